@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures (once) and builds a tree. Usage: build.sh <build-dir> [cmake options...]
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$1"; shift
+export CCACHE_BASEDIR="$src"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+fi
+cmake --build "$dir" --parallel "$(nproc)"

@@ -1,0 +1,28 @@
+#include "platform/LiveObjectCounter.h"
+
+namespace sorvala {
+
+namespace {
+QMap<QString, qint32>& counts()
+{
+    static QMap<QString, qint32> c;
+    return c;
+}
+} // namespace
+
+void LiveObjectCounts::Add(const char* className, int delta)
+{
+    counts()[QString::fromLatin1(className)] += delta;
+}
+
+qint32 LiveObjectCounts::Count(const QString& className)
+{
+    return counts().value(className, 0);
+}
+
+QMap<QString, qint32> LiveObjectCounts::All()
+{
+    return counts();
+}
+
+} // namespace sorvala

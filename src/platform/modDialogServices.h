@@ -1,0 +1,74 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace sorvala {
+
+// Button and icon values of the message box, and its answers, as the callers use them.
+enum MsgBoxStyle : qint32 {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : qint32 {
+    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+};
+
+// Each interactive prompt is one service: the program installs Qt dialogs,
+// tests install a responder that answers and records them.
+class IMessageBoxService {
+public:
+    virtual ~IMessageBoxService() = default;
+    virtual qint32 MsgBox(const QString& prompt, qint32 style, const QString& title) = 0;
+};
+
+class IInputBoxService {
+public:
+    virtual ~IInputBoxService() = default;
+    // Returns false when the user cancelled.
+    virtual bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                          QString& answer) = 0;
+};
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;        // Qt filter text: "Session Files (*.sv4);;All Files (*)"
+    QString initialFolder;
+    QString fileName;      // proposed name (save) or preselected file (open)
+    QString defaultSuffix; // appended on save when the user typed none
+    bool multiSelect = false;
+};
+
+class IFileDialogService {
+public:
+    virtual ~IFileDialogService() = default;
+    // Empty when cancelled.
+    virtual QStringList OpenFiles(const FileDialogRequest& request) = 0;
+    virtual QString SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// Opening a file or address with the desktop's default program.
+class IDesktopService {
+public:
+    virtual ~IDesktopService() = default;
+    virtual bool OpenWithDefaultProgram(const QString& pathOrUrl) = 0;
+};
+
+void SetMessageBoxService(std::shared_ptr<IMessageBoxService> service);
+void SetInputBoxService(std::shared_ptr<IInputBoxService> service);
+void SetFileDialogService(std::shared_ptr<IFileDialogService> service);
+void SetDesktopService(std::shared_ptr<IDesktopService> service);
+
+// An empty title means the program's default message-box title.
+qint32 MsgBox(const QString& prompt, qint32 style = vbOKOnly, const QString& title = QString());
+bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer);
+QStringList ShowOpenFileDialog(const FileDialogRequest& request);
+QString ShowSaveFileDialog(const FileDialogRequest& request);
+bool OpenWithDefaultProgram(const QString& pathOrUrl);
+
+// The title of a message box that names none.
+QString DefaultMessageBoxTitle();
+
+} // namespace sorvala

@@ -1,0 +1,148 @@
+#include "platform/modDialogServicesWidgets.h"
+
+#include "platform/modDialogServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace sorvala {
+
+namespace {
+
+ModalRunner& modalRunner()
+{
+    static ModalRunner r;
+    return r;
+}
+
+class QtMessageBoxService : public IMessageBoxService {
+public:
+    qint32 MsgBox(const QString& prompt, qint32 style, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(prompt);
+        switch (style & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct Button { QMessageBox::StandardButton qt; qint32 answer; };
+        QList<Button> buttons;
+        switch (style & 7) {
+        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        QStandardButtons all;
+        for (const Button& b : buttons)
+            all |= b.qt;
+        box.setStandardButtons(all);
+        const int defaultIndex = (style & 0x300) >> 8;
+        if (defaultIndex < buttons.size())
+            box.setDefaultButton(buttons[defaultIndex].qt);
+        const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const Button& b : buttons)
+            if (b.qt == pressed)
+                return b.answer;
+        // Closed with Escape or the close box: cancel where there is one.
+        for (const Button& b : buttons)
+            if (b.answer == vbCancel)
+                return vbCancel;
+        return buttons.last().answer;
+    }
+
+private:
+    using QStandardButtons = QMessageBox::StandardButtons;
+};
+
+class QtInputBoxService : public IInputBoxService {
+public:
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer) override
+    {
+        bool ok = false;
+        answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            answer.clear();
+        return ok;
+    }
+};
+
+class QtFileDialogService : public IFileDialogService {
+public:
+    QStringList OpenFiles(const FileDialogRequest& r) override
+    {
+        QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialFolder, r.filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setViewMode(QFileDialog::Detail);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (!r.fileName.isEmpty())
+            dlg.selectFile(r.fileName);
+        if (RunModal(dlg) != QDialog::Accepted)
+            return {};
+        return dlg.selectedFiles();
+    }
+
+    QString SaveFile(const FileDialogRequest& r) override
+    {
+        QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialFolder, r.filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setViewMode(QFileDialog::Detail);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty())
+            dlg.selectFile(r.fileName);
+        if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        return dlg.selectedFiles().constFirst();
+    }
+};
+
+class QtDesktopService : public IDesktopService {
+public:
+    bool OpenWithDefaultProgram(const QString& pathOrUrl) override
+    {
+        const QUrl url = QUrl::fromUserInput(pathOrUrl, QString(), QUrl::AssumeLocalFile);
+        return QDesktopServices::openUrl(url);
+    }
+};
+
+} // namespace
+
+void InstallWidgetDialogServices()
+{
+    SetMessageBoxService(std::make_shared<QtMessageBoxService>());
+    SetInputBoxService(std::make_shared<QtInputBoxService>());
+    SetFileDialogService(std::make_shared<QtFileDialogService>());
+    SetDesktopService(std::make_shared<QtDesktopService>());
+}
+
+void SetModalRunner(ModalRunner runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (const ModalRunner& r = modalRunner())
+        return r(dialog);
+    return dialog.exec();
+}
+
+} // namespace sorvala

@@ -1,0 +1,13 @@
+#include "platform/modPendingMessages.h"
+
+#include <QCoreApplication>
+
+namespace sorvala {
+
+void LetPendingMessagesRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace sorvala

@@ -1,0 +1,103 @@
+#include "app/clsApplication.h"
+#include "app/frmSplash.h"
+#include "app/modMain.h"
+#include "foundation/LanguageSelect.h"
+#include "foundation/MlStringModule.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "platform/modSettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+// Catches the splash window when it shows and records its progress texts.
+class SplashWatcher : public QObject {
+public:
+    QStringList texts;
+    int shown = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto* s = qobject_cast<frmSplash*>(o)) {
+                ++shown;
+                connect(s, &frmSplash::ProgressChanged, this, [this](const QString& t) { texts << t; });
+            }
+        }
+        return false;
+    }
+};
+
+QMainWindow* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerman)
+{
+    ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Please restart"), vbOK);
+    SplashWatcher watcher;
+    qApp->installEventFilter(&watcher);
+
+    int dialogs = 0;
+    SetModalRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<LanguageSelect&>(d);
+        ++dialogs;
+        EXPECT_EQ(mainWindow(), nullptr) << "the language is chosen before any window is built";
+        for (int i = 0; i < dlg.LanguageList()->count(); ++i)
+            if (dlg.LanguageList()->item(i)->text() == QStringLiteral("Deutsch"))
+                dlg.LanguageList()->setCurrentRow(i);
+        dlg.OkButton()->click();
+        return dlg.result();
+    });
+
+    gCurrentLanguageId = 0;
+    ReleaseApp();
+    ASSERT_TRUE(Main({}));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(GetSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId")),
+              QStringLiteral("1031"));
+    EXPECT_EQ(watcher.shown, 1);
+    EXPECT_EQ(watcher.texts, (QStringList{"Detecting Computer Settings...", "Loading Main Form...",
+                                          "Setting up Main Form..."}));
+    QMainWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Technology - Sorvala v4 DE"));
+    window->close();
+
+    // Second start: German applies before the dialog and the window shows German texts.
+    SetModalRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<LanguageSelect&>(d);
+        ++dialogs;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Sprache wählen"));
+        EXPECT_EQ(dlg.LanguageList()->currentItem()->text(), QStringLiteral("Deutsch"));
+        dlg.OkButton()->click();
+        return dlg.result();
+    });
+    gCurrentLanguageId = 0;
+    ReleaseApp();
+    ASSERT_TRUE(Main({}));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(gCurrentLanguageId, 1031);
+    window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Technology - Sorvala v4 DE"));
+    window->close();
+    SetModalRunner({});
+    qApp->removeEventFilter(&watcher);
+    ReleaseApp();
+}

@@ -1,0 +1,50 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace sorvala::test {
+
+namespace {
+std::unique_ptr<QTemporaryDir>& home()
+{
+    static std::unique_ptr<QTemporaryDir> h;
+    return h;
+}
+} // namespace
+
+void PrepareIsolatedEnvironment()
+{
+    home() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sorvala-test-XXXXXX"));
+    const QString root = home()->path();
+    const auto sub = [&](const char* name) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        return path.toLocal8Bit();
+    };
+    qputenv("HOME", sub("home"));
+    qputenv("XDG_CONFIG_HOME", sub("config"));
+    qputenv("XDG_DATA_HOME", sub("data"));
+    qputenv("XDG_CACHE_HOME", sub("cache"));
+    const QByteArray runtime = sub("runtime");
+    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                               | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("SORVALA_DEBUG_LOG");
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+QString TestHome()
+{
+    return home() ? home()->path() + QStringLiteral("/home") : QString();
+}
+
+QString TestDataDir()
+{
+    return QStringLiteral(SORVALA_TEST_DATA_DIR);
+}
+
+} // namespace sorvala::test

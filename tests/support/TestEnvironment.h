@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace sorvala::test {
+
+// Points HOME, the XDG folders and the runtime folder at a fresh temporary folder,
+// selects the offscreen platform and QStandardPaths' test mode. Must run before
+// the application object exists (Qt fixes those paths at first use).
+void PrepareIsolatedEnvironment();
+
+// The temporary home of this test process.
+QString TestHome();
+
+// Folder of the test sources (fixtures live below it).
+QString TestDataDir();
+
+} // namespace sorvala::test

@@ -1,0 +1,72 @@
+#include "support/TestResponders.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvala::test {
+
+qint32 MessageBoxResponder::MsgBox(const QString& prompt, qint32 style, const QString& title)
+{
+    m_Shown.append({prompt, style, title});
+    for (qsizetype i = 0; i < m_Queue.size(); ++i) {
+        if (prompt.contains(m_Queue[i].first)) {
+            const qint32 answer = m_Queue[i].second;
+            m_Queue.removeAt(i);
+            return answer;
+        }
+    }
+    ADD_FAILURE() << "Unexpected message box: " << prompt.toStdString();
+    return vbCancel;
+}
+
+ScopedMessageBoxResponder::ScopedMessageBoxResponder()
+    : m_Responder(std::make_shared<MessageBoxResponder>())
+{
+    SetMessageBoxService(m_Responder);
+}
+
+ScopedMessageBoxResponder::~ScopedMessageBoxResponder()
+{
+    SetMessageBoxService(std::make_shared<MessageBoxResponder>());
+}
+
+bool DialogResponder::InputBox(const QString& prompt, const QString&, const QString&, QString& answer)
+{
+    if (m_Inputs.isEmpty()) {
+        ADD_FAILURE() << "Unexpected input box: " << prompt.toStdString();
+        answer.clear();
+        return false;
+    }
+    const auto next = m_Inputs.takeFirst();
+    answer = next.second ? next.first : QString();
+    return next.second;
+}
+
+QStringList DialogResponder::OpenFiles(const FileDialogRequest& request)
+{
+    Requests.append(request);
+    if (m_Opens.isEmpty()) {
+        ADD_FAILURE() << "Unexpected open dialog: " << request.title.toStdString();
+        return {};
+    }
+    return m_Opens.takeFirst();
+}
+
+QString DialogResponder::SaveFile(const FileDialogRequest& request)
+{
+    Requests.append(request);
+    if (m_Saves.isEmpty()) {
+        ADD_FAILURE() << "Unexpected save dialog: " << request.title.toStdString();
+        return {};
+    }
+    return m_Saves.takeFirst();
+}
+
+void InstallStrictResponders()
+{
+    SetMessageBoxService(std::make_shared<MessageBoxResponder>());
+    auto dialogs = std::make_shared<DialogResponder>();
+    SetInputBoxService(dialogs);
+    SetFileDialogService(dialogs);
+}
+
+} // namespace sorvala::test
