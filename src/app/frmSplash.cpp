@@ -6,6 +6,7 @@
 #include "platform/modPendingMessages.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,7 +156,14 @@ void frmSplash::FormLoad()
 {
     m_lblCopyright->setText(GetLangString(116, "Copyright:"));
     // The platform line names the system the program runs on.
+    // System names run longer than the label was drawn for; shrink to fit.
     m_lblPlatform->setText(OperatingSystemPrettyName());
+    QFont platformFont = m_lblPlatform->font();
+    while (platformFont.pointSizeF() > 8
+           && QFontMetrics(platformFont).horizontalAdvance(m_lblPlatform->text()) > m_lblPlatform->width()) {
+        platformFont.setPointSizeF(platformFont.pointSizeF() - 0.5);
+    }
+    m_lblPlatform->setFont(platformFont);
     m_lblProductName->setText(GetLangString(120, "Sorvala"));
     QString version = GetLangString(118, "Version") + QLatin1Char(' ')
         + QStringLiteral("%1.%2.%3").arg(SORVALA_VERSION_MAJOR).arg(SORVALA_VERSION_MINOR).arg(SORVALA_VERSION_REVISION);
@@ -180,7 +188,7 @@ void frmSplash::FormLoad()
 
 void frmSplash::FormShow()
 {
-    m_lblCompany->setText(QString::number(QDate::currentDate().year()) + QLatin1Char(' ')
+    m_lblCompany->setText(QLatin1Char(' ') + QString::number(QDate::currentDate().year()) + QLatin1Char(' ')
                           + GetLangString(117, "Velmora Technology"));
     show();
     LetPendingMessagesRun();

@@ -40,7 +40,7 @@ TEST_F(frmSplashTest, ShowsVersionYearAndOneOfFourPicturesAtPictureZero)
     frmSplash splash;
     EXPECT_TRUE(splash.lblVersion()->text().endsWith(QStringLiteral("4.0.18")));
     splash.FormShow();
-    EXPECT_TRUE(splash.lblCompany()->text().startsWith(QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(splash.lblCompany()->text().trimmed().startsWith(QString::number(QDate::currentDate().year())));
     EXPECT_FALSE(splash.lblPlatform()->text().isEmpty());
     EXPECT_FALSE(splash.lblProgress()->isVisible());
 }

@@ -42,6 +42,13 @@ QString TestHome()
     return home() ? home()->path() + QStringLiteral("/home") : QString();
 }
 
+QString TestOutputDir()
+{
+    const QString dir = QStringLiteral(SORVALA_TEST_OUTPUT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
 QString TestDataDir()
 {
     return QStringLiteral(SORVALA_TEST_DATA_DIR);

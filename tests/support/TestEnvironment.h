@@ -11,6 +11,9 @@ void PrepareIsolatedEnvironment();
 // The temporary home of this test process.
 QString TestHome();
 
+// Folder in the build tree for what tests leave for people to look at (screenshots).
+QString TestOutputDir();
+
 // Folder of the test sources (fixtures live below it).
 QString TestDataDir();
 
