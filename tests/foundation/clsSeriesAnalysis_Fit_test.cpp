@@ -225,9 +225,10 @@ TEST(clsSeriesAnalysis_Fit, CoefficientsAgreeWithNumpy)
         ASSERT_EQ(expected.size(), order);
         for (qint32 k = 0; k < order; ++k) {
             const double reference = expected[k].toDouble();
-            // single precision, scaled by the size of the term over the data range
-            const double tolerance = 2e-6 * std::max(1.0, std::fabs(reference) * std::pow(12.0, k));
-            EXPECT_NEAR(fit.Coeff(k), reference, tolerance / std::pow(12.0, k)) << "coefficient " << k;
+            // A few units of single precision of the coefficient, or of the term's
+            // share of y (about 10) at the end of the range (x = 12), whichever is larger.
+            const double tolerance = 4e-6 * std::max(std::fabs(reference), 10.0 / std::pow(12.0, k));
+            EXPECT_NEAR(fit.Coeff(k), reference, tolerance) << "coefficient " << k;
         }
         EXPECT_NEAR(fit.Fx(6.0f), [&] {
             double v = 0;
