@@ -1,7 +1,11 @@
 #include "app/clsApplication.h"
 
+#include "app/clsApplicationOptions.h"
+#include "app/clsMRUList.h"
 #include "app/modGlobals.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modMaths.h"
+#include "foundation/modUnitsOptions.h"
 #include "platform/modPendingMessages.h"
 
 #include <QGuiApplication>
@@ -36,16 +40,84 @@ void ReleaseApp()
 }
 
 clsApplication::clsApplication() = default;
-clsApplication::~clsApplication() = default;
+
+clsApplication::~clsApplication()
+{
+    ReleaseObjects();
+}
+
+clsApplicationOptions& clsApplication::Opts()
+{
+    if (!m_Options) {
+        m_Options = std::make_unique<clsApplicationOptions>();
+        // The vocabularies and the statistics read these options at every call.
+        const clsApplicationOptions* options = m_Options.get();
+        SetUnitsDisplayTypeSource([options] { return options->Display_UnitsDisplayType(); });
+        SetBulkDensityUnitsSource([options] { return options->BulkDensityUnits(); });
+        SetStandardDevModeSource([options] { return options->StandardDevMode(); });
+    }
+    return *m_Options;
+}
+
+bool clsApplication::SetupObjects()
+{
+    m_MRUListDataFolders = std::make_shared<clsMRUList>();
+    m_MRUListDataFolders->MaxMRU(12);
+    m_MRUListDataFolders->MRUListName(QStringLiteral("Data Folders"));
+    m_MRUListDataFolders->MRUListType(2);
+    QObject::connect(m_MRUListDataFolders.get(), &clsMRUList::MRUListChanged, [this] {
+        Opts().MRUListDataFolders_Str(m_MRUListDataFolders->MRUListStr());
+    });
+    m_MRUListSessions = std::make_shared<clsMRUList>();
+    m_MRUListSessions->MaxMRU(6);
+    m_MRUListSessions->MRUListName(QStringLiteral("Sessions"));
+    m_MRUListSessions->MRUListType(1);
+    QObject::connect(m_MRUListSessions.get(), &clsMRUList::MRUListChanged, [this] {
+        Opts().MRUListSessions_Str(m_MRUListSessions->MRUListStr());
+    });
+
+    Opts().Options_Load();
+    if (Opts().FatalStartupFailure())
+        return false;
+    m_MRUListDataFolders->MRUListStr(Opts().MRUListDataFolders_Str());
+    m_MRUListSessions->MRUListStr(Opts().MRUListSessions_Str());
+    m_SessionFileExists = false;
+    m_SessionDirty = false;
+    return true;
+}
+
+void clsApplication::ReleaseObjects()
+{
+    if (m_MRUListDataFolders)
+        QObject::disconnect(m_MRUListDataFolders.get(), nullptr, nullptr, nullptr);
+    m_MRUListDataFolders.reset();
+    if (m_MRUListSessions)
+        QObject::disconnect(m_MRUListSessions.get(), nullptr, nullptr, nullptr);
+    m_MRUListSessions.reset();
+    if (m_Options) {
+        SetUnitsDisplayTypeSource({});
+        SetBulkDensityUnitsSource({});
+        SetStandardDevModeSource({});
+        m_Options.reset();
+    }
+}
 
 bool clsApplication::Initialise()
 {
     m_Initialising = true;
     QGuiApplication::setApplicationDisplayName(GetProductTitle() + QLatin1Char(' ') + GetVersionText());
     SetSplashStatus(QStringLiteral("Initialising System..."));
-    if (m_Windows && m_ShowSplash)
+    if (!SetupObjects()) {
+        // The settings folder cannot be written: the message is shown, the program ends.
+        m_Initialising = false;
+        return false;
+    }
+    if (m_Windows && Opts().Startup_ShowSplash())
         m_Windows->SplashShow();
     SetSplashStatus(QStringLiteral("Detecting Computer Settings..."));
+    // The first read detects the office programs once for the whole run.
+    Opts().ExcelIsPresent();
+    Opts().WordIsPresent();
     SetSplashStatus(QStringLiteral("Loading Main Form..."));
     if (m_Windows)
         m_Windows->MainWindowInit();

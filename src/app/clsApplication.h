@@ -6,6 +6,9 @@
 
 namespace sorvala {
 
+class clsApplicationOptions;
+class clsMRUList;
+
 // The one application object. Start creates it before any window; later work
 // adds the options, the master lists and the session it owns.
 class clsApplication {
@@ -13,15 +16,20 @@ public:
     clsApplication();
     ~clsApplication();
 
-    // The start-up sequence after the command line: splash, main window.
+    // The start-up sequence after the command line: options, splash, main window.
+    // False only when the settings folder cannot be written (the program ends).
     bool Initialise();
     bool Initialising() const { return m_Initialising; }
 
     void SetWindows(std::shared_ptr<IApplicationWindows> windows) { m_Windows = std::move(windows); }
     IApplicationWindows* Windows() const { return m_Windows.get(); }
 
-    bool Startup_ShowSplash() const { return m_ShowSplash; }
-    void Startup_ShowSplash(bool value) { m_ShowSplash = value; }
+    // The user options; created with their defaults on first use, loaded from the
+    // settings file by Initialise.
+    clsApplicationOptions& Opts();
+    // The recent lists; made by Initialise (empty before).
+    std::shared_ptr<clsMRUList> MRUListSessions() const { return m_MRUListSessions; }
+    std::shared_ptr<clsMRUList> MRUListDataFolders() const { return m_MRUListDataFolders; }
 
     QString SessionFileName() const { return m_SessionFileName; }
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
@@ -35,9 +43,14 @@ public:
     void UpdateApplicationTitle();
 
 private:
+    bool SetupObjects();
+    void ReleaseObjects();
+
     std::shared_ptr<IApplicationWindows> m_Windows;
+    std::unique_ptr<clsApplicationOptions> m_Options;
+    std::shared_ptr<clsMRUList> m_MRUListDataFolders;
+    std::shared_ptr<clsMRUList> m_MRUListSessions;
     bool m_Initialising = false;
-    bool m_ShowSplash = true;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;
     bool m_SessionDirty = false;

@@ -25,9 +25,10 @@ bool Main(const QStringList& arguments)
     LanguageSelect::ShowDialog(true);
 
     InitialiseGlobals();
-    app.Initialise();
+    // A settings folder that cannot be written ends the program after its message.
+    const bool running = app.Initialise();
     DebugLog(QStringLiteral("Main exit point"));
-    return true;
+    return running;
 }
 
 } // namespace sorvala

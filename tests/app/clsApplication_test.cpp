@@ -1,4 +1,5 @@
 #include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
 #include "app/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
@@ -47,7 +48,7 @@ TEST(clsApplication, InitialiseWithoutSplashShowsNoStatus)
     ReleaseApp();
     auto windows = std::make_shared<FakeWindows>();
     App().SetWindows(windows);
-    App().Startup_ShowSplash(false);
+    App().Opts().Startup_ShowSplash(false);
     App().Initialise();
     EXPECT_FALSE(windows->calls.join(u'|').contains(QStringLiteral("Status")));
     EXPECT_TRUE(windows->calls.contains(QStringLiteral("MainWindowShow")));
