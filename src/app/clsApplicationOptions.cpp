@@ -469,12 +469,18 @@ bool clsApplicationOptions::Options_Save()
     Save_Settings(settings);
 
     ByteArrayWriter writer;
-    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    document.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
     // Written beside the old file and renamed over it: a failed or interrupted
     // write leaves the previous settings in place.
+    // Unbuffered: a write that stops part-way (full disk, size limit) reports the
+    // bytes it wrote, so it is never committed as if it were complete.
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(writer.bytes) == writer.bytes.size()
-                         && file.commit();
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (written && file.write(writer.bytes) != writer.bytes.size()) {
+        file.cancelWriting();
+        written = false;
+    }
+    written = written && file.commit();
     if (!written) {
         DebugLog(QStringLiteral("Settings file not written: ") + path + QStringLiteral(" (") + file.errorString()
                      + u')',

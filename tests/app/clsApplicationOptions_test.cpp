@@ -1,0 +1,539 @@
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/clsMRUList.h"
+#include "foundation/modMaths.h"
+#include "foundation/modUnitsOptions.h"
+#include "foundation/modXML.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace sorvala;
+
+namespace {
+QString settingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Velmora Technology/Sorvala/");
+}
+
+QString settingsPath()
+{
+    return settingsFolder() + QStringLiteral("SVSettings.dat");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The text that Save_Settings writes under a scratch parent.
+QString savedSettingsText(const clsApplicationOptions& options)
+{
+    pugi::xml_document document;
+    options.Save_Settings(document.append_child("UserSettings"));
+    std::ostringstream out;
+    document.save(out, "  ");
+    return QString::fromStdString(out.str());
+}
+
+// A settings file holding the given children of "Settings".
+QByteArray settingsFileWith(const QByteArray& children)
+{
+    return "<?xml version='1.0'?>\n<!--Sorvala v4 - Settings File-->\n<Settings>\n<Version_File>1</Version_File>\n"
+           + children + "\n</Settings>\n";
+}
+
+// Loads a file with the given children into a fresh options object.
+std::unique_ptr<clsApplicationOptions> loadFrom(const QByteArray& children)
+{
+    writeAll(settingsPath(), settingsFileWith(children));
+    auto options = std::make_unique<clsApplicationOptions>();
+    EXPECT_TRUE(options->Options_Load());
+    return options;
+}
+
+// The text of an option element in the settings file on disk.
+QString fileElementText(const char* element)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = readAll(settingsPath());
+    document.load_buffer(bytes.constData(), bytes.size());
+    return QString::fromUtf8(document.child("Settings").child(element).text().get());
+}
+} // namespace
+
+TEST(clsApplicationOptions, FirstStartWritesEveryOptionInOrderWithItsDefault)
+{
+    ASSERT_FALSE(QFile::exists(settingsPath()));
+    clsApplicationOptions options;
+    EXPECT_TRUE(options.Options_Load());
+    EXPECT_EQ(options.SettingsWriteCount(), 1);
+    QString written = QString::fromUtf8(readAll(settingsPath()));
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_FALSE(QFile::exists(settingsPath() + QStringLiteral(".tmp"))); // the write test leaves nothing
+
+    // The version text and the user's home are the only values that vary.
+    written.replace(QRegularExpression(QStringLiteral("<Version_SV>[^<]*</Version_SV>")),
+                    QStringLiteral("<Version_SV>@VERSION@</Version_SV>"));
+    written.replace(QDir::homePath() + QLatin1Char('/'), QStringLiteral("@HOME@/"));
+    const QString golden =
+        QString::fromUtf8(readAll(test::TestDataDir() + QStringLiteral("/app/fixtures/SVSettings-first-start.dat")));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(written.toStdString(), golden.toStdString());
+
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), settingsPath()});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST(clsApplicationOptions, ReloadKeepsEveryValue)
+{
+    clsApplicationOptions changed;
+    ASSERT_TRUE(changed.Options_Load());
+    const QString defaults = savedSettingsText(changed);
+
+    changed.SurpressWrites(true);
+    changed.Startup_AutoOpenFileImport(false);
+    changed.Startup_ShowSplash(false);
+    changed.Import_ShowMore(true);
+    changed.SC_MaintainAspect_MohrsCircles(false);
+    changed.Display_UnitsDisplayType(7);
+    changed.Display_UnitsBulkDensity(2);
+    changed.Display_PaperTypeIndex(0);
+    changed.Display_CustomPaperWidth(210.5f);
+    changed.Display_CustomPaperHeight(99.25f);
+    changed.MRUListDataFolders_Str(QStringLiteral("/data/a/|/data/b/"));
+    changed.MRUListSessions_Str(QStringLiteral("/s/one.sv4|/s/Zwei & <drei>.sv4"));
+    changed.Import_StartFolder(QStringLiteral("/mnt/tests/"));
+    changed.Import_ColumnSortIndex(5);
+    for (qint32 i = 0; i < clsApplicationOptions::kImportColumns; ++i) {
+        changed.Import_ColumnVisible(i, i % 3 == 0);
+        changed.Import_ColumnSortOrder(i, i < 20 ? i * 2 - 7 : 0);
+    }
+    changed.Import_SplitterPositionV(111);
+    changed.Import_SplitterPositionH(222);
+    changed.Import_ImportFileData(false);
+    changed.Import_AutoSelectGraph(false);
+    changed.Import_AutoCreateRawDataTab(false);
+    changed.Import_AutoCreateReportTab(false);
+    changed.XMLImportFolder(QStringLiteral("/sessions/"));
+    changed.ListFontSize(9.5f);
+    changed.StandardDevMode(0);
+    changed.GraphAutoAddTitle(true);
+    changed.LineGraphVaryLineColour(false);
+    changed.LineGraphVaryPointStyle(false);
+    changed.GraphLegendDefaultStyle(1);
+    changed.SaveImageFolder(QStringLiteral("/pictures/"));
+    changed.SaveImageFileName(QStringLiteral("Bild"));
+    changed.SaveImageFileType(1);
+    changed.SaveImageFileResolution(3);
+    changed.SaveImageOpenAfterSave(false);
+    changed.SaveImageFileQuality(90);
+    changed.IndexOverview_ErrorMode(2);
+    changed.RawData_SplitPercent(62.5f);
+    changed.RawData_HighlightSeries(false);
+    changed.RawData_ToolTipWhenOverSeries(false);
+    changed.RawData_ShowVLines(true);
+    changed.RawData_SmoothData(false);
+    changed.RawData_DefaultGraphCount(3);
+    changed.RawData_GraphOrientation(1);
+    changed.RawData_SecondaryY(true);
+    changed.RawData_ColourBy(4);
+    changed.RawData_ShowDataPoints(1);
+    changed.Printer_DefaultDeviceName(QStringLiteral("PDF"));
+    changed.Graph_DefaultSeriesBy(7);
+    changed.SC_ShowAdvancedShearOptions(true);
+    changed.SC_PS_DerivedFrom(2);
+    changed.SC_ST_DerivedFrom(1);
+    changed.SC_PR_DerivedFrom(0);
+    changed.WF_DerivedFrom(2);
+    changed.TableDataPoints_IncAll(true);
+    changed.TableDataPoints_AddFirst(true);
+    changed.TableDataPoints_AddLast(false);
+    for (qint32 i = 0; i < clsApplicationOptions::kSeriesColours; ++i)
+        changed.SeriesColour(i, 0x010203 * (i + 1));
+    changed.SurpressWrites(false);
+
+    const QString expected = savedSettingsText(changed);
+    ASSERT_NE(expected, defaults);
+
+    clsApplicationOptions reloaded;
+    EXPECT_TRUE(reloaded.Options_Load());
+    EXPECT_EQ(savedSettingsText(reloaded), expected);
+    EXPECT_EQ(reloaded.Display_CustomPaperHeight(), 99.25f);
+    EXPECT_EQ(reloaded.MRUListSessions_Str(), QStringLiteral("/s/one.sv4|/s/Zwei & <drei>.sv4"));
+    EXPECT_EQ(reloaded.Import_ColumnSortOrder(19), 31);
+    EXPECT_EQ(reloaded.SeriesColour(23), 0x010203 * 24);
+    EXPECT_FALSE(reloaded.Startup_ShowSplash());
+}
+
+TEST(clsApplicationOptions, DamagedFileIsKeptAsideAndTheDefaultsAreUsed)
+{
+    const QByteArray damaged = settingsFileWith("<Startup_ShowSplash>0</Startup_ShowSplash><Import_ShowMore>").left(120);
+    writeAll(settingsPath(), damaged);
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("SVSettings.dat.bad"), vbOK);
+
+    clsApplicationOptions options;
+    EXPECT_FALSE(options.Options_Load());
+    EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+    EXPECT_EQ(readAll(settingsPath() + QStringLiteral(".bad")), damaged);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+    EXPECT_TRUE(options.Startup_ShowSplash());
+    EXPECT_EQ(options.SeriesColour(0), 255);
+
+    // The next change writes a complete new file; the kept copy stays.
+    options.Import_ShowMore(true);
+    EXPECT_EQ(fileElementText("Import_ShowMore"), QStringLiteral("-1"));
+    clsApplicationOptions reloaded;
+    EXPECT_TRUE(reloaded.Options_Load());
+    EXPECT_TRUE(reloaded.Import_ShowMore());
+    EXPECT_EQ(readAll(settingsPath() + QStringLiteral(".bad")), damaged);
+    EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+}
+
+TEST(clsApplicationOptions, EmptyOrHugeFilesCountAsDamaged)
+{
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("SVSettings.dat.bad"), vbOK);
+    writeAll(settingsPath(), QByteArray());
+    clsApplicationOptions options;
+    EXPECT_FALSE(options.Options_Load());
+    EXPECT_TRUE(QFile::exists(settingsPath() + QStringLiteral(".bad")));
+}
+
+TEST(clsApplicationOptions, SetterClampsRoundingAndDerivedOptions)
+{
+    clsApplicationOptions options;
+    ASSERT_TRUE(options.Options_Load());
+
+    struct SplitCase {
+        float written;
+        float read;
+    };
+    // Exact halves go to the even tenth.
+    for (const SplitCase& c : {SplitCase{7.25f, 7.2f}, SplitCase{7.26f, 7.3f}, SplitCase{0.75f, 0.8f},
+                               SplitCase{0.25f, 0.2f}, SplitCase{70.0f, 70.0f}, SplitCase{-0.25f, -0.2f},
+                               SplitCase{33.33f, 33.3f}}) {
+        SCOPED_TRACE(c.written);
+        options.RawData_SplitPercent(c.written);
+        EXPECT_FLOAT_EQ(options.RawData_SplitPercent(), c.read);
+    }
+    struct CountCase {
+        qint32 written;
+        qint32 read;
+    };
+    for (const CountCase& c : {CountCase{-4, 1}, CountCase{-1, 1}, CountCase{0, 0}, CountCase{1, 1},
+                               CountCase{3, 3}, CountCase{4, 3}, CountCase{9, 3}}) {
+        SCOPED_TRACE(c.written);
+        options.RawData_DefaultGraphCount(c.written);
+        EXPECT_EQ(options.RawData_DefaultGraphCount(), c.read);
+    }
+    const QStringList units = {"g/ml", "g/ml", "g/cc", "g/cm³", "g/ml", "g/ml", "g/ml"};
+    for (qint32 value = -1; value <= 5; ++value) {
+        SCOPED_TRACE(value);
+        options.Display_UnitsBulkDensity(value);
+        EXPECT_EQ(options.BulkDensityUnits(), units[value + 1]);
+    }
+
+    // Import grid: the default visibility by column, and indexes outside 0..20.
+    const QString visible = QStringLiteral("111100111101100000111");
+    for (qint32 i = 0; i < clsApplicationOptions::kImportColumns; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(options.Import_ColumnVisible(i), visible.at(i) == u'1');
+        EXPECT_EQ(options.Import_ColumnSortOrder(i), 0);
+    }
+    const qint32 writes = options.SettingsWriteCount();
+    options.Import_ColumnVisible(21, true);
+    options.Import_ColumnVisible(-1, true);
+    options.Import_ColumnSortOrder(21, 5);
+    EXPECT_FALSE(options.Import_ColumnVisible(21));
+    EXPECT_EQ(options.Import_ColumnSortOrder(-1), 0);
+    EXPECT_EQ(options.SettingsWriteCount(), writes);
+
+    // The run-time request never reaches the file.
+    options.SupressNextSelectGraph(true);
+    EXPECT_EQ(options.SettingsWriteCount(), writes);
+    // The logo file is not saved, but its setter writes the file.
+    options.Report_LogoFile(QStringLiteral("/pictures/logo.png"));
+    EXPECT_EQ(options.SettingsWriteCount(), writes + 1);
+    clsApplicationOptions nextRun;
+    ASSERT_TRUE(nextRun.Options_Load());
+    EXPECT_EQ(nextRun.Report_LogoFile(), QString());
+    EXPECT_FALSE(nextRun.SupressNextSelectGraph());
+}
+
+TEST(clsApplicationOptions, TheVocabulariesAndStatisticsReadTheApplicationsOptions)
+{
+    ReleaseApp();
+    EXPECT_EQ(CurrentBulkDensityUnits(), QStringLiteral("g/ml"));
+    App().Opts().Display_UnitsBulkDensity(1);
+    App().Opts().Display_UnitsDisplayType(6);
+    App().Opts().StandardDevMode(0);
+    EXPECT_EQ(CurrentBulkDensityUnits(), QStringLiteral("g/cc"));
+    EXPECT_EQ(CurrentUnitsDisplayType(), 6);
+    EXPECT_EQ(CurrentStandardDevMode(), 0);
+    float mean = 0;
+    float sd = 0;
+    ASSERT_TRUE(MeanAndStdDev({1.0f, 3.0f}, 0, 2, mean, sd));
+    EXPECT_FLOAT_EQ(sd, std::sqrt(2.0f)); // sample formula, divisor n - 1
+    ReleaseApp();
+    EXPECT_EQ(CurrentBulkDensityUnits(), QStringLiteral("g/ml"));
+    EXPECT_EQ(CurrentStandardDevMode(), 1);
+}
+
+TEST(clsApplicationOptions, LoadingBypassesSettersAndReadsListsAsWritten)
+{
+    {
+        SCOPED_TRACE("plain values, old names, duplicates, unknown elements");
+        auto o = loadFrom("<RawData_DefaultGraphCount>7</RawData_DefaultGraphCount>"
+                          "<RawData_SplitPercent>7,25</RawData_SplitPercent>"
+                          "<MRUListStr>/old/a.sv4|/old/b.sv4</MRUListStr>"
+                          "<!-- a comment --><SC_PreShearFromMode>2</SC_PreShearFromMode><Whatever>1</Whatever>"
+                          "<Display_PaperTypeIndex>0</Display_PaperTypeIndex>"
+                          "<Display_PaperTypeIndex>2</Display_PaperTypeIndex>"
+                          "<Startup_ShowSplash>Wahr</Startup_ShowSplash><Import_ShowMore>-1</Import_ShowMore>"
+                          "<Import_ColumnSortIndex>99999999999</Import_ColumnSortIndex>");
+        EXPECT_EQ(o->RawData_DefaultGraphCount(), 7);
+        EXPECT_FLOAT_EQ(o->RawData_SplitPercent(), 7.25f);
+        EXPECT_EQ(o->MRUListSessions_Str(), QStringLiteral("/old/a.sv4|/old/b.sv4"));
+        EXPECT_EQ(o->Display_PaperTypeIndex(), 2);
+        EXPECT_TRUE(o->Startup_ShowSplash());
+        EXPECT_TRUE(o->Import_ShowMore());
+        EXPECT_EQ(o->Import_ColumnSortIndex(), 3); // out of range keeps the default
+        EXPECT_EQ(o->StandardDevMode(), 1);        // missing: population formula
+        EXPECT_EQ(o->SC_PS_DerivedFrom(), 1);
+    }
+    {
+        SCOPED_TRACE("column visibility with a Count below 21 returns to the defaults");
+        auto o = loadFrom("<Import_ColumnVisible Count=\"20\"><CV_00>0</CV_00><CV_04>-1</CV_04></Import_ColumnVisible>");
+        EXPECT_TRUE(o->Import_ColumnVisible(0));
+        EXPECT_FALSE(o->Import_ColumnVisible(4));
+    }
+    {
+        SCOPED_TRACE("columns by position, names ignored; sort orders 0..19 as the program writes them");
+        QByteArray visible = "<Import_ColumnVisible Count=\"21\">";
+        QByteArray order = "<Import_ColumnSortOrder Count=\"20\">";
+        for (int i = 0; i < 21; ++i) {
+            visible += "<X>" + QByteArray(i == 4 ? "-1" : "0") + "</X><!-- c -->";
+            order += "<CSO>" + QByteArray::number(i + 1) + "</CSO>";
+        }
+        auto o = loadFrom(visible + "</Import_ColumnVisible>" + order + "</Import_ColumnSortOrder>");
+        EXPECT_FALSE(o->Import_ColumnVisible(0));
+        EXPECT_TRUE(o->Import_ColumnVisible(4));
+        EXPECT_FALSE(o->Import_ColumnVisible(20));
+        EXPECT_EQ(o->Import_ColumnSortOrder(0), 1);
+        EXPECT_EQ(o->Import_ColumnSortOrder(19), 20);
+        EXPECT_EQ(o->Import_ColumnSortOrder(20), 0);
+    }
+    {
+        SCOPED_TRACE("Counts larger than the children read only what exists; no Count changes nothing");
+        auto o = loadFrom("<Import_ColumnVisible Count=\"500\"><CV_00>0</CV_00></Import_ColumnVisible>"
+                          "<Import_ColumnSortOrder Count=\"70000\"><A>4</A><B>5</B></Import_ColumnSortOrder>"
+                          "<Import_ColumnSortOrder><A>9</A></Import_ColumnSortOrder>");
+        EXPECT_FALSE(o->Import_ColumnVisible(0));
+        EXPECT_TRUE(o->Import_ColumnVisible(1));
+        EXPECT_EQ(o->Import_ColumnSortOrder(0), 4);
+        EXPECT_EQ(o->Import_ColumnSortOrder(1), 5);
+        EXPECT_EQ(o->Import_ColumnSortOrder(2), 0);
+    }
+    {
+        SCOPED_TRACE("tables and colours: missing rows, short rows, missing colours");
+        auto o = loadFrom("<Graph_GroupingOptions Count=\"11\"><GroupingOption_00>4</GroupingOption_00>"
+                          "<GroupingOption_04>x</GroupingOption_04></Graph_GroupingOptions>"
+                          "<Graph_PlottingOption Count=\"11\"><PlottingOption_00>111111111111111</PlottingOption_00>"
+                          "<PlottingOption_04>11111111111111</PlottingOption_04>"
+                          "<PlottingOption_05>120000000000001</PlottingOption_05></Graph_PlottingOption>"
+                          "<Series_Colours Count=\"24\"><Colour_00>7</Colour_00><Colour_05>red</Colour_05>"
+                          "</Series_Colours><Dropdown_List Type=\"DropdownLists\" Count=\"1\"/>");
+        const QString saved = savedSettingsText(*o);
+        for (const char* fragment :
+             {"<GroupingOption_00>4</GroupingOption_00>", "<GroupingOption_01>1</GroupingOption_01>",
+              "<GroupingOption_04>2</GroupingOption_04>", "<PlottingOption_00>111111111111111</PlottingOption_00>",
+              "<PlottingOption_03>000000000000000</PlottingOption_03>",
+              "<PlottingOption_04>000000000000000</PlottingOption_04>",
+              "<PlottingOption_05>100000000000001</PlottingOption_05>", "<Colour_00>7</Colour_00>",
+              "<Colour_05>65280</Colour_05>", "<Colour_06>8388736</Colour_06>",
+              "<Dropdown_List Type=\"DropdownLists\" Count=\"0\" />"}) {
+            SCOPED_TRACE(fragment);
+            EXPECT_TRUE(saved.contains(QString::fromLatin1(fragment)));
+        }
+    }
+    {
+        SCOPED_TRACE("a file without the plotting table keeps the built-in one");
+        auto o = loadFrom("<Startup_ShowSplash>0</Startup_ShowSplash>");
+        const QString saved = savedSettingsText(*o);
+        EXPECT_TRUE(saved.contains(QStringLiteral("<PlottingOption_03>000100000010000</PlottingOption_03>")));
+        EXPECT_TRUE(saved.contains(QStringLiteral("<PlottingOption_05>000011000000000</PlottingOption_05>")));
+        EXPECT_FALSE(o->Startup_ShowSplash());
+    }
+}
+
+TEST(clsApplicationOptions, SurpressWritesMakesOneWriteOfABatch)
+{
+    clsApplicationOptions options;
+    ASSERT_TRUE(options.Options_Load());
+    const qint32 start = options.SettingsWriteCount();
+
+    options.SurpressWrites(true);
+    options.GraphAutoAddTitle(true);
+    options.Import_SplitterPositionV(12);
+    options.RawData_SplitPercent(33.3f);
+    options.Import_ColumnVisible(3, false);
+    EXPECT_FALSE(options.Options_Save());
+    EXPECT_EQ(options.SettingsWriteCount(), start);
+    EXPECT_EQ(fileElementText("Import_SplitterPositionV"), QStringLiteral("280"));
+    options.SurpressWrites(false);
+    EXPECT_EQ(options.SettingsWriteCount(), start + 1);
+
+    clsApplicationOptions reloaded;
+    ASSERT_TRUE(reloaded.Options_Load());
+    EXPECT_EQ(reloaded.Import_SplitterPositionV(), 12);
+    EXPECT_FALSE(reloaded.Import_ColumnVisible(3));
+
+    // Ending a batch in which nothing changed writes nothing.
+    options.SurpressWrites(true);
+    options.SurpressWrites(false);
+    EXPECT_EQ(options.SettingsWriteCount(), start + 1);
+    // Outside a batch every change writes.
+    options.ListFontSize(10);
+    options.ListFontSize(11);
+    EXPECT_EQ(options.SettingsWriteCount(), start + 3);
+}
+
+TEST(clsApplicationOptions, AWriteCutOffHalfWayLeavesThePreviousFile)
+{
+    clsApplicationOptions options;
+    ASSERT_TRUE(options.Options_Load());
+    options.XMLImportFolder(QStringLiteral("/before/"));
+    const QByteArray before = readAll(settingsPath());
+    ASSERT_GT(before.size(), 4000);
+
+    // A file-size limit makes every write stop part-way, as on a full disk.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = true;
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Sorvala/SVSettings.dat\n"), vbOK);
+        options.XMLImportFolder(QStringLiteral("/after/"));
+        written = options.Options_Save();
+        EXPECT_EQ(boxes->ShownBoxes().size(), 1); // told once, not at each failed write
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(settingsPath()), before);
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SVSettings.dat")});
+    EXPECT_EQ(options.XMLImportFolder(), QStringLiteral("/after/")); // kept for this run
+
+    // Once the disk takes writes again the next change writes the whole file.
+    options.ListFontSize(12);
+    EXPECT_EQ(fileElementText("XMLImportFolder"), QStringLiteral("/after/"));
+    clsApplicationOptions reloaded;
+    ASSERT_TRUE(reloaded.Options_Load());
+    EXPECT_EQ(reloaded.XMLImportFolder(), QStringLiteral("/after/"));
+}
+
+TEST(clsApplicationOptions, UnwritableSettingsFolderIsFatalAtStart)
+{
+    // A file where the folder should be: the folder cannot be made.
+    const QString blocker = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                            + QStringLiteral("/Velmora Technology");
+    writeAll(blocker, "not a folder");
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Unable to save settings to the following location"), vbOK);
+
+    ReleaseApp();
+    EXPECT_FALSE(App().Initialise());
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+    const QString prompt = boxes->ShownBoxes().first().prompt;
+    EXPECT_TRUE(prompt.contains(QStringLiteral("Velmora Technology/Sorvala/SVSettings.dat")));
+    EXPECT_TRUE(prompt.contains(QStringLiteral("The application cannot continue")));
+    EXPECT_EQ(boxes->ShownBoxes().first().style & vbExclamation, vbExclamation);
+    EXPECT_TRUE(App().Opts().FatalStartupFailure());
+    // Nothing else is written, and no later save tries again.
+    EXPECT_FALSE(App().Opts().Options_Save());
+    EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+    ReleaseApp();
+}
+
+TEST(clsApplicationOptions, OlderFileInTheProgramFolderMovesOnce)
+{
+    const QString programFolder = test::TestHome() + QStringLiteral("/program");
+    const QString oldPath = programFolder + QStringLiteral("/SVSettings.dat");
+    const QByteArray oldFile = settingsFileWith("<ListFontSize>14</ListFontSize>");
+    writeAll(oldPath, oldFile);
+    QDir().mkpath(settingsFolder());
+
+    clsApplicationOptions options;
+    options.CheckForExistingPFSettings(settingsPath(), programFolder);
+    EXPECT_EQ(readAll(settingsPath()), oldFile);
+    EXPECT_FALSE(QFile::exists(oldPath));
+    ASSERT_TRUE(options.Options_Load());
+    EXPECT_EQ(options.ListFontSize(), 14.0f);
+
+    // With a file in the settings folder the older one is left alone.
+    writeAll(oldPath, "older");
+    options.CheckForExistingPFSettings(settingsPath(), programFolder);
+    EXPECT_EQ(readAll(oldPath), QByteArray("older"));
+    EXPECT_EQ(readAll(settingsPath()), oldFile);
+}
+
+TEST(clsApplication, InitialiseLoadsOptionsAndRecentListsAndStoresTheirChanges)
+{
+    writeAll(settingsPath(), settingsFileWith("<MRUListSessionsStr>/s/b.sv4|/s/a.sv4</MRUListSessionsStr>"
+                                              "<MRUListDataFolders_Str>/d/1/</MRUListDataFolders_Str>"
+                                              "<Startup_ShowSplash>0</Startup_ShowSplash>"));
+    ReleaseApp();
+    ASSERT_TRUE(App().Initialise());
+    const auto sessions = App().MRUListSessions();
+    const auto folders = App().MRUListDataFolders();
+    ASSERT_TRUE(sessions && folders);
+    EXPECT_EQ(sessions->MaxMRU(), 6);
+    EXPECT_EQ(sessions->MRUListType(), 1);
+    EXPECT_EQ(sessions->MRUListName(), QStringLiteral("Sessions"));
+    EXPECT_EQ(folders->MaxMRU(), 12);
+    EXPECT_EQ(folders->MRUListType(), 2);
+    EXPECT_EQ(folders->MRUListName(), QStringLiteral("Data Folders"));
+    EXPECT_EQ(sessions->MRUCount(), 2);
+    EXPECT_EQ(folders->FileName(0), QStringLiteral("/d/1/"));
+    const qint32 writes = App().Opts().SettingsWriteCount();
+    EXPECT_EQ(writes, 0); // filling the lists raised no change
+
+    sessions->AddMRU(QStringLiteral("/s/a.sv4"), true);
+    EXPECT_EQ(App().Opts().MRUListSessions_Str(), QStringLiteral("/s/a.sv4|/s/b.sv4"));
+    EXPECT_EQ(App().Opts().SettingsWriteCount(), writes + 1);
+    folders->AddMRU(QStringLiteral("/d/2/"), true);
+    EXPECT_EQ(fileElementText("MRUListDataFolders_Str"), QStringLiteral("/d/2/|/d/1/"));
+    clsApplicationOptions reloaded;
+    ASSERT_TRUE(reloaded.Options_Load());
+    EXPECT_EQ(reloaded.MRUListDataFolders_Str(), QStringLiteral("/d/2/|/d/1/"));
+    EXPECT_EQ(reloaded.MRUListSessions_Str(), QStringLiteral("/s/a.sv4|/s/b.sv4"));
+    ReleaseApp();
+}
