@@ -1,8 +1,8 @@
 #include "datafile/clsDataFileEquations.h"
 
+#include "foundation/modXML.h"
 #include "model/clsEqn.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -19,13 +19,6 @@ QString TrimBlanks(const QString& text)
     while (last > first && text.at(last - 1) == QLatin1Char(' '))
         --last;
     return text.mid(first, last - first);
-}
-
-QString SingleText(float value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<double>(value), 'g', 7);
 }
 
 // A value as a Single: a number as it is, a text read with either "." or ","
@@ -50,21 +43,7 @@ bool ValueAsSingle(const QVariant& value, float& number)
     default:
         break;
     }
-    QString text = value.toString();
-    const QLocale locale;
-    const QString separator = locale.decimalPoint();
-    if (separator == QLatin1String("."))
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    else if (separator == QLatin1String(","))
-        text.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-        return false;
-    bool ok = false;
-    const float parsed = locale.toFloat(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    number = parsed;
-    return true;
+    return ConvertTypedValue(number, value.toString());
 }
 
 } // namespace
@@ -121,7 +100,7 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         if (ValueAsSingle(value, number)) {
             found->SetSingleVal(number, name, units, displayFormat, m_DataFile);
             AddEqnLog(QStringLiteral(" - Name: "), nameText);
-            AddEqnLog(QStringLiteral(" - Value: "), SingleText(number) + QStringLiteral("  [Fixed Value]"));
+            AddEqnLog(QStringLiteral(" - Value: "), XmlNumberText(number) + QStringLiteral("  [Fixed Value]"));
         } else {
             found->BuildTokenList(value.toString(), name, units, displayFormat, m_DataFile);
             AddEqnLog(QStringLiteral(" - Name: "), nameText);

@@ -1,6 +1,8 @@
 #include "model/clsEqn.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modTitleWithUnits.h"
+#include "foundation/modXML.h"
 #include "model/clsToken.h"
 #include "model/clsTokenGroup.h"
 
@@ -23,21 +25,11 @@ QString TrimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-// A Single as text in the user's locale: shortest form, at most 7 significant
-// digits, no grouping.
-QString SingleText(float value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<double>(value), 'g', 7);
-}
-
-// A text written by SingleText read back; 0 when it is not a number.
+// A stored value text read back as a Single; 0 when it is not a number.
 float SingleFromText(const QString& text)
 {
-    bool ok = false;
-    const float value = QLocale().toFloat(TrimBlanks(text), &ok);
-    return ok ? value : 0.0F;
+    float value = 0.0F;
+    return ConvertTypedValue(value, text) ? value : 0.0F;
 }
 
 bool IsAsciiLetter(QChar c)
@@ -229,6 +221,18 @@ QString clsEqn::EquName_Current() const
     return shownNew.isEmpty() ? EquName_Original() : shownNew;
 }
 
+QString clsEqn::EquNameAndUnits() const
+{
+    const QString units = Units();
+    return units.isEmpty() ? EquName_Current() : TitleWithUnits(EquName_Current(), units);
+}
+
+QString clsEqn::EquNameAndUnits_Original() const
+{
+    const QString units = Units();
+    return units.isEmpty() ? EquName_Original() : TitleWithUnits(EquName_Original(), units);
+}
+
 QString clsEqn::EquName_Original() const { return TrimBlanks(m_EquName_Original); }
 QString clsEqn::EquName_New() const { return TrimBlanks(m_EquName_New); }
 QString clsEqn::Units() const { return TrimBlanks(m_Units); }
@@ -239,7 +243,7 @@ QString clsEqn::Description() const { return TrimBlanks(m_Description); }
 bool clsEqn::SetSingleVal(float value, const QString& name, const QString& units, const QString& displayFormat,
                           clsDataFile* dataFile)
 {
-    m_EquStr = SingleText(value);
+    m_EquStr = XmlNumberText(value);
     m_EquName_Original = name;
     m_Units = units;
     m_DisplayFormat = displayFormat;
@@ -386,7 +390,7 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
     if (!item->Eqn)
         item->Eqn = std::make_shared<clsEqn>();
     seriesEqn = item->Eqn;
-    item->Sng1 = SingleText(value);
+    item->Sng1 = XmlNumberText(value);
     m_InError = inError;
     m_Description = description;
     m_Grouped = false;

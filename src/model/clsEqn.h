@@ -42,6 +42,10 @@ public:
 
     // The shown name: EquName_New when not blank, else EquName_Original.
     QString EquName_Current() const;
+    // The shown (original) name joined with the units in the user's units
+    // style; the name alone when there are no units.
+    QString EquNameAndUnits() const;
+    QString EquNameAndUnits_Original() const;
     // The text getters return the stored text without leading and trailing blanks.
     QString EquName_Original() const;
     void EquName_Original(const QString& value) { m_EquName_Original = value; }

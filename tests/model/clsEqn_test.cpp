@@ -1,3 +1,4 @@
+#include "foundation/modUnitsOptions.h"
 #include "model/clsEqn.h"
 #include "model/clsToken.h"
 #include "model/clsTokenGroup.h"
@@ -133,4 +134,18 @@ TEST(clsEqn, DescriptionsShowTheTreeValueWithTwoDecimals)
     EXPECT_EQ(eqn.Description_List(), QStringLiteral("Equation: BFE (2,50)"));
     eqn.BuildTokenList(QStringLiteral("2469.5*1"), QStringLiteral("BFE"), QString(), QString(), nullptr);
     EXPECT_EQ(eqn.Description_OneLiner(), QStringLiteral("Equation: BFE (2.469,50)"));
+}
+
+TEST(clsEqn, NamesWithUnitsFollowTheUsersUnitsStyle)
+{
+    clsEqn eqn;
+    eqn.EquName_Original(QStringLiteral("BFE"));
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("BFE"));
+    eqn.Units(QStringLiteral(" mJ "));
+    eqn.EquName_New(QStringLiteral("Flow"));
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("Flow, mJ"));
+    EXPECT_EQ(eqn.EquNameAndUnits_Original(), QStringLiteral("BFE, mJ"));
+    SetUnitsDisplayTypeSource([] { return 2; });
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("Flow (mJ)"));
+    SetUnitsDisplayTypeSource({});
 }
