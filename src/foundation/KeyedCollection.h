@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -116,6 +118,12 @@ public:
     class const_iterator {
     public:
         using Inner = typename std::vector<Entry>::const_iterator;
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Ptr;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Ptr*;
+        using reference = const Ptr&;
+        const_iterator() = default;
         explicit const_iterator(Inner it) : m_It(it) {}
         const Ptr& operator*() const { return m_It->item; }
         const_iterator& operator++()
@@ -125,6 +133,13 @@ public:
         }
         bool operator==(const const_iterator& other) const { return m_It == other.m_It; }
         bool operator!=(const const_iterator& other) const { return m_It != other.m_It; }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_It;
+            return before;
+        }
+        const Ptr* operator->() const { return &m_It->item; }
 
     private:
         Inner m_It;

@@ -23,6 +23,11 @@ clsLocaleInformation::clsLocaleInformation()
 {
 }
 
+clsLocaleInformation::clsLocaleInformation(const QString& decimalSeparator)
+    : m_DecimalSeparator(decimalSeparator.isEmpty() ? QStringLiteral(".") : decimalSeparator)
+{
+}
+
 QStringList clsLocaleInformation::DiagnosticLines() const
 {
     const QLocale locale;

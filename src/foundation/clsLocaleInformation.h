@@ -9,6 +9,8 @@ namespace sorvala {
 class clsLocaleInformation {
 public:
     clsLocaleInformation();
+    // With a given separator (an empty one becomes "."), for callers that know it.
+    explicit clsLocaleInformation(const QString& decimalSeparator);
 
     // The decimal separator read at creation; never empty ("." stands in).
     QString DecimalSeparator() const { return m_DecimalSeparator; }

@@ -62,10 +62,43 @@ double TwipsPerPixelY()
     return TwipsPerPixel(false);
 }
 
+namespace {
+
+const QString kEllipsis = QStringLiteral("...");
+
+// The longest start of `text` (up to `limit` characters) that fits the width
+// together with what follows it; -1 when not even the empty start fits.
+qsizetype LongestFittingStart(const QString& text, qsizetype limit, const QString& after, qint32 width,
+                              const QFontMetrics& metrics)
+{
+    qsizetype lo = 0;
+    qsizetype hi = limit;
+    qsizetype best = -1;
+    while (lo <= hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (metrics.horizontalAdvance(text.left(mid) + after) <= width) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+QString EndEllipsis(const QString& t, qint32 width, const QFontMetrics& metrics)
+{
+    if (metrics.horizontalAdvance(t) <= width)
+        return t;
+    const qsizetype keep = LongestFittingStart(t, t.size(), kEllipsis, width, metrics);
+    return keep >= 0 ? t.left(keep) + kEllipsis : kEllipsis;
+}
+
+} // namespace
+
 QString CompactText(const QString& text, qint32 width, const QFontMetrics& metrics)
 {
-    const QString t = UpToFirstZero(text);
-    return metrics.elidedText(t, Qt::ElideRight, std::max(0, width), Qt::TextSingleLine);
+    return EndEllipsis(UpToFirstZero(text), width, metrics);
 }
 
 QString CompactPath(const QString& text, qint32 width, const QFontMetrics& metrics)
@@ -81,25 +114,13 @@ QString CompactPath(const QString& text, qint32 width, const QFontMetrics& metri
         }
     }
     if (sep <= 0)
-        return CompactText(t, width, metrics);
+        return EndEllipsis(t, width, metrics);
+    // The middle of the folder part gives way; the separator and file name stay.
     const QString tail = t.mid(sep);
-    const QString ellipsis = QStringLiteral("...");
-    // The longest start of the folder part that still fits (the width grows with it).
-    qsizetype lo = 0;
-    qsizetype hi = sep - 1;
-    qsizetype best = -1;
-    while (lo <= hi) {
-        const qsizetype mid = (lo + hi) / 2;
-        if (metrics.horizontalAdvance(t.left(mid) + ellipsis + tail) <= width) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    if (best >= 0)
-        return t.left(best) + ellipsis + tail;
-    return metrics.elidedText(ellipsis + tail, Qt::ElideRight, std::max(0, width), Qt::TextSingleLine);
+    const qsizetype keep = LongestFittingStart(t, sep - 1, kEllipsis + tail, width, metrics);
+    if (keep >= 0)
+        return t.left(keep) + kEllipsis + tail;
+    return EndEllipsis(kEllipsis + tail, width, metrics);
 }
 
 namespace {

@@ -223,9 +223,8 @@ QString ShortestText(Real value, int maxDigits)
         out = mantissa.left(1);
         if (mantissa.size() > 1)
             out += point + mantissa.mid(1);
-        out += QStringLiteral("E%1%2")
-                   .arg(exponent < 0 ? u'-' : u'+')
-                   .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
+               + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
     } else if (exponent >= 0) {
         QString whole = mantissa.left(exponent + 1);
         while (whole.size() < exponent + 1)

@@ -53,7 +53,8 @@ void GetExeFileInfo(qint32& size, QDateTime& created, QString& path);
 QString FormatWithDecimals(double value, qint32 decimals);
 // Shortest text that reads back as the same Double (at most 15 significant digits).
 QString DoubleToText(double value);
-// Shortest text that reads back as the same Single (at most 7 significant digits).
+// Shortest text of a Single with at most 7 significant digits (reads back as the
+// same Single wherever 7 digits are enough).
 QString SingleToText(float value);
 // Reads a number written in the user's locale (blanks around it allowed).
 bool TextToDouble(const QString& text, double& value);
