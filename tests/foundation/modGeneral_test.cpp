@@ -299,6 +299,7 @@ TEST(NumberFormatting, FormatSigFigs)
         {0.001f, 3, "", "0.00100"},
         {-2.0f, 3, "", "-2.00"},
         {1.0f, 1, "", "1"},
+        {1e-20f, 3, "", "1E-20"}, // tiny magnitudes keep their exponent form
         {std::numeric_limits<float>::quiet_NaN(), 3, "", "nan"},
     };
     for (const LocaleRun& run : kLocales) {
