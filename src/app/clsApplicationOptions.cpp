@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -33,8 +32,6 @@ constexpr qint32 kDefaultSeriesColours[clsApplicationOptions::kSeriesColours] = 
 // A settings file is a few tens of kilobytes; anything far larger is not one.
 constexpr qint64 kMaxSettingsBytes = 16LL * 1024 * 1024;
 
-constexpr auto kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-
 QString twoDigits(qint32 i)
 {
     return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -48,15 +45,6 @@ QString homeFolder(const QString& below)
         path += u'/';
     return path + below;
 }
-
-class ByteArrayWriter : public pugi::xml_writer {
-public:
-    QByteArray bytes;
-    void write(const void* data, size_t size) override
-    {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-    }
-};
 
 // Element children by position, skipping comments and other non-element nodes.
 QList<pugi::xml_node> elementChildren(pugi::xml_node node, qint32 limit)
@@ -455,36 +443,26 @@ bool clsApplicationOptions::Options_Save()
     if (path.isEmpty())
         return false;
 
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_pi);
+    std::unique_ptr<pugi::xml_document> document;
+    if (!CreateXMLDocument(document))
+        return false;
+    pugi::xml_node declaration = document->append_child(pugi::node_pi);
     declaration.set_name("xml");
     declaration.set_value("version='1.0'");
-    pugi::xml_node stylesheet = document.append_child(pugi::node_pi);
+    pugi::xml_node stylesheet = document->append_child(pugi::node_pi);
     stylesheet.set_name("xml-stylesheet");
     stylesheet.set_value("type='text/xml' href='test.xsl'");
-    document.append_child(pugi::node_comment).set_value("Sorvala v4 - Settings File");
-    pugi::xml_node settings = document.append_child("Settings");
+    document->append_child(pugi::node_comment).set_value("Sorvala v4 - Settings File");
+    pugi::xml_node settings = document->append_child("Settings");
     XmlAddElement(settings, QStringLiteral("Version_File"), qint32{1});
     XmlAddElement(settings, QStringLiteral("Version_SV"), GetVersionText());
     Save_Settings(settings);
 
-    ByteArrayWriter writer;
-    document.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
     // Written beside the old file and renamed over it: a failed or interrupted
     // write leaves the previous settings in place.
-    // Unbuffered: a write that stops part-way (full disk, size limit) reports the
-    // bytes it wrote, so it is never committed as if it were complete.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (written && file.write(writer.bytes) != writer.bytes.size()) {
-        file.cancelWriting();
-        written = false;
-    }
-    written = written && file.commit();
-    if (!written) {
-        DebugLog(QStringLiteral("Settings file not written: ") + path + QStringLiteral(" (") + file.errorString()
-                     + u')',
-                 true);
+    QString message;
+    if (!SaveXMLDocument(*document, path, message)) {
+        DebugLog(QStringLiteral("Settings file not written: ") + message, true);
         // Told once per run; the options stay in force for this run.
         if (!m_WriteFailureShown) {
             m_WriteFailureShown = true;
@@ -609,26 +587,9 @@ bool clsApplicationOptions::Options_Load()
     if (!QFileInfo::exists(path))
         return Options_Save();
 
-    QFile file(path);
-    QString reason;
-    QByteArray bytes;
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (file.size() > kMaxSettingsBytes)
-        reason = QStringLiteral("larger than %1 bytes").arg(kMaxSettingsBytes);
-    else
-        bytes = file.read(kMaxSettingsBytes + 1);
-    file.close();
-
     pugi::xml_document document;
-    if (reason.isEmpty()) {
-        const pugi::xml_parse_result result =
-            document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
-        if (!result)
-            reason = QString::fromUtf8(result.description()) + QStringLiteral(" at byte ")
-                     + QString::number(static_cast<qint64>(result.offset));
-    }
-    if (!reason.isEmpty()) {
+    QString reason;
+    if (!LoadXMLDocument(document, path, reason, kMaxSettingsBytes)) {
         keepDamagedFile(path, reason);
         return false;
     }

@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstring>
 
 namespace sorvala {
 
@@ -346,9 +347,21 @@ bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString&
 bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message)
 {
     ByteArrayWriter writer;
-    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    // A document that opens with its own "xml" processing instruction gets no second declaration.
+    unsigned int flags = pugi::format_default;
+    const pugi::xml_node first = document.first_child();
+    if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
+        flags |= pugi::format_no_declaration;
+    document.save(writer, "\t", flags, pugi::encoding_utf8);
+    // Unbuffered: a write that stops part-way (full disk, size limit) reports the
+    // bytes it wrote, so it is never committed as if it were complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit()) {
+    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (saved && file.write(writer.bytes) != writer.bytes.size()) {
+        file.cancelWriting();
+        saved = false;
+    }
+    if (!saved || !file.commit()) {
         message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path});
         return false;
     }
