@@ -57,7 +57,8 @@ TEST(clsStringList, UniqueAddingCountsRepeatsWithoutRegardToCase)
     EXPECT_EQ(list.count(), 2);
 
     // StrIndex adds when asked, and finds afterwards.
-    EXPECT_EQ(list.StrIndex(QStringLiteral("new"), true), list.count() - 1);
+    const qint32 added = list.StrIndex(QStringLiteral("new"), true);
+    EXPECT_EQ(added, list.count() - 1);
     EXPECT_EQ(list.StrIndex(QStringLiteral("NEW")), 2);
     EXPECT_EQ(list.StrIndex(QStringLiteral("none")), -1);
     EXPECT_EQ(list.ValStr(list.count()), QString());
@@ -109,7 +110,7 @@ TEST(clsStringList, SortsAreStableAndNumericOnlyWhenAllAre)
         {{"2.5", "-1", "2.25"}, 1, {"-1", "2.25", "2.5"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.input.join(u','));
+        SCOPED_TRACE(c.input.join(u',').toStdString());
         clsStringList list = listOf(c.input);
         if (c.sort == 1)
             list.SortNumeric();
@@ -195,7 +196,7 @@ TEST(clsStringList, XmlAsAttributes)
     ASSERT_TRUE(back.XML_Load_String_Ex(root.child("All"), QString(), true, true, true, true));
     ASSERT_EQ(values(back), (QStringList{"a", "b"})); // unique mode counts a/A as one
     EXPECT_EQ(back.ValCount(0), 2);
-    EXPECT_EQ(back.ValUnits(0), QStringLiteral("mm"));
+    EXPECT_EQ(back.ValUnits(0), QString()); // the repeat's own values are set last
     EXPECT_EQ(back.ValID(1), 12);
     EXPECT_EQ(back.StrListItem(1)->Str1(), QStringLiteral("s"));
     EXPECT_TRUE(back.ValSelected(1));

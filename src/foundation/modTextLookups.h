@@ -1,0 +1,91 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace sorvala {
+
+class ITextLookupGraph;
+
+// Turns the small integer codes that data files, the analysis model, graphs and
+// tables use into the texts, short codes, units and formats that the user sees.
+// Every lookup is a stateless function of its arguments, the current language and
+// the units options; a code that a table does not know gives that table's own
+// fallback text, never an error.
+
+// Program and analysis types.
+QString ProgramTypeName(qint32 programType);
+QString AnalysisTypeText(qint32 analysisType, bool withProgram, const QString& separator, const QString& suffix);
+QString AnalysisTypeFullName(qint32 analysisType);
+qint32 AnalysisTypeGroup(qint32 analysisType);
+qint32 AnalysisTypeIndex(qint32 analysisType);
+
+// Data-file variables (1 = none).
+QString FileVariableText(qint32 variableId, bool withUnits);
+QString FileVariableTextOrBlank(qint32 variableId, bool withUnits);
+QString FileVariableUnits(qint32 variableId);
+
+// Data-set types.
+QString DataSetTypeName(qint32 dataSetType);
+QString DataSetTypeCode(qint32 dataSetType);
+bool IsTestDataSetType(qint32 dataSetType);
+
+// Directions (2 = not known).
+QString CarriageDirectionName(qint32 direction);
+QString CarriageDirectionCode(qint32 direction);
+QString SpindleDirectionName(qint32 direction);
+QString SpindleDirectionCode(qint32 direction);
+
+// Instrument test events.
+QString TestEventName(qint32 eventId);
+QString TestEventSeverityTag(qint32 eventId);
+
+QString DataPointKindName(qint32 pointKind);
+QString AveragingMethodName(qint32 averagingMethod);
+
+// Style 0 short date, 1 short date and time, 2 "ddd,  date", 3 "ddd, date time";
+// any other style "".
+QString FormatDateTimeText(const QDateTime& value, qint32 style);
+QString FormatDurationDHMS(qint32 seconds);
+QString YesNoText(bool flag);
+
+// Data streams.
+QString DataStreamTypeName(qint32 streamType);
+QString DataStreamTypeUnits(qint32 streamType);
+QString DataStreamTypeNameWithUnits(qint32 streamType);
+qint32 DataStreamTypeClass(qint32 streamType);
+QString DataStreamGroupName(qint32 streamClass);
+qint32 DataStreamFormatCode(qint32 streamType);
+bool DataStreamShownForAnalysisType(qint32 streamType, qint32 programType);
+
+// Series-by, X-by and Y-by codes. The graph may be null; where a lookup does not
+// consult it the argument only keeps the callers uniform.
+QString SeriesByName(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString SeriesByUnits(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString SeriesByNameWithUnits(qint32 code, const ITextLookupGraph* graph = nullptr);
+
+QString XByName(qint32 code, const QString& text, const ITextLookupGraph* graph);
+QString XByShortName(qint32 code, const QString& text, const ITextLookupGraph* graph);
+QString XByUnits(qint32 code, const QString& text, const ITextLookupGraph* graph);
+QString XByNumberFormat(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString XByNameWithUnits(qint32 code, const QString& text, const ITextLookupGraph* graph);
+QString XByShortNameWithUnits(qint32 code, const QString& text, const ITextLookupGraph* graph);
+
+QString YByName(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString YByShortName(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString YByUnits(qint32 code, const ITextLookupGraph* graph = nullptr);
+qint32 YByFormatCode(qint32 code);
+QString YByNameWithUnits(qint32 code, const ITextLookupGraph* graph = nullptr);
+QString YByShortNameWithUnits(qint32 code, const ITextLookupGraph* graph = nullptr);
+
+// Summary-table columns per analysis type.
+qint32 TableDataCount(qint32 analysisType);
+// axis: 1 = X, 0 = Y. Outputs that the type or column does not define keep their values.
+bool TableDataDefinition(qint32 analysisType, qint32 column, qint32& axis, qint32& valueCode, qint32& marker);
+bool TableDataTitles(qint32 analysisType, qint32 column, QString& name, QString& shortName, QString& units,
+                     const ITextLookupGraph* graph);
+
+// Page-object type codes; the indices count from 0 and are shown from 1.
+QVariant GraphObjectTypeText(qint32 objectType, qint32 seriesIndex, qint32 pointIndex, qint32 subPointIndex);
+
+} // namespace sorvala

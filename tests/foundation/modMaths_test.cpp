@@ -1,0 +1,251 @@
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modMaths.h"
+#include "support/PythonOracle.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace sorvala;
+
+namespace {
+
+// Sets the standard-deviation mode for one test and restores the default after it.
+class ScopedStandardDevMode {
+public:
+    explicit ScopedStandardDevMode(qint32 mode) { SetStandardDevModeSource([mode] { return mode; }); }
+    ~ScopedStandardDevMode() { SetStandardDevModeSource({}); }
+};
+
+} // namespace
+
+TEST(modMaths, ConstantsAreTheStoredSingles)
+{
+    EXPECT_EQ(static_cast<double>(kSinglePi), 3.1415927410125732);
+    EXPECT_EQ(static_cast<double>(kNearIntegerTolerance), 1.9999999494757503E-05);
+    EXPECT_EQ(kDegreesToRadians, static_cast<float>(M_PI / 180.0));
+    EXPECT_EQ(ArcSin(1.0), 1.5707963705062866);
+    EXPECT_EQ(ArcSin(-1.0), -1.5707963705062866);
+    EXPECT_NEAR(ArcSin(0.5), M_PI / 6.0, 1e-15);
+    EXPECT_NEAR(ArcSin(-0.25), std::asin(-0.25), 1e-15);
+}
+
+TEST(modMaths, StatisticsByMode)
+{
+    const QList<float> values = {100.0f, 1.0f, 3.0f, -7.5f};
+    struct Case {
+        const char* what;
+        qint32 mode;
+        qint32 start;
+        qint32 count;
+        bool ok;
+        float mean;
+        float stdDev;
+    };
+    const Case cases[] = {
+        {"sample of 1 and 3", 0, 1, 2, true, 2.0f, std::sqrt(2.0f)},
+        {"population of 1 and 3", 1, 1, 2, true, 2.0f, 1.0f},
+        {"sample, one value from a later start", 0, 2, 1, true, 3.0f, 0.0f},
+        {"population, one value from a later start", 1, 3, 1, true, -7.5f, 0.0f},
+        {"sample from 0", 0, 0, 2, true, 50.5f, std::sqrt(4900.5f)},
+        {"population of all", 1, 0, 4, true, 24.125f, 43.98348f},
+        {"count 0", 1, 0, 0, false, -1.0f, -1.0f},
+        {"negative count", 0, 0, -2, false, -1.0f, -1.0f},
+        {"run beyond the values", 1, 2, 3, false, -1.0f, -1.0f},
+        {"negative start", 0, -1, 2, false, -1.0f, -1.0f},
+        {"unknown mode", 2, 0, 2, false, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedStandardDevMode mode(c.mode);
+        float mean = -1.0f;
+        float stdDev = -1.0f;
+        EXPECT_EQ(MeanAndStdDev(values, c.start, c.count, mean, stdDev), c.ok);
+        EXPECT_FLOAT_EQ(mean, c.mean);
+        EXPECT_NEAR(stdDev, c.stdDev, 1e-3);
+    }
+}
+
+TEST(modMaths, DefaultModeIsPopulation)
+{
+    EXPECT_EQ(CurrentStandardDevMode(), 1);
+    float mean = 0.0f;
+    float stdDev = 0.0f;
+    ASSERT_TRUE(MeanAndStdDev({1.0f, 3.0f}, 0, 2, mean, stdDev));
+    EXPECT_EQ(stdDev, 1.0f);
+}
+
+TEST(modMaths, EqualValuesGiveZeroDeviation)
+{
+    // 100 × 0.7 leaves n·Σx² − (Σx)² slightly below zero in double arithmetic.
+    const QList<float> values(100, 0.7f);
+    for (qint32 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ScopedStandardDevMode scoped(mode);
+        float mean = 0.0f;
+        float stdDev = -1.0f;
+        ASSERT_TRUE(MeanAndStdDev(values, 0, 100, mean, stdDev));
+        if (mode == 0)
+            EXPECT_EQ(stdDev, 0.0f);
+        else // the single-precision running sum leaves the mean a hair off 0.7
+            EXPECT_LT(stdDev, 1e-6f);
+        EXPECT_FLOAT_EQ(mean, 0.7f);
+    }
+}
+
+TEST(modMaths, StatisticsAgreeWithNumpy)
+{
+    QList<float> values;
+    QStringList texts;
+    for (int i = 0; i < 57; ++i) {
+        const float v = 12.5f + 3.0f * std::sin(0.37f * static_cast<float>(i)) + 0.01f * static_cast<float>(i * i % 17);
+        values.append(v);
+        texts << QString::number(v, 'g', 9);
+    }
+    const QByteArray output = test::RunPythonOracle(QStringLiteral(
+        "import sys, numpy as np\n"
+        "x = np.array([float(v) for v in sys.stdin.read().split()])[5:45]\n"
+        "print(repr(float(x.mean())), repr(float(x.std(ddof=1))), repr(float(x.std(ddof=0))))\n"),
+        texts.join(QLatin1Char(' ')).toUtf8());
+    const QList<QByteArray> parts = output.trimmed().split(' ');
+    ASSERT_EQ(parts.size(), 3);
+    for (qint32 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ScopedStandardDevMode scoped(mode);
+        float mean = 0.0f;
+        float stdDev = 0.0f;
+        ASSERT_TRUE(MeanAndStdDev(values, 5, 40, mean, stdDev));
+        EXPECT_NEAR(mean, parts[0].toDouble(), 2e-6 * 12.5);
+        const double reference = parts[mode == 0 ? 1 : 2].toDouble();
+        EXPECT_NEAR(stdDev, reference, 1e-5 * reference);
+    }
+}
+
+TEST(modMaths, ComparisonsAndIntegerTests)
+{
+    // Equal arguments: the maximum returns the first, the minimum the second.
+    EXPECT_FALSE(std::signbit(MaxSingle(0.0f, -0.0f)));
+    EXPECT_TRUE(std::signbit(MaxSingle(-0.0f, 0.0f)));
+    EXPECT_TRUE(std::signbit(MinSingle(0.0f, -0.0f)));
+    EXPECT_FALSE(std::signbit(MinSingle(-0.0f, 0.0f)));
+    EXPECT_EQ(MaxSingle(2.0f, 3.0f), 3.0f);
+    EXPECT_EQ(MinSingle(2.0f, 3.0f), 2.0f);
+
+    float a = 5.0f;
+    float b = -1.0f;
+    SortPairAscending(a, b);
+    EXPECT_EQ(a, -1.0f);
+    EXPECT_EQ(b, 5.0f);
+    SortPairAscending(a, b);
+    EXPECT_EQ(a, -1.0f);
+    qint32 i = 1;
+    qint32 j = 2;
+    SwapLong(i, j);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(j, 1);
+
+    struct EvenCase {
+        qint32 x;
+        bool even;
+    };
+    const EvenCase evenCases[] = {{0, true}, {1, false}, {-3, false}, {-4, true}, {16777217, false}, {16777218, true},
+                                  {2147483647, false}, {std::numeric_limits<qint32>::min(), true}};
+    for (const EvenCase& c : evenCases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(IsEven(c.x), c.even);
+    }
+
+    struct NearCase {
+        float x;
+        bool near;
+    };
+    const NearCase nearCases[] = {{3.0f - 0.00001f, true}, {3.0f - 0.0001f, false}, {-1.0f, true}, {0.0f, true},
+                                  {2.5f, false}, {7.00001f, true}, {7.0001f, false}};
+    for (const NearCase& c : nearCases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(IsNearInteger(c.x), c.near);
+    }
+
+    EXPECT_TRUE(IsInRange(5, 5, 5));
+    EXPECT_FALSE(IsInRange(4, 5, 6));
+    EXPECT_FALSE(IsInRange(5, 6, 4));
+}
+
+TEST(modMaths, DivisionTangentAndForce)
+{
+    EXPECT_EQ(SafeDivide(5.0f, 0.0f), 0.0f);
+    EXPECT_EQ(SafeRatio(5.0f, 0.0f), 0.0f);
+    EXPECT_EQ(SafeDivide(0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(SafeDivide(1.0f, 3.0f), 1.0f / 3.0f);
+    EXPECT_EQ(SafeRatio(-6.0f, 4.0f), -1.5f);
+
+    EXPECT_EQ(TanDegrees(0.0f), 1.0);
+    EXPECT_NE(TanDegrees(180.0f), 0.0);
+    EXPECT_LT(std::fabs(TanDegrees(180.0f)), 1e-6);
+    EXPECT_NEAR(TanDegrees(45.0f), 1.0, 1e-6);
+    EXPECT_NEAR(TanDegrees(-30.0f), -std::tan(M_PI / 6.0), 1e-6);
+
+    // stress × area, with the area of a circle of the diameter in metres, × 1000 (kPa → N)
+    EXPECT_NEAR(VesselStressToForce(50.0f, 10.0f), 10.0 * M_PI * 0.025 * 0.025 * 1000.0, 2e-5);
+    EXPECT_NEAR(VesselStressToForce(25.0f, 4.0f), 4.0 * M_PI * 0.0125 * 0.0125 * 1000.0, 1e-5);
+    EXPECT_NEAR(VesselStressToForce(62.0f, 1.0f), M_PI * 0.031 * 0.031 * 1000.0, 1e-5);
+    EXPECT_EQ(VesselStressToForce(50.5f, 10.0f), 0.0f);
+    EXPECT_EQ(VesselStressToForce(0.0f, 10.0f), 0.0f);
+
+    EXPECT_EQ(SqrtAbs(0.0f), 0.0f);
+    EXPECT_EQ(SqrtAbs(-9.0f), 3.0f);
+    EXPECT_EQ(Distance2D(1.0f, 1.0f, 4.0f, 5.0f), 5.0f);
+}
+
+TEST(modMaths, PointToSegmentDistance)
+{
+    struct Case {
+        const char* what;
+        float px, py, ax, ay, bx, by;
+        float distance, nx, ny;
+    };
+    const Case cases[] = {
+        {"above the start: the nearer end", 0, 1, 0, 0, 2, 0, 1, 0, 0},
+        {"above the middle", 1, 1, 0, 0, 2, 0, 1, 1, 0},
+        {"beyond the far end", 3, 0, 0, 0, 2, 0, 1, 2, 0},
+        {"before the start", -3, 4, 0, 0, 2, 0, 5, 0, 0},
+        {"slanted segment", 0, 2, 0, 0, 2, 2, std::sqrt(2.0f), 1, 1},
+        {"zero-length segment", 4, 5, 1, 1, 1, 1, 5, 1, 1},
+        {"on the segment", 1.5f, 0, 0, 0, 2, 0, 0, 1.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float nx = -99.0f;
+        float ny = -99.0f;
+        EXPECT_NEAR(PointToSegmentDistance(c.px, c.py, c.ax, c.ay, c.bx, c.by, nx, ny), c.distance, 1e-6);
+        EXPECT_NEAR(nx, c.nx, 1e-6);
+        EXPECT_NEAR(ny, c.ny, 1e-6);
+    }
+
+    // A segment longer than the Single range ends the calculation with nothing found.
+    float nx = -99.0f;
+    float ny = -99.0f;
+    EXPECT_EQ(PointToSegmentDistance(0, 0, -3e38f, 0, 3e38f, 0, nx, ny), 0.0f);
+    EXPECT_EQ(nx, -99.0f);
+    EXPECT_EQ(ny, -99.0f);
+}
+
+TEST(modMaths, TranslateAlongFitKeepsTheOffset)
+{
+    float y = 0.0f;
+    TranslateAlongFit(1.0f, 5.0f, 3.0f, y, nullptr);
+    EXPECT_EQ(y, 5.0f);
+
+    clsSeriesAnalysis_Fit line;
+    line.SetCoeffs_2(1.0f, 2.0f);
+    TranslateAlongFit(1.0f, 5.0f, 3.0f, y, &line);
+    EXPECT_EQ(y, 9.0f);
+    TranslateAlongFit(2.0f, 1.0f, -1.0f, y, &line);
+    EXPECT_EQ(y, -5.0f);
+
+    clsSeriesAnalysis_Fit none;
+    TranslateAlongFit(2.0f, 4.0f, 8.0f, y, &none);
+    EXPECT_EQ(y, 4.0f);
+}

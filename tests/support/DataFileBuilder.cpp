@@ -1,0 +1,318 @@
+#include "support/DataFileBuilder.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace sorvala::test {
+namespace {
+
+// Bytes of the version numbers 1.0 ... 3.4 as the instrument writes them.
+constexpr quint32 kVersionBits[] = {
+    0x3F800000, 0x3F8CCCCD, 0x3F99999A, 0x3FA66666, 0x3FB33333, 0x3FC00000, 0x3FCCCCCD, // 1.0-1.6
+    0x3FD9999A, 0x3FE66666, 0x3FF33333,                                                 // 1.7-1.9
+    0x40000000, 0x40066666, 0x400CCCCD, 0x40133333,                                     // 2.0-2.3
+    0x40400000, 0x40466666, 0x404CCCCD, 0x40533333, 0x4059999A,                         // 3.0-3.4
+};
+
+// Windows-1252 bytes 0x80-0x9F and the characters they stand for.
+constexpr struct { char16_t ch; unsigned char byte; } kHigh[] = {
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+    {0x0081, 0x81}, {0x008D, 0x8D}, {0x008F, 0x8F}, {0x0090, 0x90}, {0x009D, 0x9D},
+};
+
+} // namespace
+
+QByteArray ToWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char byte = '?';
+        for (const auto& h : kHigh) {
+            if (h.ch == u) {
+                byte = static_cast<char>(h.byte);
+                break;
+            }
+        }
+        out.append(byte);
+    }
+    return out;
+}
+
+void ByteWriter::Long(qint32 value)
+{
+    char b[4];
+    qToLittleEndian(value, b);
+    m_Data.append(b, 4);
+}
+
+void ByteWriter::Integer(qint16 value)
+{
+    char b[2];
+    qToLittleEndian(value, b);
+    m_Data.append(b, 2);
+}
+
+void ByteWriter::Single(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    SingleBits(bits);
+}
+
+void ByteWriter::SingleBits(quint32 bits)
+{
+    char b[4];
+    qToLittleEndian(bits, b);
+    m_Data.append(b, 4);
+}
+
+void ByteWriter::Double(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    char b[8];
+    qToLittleEndian(bits, b);
+    m_Data.append(b, 8);
+}
+
+void ByteWriter::Bytes(const QByteArray& bytes, qint64 size)
+{
+    QByteArray field = bytes.left(size);
+    field.append(QByteArray(size - field.size(), '\0'));
+    m_Data.append(field);
+}
+
+void ByteWriter::Text(const QString& text, qint64 width, char pad)
+{
+    QByteArray field = ToWindows1252(text).left(width);
+    field.append(QByteArray(width - field.size(), pad));
+    m_Data.append(field);
+}
+
+DataFileBuilder::DataFileBuilder(qint32 versionCode)
+    : m_VersionCode(versionCode)
+{
+}
+
+quint32 DataFileBuilder::VersionBitsOfCode(qint32 versionCode)
+{
+    if (versionCode < 13 || versionCode > 31)
+        return 0;
+    return kVersionBits[versionCode - 13];
+}
+
+DataFileBuilder& DataFileBuilder::AppendSection(qint32 id, const QByteArray& body, const QString& label)
+{
+    ByteWriter w;
+    w.Long(id);
+    w.Bytes(body, body.size());
+    m_Trailing.append({label, w.Data()});
+    return *this;
+}
+
+DataFileBuilder& DataFileBuilder::AppendRaw(const QByteArray& bytes, const QString& label)
+{
+    m_Trailing.append({label, bytes});
+    return *this;
+}
+
+QByteArray DataFileBuilder::Build(QList<Record>* records) const
+{
+    const qint32 code = m_VersionCode;
+    const char pad = PadTextsWithNul ? '\0' : ' ';
+    const Header& h = m_Header;
+    QByteArray file;
+    QList<Record> written;
+    auto put = [&](const QString& label, const QByteArray& bytes) {
+        written.append({label, file.size(), bytes.size()});
+        file.append(bytes);
+    };
+
+    // Preamble, 44 bytes.
+    {
+        ByteWriter w;
+        w.Bytes(m_Preamble.Magic, 8);
+        w.Bytes(m_Preamble.NotInterpreted, 32);
+        w.SingleBits(m_Preamble.VersionBits.value_or(VersionBitsOfCode(code)));
+        put(QStringLiteral("preamble"), w.Data());
+    }
+
+    const qint32 dsCount = h.DSCount.value_or(0);
+
+    // File header.
+    ByteWriter w;
+    if (code >= 20) {
+        // Current layout, 2004 bytes.
+        w.Long(h.InstrumentSerial);
+        w.Double(h.DateTime);
+        w.Text(h.UserName, 32, pad);
+        w.Long(h.TestNumber);
+        w.Text(h.Material, 64, pad);
+        w.Long(dsCount);
+        w.Text(h.ProgramNameFull, 256, pad);
+        w.Text(h.OriginalDFNameFull, 256, pad);
+        w.Text(h.Notes, 512, pad);
+        for (const QString& s : h.UserVarName)
+            w.Text(s, 32, pad);
+        for (const QString& s : h.UserVarUnits)
+            w.Text(s, 16, pad);
+        for (const QString& s : h.UserVarValue)
+            w.Text(s, 32, pad);
+        w.Single(h.InitialMass);
+        w.Single(h.SplitMass);
+        for (double d : {h.LastSysTorqueCal, h.LastSysForceCal, h.LastSysHeightCal, h.LastSysSpeedCal,
+                         h.LastAuditTorqueCal, h.LastAuditForceCal, h.LastAuditHeightCal})
+            w.Double(d);
+        w.Long(h.OriginalProgramTypeID);
+        w.Integer(h.TZVersionMajor);
+        w.Integer(h.TZVersionMinor);
+        w.Integer(h.TZVersionRevision);
+        w.Double(h.TZCompileDate);
+        w.Long(h.TZSize);
+        w.Integer(h.HasAirData);
+        w.Integer(h.HasPressureData);
+        w.Bytes(h.NotInterpreted1754, 8);
+        w.Text(h.Batch, 32, pad);
+        w.Text(h.LogRef, 32, pad);
+        for (double d : h.NotInterpretedDates)
+            w.Double(d);
+        w.Long(h.ACUSerialNumber);
+        w.Long(h.MemTotalMB);
+        w.Long(h.MemAvailableMB);
+        w.Long(h.MemVirtTotalMB);
+        w.Long(h.MemVirtAvailableMB);
+        w.Text(h.BetaTag, 4, pad);
+        w.Long(h.WindowsRunningTime);
+        w.Long(h.TestProgramUID);
+        w.Long(h.TestProgramRevisionID);
+        w.Text(h.Spare, 162, pad);
+    } else if (code >= 14) {
+        // Version 1.1 layout, 2004 bytes.
+        w.Long(h.InstrumentSerial);
+        w.Double(h.DateTime);
+        w.Text(h.UserName, 32, pad);
+        w.Long(h.TestNumber);
+        w.Text(h.Material, 64, pad);
+        w.Text(h.Batch, 32, pad);
+        w.Text(h.LogRef, 64, pad);
+        w.Long(dsCount);
+        w.Text(h.ProgramNameFull, 256, pad);
+        w.Text(h.OriginalDFNameFull, 256, pad);
+        w.Text(h.Notes, 512, pad);
+        for (const QString& s : h.TestVarNames)
+            w.Text(s, 16, pad);
+        for (const QString& s : h.TestVarUnits)
+            w.Text(s, 16, pad);
+        for (const QString& s : h.TestVarValues)
+            w.Text(s, 16, pad);
+        w.Text(h.V11Spare, 384, pad);
+    } else {
+        // Version 1.0 layout, 980 bytes.
+        w.Double(h.DateTime);
+        w.Text(h.UserName, 32, pad);
+        w.Text(h.Material, 32, pad);
+        w.Text(h.Batch, 32, pad);
+        w.Text(h.LogRef, 32, pad);
+        w.Bytes(h.V10NotInterpreted136, 8);
+        w.Text(h.ProgramNameFull, 32, pad);
+        w.Text(h.V10NotInterpreted176, 32, pad);
+        w.Text(h.TestVariableList, 128, pad);
+        w.Long(h.TestNumber);
+        w.Text(h.Notes, 512, pad);
+        w.Long(dsCount);
+        w.Text(h.V10Spare, 124, pad);
+    }
+    put(QStringLiteral("header"), w.Data());
+
+    // Vessel section.
+    {
+        ByteWriter id;
+        id.Long(VesselSectionId);
+        put(QStringLiteral("vessel id"), id.Data());
+        const Vessel& v = m_Vessel;
+        ByteWriter r;
+        if (code <= 15) {
+            r.Text(v.Name, 32, pad);
+            r.Single(v.Diameter);
+            r.Integer(static_cast<qint16>(v.SecondValue));
+            r.Bytes({}, code == 13 ? 8 : 12);
+            r.Text(v.OldText, code == 13 ? 18 : 14, pad);
+        } else if (code <= 20) {
+            r.Long(v.VesselID);
+            r.Text(v.Name, 128, pad);
+            r.Single(v.Diameter);
+            r.Single(v.SecondValue);
+            r.SingleBits(v.ThirdValue);
+            r.Bytes({}, 28);
+            r.Text(v.Spare, 20, pad);
+        } else {
+            r.Long(v.VesselID);
+            r.Text(v.Name, 64, pad);
+            r.Single(v.Diameter);
+            r.Single(v.SecondValue);
+            r.SingleBits(v.ThirdValue);
+            r.Integer(v.NotInterpreted80);
+            r.Single(v.SplitHeight);
+            r.Single(v.SplitVolume);
+            r.Bytes(v.NotInterpreted90, 80);
+            r.Text(v.Spare, 212, pad);
+        }
+        put(QStringLiteral("vessel record"), r.Data());
+    }
+
+    // Blade section.
+    {
+        ByteWriter id;
+        id.Long(BladeSectionId);
+        put(QStringLiteral("blade id"), id.Data());
+        const Blade& b = m_Blade;
+        ByteWriter r;
+        if (code <= 20) {
+            r.Text(b.Name, 32, pad);
+            r.Single(b.Diameter);
+            r.Bytes({}, 8);
+            r.SingleBits(b.SecondValue);
+            if (code >= 17)
+                r.SingleBits(b.ThirdValue);
+            r.Text(b.Spare, 16, pad);
+        } else {
+            r.Long(b.BladeID);
+            r.Text(b.Name, 64, pad);
+            r.Single(b.Diameter);
+            r.SingleBits(b.SecondValue);
+            r.SingleBits(b.ThirdValue);
+            r.Text(b.Spare, 180, pad);
+        }
+        put(QStringLiteral("blade record"), r.Data());
+    }
+
+    // Data-set sections go here once the builder writes them; then the tagged parts.
+    for (const Part& part : m_Trailing)
+        put(part.Label, part.Bytes);
+
+    if (records != nullptr)
+        *records = written;
+    return file;
+}
+
+bool DataFileBuilder::WriteTo(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = Build();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace sorvala::test

@@ -1,0 +1,189 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace sorvala::test {
+
+// Writes synthetic instrument data files (.tzb) of every version code 13 (1.0) to
+// 31 (3.4), straight from the published layouts: preamble, file header, vessel and
+// blade sections, then whatever parts the test appends (data sets and tagged
+// sections as the later readers need them). Every field has a sensible physical
+// default and can be set; fields that a layout of the chosen version does not hold
+// are simply not written. The builder knows nothing of the reader.
+//
+// Dates are OLE Automation day counts (days since 1899-12-30). Texts are written
+// as Windows-1252, padded to their field width with spaces (or NULs when
+// PadTextsWithNul is set); a longer text is cut at the width.
+class DataFileBuilder
+{
+public:
+    struct Preamble
+    {
+        QByteArray Magic = QByteArray("TZ_BIN\r\n", 8);
+        QByteArray NotInterpreted = QByteArray(32, '\0');
+        // The 4 bytes of the version number; empty: those of the version code.
+        std::optional<quint32> VersionBits;
+    };
+
+    // The file header under the names of the current layout. The older layouts
+    // take what they hold from the same fields: batch and log reference from Batch
+    // and LogRef, and their own test-variable blocks from the fields below.
+    struct Header
+    {
+        qint32 InstrumentSerial = 1234;
+        double DateTime = 45000.4375; // 2023-03-15 10:30
+        QString UserName = QStringLiteral("A. Operator");
+        qint32 TestNumber = 17;
+        QString Material = QStringLiteral("Limestone powder");
+        std::optional<qint32> DSCount; // empty: the number of data sets written
+        QString ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Stability and Variable Flow Rate.tzs");
+        QString OriginalDFNameFull = QStringLiteral("C:\\Tressel\\Data\\Limestone_0017.tzb");
+        QString Notes = QStringLiteral("Room 21 C, 40 % RH");
+        std::array<QString, 6> UserVarName;
+        std::array<QString, 6> UserVarUnits;
+        std::array<QString, 6> UserVarValue;
+        float InitialMass = 142.6F;
+        float SplitMass = 0.0F;
+        double LastSysTorqueCal = 44900.0;
+        double LastSysForceCal = 44901.0;
+        double LastSysHeightCal = 44902.0;
+        double LastSysSpeedCal = 44903.0;
+        double LastAuditTorqueCal = 44800.5;
+        double LastAuditForceCal = 44801.5;
+        double LastAuditHeightCal = 44802.5;
+        qint32 OriginalProgramTypeID = 16;
+        qint16 TZVersionMajor = 4;
+        qint16 TZVersionMinor = 2;
+        qint16 TZVersionRevision = 11;
+        double TZCompileDate = 44700.75;
+        qint32 TZSize = 2457600;
+        qint16 HasAirData = 0;
+        qint16 HasPressureData = 0;
+        QByteArray NotInterpreted1754 = QByteArray(8, '\0');
+        QString Batch = QStringLiteral("B-2023-04");
+        QString LogRef = QStringLiteral("LR-118");
+        std::array<double, 3> NotInterpretedDates = {0.0, 0.0, 0.0};
+        qint32 ACUSerialNumber = -1;
+        qint32 MemTotalMB = 8192;
+        qint32 MemAvailableMB = 5120;
+        qint32 MemVirtTotalMB = 16384;
+        qint32 MemVirtAvailableMB = 12288;
+        QString BetaTag;
+        qint32 WindowsRunningTime = 3600000;
+        qint32 TestProgramUID = 0;
+        qint32 TestProgramRevisionID = 0;
+        QString Spare;
+
+        // Version 1.1 to 1.6 (codes 14-19): eight test variables of 16 characters.
+        std::array<QString, 8> TestVarNames;
+        std::array<QString, 8> TestVarUnits; // the block the instrument keeps between them
+        std::array<QString, 8> TestVarValues;
+        QString V11Spare;
+
+        // Version 1.0 (code 13): the test-variable values as one comma list.
+        QString TestVariableList;
+        QByteArray V10NotInterpreted136 = QByteArray(8, '\0');
+        QString V10NotInterpreted176;
+        QString V10Spare;
+    };
+
+    struct Vessel
+    {
+        qint32 VesselID = 3;                // layouts of codes 16 and later
+        QString Name = QStringLiteral("50 mm x 160 mL Borosilicate");
+        float Diameter = 50.0F;             // mm
+        float SecondValue = 160.0F;         // written as an Integer by codes 13-15
+        quint32 ThirdValue = 0;             // 4 bytes, codes 16 and later
+        qint16 NotInterpreted80 = 0;        // codes 21 and later
+        float SplitHeight = 0.0F;           // thousandths of a mm, codes 21 and later
+        float SplitVolume = 0.0F;           // mL, codes 21 and later
+        QByteArray NotInterpreted90 = QByteArray(80, '\0');
+        QString Spare;                      // S20 (codes 16-20) or S212 (21 and later)
+        QString OldText;                    // the S18 / S14 at the end of codes 13-15
+    };
+
+    struct Blade
+    {
+        qint32 BladeID = 5;                 // codes 21 and later
+        QString Name = QStringLiteral("48 mm Blade");
+        float Diameter = 48.0F;             // mm
+        quint32 SecondValue = 0;            // 4 bytes
+        quint32 ThirdValue = 0;             // 4 bytes, codes 17 and later
+        QString Spare;                      // S16 (codes 13-20) or S180 (21 and later)
+    };
+
+    // One written record of a Build: where it lies in the file.
+    struct Record
+    {
+        QString Label;
+        qint64 Offset = 0;
+        qint64 Size = 0;
+    };
+
+    explicit DataFileBuilder(qint32 versionCode = 31);
+
+    qint32 VersionCode() const { return m_VersionCode; }
+    // The 4 bytes of the version number of a code 13-31 (0 for any other code).
+    static quint32 VersionBitsOfCode(qint32 versionCode);
+
+    Preamble& preamble() { return m_Preamble; }
+    Header& header() { return m_Header; }
+    Vessel& vessel() { return m_Vessel; }
+    Blade& blade() { return m_Blade; }
+
+    // Section ids written before the vessel and blade records (set wrong ones to
+    // test the reader's checks).
+    qint32 VesselSectionId = 0x43455302;
+    qint32 BladeSectionId = 0x43455303;
+    bool PadTextsWithNul = false;
+
+    // Parts written after the blade, in the order appended.
+    DataFileBuilder& AppendSection(qint32 id, const QByteArray& body, const QString& label);
+    DataFileBuilder& AppendRaw(const QByteArray& bytes, const QString& label);
+
+    // The whole file; `records` receives every written record in file order.
+    QByteArray Build(QList<Record>* records = nullptr) const;
+    // Writes Build() to a file; false when the file cannot be written.
+    bool WriteTo(const QString& path) const;
+
+private:
+    struct Part
+    {
+        QString Label;
+        QByteArray Bytes;
+    };
+
+    qint32 m_VersionCode;
+    Preamble m_Preamble;
+    Header m_Header;
+    Vessel m_Vessel;
+    Blade m_Blade;
+    QList<Part> m_Trailing;
+};
+
+// Little-endian field writer used by the builder (and by tests that write a broken
+// record by hand).
+class ByteWriter
+{
+public:
+    void Long(qint32 value);
+    void Integer(qint16 value);
+    void Single(float value);
+    void SingleBits(quint32 bits);
+    void Double(double value);
+    void Bytes(const QByteArray& bytes, qint64 size); // cut or padded with NULs
+    void Text(const QString& text, qint64 width, char pad = ' ');
+    qint64 Size() const { return m_Data.size(); }
+    const QByteArray& Data() const { return m_Data; }
+
+private:
+    QByteArray m_Data;
+};
+
+// A text as Windows-1252 bytes ('?' for a character the code page lacks).
+QByteArray ToWindows1252(const QString& text);
+
+} // namespace sorvala::test
