@@ -4,10 +4,7 @@
 #include "app/modGlobals.h"
 #include "app/modOfficeDetection.h"
 #include "foundation/MlStringModule.h"
-#if __has_include("foundation/clsStringList.h")
 #include "foundation/clsStringList.h"
-#define SV_HAVE_STRINGLIST 1
-#endif
 #include "foundation/modXML.h"
 #include "platform/modDialogServices.h"
 
@@ -244,9 +241,7 @@ void clsApplicationOptions::setupTableDefaults()
     }
     m_GraphPlottingOption[5][4] = true;
     m_GraphPlottingOption[5][5] = true;
-#ifdef SV_HAVE_STRINGLIST
     m_TableDefaultAllow = std::make_shared<clsStringList>();
-#endif
 }
 
 void clsApplicationOptions::SurpressWrites(bool value)
@@ -541,11 +536,7 @@ void clsApplicationOptions::writeSpecialElement(qint32 which, pugi::xml_node par
         break;
     }
     case TableDataPoints:
-#ifdef SV_HAVE_STRINGLIST
         m_TableDefaultAllow->XML_Save_String_Ex(parent, QStringLiteral("Table_DataPoints"), false, false, false, true);
-#else
-        XmlAddAttribute(XmlAddObjectElement(parent, QStringLiteral("Table_DataPoints"), QStringLiteral("StringList")), QStringLiteral("Count"), qint32{0});
-#endif
         break;
     case GraphLineDefault:
         XmlAddElement(parent, QStringLiteral("Graph_Line_Default"), QString());
@@ -682,10 +673,8 @@ void clsApplicationOptions::loadSpecialElement(qint32 which, pugi::xml_node elem
         loadSeriesColours(element);
         return;
     case TableDataPoints:
-#ifdef SV_HAVE_STRINGLIST
         m_TableDefaultAllow->XML_Load_String_Ex(element, QStringLiteral("Table_DataPoints"), false, false, false,
                                                 true);
-#endif
         return;
     default:
         // The drop-down lists are rebuilt at every start; the default graphs'

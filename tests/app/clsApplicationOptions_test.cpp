@@ -380,6 +380,14 @@ TEST(clsApplicationOptions, LoadingBypassesSettersAndReadsListsAsWritten)
         }
     }
     {
+        SCOPED_TRACE("the summary-table answers come back as stored");
+        auto o = loadFrom("<Table_DataPoints Type=\"StringList\" Count=\"2\" SL_String_000000=\"AT_064-I_001\" "
+                          "SL_Selected_000000=\"0\" SL_String_000001=\"AT_032-I_002\" SL_Selected_000001=\"-1\"/>");
+        EXPECT_TRUE(savedSettingsText(*o).contains(
+            QStringLiteral("<Table_DataPoints Type=\"StringList\" Count=\"2\" SL_String_000000=\"AT_064-I_001\" "
+                           "SL_Selected_000000=\"0\" SL_String_000001=\"AT_032-I_002\" SL_Selected_000001=\"-1\" />")));
+    }
+    {
         SCOPED_TRACE("a file without the plotting table keeps the built-in one");
         auto o = loadFrom("<Startup_ShowSplash>0</Startup_ShowSplash>");
         const QString saved = savedSettingsText(*o);
