@@ -2,9 +2,13 @@
 #include "datafile/modDataFileFormat.h"
 #include "datafile/modOleDate.h"
 #include "foundation/MlStringModule.h"
+#include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
 
 #include "DataFileTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -326,4 +330,29 @@ TEST(clsDataSetRead, SetPointsAreCompletedFromStepVariables)
     EXPECT_EQ(ds->HoldForce_Demand(), 3.0F);    // already set
     EXPECT_EQ(ds->Req_NormalForce(), 9.0F);
     EXPECT_EQ(ds->DSUserVariable_Count(), 5);
+}
+
+TEST(clsDataSetRead, SampleFilesReadWithEveryStep)
+{
+    const QString folder = test::TestDataDir() + QStringLiteral("/../resources/samples");
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        SCOPED_TRACE(sample.FileName.toStdString());
+        QFile stored(QDir(folder).filePath(sample.FileName));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        clsDataFile file;
+        clsBinCursor cursor(stored.readAll());
+        QString message;
+        ASSERT_TRUE(file.IO_ImportFileHeader(cursor, stored.fileName(), message)) << message.toStdString();
+        ASSERT_TRUE(file.IO_ImportDataSets(cursor, message, true)) << message.toStdString();
+        ASSERT_GT(file.DSList().Count(), 0);
+        EXPECT_EQ(file.DSList().Count(), file.DSCount());
+        for (const auto& ds : file.DSList()) {
+            EXPECT_TRUE(ds->DataImported());
+            EXPECT_GT(ds->TimerData(), 0.0F);
+        }
+        // The tagged sections follow the data sets: here the end-of-file id.
+        qint32 id = 0;
+        EXPECT_TRUE(cursor.ReadLong(id));
+        EXPECT_EQ(id, kSecEndOfFile);
+    }
 }
