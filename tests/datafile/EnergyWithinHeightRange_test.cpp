@@ -47,7 +47,7 @@ import sys
 import numpy as np
 f32 = np.float32
 def val(h):
-    return np.frombuffer(bytes.fromhex(h)[::-1], dtype='>f4')[0].astype(np.float32)
+    return np.frombuffer(bytes.fromhex(h), dtype='>f4')[0].astype(np.float32)
 def bits(v):
     return np.array([v], dtype=np.float32).view(np.uint32)[0]
 lines = [l for l in sys.stdin.read().split('\n') if l.strip()]
@@ -88,7 +88,7 @@ const char* kAverageOracle = R"PY(
 import sys
 import numpy as np
 def val(h):
-    return np.frombuffer(bytes.fromhex(h)[::-1], dtype='>f4')[0].astype(np.float32)
+    return np.frombuffer(bytes.fromhex(h), dtype='>f4')[0].astype(np.float32)
 lines = [l for l in sys.stdin.read().split('\n') if l.strip()]
 Y = [val(h) for h in lines[0].split()]
 out = []

@@ -147,7 +147,8 @@ TEST(clsDataSetRead, SampleUnitsAndTheSecondsOfVersion13)
         d.Samples.append({1500.0F, 100.0F, -5.0F, 20.0F, 1.25F, 30.0F, 4.0F, 8.0F, 0, 0});
         DataFileBuilder b(code);
         b.AppendDataSet(d);
-        auto ds = Step(*ReadBuilt(b), 0);
+        const auto dsFile = ReadBuilt(b);
+        auto ds = Step(*dsFile, 0);
         EXPECT_EQ(ds->InernalDataStream(0)->Data(0), 1.5F);
         EXPECT_EQ(ds->InernalDataStream(3)->Data(0), 0.02F);
         EXPECT_EQ(ds->InernalDataStream(5)->Data(0), 0.03F);
@@ -161,7 +162,8 @@ TEST(clsDataSetRead, AveragingRegionsOfTwoHundredSamplesAtTenHertz)
 {
     DataFileBuilder b(31);
     b.AppendDataSet(DS::Traverse(0, 200, 90, 10));
-    auto ds = Step(*ReadBuilt(b), 0);
+    const auto dsFile = ReadBuilt(b);
+    auto ds = Step(*dsFile, 0);
     EXPECT_EQ(ds->InernalDataStream(0)->LastVal(), 19.9F);
     const qint32 lo[] = {0, 190, 180, 179, 149, 99};
     for (qint32 r = 0; r < 6; ++r) {
@@ -183,7 +185,8 @@ TEST(clsDataSetRead, AveragingRegionsOfTwoHundredSamplesAtTenHertz)
         s[0] = 500.0F;
     DataFileBuilder c(31);
     c.AppendDataSet(still);
-    auto flat = Step(*ReadBuilt(c), 0);
+    const auto flatFile = ReadBuilt(c);
+    auto flat = Step(*flatFile, 0);
     for (qint32 r = 0; r < 6; ++r) {
         EXPECT_EQ(flat->AverageBounds_Lo(r), 0);
         EXPECT_EQ(flat->AverageBounds_Hi(r), 29);
@@ -323,7 +326,8 @@ TEST(clsDataSetRead, SetPointsAreCompletedFromStepVariables)
     d.HoldForceDemand = 3.0F;
     DataFileBuilder b(31);
     b.AppendDataSet(d);
-    auto ds = Step(*ReadBuilt(b), 0);
+    const auto dsFile = ReadBuilt(b);
+    auto ds = Step(*dsFile, 0);
     EXPECT_EQ(ds->AirVelocity_Demand(), 10.0F);
     EXPECT_EQ(ds->AirPressure_Demand(), 2.5F);  // either decimal separator
     EXPECT_EQ(ds->PCForce_Demand(), 0.0F);      // not a number

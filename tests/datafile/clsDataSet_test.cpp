@@ -235,7 +235,8 @@ TEST(clsDataSet, UserVariablesByNameNameWithUnitsOrValue)
     d.UserVarValue = {QStringLiteral("B-12"), QStringLiteral("100"), QStringLiteral("bfe")};
     DataFileBuilder b(31);
     b.AppendDataSet(d);
-    auto ds = Step(*ReadBuilt(b), 0);
+    const auto dsFile = ReadBuilt(b);
+    auto ds = Step(*dsFile, 0);
     ASSERT_EQ(ds->DSUserVariable_Count(), 3);
     QString value;
     QString units;

@@ -11,12 +11,18 @@ using test::HandStep;
 
 namespace {
 
-std::shared_ptr<clsDataStream> Channel(const QList<float>& samples, qint32 type = 4)
+// A channel of a hand-made step; the step lives as long as the channel is used.
+struct HeldChannel
 {
-    static std::vector<std::shared_ptr<clsDataSet>> keep; // the streams refer to their step
+    std::shared_ptr<clsDataSet> step;
+    std::shared_ptr<clsDataStream> stream;
+    clsDataStream* operator->() const { return stream.get(); }
+};
+
+HeldChannel Channel(const QList<float>& samples, qint32 type = 4)
+{
     auto ds = HandStep(0, {samples}, {type});
-    keep.push_back(ds);
-    return ds->InernalDataStream(type);
+    return {ds, ds->InernalDataStream(type)};
 }
 
 } // namespace
