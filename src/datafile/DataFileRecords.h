@@ -142,4 +142,57 @@ struct DataFileFront
     qint64 DataSetStart = 0; // file position just after the blade record
 };
 
+// One debug variable of a test step as read (88 bytes after its id).
+struct DebugVariableRecord
+{
+    qint32 Number = 0;
+    QString Name;   // 32 characters as read
+    QString Value;  // 32 characters
+    QString Units;  // 16 characters
+    qint32 Mode = 0;
+};
+
+// Widths of the fixed text fields of the current step header.
+namespace DataSetWidth {
+constexpr int UserVarName = 32;
+constexpr int UserVarUnits = 16;
+constexpr int UserVarValue = 32;
+constexpr int Spare = 254;
+} // namespace DataSetWidth
+
+// The step header of a data-set section in the current layout (854 bytes on disk);
+// the older layouts are converted into it on reading.
+struct DataSetHeader
+{
+    QDateTime StartDate = OleDateToDateTime(0.0);
+    QDateTime EndDate = OleDateToDateTime(0.0);
+    qint32 MSTimeElapsed = 0;
+    qint16 DSNumber = 0;
+    qint16 DSType = 0;
+    qint16 DSTypeNumber = 0;
+    qint16 DirectionCarriage = 0;
+    qint32 SampleCount = 0;
+    qint32 StartTimer = 0;
+    qint32 UserVariableCount = 0;
+    std::array<QString, kUserVariableSlots> UserVarName;
+    std::array<QString, kUserVariableSlots> UserVarUnits;
+    std::array<QString, kUserVariableSlots> UserVarValue;
+    qint16 PowderHeightKnown = 0;
+    float PowderHeight = 0.0F;
+    qint16 SampleMassKnown = 0;
+    float SampleMass = 0.0F;
+    std::array<float, 8> Flags{};
+    qint16 AutoImportFlag = 0;
+    qint16 DirectionSpindle = 0;
+    QByteArray NotInterpreted568 = QByteArray(4, '\0');
+    float AirVelocityDemand = 0.0F;
+    float AirPressureDemand = 0.0F;
+    float PCForceDemand = 0.0F;
+    float HoldForceDemand = 0.0F;
+    float TestForceDemand = 0.0F;
+    qint32 DebugVariableCount = 0;
+    qint32 ExtraChannelField = 0;
+    QString Spare;
+};
+
 } // namespace sorvala

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace sorvala::test {
@@ -148,7 +149,7 @@ QByteArray DataFileBuilder::Build(QList<Record>* records) const
         put(QStringLiteral("preamble"), w.Data());
     }
 
-    const qint32 dsCount = h.DSCount.value_or(0);
+    const qint32 dsCount = h.DSCount.value_or(static_cast<qint32>(m_DataSets.size()));
 
     // File header.
     ByteWriter w;
@@ -297,13 +298,146 @@ QByteArray DataFileBuilder::Build(QList<Record>* records) const
         put(QStringLiteral("blade record"), r.Data());
     }
 
-    // Data-set sections go here once the builder writes them; then the tagged parts.
+    for (qsizetype i = 0; i < m_DataSets.size(); ++i)
+        put(QStringLiteral("data set ") + QString::number(i), DataSetBytes(m_DataSets[i], code, PadTextsWithNul));
     for (const Part& part : m_Trailing)
         put(part.Label, part.Bytes);
 
     if (records != nullptr)
         *records = written;
     return file;
+}
+
+DataFileBuilder& DataFileBuilder::AppendDataSet(const DataSet& dataSet)
+{
+    m_DataSets.append(dataSet);
+    return *this;
+}
+
+DataFileBuilder::DataSet DataFileBuilder::DataSet::Traverse(qint16 type, qint32 n, float fromMm, float toMm)
+{
+    DataSet ds;
+    ds.DSType = type;
+    ds.DirectionCarriage = toMm < fromMm ? 1 : 0;
+    ds.MSTimeElapsed = n * 100;
+    for (qint32 i = 0; i < n; ++i) {
+        const double f = n > 1 ? double(i) / double(n - 1) : 0.0;
+        std::array<float, 10> s{};
+        s[0] = float(i * 100);                                  // ms
+        s[1] = float(100.0 + 5.0 * std::sin(i * 0.3));          // mm/s
+        s[2] = float(-5.0 + 0.25 * std::cos(i * 0.7));          // degrees
+        s[3] = float(fromMm + (toMm - fromMm) * f);             // mm
+        s[4] = float(0.02 + 3.5 * f * f + 0.1 * std::sin(i * 1.3)); // N
+        s[5] = float(1.5 + 40.0 * f + 2.0 * std::sin(i * 0.9)); // mNm
+        s[6] = float(0.5 + 2.0 * f + 0.05 * std::cos(i * 0.4)); // mJ
+        s[7] = float(2.0 + 10.0 * f + 0.5 * std::sin(i * 0.5)); // mJ/mm
+        s[8] = float(i % 7);
+        s[9] = float(1000 - i);
+        ds.Samples.append(s);
+    }
+    return ds;
+}
+
+QByteArray DataFileBuilder::DataSetBytes(const DataSet& d, qint32 code, bool padWithNul)
+{
+    const char pad = padWithNul ? '\0' : ' ';
+    const qint32 sampleCount = d.SampleCount.value_or(static_cast<qint32>(d.Samples.size()));
+    qint32 named = 0;
+    for (const QString& name : d.UserVarName) {
+        if (!name.trimmed().isEmpty())
+            ++named;
+    }
+    ByteWriter w;
+    w.Long(d.SectionId);
+    if (code >= 20) {
+        // Current step header, 854 bytes.
+        w.Double(d.StartDate);
+        w.Double(d.EndDate);
+        w.Long(d.MSTimeElapsed);
+        w.Integer(d.DSNumber);
+        w.Integer(d.DSType);
+        w.Integer(d.DSTypeNumber);
+        w.Integer(d.DirectionCarriage);
+        w.Long(sampleCount);
+        w.Long(d.StartTimer);
+        w.Long(d.UserVariableCount.value_or(named));
+        for (const QString& s : d.UserVarName)
+            w.Text(s, 32, pad);
+        for (const QString& s : d.UserVarUnits)
+            w.Text(s, 16, pad);
+        for (const QString& s : d.UserVarValue)
+            w.Text(s, 32, pad);
+        w.Integer(d.PowderHeightKnown);
+        w.Single(d.PowderHeight);
+        w.Integer(d.SampleMassKnown);
+        w.Single(d.SampleMass);
+        for (float f : d.Flags)
+            w.Single(f);
+        w.Integer(d.AutoImportFlag);
+        w.Integer(d.DirectionSpindle);
+        w.Bytes({}, 4);
+        w.Single(d.AirVelocityDemand);
+        w.Single(d.AirPressureDemand);
+        w.Single(d.PCForceDemand);
+        w.Single(d.HoldForceDemand);
+        w.Single(d.TestForceDemand);
+        w.Long(d.DebugVariableCount.value_or(static_cast<qint32>(d.DebugVariables.size())));
+        w.Long(d.ExtraChannelField);
+        w.Text(QString(), 254, pad);
+        for (const DebugVariable& v : d.DebugVariables) {
+            w.Long(v.Id);
+            w.Long(v.Number);
+            w.Text(v.Name, 32, pad);
+            w.Text(v.Value, 32, pad);
+            w.Text(v.Units, 16, pad);
+            w.Long(v.Mode);
+        }
+    } else if (code >= 14) {
+        // Version 1.1 step header, 512 bytes.
+        w.Double(d.StartDate);
+        w.Double(d.EndDate);
+        w.Long(d.MSTimeElapsed);
+        w.Integer(d.DSNumber);
+        w.Long(sampleCount);
+        w.Single(d.PowderHeight);
+        w.Integer(d.DSType);
+        w.Integer(d.DSTypeNumber);
+        w.Integer(d.DirectionCarriage);
+        w.Text(QString(), 128, pad);
+        w.Bytes({}, 8);
+        w.Long(d.StartTimer);
+        w.Integer(d.PowderHeightKnown);
+        w.Bytes({}, 8);
+        w.Text(QString(), 326, pad);
+    } else {
+        // Version 1.0 step header, 32 bytes.
+        w.Long(d.MSTimeElapsed);
+        w.Integer(d.DSNumber);
+        w.Integer(static_cast<qint16>(sampleCount));
+        w.Integer(d.DirectionCarriage);
+        w.Text(QString(), 22, pad);
+    }
+    for (const auto& s : d.Samples) {
+        if (code <= 16) {
+            for (int k = 1; k <= 7; ++k)
+                w.Single(s[k]);
+        } else if (code == 17) {
+            for (int k = 0; k <= 7; ++k)
+                w.Single(s[k]);
+        } else {
+            w.Single(code == 18 ? s[0] / 1000.0F : s[0]);
+            for (int k = 1; k < 10; ++k)
+                w.Single(s[k]);
+        }
+    }
+    if (code >= 20 && d.ExtraChannelField != 0) {
+        const qint32 channels = static_cast<qint32>(std::nearbyint(d.ExtraChannelField / 4.0));
+        for (qint32 c = 0; c < channels; ++c)
+            w.Text(c < d.ExtraChannelNames.size() ? d.ExtraChannelNames[c] : QString(), 32, pad);
+        for (qint64 i = 0; i < qint64(channels) * d.Samples.size(); ++i)
+            w.Single(float(i));
+    }
+    return w.Data();
 }
 
 bool DataFileBuilder::WriteTo(const QString& path) const

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -115,6 +116,67 @@ public:
         QString Spare;                      // S16 (codes 13-20) or S180 (21 and later)
     };
 
+    // One debug variable of a step (88 bytes after its id).
+    struct DebugVariable
+    {
+        qint32 Id = 0x43455311; // set a wrong one to test the reader's check
+        qint32 Number = 1;
+        QString Name = QStringLiteral("PID Gain");
+        QString Value = QStringLiteral("0.75");
+        QString Units;
+        qint32 Mode = 0;
+    };
+
+    // One data-set section: the step header under the names of the current layout
+    // (the older layouts take what they hold from the same fields), the debug
+    // variables, the samples and the extra channels.
+    //
+    // Samples are the ten recorded columns in the units of the file: 0 test time
+    // (ms), 1 tip speed (mm/s), 2 helix angle (degrees), 3 height (mm), 4 force
+    // (N), 5 torque (mNm), 6 energy (mJ), 7 energy gradient (mJ/mm), 8 and 9
+    // spare. Version 1.3 (code 18) keeps test time in seconds: the builder writes
+    // column 0 / 1000 there. The 28-byte records of codes 13 to 16 hold columns 1
+    // to 7; the 32-byte records of code 17 hold columns 0 to 7 (a layout the
+    // reader does not know).
+    struct DataSet
+    {
+        qint32 SectionId = 0x43455301;
+        double StartDate = 45000.4375;
+        double EndDate = 45000.4400;
+        qint32 MSTimeElapsed = 0;
+        qint16 DSNumber = 1;
+        qint16 DSType = 0;
+        qint16 DSTypeNumber = 0;
+        qint16 DirectionCarriage = 1;
+        std::optional<qint32> SampleCount; // empty: the number of samples written
+        qint32 StartTimer = 0;
+        std::optional<qint32> UserVariableCount; // empty: the slots with a name
+        std::array<QString, 6> UserVarName;
+        std::array<QString, 6> UserVarUnits;
+        std::array<QString, 6> UserVarValue;
+        qint16 PowderHeightKnown = 0;
+        float PowderHeight = 0.0F;
+        qint16 SampleMassKnown = 0;
+        float SampleMass = 0.0F;
+        std::array<float, 8> Flags{};
+        qint16 AutoImportFlag = 0;
+        qint16 DirectionSpindle = 0;
+        float AirVelocityDemand = 0.0F;
+        float AirPressureDemand = 0.0F;
+        float PCForceDemand = 0.0F;
+        float HoldForceDemand = 0.0F;
+        float TestForceDemand = 0.0F;
+        QList<DebugVariable> DebugVariables;
+        std::optional<qint32> DebugVariableCount; // empty: the number written
+        qint32 ExtraChannelField = 0;             // bytes of extra channels per sample
+        QStringList ExtraChannelNames;            // field / 4 names are written
+        QList<std::array<float, 10>> Samples;
+
+        // A traverse of n samples every 100 ms: height from `fromMm` to `toMm`,
+        // force, torque, energy and gradient that vary from sample to sample.
+        static DataSet Traverse(qint16 type, qint32 n, float fromMm, float toMm);
+    };
+
     // One written record of a Build: where it lies in the file.
     struct Record
     {
@@ -140,7 +202,14 @@ public:
     qint32 BladeSectionId = 0x43455303;
     bool PadTextsWithNul = false;
 
-    // Parts written after the blade, in the order appended.
+    // Data-set sections, written straight after the blade in the order appended;
+    // the header's DSCount defaults to their number.
+    DataFileBuilder& AppendDataSet(const DataSet& dataSet);
+    QList<DataSet>& dataSets() { return m_DataSets; }
+    // The bytes of one data-set section (id included) in the layout of the code.
+    static QByteArray DataSetBytes(const DataSet& dataSet, qint32 versionCode, bool padWithNul = false);
+
+    // Parts written after the data sets, in the order appended.
     DataFileBuilder& AppendSection(qint32 id, const QByteArray& body, const QString& label);
     DataFileBuilder& AppendRaw(const QByteArray& bytes, const QString& label);
 
@@ -161,6 +230,7 @@ private:
     Header m_Header;
     Vessel m_Vessel;
     Blade m_Blade;
+    QList<DataSet> m_DataSets;
     QList<Part> m_Trailing;
 };
 

@@ -1,0 +1,227 @@
+#pragma once
+#include "datafile/DataFileRecords.h"
+#include "foundation/KeyedCollection.h"
+#include "platform/LiveObjectCounter.h"
+#include "platform/clsObjectRegistry.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace sorvala {
+
+class clsBinCursor;
+class clsDataSet;
+class clsEqn;
+class clsStringList;
+
+// One test-information record of a data file (id, value, two short texts, a text).
+struct TestInformationRecord
+{
+    qint32 InfoID = 0;
+    float Value = 0.0F;
+    QString TextA; // 8 characters
+    QString TextB; // 8 characters
+    QString Text;  // 128 characters
+};
+
+// The in-memory model of one imported instrument data file: its header, vessel and
+// blade records, its test steps and equations, and the facts that the rest of the
+// program reads from it.
+class clsDataFile : public RegisteredObject<clsDataFile>, public LiveCounted<clsDataFile>
+{
+public:
+    static constexpr const char* ClassName = "clsDataFile";
+    static constexpr qint32 StreamTypeCount = 25;
+
+    clsDataFile();
+    ~clsDataFile();
+    clsDataFile(const clsDataFile&) = delete;
+    clsDataFile& operator=(const clsDataFile&) = delete;
+
+    // Both let go of the steps and equations; Master_ClearSession also reports its
+    // progress in the status bar and lets pending messages run.
+    void Destroy();
+    void Master_ClearSession();
+
+    // --- identity and session state
+    qint32 UID() const { return ObjectId(); }
+    QString UIDStr() const;
+    float Index() const { return static_cast<float>(m_Index); }
+    // Rounds halves to even.
+    void Index(float value);
+    const QString& DFNameFull() const { return m_Front.DFNameFull; }
+    void DFNameFull(const QString& value) { m_Front.DFNameFull = value; }
+    float DFSizeKB() const { return m_DFSizeKB; }
+    void DFSizeKB(float value) { m_DFSizeKB = value; }
+    bool FlagForRemove() const { return m_FlagForRemove; }
+    void FlagForRemove(bool value) { m_FlagForRemove = value; }
+    qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
+    void AnalysisTypeID(qint32 value) { m_AnalysisTypeID = value; }
+    qint32 TC_Seconds() const { return m_TC_Seconds; }
+    void TC_Seconds(qint32 value) { m_TC_Seconds = value; }
+
+    // --- equations: the equation code of the file fills these.
+    QList<std::shared_ptr<clsEqn>>& EquationList() { return m_EquationList; }
+    QList<std::shared_ptr<clsEqn>>& NewEquationCollection() { return m_NewEquationCollection; }
+    const QString& EqnLog() const { return m_EqnLog; }
+    void EqnLog(const QString& value) { m_EqnLog = value; }
+
+    // --- test steps
+    KeyedCollection<clsDataSet>& DSList() { return m_DSList; }
+    const KeyedCollection<clsDataSet>& DSList() const { return m_DSList; }
+    const KeyedCollection<clsDataSet>& ImportWarningDataSetsColl() const { return m_ImportWarningDataSets; }
+    void AddImportWarningDataSet(const std::shared_ptr<clsDataSet>& dataSet);
+    bool DataSetsRead() const { return m_DataSetsRead; }
+
+    // Availability of channel type 0 to 24; std::invalid_argument for any other.
+    bool DataStreamAvailable(qint32 type) const;
+    void DataStreamAvailable(qint32 type, bool value);
+
+    // --- the front of the file as read
+    const DataFileFront& Front() const { return m_Front; }
+    // Replaces the front (the reader; tests that make a file by hand).
+    void Front(const DataFileFront& value) { m_Front = value; }
+
+    // Header properties (texts trimmed).
+    qint32 InstrumentSerialNumber() const { return m_Front.Header.InstrumentSerialNumber(); }
+    QDateTime DateTime() const { return m_Front.Header.DateTime; }
+    QString UserName() const;
+    qint32 TestNumber() const { return m_Front.Header.TestNumber; }
+    QString Material() const;
+    qint32 DSCount() const { return m_Front.Header.DSCount; }
+    QString ProgramNameFull() const;
+    QString OriginalDFNameFull() const;
+    QString DataFile() const { return OriginalDFNameFull(); }
+    QString Notes() const;
+    float InitialMass() const { return m_Front.Header.InitialMass; }
+    float SplitMass() const { return m_Front.Header.SplitMass; }
+    QDateTime LastSysTorqueCal() const { return m_Front.Header.LastSysTorqueCal; }
+    QDateTime LastSysForceCal() const { return m_Front.Header.LastSysForceCal; }
+    QDateTime LastSysHeightCal() const { return m_Front.Header.LastSysHeightCal; }
+    QDateTime LastSysSpeedCal() const { return m_Front.Header.LastSysSpeedCal; }
+    QDateTime LastAuditTorqueCal() const { return m_Front.Header.LastAuditTorqueCal; }
+    QDateTime LastAuditForceCal() const { return m_Front.Header.LastAuditForceCal; }
+    QDateTime LastAuditHeightCal() const { return m_Front.Header.LastAuditHeightCal; }
+    qint32 OriginalProgramTypeID() const { return m_Front.Header.OriginalProgramTypeID; }
+    qint16 TZVersionMajor() const { return m_Front.Header.TZVersionMajor; }
+    qint16 TZVersionMinor() const { return m_Front.Header.TZVersionMinor; }
+    qint16 TZVersionRevision() const { return m_Front.Header.TZVersionRevision; }
+    QString BetaTag() const;
+    QDateTime TZCompileDate() const { return m_Front.Header.TZCompileDate; }
+    qint32 TZSize() const { return m_Front.Header.TZSize; }
+    bool HasAirData() const { return m_Front.Header.HasAirData != 0; }
+    bool HasPressureData() const { return m_Front.Header.HasPressureData != 0; }
+    QString Batch() const;
+    QString LogRef() const;
+    bool BatchFromUserVar() const { return m_Front.Header.BatchFromUserVar; }
+    bool LogRefFromUserVar() const { return m_Front.Header.LogRefFromUserVar; }
+    qint32 MemTotalMB() const { return m_Front.Header.MemTotalMB; }
+    qint32 MemAvailableMB() const { return m_Front.Header.MemAvailableMB; }
+    qint32 MemVirtTotalMB() const { return m_Front.Header.MemVirtTotalMB; }
+    qint32 MemVirtAvailableMB() const { return m_Front.Header.MemVirtAvailableMB; }
+    qint32 ACUSerialNumber() const { return m_Front.Header.ACUSerialNumber; }
+    bool ACUInfoPresent() const { return m_Front.Header.ACUSerialNumber != -1; }
+    QString ACUSerialNumberText() const;
+    QString TZVersionText() const;
+    qint32 TestProgramUID() const { return m_Front.Header.TestProgramUID; }
+    qint32 TestProgramRevisionID() const { return m_Front.Header.TestProgramRevisionID; }
+    qint32 DataFileVersion() const { return m_Front.Preamble.DataFileVersion; }
+    const QString& ProgramString() const { return m_ProgramString; }
+    void ProgramString(const QString& value) { m_ProgramString = value; }
+    qint32 ProgramStringCRC() const { return m_ProgramStringCRC; }
+    void ProgramStringCRC(qint32 value) { m_ProgramStringCRC = value; }
+    QString VesselName_Initial() const;
+    float VesselSplitVolume_Initial() const { return m_Front.Vessel.SplitVolume; }
+    QString BladeName_Initial() const;
+    float BladeDiameter_Initial() const { return m_Front.Blade.Diameter; }
+
+    // Derived texts and values.
+    QString DFName() const;
+    QString DFNameNoExt() const;
+    QString OriginalDFName() const;
+    QString OriginalDFNameNoExt() const;
+    QString ProgramName() const;
+    QString ProgramNameNoExt() const;
+    QString InstrumentSerialNumberText() const;
+    QString TZVersionFull() const;
+    QString WindowsRunningTime() const;
+    QString OriginalProgramTypeText() const;
+    QString AnalysisTypeText(bool withProgramType) const;
+    QString VesselDiameter_Initial() const;
+    QString VesselRadius_Initial() const;
+    float BladeRadius_Initial() const { return m_Front.Blade.Diameter / 2.0F; }
+    float SplitBulkDensity() const;
+
+    // --- header user variables (slots 0 to 5; std::invalid_argument for any other)
+    qint32 DFUserVariable_Count() const { return m_Front.Header.DFUserVariable_Count(); }
+    QString DFUserVariable_Name(qint32 n) const;
+    QString DFUserVariable_Units(qint32 n) const;
+    QString DFUserVariable_Value(qint32 n) const;
+    QString DFUserVariable_NameUnits(qint32 n) const;
+    bool DFUserVariable_Find(const QString& name, QString& value, QString& units) const;
+    bool DFUserVariable_Remove(const QString& name);
+
+    // --- session user variables (an item's text is the name, its Str1 the value)
+    std::shared_ptr<clsStringList> UserVariable_StrList();
+    void UserVariable_StrList(const std::shared_ptr<clsStringList>& value) { m_UserVariables = value; }
+    bool UserVariable_Add(const QString& name, const QString& value);
+    bool UserVariable_Get(const QString& name, QString& value);
+    bool UserVariable_Remove(const QString& name);
+    void UserVariable_ClearAll();
+
+    // --- lookups and summaries over the steps
+    bool HasDataSet(qint32 dsType, qint32 dsTypeNumber, std::shared_ptr<clsDataSet>& dataSet) const;
+    QList<TestInformationRecord>& TestInformationList() { return m_TestInformation; }
+    bool TestInfo(qint32 infoID, float& value, QString& textA, QString& textB, QString& text) const;
+    std::shared_ptr<clsDataSet> BFEDataSet();
+    bool ConstantAirVelocity(float& velocity) const;
+    void CalculateCycleNumbers();
+    // Links the steps in file order, passing over Auto-Turn steps (type 2), which
+    // stay unlinked.
+    void LinkDataSets();
+    // The split height and its step, once the split analysis has found them; a
+    // height of 0 until then.
+    void FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const;
+    void SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height);
+
+    // The file fact of a code 1 to 31 as text, with its kind: 2 number, 3 whole
+    // number, 4 text, 5 date. Unknown codes give "" and kind 4.
+    void DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind, bool& eqnInError,
+                        qint32 seriesUID, QString& text) const;
+
+    // --- reading
+    // Reads the preamble, header, vessel and blade; the cursor then stands at the
+    // first data set.
+    bool IO_ImportFileHeader(clsBinCursor& cursor, const QString& fileName, QString& message);
+    // Reads the DSCount data-set sections from the data-set start, then numbers
+    // the steps by type. The steps read before a failure stay in the list.
+    bool IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool loadSamples);
+
+private:
+    DataFileFront m_Front;
+    qint32 m_Index = 0;
+    float m_DFSizeKB = 0.0F;
+    bool m_FlagForRemove = false;
+    qint32 m_AnalysisTypeID = 0;
+    qint32 m_TC_Seconds = 0;
+    QString m_EqnLog;
+    std::shared_ptr<clsStringList> m_UserVariables;
+    std::shared_ptr<clsDataSet> m_BFEDataSet;
+    bool m_BFEDataSetFilled = false;
+    KeyedCollection<clsDataSet> m_DSList;
+    QList<std::shared_ptr<clsEqn>> m_EquationList;
+    QList<std::shared_ptr<clsEqn>> m_NewEquationCollection;
+    KeyedCollection<clsDataSet> m_ImportWarningDataSets;
+    std::array<bool, StreamTypeCount> m_DataStreamAvailable{};
+    bool m_DataSetsRead = false;
+    QString m_ProgramString;
+    qint32 m_ProgramStringCRC = 0;
+    QList<TestInformationRecord> m_TestInformation;
+    std::weak_ptr<clsDataSet> m_SplitDataSet;
+    float m_SplitHeight = 0.0F;
+    bool m_SplitHeightComputed = false;
+};
+
+} // namespace sorvala

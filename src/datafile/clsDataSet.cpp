@@ -1,0 +1,873 @@
+#include "datafile/clsDataSet.h"
+
+#include "datafile/clsBinCursor.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataStream.h"
+#include "datafile/modDataFileFormat.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modTitleWithUnits.h"
+#include "foundation/modXML.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace sorvala {
+namespace {
+
+constexpr qint64 kCurrentStepHeaderSize = 854;
+constexpr qint64 kV11StepHeaderSize = 512;
+constexpr qint64 kV10StepHeaderSize = 32;
+constexpr qint64 kDebugVariableSize = 88;
+constexpr qint32 kRecordedColumns = 10;
+constexpr double kPi = 3.1415927;
+
+qint64 StepHeaderSize(qint32 code)
+{
+    if (code == 13)
+        return kV10StepHeaderSize;
+    if (code >= 14 && code <= 19)
+        return kV11StepHeaderSize;
+    return kCurrentStepHeaderSize;
+}
+
+qint64 SampleRecordSize(qint32 code)
+{
+    if (code <= 16)
+        return 28;
+    return code == 17 ? 32 : 40;
+}
+
+void CheckSlot(qint32 i)
+{
+    if (i < 0 || i >= kUserVariableSlots)
+        throw std::out_of_range("clsDataSet: user-variable slot outside 0 to 5");
+}
+
+float SingleFrom(const char* p)
+{
+    const quint32 bits = qFromLittleEndian<quint32>(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Whole millimetres of a height in metres, halves to even.
+float RoundedMillimetres(float metres)
+{
+    return static_cast<float>(std::nearbyint(metres * 1000.0F));
+}
+
+QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
+{
+    return PadText(c.CharsAt(offset, n), width);
+}
+
+} // namespace
+
+clsDataSet::clsDataSet()
+{
+    CreateStreams();
+}
+
+clsDataSet::~clsDataSet()
+{
+    Destroy();
+}
+
+void clsDataSet::CreateStreams()
+{
+    m_Streams.clear();
+    m_Streams.reserve(StreamCount);
+    for (qint32 type = 0; type < StreamCount; ++type) {
+        auto stream = std::make_shared<clsDataStream>();
+        stream->Init(this, type);
+        m_Streams.push_back(std::move(stream));
+    }
+}
+
+void clsDataSet::Destroy()
+{
+    for (const auto& stream : m_Streams)
+        stream->Destroy();
+    m_Streams.clear();
+    m_DataFile = nullptr;
+    m_DSPrev.reset();
+    m_DSNext.reset();
+    m_SCPreShear.reset();
+}
+
+void clsDataSet::Master_ClearSession()
+{
+    for (const auto& stream : m_Streams)
+        stream->Master_ClearSession();
+    m_Streams.clear();
+    m_DataFile = nullptr;
+    m_DSPrev.reset();
+    m_DSNext.reset();
+    m_SCPreShear.reset();
+}
+
+QString clsDataSet::UIDStr() const
+{
+    return QStringLiteral("RDS_") + QString::number(UID());
+}
+
+// ---------------------------------------------------------------------------
+// Header accessors and timing
+
+void clsDataSet::DSType(qint16 value)
+{
+    m_PreviousDSType = m_Header.DSType;
+    m_Header.DSType = value;
+}
+
+float clsDataSet::TimerData() const
+{
+    const auto t = InernalDataStream(0);
+    return t ? t->MaxVal() - t->MinVal() : 0.0F;
+}
+
+QDateTime clsDataSet::EndDateCorrected() const
+{
+    const auto seconds = static_cast<qint64>(std::nearbyint(TimerData()));
+    return m_Header.StartDate.addSecs(seconds);
+}
+
+float clsDataSet::HeightMin_mm() const
+{
+    const auto h = InernalDataStream(3);
+    return h ? RoundedMillimetres(h->MinVal()) : 0.0F;
+}
+
+float clsDataSet::HeightMax_mm() const
+{
+    const auto h = InernalDataStream(3);
+    return h ? RoundedMillimetres(h->MaxVal()) : 0.0F;
+}
+
+bool clsDataSet::HeightAt_mm(qint32 sample, float& height) const
+{
+    const auto h = InernalDataStream(3);
+    if (!h || sample < 0 || sample >= h->DataCount() || static_cast<size_t>(sample) >= h->Samples().size())
+        return false;
+    height = RoundedMillimetres(h->Data(sample));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Automatic use
+
+bool clsDataSet::AutoImport()
+{
+    if (!m_AutoImportDecided) {
+        m_AutoImport = DecideAutoImport();
+        m_AutoImportDecided = true;
+    }
+    return m_AutoImport;
+}
+
+void clsDataSet::AutoImport(bool value)
+{
+    m_AutoImport = value;
+    m_AutoImportDecided = true;
+}
+
+bool clsDataSet::StepAfterNextIsType(qint32 type) const
+{
+    const auto next = DSNext();
+    const auto afterNext = next ? next->DSNext() : nullptr;
+    return afterNext && afterNext->DSType() == type;
+}
+
+bool clsDataSet::VersionDefaultAutoImport() const
+{
+    const qint32 code = m_DataFile != nullptr ? m_DataFile->DataFileVersion() : 0;
+    const qint16 type = m_Header.DSType;
+    if (code == 13)
+        return true;
+    if (code >= 14 && code <= 22) {
+        switch (type) {
+        case 0: case 8: case 12: case 13: case 14: return true;
+        case 6: return StepAfterNextIsType(8);
+        default: return false;
+        }
+    }
+    if (code == 23) {
+        switch (type) {
+        case 0: case 14: return true;
+        case 1: case 2: case 3: case 4: case 13: return false;
+        case 12: return StepAfterNextIsType(14);
+        default: return AutoImportFlag();
+        }
+    }
+    switch (type) {
+    case 0: return true;
+    case 1: case 2: case 3: case 4: return false;
+    default: return AutoImportFlag();
+    }
+}
+
+bool clsDataSet::DecideAutoImport() const
+{
+    const bool versionDefault = VersionDefaultAutoImport();
+    const qint32 analysis = m_DataFile != nullptr ? m_DataFile->AnalysisTypeID() : 0;
+    if (analysis == 33 || analysis == 35)
+        return versionDefault && (m_Header.DSType == 14 || m_Header.DSType == 22);
+    return versionDefault;
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+
+std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
+{
+    auto stream = InernalDataStream(n);
+    if (stream)
+        stream->CalculateRawData();
+    return stream;
+}
+
+std::shared_ptr<clsDataStream> clsDataSet::InernalDataStream(qint32 n) const
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_Streams.size())
+        return nullptr;
+    return m_Streams[static_cast<size_t>(n)];
+}
+
+// ---------------------------------------------------------------------------
+// Links and the owning file
+
+bool clsDataSet::DSPrevType(qint32 type, std::shared_ptr<clsDataSet>& step, qint32& stepsWalked) const
+{
+    qint32 walked = 0;
+    auto current = DSPrev();
+    while (current) {
+        ++walked;
+        if (current->DSType() == type) {
+            step = current;
+            stepsWalked = walked;
+            return true;
+        }
+        current = current->DSPrev();
+    }
+    return false;
+}
+
+QString clsDataSet::DFBatch() const
+{
+    return m_DataFile != nullptr ? m_DataFile->Batch() : QString();
+}
+
+QString clsDataSet::DFMaterial() const
+{
+    return m_DataFile != nullptr ? m_DataFile->Material() : QString();
+}
+
+float clsDataSet::BladeRadius() const
+{
+    return m_DataFile != nullptr ? m_DataFile->BladeRadius_Initial() : 0.0F;
+}
+
+qint32 clsDataSet::AverageBounds_Lo(qint32 i) const
+{
+    if (i < 0 || i >= AverageRegionCount)
+        throw std::out_of_range("clsDataSet::AverageBounds_Lo: region outside 0 to 5");
+    return m_AverageBoundsLo[static_cast<size_t>(i)];
+}
+
+qint32 clsDataSet::AverageBounds_Hi(qint32 i) const
+{
+    if (i < 0 || i >= AverageRegionCount)
+        throw std::out_of_range("clsDataSet::AverageBounds_Hi: region outside 0 to 5");
+    return m_AverageBoundsHi[static_cast<size_t>(i)];
+}
+
+// ---------------------------------------------------------------------------
+// User variables
+
+qint32 clsDataSet::DSUserVariable_Count() const
+{
+    return std::clamp<qint32>(m_Header.UserVariableCount, 0, kUserVariableSlots);
+}
+
+QString clsDataSet::DSUserVariable_Name(qint32 i) const
+{
+    CheckSlot(i);
+    return TrimBlanks(m_Header.UserVarName[static_cast<size_t>(i)]);
+}
+
+QString clsDataSet::DSUserVariable_Units(qint32 i) const
+{
+    CheckSlot(i);
+    return TrimBlanks(m_Header.UserVarUnits[static_cast<size_t>(i)]);
+}
+
+QString clsDataSet::DSUserVariable_Value(qint32 i) const
+{
+    CheckSlot(i);
+    return TrimBlanks(m_Header.UserVarValue[static_cast<size_t>(i)]);
+}
+
+QString clsDataSet::DSUserVariable_NameUnits(qint32 i) const
+{
+    return TitleWithUnits(DSUserVariable_Name(i), DSUserVariable_Units(i));
+}
+
+bool clsDataSet::GetDSVariable(const QString& name, QString& value, QString& units) const
+{
+    const QString wanted = name.toLower();
+    for (qint32 i = 0; i < DSUserVariable_Count(); ++i) {
+        if (wanted == DSUserVariable_Name(i).toLower() || wanted == DSUserVariable_NameUnits(i).toLower()) {
+            value = DSUserVariable_Value(i);
+            units = DSUserVariable_Units(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsDataSet::GetDSVariable_ByValue(const QString& value, QString& foundValue, QString& units) const
+{
+    const QString wanted = value.toLower();
+    for (qint32 i = 0; i < DSUserVariable_Count(); ++i) {
+        if (wanted == DSUserVariable_Value(i).toLower()) {
+            foundValue = DSUserVariable_Value(i);
+            units = DSUserVariable_Units(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Notes and warnings
+
+void clsDataSet::AddNote(const QString& text)
+{
+    if (!m_Note.isEmpty())
+        m_Note += QStringLiteral("\r\n");
+    m_Note += text;
+}
+
+QString clsDataSet::DSNote(bool includeVariables) const
+{
+    QString text = m_Note;
+    if (includeVariables) {
+        for (qint32 i = 0; i < DSUserVariable_Count(); ++i) {
+            if (!text.isEmpty())
+                text += QStringLiteral("\r\n");
+            text += DSUserVariable_NameUnits(i) + QStringLiteral(" = ") + DSUserVariable_Value(i);
+        }
+    }
+    return text;
+}
+
+std::shared_ptr<clsStringList> clsDataSet::ImportWarnings()
+{
+    if (!m_ImportWarnings)
+        m_ImportWarnings = std::make_shared<clsStringList>();
+    return m_ImportWarnings;
+}
+
+void clsDataSet::AddImportWarnings(const QString& text, const QString& detail)
+{
+    qint32 position = 0;
+    clsStringList::ItemPtr item;
+    if (ImportWarnings()->AddStr(text, true, position, false, 0, &item)) {
+        if (m_DataFile != nullptr) {
+            if (auto self = weak_from_this().lock())
+                m_DataFile->AddImportWarningDataSet(self);
+        }
+        if (item)
+            item->Str1(detail);
+    }
+}
+
+bool clsDataSet::HasImportWarnings(QString& text) const
+{
+    if (!m_ImportWarnings || m_ImportWarnings->count() < 1)
+        return false;
+    for (qint32 i = 0; i < m_ImportWarnings->count(); ++i) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" | ");
+        text += m_ImportWarnings->ValStr(i);
+    }
+    return true;
+}
+
+QString clsDataSet::ImportWarningString() const
+{
+    QString text;
+    HasImportWarnings(text);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Derived values
+
+bool clsDataSet::TC_GetTCSeconds(float& seconds) const
+{
+    bool found = false;
+    auto current = DSPrev();
+    while (current) {
+        if (current->DSType() == 8) {
+            seconds = current->Flag5();
+            found = true;
+        }
+        current = current->DSPrev();
+    }
+    return found;
+}
+
+bool clsDataSet::FirstHeight_mm(float& height)
+{
+    const auto force = InernalDataStream(4);
+    const auto h = InernalDataStream(3);
+    if (!force || !h)
+        return false;
+    for (qint32 i = 0; i < SampleCount(); ++i) {
+        if (force->Data(i) >= 0.04F) {
+            m_FirstForceDataIndex = i;
+            height = h->DataRaw(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsDataSet::Completed()
+{
+    if (m_Header.DSType != 0 && m_Header.DSType != 1)
+        return true;
+    // A step without samples did not travel at all.
+    float start = 0.0F;
+    float end = 0.0F;
+    if (!HeightAt_mm(0, start) || !HeightAt_mm(SampleCount() - 1, end))
+        return false;
+    const float travel = std::fabs(start - end);
+    const QString diameter = m_DataFile != nullptr ? m_DataFile->VesselDiameter_Initial() : QString();
+    float threshold = 0.0F;
+    if (diameter == QLatin1String("62") || diameter == QLatin1String("50"))
+        threshold = 60.0F;
+    else if (diameter == QLatin1String("25"))
+        threshold = 30.0F;
+    else
+        return true;
+    return travel > threshold;
+}
+
+float clsDataSet::NormalStressFromForce(float force, float outerRadius_mm, float innerRadius_mm)
+{
+    const float ro = outerRadius_mm / 1000.0F;
+    const float ri = innerRadius_mm / 1000.0F;
+    const auto pi = static_cast<double>(static_cast<float>(kPi));
+    const auto area = static_cast<float>(static_cast<double>(ro) * ro * pi - static_cast<double>(ri) * ri * pi);
+    if (area == 0.0F)
+        return 0.0F;
+    const float pascal = force / area;
+    return pascal / 1000.0F;
+}
+
+float clsDataSet::SC_PCNormalStress() const
+{
+    float normalForce = 0.0F;
+    switch (m_Header.DSType) {
+    case 12:
+    case 20:
+        normalForce = Flag7();
+        break;
+    case 13:
+    case 14:
+    case 21:
+    case 22: {
+        const auto preShear = SCPreShear();
+        if (!preShear)
+            return 0.0F;
+        normalForce = preShear->Flag7();
+        break;
+    }
+    default:
+        return 0.0F;
+    }
+    return NormalStressFromForce(normalForce, BladeRadius(), 0.0F);
+}
+
+float clsDataSet::EnergyWithinHeightRange(float lo, float hi, qint32 heightType, qint32 incrementType)
+{
+    const auto X = DataStream(heightType);
+    const auto E = DataStream(incrementType);
+    const auto G = DataStream(7);
+    if (!X || !E || !G)
+        return 0.0F;
+    enum Place { Below, Inside, Above };
+    auto place = [lo, hi](float x) { return x < lo ? Below : (x < hi ? Inside : Above); };
+
+    float total = 0.0F;
+    for (qint32 i = X->DataCount() - 2; i >= 0; --i) {
+        qint32 a = i;
+        qint32 b = i + 1;
+        float xa = X->Data(a);
+        float xb = X->Data(b);
+        if (xa > xb) {
+            std::swap(a, b);
+            std::swap(xa, xb);
+        }
+        const Place pa = place(xa);
+        const Place pb = place(xb);
+        float contribution = 0.0F;
+        if (pa == pb) {
+            if (pa == Inside)
+                contribution = E->Data(a);
+        } else if (xa != xb) {
+            const float ga = G->Data(a);
+            const float gb = G->Data(b);
+            const float slope = (gb - ga) / (xb - xa);
+            const float intercept = gb - slope * xb;
+            float start = xa;
+            float end = xb;
+            float gStart = ga;
+            float gEnd = gb;
+            if (pa == Below) {
+                start = lo;
+                gStart = slope * lo + intercept;
+            }
+            if (pb == Above) {
+                end = hi;
+                gEnd = slope * hi + intercept;
+            }
+            contribution = std::fabs((gStart + gEnd) / 2.0F * (end - start));
+        }
+        total = total + contribution;
+    }
+    return total;
+}
+
+float clsDataSet::AverageOverLastSeconds(qint32 type, float seconds)
+{
+    const auto t = DataStream(0);
+    const auto y = DataStream(type);
+    if (!t || !y || !t->CalculateRawData() || !y->CalculateRawData())
+        return 0.0F;
+    const float tEnd = t->MaxVal();
+    float sum = 0.0F;
+    qint32 count = 0;
+    for (qint32 i = 0; i < SampleCount(); ++i) {
+        const float age = tEnd - t->Data(i);
+        if (age < seconds) {
+            sum = sum + y->Data(i);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0F;
+}
+
+float clsDataSet::PermeabilityAverageAirFlow_mm_s(float seconds)
+{
+    return AverageOverLastSeconds(12, seconds);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+bool clsDataSet::IO_ImportDSHeader(clsBinCursor& c, qint32 code, QString& message)
+{
+    if (code < kFirstVersionCode || code > kLastVersionCode) {
+        message = QStringLiteral("IO_ImportDSHeader: Unhandled File Version (") + QString::number(code)
+                  + QStringLiteral(")");
+        return false;
+    }
+    const qint64 size = StepHeaderSize(code);
+    const qint64 b = c.Pos();
+    if (!c.Need(size)) {
+        message = TruncatedMessage(b);
+        return false;
+    }
+    namespace W = DataSetWidth;
+    DataSetHeader h;
+    for (size_t i = 0; i < kUserVariableSlots; ++i) {
+        h.UserVarName[i] = PadText(QString(), W::UserVarName);
+        h.UserVarUnits[i] = PadText(QString(), W::UserVarUnits);
+        h.UserVarValue[i] = PadText(QString(), W::UserVarValue);
+    }
+    h.Spare = PadText(QString(), W::Spare);
+    if (code >= 20) {
+        h.StartDate = c.DateAt(b + 0);
+        h.EndDate = c.DateAt(b + 8);
+        h.MSTimeElapsed = c.LongAt(b + 16);
+        h.DSNumber = c.IntegerAt(b + 20);
+        h.DSType = c.IntegerAt(b + 22);
+        h.DSTypeNumber = c.IntegerAt(b + 24);
+        h.DirectionCarriage = c.IntegerAt(b + 26);
+        h.SampleCount = c.LongAt(b + 28);
+        h.StartTimer = c.LongAt(b + 32);
+        h.UserVariableCount = c.LongAt(b + 36);
+        for (size_t i = 0; i < kUserVariableSlots; ++i) {
+            const auto k = static_cast<qint64>(i);
+            h.UserVarName[i] = StepPadded(c, b + 40 + 32 * k, 32, W::UserVarName);
+            h.UserVarUnits[i] = StepPadded(c, b + 232 + 16 * k, 16, W::UserVarUnits);
+            h.UserVarValue[i] = StepPadded(c, b + 328 + 32 * k, 32, W::UserVarValue);
+        }
+        h.PowderHeightKnown = c.IntegerAt(b + 520);
+        h.PowderHeight = c.SingleAt(b + 522);
+        h.SampleMassKnown = c.IntegerAt(b + 526);
+        h.SampleMass = c.SingleAt(b + 528);
+        for (size_t i = 0; i < 8; ++i)
+            h.Flags[i] = c.SingleAt(b + 532 + 4 * static_cast<qint64>(i));
+        h.AutoImportFlag = c.IntegerAt(b + 564);
+        h.DirectionSpindle = c.IntegerAt(b + 566);
+        h.NotInterpreted568 = c.BytesAt(b + 568, 4);
+        h.AirVelocityDemand = c.SingleAt(b + 572);
+        h.AirPressureDemand = c.SingleAt(b + 576);
+        h.PCForceDemand = c.SingleAt(b + 580);
+        h.HoldForceDemand = c.SingleAt(b + 584);
+        h.TestForceDemand = c.SingleAt(b + 588);
+        h.DebugVariableCount = c.LongAt(b + 592);
+        h.ExtraChannelField = c.LongAt(b + 596);
+        h.Spare = StepPadded(c, b + 600, 254, W::Spare);
+    } else if (code >= 14) {
+        h.StartDate = c.DateAt(b + 0);
+        h.EndDate = c.DateAt(b + 8);
+        h.MSTimeElapsed = c.LongAt(b + 16);
+        h.DSNumber = c.IntegerAt(b + 20);
+        h.SampleCount = c.LongAt(b + 22);
+        h.PowderHeight = c.SingleAt(b + 26);
+        h.DSType = c.IntegerAt(b + 30);
+        h.DSTypeNumber = c.IntegerAt(b + 32);
+        h.DirectionCarriage = c.IntegerAt(b + 34);
+        h.StartTimer = c.LongAt(b + 172);
+        h.PowderHeightKnown = c.IntegerAt(b + 176);
+    } else {
+        h.MSTimeElapsed = c.LongAt(b + 0);
+        h.DSNumber = c.IntegerAt(b + 4);
+        h.SampleCount = c.IntegerAt(b + 6);
+        h.DirectionCarriage = c.IntegerAt(b + 8);
+        h.StartDate = OleDateToDateTime(-1.0);
+        h.EndDate = OleDateToDateTime(-1.0);
+        h.DSType = 1;
+    }
+    if (h.DSType == 15)
+        h.DSType = 14;
+    else if (h.DSType == 23)
+        h.DSType = 22;
+    m_Header = h;
+    c.Skip(size);
+    return true;
+}
+
+void clsDataSet::SetAverageBounds()
+{
+    const auto t = InernalDataStream(0);
+    const qint32 c = t ? t->DataCount() : 0;
+    m_AverageBoundsLo.fill(0);
+    m_AverageBoundsHi.fill(c - 1);
+    if (t && t->Range() != 0.0F && c > 0) {
+        const float last = t->Data(c - 1);
+        for (qint32 j = c - 1; j >= 0; --j) {
+            const float d = last - t->Data(j);
+            if (j == 0) {
+                m_AverageBoundsLo[1] = static_cast<qint32>(std::nearbyint(c - 0.05 * c));
+                m_AverageBoundsLo[2] = static_cast<qint32>(std::nearbyint(c - 0.1 * c));
+            }
+            if (d <= 2.0F)
+                m_AverageBoundsLo[3] = j;
+            if (d <= 5.0F)
+                m_AverageBoundsLo[4] = j;
+            if (d <= 10.0F)
+                m_AverageBoundsLo[5] = j;
+        }
+    }
+    for (qint32& v : m_AverageBoundsLo)
+        v = std::max(v, 0);
+    for (qint32& v : m_AverageBoundsHi)
+        v = std::max(v, 0);
+}
+
+bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
+{
+    CreateStreams();
+    const qint32 n = m_Header.SampleCount;
+    if (!c.Seek(m_SampleStart))
+        return false;
+    if (n < 1) {
+        m_DataImported = false;
+        return false;
+    }
+    const qint64 recordSize = SampleRecordSize(code);
+    if (!c.NeedCount(n, recordSize)) {
+        message = TruncatedMessage(c.Pos());
+        return false;
+    }
+
+    // Each recorded column goes straight into its stream.
+    std::array<float*, kRecordedColumns> columns{};
+    for (qint32 k = 0; k < kRecordedColumns; ++k) {
+        clsDataStream& s = *m_Streams[static_cast<size_t>(k)];
+        s.Available(true);
+        s.ResizeArray();
+        columns[static_cast<size_t>(k)] = s.MutableSamples().data();
+    }
+    const char* p = c.Bytes().constData() + c.Pos();
+    const auto count = static_cast<size_t>(n);
+    if (code <= 16) {
+        for (size_t j = 0; j < count; ++j, p += recordSize) {
+            for (size_t k = 1; k <= 7; ++k)
+                columns[k][j] = SingleFrom(p + 4 * (k - 1));
+        }
+    } else if (code >= 18) {
+        for (size_t j = 0; j < count; ++j, p += recordSize) {
+            for (size_t k = 0; k < kRecordedColumns; ++k)
+                columns[k][j] = SingleFrom(p + 4 * k);
+        }
+    }
+    // Version 1.4 records are read past: their fields are not known, every column stays 0.
+    c.Skip(static_cast<qint64>(n) * recordSize);
+
+    if (code == 18) {
+        for (size_t j = 0; j < count; ++j)
+            columns[0][j] = columns[0][j] * 1000.0F;
+    }
+    for (size_t k : {size_t(0), size_t(3), size_t(5), size_t(6)}) {
+        float* col = columns[k];
+        for (size_t j = 0; j < count; ++j)
+            col[j] = col[j] / 1000.0F;
+    }
+
+    for (size_t k = 0; k < kRecordedColumns; ++k) {
+        clsDataStream& s = *m_Streams[k];
+        const float* col = columns[k];
+        const float first = col[0];
+        const float last = col[count - 1];
+        float minVal = first;
+        float maxVal = last;
+        qint32 minIndex = 0;
+        qint32 maxIndex = n - 1;
+        if (first > last) {
+            minVal = last;
+            minIndex = n - 1;
+            maxVal = first;
+            maxIndex = 0;
+        }
+        for (size_t j = 0; j < count; ++j) {
+            const float v = col[j];
+            if (v < minVal) {
+                minVal = v;
+                minIndex = static_cast<qint32>(j);
+            }
+            if (v > maxVal) {
+                maxVal = v;
+                maxIndex = static_cast<qint32>(j);
+            }
+        }
+        s.AllTheSame(minVal == maxVal);
+        s.MinVal(minVal);
+        s.MinValIndex(minIndex);
+        s.MaxVal(maxVal);
+        s.MaxValIndex(maxIndex);
+        s.IsCalculated(true);
+    }
+
+    SetAverageBounds();
+    // Energy and energy gradient are worked out again from the other channels on
+    // first use; until then they hold the recorded values.
+    m_Streams[6]->IsCalculated(false);
+    m_Streams[7]->IsCalculated(false);
+    m_DataImported = true;
+    return true;
+}
+
+void clsDataSet::CompleteSetPoints()
+{
+    const std::pair<float*, const char*> pairs[] = {
+        {&m_Header.AirVelocityDemand, "Air Velocity"},
+        {&m_Header.AirPressureDemand, "Pressure"},
+        {&m_Header.PCForceDemand, "PC Force"},
+        {&m_Header.HoldForceDemand, "Hold Force"},
+        {&m_Header.TestForceDemand, "Test Force"},
+    };
+    for (const auto& [setPoint, name] : pairs) {
+        QString value;
+        QString units;
+        if (!GetDSVariable(QString::fromLatin1(name), value, units))
+            continue;
+        float converted = 0.0F;
+        if (ConvertTypedValue(converted, value) && *setPoint == 0.0F)
+            *setPoint = converted;
+    }
+}
+
+bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, bool loadSamples, qint32 index)
+{
+    QString inner;
+    // 1. Step header.
+    if (!IO_ImportDSHeader(c, code, inner)) {
+        message = GetLangString(2083, QStringLiteral("Unable to import file header")) + QStringLiteral(" -> ") + inner;
+        return false;
+    }
+    // 2. Debug variables (a negative count reads none).
+    const QString debugFailed = GetLangString(3829, QStringLiteral("Unable to import debug variables"));
+    for (qint32 i = 0; i < m_Header.DebugVariableCount; ++i) {
+        const qint64 at = c.Pos();
+        qint32 id = 0;
+        if (!c.ReadLong(id)) {
+            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            return false;
+        }
+        if (id != kSecDebugVariable) {
+            message = debugFailed + QStringLiteral(" -> ");
+            return false;
+        }
+        const qint64 b = c.Pos();
+        if (!c.Need(kDebugVariableSize)) {
+            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(b);
+            return false;
+        }
+        DebugVariableRecord v;
+        v.Number = c.LongAt(b);
+        v.Name = c.CharsAt(b + 4, 32);
+        v.Value = c.CharsAt(b + 36, 32);
+        v.Units = c.CharsAt(b + 68, 16);
+        v.Mode = c.LongAt(b + 84);
+        m_DebugVariables.append(v);
+        c.Skip(kDebugVariableSize);
+    }
+    // 3. Where the samples start.
+    m_SampleStart = c.Pos();
+    m_Index = index;
+    const qint32 n = std::max<qint32>(0, m_Header.SampleCount);
+    const QString dataFailed = GetLangString(2208, QStringLiteral("Unable to import dataset data"));
+    // 4. Samples. A step without samples is kept; samples that run past the end of
+    //    the file fail the step, since nothing after them can be found.
+    if (loadSamples) {
+        QString dataMessage;
+        if (!IO_ImportDSData(c, code, dataMessage)) {
+            message = dataFailed + QStringLiteral(" -> ") + dataMessage;
+            if (n > 0)
+                return false;
+        }
+    } else if (!c.Seek(m_SampleStart) || !c.NeedCount(n, SampleRecordSize(code)) || !c.Skip(n * SampleRecordSize(code))) {
+        message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(m_SampleStart);
+        return false;
+    }
+    // 5. Extra channels are read past.
+    if (code >= 20 && m_Header.ExtraChannelField != 0) {
+        const auto channels = static_cast<qint64>(std::nearbyint(m_Header.ExtraChannelField / 4.0));
+        const qint64 at = c.Pos();
+        if (channels < 0 || !c.NeedCount(channels, 32) || !c.Skip(channels * 32)
+            || !c.NeedCount(channels * n, 4) || !c.Skip(channels * n * 4)) {
+            message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            return false;
+        }
+    }
+    // 6. Finish the step.
+    if (const auto helix = DataStream(2))
+        m_HelixAngle = helix->MaxVal();
+    if (const auto tip = DataStream(1))
+        m_TipSpeed = tip->MaxVal();
+    CompleteSetPoints();
+    return true;
+}
+
+} // namespace sorvala

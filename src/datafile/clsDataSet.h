@@ -1,0 +1,234 @@
+#pragma once
+#include "datafile/DataFileRecords.h"
+#include "platform/LiveObjectCounter.h"
+#include "platform/clsObjectRegistry.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace sorvala {
+
+class clsBinCursor;
+class clsDataFile;
+class clsDataStream;
+class clsStringList;
+
+// One recorded step of a test (a Test traverse, a Conditioning cycle, an Apply
+// Force step, a shear step ...): its step header, its 25 typed channels, its links
+// to the neighbouring steps of its file, and the small values derived from them.
+//
+// The owning file holds its steps by shared pointer; a step refers to its file by a
+// plain pointer that the file clears when it lets go of its steps, and to its
+// neighbours by weak pointers, so no ownership cycle exists.
+class clsDataSet : public std::enable_shared_from_this<clsDataSet>,
+                   public RegisteredObject<clsDataSet>,
+                   public LiveCounted<clsDataSet>
+{
+public:
+    static constexpr const char* ClassName = "clsDataSet";
+    static constexpr qint32 StreamCount = 25;
+    static constexpr qint32 AverageRegionCount = 6;
+
+    clsDataSet();
+    ~clsDataSet();
+    clsDataSet(const clsDataSet&) = delete;
+    clsDataSet& operator=(const clsDataSet&) = delete;
+
+    // Both let go of the file, the streams and the step links.
+    void Destroy();
+    void Master_ClearSession();
+
+    // --- identity and owner
+    qint32 UID() const { return ObjectId(); }
+    QString UIDStr() const;
+    qint32 Index() const { return m_Index; }
+    bool InGlobal() const { return m_InGlobal; }
+    void InGlobal(bool value) { m_InGlobal = value; }
+    clsDataFile* DataFile() const { return m_DataFile; }
+    void DataFile(clsDataFile* value) { m_DataFile = value; }
+
+    // --- the step header
+    const DataSetHeader& Header() const { return m_Header; }
+    // Replaces the whole header (the reader, and tests that make a step by hand).
+    void Header(const DataSetHeader& value) { m_Header = value; }
+    QDateTime StartDate() const { return m_Header.StartDate; }
+    QDateTime EndDate() const { return m_Header.EndDate; }
+    // StartDate plus TimerData rounded to whole seconds (halves to even).
+    QDateTime EndDateCorrected() const;
+    qint32 MSTimeElapsed() const { return m_Header.MSTimeElapsed; }
+    // MaxVal - MinVal of the test-time channel, seconds.
+    float TimerData() const;
+    qint16 DSNumber() const { return m_Header.DSNumber; }
+    qint16 DirectionCarriage() const { return m_Header.DirectionCarriage; }
+    qint16 DirectionSpindle() const { return m_Header.DirectionSpindle; }
+    qint16 DSType() const { return m_Header.DSType; }
+    // Keeps the former type as the previous type.
+    void DSType(qint16 value);
+    qint16 PreviousDSType() const { return m_PreviousDSType; }
+    qint16 DSTypeNumber() const { return m_Header.DSTypeNumber; }
+    void DSTypeNumber(qint16 value) { m_Header.DSTypeNumber = value; }
+    qint32 SampleCount() const { return m_Header.SampleCount; }
+    qint32 StartTimer() const { return m_Header.StartTimer; }
+    bool PowderHeightKnown() const { return m_Header.PowderHeightKnown != 0; }
+    bool SampleMassKnown() const { return m_Header.SampleMassKnown != 0; }
+    float PowderHeight() const { return m_Header.PowderHeight; }
+    float SampleMass() const { return m_Header.SampleMass; }
+    float Flag1() const { return m_Header.Flags[0]; }
+    float Flag2() const { return m_Header.Flags[1]; }
+    float Flag3() const { return m_Header.Flags[2]; }
+    float Flag4() const { return m_Header.Flags[3]; }
+    float Flag5() const { return m_Header.Flags[4]; }
+    float Flag6() const { return m_Header.Flags[5]; }
+    float Flag7() const { return m_Header.Flags[6]; }
+    float Flag8() const { return m_Header.Flags[7]; }
+    // The step header's own auto-import flag.
+    bool AutoImportFlag() const { return m_Header.AutoImportFlag != 0; }
+    float AirVelocity_Demand() const { return m_Header.AirVelocityDemand; }
+    float AirPressure_Demand() const { return m_Header.AirPressureDemand; }
+    float PCForce_Demand() const { return m_Header.PCForceDemand; }
+    float HoldForce_Demand() const { return m_Header.HoldForceDemand; }
+    float Req_NormalForce() const { return m_Header.TestForceDemand; }
+    qint32 DebugVariableCount() const { return m_Header.DebugVariableCount; }
+    qint32 ExtraChannelField() const { return m_Header.ExtraChannelField; }
+    const QList<DebugVariableRecord>& DebugVariables() const { return m_DebugVariables; }
+
+    // Whole millimetres of the lowest and highest stored height (halves to even).
+    float HeightMin_mm() const;
+    float HeightMax_mm() const;
+    float HelixAngle() const { return m_HelixAngle; }
+    float TipSpeed() const { return m_TipSpeed; }
+
+    // Whether the step is used automatically: decided once from the file's version
+    // and analysis type and the step type, unless set.
+    bool AutoImport();
+    void AutoImport(bool value);
+
+    // --- streams
+    // The stream of type n (0 to 24) after CalculateRawData on it; null for any
+    // other n or once the step has let go of its streams.
+    std::shared_ptr<clsDataStream> DataStream(qint32 n);
+    // The same without calculating.
+    std::shared_ptr<clsDataStream> InernalDataStream(qint32 n) const;
+    bool DataImported() const { return m_DataImported; }
+    qint64 SampleStart() const { return m_SampleStart; }
+
+    // --- links
+    std::shared_ptr<clsDataSet> DSPrev() const { return m_DSPrev.lock(); }
+    void DSPrev(const std::shared_ptr<clsDataSet>& value) { m_DSPrev = value; }
+    std::shared_ptr<clsDataSet> DSNext() const { return m_DSNext.lock(); }
+    void DSNext(const std::shared_ptr<clsDataSet>& value) { m_DSNext = value; }
+    std::shared_ptr<clsDataSet> SCPreShear() const { return m_SCPreShear.lock(); }
+    void SCPreShear(const std::shared_ptr<clsDataSet>& value) { m_SCPreShear = value; }
+    // The nearest earlier linked step of a type; false when there is none.
+    bool DSPrevType(qint32 type, std::shared_ptr<clsDataSet>& step, qint32& stepsWalked) const;
+
+    // --- values of the owning file
+    QString DFBatch() const;
+    QString DFMaterial() const;
+    float BladeRadius() const;
+
+    // --- ranges, bounds and results kept on the step
+    qint32 LastRawPlotColour() const { return m_LastRawPlotColour; }
+    void LastRawPlotColour(qint32 value) { m_LastRawPlotColour = value; }
+    float DeAerationRatio() const { return m_DeAerationRatio; }
+    void DeAerationRatio(float value) { m_DeAerationRatio = value; }
+    float DeAerationEnergy() const { return m_DeAerationEnergy; }
+    void DeAerationEnergy(float value) { m_DeAerationEnergy = value; }
+    float HRange_m_Min() const { return m_HRange_m_Min; }
+    void HRange_m_Min(float value) { m_HRange_m_Min = value; }
+    float HRange_m_Max() const { return m_HRange_m_Max; }
+    void HRange_m_Max(float value) { m_HRange_m_Max = value; }
+    float HRange_mm_Min() const { return m_HRange_m_Min * 1000.0F; }
+    float HRange_mm_Max() const { return m_HRange_m_Max * 1000.0F; }
+    bool HRangeKnown() const { return m_HRangeKnown; }
+    void HRangeKnown(bool value) { m_HRangeKnown = value; }
+    // Bounds of averaging region i (0 to 5); std::out_of_range for any other i.
+    qint32 AverageBounds_Lo(qint32 i) const;
+    qint32 AverageBounds_Hi(qint32 i) const;
+    qint32 CycleNumber() const { return m_CycleNumber; }
+    void CycleNumber(qint32 value) { m_CycleNumber = value; }
+    qint32 FirstForceDataIndex() const { return m_FirstForceDataIndex; }
+
+    // --- step user variables (slots 0 to 5; std::out_of_range for any other)
+    // The header's count, kept within 0 to 6.
+    qint32 DSUserVariable_Count() const;
+    QString DSUserVariable_Name(qint32 i) const;
+    QString DSUserVariable_Units(qint32 i) const;
+    QString DSUserVariable_Value(qint32 i) const;
+    QString DSUserVariable_NameUnits(qint32 i) const;
+    bool GetDSVariable(const QString& name, QString& value, QString& units) const;
+    bool GetDSVariable_ByValue(const QString& value, QString& foundValue, QString& units) const;
+
+    // --- notes and warnings
+    void AddNote(const QString& text);
+    QString DSNote(bool includeVariables) const;
+    std::shared_ptr<clsStringList> ImportWarnings();
+    void AddImportWarnings(const QString& text, const QString& detail);
+    bool HasImportWarnings(QString& text) const;
+    QString ImportWarningString() const;
+
+    // --- derived values
+    bool TC_GetTCSeconds(float& seconds) const;
+    bool FirstHeight_mm(float& height);
+    bool Completed();
+    float SC_PCNormalStress() const;
+    // Energy of the step between two heights (metres), from the height channel, a
+    // per-sample increment channel and the energy-gradient channel.
+    float EnergyWithinHeightRange(float lo, float hi, qint32 heightType, qint32 incrementType);
+    // Mean air velocity of the last seconds of the step (stored unit).
+    float PermeabilityAverageAirFlow_mm_s(float seconds);
+    // Normal stress in kPa of a force (N) on an annulus of radii in mm.
+    static float NormalStressFromForce(float force, float outerRadius_mm, float innerRadius_mm);
+
+    // --- reading
+    // Reads one data-set section from just after its id; `index` is the 0-based
+    // position of the step in its file.
+    bool IO_ImportDS(clsBinCursor& cursor, qint32 versionCode, QString& message, bool loadSamples, qint32 index);
+    bool IO_ImportDSHeader(clsBinCursor& cursor, qint32 versionCode, QString& message);
+    bool IO_ImportDSData(clsBinCursor& cursor, qint32 versionCode, QString& message);
+
+private:
+    void CreateStreams();
+    void SetAverageBounds();
+    bool DecideAutoImport() const;
+    bool VersionDefaultAutoImport() const;
+    bool StepAfterNextIsType(qint32 type) const;
+    float AverageOverLastSeconds(qint32 type, float seconds);
+    bool HeightAt_mm(qint32 sample, float& height) const;
+    void CompleteSetPoints();
+
+    DataSetHeader m_Header;
+    QList<DebugVariableRecord> m_DebugVariables;
+    qint32 m_Index = 0;
+    bool m_InGlobal = false;
+    clsDataFile* m_DataFile = nullptr; // the owning file, not owned
+    qint64 m_SampleStart = 0;
+    bool m_DataImported = false;
+    std::vector<std::shared_ptr<clsDataStream>> m_Streams;
+    float m_HelixAngle = 0.0F;
+    float m_TipSpeed = 0.0F;
+    qint16 m_PreviousDSType = 0;
+    bool m_AutoImport = false;
+    bool m_AutoImportDecided = false;
+
+    std::weak_ptr<clsDataSet> m_DSPrev;
+    std::weak_ptr<clsDataSet> m_DSNext;
+    std::weak_ptr<clsDataSet> m_SCPreShear;
+    qint32 m_LastRawPlotColour = 0;
+    float m_HRange_m_Min = 0.0F;
+    float m_HRange_m_Max = 0.0F;
+    bool m_HRangeKnown = false;
+    std::array<qint32, AverageRegionCount> m_AverageBoundsLo{};
+    std::array<qint32, AverageRegionCount> m_AverageBoundsHi{};
+    float m_DeAerationRatio = 0.0F;
+    float m_DeAerationEnergy = 0.0F;
+    std::shared_ptr<clsStringList> m_ImportWarnings;
+    QString m_Note;
+    qint32 m_CycleNumber = 0;
+    qint32 m_FirstForceDataIndex = -1;
+};
+
+} // namespace sorvala
