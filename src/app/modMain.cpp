@@ -6,6 +6,7 @@
 #include "app/modGlobals.h"
 #include "foundation/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
+#include "platform/clsKeyStateTracker.h"
 
 namespace sorvala {
 
@@ -13,6 +14,7 @@ bool Main(const QStringList& arguments)
 {
     gShearCellFitOrder = 2;
     InitDebugLogger(false);
+    InstallKeyStateTracker();
     clsApplication& app = App();
     app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
 

@@ -1,0 +1,182 @@
+#include "datafile/clsDataFileEquations.h"
+
+#include "foundation/modXML.h"
+#include "model/clsEqn.h"
+
+#include <cmath>
+#include <limits>
+
+namespace sorvala {
+
+namespace {
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// A value as a Single: a number as it is, a text read with either "." or ","
+// as the decimal separator.
+bool ValueAsSingle(const QVariant& value, float& number)
+{
+    switch (value.typeId()) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            return false;
+        number = static_cast<float>(d);
+        return true;
+    }
+    default:
+        break;
+    }
+    return ConvertTypedValue(number, value.toString());
+}
+
+} // namespace
+
+clsDataFileEquations::clsDataFileEquations(clsDataFile* dataFile) : m_DataFile(dataFile) {}
+
+clsDataFileEquations::~clsDataFileEquations() = default;
+
+void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
+{
+    if (!m_EqnLog.isEmpty())
+        m_EqnLog += QStringLiteral("\r\n");
+    m_EqnLog += label + QLatin1Char('\t') + text;
+}
+
+bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVariant& value, const QString& units,
+                                               bool inError, bool grouped, const QString& description,
+                                               const QString& displayFormat, bool displayByDefault,
+                                               qint32 seriesUID, bool placeholder,
+                                               std::shared_ptr<clsEqn>& equation, const QString& source, bool scan)
+{
+    std::shared_ptr<clsEqn> found;
+    if (scan) {
+        for (const std::shared_ptr<clsEqn>& eqn : m_EquationList) {
+            if (eqn->EquName_Original() == name) {
+                found = eqn;
+                break;
+            }
+        }
+    }
+    if (!grouped)
+        AddEqnLog(QStringLiteral("-"), QString());
+    if (!found) {
+        found = std::make_shared<clsEqn>();
+        found->EqnType(1);
+        found->DataFile(m_DataFile);
+        m_EquationList.append(found);
+        if (m_MasterAddEquation)
+            m_MasterAddEquation(found);
+        m_NewEquationCollection.append(found);
+        if (!grouped)
+            AddEqnLog(QStringLiteral("Eqn Added:"), source);
+    } else if (!grouped) {
+        AddEqnLog(QStringLiteral("Eqn Updated:"), source);
+    }
+    equation = found;
+
+    float number = 0.0F;
+    if (!grouped) {
+        QString nameText = name;
+        if (!units.isEmpty())
+            nameText += QStringLiteral(",  ") + units;
+        nameText += QStringLiteral("   [Disp: ") + displayFormat + QLatin1Char(']');
+        if (ValueAsSingle(value, number)) {
+            found->SetSingleVal(number, name, units, displayFormat, m_DataFile);
+            AddEqnLog(QStringLiteral(" - Name: "), nameText);
+            AddEqnLog(QStringLiteral(" - Value: "), XmlNumberText(number) + QStringLiteral("  [Fixed Value]"));
+        } else {
+            found->BuildTokenList(value.toString(), name, units, displayFormat, m_DataFile);
+            AddEqnLog(QStringLiteral(" - Name: "), nameText);
+            AddEqnLog(QStringLiteral(" - Eqn: "), value.toString());
+        }
+        found->InError(inError);
+    } else if (!placeholder && seriesUID != 0 && ValueAsSingle(value, number)) {
+        std::shared_ptr<clsEqn> seriesEqn;
+        found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn);
+    }
+
+    found->EquName_Original(name);
+    found->Units(units);
+    found->Description(description);
+    found->Grouped(grouped);
+    found->DisplayByDefault(displayByDefault);
+    return true;
+}
+
+void clsDataFileEquations::LogChange(const QString& label, const QString& name, const QString& oldText,
+                                     const QString& newText)
+{
+    AddEqnLog(QStringLiteral("-"), QString());
+    AddEqnLog(label, name);
+    AddEqnLog(QStringLiteral("  - From -> To:"),
+              QLatin1Char('\'') + oldText + QStringLiteral("'  ->  '") + newText + QLatin1Char('\''));
+}
+
+void clsDataFileEquations::UpdateNameAndDesc(clsEqn& equation, const QString& newName,
+                                             const QString& newDescription)
+{
+    const QString currentName = equation.EquName_Current();
+    if (newName != currentName) {
+        const QString trimmed = TrimBlanks(newName);
+        AddEqnLog(QStringLiteral("-"), QString());
+        AddEqnLog(QStringLiteral("Name Changed:"), currentName);
+        AddEqnLog(QStringLiteral("  - From -> To:"),
+                  QLatin1Char('\'') + currentName + QStringLiteral("'  ->  '") + trimmed + QLatin1Char('\''));
+        equation.EquName_New(trimmed);
+    }
+    const QString oldDescription = equation.Description();
+    if (newDescription != oldDescription) {
+        const QString trimmed = TrimBlanks(newDescription);
+        LogChange(QStringLiteral("Desc Changed:"), equation.EquName_Current(), oldDescription, trimmed);
+        equation.Description(trimmed);
+    }
+}
+
+void clsDataFileEquations::UpdateNameDescAndUnits(clsEqn& equation, const QString& newName,
+                                                  const QString& newDescription, const QString& newUnits)
+{
+    UpdateNameAndDesc(equation, newName, newDescription);
+    FillBlankUnits(equation, newUnits);
+}
+
+bool clsDataFileEquations::FillBlankDescAndUnits(clsEqn& equation, const QString& newDescription,
+                                                 const QString& newUnits)
+{
+    const QString oldDescription = equation.Description();
+    const QString trimmed = TrimBlanks(newDescription);
+    if (oldDescription.isEmpty() && trimmed != oldDescription) {
+        LogChange(QStringLiteral("Desc Changed:"), equation.EquName_Current(), oldDescription, trimmed);
+        equation.Description(trimmed);
+    }
+    FillBlankUnits(equation, newUnits);
+    return false;
+}
+
+void clsDataFileEquations::FillBlankUnits(clsEqn& equation, const QString& newUnits)
+{
+    const QString oldUnits = equation.Units();
+    const QString trimmed = TrimBlanks(newUnits);
+    if (oldUnits.isEmpty() && trimmed != oldUnits) {
+        LogChange(QStringLiteral("Units Changed:"), equation.EquName_Current(), oldUnits, trimmed);
+        equation.Units(trimmed);
+    }
+}
+
+} // namespace sorvala

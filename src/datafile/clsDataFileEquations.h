@@ -1,0 +1,65 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFile;
+class clsEqn;
+
+// The equations of one data file and the file's log of their changes. Every
+// equation of a file, whether stored in the file, derived at import or written
+// by the user, is created and updated here, which also gives every new
+// equation its master data point.
+class clsDataFileEquations {
+public:
+    // Receives every newly created equation (the master data-point list
+    // installs itself here and makes the equation's point).
+    using MasterAddEquationHandler = std::function<void(const std::shared_ptr<clsEqn>&)>;
+
+    explicit clsDataFileEquations(clsDataFile* dataFile = nullptr);
+    ~clsDataFileEquations();
+
+    // The file's equations in order of creation.
+    const QList<std::shared_ptr<clsEqn>>& EquationList() const { return m_EquationList; }
+    // The equations created since the owner last emptied this collection.
+    QList<std::shared_ptr<clsEqn>>& NewEquationCollection() { return m_NewEquationCollection; }
+    // Lines "label<TAB>text" separated by CR LF; only ever appended to.
+    QString EqnLog() const { return m_EqnLog; }
+
+    void MasterAddEquation(MasterAddEquationHandler handler) { m_MasterAddEquation = std::move(handler); }
+
+    // Adds or updates the equation of a name. With scan, the first equation
+    // whose original name (trimmed) equals the name exactly is updated;
+    // otherwise a new one is made. A value that reads as a number becomes a
+    // fixed value, any other text an expression. A grouped equation takes one
+    // value per series (seriesUID 0: no series). Always true.
+    bool UpdateEquationValue(const QString& name, const QVariant& value, const QString& units, bool inError,
+                             bool grouped, const QString& description, const QString& displayFormat,
+                             bool displayByDefault, qint32 seriesUID, bool placeholder,
+                             std::shared_ptr<clsEqn>& equation, const QString& source, bool scan);
+
+    // Renames the equation and changes its description, logging each change.
+    void UpdateNameAndDesc(clsEqn& equation, const QString& newName, const QString& newDescription);
+    // As UpdateNameAndDesc, then fills the units when they are blank.
+    void UpdateNameDescAndUnits(clsEqn& equation, const QString& newName, const QString& newDescription,
+                                const QString& newUnits);
+    // Fills a blank description and blank units, logging each change. Always false.
+    bool FillBlankDescAndUnits(clsEqn& equation, const QString& newDescription, const QString& newUnits);
+
+private:
+    void AddEqnLog(const QString& label, const QString& text);
+    void LogChange(const QString& label, const QString& name, const QString& oldText, const QString& newText);
+    void FillBlankUnits(clsEqn& equation, const QString& newUnits);
+
+    clsDataFile* m_DataFile;
+    QList<std::shared_ptr<clsEqn>> m_EquationList;
+    QList<std::shared_ptr<clsEqn>> m_NewEquationCollection;
+    QString m_EqnLog;
+    MasterAddEquationHandler m_MasterAddEquation;
+};
+
+} // namespace sorvala

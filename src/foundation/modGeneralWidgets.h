@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+class QListWidget;
+class QTabBar;
+class QTabWidget;
+
+namespace sorvala {
+
+// Pick lists whose entries carry a 32-bit item-data value (kept in Qt::UserRole).
+// Positions count from 0; -1 means none. Text comparisons are exact.
+
+// Adds the text without its outer blanks with its item data; selects the new
+// entry when wanted >= 0 and data equals wanted.
+void ListAddItemWithData(QComboBox& list, const QString& text, qint32 data, qint32 wanted);
+void ListAddItemWithData(QListWidget& list, const QString& text, qint32 data, qint32 wanted);
+// Item data of the selected entry; -1 when nothing is selected.
+qint32 ListGetItemData(const QComboBox& list);
+qint32 ListGetItemData(const QListWidget& list);
+// Selects the first entry with that item data; the selection stays when none has it.
+qint32 ListSelectByItemData(QComboBox& list, qint32 data);
+qint32 ListSelectByItemData(QListWidget& list, qint32 data);
+// Selects the first entry whose text equals the text (or starts with it, with prefix).
+qint32 ListSelectByText(QComboBox& list, const QString& text, bool prefix);
+qint32 ListSelectByText(QListWidget& list, const QString& text, bool prefix);
+// Position of the first entry with exactly this text; the selection is not touched.
+qint32 ListFindText(const QComboBox& list, const QString& text);
+qint32 ListFindText(const QListWidget& list, const QString& text);
+
+// Removes every tab, first to last; stops when a tab will not go.
+void RemoveAllTabs(QTabWidget& tabs);
+void RemoveAllTabs(QTabBar& tabs);
+
+} // namespace sorvala

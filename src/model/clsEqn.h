@@ -1,0 +1,136 @@
+#pragma once
+#include "platform/clsObjectRegistry.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFile;
+class clsToken;
+class clsTokenGroup;
+
+// One named result of a data file: a fixed value, an expression over the
+// file's test steps, or one value per graph series.
+class clsEqn : public RegisteredObject<clsEqn> {
+public:
+    // Longest expression text and deepest bracket nesting that BuildTokenList
+    // accepts; both keep the parse and every walk of the tree shallow.
+    static constexpr qint32 MaxExpressionLength = 1024;
+    static constexpr qint32 MaxBracketDepth = 64;
+
+    clsEqn();
+    ~clsEqn();
+    clsEqn(const clsEqn&) = delete;
+    clsEqn& operator=(const clsEqn&) = delete;
+
+    // Both end the equation's links (file, owner, token tree).
+    void Destroy();
+    void Master_ClearSession();
+
+    qint32 UID() const { return ObjectId(); }
+    qint32 Index() const { return m_Index; }
+    void Index(qint32 value) { m_Index = value; }
+    bool InGlobal() const { return m_InGlobal; }
+    void InGlobal(bool value) { m_InGlobal = value; }
+    // An owning equation; nullptr when none or once it has died.
+    clsEqn* OwnerEqn() const;
+    void OwnerEqn(const clsEqn* eqn);
+    qint32 EqnType() const { return m_EqnType; }
+    void EqnType(qint32 value) { m_EqnType = value; }
+
+    // The shown name: EquName_New when not blank, else EquName_Original.
+    QString EquName_Current() const;
+    // The shown (original) name joined with the units in the user's units
+    // style; the name alone when there are no units.
+    QString EquNameAndUnits() const;
+    QString EquNameAndUnits_Original() const;
+    // The text getters return the stored text without leading and trailing blanks.
+    QString EquName_Original() const;
+    void EquName_Original(const QString& value) { m_EquName_Original = value; }
+    QString EquName_New() const;
+    void EquName_New(const QString& value) { m_EquName_New = value; }
+    QString Units() const;
+    void Units(const QString& value) { m_Units = value; }
+    QString EquStr() const;
+    void EquStr(const QString& value) { m_EquStr = value; }
+    QString DisplayFormat() const;
+    void DisplayFormat(const QString& value) { m_DisplayFormat = value; }
+    QString Description() const;
+    void Description(const QString& value) { m_Description = value; }
+
+    // The file the equation belongs to (not owned; the file owns its equations).
+    clsDataFile* DataFile() const { return m_DataFile; }
+    void DataFile(clsDataFile* value) { m_DataFile = value; }
+    bool InError() const { return m_InError; }
+    void InError(bool value) { m_InError = value; }
+    bool Grouped() const { return m_Grouped; }
+    void Grouped(bool value) { m_Grouped = value; }
+    bool DisplayByDefault() const { return m_DisplayByDefault; }
+    void DisplayByDefault(bool value) { m_DisplayByDefault = value; }
+
+    // A fixed value: EquStr becomes the value as text in the user's locale.
+    // Always true; an existing token tree stays.
+    bool SetSingleVal(float value, const QString& name, const QString& units, const QString& displayFormat,
+                      clsDataFile* dataFile);
+    // An expression: stores the texts, replaces the token tree and parses the
+    // expression into it. False when the text does not parse; the tree then
+    // keeps the tokens read before the error, ungrouped.
+    bool BuildTokenList(const QString& expression, const QString& name, const QString& units,
+                        const QString& displayFormat, clsDataFile* dataFile);
+    // 1-based position at which the last BuildTokenList stopped (the length
+    // plus 1 when the text ended too early); 0 after a successful parse.
+    qint32 TokenListErrorPos() const { return m_TokenListErrorPos; }
+    // The token tree; null for a fixed-value or per-series equation.
+    std::shared_ptr<clsTokenGroup> TokenTree() const { return m_TokenTree; }
+
+    bool GetTokenAtPosition(qint32 position, std::shared_ptr<clsToken>& token) const;
+
+    // The value: the tree's value, else EquStr as a number; for a per-series
+    // equation the value of the last listed series that has one (0 when none).
+    float Result_Sng() const;
+    float Result_Sng(const QList<qint32>& seriesUIDs) const;
+    // The value stored for one series; 0 when none.
+    float Result_Sng_Series(qint32 seriesUID) const;
+    // Stores one series' value (replacing an earlier one) and hands back the
+    // empty equation kept with it. Sets InError and Description and clears Grouped.
+    void AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
+                      std::shared_ptr<clsEqn>& seriesEqn);
+    // Number of series that hold a value.
+    qint32 SeriesValueCount() const { return static_cast<qint32>(m_SeriesValues.size()); }
+
+    QString Description_ToolTip() const;
+    QString Description_List() const;
+    QString Description_OneLiner() const { return Description_List(); }
+
+private:
+    struct SeriesValue {
+        QString SeriesKey;  // the series' UID as text
+        qint32 SeriesUID = 0;
+        std::shared_ptr<clsEqn> Eqn;
+        QString Sng1;       // the value as text in the user's locale
+    };
+    const SeriesValue* FindSeriesValue(qint32 seriesUID) const;
+    void ReleaseTokenTree();
+
+    qint32 m_Index = 0;
+    bool m_InGlobal = false;
+    QString m_EquName_Original;
+    QString m_EquName_New;
+    QString m_Units;
+    QString m_DisplayFormat;
+    clsDataFile* m_DataFile = nullptr;
+    qint32 m_OwnerEqnId = 0;
+    QString m_EquStr;
+    bool m_InError = false;
+    QString m_Description;
+    bool m_Grouped = false;
+    QList<SeriesValue> m_SeriesValues;
+    bool m_DisplayByDefault = true;
+    std::shared_ptr<clsTokenGroup> m_TokenTree;
+    qint32 m_EqnType = 0;
+    qint32 m_TokenListErrorPos = 0;
+};
+
+} // namespace sorvala

@@ -1,0 +1,459 @@
+#include "app/modGlobals.h"
+#include "foundation/MlStringModule.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <limits>
+
+using namespace sorvala;
+
+namespace {
+
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QLocale& locale) : m_Saved(QLocale()) { QLocale::setDefault(locale); }
+    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
+
+private:
+    QLocale m_Saved;
+};
+
+struct LocaleRun {
+    const char* name;
+    QLocale locale;
+    QChar point;
+};
+const LocaleRun kLocales[] = {
+    {"C", QLocale::c(), u'.'},
+    {"de_DE", QLocale(QLocale::German, QLocale::Germany), u','},
+};
+
+QString InLocale(const char* expected, QChar point)
+{
+    QString text = QString::fromUtf8(expected);
+    text.replace(u'.', point);
+    return text;
+}
+
+class GlobalsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLanguageStrings();
+        SetCurrentLanguage(9);
+    }
+};
+
+} // namespace
+
+TEST_F(GlobalsTest, ProductAndSessionTexts)
+{
+    EXPECT_EQ(GetProductTitle(), QStringLiteral("Sorvala"));
+    EXPECT_EQ(GetVersionText(), QStringLiteral("v4.0.18"));
+    EXPECT_EQ(GetSessionFileTypeName(), QStringLiteral("Sorvala Session File"));
+    EXPECT_EQ(GetSessionFileExtension(), QStringLiteral("sv4"));
+    EXPECT_EQ(GetOpenSessionTitle(), QStringLiteral("Open Session File"));
+    EXPECT_EQ(GetSaveSessionTitle(), QStringLiteral("Save Session File"));
+}
+
+TEST_F(GlobalsTest, MsgBoxMultiLineBreaksAtBars)
+{
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("First line\r\nSecond line"), vbNo);
+    boxes->Expect(QStringLiteral("One"), vbOK);
+    EXPECT_EQ(MsgBoxMultiLine(QStringLiteral("First line|Second line"), vbYesNo | vbQuestion), vbNo);
+    EXPECT_EQ(MsgBoxMultiLine(QStringLiteral("One||Three|"), vbOKOnly), vbOK);
+    ASSERT_EQ(boxes->ShownBoxes().size(), 2);
+    EXPECT_EQ(boxes->ShownBoxes()[0].style, vbYesNo | vbQuestion);
+    EXPECT_EQ(boxes->ShownBoxes()[0].title, QStringLiteral("Sorvala"));
+    EXPECT_EQ(boxes->ShownBoxes()[1].prompt, QStringLiteral("One\r\n\r\nThree\r\n"));
+}
+
+TEST(Globals, ReplacePlaceholders)
+{
+    struct Case {
+        const char* text;
+        QStringList values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[1] of [2] files; [3] stays", {"3", "7"}, "3 of 7 files; [3] stays"},
+        {"[1] and [1]", {"x"}, "x and x"},
+        {"no values [1]", {}, "no values [1]"},
+        {"[1]", {"has [2]", "two"}, "has two"}, // a value's own placeholder is filled later
+        {"[2] before [1]", {"a", "b"}, "b before a"},
+        {"[10] is not [1]", {"one"}, "[10] is not one"},
+        {"", {"a"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReplacePlaceholders(QString::fromUtf8(c.text), c.values).toStdString(), std::string(c.expected));
+    }
+}
+
+TEST(Globals, FormatDuration)
+{
+    struct Case {
+        float seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {5400.0f, "1 hours 30 minutes"},
+        {3600.0f, "60 minutes"},
+        {3661.0f, "1 hours 1 minutes 1 seconds"},
+        {7200.5f, "2 hours 0.5 seconds"},
+        {60.0f, "60 seconds"},
+        {61.0f, "1 minutes 1 seconds"},
+        {0.0f, ""},
+        {0.5f, "0.5 seconds"},
+        {90.25f, "1 minutes 30.25 seconds"},
+        {10800.0f, "3 hours"},
+    };
+    for (const LocaleRun& run : kLocales) {
+        ScopedLocale locale(run.locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(run.name) + " " + std::to_string(c.seconds));
+            EXPECT_EQ(FormatDuration(c.seconds).toStdString(), InLocale(c.expected, run.point).toStdString());
+        }
+    }
+}
+
+TEST(Globals, FormatRangeValue)
+{
+    struct Case {
+        float value;
+        qint32 maxDecimals;
+        qint32 minDecimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.0f, 6, 1, "0.0"},
+        {5.0f, 6, 1, "0.0"},
+        {-123.456f, 6, 1, "0.0"},
+        {1.0f, 6, 2, "0.00"},
+        {0.1f, 6, 1, "0.0"},
+        {0.05f, 6, 1, "0.00"},
+        {-0.25f, 6, 1, "0.00"},
+        {0.000123f, 6, 1, "0.000000"},
+        {0.001f, 6, 1, "0.000"},
+        {1.0f / 3.0f, 6, 1, "0.000000"}, // never exact: the most decimals
+        {0.0001f, 3, 1, "0.000"},        // at most maxDecimals
+        {0.5f, 6, 3, "0.000"},           // never fewer than minDecimals
+    };
+    for (const LocaleRun& run : kLocales) {
+        ScopedLocale locale(run.locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(run.name) + " " + std::to_string(c.value));
+            EXPECT_EQ(FormatRangeValue(c.value, c.maxDecimals, c.minDecimals).toStdString(),
+                      InLocale(c.expected, run.point).toStdString());
+        }
+    }
+}
+
+TEST(Globals, StripSuffix)
+{
+    struct Case {
+        const char* text;
+        const char* suffix;
+        bool result;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Run 1.tzb", ".tzb", true, "Run 1"},
+        {".tzb", ".tzb", false, ".tzb"}, // equal to the suffix: unchanged
+        {"Run 1.TZB", ".tzb", false, "Run 1.TZB"},
+        {"abc", "", true, "abc"},
+        {"", "", false, ""},
+        {"a.tzb.tzb", ".tzb", true, "a.tzb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(StripSuffix(text, QString::fromUtf8(c.suffix)), c.result);
+        EXPECT_EQ(text.toStdString(), std::string(c.after));
+    }
+}
+
+TEST(Globals, ClampSnapAndTolerance)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> clamp[] = {
+        {99.9f, 100.0f}, {800.0f, 800.0f}, {800.1f, 800.0f}, {100.0f, 100.0f}, {450.5f, 450.5f},
+        {-5.0f, 100.0f}, {nan, 100.0f}, {std::numeric_limits<float>::infinity(), 800.0f},
+    };
+    for (const auto& [x, expected] : clamp) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(Clamp100To800(x), expected);
+    }
+    const std::pair<float, float> snap[] = {
+        {51.4f, 50.0f}, {51.5f, 51.5f}, {53.5f, 55.0f}, {0.5f, 2.0f}, {3.4f, 2.0f}, {3.5f, 5.0f},
+        {48.5f, 50.0f}, {48.4f, 48.4f}, {111.49f, 110.0f}, {111.5f, 111.5f}, {-1.0f, -1.0f},
+        {101.0f, 100.0f}, {30.0f, 30.0f},
+    };
+    for (const auto& [x, expected] : snap) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(SnapToNominalValue(x), expected);
+    }
+    float snapped = 7.0f;
+    EXPECT_FALSE(IsWithinTolerance(11.5f, 10.0f, snapped)); // upper bound excluded
+    EXPECT_EQ(snapped, 7.0f);                               // left as it was
+    EXPECT_TRUE(IsWithinTolerance(8.5f, 10.0f, snapped));   // lower bound included
+    EXPECT_EQ(snapped, 10.0f);
+}
+
+TEST(Globals, UnitsAndTwips)
+{
+    // d = 50 mm, v = 2 mm/s: 2 x pi x 25^2 x 60 / 1000 mL/min.
+    EXPECT_NEAR(AirFlowRateFromVelocity(2.0f, 50.0f), 235.6194f, 1e-3f);
+    EXPECT_EQ(AirFlowRateFromVelocity(0.0f, 50.0f), 0.0f);
+    EXPECT_NEAR(AirFlowRateFromVelocity(10.0f, 100.0f), 4712.389f, 1e-2f);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->logicalDotsPerInchX(), 96.0); // the offscreen platform
+    const std::pair<double, qint32> twips[] = {
+        {0, 0}, {1, 15}, {10, 150}, {0.5, 8}, {1.5, 22}, {2.5, 38}, {-1, -15}, {0.1, 2},
+    };
+    for (const auto& [pixels, expected] : twips) {
+        SCOPED_TRACE(pixels);
+        EXPECT_EQ(PixelsToTwipsX(pixels), expected);
+        EXPECT_EQ(PixelsToTwipsY(pixels), expected);
+    }
+}
+
+TEST(Globals, ResizeHandleAtPoint)
+{
+    // The rectangle (0, 0) - (20, 40): middle lines at x = 10 and y = 20.
+    struct Case {
+        float x;
+        float y;
+        qint32 handle;
+    };
+    const Case cases[] = {
+        {0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {0, 20, 4}, {20, 20, 5}, {0, 40, 6}, {10, 40, 7}, {20, 40, 8},
+        {0.69f, -0.69f, 1}, {19.31f, 39.31f, 8}, {-0.5f, 20.5f, 4},
+        {0.7f, 0, 0},    // exactly 0.7 from the left edge: no handle for that edge
+        {0, -0.7f, 0},   // exactly 0.7 above the top edge
+        {10, 20, 0},     // the centre is no handle
+        {5, 0, 0},       // on the top edge but between handles
+        {50, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        qint32 handle = -1;
+        EXPECT_EQ(GetResizeHandleAtPoint(0, 0, 20, 40, c.x, c.y, handle), c.handle > 0);
+        EXPECT_EQ(handle, c.handle);
+    }
+    // A flat rectangle: top wins over bottom and the middle line.
+    qint32 handle = -1;
+    EXPECT_TRUE(GetResizeHandleAtPoint(0, 0, 10, 0.5f, 0, 0.4f, handle));
+    EXPECT_EQ(handle, 1);
+}
+
+TEST(Globals, PlotStreamPairs)
+{
+    struct Case {
+        qint32 code;
+        bool result;
+        qint32 first;
+        qint32 second;
+    };
+    const Case cases[] = {
+        {2, true, 3, 7}, {3, true, 3, 7}, {4, true, 3, 7}, {9, true, 3, 7}, {10, true, 3, 7},
+        {5, true, 3, 5}, {6, true, 3, 5}, {7, true, 3, 4}, {8, true, 3, 4},
+        {11, true, 0, 5}, {12, true, 0, 4}, {13, true, 0, 7},
+        {41, false, -1, 99}, {42, false, -1, 99}, {64, false, -1, 99}, // second left as it was
+        {0, false, -1, -1}, {1, false, -1, -1}, {14, false, -1, -1}, {40, false, -1, -1},
+        {43, false, -1, -1}, {63, false, -1, -1}, {65, false, -1, -1}, {-3, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        qint32 first = 99;
+        qint32 second = 99;
+        EXPECT_EQ(GetPlotStreamPair(c.code, first, second), c.result);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+}
+
+TEST_F(GlobalsTest, XMLDocumentsLoadAndSave)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    std::unique_ptr<pugi::xml_document> doc;
+    ASSERT_TRUE(CreateXMLDocument(doc));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->first_child());
+
+    // Comments and processing instructions survive a round trip.
+    const QByteArray text = "<?xml version='1.0'?>\n<?xml-stylesheet type='text/xml' href='test.xsl'?>\n"
+                            "<!--Sorvala v4 - Settings File-->\n<Settings><Version_File>1</Version_File>"
+                            "<Name>Grün &amp; Co</Name></Settings>";
+    QString message;
+    ASSERT_TRUE(LoadXMLDocumentFromText(*doc, text, message)) << message.toStdString();
+    const QString path = tmp.path() + QStringLiteral("/SVSettings.dat");
+    ASSERT_TRUE(SaveXMLDocument(*doc, path, message)) << message.toStdString();
+
+    pugi::xml_document again;
+    ASSERT_TRUE(LoadXMLDocument(again, path, message)) << message.toStdString();
+    // The declaration is written afresh; the stylesheet instruction and the comment stay.
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("<?xml version=\"1.0\""));
+    auto node = again.first_child();
+    EXPECT_EQ(node.type(), pugi::node_pi);
+    EXPECT_STREQ(node.name(), "xml-stylesheet");
+    node = node.next_sibling();
+    EXPECT_EQ(node.type(), pugi::node_comment);
+    EXPECT_STREQ(node.value(), "Sorvala v4 - Settings File");
+    EXPECT_STREQ(again.child("Settings").child_value("Name"), "Grün & Co");
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+}
+
+TEST_F(GlobalsTest, XMLLoadFailuresExplainThemselves)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    pugi::xml_document doc;
+    QString message;
+
+    EXPECT_FALSE(LoadXMLDocument(doc, tmp.path() + QStringLiteral("/missing.sv4"), message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(message.contains(QStringLiteral("missing.sv4"))) << message.toStdString();
+    EXPECT_FALSE(LoadXMLDocument(doc, tmp.path(), message)); // a folder
+
+    message.clear();
+    EXPECT_FALSE(LoadXMLDocumentFromText(doc, "<Session><Session_Info></Session>", message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(doc.first_child()); // nothing half-read stays
+
+    // Larger than the cap: refused before parsing.
+    const QString big = tmp.path() + QStringLiteral("/big.sv4");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<a>" + QByteArray(2000, 'x') + "</a>");
+    }
+    message.clear();
+    EXPECT_FALSE(LoadXMLDocument(doc, big, message, 1000));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(LoadXMLDocument(doc, big, message, 5000));
+
+    // No document type definition reaches outside: external entities stay unread.
+    const QByteArray hostile = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>";
+    if (LoadXMLDocumentFromText(doc, hostile, message)) {
+        EXPECT_FALSE(QString::fromUtf8(doc.child("x").child_value()).contains(QStringLiteral("root")));
+    }
+
+    // A save into a folder that does not exist fails and says so.
+    message.clear();
+    EXPECT_FALSE(SaveXMLDocument(doc, tmp.path() + QStringLiteral("/no/such/folder/x.sv4"), message));
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST_F(GlobalsTest, SaveReplacesTheWholeFile)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.path() + QStringLiteral("/keep.sv4");
+    pugi::xml_document big;
+    auto root = big.append_child("Session");
+    for (int i = 0; i < 100; ++i)
+        root.append_child("DF_000000").text().set(i);
+    QString message;
+    ASSERT_TRUE(SaveXMLDocument(big, path, message));
+
+    // A shorter document leaves nothing of the longer one behind.
+    pugi::xml_document small;
+    small.append_child("Session").append_child("Only");
+    ASSERT_TRUE(SaveXMLDocument(small, path, message));
+    pugi::xml_document again;
+    ASSERT_TRUE(LoadXMLDocument(again, path, message)) << message.toStdString();
+    EXPECT_TRUE(again.child("Session").child("Only"));
+    EXPECT_FALSE(again.child("Session").child("DF_000000"));
+
+    // A folder in the way: the save fails and the folder is untouched.
+    const QString folder = tmp.path() + QStringLiteral("/folder.sv4");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    message.clear();
+    EXPECT_FALSE(SaveXMLDocument(small, folder, message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// ---------------------------------------------------------------------------
+// Collectors over series, with small stand-ins for the plot-series model.
+
+namespace {
+struct FakeDataSet {
+    bool autoImport = true;
+    bool AutoImport() const { return autoImport; }
+};
+struct FakeDataPoint {
+    qint32 valueType = 0;
+    std::shared_ptr<FakeDataSet> dataSet;
+    qint32 DataPointValueType() const { return valueType; }
+    std::shared_ptr<FakeDataSet> DataSet() const { return dataSet; }
+};
+struct FakeSeriesPoint {
+    std::vector<std::shared_ptr<FakeDataPoint>> points;
+    qint32 DataPointCount() const { return static_cast<qint32>(points.size()); }
+    std::shared_ptr<FakeDataPoint> DataPoint(qint32 n) const { return points.at(static_cast<size_t>(n)); }
+};
+struct FakeSeries {
+    std::vector<std::shared_ptr<FakeSeriesPoint>> points;
+    qint32 PointCount() const { return static_cast<qint32>(points.size()); }
+    std::shared_ptr<FakeSeriesPoint> Point(qint32 n) const { return points.at(static_cast<size_t>(n)); }
+};
+} // namespace
+
+TEST(Globals, CollectorsAddEachDataSetOnce)
+{
+    auto auto1 = std::make_shared<FakeDataSet>();
+    auto auto2 = std::make_shared<FakeDataSet>();
+    auto manual = std::make_shared<FakeDataSet>(FakeDataSet{false});
+    auto dp = [](std::shared_ptr<FakeDataSet> ds, qint32 type = 0) {
+        return std::make_shared<FakeDataPoint>(FakeDataPoint{type, std::move(ds)});
+    };
+    auto p1 = std::make_shared<FakeSeriesPoint>(FakeSeriesPoint{{dp(auto1), dp(manual), dp(auto2, 1)}});
+    auto p2 = std::make_shared<FakeSeriesPoint>(FakeSeriesPoint{{dp(auto2), dp(auto1), dp(nullptr)}});
+    FakeSeries series{{p1, p2}};
+
+    KeyedCollection<FakeDataSet> all;
+    CollectSeriesDataSets(all, series, false);
+    ASSERT_EQ(all.Count(), 3);
+    EXPECT_EQ(all.Item(1), auto1);
+    EXPECT_EQ(all.Item(2), manual);
+    EXPECT_EQ(all.Item(3), auto2); // from p2: p1's point of type 1 is no data-set value
+
+    KeyedCollection<FakeDataSet> automatic;
+    CollectSeriesDataSets(automatic, series, true);
+    ASSERT_EQ(automatic.Count(), 2);
+    EXPECT_EQ(automatic.Item(1), auto1);
+    EXPECT_EQ(automatic.Item(2), auto2);
+
+    struct Case {
+        qint32 pointIndex;
+        std::shared_ptr<FakeDataSet> only;
+    };
+    for (const Case& c : {Case{0, auto1}, Case{1, manual}, Case{2, nullptr}, Case{7, nullptr}}) {
+        SCOPED_TRACE(c.pointIndex);
+        KeyedCollection<FakeDataSet> one;
+        CollectSeriesPointDataSets(one, *p1, false, c.pointIndex);
+        EXPECT_EQ(one.Count(), c.only ? 1 : 0);
+        if (c.only) {
+            EXPECT_EQ(one.Item(1), c.only);
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#include "foundation/modUnitsOptions.h"
+#include "model/clsEqn.h"
+#include "model/clsToken.h"
+#include "model/clsTokenGroup.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+// Switches the default locale for one test and restores it afterwards.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(QLocale::Language language, QLocale::Territory territory)
+    {
+        QLocale::setDefault(QLocale(language, territory));
+    }
+    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
+
+private:
+    QLocale m_Saved;
+};
+} // namespace
+
+TEST(clsEqn, ShownNameTrimsAndFallsBackToTheOriginal)
+{
+    clsEqn eqn;
+    EXPECT_TRUE(eqn.DisplayByDefault());
+    EXPECT_EQ(eqn.EqnType(), 0);
+    eqn.EquName_Original(QStringLiteral("  BFE "));
+    eqn.EquName_New(QStringLiteral("   "));
+    EXPECT_EQ(eqn.EquName_Original(), QStringLiteral("BFE"));
+    EXPECT_EQ(eqn.EquName_Current(), QStringLiteral("BFE"));
+    eqn.EquName_New(QStringLiteral(" Flow "));
+    EXPECT_EQ(eqn.EquName_Current(), QStringLiteral("Flow"));
+    // Only blanks are trimmed, as the stored texts expect.
+    eqn.Units(QStringLiteral("\tmJ "));
+    EXPECT_EQ(eqn.Units(), QStringLiteral("\tmJ"));
+}
+
+TEST(clsEqn, FixedValueRoundTripsInTheUsersLocale)
+{
+    struct Case { QLocale::Language language; QLocale::Territory territory; float value; const char* text; };
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, 1.5F, "1.5"},
+        {QLocale::German, QLocale::Germany, 1.5F, "1,5"},
+        {QLocale::German, QLocale::Germany, 1234567.0F, "1234567"},
+        {QLocale::English, QLocale::UnitedStates, 0.1F, "0.1"},
+        {QLocale::English, QLocale::UnitedStates, -2.345678F, "-2.345678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScopedLocale locale(c.language, c.territory);
+        clsEqn eqn;
+        EXPECT_TRUE(eqn.SetSingleVal(c.value, QStringLiteral("V"), QStringLiteral("mJ"), QStringLiteral("0.00"), nullptr));
+        EXPECT_EQ(eqn.EquStr(), QString::fromUtf8(c.text));
+        EXPECT_EQ(eqn.Result_Sng(), c.value);
+        EXPECT_EQ(eqn.Units(), QStringLiteral("mJ"));
+        EXPECT_EQ(eqn.DisplayFormat(), QStringLiteral("0.00"));
+        EXPECT_FALSE(eqn.TokenTree());
+    }
+}
+
+TEST(clsEqn, ExpressionTreeOutlivesASetSingleValAndIsReplacedByTheNextParse)
+{
+    clsEqn eqn;
+    ASSERT_TRUE(eqn.BuildTokenList(QStringLiteral("2*3"), QStringLiteral("A"), QString(), QString(), nullptr));
+    const auto first = eqn.TokenTree();
+    eqn.SetSingleVal(9.0F, QStringLiteral("A"), QString(), QString(), nullptr);
+    EXPECT_EQ(eqn.TokenTree(), first);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(), 6.0F); // the tree wins over the stored text
+    ASSERT_TRUE(eqn.BuildTokenList(QStringLiteral("4"), QStringLiteral("A"), QString(), QString(), nullptr));
+    EXPECT_NE(eqn.TokenTree(), first);
+    EXPECT_TRUE(first->Tokens().isEmpty()); // the old tree was released
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(), 4.0F);
+    eqn.Master_ClearSession();
+    EXPECT_FALSE(eqn.TokenTree());
+}
+
+TEST(clsEqn, TokensLoseTheirOwnerWhenTheEquationDies)
+{
+    std::shared_ptr<clsTokenGroup> tree;
+    {
+        auto eqn = std::make_shared<clsEqn>();
+        eqn->BuildTokenList(QStringLiteral("E[T1]"), QString(), QString(), QString(), nullptr);
+        tree = eqn->TokenTree();
+        EXPECT_EQ(tree->OwnerEqn(), eqn.get());
+        auto owned = std::make_shared<clsEqn>();
+        owned->OwnerEqn(eqn.get());
+        eqn.reset();
+        EXPECT_EQ(owned->OwnerEqn(), nullptr);
+    }
+    EXPECT_EQ(tree->OwnerEqn(), nullptr);
+    EXPECT_EQ(tree->Tokens().at(0)->AsToken()->OwnerEqn(), nullptr);
+}
+
+TEST(clsEqn, PerSeriesValuesLastListedSeriesWins)
+{
+    ScopedLocale locale(QLocale::German, QLocale::Germany);
+    clsEqn eqn;
+    std::shared_ptr<clsEqn> first;
+    std::shared_ptr<clsEqn> again;
+    eqn.AddSeriesEqn(1.5F, true, QStringLiteral("d1"), 101, first);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(eqn.InError());
+    EXPECT_FALSE(eqn.Grouped()); // the caller sets it again
+    eqn.AddSeriesEqn(2.25F, false, QStringLiteral("d2"), 202, again);
+    eqn.AddSeriesEqn(3.5F, false, QStringLiteral("d3"), 101, again);
+    EXPECT_EQ(again, first); // the same series keeps its item and its equation
+    EXPECT_EQ(eqn.SeriesValueCount(), 2);
+    EXPECT_EQ(eqn.Description(), QStringLiteral("d3"));
+    EXPECT_FALSE(eqn.InError());
+    eqn.Grouped(true);
+
+    EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(101), 3.5F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(202), 2.25F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(303), 0.0F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{101, 202}), 2.25F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{202, 303, 101}), 3.5F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{303, 404}), 0.0F);
+    EXPECT_FLOAT_EQ(eqn.Result_Sng(), 0.0F);
+    EXPECT_EQ(eqn.Description_List(), QString());
+}
+
+TEST(clsEqn, DescriptionsShowTheTreeValueWithTwoDecimals)
+{
+    ScopedLocale locale(QLocale::German, QLocale::Germany);
+    clsEqn eqn;
+    eqn.SetSingleVal(2.5F, QStringLiteral("BFE"), QString(), QString(), nullptr);
+    EXPECT_EQ(eqn.Description_ToolTip(), QStringLiteral("Equation: BFE"));
+    EXPECT_EQ(eqn.Description_List(), QStringLiteral("Equation: BFE"));
+    eqn.BuildTokenList(QStringLiteral("5/2"), QStringLiteral("BFE"), QString(), QString(), nullptr);
+    EXPECT_EQ(eqn.Description_List(), QStringLiteral("Equation: BFE (2,50)"));
+    eqn.BuildTokenList(QStringLiteral("2469.5*1"), QStringLiteral("BFE"), QString(), QString(), nullptr);
+    EXPECT_EQ(eqn.Description_OneLiner(), QStringLiteral("Equation: BFE (2.469,50)"));
+}
+
+TEST(clsEqn, NamesWithUnitsFollowTheUsersUnitsStyle)
+{
+    clsEqn eqn;
+    eqn.EquName_Original(QStringLiteral("BFE"));
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("BFE"));
+    eqn.Units(QStringLiteral(" mJ "));
+    eqn.EquName_New(QStringLiteral("Flow"));
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("Flow, mJ"));
+    EXPECT_EQ(eqn.EquNameAndUnits_Original(), QStringLiteral("BFE, mJ"));
+    SetUnitsDisplayTypeSource([] { return 2; });
+    EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("Flow (mJ)"));
+    SetUnitsDisplayTypeSource({});
+}
