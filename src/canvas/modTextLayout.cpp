@@ -14,6 +14,8 @@ namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 // Layout width for texts that must not wrap.
 constexpr double kUnboundedWidthPx = 1.0e7;
+// A line this much wider than its box still counts as fitting it.
+constexpr double kFitTolerancePx = 0.5;
 } // namespace
 
 QString DeviceTextLayout::LayoutText(const QString& text)
@@ -94,12 +96,17 @@ void DeviceTextLayout::Draw(const QRectF& rect, const QBrush& brush) const
     if (!m_Valid || brush.style() == Qt::NoBrush)
         return;
     QTextLayout layout(m_Text, m_Font, m_Painter->device());
-    if (rect.width() > 0.0) {
-        layoutLines(layout, rect.width() * m_PixelsPerUnit, true);
-    } else {
+    const QSizeF natural = layoutLines(layout, 0.0, false);
+    const double widthPx = rect.width() * m_PixelsPerUnit;
+    if (widthPx <= 0.0) {
         // No width: no wrapping, and the alignment works within the text's own width.
-        const QSizeF natural = layoutLines(layout, 0.0, false);
         layoutLines(layout, std::max(natural.width(), 1.0), false);
+    } else if (natural.width() <= widthPx + kFitTolerancePx) {
+        // The text fits (a box measured for it holds it although the measurement
+        // went through single precision): aligned in the box, never wrapped.
+        layoutLines(layout, widthPx, false);
+    } else {
+        layoutLines(layout, widthPx, true);
     }
 
     const double s = m_PixelsPerUnit;
