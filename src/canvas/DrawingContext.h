@@ -1,8 +1,9 @@
 #pragma once
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
 #include <QSizeF>
 #include <QString>
-
-class QPainter;
 
 namespace sorvala {
 
@@ -63,6 +64,25 @@ private:
     QPainter* m_Painter;
     float m_ScaleFactor;
     const ITextMeasurer* m_Measurer;
+};
+
+// Keeps the painter's pen and brush across one drawing operation, so the
+// primitives never change the state of the caller's painter.
+class PainterPenBrushKeeper {
+public:
+    explicit PainterPenBrushKeeper(QPainter& painter) : m_Painter(painter), m_Pen(painter.pen()), m_Brush(painter.brush()) {}
+    ~PainterPenBrushKeeper()
+    {
+        m_Painter.setPen(m_Pen);
+        m_Painter.setBrush(m_Brush);
+    }
+    PainterPenBrushKeeper(const PainterPenBrushKeeper&) = delete;
+    PainterPenBrushKeeper& operator=(const PainterPenBrushKeeper&) = delete;
+
+private:
+    QPainter& m_Painter;
+    QPen m_Pen;
+    QBrush m_Brush;
 };
 
 } // namespace sorvala

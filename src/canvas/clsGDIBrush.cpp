@@ -18,22 +18,6 @@ namespace sorvala {
 namespace {
 const QString kBrushTag = QStringLiteral("GDIBrush");
 
-// Keeps the caller's pen and brush across one fill.
-class PenBrushKeeper {
-public:
-    explicit PenBrushKeeper(QPainter& painter) : m_Painter(painter), m_Pen(painter.pen()), m_Brush(painter.brush()) {}
-    ~PenBrushKeeper()
-    {
-        m_Painter.setPen(m_Pen);
-        m_Painter.setBrush(m_Brush);
-    }
-
-private:
-    QPainter& m_Painter;
-    QPen m_Pen;
-    QBrush m_Brush;
-};
-
 QBrush gradientBrush(const RectF& r, qint32 mode, const QColor& first, const QColor& second)
 {
     QPointF start(r.X, r.Y);
@@ -154,7 +138,7 @@ void clsGDIBrush::DrawRectangle(const DrawingContext& dc, const clsAreaSg& tArea
     if (brush.style() == Qt::NoBrush)
         return;
     QPainter& painter = dc.Painter();
-    PenBrushKeeper keep(painter);
+    PainterPenBrushKeeper keep(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawRect(rect.ToQRectF());
@@ -168,7 +152,7 @@ void clsGDIBrush::DrawEllipse(const DrawingContext& dc, const clsAreaSg& tAreaSG
     if (brush.style() == Qt::NoBrush)
         return;
     QPainter& painter = dc.Painter();
-    PenBrushKeeper keep(painter);
+    PainterPenBrushKeeper keep(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawEllipse(rect.ToQRectF());
@@ -189,7 +173,7 @@ void clsGDIBrush::DrawPolygon(const DrawingContext& dc, const QList<PointF>& tPo
     for (qint32 i = 0; i < count; ++i)
         polygon.append(tPointFs[i].ToQPointF());
     QPainter& painter = dc.Painter();
-    PenBrushKeeper keep(painter);
+    PainterPenBrushKeeper keep(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawPolygon(polygon, Qt::WindingFill);

@@ -117,28 +117,13 @@ QPainterPath curvePath(const QList<QPointF>& p)
     }
     return path;
 }
-
-class PenBrushKeeper {
-public:
-    explicit PenBrushKeeper(QPainter& painter) : m_Painter(painter), m_Pen(painter.pen()), m_Brush(painter.brush()) {}
-    ~PenBrushKeeper()
-    {
-        m_Painter.setPen(m_Pen);
-        m_Painter.setBrush(m_Brush);
-    }
-
-private:
-    QPainter& m_Painter;
-    QPen m_Pen;
-    QBrush m_Brush;
-};
 } // namespace
 
 void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)
 {
     if (!visible(pen) || path.isEmpty())
         return;
-    PenBrushKeeper keep(painter);
+    PainterPenBrushKeeper keep(painter);
     painter.strokePath(path, pen.Pen);
     const qreal w = pen.Pen.widthF();
     const QPainterPath start = capShape(pen.StartCap, path.pointAtPercent(0.0), -tangentAt(path, 0.0), w);
@@ -153,7 +138,7 @@ void StrokeClosedPath(QPainter& painter, const GDIPenObject& pen, const QPainter
 {
     if (!visible(pen) || path.isEmpty())
         return;
-    PenBrushKeeper keep(painter);
+    PainterPenBrushKeeper keep(painter);
     painter.strokePath(path, pen.Pen);
 }
 

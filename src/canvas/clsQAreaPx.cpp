@@ -84,13 +84,10 @@ void clsQAreaPx::fillAndOutline(const DrawingContext& dc, clsGDIBrush& brush, qi
     const QBrush fill = brush.CreateBrush(dc, brushRect);
     if (fill.style() != Qt::NoBrush) {
         QPainter& painter = dc.Painter();
-        const QPen oldPen = painter.pen();
-        const QBrush oldBrush = painter.brush();
+        PainterPenBrushKeeper keep(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRect(QRectF(area.Left(), area.Top(), area.Width(), area.Height()));
-        painter.setPen(oldPen);
-        painter.setBrush(oldBrush);
     }
     clsGDIPen pen;
     pen.ColourRGB(lineCol);
