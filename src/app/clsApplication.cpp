@@ -55,6 +55,8 @@ clsApplicationOptions& clsApplication::Opts()
         SetUnitsDisplayTypeSource([options] { return options->Display_UnitsDisplayType(); });
         SetBulkDensityUnitsSource([options] { return options->BulkDensityUnits(); });
         SetStandardDevModeSource([options] { return options->StandardDevMode(); });
+        // The palette's series colours are the user's, read at every lookup.
+        m_StockDrawing->SetSeriesColourSource([options](qint32 i) { return options->SeriesColour(i); });
     }
     return *m_Options;
 }
@@ -98,6 +100,7 @@ void clsApplication::ReleaseObjects()
         SetUnitsDisplayTypeSource({});
         SetBulkDensityUnitsSource({});
         SetStandardDevModeSource({});
+        m_StockDrawing->SetSeriesColourSource({});
         m_Options.reset();
     }
 }

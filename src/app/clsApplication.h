@@ -1,5 +1,6 @@
 #pragma once
 #include "app/IApplicationWindows.h"
+#include "app/clsStockDrawing.h"
 
 #include <QString>
 #include <memory>
@@ -38,6 +39,21 @@ public:
     bool Session_Dirty() const { return m_SessionDirty; }
     void Session_Dirty(bool value);
 
+    // The colour palette and the shared stock pens and brushes.
+    clsStockDrawing& StockDrawing() { return *m_StockDrawing; }
+    qint32 Colour_RGB(qint32& index) const { return m_StockDrawing->Colour_RGB(index); }
+    qint32 Colour(qint32& index) const { return m_StockDrawing->Colour(index); }
+    std::shared_ptr<clsGDIPen> NewPen(qint32 colourIndex, float width, qint32 dashStyle, qint32 startArrow, qint32 endArrow) const
+    {
+        return clsStockDrawing::NewPen(colourIndex, width, dashStyle, startArrow, endArrow);
+    }
+    std::shared_ptr<clsGDIBrush> NewBrush(bool showGradients, qint32 brushIndex, qint32 brushMode, qint32 colourIndex1, qint32 colourIndex2) const
+    {
+        return clsStockDrawing::NewBrush(showGradients, brushIndex, brushMode, colourIndex1, colourIndex2);
+    }
+    std::shared_ptr<clsGDIPen> StockPen(qint32 index) const { return m_StockDrawing->StockPen(index); }
+    std::shared_ptr<clsGDIBrush> StockBrush(qint32 index, bool showGradients) const { return m_StockDrawing->StockBrush(index, showGradients); }
+
     // The window title from the session state.
     QString ApplicationTitle() const;
     void UpdateApplicationTitle();
@@ -50,6 +66,7 @@ private:
     std::unique_ptr<clsApplicationOptions> m_Options;
     std::shared_ptr<clsMRUList> m_MRUListDataFolders;
     std::shared_ptr<clsMRUList> m_MRUListSessions;
+    std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
     bool m_Initialising = false;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;

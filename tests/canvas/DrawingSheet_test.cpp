@@ -1,0 +1,28 @@
+#include "DrawingSheet.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+// Runs the sheet program once, so the picture lands in the build tree's
+// test-output folder for people (and CI artifacts) to look at.
+TEST(DrawingSheet, ProgramWritesTheSheetPicture)
+{
+    const QString path = sorvala::test::TestOutputDir() + QStringLiteral("/drawing-sheet.png");
+    QFile::remove(path);
+    QProcess program;
+    program.start(QStringLiteral(SORVALA_DRAWING_SHEET), {path, QStringLiteral("5")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    QImage sheet;
+    ASSERT_TRUE(sheet.load(path));
+    EXPECT_EQ(sheet.width(), static_cast<int>(sorvala::test::kSheetWidthMm * 5));
+    EXPECT_EQ(sheet.height(), static_cast<int>(sorvala::test::kSheetHeightMm * 5));
+    // The palette's first swatch is red, its index 47 white with a black frame.
+    EXPECT_EQ(sheet.pixelColor(static_cast<int>(14 * 5), static_cast<int>(16 * 5)), QColor(255, 0, 0));
+}
