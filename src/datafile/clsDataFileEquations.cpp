@@ -1,4 +1,5 @@
 #include "datafile/clsDataFileEquations.h"
+#include "foundation/modGeneral.h"
 
 #include "foundation/modXML.h"
 #include "model/clsEqn.h"
@@ -10,16 +11,6 @@ namespace sorvala {
 
 namespace {
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 // A value as a Single: a number as it is, a text read with either "." or ","
 // as the decimal separator.

@@ -1,4 +1,5 @@
 #include "datafile/modDataFileFormat.h"
+#include "foundation/modGeneral.h"
 
 #include "foundation/MlStringModule.h"
 
@@ -300,16 +301,6 @@ QString CleanString(const QString& text)
     return cleaned;
 }
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString PadText(const QString& text, qint32 width)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/modGeneral.h"
 #include "datafile/DataFileRecords.h"
 #include "datafile/clsBinCursor.h"
 
@@ -47,8 +48,6 @@ qint64 BladeRecordSize(qint32 versionCode);
 
 // Trims the text and cuts it before its first NUL character.
 QString CleanString(const QString& text);
-// Removes leading and trailing spaces (only spaces, as the instrument pads with them).
-QString TrimBlanks(const QString& text);
 // The text cut or padded with spaces to `width` characters.
 QString PadText(const QString& text, qint32 width);
 

@@ -448,6 +448,17 @@ QString AppendWithSeparator(const QString& text, const QString& addition, const 
     return text + separator + addition;
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString StripQuotes(const QString& text)
 {
     QString s = text;

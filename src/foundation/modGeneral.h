@@ -89,6 +89,9 @@ QString SplitAtFirst(QString& text, const QString& delimiter);
 // only when the line starts with one; "" inside becomes ").
 QString PopQuotedToken(QString& line);
 QString AppendWithSeparator(const QString& text, const QString& addition, const QString& separator);
+// Leading and trailing blanks off: blanks only, as stored texts and the
+// instrument's space-padded fields expect (tabs and line breaks stay).
+QString TrimBlanks(const QString& text);
 // Removes blanks and one double quote at each end, round after round.
 QString StripQuotes(const QString& text);
 

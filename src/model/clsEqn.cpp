@@ -1,4 +1,5 @@
 #include "model/clsEqn.h"
+#include "foundation/modGeneral.h"
 
 #include "foundation/MlStringModule.h"
 #include "foundation/modTitleWithUnits.h"
@@ -14,16 +15,6 @@ namespace sorvala {
 
 namespace {
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 // A stored value text read back as a Single; 0 when it is not a number.
 float SingleFromText(const QString& text)

@@ -1,4 +1,6 @@
 #include "model/clsToken.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 
 #include "model/clsEqn.h"
 
@@ -6,51 +8,16 @@ namespace sorvala {
 
 namespace {
 
-// Leading and trailing blanks off (blanks only, as the stored texts expect).
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
-// Fields taken off the front of a comma-separated text; a field in double
-// quotes may hold commas and a doubled quote inside quotes stands for one.
-// Fields are not trimmed; empty fields are dropped.
+// The parameter list: the comma-separated fields of the text, as a string list
+// reads them (empty fields dropped).
 QStringList SplitParamList(const QString& text)
 {
+    clsStringList list;
+    list.CreateFromParamList(text);
     QStringList fields;
-    QString field;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (c == QLatin1Char(',')) {
-            if (!field.isEmpty())
-                fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty())
-        fields.append(field);
+    for (qint32 i = 0; i < list.count(); ++i)
+        fields.append(list.ValStr(i));
     return fields;
 }
 
