@@ -2,6 +2,7 @@
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,7 @@ using namespace sorvala;
 
 namespace {
 
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) : m_Saved(QLocale()) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
-
-private:
-    QLocale m_Saved;
-};
+using test::ScopedLocale;
 
 struct LocaleRun {
     const char* name;

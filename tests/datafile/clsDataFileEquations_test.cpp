@@ -1,5 +1,6 @@
 #include "datafile/clsDataFileEquations.h"
 #include "model/clsEqn.h"
+#include "support/ScopedLocale.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -9,17 +10,7 @@ using namespace sorvala;
 
 namespace {
 
-class ScopedLocale {
-public:
-    explicit ScopedLocale(QLocale::Language language, QLocale::Territory territory)
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
-
-private:
-    QLocale m_Saved;
-};
+using test::ScopedLocale;
 
 // A file's equations with a recorder in place of the master data-point list.
 struct EquationsFixture : ::testing::Test {

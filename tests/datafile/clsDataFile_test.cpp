@@ -5,6 +5,7 @@
 #include "platform/LiveObjectCounter.h"
 
 #include "DataFileTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -18,15 +19,7 @@ using DS = DataFileBuilder::DataSet;
 
 namespace {
 
-class ScopedLocale
-{
-public:
-    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_Before); }
-
-private:
-    QLocale m_Before;
-};
+using test::ScopedLocale;
 
 std::shared_ptr<clsDataFile> FrontOnly(const DataFileBuilder& b)
 {

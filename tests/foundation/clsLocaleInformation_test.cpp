@@ -1,6 +1,7 @@
 #include "app/modBrintelDebugLogger.h"
 #include "foundation/clsLocaleInformation.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedLocale.h"
 
 #include <QFile>
 #include <QLocale>
@@ -9,14 +10,7 @@
 using namespace sorvala;
 
 namespace {
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) : m_Saved(QLocale()) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
-
-private:
-    QLocale m_Saved;
-};
+using test::ScopedLocale;
 } // namespace
 
 TEST(LocaleInformation, ReplacesTheFirstPointWithTheUsersSeparator)

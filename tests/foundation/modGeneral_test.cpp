@@ -3,6 +3,7 @@
 #include "foundation/modUnitsOptions.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,15 +20,7 @@ using namespace sorvala;
 
 namespace {
 
-// Switches the user's locale for one scope.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) : m_Saved(QLocale()) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
-
-private:
-    QLocale m_Saved;
-};
+using test::ScopedLocale;
 
 // The locales every number case runs under, with the text of "." in each.
 struct LocaleRun {

@@ -1,5 +1,6 @@
 #include "foundation/modXML.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedLocale.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,19 +13,7 @@ using namespace sorvala;
 
 namespace {
 
-// Switches the default locale for one scope.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(QLocale::Language language, QLocale::Territory territory)
-        : m_Old(QLocale())
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~ScopedLocale() { QLocale::setDefault(m_Old); }
-
-private:
-    QLocale m_Old;
-};
+using test::ScopedLocale;
 
 std::string toText(const pugi::xml_document& doc)
 {

@@ -2,6 +2,7 @@
 #include "model/clsEqn.h"
 #include "model/clsToken.h"
 #include "model/clsTokenGroup.h"
+#include "support/ScopedLocale.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -9,18 +10,7 @@
 using namespace sorvala;
 
 namespace {
-// Switches the default locale for one test and restores it afterwards.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(QLocale::Language language, QLocale::Territory territory)
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~ScopedLocale() { QLocale::setDefault(m_Saved); }
-
-private:
-    QLocale m_Saved;
-};
+using test::ScopedLocale;
 } // namespace
 
 TEST(clsEqn, ShownNameTrimsAndFallsBackToTheOriginal)
