@@ -1,10 +1,14 @@
 #include "app/clsApplicationOptions.h"
 
+#include "app/clsDropdownLists.h"
+#include "app/clsGraphDefaults.h"
 #include "app/modBrintelDebugLogger.h"
+#include "app/modGraphDropdownLists.h"
 #include "app/modGlobals.h"
 #include "app/modOfficeDetection.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
 #include "platform/modDialogServices.h"
 
@@ -16,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <map>
 #include <variant>
 
 namespace sorvala {
@@ -32,6 +37,46 @@ constexpr qint64 kMaxSettingsBytes = 16LL * 1024 * 1024;
 QString twoDigits(qint32 i)
 {
     return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+QString digits(qint32 i, qint32 width)
+{
+    return QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+}
+
+// The element children named prefix + index in five digits, index 0..count-1,
+// each index's first child only, in index order. Reading the children once keeps
+// a damaged Count from making the load slow.
+std::map<qint32, pugi::xml_node> numberedChildren(pugi::xml_node element, const char* prefix, qint32 count)
+{
+    std::map<qint32, pugi::xml_node> found;
+    const QLatin1String start(prefix);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const QString name = QString::fromUtf8(child.name());
+        if (!name.startsWith(start))
+            continue;
+        const QString number = name.mid(start.size());
+        bool ok = false;
+        const qint32 index = number.toInt(&ok);
+        if (!ok || index < 0 || index >= count || digits(index, 5) != number)
+            continue;
+        found.emplace(index, child); // keeps the first of a repeated name
+    }
+    return found;
+}
+
+// The stored key of a summary-table answer: "AT_064-I_001".
+QString tableAllowKey(qint32 analysisType, qint32 column)
+{
+    return QStringLiteral("AT_") + digits(analysisType, 3) + QStringLiteral("-I_") + digits(column, 3);
+}
+
+constexpr qint32 defaultGraphDisplayOption(qint32 row)
+{
+    // Rows 3, 4 and 5 (types 32, 33, 34) translate; all others average.
+    return (row >= 3 && row <= 5) ? 2 : 1;
 }
 
 // Folders that the program gives as drive roots live under the user's home.
@@ -145,7 +190,7 @@ const std::array<clsApplicationOptions::ElementEntry, 62>& clsApplicationOptions
     return elements;
 }
 
-clsApplicationOptions::clsApplicationOptions()
+clsApplicationOptions::clsApplicationOptions() : m_DDLists(std::make_unique<clsDropdownLists>())
 {
     SetupDefaults();
 }
@@ -228,9 +273,8 @@ void clsApplicationOptions::SetDefault_Import_ColumnSortOrder()
 
 void clsApplicationOptions::setupTableDefaults()
 {
-    // Averaging per analysis-type row: rows 3, 4 and 5 translate, all others average.
     for (qint32 row = 0; row < kAnalysisRows; ++row)
-        m_GraphDisplayOption[row] = (row >= 3 && row <= 5) ? 2 : 1;
+        m_GraphDisplayOption[row] = defaultGraphDisplayOption(row);
     for (auto& row : m_GraphPlottingOption)
         row.fill(false);
     // Pro-rating and the pre-shear point for the shear tests (rows 0, 3, 4); the
@@ -242,6 +286,8 @@ void clsApplicationOptions::setupTableDefaults()
     m_GraphPlottingOption[5][4] = true;
     m_GraphPlottingOption[5][5] = true;
     m_TableDefaultAllow = std::make_shared<clsStringList>();
+    m_DefaultGraph_Line = std::make_unique<clsGraphDefaults>(1);
+    m_DefaultGraph_Bar = std::make_unique<clsGraphDefaults>(2);
 }
 
 void clsApplicationOptions::SurpressWrites(bool value)
@@ -506,14 +552,10 @@ void clsApplicationOptions::writeSpecialElement(qint32 which, pugi::xml_node par
             XmlAddElement(element, QStringLiteral("CSO_") + twoDigits(i), m_Import_ColumnSortOrder[i]);
         break;
     }
-    case DropdownLists: {
-        // The variable drop-down lists are rebuilt at every start and never read
-        // back; until they are built here the element holds an empty collection.
-        pugi::xml_node element = XmlAddObjectElement(parent, QStringLiteral("Dropdown_List"),
-                                                     QStringLiteral("DropdownLists"));
-        XmlAddAttribute(element, QStringLiteral("Count"), qint32{0});
+    case DropdownLists:
+        // Written for the record; the lists are rebuilt at every load, never read.
+        m_DDLists->XML_Save(parent, QStringLiteral("Dropdown_List"));
         break;
-    }
     case GroupingOptions: {
         pugi::xml_node element = XmlAddElement(parent, QStringLiteral("Graph_GroupingOptions"), QString());
         XmlAddAttribute(element, QStringLiteral("Count"), QStringLiteral("11"));
@@ -525,7 +567,7 @@ void clsApplicationOptions::writeSpecialElement(qint32 which, pugi::xml_node par
         pugi::xml_node element = XmlAddElement(parent, QStringLiteral("Graph_PlottingOption"), QString());
         XmlAddAttribute(element, QStringLiteral("Count"), QStringLiteral("11"));
         for (qint32 row = 0; row < kAnalysisRows; ++row)
-            XmlAddElement(element, QStringLiteral("PlottingOption_") + twoDigits(row), plottingRowString(row));
+            XmlAddElement(element, QStringLiteral("PlottingOption_") + twoDigits(row), GraphPlottingOption_RowString(row));
         break;
     }
     case SeriesColours: {
@@ -539,25 +581,27 @@ void clsApplicationOptions::writeSpecialElement(qint32 which, pugi::xml_node par
         m_TableDefaultAllow->XML_Save_String_Ex(parent, QStringLiteral("Table_DataPoints"), false, false, false, true);
         break;
     case GraphLineDefault:
-        XmlAddElement(parent, QStringLiteral("Graph_Line_Default"), QString());
+        XML_GraphDefault_Save(parent, *m_DefaultGraph_Line);
         break;
     case GraphBarDefault:
-        XmlAddElement(parent, QStringLiteral("Graph_Bar_Default"), QString());
+        XML_GraphDefault_Save(parent, *m_DefaultGraph_Bar);
         break;
     default:
         break;
     }
 }
 
-QString clsApplicationOptions::plottingRowString(qint32 row) const
+QString clsApplicationOptions::GraphPlottingOption_RowString(qint32 row) const
 {
+    if (row < 0 || row >= kAnalysisRows)
+        return QString();
     QString text;
     for (bool flag : m_GraphPlottingOption[row])
         text += flag ? u'1' : u'0';
     return text;
 }
 
-bool clsApplicationOptions::plottingSetRowString(qint32 row, const QString& text)
+bool clsApplicationOptions::GraphPlottingOption_SetRowString(qint32 row, const QString& text)
 {
     if (row < 0 || row >= kAnalysisRows || text.size() != kPlottingColumns)
         return false;
@@ -575,19 +619,25 @@ bool clsApplicationOptions::Options_Load()
     if (path.isEmpty())
         return false;
     ResetDefaultSeriesColours();
-    if (!QFileInfo::exists(path))
+    // The drop-down lists always come from the shipped defaults (the file's copy
+    // is never read); building them again adds nothing.
+    if (!QFileInfo::exists(path)) {
+        BuildGraphDropdownLists(*m_DDLists);
         return Options_Save();
+    }
 
     pugi::xml_document document;
     QString reason;
     if (!LoadXMLDocument(document, path, reason, kMaxSettingsBytes)) {
         keepDamagedFile(path, reason);
+        BuildGraphDropdownLists(*m_DDLists);
         return false;
     }
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && qstrcmp(node.name(), "Settings") == 0)
             Load_Settings(node);
     }
+    BuildGraphDropdownLists(*m_DDLists);
     return true;
 }
 
@@ -676,9 +726,14 @@ void clsApplicationOptions::loadSpecialElement(qint32 which, pugi::xml_node elem
         m_TableDefaultAllow->XML_Load_String_Ex(element, QStringLiteral("Table_DataPoints"), false, false, false,
                                                 true);
         return;
+    case GraphLineDefault:
+        m_DefaultGraph_Line->XML_Load_Defaults(element);
+        return;
+    case GraphBarDefault:
+        m_DefaultGraph_Bar->XML_Load_Defaults(element);
+        return;
     default:
-        // The drop-down lists are rebuilt at every start; the default graphs'
-        // styles are read once the graphs can hold them.
+        // The drop-down lists are rebuilt at every load, never read.
         return;
     }
 }
@@ -686,7 +741,7 @@ void clsApplicationOptions::loadSpecialElement(qint32 which, pugi::xml_node elem
 void clsApplicationOptions::loadGroupingOptions(pugi::xml_node element)
 {
     for (qint32 row = 0; row < kAnalysisRows; ++row) {
-        const qint32 fallback = (row >= 3 && row <= 5) ? 2 : 1;
+        const qint32 fallback = defaultGraphDisplayOption(row);
         qint32 value = 0;
         m_GraphDisplayOption[row] =
             XmlGetChildValue(element, QStringLiteral("GroupingOption_") + twoDigits(row), value) ? value : fallback;
@@ -700,7 +755,7 @@ void clsApplicationOptions::loadPlottingOptions(pugi::xml_node element)
     for (qint32 row = 0; row < kAnalysisRows; ++row) {
         QString text = QString(kPlottingColumns, u'0');
         XmlGetChildValue(element, QStringLiteral("PlottingOption_") + twoDigits(row), text);
-        plottingSetRowString(row, text);
+        GraphPlottingOption_SetRowString(row, text);
     }
 }
 
@@ -711,6 +766,200 @@ void clsApplicationOptions::loadSeriesColours(pugi::xml_node element)
         m_SeriesColours[i] =
             XmlGetChildValue(element, QStringLiteral("Colour_") + twoDigits(i), value) ? value : kDefaultSeriesColours[i];
     }
+}
+
+// ---------------------------------------------------------------------------
+// Series colour tables of the session.
+
+bool clsApplicationOptions::GetSeriesColourTable(qint32 SeriesVarID, std::shared_ptr<clsStringList>& table,
+                                                 bool /*create*/)
+{
+    table.reset();
+    if (!m_SeriesColourList)
+        return false;
+    clsStringList::ItemPtr item;
+    const qint32 index = m_SeriesColourList->StrIndex(QString::number(SeriesVarID), true, item);
+    if (!item) // just appended: StrIndex hands back only an item it found
+        item = m_SeriesColourList->StrListItem(index);
+    if (!item)
+        return false;
+    if (!item->Object())
+        item->Object(std::make_shared<clsStringList>());
+    table = std::static_pointer_cast<clsStringList>(item->Object());
+    return true;
+}
+
+qint32 clsApplicationOptions::GetSeriesColourIndex(qint32 SeriesVarID, const QString& value)
+{
+    if (!m_SeriesColourList)
+        m_SeriesColourList = std::make_shared<clsStringList>();
+    std::shared_ptr<clsStringList> table;
+    if (!GetSeriesColourTable(SeriesVarID, table, true))
+        return 0;
+    qint32 position = 0;
+    table->AddStr(value, true, position);
+    return position % kSeriesColours;
+}
+
+void clsApplicationOptions::SeriesColourUpdateTable(qint32 SeriesVarID, const clsStringList& newList)
+{
+    std::shared_ptr<clsStringList> table;
+    if (!GetSeriesColourTable(SeriesVarID, table, true))
+        return;
+    // The editor may hand over the table itself: read the texts before clearing.
+    QStringList texts;
+    for (qint32 i = 0; i < newList.count(); ++i)
+        texts.append(newList.ValStr(i));
+    table->Clear();
+    for (const QString& text : texts)
+        table->AddStr(text, false);
+}
+
+void clsApplicationOptions::Master_ClearSession()
+{
+    m_SeriesColourList = std::make_shared<clsStringList>();
+}
+
+void clsApplicationOptions::XML_SeriesColourTable_Save(pugi::xml_node parent) const
+{
+    if (!m_SeriesColourList)
+        return;
+    pugi::xml_node element = XmlAddElement(parent, QStringLiteral("Series_Colour_Tables"), QString());
+    XmlAddAttribute(element, QStringLiteral("Count"), m_SeriesColourList->count());
+    for (qint32 i = 0; i < m_SeriesColourList->count(); ++i) {
+        const clsStringList::ItemPtr item = m_SeriesColourList->StrListItem(i);
+        const auto table = std::static_pointer_cast<clsStringList>(item->Object());
+        pugi::xml_node tableElement = XmlAddElement(element, QStringLiteral("SCT_") + digits(i, 5), QString());
+        XmlAddAttribute(tableElement, QStringLiteral("Count"), table ? table->count() : 0);
+        XmlAddAttribute(tableElement, QStringLiteral("SeriesVarID"), item->Value());
+        for (qint32 j = 0; table && j < table->count(); ++j)
+            XmlAddElement(tableElement, QStringLiteral("SC_") + digits(j, 5), table->ValStr(j));
+    }
+    DebugPrintSeriesColourIndexTables();
+}
+
+void clsApplicationOptions::XML_SeriesColourTable_Load(pugi::xml_node element)
+{
+    m_SeriesColourList = std::make_shared<clsStringList>();
+    qint32 count = 0;
+    if (XmlGetAttributeValue(element, QStringLiteral("Count"), count)) {
+        for (const auto& [index, tableElement] : numberedChildren(element, "SCT_", count)) {
+            qint32 valueCount = 0;
+            qint32 seriesVarID = 0;
+            XmlGetAttributeValue(tableElement, QStringLiteral("Count"), valueCount);
+            // A table that names no variable belongs to none: it is left out.
+            if (!XmlGetAttributeValue(tableElement, QStringLiteral("SeriesVarID"), seriesVarID))
+                continue;
+            qint32 position = 0;
+            clsStringList::ItemPtr item;
+            m_SeriesColourList->AddStr(QString::number(seriesVarID), true, position, false, 0, &item);
+            auto table = std::make_shared<clsStringList>();
+            item->Object(table);
+            for (const auto& [j, valueElement] : numberedChildren(tableElement, "SC_", valueCount))
+                table->AddStr(XmlNodeText(valueElement), true);
+        }
+    }
+    DebugPrintSeriesColourIndexTables();
+}
+
+void clsApplicationOptions::DebugPrintSeriesColourIndexTables() const
+{
+    if (!DebugLogActive() || !m_SeriesColourList)
+        return;
+    for (qint32 i = 0; i < m_SeriesColourList->count(); ++i) {
+        const clsStringList::ItemPtr item = m_SeriesColourList->StrListItem(i);
+        const auto table = std::static_pointer_cast<clsStringList>(item->Object());
+        DebugLog(QStringLiteral("Series colour table of variable ") + item->Value() + QStringLiteral(": ")
+                 + (table ? table->GetStringList(false, QStringLiteral(" | ")) : QString()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Defaults for new graphs and tables.
+
+qint32 clsApplicationOptions::GraphDisplayOption(qint32 analysisType) const
+{
+    return m_GraphDisplayOption[AnalysisTypeIndex(analysisType)];
+}
+
+void clsApplicationOptions::GraphDisplayOption(qint32 analysisType, qint32 value)
+{
+    m_GraphDisplayOption[AnalysisTypeIndex(analysisType)] = value;
+    Options_Save();
+}
+
+bool clsApplicationOptions::GraphPlottingOption(qint32 analysisType, qint32 column) const
+{
+    if (column < 0 || column >= kPlottingColumns)
+        return false;
+    return m_GraphPlottingOption[AnalysisTypeIndex(analysisType)][column];
+}
+
+void clsApplicationOptions::GraphPlottingOption(qint32 analysisType, qint32 column, bool value)
+{
+    if (column < 0 || column >= kPlottingColumns)
+        return;
+    m_GraphPlottingOption[AnalysisTypeIndex(analysisType)][column] = value;
+    Options_Save();
+}
+
+void clsApplicationOptions::XML_GraphDefault_Save(pugi::xml_node parent, const IGraphDefaultStyle& graph)
+{
+    QString name;
+    if (graph.GraphDrawType() == 1)
+        name = QStringLiteral("Graph_Line_Default");
+    else if (graph.GraphDrawType() == 2)
+        name = QStringLiteral("Graph_Bar_Default");
+    else
+        return;
+    graph.XML_Save_Defaults(XmlAddElement(parent, name, QString()));
+}
+
+void clsApplicationOptions::GraphDefault_Copy(const IGraphDefaultStyle& source, IGraphDefaultStyle& target) const
+{
+    // Through a scratch document, exactly as the settings file carries the style;
+    // made even while writes are held back, so that no choice is lost.
+    pugi::xml_document scratch;
+    pugi::xml_node settings = scratch.append_child("Settings");
+    XML_GraphDefault_Save(settings, source);
+    target.XML_Load_Defaults(settings.first_child());
+}
+
+void clsApplicationOptions::GraphDafault_LoadDafaults(IGraphDefaultStyle& graph) const
+{
+    if (graph.GraphDrawType() == 1)
+        GraphDefault_Copy(*m_DefaultGraph_Line, graph);
+    else if (graph.GraphDrawType() == 2)
+        GraphDefault_Copy(*m_DefaultGraph_Bar, graph);
+}
+
+void clsApplicationOptions::GraphDafault_SaveDafaults(const IGraphDefaultStyle& graph)
+{
+    if (graph.GraphDrawType() == 1)
+        GraphDefault_Copy(graph, *m_DefaultGraph_Line);
+    else if (graph.GraphDrawType() == 2)
+        GraphDefault_Copy(graph, *m_DefaultGraph_Bar);
+    Options_Save();
+}
+
+bool clsApplicationOptions::Table_DefaultAllow(qint32 analysisType, qint32 column) const
+{
+    clsStringList::ItemPtr item;
+    if (m_TableDefaultAllow->GetStrListItem(tableAllowKey(analysisType, column), item))
+        return item->Selected();
+    return (analysisType == 64 || analysisType == 128) && column == 1;
+}
+
+void clsApplicationOptions::Table_DefaultAllow(qint32 analysisType, qint32 column, bool value)
+{
+    qint32 position = 0;
+    m_TableDefaultAllow->AddStr(tableAllowKey(analysisType, column), true, position, value);
+    Options_Save();
+}
+
+void clsApplicationOptions::Table_Clear()
+{
+    m_TableDefaultAllow->Clear();
 }
 
 } // namespace sorvala

@@ -7,7 +7,10 @@
 
 namespace sorvala {
 
+class clsDropdownLists;
+class clsGraphDefaults;
 class clsStringList;
+class IGraphDefaultStyle;
 
 // A saved option: the getter, and a setter that stores the value and writes the
 // settings file (unless writes are suppressed).
@@ -75,6 +78,56 @@ public:
     bool ResetDefaultSeriesColours();
     qint32 SeriesColour(qint32 i) const;
     void SeriesColour(qint32 i, qint32 value); // does not save
+
+    // ---- Series colour tables of the session -----------------------------------
+    // Per series variable (key: the decimal SeriesVarID) the series values in the
+    // order first met; a value's position modulo 24 is its colour index. Absent
+    // until the first index is asked for in a session.
+    std::shared_ptr<clsStringList> SeriesColourList() const { return m_SeriesColourList; }
+    // The colour index 0..23 of a value; a value not met before is appended (its
+    // text compared without regard to case).
+    qint32 GetSeriesColourIndex(qint32 SeriesVarID, const QString& value);
+    // The variable's table, made when missing; false only while the list is absent.
+    // The create switch is kept for its callers: the table is always made.
+    bool GetSeriesColourTable(qint32 SeriesVarID, std::shared_ptr<clsStringList>& table, bool create = true);
+    // Replaces the variable's values by the texts of newList, in order, duplicates included.
+    void SeriesColourUpdateTable(qint32 SeriesVarID, const clsStringList& newList);
+    // A new, empty list of tables (the session is cleared).
+    void Master_ClearSession();
+    // The session's "Series_Colour_Tables" element; nothing when the list is absent.
+    void XML_SeriesColourTable_Save(pugi::xml_node parent) const;
+    // Replaces the tables by those of a "Series_Colour_Tables" element.
+    void XML_SeriesColourTable_Load(pugi::xml_node element);
+    // Lists every table on the debug log (when that is on).
+    void DebugPrintSeriesColourIndexTables() const;
+
+    // ---- Defaults for new graphs and tables --------------------------------------
+    // Rows by AnalysisTypeIndex: 16, 35 and unknown types share row 0.
+    qint32 GraphDisplayOption(qint32 analysisType) const;
+    void GraphDisplayOption(qint32 analysisType, qint32 value); // saves
+    // Column 0..14 of the type's plotting flags; outside gives false / is ignored.
+    bool GraphPlottingOption(qint32 analysisType, qint32 column) const;
+    void GraphPlottingOption(qint32 analysisType, qint32 column, bool value); // saves
+    // The fifteen flags of a row as "0"/"1", column 0 first ("" outside 0..10).
+    QString GraphPlottingOption_RowString(qint32 row) const;
+    // The default pens and brushes of the graph's draw type into the graph (line
+    // 1, bar 2; other types get nothing).
+    void GraphDafault_LoadDafaults(IGraphDefaultStyle& graph) const;
+    // The graph's pens and brushes into the default of its draw type, then saves.
+    // The copy is made at once even while writes are held back; only the file
+    // write waits for the end of the batch.
+    void GraphDafault_SaveDafaults(const IGraphDefaultStyle& graph);
+    clsGraphDefaults& DefaultGraph_Line() const { return *m_DefaultGraph_Line; }
+    clsGraphDefaults& DefaultGraph_Bar() const { return *m_DefaultGraph_Bar; }
+    // Whether a new graph table includes a summary column: the stored answer, else
+    // true only for column 1 of types 64 and 128.
+    bool Table_DefaultAllow(qint32 analysisType, qint32 column) const;
+    void Table_DefaultAllow(qint32 analysisType, qint32 column, bool value); // saves
+    void Table_Clear(); // does not save
+
+    // ---- Variable drop-down lists --------------------------------------------------
+    // Built from the shipped defaults at every load; written, never read back.
+    clsDropdownLists& DDLists() const { return *m_DDLists; }
 
     // Appends every saved option under parent (the settings root or a session's
     // "UserSettings").
@@ -180,8 +233,9 @@ private:
     void loadGroupingOptions(pugi::xml_node element);
     void loadPlottingOptions(pugi::xml_node element);
     void loadSeriesColours(pugi::xml_node element);
-    QString plottingRowString(qint32 row) const;
-    bool plottingSetRowString(qint32 row, const QString& text);
+    bool GraphPlottingOption_SetRowString(qint32 row, const QString& text);
+    void GraphDefault_Copy(const IGraphDefaultStyle& source, IGraphDefaultStyle& target) const;
+    static void XML_GraphDefault_Save(pugi::xml_node parent, const IGraphDefaultStyle& graph);
     void keepDamagedFile(const QString& path, const QString& reason);
     void checkOfficeComponents();
 
@@ -195,6 +249,10 @@ private:
     std::array<qint32, kAnalysisRows> m_GraphDisplayOption{};
     std::array<std::array<bool, kPlottingColumns>, kAnalysisRows> m_GraphPlottingOption{};
     std::shared_ptr<clsStringList> m_TableDefaultAllow;
+    std::unique_ptr<clsGraphDefaults> m_DefaultGraph_Line;
+    std::unique_ptr<clsGraphDefaults> m_DefaultGraph_Bar;
+    std::shared_ptr<clsStringList> m_SeriesColourList;
+    std::unique_ptr<clsDropdownLists> m_DDLists;
 
     bool m_SurpressWrites = false;
     bool m_SavePending = false;

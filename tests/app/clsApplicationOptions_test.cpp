@@ -374,7 +374,7 @@ TEST(clsApplicationOptions, LoadingBypassesSettersAndReadsListsAsWritten)
               "<PlottingOption_04>000000000000000</PlottingOption_04>",
               "<PlottingOption_05>100000000000001</PlottingOption_05>", "<Colour_00>7</Colour_00>",
               "<Colour_05>65280</Colour_05>", "<Colour_06>8388736</Colour_06>",
-              "<Dropdown_List Type=\"DropdownLists\" Count=\"0\" />"}) {
+              "<Dropdown_List Type=\"DropdownLists\" Count=\"62\">"}) {
             SCOPED_TRACE(fragment);
             EXPECT_TRUE(saved.contains(QString::fromLatin1(fragment)));
         }

@@ -1,0 +1,22 @@
+#pragma once
+#include <QtGlobal>
+#include <pugixml.hpp>
+
+namespace sorvala {
+
+// What the options' stored default style reads and writes of a graph: its draw
+// type (1 line, 2 bar) and its pens and brushes as the "Pens" and "Brushes"
+// elements. The graph implements it, as do the options' two default graphs.
+class IGraphDefaultStyle {
+public:
+    virtual ~IGraphDefaultStyle() = default;
+
+    virtual qint32 GraphDrawType() const = 0;
+    // Appends "Pens" and "Brushes" under parent, nothing else.
+    virtual void XML_Save_Defaults(pugi::xml_node parent) const = 0;
+    // Loads "Pens" and "Brushes" from node; a missing one resets that group to
+    // the built-in style.
+    virtual void XML_Load_Defaults(pugi::xml_node node) = 0;
+};
+
+} // namespace sorvala
