@@ -130,7 +130,7 @@ QBrush clsGDIBrush::CreateBrush(const DrawingContext& dc, const RectF& tRectF)
     }
 }
 
-void clsGDIBrush::DrawRectangle(const DrawingContext& dc, const clsAreaSg& tAreaSG)
+void clsGDIBrush::FillArea(const DrawingContext& dc, const clsAreaSg& tAreaSG, bool ellipse)
 {
     RectF rect;
     tAreaSG.SetRectF(rect);
@@ -141,21 +141,20 @@ void clsGDIBrush::DrawRectangle(const DrawingContext& dc, const clsAreaSg& tArea
     PainterPenBrushKeeper keep(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
-    painter.drawRect(rect.ToQRectF());
+    if (ellipse)
+        painter.drawEllipse(rect.ToQRectF());
+    else
+        painter.drawRect(rect.ToQRectF());
+}
+
+void clsGDIBrush::DrawRectangle(const DrawingContext& dc, const clsAreaSg& tAreaSG)
+{
+    FillArea(dc, tAreaSG, false);
 }
 
 void clsGDIBrush::DrawEllipse(const DrawingContext& dc, const clsAreaSg& tAreaSG)
 {
-    RectF rect;
-    tAreaSG.SetRectF(rect);
-    const QBrush brush = CreateBrush(dc, rect);
-    if (brush.style() == Qt::NoBrush)
-        return;
-    QPainter& painter = dc.Painter();
-    PainterPenBrushKeeper keep(painter);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawEllipse(rect.ToQRectF());
+    FillArea(dc, tAreaSG, true);
 }
 
 void clsGDIBrush::DrawPolygon(const DrawingContext& dc, const QList<PointF>& tPointFs, qint32 tPointCount)

@@ -75,6 +75,7 @@ public:
     pugi::xml_node XML_Save(pugi::xml_node tOwnerNode, const QString& tName) const;
 
 private:
+    void FillArea(const DrawingContext& dc, const clsAreaSg& tAreaSG, bool ellipse);
     static size_t entry(qint32 i);
     // Colour i as drawn: explicit, or the palette colour of its index (which the
     // palette reduces modulo 96).
