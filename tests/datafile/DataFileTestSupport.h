@@ -6,6 +6,11 @@
 #include "datafile/clsDataStream.h"
 #include "support/DataFileBuilder.h"
 
+#include "foundation/MlStringModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,6 +52,48 @@ inline std::shared_ptr<clsDataSet> HandStep(qint16 type, const QList<QList<float
         s->ProcessAllData();
     }
     return ds;
+}
+
+// The texts that the reader, writer and file list added, with the ids they use;
+// the language tables carry them once they are translated.
+inline const QList<QPair<qint32, QString>>& NewDataFileTexts()
+{
+    static const QList<QPair<qint32, QString>> texts = {
+        {5040, QStringLiteral("The header can be written back only into files of version 2.1 or later; this file is "
+                              "version [1].")},
+        {5041, QStringLiteral("Unable to write file")},
+        {5042, QStringLiteral("Not a regular file")},
+        {5043, QStringLiteral("Unable to read file")},
+        {5044, QStringLiteral("An import is already under way")},
+    };
+    return texts;
+}
+
+// Loads the program's language tables with the new texts added where a table
+// still lacks them, so that a test can check the whole user-visible text.
+inline void UseNewDataFileTexts()
+{
+    static QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* language : {"9", "1031", "1036", "3082"}) {
+        QFile in(QStringLiteral(":/strings/%1.tsv").arg(QLatin1String(language)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray table = in.readAll();
+        if (QByteArray(language) == "9") {
+            const QHash<qint32, QString> present = ParseLanguageTable(table);
+            for (const auto& [id, text] : NewDataFileTexts()) {
+                if (present.contains(id))
+                    continue;
+                if (!table.endsWith('\n'))
+                    table += '\n';
+                table += QByteArray::number(id) + '\t' + text.toUtf8() + '\n';
+            }
+        }
+        QFile out(dir.filePath(QStringLiteral("%1.tsv").arg(QLatin1String(language))));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(table), table.size());
+    }
+    ASSERT_TRUE(LoadLanguageTablesFromFolder(dir.path()));
 }
 
 } // namespace sorvala::test
