@@ -3,6 +3,7 @@
 #include "app/clsApplicationOptions.h"
 #include "app/clsMRUList.h"
 #include "app/modGlobals.h"
+#include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modMaths.h"
 #include "foundation/modUnitsOptions.h"
@@ -44,6 +45,15 @@ clsApplication::clsApplication() = default;
 clsApplication::~clsApplication()
 {
     ReleaseObjects();
+}
+
+std::shared_ptr<clsDataFileList> clsApplication::DataFileList()
+{
+    if (!m_DataFileList) {
+        m_DataFileList = std::make_shared<clsDataFileList>();
+        m_DataFileList->IsMaster(true);
+    }
+    return m_DataFileList;
 }
 
 clsApplicationOptions& clsApplication::Opts()

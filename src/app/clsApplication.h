@@ -8,6 +8,7 @@
 namespace sorvala {
 
 class clsApplicationOptions;
+class clsDataFileList;
 class clsMRUList;
 
 // The one application object. Start creates it before any window; later work
@@ -31,6 +32,9 @@ public:
     // The recent lists; made by Initialise (empty before).
     std::shared_ptr<clsMRUList> MRUListSessions() const { return m_MRUListSessions; }
     std::shared_ptr<clsMRUList> MRUListDataFolders() const { return m_MRUListDataFolders; }
+
+    // The master list of the session's data files; made on first use.
+    std::shared_ptr<clsDataFileList> DataFileList();
 
     QString SessionFileName() const { return m_SessionFileName; }
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
@@ -67,6 +71,7 @@ private:
     std::shared_ptr<clsMRUList> m_MRUListDataFolders;
     std::shared_ptr<clsMRUList> m_MRUListSessions;
     std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
+    std::shared_ptr<clsDataFileList> m_DataFileList;
     bool m_Initialising = false;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;

@@ -1,8 +1,13 @@
 #include "datafile/clsDataFile.h"
 
+#include "app/modGlobals.h"
 #include "datafile/clsBinCursor.h"
+#include "datafile/clsDataFileEquations.h"
+#include "datafile/clsDataFileModification.h"
 #include "datafile/clsDataSet.h"
+#include "datafile/modAnsiText.h"
 #include "datafile/modDataFileFormat.h"
+#include "foundation/clsCRCCalc.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
@@ -10,7 +15,10 @@
 #include "foundation/modTitleWithUnits.h"
 #include "platform/modPendingMessages.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
@@ -49,7 +57,10 @@ QString GeneralDateText(const QDateTime& value)
 
 } // namespace
 
-clsDataFile::clsDataFile() = default;
+clsDataFile::clsDataFile()
+    : m_Equations(std::make_unique<clsDataFileEquations>(this))
+{
+}
 
 clsDataFile::~clsDataFile()
 {
@@ -60,11 +71,8 @@ void clsDataFile::Destroy()
 {
     for (const auto& dataSet : m_DSList)
         dataSet->Destroy();
-    // The equations let go of the file through their own Destroy, which the
-    // equation code of the file runs before this point.
     m_DSList.Clear();
-    m_EquationList.clear();
-    m_NewEquationCollection.clear();
+    m_Equations->DestroyAll(false);
     m_ImportWarningDataSets.Clear();
     m_BFEDataSet.reset();
 }
@@ -76,10 +84,34 @@ void clsDataFile::Master_ClearSession()
         LetPendingMessagesRun();
     }
     m_DSList.Clear();
-    m_EquationList.clear();
-    m_NewEquationCollection.clear();
+    m_Equations->DestroyAll(true);
     m_ImportWarningDataSets.Clear();
     m_BFEDataSet.reset();
+}
+
+const QList<std::shared_ptr<clsEqn>>& clsDataFile::EquationList() const
+{
+    return m_Equations->EquationList();
+}
+
+QList<std::shared_ptr<clsEqn>>& clsDataFile::NewEquationCollection()
+{
+    return m_Equations->NewEquationCollection();
+}
+
+QString clsDataFile::EqnLog() const
+{
+    return m_Equations->EqnLog();
+}
+
+bool clsDataFile::UpdateEquationValue(const QString& name, const QVariant& value, const QString& units,
+                                      bool inError, bool grouped, const QString& description,
+                                      const QString& displayFormat, bool displayByDefault, qint32 seriesUID,
+                                      bool placeholder, std::shared_ptr<clsEqn>& equation, const QString& source,
+                                      bool scan)
+{
+    return m_Equations->UpdateEquationValue(name, value, units, inError, grouped, description, displayFormat,
+                                            displayByDefault, seriesUID, placeholder, equation, source, scan);
 }
 
 QString clsDataFile::UIDStr() const
@@ -489,14 +521,87 @@ bool clsDataFile::IO_ImportFileHeader(clsBinCursor& cursor, const QString& fileN
     return sorvala::IO_ImportFileHeader(cursor, fileName, m_Front, message);
 }
 
+namespace {
+
+bool FailDataSets(const QString& message)
+{
+    ReportError(QString::fromLatin1(clsDataFile::ClassName), QStringLiteral("IO_ImportFile"), message);
+    return false;
+}
+
+QString SectionErrorMessage(qint64 position)
+{
+    return GetLangString(3831, QStringLiteral("Unable to complete file import events and info section"))
+           + QStringLiteral(" (Error at h") + QString::number(position, 16).toUpper() + QLatin1Char(')');
+}
+
+QString SectionTruncatedMessage(qint64 position)
+{
+    return GetLangString(3831, QStringLiteral("Unable to complete file import events and info section"))
+           + QStringLiteral(" -> ") + TruncatedMessage(position);
+}
+
+ACUCalibrationBlock ReadCalibrationBlock(const clsBinCursor& c, qint64 o)
+{
+    ACUCalibrationBlock b;
+    b.SystemDate = c.DateAt(o);
+    b.AuditDate = c.DateAt(o + 8);
+    b.SystemPassed = c.LongAt(o + 16) != 0;
+    b.AuditPassed = c.LongAt(o + 20) != 0;
+    b.SystemUser = CleanString(c.CharsAt(o + 24, 32));
+    b.AuditUser = CleanString(c.CharsAt(o + 56, 32));
+    return b;
+}
+
+AIBInfoRecord ReadAIBInfo(const clsBinCursor& c, qint64 a)
+{
+    AIBInfoRecord r;
+    r.BusType = c.LongAt(a);
+    r.HWVersion = c.LongAt(a + 4);
+    r.DevType = c.LongAt(a + 8);
+    r.DevSerialNum = c.LongAt(a + 12);
+    r.Vendor = CleanString(c.CharsAt(a + 16, 256));
+    r.Module = CleanString(c.CharsAt(a + 272, 256));
+    r.UARTLineDrivers = c.IntegerAt(a + 792) != 0;
+    r.AnalogCircuit = c.IntegerAt(a + 794) != 0;
+    r.DigitalMFC = c.IntegerAt(a + 796) != 0;
+    r.DigitalPressure = c.IntegerAt(a + 798) != 0;
+    r.MFCStatus[0] = c.LongAt(a + 800);
+    r.MFCStatus[1] = c.LongAt(a + 804);
+    return r;
+}
+
+ACUInfoRecord ReadACUInfo(const clsBinCursor& c, qint64 a)
+{
+    ACUInfoRecord r;
+    r.Ch1Capacity = c.SingleAt(a + 6);
+    r.Ch2Capacity = c.SingleAt(a + 10);
+    r.SolenoidValveConfig = c.LongAt(a + 26);
+    r.VelocityCalibration = ReadCalibrationBlock(c, a + 486);
+    const QString serial = c.CharsAt(a + 574, 10);
+    r.MFCSerialNumber = serial.startsWith(QChar(0)) ? QString() : CleanString(serial);
+    r.HasPressureModule = c.IntegerAt(a + 604) != 0;
+    for (size_t i = 0; i < r.PressureVesselCalibrated.size(); ++i)
+        r.PressureVesselCalibrated[i] = c.SingleAt(a + 614 + 20 * static_cast<qint64>(i)) != 0.0F;
+    r.PressureCalibration = ReadCalibrationBlock(c, a + 694);
+    r.PressureResolution = c.SingleAt(a + 782);
+    r.PressureRangeMin = c.SingleAt(a + 786);
+    r.PressureRangeMax = c.SingleAt(a + 790);
+    r.EPROMReadTime = c.SingleAt(a + 798);
+    return r;
+}
+
+} // namespace
+
 bool clsDataFile::IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool loadSamples)
 {
     m_DataSetsRead = false;
     m_DSList.Clear();
     if (!cursor.Seek(m_Front.DataSetStart)) {
         message = TruncatedMessage(m_Front.DataSetStart);
-        return false;
+        return FailDataSets(message);
     }
+    emit DataSetImportStatus(2, QString(), DSCount());
     const qint32 code = DataFileVersion();
     for (qint32 i = 0; i < DSCount(); ++i) {
         const qint64 at = cursor.Pos();
@@ -506,18 +611,21 @@ bool clsDataFile::IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool
                       + QString::number(i);
             if (id == 0 && cursor.Pos() == at)
                 message += QStringLiteral(" -> ") + TruncatedMessage(at);
-            return false;
+            return FailDataSets(message);
         }
         auto dataSet = std::make_shared<clsDataSet>();
         dataSet->DataFile(this);
         m_DSList.Add(dataSet);
+        emit DataSetImportStatus(3, QString(), i);
         QString inner;
         if (!dataSet->IO_ImportDS(cursor, code, inner, loadSamples, i)) {
             message = GetLangString(2092, QStringLiteral("Unable to import data set ")) + QString::number(i)
                       + QStringLiteral(" -> ") + inner;
-            return false;
+            return FailDataSets(message);
         }
+        LetPendingMessagesRun();
     }
+    emit DataSetImportStatus(4, QString(), 0);
     // Number the steps by type: the third Test step of a file is Test 3.
     QHash<qint32, qint16> counts;
     for (const auto& ds : m_DSList) {
@@ -526,6 +634,324 @@ bool clsDataFile::IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool
         ds->DSTypeNumber(number);
     }
     m_DataSetsRead = true;
+    return true;
+}
+
+bool clsDataFile::ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message)
+{
+    const qint64 at = cursor.Pos();
+    qint32 length = 0;
+    if (!cursor.ReadLong(length)) {
+        message = SectionTruncatedMessage(at);
+        return false;
+    }
+    if (length < 0 || !cursor.Need(length)) {
+        cursor.Seek(at);
+        message = SectionTruncatedMessage(at);
+        return false;
+    }
+    cursor.ReadBytes(length, bytes);
+    return true;
+}
+
+bool clsDataFile::ReadTestProgram(clsBinCursor& cursor, QString& message)
+{
+    QByteArray bytes;
+    if (!ReadLengthText(cursor, bytes, message))
+        return false;
+    m_ProgramString = AnsiBytesToText(bytes);
+    // Over the bytes as stored, whatever characters they stand for.
+    m_ProgramStringCRC = clsCRCCalc().BytesCRC(bytes);
+    return true;
+}
+
+void clsDataFile::AddAnalysisMacro(const clsBinCursor& c, qint64 a)
+{
+    const QString name = CleanString(c.CharsAt(a + 4, 64));
+    const QString text = CleanString(c.CharsAt(a + 68, 512));
+    const QString displayFormat = CleanString(c.CharsAt(a + 580, 32));
+    QString units = CleanString(c.CharsAt(a + 612, 8));
+    QString description;
+    const QString key = name.toLower();
+    if (key == QStringLiteral("bfe")) {
+        description = QStringLiteral("Basic Flowability Energy");
+        if (units.isEmpty())
+            units = QStringLiteral("mJ");
+    } else if (key == QStringLiteral("si")) {
+        description = QStringLiteral("Stability Index");
+    } else if (key == QStringLiteral("fri")) {
+        description = QStringLiteral("Flow Rate Index");
+    }
+    std::shared_ptr<clsEqn> equation;
+    UpdateEquationValue(name, QVariant(text), units, false, false, description, displayFormat, true, 0, false,
+                        equation, QStringLiteral("Imported from Data File"), true);
+}
+
+bool clsDataFile::IO_ImportSections(clsBinCursor& cursor, QString& message)
+{
+    m_Equations->DestroyAll(false);
+    m_TestEvents.clear();
+    m_TestInformation.clear();
+    // One to three bytes after the last section are no section at all: the end.
+    while (cursor.Remaining() >= 4) {
+        qint32 id = 0;
+        cursor.ReadLong(id);
+        const qint64 at = cursor.Pos();
+        auto fixedRecord = [&](qint64 size) {
+            if (cursor.Need(size))
+                return true;
+            message = SectionTruncatedMessage(at);
+            return false;
+        };
+        switch (id) {
+        case kSecFileCheckSum:
+            break;
+        case kSecTestEvent: {
+            if (!fixedRecord(kTestEventRecordSize))
+                return false;
+            TestEventRecord event;
+            event.EventType = cursor.LongAt(at);
+            event.EventDateTime = cursor.DateAt(at + 4);
+            event.EventNotes = cursor.CharsAt(at + 12, 116);
+            m_TestEvents.append(event);
+            cursor.Skip(kTestEventRecordSize);
+            break;
+        }
+        case kSecAnalysisMacro:
+            if (!fixedRecord(kAnalysisMacroRecordSize))
+                return false;
+            AddAnalysisMacro(cursor, at);
+            cursor.Skip(kAnalysisMacroRecordSize);
+            break;
+        case kSecEndOfFile:
+            return true;
+        case kSecTestInformation: {
+            if (!fixedRecord(kTestInformationRecordSize))
+                return false;
+            TestInformationRecord info;
+            info.InfoID = cursor.LongAt(at);
+            info.Text = cursor.CharsAt(at + 68, 128);
+            info.Value = cursor.SingleAt(at + 196);
+            info.TextA = cursor.CharsAt(at + 200, 8);
+            info.TextB = cursor.CharsAt(at + 208, 8);
+            m_TestInformation.append(info);
+            cursor.Skip(kTestInformationRecordSize);
+            break;
+        }
+        case kSecTestProgram:
+            if (!ReadTestProgram(cursor, message))
+                return false;
+            break;
+        case kSecIniString: {
+            QByteArray bytes;
+            if (!ReadLengthText(cursor, bytes, message))
+                return false;
+            m_IniString = AnsiBytesToText(bytes);
+            break;
+        }
+        case kSecAIBInfo:
+            if (!fixedRecord(kAIBInfoRecordSize))
+                return false;
+            m_AIBInfo = ReadAIBInfo(cursor, at);
+            m_AIBInfoPresent = true;
+            cursor.Skip(kAIBInfoRecordSize);
+            break;
+        case kSecACUInfo:
+            if (!fixedRecord(kACUInfoRecordSize))
+                return false;
+            m_ACUInfo = ReadACUInfo(cursor, at);
+            m_ACUInfoPresent = true;
+            cursor.Skip(kACUInfoRecordSize);
+            break;
+        case kSecModification: {
+            auto modification = std::make_shared<clsDataFileModification>();
+            QString inner;
+            if (!modification->IO_ImportDataFileModification(cursor, inner)) {
+                message = GetLangString(3831, QStringLiteral("Unable to complete file import events and info section"))
+                          + QStringLiteral(" -> ") + inner;
+                return false;
+            }
+            m_Modifications.append(modification);
+            break;
+        }
+        default:
+            // Ids outside the tagged range, and the ids in it that no tagged
+            // section uses (data set, vessel, blade, audit calibration, debug
+            // variable and the unused numbers).
+            message = SectionErrorMessage(at);
+            return false;
+        }
+        LetPendingMessagesRun();
+    }
+    return true;
+}
+
+void clsDataFile::CheckWallFriction()
+{
+    if (OriginalProgramTypeID() != 32)
+        return;
+    for (const auto& ds : m_DSList) {
+        const qint16 type = ds->DSType();
+        if (type == 20 || type == 21 || type == 22) {
+            m_AnalysisTypeID = 34;
+            return;
+        }
+    }
+}
+
+void clsDataFile::AssignAutoImport()
+{
+    if (m_AnalysisTypeID == 256) {
+        for (const auto& ds : m_DSList)
+            ds->AutoImport(true);
+    }
+    for (const auto& ds : m_DSList) {
+        if (ds->AutoImport())
+            return;
+    }
+    auto inList = [](qint32 analysisType, qint16 type) {
+        switch (analysisType) {
+        case 16: return type == 0 || type == 3;
+        case 32: return type == 12 || type == 14 || type == 20 || type == 22;
+        case 64: return type == 19;
+        case 128: return type == 16 || type == 17 || type == 18;
+        case 256: return true;
+        case 512: return type == 19;
+        default: return false;
+        }
+    };
+    bool any = false;
+    for (const auto& ds : m_DSList) {
+        const bool use = inList(m_AnalysisTypeID, ds->DSType());
+        ds->AutoImport(use);
+        any = any || use;
+    }
+    if (!any) {
+        for (const auto& ds : m_DSList)
+            ds->AutoImport(true);
+    }
+}
+
+void clsDataFile::ImportAnalysis()
+{
+    // The reader's own steps of the import analysis, in their places among the
+    // others: the wall-friction check before the steps are linked, the automatic
+    // use of the steps last of all.
+    CheckWallFriction();
+    LinkDataSets();
+    AssignAutoImport();
+}
+
+bool clsDataFile::IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message)
+{
+    m_Front.DFNameFull = fileName;
+    m_DFSizeKB = static_cast<float>(static_cast<double>(bytes.size()) / 1024.0);
+    m_Modifications.clear();
+
+    auto fail = [&]() {
+        emit DataSetImportStatus(4, GetLangString(2086, QStringLiteral("Failed to import")), 0);
+        ReportError(QString::fromLatin1(ClassName), QStringLiteral("IO_ImportFile"), message);
+        return false;
+    };
+
+    clsBinCursor cursor(bytes);
+    QString inner;
+    if (!IO_ImportFileHeader(cursor, fileName, inner)) {
+        message = GetLangString(2083, QStringLiteral("Unable to import file header")) + QStringLiteral(" -> ") + inner;
+        return fail();
+    }
+    if (!headerOnly) {
+        if (!IO_ImportDataSets(cursor, inner, true)) {
+            message = GetLangString(2084, QStringLiteral("Unable to import data sets")) + QStringLiteral(" -> ") + inner;
+            return fail();
+        }
+        if (!IO_ImportSections(cursor, inner)) {
+            message = GetLangString(2085, QStringLiteral("Unable to import events and info")) + QStringLiteral(" -> ")
+                      + inner;
+            return fail();
+        }
+        ImportAnalysis();
+    }
+    emit DataSetImportStatus(4, QString(), 0);
+    return true;
+}
+
+bool clsDataFile::IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message)
+{
+    const QByteArray bytes = device.readAll();
+    if (!device.isSequential() && bytes.size() != device.size()) {
+        m_Front.DFNameFull = fileName;
+        message = GetLangString(5043, QStringLiteral("Unable to read file")) + QStringLiteral(" -> ")
+                  + device.errorString();
+        emit DataSetImportStatus(4, GetLangString(2086, QStringLiteral("Failed to import")), 0);
+        ReportError(QString::fromLatin1(ClassName), QStringLiteral("IO_ImportFile"), message);
+        return false;
+    }
+    return IO_ImportFile(bytes, fileName, headerOnly, message);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
+{
+    m_Modifications.clear();
+    auto refused = [&](float versionNumber) {
+        message = ReplacePlaceholders(
+            GetLangString(5040, QStringLiteral("The header can be written back only into files of version 2.1 or "
+                                               "later; this file is version [1].")),
+            {VersionNumberText(versionNumber)});
+        return false;
+    };
+    const qint32 code = DataFileVersion();
+    if (code < 21 || code > kLastVersionCode)
+        return refused(m_Front.Preamble.VersionNumber);
+
+    const QString openText = GetLangString(2114, QStringLiteral("Unable to open file"));
+    if (!QFileInfo(path).isFile()) {
+        message = openText + QStringLiteral(" -> ") + GetLangString(5042, QStringLiteral("Not a regular file"))
+                  + QStringLiteral(": ") + path;
+        return false;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        message = openText + QStringLiteral(" -> ") + in.errorString();
+        return false;
+    }
+    const QByteArray old = in.readAll();
+    if (old.size() != in.size()) {
+        message = GetLangString(5043, QStringLiteral("Unable to read file")) + QStringLiteral(" -> ")
+                  + in.errorString();
+        return false;
+    }
+    in.close();
+    // The copy must itself have the layouts that are written over it.
+    const clsBinCursor check(old);
+    if (old.size() < kCurrentFrontSize)
+        return refused(check.SingleAt(40));
+    const qint32 copyCode = VersionCodeFromNumber(check.SingleAt(40));
+    if (copyCode < 21 || copyCode > kLastVersionCode)
+        return refused(check.SingleAt(40));
+
+    const QByteArray front = FileFrontBytes(m_Front, old.left(kCurrentFrontSize));
+    const QString writeText = GetLangString(5041, QStringLiteral("Unable to write file")) + QStringLiteral(": ")
+                              + path + QStringLiteral(" -> ");
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        message = writeText + out.errorString();
+        return false;
+    }
+    const qint64 restSize = old.size() - kCurrentFrontSize;
+    if (front.size() != kCurrentFrontSize || out.write(front) != front.size()
+        || out.write(old.constData() + kCurrentFrontSize, restSize) != restSize) {
+        message = writeText + out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        message = writeText + out.errorString();
+        return false;
+    }
     return true;
 }
 

@@ -1,17 +1,24 @@
 #pragma once
 #include "datafile/DataFileRecords.h"
+#include "datafile/DataFileSectionRecords.h"
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <memory>
+
+class QIODevice;
 
 namespace sorvala {
 
 class clsBinCursor;
+class clsDataFileEquations;
+class clsDataFileModification;
 class clsDataSet;
 class clsEqn;
 class clsStringList;
@@ -29,8 +36,14 @@ struct TestInformationRecord
 // The in-memory model of one imported instrument data file: its header, vessel and
 // blade records, its test steps and equations, and the facts that the rest of the
 // program reads from it.
-class clsDataFile : public RegisteredObject<clsDataFile>, public LiveCounted<clsDataFile>
+//
+// Reading reports its progress through DataSetImportStatus: 2 before the first data
+// set (value DSCount), 3 before each data set (its 0-based position), 4 after the
+// last one and again at the end of IO_ImportFile (text "Failed to import" when the
+// import failed).
+class clsDataFile : public QObject, public RegisteredObject<clsDataFile>, public LiveCounted<clsDataFile>
 {
+    Q_OBJECT
 public:
     static constexpr const char* ClassName = "clsDataFile";
     static constexpr qint32 StreamTypeCount = 25;
@@ -62,11 +75,16 @@ public:
     qint32 TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(qint32 value) { m_TC_Seconds = value; }
 
-    // --- equations: the equation code of the file fills these.
-    QList<std::shared_ptr<clsEqn>>& EquationList() { return m_EquationList; }
-    QList<std::shared_ptr<clsEqn>>& NewEquationCollection() { return m_NewEquationCollection; }
-    const QString& EqnLog() const { return m_EqnLog; }
-    void EqnLog(const QString& value) { m_EqnLog = value; }
+    // --- equations: every equation of the file is made and updated through
+    // Equations().UpdateEquationValue (or the forwarder below).
+    clsDataFileEquations& Equations() { return *m_Equations; }
+    const QList<std::shared_ptr<clsEqn>>& EquationList() const;
+    QList<std::shared_ptr<clsEqn>>& NewEquationCollection();
+    QString EqnLog() const;
+    bool UpdateEquationValue(const QString& name, const QVariant& value, const QString& units, bool inError,
+                             bool grouped, const QString& description, const QString& displayFormat,
+                             bool displayByDefault, qint32 seriesUID, bool placeholder,
+                             std::shared_ptr<clsEqn>& equation, const QString& source, bool scan);
 
     // --- test steps
     KeyedCollection<clsDataSet>& DSList() { return m_DSList; }
@@ -74,6 +92,8 @@ public:
     const KeyedCollection<clsDataSet>& ImportWarningDataSetsColl() const { return m_ImportWarningDataSets; }
     void AddImportWarningDataSet(const std::shared_ptr<clsDataSet>& dataSet);
     bool DataSetsRead() const { return m_DataSetsRead; }
+    // File position just after the blade record.
+    qint64 DataSetStart() const { return m_Front.DataSetStart; }
 
     // Availability of channel type 0 to 24; std::invalid_argument for any other.
     bool DataStreamAvailable(qint32 type) const;
@@ -171,6 +191,16 @@ public:
     bool UserVariable_Remove(const QString& name);
     void UserVariable_ClearAll();
 
+    // --- tagged sections
+    const QList<TestEventRecord>& TestEventList() const { return m_TestEvents; }
+    // The stored text of the INI section ("" when the file has none).
+    const QString& IniString() const { return m_IniString; }
+    bool AIBInfoPresent() const { return m_AIBInfoPresent; }
+    const AIBInfoRecord& AIBInfo() const { return m_AIBInfo; }
+    bool ACUInfoRecordPresent() const { return m_ACUInfoPresent; }
+    const ACUInfoRecord& ACUInfo() const { return m_ACUInfo; }
+    const QList<std::shared_ptr<clsDataFileModification>>& ModificationList() const { return m_Modifications; }
+
     // --- lookups and summaries over the steps
     bool HasDataSet(qint32 dsType, qint32 dsTypeNumber, std::shared_ptr<clsDataSet>& dataSet) const;
     QList<TestInformationRecord>& TestInformationList() { return m_TestInformation; }
@@ -198,27 +228,63 @@ public:
     // Reads the DSCount data-set sections from the data-set start, then numbers
     // the steps by type. The steps read before a failure stay in the list.
     bool IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool loadSamples);
+    // Reads the tagged sections from the cursor's position up to the end-of-file
+    // section or the end of the data.
+    bool IO_ImportSections(clsBinCursor& cursor, QString& message);
+    // Reads a whole file from its bytes: front, data sets (unless header-only),
+    // tagged sections, then the import analysis. On failure the message holds the
+    // chained texts; what was read before the failure stays on the object.
+    bool IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message);
+    // Reads the whole file from a device opened for reading at its start.
+    bool IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message);
+
+    // The import analysis steps that belong to the reader: the wall-friction check
+    // (program type 32 with a wall-friction step gives analysis type 34) and the
+    // assignment of the automatic use of the steps when none is in automatic use.
+    void CheckWallFriction();
+    void AssignAutoImport();
+
+    // --- writing
+    // Writes the front as held (preamble, header, vessel, blade) over the front of
+    // the file at `path` (a copy of the file read), leaving every later byte as it
+    // is. Only files of version codes 21 to 31 have the layouts that are written;
+    // older ones are refused. The file is replaced only by a complete new one.
+    bool IO_ExportFile(const QString& path, QString& message);
+
+signals:
+    void DataSetImportStatus(qint32 status, const QString& text, qint32 value);
 
 private:
+    bool ReadTestProgram(clsBinCursor& cursor, QString& message);
+    bool ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message);
+    void AddAnalysisMacro(const clsBinCursor& cursor, qint64 at);
+    void ImportAnalysis();
+    void DestroyEquations();
+
     DataFileFront m_Front;
     qint32 m_Index = 0;
     float m_DFSizeKB = 0.0F;
     bool m_FlagForRemove = false;
     qint32 m_AnalysisTypeID = 0;
     qint32 m_TC_Seconds = 0;
-    QString m_EqnLog;
     std::shared_ptr<clsStringList> m_UserVariables;
     std::shared_ptr<clsDataSet> m_BFEDataSet;
     bool m_BFEDataSetFilled = false;
     KeyedCollection<clsDataSet> m_DSList;
-    QList<std::shared_ptr<clsEqn>> m_EquationList;
-    QList<std::shared_ptr<clsEqn>> m_NewEquationCollection;
+    std::unique_ptr<clsDataFileEquations> m_Equations;
     KeyedCollection<clsDataSet> m_ImportWarningDataSets;
     std::array<bool, StreamTypeCount> m_DataStreamAvailable{};
     bool m_DataSetsRead = false;
     QString m_ProgramString;
     qint32 m_ProgramStringCRC = 0;
     QList<TestInformationRecord> m_TestInformation;
+    QList<TestEventRecord> m_TestEvents;
+    QString m_IniString;
+    bool m_AIBInfoPresent = false;
+    AIBInfoRecord m_AIBInfo;
+    bool m_ACUInfoPresent = false;
+    ACUInfoRecord m_ACUInfo;
+    QList<std::shared_ptr<clsDataFileModification>> m_Modifications;
     std::weak_ptr<clsDataSet> m_SplitDataSet;
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;

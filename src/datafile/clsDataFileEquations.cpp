@@ -43,6 +43,18 @@ clsDataFileEquations::clsDataFileEquations(clsDataFile* dataFile) : m_DataFile(d
 
 clsDataFileEquations::~clsDataFileEquations() = default;
 
+void clsDataFileEquations::DestroyAll(bool clearSession)
+{
+    for (const std::shared_ptr<clsEqn>& eqn : m_EquationList) {
+        if (clearSession)
+            eqn->Master_ClearSession();
+        else
+            eqn->Destroy();
+    }
+    m_EquationList.clear();
+    m_NewEquationCollection.clear();
+}
+
 void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
 {
     if (!m_EqnLog.isEmpty())

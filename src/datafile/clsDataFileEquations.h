@@ -32,6 +32,11 @@ public:
 
     void MasterAddEquation(MasterAddEquationHandler handler) { m_MasterAddEquation = std::move(handler); }
 
+    // Lets every equation go of the file (Destroy, or Master_ClearSession when the
+    // session is cleared) and empties the list and the new-equation collection.
+    // The log is kept.
+    void DestroyAll(bool clearSession = false);
+
     // Adds or updates the equation of a name. With scan, the first equation
     // whose original name (trimmed) equals the name exactly is updated;
     // otherwise a new one is made. A value that reads as a number becomes a

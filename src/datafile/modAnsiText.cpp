@@ -1,5 +1,7 @@
 #include "datafile/modAnsiText.h"
 
+#include "foundation/clsCRCCalc.h"
+
 namespace sorvala {
 namespace {
 
@@ -29,6 +31,15 @@ QString AnsiBytesToText(const char* data, qsizetype count)
 QString AnsiBytesToText(const QByteArray& bytes)
 {
     return AnsiBytesToText(bytes.constData(), bytes.size());
+}
+
+QByteArray TextToAnsiBytes(const QString& text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(clsCRCCalc::Windows1252Byte(text[i].unicode()));
+    return bytes;
 }
 
 } // namespace sorvala

@@ -12,4 +12,7 @@ namespace sorvala {
 QString AnsiBytesToText(const char* data, qsizetype count);
 QString AnsiBytesToText(const QByteArray& bytes);
 
+// The reverse: one byte per character; a character the code page lacks becomes "?".
+QByteArray TextToAnsiBytes(const QString& text);
+
 } // namespace sorvala

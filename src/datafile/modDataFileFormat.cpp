@@ -1,6 +1,7 @@
 #include "datafile/modDataFileFormat.h"
 #include "foundation/modGeneral.h"
 
+#include "datafile/clsBinWriter.h"
 #include "foundation/MlStringModule.h"
 
 #include <QLocale>
@@ -499,6 +500,97 @@ bool IO_ImportFileHeader(clsBinCursor& c, const QString& fileName, DataFileFront
     CleanHeaderTexts(h);
     front.DataSetStart = c.Pos();
     return true;
+}
+
+QByteArray FileFrontBytes(const DataFileFront& front, const QByteArray& previous)
+{
+    namespace W = DataFileWidth;
+    const clsBinCursor old(previous);
+    clsBinWriter w;
+    auto date = [&](const QDateTime& value) {
+        const qint64 at = w.Size();
+        if (at + 8 <= old.Size() && old.DateAt(at) == value)
+            w.WriteBytes(old.BytesAt(at, 8), 8);
+        else
+            w.WriteDate(value);
+    };
+
+    const DataFilePreamble& p = front.Preamble;
+    w.WriteBytes(p.Magic, kMagicSize);
+    w.WriteBytes(p.NotInterpreted, 32);
+    w.WriteSingle(p.VersionNumber);
+
+    const DataFileHeader& h = front.Header;
+    w.WriteLong(h.InstrumentSerial);
+    date(h.DateTime);
+    w.WriteChars(h.UserName, 32);
+    w.WriteLong(h.TestNumber);
+    w.WriteChars(h.Material, 64);
+    w.WriteLong(h.DSCount);
+    w.WriteChars(h.ProgramNameFull, 256);
+    w.WriteChars(h.OriginalDFNameFull, 256);
+    w.WriteChars(h.Notes, 512);
+    for (const QString& name : h.UserVarName)
+        w.WriteChars(name, W::UserVarName);
+    for (const QString& units : h.UserVarUnits)
+        w.WriteChars(units, W::UserVarUnits);
+    for (const QString& value : h.UserVarValue)
+        w.WriteChars(value, W::UserVarValue);
+    w.WriteSingle(h.InitialMass);
+    w.WriteSingle(h.SplitMass);
+    date(h.LastSysTorqueCal);
+    date(h.LastSysForceCal);
+    date(h.LastSysHeightCal);
+    date(h.LastSysSpeedCal);
+    date(h.LastAuditTorqueCal);
+    date(h.LastAuditForceCal);
+    date(h.LastAuditHeightCal);
+    w.WriteLong(h.OriginalProgramTypeID);
+    w.WriteInteger(h.TZVersionMajor);
+    w.WriteInteger(h.TZVersionMinor);
+    w.WriteInteger(h.TZVersionRevision);
+    date(h.TZCompileDate);
+    w.WriteLong(h.TZSize);
+    w.WriteInteger(h.HasAirData);
+    w.WriteInteger(h.HasPressureData);
+    w.WriteBytes(h.NotInterpreted1754, 8);
+    w.WriteChars(h.Batch, W::Batch);
+    w.WriteChars(h.LogRef, W::LogRef);
+    for (const QDateTime& d : h.NotInterpretedDates)
+        date(d);
+    w.WriteLong(h.ACUSerialNumber);
+    w.WriteLong(h.MemTotalMB);
+    w.WriteLong(h.MemAvailableMB);
+    w.WriteLong(h.MemVirtTotalMB);
+    w.WriteLong(h.MemVirtAvailableMB);
+    w.WriteChars(h.BetaTag, W::BetaTag);
+    w.WriteLong(h.WindowsRunningTime);
+    w.WriteLong(h.TestProgramUID);
+    w.WriteLong(h.TestProgramRevisionID);
+    w.WriteChars(h.Spare, W::HeaderSpare);
+
+    const DataFileVessel& v = front.Vessel;
+    w.WriteLong(kSecVessel);
+    w.WriteLong(v.VesselID);
+    w.WriteChars(v.Name, 64);
+    w.WriteSingle(v.Diameter);
+    w.WriteSingle(v.SecondValue);
+    w.WriteBytes(v.ThirdValue, 4);
+    w.WriteInteger(v.NotInterpreted80);
+    w.WriteSingle(v.SplitHeight);
+    w.WriteSingle(v.SplitVolume);
+    w.WriteBytes(v.NotInterpreted90, 80);
+    w.WriteChars(v.Spare, W::VesselSpare);
+
+    const DataFileBlade& bl = front.Blade;
+    w.WriteLong(kSecBlade);
+    w.WriteLong(bl.BladeID);
+    w.WriteChars(bl.Name, 64);
+    w.WriteSingle(bl.Diameter);
+    w.WriteBytes(bl.SecondValue, 4);
+    w.WriteBytes(bl.ThirdValue, 4);
+    w.WriteChars(bl.Spare, W::BladeSpare);
+    return w.Bytes();
 }
 
 } // namespace sorvala

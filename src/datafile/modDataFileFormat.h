@@ -65,4 +65,13 @@ bool IO_ImportFileHeader(clsBinCursor& cursor, const QString& fileName, DataFile
 bool IO_ImportVessel(clsBinCursor& cursor, qint32 versionCode, DataFileVessel& vessel, QString& message);
 bool IO_ImportBlade(clsBinCursor& cursor, qint32 versionCode, DataFileBlade& blade, QString& message);
 
+// Bytes of the front in the current layouts (version codes 21 to 31): preamble,
+// header, vessel id and record, blade id and record.
+constexpr qint64 kCurrentFrontSize = kPreambleSize + 2004 + 4 + 382 + 4 + 260;
+
+// The front as held, in the current layouts. A date field whose bytes in
+// `previous` (the front as it stands in the file) already read as the held date is
+// written with those bytes, so that an unchanged date keeps every bit.
+QByteArray FileFrontBytes(const DataFileFront& front, const QByteArray& previous);
+
 } // namespace sorvala

@@ -5,8 +5,10 @@ namespace sorvala {
 namespace {
 QMap<QString, qint32>& counts()
 {
-    static QMap<QString, qint32> c;
-    return c;
+    // Never destroyed: objects held by other statics (the application object's
+    // lists) still uncount themselves while the program's statics are torn down.
+    static auto* c = new QMap<QString, qint32>();
+    return *c;
 }
 } // namespace
 

@@ -17,6 +17,7 @@ public:
     static void* Find(qint32 id, std::type_index type);
     static qint32 LiveCount();
 
+    // For objects registered by their own T* (the mixin below has its own lookup).
     template <class T>
     static T* Find(qint32 id) { return static_cast<T*>(Find(id, std::type_index(typeid(T)))); }
 };
@@ -26,12 +27,18 @@ public:
 template <class T>
 class RegisteredObject {
 public:
-    RegisteredObject() : m_ObjectId(clsObjectRegistry::Register(static_cast<T*>(this), typeid(T))) {}
+    // The mixin registers its own address: while it is being constructed the object
+    // is not yet a T (a T with a polymorphic base must not be cast to before then).
+    RegisteredObject() : m_ObjectId(clsObjectRegistry::Register(static_cast<void*>(this), typeid(T))) {}
     RegisteredObject(const RegisteredObject&) : RegisteredObject() {}
     RegisteredObject& operator=(const RegisteredObject&) { return *this; }
     ~RegisteredObject() { clsObjectRegistry::Unregister(m_ObjectId); }
     qint32 ObjectId() const { return m_ObjectId; }
-    static T* FromObjectId(qint32 id) { return clsObjectRegistry::Find<T>(id); }
+    static T* FromObjectId(qint32 id)
+    {
+        auto* self = static_cast<RegisteredObject*>(clsObjectRegistry::Find(id, std::type_index(typeid(T))));
+        return self ? static_cast<T*>(self) : nullptr;
+    }
 
 private:
     qint32 m_ObjectId;

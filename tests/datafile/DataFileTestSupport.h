@@ -6,6 +6,11 @@
 #include "datafile/clsDataStream.h"
 #include "support/DataFileBuilder.h"
 
+#include "foundation/MlStringModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,6 +52,13 @@ inline std::shared_ptr<clsDataSet> HandStep(qint16 type, const QList<QList<float
         s->ProcessAllData();
     }
     return ds;
+}
+
+// The program's own English texts, so that a test can check a whole message.
+inline void UseEnglishProgramTexts()
+{
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
 }
 
 } // namespace sorvala::test

@@ -354,9 +354,10 @@ TEST(clsDataSetRead, SampleFilesReadWithEveryStep)
             EXPECT_TRUE(ds->DataImported());
             EXPECT_GT(ds->TimerData(), 0.0F);
         }
-        // The tagged sections follow the data sets: here the end-of-file id.
-        qint32 id = 0;
-        EXPECT_TRUE(cursor.ReadLong(id));
-        EXPECT_EQ(id, kSecEndOfFile);
+        // The tagged sections follow the data sets, up to the end-of-file id.
+        ASSERT_TRUE(file.IO_ImportSections(cursor, message)) << message.toStdString();
+        EXPECT_EQ(file.TestEventList().size(), 2);
+        EXPECT_EQ(file.ProgramString(), QStringLiteral("EnvTitle = ") + file.ProgramNameFull() + QStringLiteral("\r\n"));
+        EXPECT_TRUE(cursor.AtEnd());
     }
 }

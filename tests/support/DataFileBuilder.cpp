@@ -128,6 +128,217 @@ DataFileBuilder& DataFileBuilder::AppendRaw(const QByteArray& bytes, const QStri
     return *this;
 }
 
+namespace {
+
+constexpr qint32 kIdCheckSum = 0x43455300;
+constexpr qint32 kIdTestEvent = 0x43455305;
+constexpr qint32 kIdMacro = 0x43455306;
+constexpr qint32 kIdEndOfFile = 0x43455307;
+constexpr qint32 kIdTestInformation = 0x43455309;
+constexpr qint32 kIdTestProgram = 0x43455310;
+constexpr qint32 kIdIni = 0x43455312;
+constexpr qint32 kIdAIB = 0x43455313;
+constexpr qint32 kIdACU = 0x43455314;
+constexpr qint32 kIdModification = 0x43455315;
+
+void WriteCalibrationBlock(ByteWriter& w, const DataFileBuilder::CalibrationBlock& b)
+{
+    w.Double(b.SystemDate);
+    w.Double(b.AuditDate);
+    w.Long(b.SystemPass);
+    w.Long(b.AuditPass);
+    w.Text(b.SystemUser, 32);
+    w.Text(b.AuditUser, 32);
+}
+
+} // namespace
+
+QByteArray DataFileBuilder::TestEventBytes(const TestEvent& r)
+{
+    ByteWriter w;
+    w.Long(r.EventType);
+    w.Double(r.DateTime);
+    w.Text(r.Notes, 116);
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::AnalysisMacroBytes(const AnalysisMacro& r)
+{
+    ByteWriter w;
+    w.Long(r.EquationId);
+    w.Text(r.Name, 64);
+    w.Text(r.Text, 512);
+    w.Text(r.DisplayFormat, 32);
+    w.Text(r.Units, 8);
+    w.Text(r.Spare, 404);
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::TestInformationBytes(const TestInformation& r)
+{
+    ByteWriter w;
+    w.Long(r.InfoId);
+    w.Text(r.NotInterpreted, 64);
+    w.Text(r.Text, 128);
+    w.Single(r.Value);
+    w.Text(r.TextA, 8);
+    w.Text(r.TextB, 8);
+    w.Text(r.NotInterpreted216, 40);
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::AIBInfoBytes(const AIBInfo& r)
+{
+    ByteWriter w;
+    w.Long(r.BusType);
+    w.Long(r.HWVersion);
+    w.Long(r.DevType);
+    w.Long(r.DevSerialNum);
+    w.Text(r.Vendor, 256);
+    w.Text(r.Module, 256);
+    w.Bytes({}, 4);
+    w.Text(QString(), 256);
+    w.Bytes({}, 4);
+    w.Integer(r.UARTLineDrivers);
+    w.Integer(r.AnalogCircuit);
+    w.Integer(r.DigitalMFC);
+    w.Integer(r.DigitalPressure);
+    w.Long(r.MFCStatus0);
+    w.Long(r.MFCStatus1);
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::ACUInfoBytes(const ACUInfo& r)
+{
+    ByteWriter w;
+    w.Integer(0);
+    w.Bytes({}, 4);
+    w.Single(r.Ch1Capacity);
+    w.Single(r.Ch2Capacity);
+    w.Bytes({}, 12);
+    w.Long(r.SolenoidValveConfig);
+    w.Bytes({}, 8);
+    w.Bytes({}, 448);
+    WriteCalibrationBlock(w, r.Velocity);
+    QByteArray serial = r.MFCSerial.left(10);
+    serial.append(QByteArray(10 - serial.size(), ' '));
+    w.Bytes(serial, 10);
+    w.Bytes({}, 20);
+    w.Integer(r.HasPressureModule);
+    w.Bytes({}, 8);
+    for (float calibrated : r.PressureCalibrated) {
+        w.Single(calibrated);
+        w.Bytes({}, 16);
+    }
+    w.Bytes({}, 20); // the fourth entry
+    WriteCalibrationBlock(w, r.Pressure);
+    w.Single(r.PressureResolution);
+    w.Single(r.PressureRangeMin);
+    w.Single(r.PressureRangeMax);
+    w.Bytes({}, 4);
+    w.Single(r.EPROMReadTime);
+    w.Bytes({}, 56);
+    w.Text(QString(), 166);
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::ModificationBytes(const Modification& r)
+{
+    const QByteArray texts[6] = {ToWindows1252(r.NameOld),  ToWindows1252(r.NameNew),  ToWindows1252(r.ValueOld),
+                                 ToWindows1252(r.ValueNew), ToWindows1252(r.UnitsOld), ToWindows1252(r.UnitsNew)};
+    ByteWriter w;
+    w.Long(r.ModificationId);
+    w.Double(r.DateTime);
+    w.Text(r.User, 32);
+    for (int i = 0; i < 6; ++i)
+        w.Long(r.Lengths ? (*r.Lengths)[static_cast<size_t>(i)] : static_cast<qint32>(texts[i].size()));
+    for (const QByteArray& text : texts)
+        w.Bytes(text, text.size());
+    return w.Data();
+}
+
+QByteArray DataFileBuilder::LengthTextBytes(const QByteArray& text)
+{
+    ByteWriter w;
+    w.Long(static_cast<qint32>(text.size()));
+    w.Bytes(text, text.size());
+    return w.Data();
+}
+
+DataFileBuilder& DataFileBuilder::AppendFileCheckSum()
+{
+    return AppendSection(kIdCheckSum, {}, QStringLiteral("file check sum"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendTestEvent(const TestEvent& r)
+{
+    return AppendSection(kIdTestEvent, TestEventBytes(r), QStringLiteral("test event"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendAnalysisMacro(const AnalysisMacro& r)
+{
+    return AppendSection(kIdMacro, AnalysisMacroBytes(r), QStringLiteral("analysis macro"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendTestInformation(const TestInformation& r)
+{
+    return AppendSection(kIdTestInformation, TestInformationBytes(r), QStringLiteral("test information"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendTestProgram(const QByteArray& text)
+{
+    return AppendSection(kIdTestProgram, LengthTextBytes(text), QStringLiteral("test program"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendIniString(const QByteArray& text)
+{
+    return AppendSection(kIdIni, LengthTextBytes(text), QStringLiteral("INI string"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendAIBInfo(const AIBInfo& r)
+{
+    return AppendSection(kIdAIB, AIBInfoBytes(r), QStringLiteral("AIB"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendACUInfo(const ACUInfo& r)
+{
+    return AppendSection(kIdACU, ACUInfoBytes(r), QStringLiteral("ACU"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendModification(const Modification& r)
+{
+    return AppendSection(kIdModification, ModificationBytes(r), QStringLiteral("modification"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendEndOfFile()
+{
+    return AppendSection(kIdEndOfFile, {}, QStringLiteral("end of file"));
+}
+
+DataFileBuilder& DataFileBuilder::AppendEveryTaggedSection()
+{
+    TestEvent start;
+    TestEvent end;
+    end.EventType = 2;
+    end.DateTime = 45000.45;
+    end.Notes = QStringLiteral("Test ended");
+    AppendTestEvent(start).AppendTestEvent(end);
+    AppendAnalysisMacro(AnalysisMacro());
+    AppendTestInformation(TestInformation());
+    AppendTestProgram(QByteArray("EnvTitle = C:\\Tressel\\Programs\\Stability.tzs\r\n"
+                                 "Info(\"Stability\")\r\nConditioning\r\nTest 1\r\n"));
+    AppendIniString(QByteArray("[Instrument]\r\nSerial=1234\r\n"));
+    AppendAIBInfo(AIBInfo());
+    AppendACUInfo(ACUInfo());
+    AppendModification(Modification());
+    AppendFileCheckSum();
+    AppendEndOfFile();
+    Modification late;
+    late.ModificationId = 99;
+    AppendModification(late);
+    return AppendRaw(QByteArray("\x01\x02", 2), QStringLiteral("stray bytes"));
+}
+
 QByteArray DataFileBuilder::Build(QList<Record>* records) const
 {
     const qint32 code = m_VersionCode;

@@ -213,6 +213,110 @@ public:
     DataFileBuilder& AppendSection(qint32 id, const QByteArray& body, const QString& label);
     DataFileBuilder& AppendRaw(const QByteArray& bytes, const QString& label);
 
+    // --- Tagged sections after the data sets, each written with its id.
+    struct TestEvent // 128 bytes
+    {
+        qint32 EventType = 1;
+        double DateTime = 45000.44;
+        QString Notes = QStringLiteral("Test started");
+    };
+    struct AnalysisMacro // 1024 bytes
+    {
+        qint32 EquationId = 0;
+        QString Name = QStringLiteral("BFE");
+        QString Text = QStringLiteral("1234.5");
+        QString DisplayFormat = QStringLiteral("0.00");
+        QString Units;
+        QString Spare;
+    };
+    struct TestInformation // 256 bytes
+    {
+        qint32 InfoId = 2;
+        QString NotInterpreted;
+        QString Text = QStringLiteral("Split bulk density (85ml)");
+        float Value = 0.507F;
+        QString TextA = QStringLiteral("g/ml");
+        QString TextB = QStringLiteral("BD");
+        QString NotInterpreted216;
+    };
+    struct AIBInfo // 808 bytes
+    {
+        qint32 BusType = 1;
+        qint32 HWVersion = 3;
+        qint32 DevType = 7;
+        qint32 DevSerialNum = 40211;
+        QString Vendor = QStringLiteral("Velmora Instruments");
+        QString Module = QStringLiteral("AIB-2");
+        qint16 UARTLineDrivers = -1;
+        qint16 AnalogCircuit = 0;
+        qint16 DigitalMFC = -1;
+        qint16 DigitalPressure = 0;
+        qint32 MFCStatus0 = 2;
+        qint32 MFCStatus1 = 3;
+    };
+    struct CalibrationBlock // 88 bytes
+    {
+        double SystemDate = 44990.5;
+        double AuditDate = 44995.25;
+        qint32 SystemPass = -1;
+        qint32 AuditPass = 0;
+        QString SystemUser = QStringLiteral("Service");
+        QString AuditUser = QStringLiteral("Auditor");
+    };
+    struct ACUInfo // 1024 bytes
+    {
+        float Ch1Capacity = 500.0F;
+        float Ch2Capacity = 2000.0F;
+        qint32 SolenoidValveConfig = -1;
+        CalibrationBlock Velocity;
+        QByteArray MFCSerial = QByteArray("MFC-0042"); // raw S10 bytes
+        qint16 HasPressureModule = -1;
+        std::array<float, 3> PressureCalibrated = {1.0F, 0.0F, 1.0F}; // 25, 50, 62 mm
+        CalibrationBlock Pressure;
+        float PressureResolution = 0.05F;
+        float PressureRangeMin = -10.0F;
+        float PressureRangeMax = 250.0F;
+        float EPROMReadTime = 1.5F;
+    };
+    struct Modification // 68 bytes + the six texts
+    {
+        qint32 ModificationId = 1;
+        double DateTime = 45001.5;
+        QString User = QStringLiteral("Editor");
+        QString NameOld = QStringLiteral("Material");
+        QString NameNew = QStringLiteral("Material");
+        QString ValueOld = QStringLiteral("Limestone");
+        QString ValueNew = QStringLiteral("Limestone powder");
+        QString UnitsOld;
+        QString UnitsNew;
+        // Lengths written in place of the texts' own (to write a broken record).
+        std::optional<std::array<qint32, 6>> Lengths;
+    };
+
+    static QByteArray TestEventBytes(const TestEvent& r);
+    static QByteArray AnalysisMacroBytes(const AnalysisMacro& r);
+    static QByteArray TestInformationBytes(const TestInformation& r);
+    static QByteArray AIBInfoBytes(const AIBInfo& r);
+    static QByteArray ACUInfoBytes(const ACUInfo& r);
+    static QByteArray ModificationBytes(const Modification& r);
+    // A Long length, then the bytes.
+    static QByteArray LengthTextBytes(const QByteArray& text);
+
+    DataFileBuilder& AppendFileCheckSum();
+    DataFileBuilder& AppendTestEvent(const TestEvent& r);
+    DataFileBuilder& AppendAnalysisMacro(const AnalysisMacro& r);
+    DataFileBuilder& AppendTestInformation(const TestInformation& r);
+    // The test program as the instrument ran it, bytes as stored.
+    DataFileBuilder& AppendTestProgram(const QByteArray& text);
+    DataFileBuilder& AppendIniString(const QByteArray& text);
+    DataFileBuilder& AppendAIBInfo(const AIBInfo& r);
+    DataFileBuilder& AppendACUInfo(const ACUInfo& r);
+    DataFileBuilder& AppendModification(const Modification& r);
+    DataFileBuilder& AppendEndOfFile();
+    // One section of every kind, the end-of-file id, then a modification record
+    // and two stray bytes that the reader must not reach.
+    DataFileBuilder& AppendEveryTaggedSection();
+
     // The whole file; `records` receives every written record in file order.
     QByteArray Build(QList<Record>* records = nullptr) const;
     // Writes Build() to a file; false when the file cannot be written.

@@ -22,7 +22,16 @@ DataFileBuilder Base(qint32 code, const QString& program, qint32 programType, qi
         h.TestProgramUID = 9000 + testNumber;
         h.TestProgramRevisionID = 3;
     }
-    b.AppendSection(kEndOfFileId, {}, QStringLiteral("end of file"));
+    // The tagged sections the instrument writes after the steps; the end-of-file
+    // id follows once a sample has added its own.
+    DataFileBuilder::TestEvent start;
+    start.DateTime = h.DateTime;
+    DataFileBuilder::TestEvent end;
+    end.EventType = 2;
+    end.DateTime = h.DateTime + 0.01;
+    end.Notes = QStringLiteral("Test ended");
+    b.AppendTestEvent(start).AppendTestEvent(end);
+    b.AppendTestProgram(QByteArray("EnvTitle = ") + h.ProgramNameFull.toLatin1() + QByteArray("\r\n"));
     return b;
 }
 
@@ -93,6 +102,10 @@ QList<SampleFile> SampleFiles()
         AddDynamicSteps(b, {0, 0, 0});
         b.dataSets()[3].UserVarName[0] = QStringLiteral("Role");
         b.dataSets()[3].UserVarValue[0] = QStringLiteral("BFE");
+        DataFileBuilder::AnalysisMacro bfe;
+        bfe.Name = QStringLiteral("BFE");
+        bfe.Text = QStringLiteral("1523.4");
+        b.AppendAnalysisMacro(bfe);
         samples.append({QStringLiteral("dynamic.tzb"), b});
     }
     {
@@ -165,6 +178,8 @@ QList<SampleFile> SampleFiles()
         AddDynamicSteps(b, {0, 0, 2, 5, 0});
         samples.append({QStringLiteral("aeration.tzb"), b});
     }
+    for (SampleFile& sample : samples)
+        sample.Builder.AppendSection(kEndOfFileId, {}, QStringLiteral("end of file"));
     return samples;
 }
 

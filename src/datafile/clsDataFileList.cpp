@@ -1,0 +1,295 @@
+#include "datafile/clsDataFileList.h"
+
+#include "app/clsApplication.h"
+#include "app/clsMRUList.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataFile.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "platform/modPendingMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace sorvala {
+
+clsDataFileList::clsDataFileList(QObject* parent)
+    : QObject(parent)
+{
+}
+
+clsDataFileList::~clsDataFileList() = default;
+
+void clsDataFileList::ImportErrorsClear()
+{
+    m_ImportErrorsCount = 0;
+    m_ImportErrorsList.clear();
+}
+
+qint32 clsDataFileList::ImportFileList(const std::shared_ptr<clsStringList>& fileList, bool headerOnly,
+                                       KeyedCollection<clsDataFile>& added, bool addToList)
+{
+    added.Clear();
+    if (!fileList)
+        return 0;
+    // Pending messages run during the import; a second import of this list that
+    // they might start must not begin while the first is under way.
+    ReentryGuard guard(m_Importing);
+    if (!guard.Entered())
+        return 0;
+
+    for (qint32 i = fileList->count() - 1; i >= 0; --i) {
+        if (FilePresent(fileList->ValStr(i)))
+            fileList->RemoveIndex(i);
+    }
+    const qint32 n = fileList->count();
+    qint32 imported = 0;
+    if (n > 0) {
+        const QString text = n == 1 ? GetLangString(2108, QStringLiteral("Importing 1 file"))
+                                    : ReplacePlaceholders(GetLangString(2109, QStringLiteral("Importing [1] files")),
+                                                          {QString::number(n)});
+        emit DataFileImportStatus(0, text, n, fileList);
+        ImportErrorsClear();
+        for (qint32 i = 0; i < n; ++i) {
+            const auto item = fileList->StrListItem(i);
+            const QString path = item->Value();
+            emit DataFileImportStatus(1, path, i, nullptr);
+            if (FilePresent(path)) {
+                emit DataFileImportStatus(4, GetLangString(2110, QStringLiteral("File already imported")),
+                                          fileList->count(), fileList);
+                continue;
+            }
+            QString errText;
+            std::shared_ptr<clsDataFile> file;
+            const bool ok = ImportOneFile(path, headerOnly, errText, file, false, true);
+            if (ok) {
+                if (addToList)
+                    AddDataFile_Key(file);
+                file->Index(item->Selected() ? static_cast<float>(item->ValID()) : -1.0F);
+                added.Add(file);
+                ++imported;
+                if (item->StrList())
+                    file->UserVariable_StrList(item->StrList());
+            } else {
+                ++m_ImportErrorsCount;
+                m_ImportErrorsList += QString::number(m_ImportErrorsCount) + QStringLiteral(") ") + errText
+                                      + QStringLiteral("\r\n");
+            }
+            LetPendingMessagesRun();
+        }
+    }
+    RecalculateDataFileIndexes();
+    emit DataFileImportStatus(5, m_ImportErrorsList, m_ImportErrorsCount, nullptr);
+    return imported;
+}
+
+bool clsDataFileList::ImportFile(const QString& fileName, bool headerOnly, QString& errText,
+                                 std::shared_ptr<clsDataFile>& dataFile, bool addToList, bool acceptExisting)
+{
+    ReentryGuard guard(m_Importing);
+    if (!guard.Entered()) {
+        errText = GetLangString(5044, QStringLiteral("An import is already under way"));
+        dataFile.reset();
+        return false;
+    }
+    return ImportOneFile(fileName, headerOnly, errText, dataFile, addToList, acceptExisting);
+}
+
+bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QString& errText,
+                                    std::shared_ptr<clsDataFile>& dataFile, bool addToList, bool acceptExisting)
+{
+    std::shared_ptr<clsDataFile> existing;
+    if (FilePresent(fileName, existing)) {
+        if (!acceptExisting) {
+            const QString already = GetLangString(2110, QStringLiteral("File already imported"));
+            errText = already + QStringLiteral(": ") + fileName;
+            emit DataFileImportStatus(4, already, 0, nullptr);
+            dataFile.reset();
+            return false;
+        }
+        dataFile = existing;
+        if (!headerOnly)
+            App().Session_Dirty(true);
+        return true;
+    }
+
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ")
+                  + GetLangString(2115, QStringLiteral("File not found")) + QStringLiteral(": ") + fileName;
+        dataFile.reset();
+        return false;
+    }
+    const QString openText = GetLangString(2114, QStringLiteral("Unable to open file")) + QStringLiteral(" -> ");
+    // Only regular files are read: a pipe or a device would block or never end.
+    if (!info.isFile()) {
+        errText = openText + GetLangString(5042, QStringLiteral("Not a regular file")) + QStringLiteral(": ")
+                  + fileName;
+        dataFile.reset();
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errText = openText + errText;
+        dataFile.reset();
+        return false;
+    }
+
+    auto newFile = std::make_shared<clsDataFile>();
+    m_CurrentFile = newFile;
+    const auto connection = connect(newFile.get(), &clsDataFile::DataSetImportStatus, this,
+                                    [this](qint32 status, const QString& text, qint32 value) {
+                                        emit DataFileImportStatus(status, text, value, nullptr);
+                                    });
+    QString message;
+    const bool ok = newFile->IO_ImportFile(file, fileName, headerOnly, message);
+    disconnect(connection);
+    file.close();
+    if (const auto folders = App().MRUListDataFolders())
+        folders->AddMRU(GetFolderPath(fileName), true);
+    m_CurrentFile.reset();
+
+    if (!ok) {
+        errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ") + message;
+        newFile->Destroy();
+        dataFile.reset();
+        return false;
+    }
+    if (!headerOnly)
+        App().Session_Dirty(true);
+    if (addToList)
+        m_Files.Add(newFile);
+    dataFile = newFile;
+    return true;
+}
+
+void clsDataFileList::RemoveFileList(const clsStringList& fileNames, KeyedCollection<clsDataFile>& removed)
+{
+    for (qint32 i = 0; i < fileNames.count(); ++i) {
+        std::shared_ptr<clsDataFile> file;
+        if (!FilePresent(fileNames.ValStr(i), file))
+            continue;
+        std::shared_ptr<clsDataFile> taken;
+        if (RemoveDataFile_Key(QString::number(file->UID()), taken))
+            removed.Add(taken);
+    }
+}
+
+void clsDataFileList::RecalculateDataFileIndexes()
+{
+    if (m_Files.IsEmpty())
+        return;
+    auto indexOf = [](const clsDataFile& file) { return static_cast<qint32>(file.Index()); };
+    qint32 largest = indexOf(*m_Files.Item(1));
+    for (const auto& file : m_Files)
+        largest = std::max(largest, indexOf(*file));
+    qint32 position = 0;
+    for (const auto& file : m_Files) {
+        if (indexOf(*file) == -1)
+            file->Index(static_cast<float>(largest + 1 + position));
+        ++position;
+    }
+}
+
+void clsDataFileList::AddDataFile_Ptr(const std::shared_ptr<clsDataFile>& dataFile)
+{
+    if (!dataFile || FilePresent(dataFile->DFNameFull()))
+        return;
+    AddDataFile_Key(dataFile);
+}
+
+void clsDataFileList::AddDataFile_Key(const std::shared_ptr<clsDataFile>& dataFile)
+{
+    m_Files.Add(dataFile, QString::number(dataFile->UID()));
+}
+
+bool clsDataFileList::RemoveDataFile_Key(const QString& key, std::shared_ptr<clsDataFile>& dataFile)
+{
+    dataFile = m_Files.Item(key);
+    if (!dataFile)
+        return false;
+    m_Files.Remove(key);
+    return true;
+}
+
+bool clsDataFileList::FilePresent(const QString& name, std::shared_ptr<clsDataFile>& dataFile) const
+{
+    for (const auto& file : m_Files) {
+        if (file->DFNameFull() == name) {
+            dataFile = file;
+            return true;
+        }
+    }
+    dataFile.reset();
+    return false;
+}
+
+bool clsDataFileList::FilePresent(const QString& name) const
+{
+    std::shared_ptr<clsDataFile> unused;
+    return FilePresent(name, unused);
+}
+
+bool clsDataFileList::GetDataFileFromUID(qint32 uid, std::shared_ptr<clsDataFile>& dataFile) const
+{
+    for (const auto& file : m_Files) {
+        if (file->UID() == uid) {
+            dataFile = file;
+            return true;
+        }
+    }
+    dataFile.reset();
+    return false;
+}
+
+bool clsDataFileList::DataFile_ByIdx(qint32 index, std::shared_ptr<clsDataFile>& dataFile) const
+{
+    for (const auto& file : m_Files) {
+        if (static_cast<qint32>(file->Index()) == index) {
+            dataFile = file;
+            return true;
+        }
+    }
+    dataFile.reset();
+    return false;
+}
+
+std::shared_ptr<clsDataFile> clsDataFileList::DataFile(qint32 position) const
+{
+    if (position < 0 || position >= m_Files.Count())
+        throw std::invalid_argument("clsDataFileList::DataFile: position outside the list");
+    return m_Files.Item(position + 1);
+}
+
+float clsDataFileList::FileSizeTotalKB() const
+{
+    float total = 0.0F;
+    for (const auto& file : m_Files)
+        total += file->DFSizeKB();
+    return total;
+}
+
+void clsDataFileList::Clear()
+{
+    m_Files.Clear();
+    ImportErrorsClear();
+}
+
+void clsDataFileList::Master_ClearSession()
+{
+    for (const auto& file : m_Files)
+        file->Master_ClearSession();
+    m_Files.Clear();
+    ImportErrorsClear();
+    m_CurrentFile.reset();
+}
+
+bool clsDataFileList::DebugLoadFiles(const std::shared_ptr<clsStringList>& fileList)
+{
+    KeyedCollection<clsDataFile> added;
+    return ImportFileList(fileList, false, added, true) > 0;
+}
+
+} // namespace sorvala

@@ -1,0 +1,98 @@
+#pragma once
+#include "foundation/KeyedCollection.h"
+#include "platform/LiveObjectCounter.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFile;
+class clsStringList;
+
+// A list of imported data files and the driver that imports them. The
+// application's master list holds the files of the session; the import dialog
+// keeps lists of its own for its previews.
+//
+// Progress goes out through DataFileImportStatus: 0 list start (text "Importing
+// ..."), 1 file start (the path, its 0-based position), 2 and 3 the data sets
+// of the file being read, 4 file end, 5 list end (the numbered error texts and
+// their count). Statuses 2 to 4 of a read are the data file's own events passed
+// on unchanged.
+class clsDataFileList : public QObject, public LiveCounted<clsDataFileList>
+{
+    Q_OBJECT
+public:
+    static constexpr const char* ClassName = "clsDataFileList";
+
+    explicit clsDataFileList(QObject* parent = nullptr);
+    ~clsDataFileList() override;
+
+    // Imports the files of the list that are not yet in this list; the list loses
+    // the items already present. Each item is a full path with its ValID (the file
+    // number to use when Selected) and an optional list of session user variables
+    // (StrList). Returns the number of files imported; `added` receives them.
+    // A call made while this list is already importing does nothing and gives 0.
+    qint32 ImportFileList(const std::shared_ptr<clsStringList>& fileList, bool headerOnly,
+                          KeyedCollection<clsDataFile>& added, bool addToList);
+    // Imports one file. A file already in the list is the result itself with
+    // acceptExisting, else a failure. On failure `errText` holds the chained
+    // texts and `dataFile` is empty.
+    bool ImportFile(const QString& fileName, bool headerOnly, QString& errText, std::shared_ptr<clsDataFile>& dataFile,
+                    bool addToList, bool acceptExisting);
+
+    // Removes the files of these paths that were added with a key; `removed`
+    // receives them. The files themselves are not destroyed here.
+    void RemoveFileList(const clsStringList& fileNames, KeyedCollection<clsDataFile>& removed);
+    // Files without a number (-1) get the largest number + 1 + their 0-based position.
+    void RecalculateDataFileIndexes();
+    // Adds the file under its UID unless a file of the same path is present.
+    void AddDataFile_Ptr(const std::shared_ptr<clsDataFile>& dataFile);
+
+    // Lookups. Paths compare exactly (the file system tells case apart).
+    bool FilePresent(const QString& name, std::shared_ptr<clsDataFile>& dataFile) const;
+    bool FilePresent(const QString& name) const;
+    bool GetDataFileFromUID(qint32 uid, std::shared_ptr<clsDataFile>& dataFile) const;
+    bool DataFile_ByIdx(qint32 index, std::shared_ptr<clsDataFile>& dataFile) const;
+    // The file at a 0-based position; std::invalid_argument outside the list.
+    std::shared_ptr<clsDataFile> DataFile(qint32 position) const;
+    qint32 count() const { return m_Files.Count(); }
+    KeyedCollection<clsDataFile>& FileCollection() { return m_Files; }
+    KeyedCollection<clsDataFile>& DataFilesCollection() { return m_Files; }
+    float FileSizeTotalKB() const;
+
+    void ImportErrorsClear();
+    qint32 ImportErrorsCount() const { return m_ImportErrorsCount; }
+    QString ImportErrorsList() const { return m_ImportErrorsList; }
+    bool IsMaster() const { return m_IsMaster; }
+    void IsMaster(bool value) { m_IsMaster = value; }
+
+    // Empties the list (the files are not touched) and the import errors.
+    void Clear();
+    // Clears the session state of every file, then empties the list.
+    void Master_ClearSession();
+
+    // ImportFileList with headerOnly false and addToList true; true when at least
+    // one file was imported.
+    bool DebugLoadFiles(const std::shared_ptr<clsStringList>& fileList);
+
+signals:
+    void DataFileImportStatus(qint32 status, const QString& text, qint32 value,
+                              const std::shared_ptr<clsStringList>& fileList);
+
+private:
+    bool ImportOneFile(const QString& fileName, bool headerOnly, QString& errText,
+                       std::shared_ptr<clsDataFile>& dataFile, bool addToList, bool acceptExisting);
+    void AddDataFile_Key(const std::shared_ptr<clsDataFile>& dataFile);
+    bool RemoveDataFile_Key(const QString& key, std::shared_ptr<clsDataFile>& dataFile);
+
+    KeyedCollection<clsDataFile> m_Files;
+    bool m_IsMaster = false;
+    qint32 m_ImportErrorsCount = 0;
+    QString m_ImportErrorsList;
+    std::shared_ptr<clsDataFile> m_CurrentFile;
+    bool m_Importing = false;
+};
+
+} // namespace sorvala

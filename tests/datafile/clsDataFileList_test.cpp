@@ -1,0 +1,331 @@
+// The data-file list as import driver: skipping and numbering files, the numbered
+// error texts, the progress events in order, and the lookups and removal.
+#include "app/clsApplication.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/clsStringList.h"
+
+#include "DataFileTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/stat.h>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+using DS = DataFileBuilder::DataSet;
+
+namespace {
+
+struct ListEvent
+{
+    qint32 status;
+    QString text;
+    qint32 value;
+    bool withList;
+    bool operator==(const ListEvent& o) const
+    {
+        return status == o.status && text == o.text && value == o.value && withList == o.withList;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const ListEvent& e)
+{
+    return os << "(" << e.status << ", \"" << e.text.toStdString() << "\", " << e.value << ", "
+              << (e.withList ? "list" : "none") << ")";
+}
+
+DataFileBuilder Steps(qint32 count)
+{
+    DataFileBuilder b(31);
+    for (qint32 i = 0; i < count; ++i)
+        b.AppendDataSet(DS::Traverse(static_cast<qint16>(i % 2), 5, 90.0F, 30.0F));
+    b.AppendEveryTaggedSection();
+    return b;
+}
+
+class DataFileListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        test::UseEnglishProgramTexts();
+        QObject::connect(&list, &clsDataFileList::DataFileImportStatus,
+                         [this](qint32 s, const QString& t, qint32 v, const std::shared_ptr<clsStringList>& l) {
+                             events.append({s, t, v, l != nullptr});
+                         });
+    }
+
+    QString Write(const QString& name, const DataFileBuilder& b)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(b.WriteTo(path));
+        return path;
+    }
+
+    // A regular file that this process cannot open for reading, or "".
+    QString Unreadable()
+    {
+        const QString path = Write(QStringLiteral("locked.tzb"), Steps(1));
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            return path;
+        // Permissions do not stop the super-user; a write-only attribute file of
+        // the kernel does.
+        const QString attribute = QStringLiteral("/sys/bus/pci/rescan");
+        QFile kernel(attribute);
+        if (QFileInfo(attribute).isFile() && !kernel.open(QIODevice::ReadOnly))
+            return attribute;
+        return QString();
+    }
+
+    static std::shared_ptr<clsStringList> Paths(const QStringList& paths)
+    {
+        auto l = std::make_shared<clsStringList>();
+        for (const QString& p : paths) {
+            qint32 position = 0;
+            l->AddStr(p, false, position);
+        }
+        return l;
+    }
+
+    QTemporaryDir dir;
+    clsDataFileList list;
+    QList<ListEvent> events;
+};
+
+} // namespace
+
+TEST_F(DataFileListTest, ImportsNumbersAndReportsEveryKindOfItem)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(2));
+    const QString b = Write(QStringLiteral("b.tzb"), Steps(2));
+    const QString c = Write(QStringLiteral("c.tzb"), Steps(1));
+    DataFileBuilder brokenBuilder = Steps(5);
+    DataFileBuilder::DebugVariable bad;
+    bad.Id = 0x43455399;
+    brokenBuilder.dataSets()[3].DebugVariables = {bad};
+    const QString broken = Write(QStringLiteral("broken.tzb"), brokenBuilder);
+    const QString missing = dir.filePath(QStringLiteral("missing.tzb"));
+    const QString unreadable = Unreadable();
+    if (unreadable.isEmpty())
+        GTEST_SKIP() << "no file here that this process cannot read";
+
+    KeyedCollection<clsDataFile> added;
+    ASSERT_EQ(list.ImportFileList(Paths({a}), false, added, true), 1);
+    EXPECT_EQ(static_cast<qint32>(list.DataFile(0)->Index()), 0);
+    App().Session_Dirty(false);
+    events.clear();
+
+    auto items = Paths({a, b, missing, b, unreadable, broken, c});
+    items->ValSelected(6, true);
+    items->ValID(6, 7);
+    const qint32 imported = list.ImportFileList(items, false, added, true);
+    EXPECT_EQ(imported, 2);
+    EXPECT_TRUE(App().Session_Dirty());
+    // The item already imported left the import list silently.
+    ASSERT_EQ(items->count(), 6);
+    EXPECT_EQ(items->ValStr(0), b);
+
+    const QString none;
+    const QString failed = QStringLiteral("Failed to import");
+    const QList<ListEvent> expected = {
+        {0, QStringLiteral("Importing 6 files"), 6, true},
+        {1, b, 0, false}, {2, none, 2, false}, {3, none, 0, false}, {3, none, 1, false}, {4, none, 0, false},
+        {4, none, 0, false},
+        {1, missing, 1, false},
+        {1, b, 2, false}, {4, QStringLiteral("File already imported"), 6, true},
+        {1, unreadable, 3, false},
+        {1, broken, 4, false}, {2, none, 5, false}, {3, none, 0, false}, {3, none, 1, false}, {3, none, 2, false},
+        {3, none, 3, false}, {4, failed, 0, false},
+        {1, c, 5, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
+        {5, list.ImportErrorsList(), 3, false},
+    };
+    EXPECT_EQ(events, expected);
+
+    EXPECT_EQ(list.ImportErrorsCount(), 3);
+    EXPECT_EQ(list.ImportErrorsList(),
+              QStringLiteral("1) Unable to import file -> File not found: ") + missing + QStringLiteral("\r\n")
+                  + QStringLiteral("2) Unable to open file -> \r\n")
+                  + QStringLiteral("3) Unable to import file -> Unable to import data sets -> Unable to import data set "
+                                   "3 -> Unable to import debug variables -> \r\n"));
+
+    // a was numbered 0 before; b has no number and becomes 7 + 1 + its position 1;
+    // c takes the number chosen for it.
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.DataFile(1)->DFNameFull(), b);
+    EXPECT_EQ(static_cast<qint32>(list.DataFile(0)->Index()), 0);
+    EXPECT_EQ(static_cast<qint32>(list.DataFile(1)->Index()), 9);
+    EXPECT_EQ(static_cast<qint32>(list.DataFile(2)->Index()), 7);
+    ASSERT_EQ(added.Count(), 2);
+    EXPECT_EQ(added.Item(1), list.DataFile(1));
+    std::shared_ptr<clsDataFile> found;
+    ASSERT_TRUE(list.DataFile_ByIdx(7, found));
+    EXPECT_EQ(found->DFNameFull(), c);
+    EXPECT_FALSE(list.DataFile_ByIdx(1, found));
+    EXPECT_THROW(list.DataFile(3), std::invalid_argument);
+    EXPECT_FLOAT_EQ(list.FileSizeTotalKB(), list.DataFile(0)->DFSizeKB() + list.DataFile(1)->DFSizeKB()
+                                                + list.DataFile(2)->DFSizeKB());
+
+    // Nothing new: no list start, the old errors are reported again.
+    events.clear();
+    EXPECT_EQ(list.ImportFileList(Paths({a, c}), false, added, true), 0);
+    EXPECT_EQ(events, (QList<ListEvent>{{5, list.ImportErrorsList(), 3, false}}));
+}
+
+TEST_F(DataFileListTest, OneFileTextAndLaterUnreadableFileGetsNoEarlierText)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.tzb"));
+    const QString unreadable = Unreadable();
+    if (unreadable.isEmpty())
+        GTEST_SKIP() << "no file here that this process cannot read";
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({missing}), false, added, true), 0);
+    EXPECT_EQ(events.first(), (ListEvent{0, QStringLiteral("Importing 1 file"), 1, true}));
+    EXPECT_EQ(list.ImportFileList(Paths({unreadable}), false, added, true), 0);
+    EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> \r\n"));
+}
+
+TEST_F(DataFileListTest, PipesAndFoldersAreNotOpened)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    KeyedCollection<clsDataFile> added;
+    // A pipe without a writer would block the read for ever.
+    EXPECT_EQ(list.ImportFileList(Paths({fifo, dir.path()}), false, added, true), 0);
+    EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> Not a regular file: ") + fifo
+                                           + QStringLiteral("\r\n2) Unable to open file -> Not a regular file: ")
+                                           + dir.path() + QStringLiteral("\r\n"));
+}
+
+TEST_F(DataFileListTest, PathsCompareExactly)
+{
+    const QString upper = Write(QStringLiteral("Run.tzb"), Steps(1));
+    const QString lower = Write(QStringLiteral("run.tzb"), Steps(1));
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({upper, lower}), false, added, true), 2);
+    EXPECT_TRUE(list.FilePresent(upper));
+    EXPECT_FALSE(list.FilePresent(dir.filePath(QStringLiteral("RUN.tzb"))));
+}
+
+TEST_F(DataFileListTest, ImportFileOfAFileAlreadyInTheList)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(1));
+    std::shared_ptr<clsDataFile> first;
+    QString errText;
+    // A preview list: header only, added without a key.
+    ASSERT_TRUE(list.ImportFile(a, true, errText, first, true, true)) << errText.toStdString();
+    EXPECT_EQ(first->DSList().Count(), 0);
+    ASSERT_EQ(list.count(), 1);
+    events.clear();
+
+    std::shared_ptr<clsDataFile> again;
+    EXPECT_TRUE(list.ImportFile(a, true, errText, again, true, true));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_TRUE(events.isEmpty());
+
+    EXPECT_FALSE(list.ImportFile(a, true, errText, again, true, false));
+    EXPECT_EQ(errText, QStringLiteral("File already imported: ") + a);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(events, (QList<ListEvent>{{4, QStringLiteral("File already imported"), 0, false}}));
+
+    // A file added without a key is not removed by path.
+    KeyedCollection<clsDataFile> removed;
+    clsStringList names;
+    names.AddStr(a);
+    list.RemoveFileList(names, removed);
+    EXPECT_EQ(removed.Count(), 0);
+    EXPECT_EQ(list.count(), 1);
+}
+
+TEST_F(DataFileListTest, RemoveByPathAndTheLookups)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(1));
+    const QString b = Write(QStringLiteral("b.tzb"), Steps(1));
+    KeyedCollection<clsDataFile> added;
+    ASSERT_EQ(list.ImportFileList(Paths({a, b}), false, added, true), 2);
+    const auto fileB = list.DataFile(1);
+    std::shared_ptr<clsDataFile> found;
+    ASSERT_TRUE(list.GetDataFileFromUID(fileB->UID(), found));
+    EXPECT_EQ(found, fileB);
+
+    KeyedCollection<clsDataFile> removed;
+    clsStringList names;
+    names.AddStr(b);
+    names.AddStr(dir.filePath(QStringLiteral("never.tzb")));
+    list.RemoveFileList(names, removed);
+    ASSERT_EQ(removed.Count(), 1);
+    EXPECT_EQ(removed.Item(1), fileB);
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_FALSE(list.GetDataFileFromUID(fileB->UID(), found));
+    // Removed, not destroyed: the file still has its steps.
+    EXPECT_EQ(fileB->DSList().Count(), 1);
+
+    // Adding by pointer skips a file whose path is present.
+    list.AddDataFile_Ptr(fileB);
+    list.AddDataFile_Ptr(list.DataFile(0));
+    EXPECT_EQ(list.count(), 2);
+
+    list.Master_ClearSession();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(fileB->DSList().Count(), 0);
+}
+
+TEST_F(DataFileListTest, RecalculateIndexesLeavesGaps)
+{
+    struct Case { QList<qint32> before; QList<qint32> after; };
+    const Case cases[] = {{{0, 1, 2, -1, -1}, {0, 1, 2, 6, 7}},
+                          {{-1, -1, -1}, {0, 1, 2}},
+                          {{-1, 5, -1}, {6, 5, 8}},
+                          {{}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.size());
+        list.Clear();
+        for (qint32 index : c.before) {
+            auto file = std::make_shared<clsDataFile>();
+            file->DFNameFull(QStringLiteral("/data/%1.tzb").arg(list.count()));
+            file->Index(static_cast<float>(index));
+            list.AddDataFile_Ptr(file);
+        }
+        list.RecalculateDataFileIndexes();
+        for (qint32 i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(static_cast<qint32>(list.DataFile(i)->Index()), c.after[i]) << i;
+    }
+}
+
+TEST_F(DataFileListTest, AnImportDoesNotStartWhileOneRuns)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(1));
+    const QString b = Write(QStringLiteral("b.tzb"), Steps(1));
+    qint32 nested = -1;
+    QString nestedText;
+    bool nestedOk = true;
+    QObject::connect(&list, &clsDataFileList::DataFileImportStatus,
+                     [&](qint32 s, const QString&, qint32, const std::shared_ptr<clsStringList>&) {
+                         if (s != 1 || nested != -1)
+                             return;
+                         KeyedCollection<clsDataFile> inner;
+                         nested = list.ImportFileList(Paths({b}), false, inner, true);
+                         std::shared_ptr<clsDataFile> file;
+                         nestedOk = list.ImportFile(b, false, nestedText, file, true, true);
+                     });
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({a}), false, added, true), 1);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(nestedOk);
+    EXPECT_EQ(nestedText, QStringLiteral("An import is already under way"));
+    EXPECT_EQ(list.count(), 1);
+}
+
+TEST(clsApplicationDataFiles, TheMasterListIsMarked)
+{
+    EXPECT_TRUE(App().DataFileList()->IsMaster());
+    EXPECT_EQ(App().DataFileList(), App().DataFileList());
+    clsDataFileList own;
+    EXPECT_FALSE(own.IsMaster());
+}
