@@ -90,6 +90,7 @@ void clsDataSet::CreateStreams()
 
 void clsDataSet::Destroy()
 {
+    ReleasePendingSamples();
     for (const auto& stream : m_Streams)
         stream->Destroy();
     m_Streams.clear();
@@ -101,6 +102,7 @@ void clsDataSet::Destroy()
 
 void clsDataSet::Master_ClearSession()
 {
+    ReleasePendingSamples();
     for (const auto& stream : m_Streams)
         stream->Master_ClearSession();
     m_Streams.clear();
@@ -134,6 +136,18 @@ QDateTime clsDataSet::EndDateCorrected() const
 {
     const auto seconds = static_cast<qint64>(std::nearbyint(TimerData()));
     return m_Header.StartDate.addSecs(seconds);
+}
+
+float clsDataSet::HelixAngle() const
+{
+    EnsureSamplesDecoded();
+    return m_HelixAngle;
+}
+
+float clsDataSet::TipSpeed() const
+{
+    EnsureSamplesDecoded();
+    return m_TipSpeed;
 }
 
 float clsDataSet::HeightMin_mm() const
@@ -232,6 +246,7 @@ std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
 
 std::shared_ptr<clsDataStream> clsDataSet::InernalDataStream(qint32 n) const
 {
+    EnsureSamplesDecoded();
     if (n < 0 || static_cast<size_t>(n) >= m_Streams.size())
         return nullptr;
     return m_Streams[static_cast<size_t>(n)];
@@ -275,6 +290,7 @@ qint32 clsDataSet::AverageBounds_Lo(qint32 i) const
 {
     if (i < 0 || i >= AverageRegionCount)
         throw std::out_of_range("clsDataSet::AverageBounds_Lo: region outside 0 to 5");
+    EnsureSamplesDecoded();
     return m_AverageBoundsLo[static_cast<size_t>(i)];
 }
 
@@ -282,6 +298,7 @@ qint32 clsDataSet::AverageBounds_Hi(qint32 i) const
 {
     if (i < 0 || i >= AverageRegionCount)
         throw std::out_of_range("clsDataSet::AverageBounds_Hi: region outside 0 to 5");
+    EnsureSamplesDecoded();
     return m_AverageBoundsHi[static_cast<size_t>(i)];
 }
 
@@ -685,9 +702,8 @@ void clsDataSet::SetAverageBounds()
         v = std::max(v, 0);
 }
 
-bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
+bool clsDataSet::CheckSampleBlock(clsBinCursor& c, qint32 code, QString& message)
 {
-    CreateStreams();
     const qint32 n = m_Header.SampleCount;
     if (!c.Seek(m_SampleStart))
         return false;
@@ -695,51 +711,51 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
         m_DataImported = false;
         return false;
     }
-    const qint64 recordSize = SampleRecordSize(code);
-    if (!c.NeedCount(n, recordSize)) {
+    if (!c.NeedCount(n, SampleRecordSize(code))) {
         message = TruncatedMessage(c.Pos());
         return false;
     }
+    return true;
+}
 
-    // Each recorded column goes straight into its stream.
-    std::array<float*, kRecordedColumns> columns{};
-    for (qint32 k = 0; k < kRecordedColumns; ++k) {
-        clsDataStream& s = *m_Streams[static_cast<size_t>(k)];
-        s.Available(true);
-        s.ResizeArray();
-        columns[static_cast<size_t>(k)] = s.MutableSamples().data();
-    }
-    const char* p = c.Bytes().constData() + c.Pos();
+void clsDataSet::DecodeSamples(const char* records, qint32 n, qint32 code)
+{
+    const qint64 recordSize = SampleRecordSize(code);
     const auto count = static_cast<size_t>(n);
-    if (code <= 16) {
-        for (size_t j = 0; j < count; ++j, p += recordSize) {
-            for (size_t k = 1; k <= 7; ++k)
-                columns[k][j] = SingleFrom(p + 4 * (k - 1));
+    for (qint32 k = 0; k < kRecordedColumns; ++k) {
+        // Where column k sits in a record: versions up to 1.3 hold columns 1 to 7
+        // in their first seven fields; version 1.4 records are read past, as
+        // their fields are not known, so every column stays 0; later versions
+        // hold all ten columns in order.
+        qint64 field = -1;
+        if (code <= 16) {
+            if (k >= 1 && k <= 7)
+                field = 4 * (k - 1);
+        } else if (code >= 18) {
+            field = 4 * k;
         }
-    } else if (code >= 18) {
-        for (size_t j = 0; j < count; ++j, p += recordSize) {
-            for (size_t k = 0; k < kRecordedColumns; ++k)
-                columns[k][j] = SingleFrom(p + 4 * k);
+        // Version 1.3 stores the test time in seconds; it is taken back to ms.
+        const bool secondsToMs = code == 18 && k == 0;
+        // Test time (ms), height (mm), energies (mJ) are held in s, m and J.
+        const bool perThousand = k == 0 || k == 3 || k == 5 || k == 6;
+        std::vector<float> samples;
+        if (field < 0) {
+            samples.assign(count, 0.0F); // 0 / 1000 is 0
+        } else {
+            samples.reserve(count);
+            const char* p = records + field;
+            for (size_t j = 0; j < count; ++j, p += recordSize) {
+                float v = SingleFrom(p);
+                if (secondsToMs)
+                    v = v * 1000.0F;
+                if (perThousand)
+                    v = v / 1000.0F;
+                samples.push_back(v);
+            }
         }
-    }
-    // Version 1.4 records are read past: their fields are not known, every column stays 0.
-    c.Skip(static_cast<qint64>(n) * recordSize);
 
-    if (code == 18) {
-        for (size_t j = 0; j < count; ++j)
-            columns[0][j] = columns[0][j] * 1000.0F;
-    }
-    for (size_t k : {size_t(0), size_t(3), size_t(5), size_t(6)}) {
-        float* col = columns[k];
-        for (size_t j = 0; j < count; ++j)
-            col[j] = col[j] / 1000.0F;
-    }
-
-    for (size_t k = 0; k < kRecordedColumns; ++k) {
-        clsDataStream& s = *m_Streams[k];
-        const float* col = columns[k];
-        const float first = col[0];
-        const float last = col[count - 1];
+        const float first = samples[0];
+        const float last = samples[count - 1];
         float minVal = first;
         float maxVal = last;
         qint32 minIndex = 0;
@@ -751,7 +767,7 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
             maxIndex = 0;
         }
         for (size_t j = 0; j < count; ++j) {
-            const float v = col[j];
+            const float v = samples[j];
             if (v < minVal) {
                 minVal = v;
                 minIndex = static_cast<qint32>(j);
@@ -761,6 +777,9 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
                 maxIndex = static_cast<qint32>(j);
             }
         }
+        clsDataStream& s = *m_Streams[static_cast<size_t>(k)];
+        s.Available(true);
+        s.AdoptSamples(std::move(samples));
         s.AllTheSame(minVal == maxVal);
         s.MinVal(minVal);
         s.MinValIndex(minIndex);
@@ -775,7 +794,59 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
     m_Streams[6]->IsCalculated(false);
     m_Streams[7]->IsCalculated(false);
     m_DataImported = true;
+}
+
+bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
+{
+    // Records kept back by an earlier reading are decoded first, so that what
+    // that reading left on the step (helix angle, tip speed) stands as it would.
+    EnsureSamplesDecoded();
+    CreateStreams();
+    if (!CheckSampleBlock(c, code, message))
+        return false;
+    const qint32 n = m_Header.SampleCount;
+    DecodeSamples(c.Bytes().constData() + c.Pos(), n, code);
+    c.Skip(static_cast<qint64>(n) * SampleRecordSize(code));
     return true;
+}
+
+void clsDataSet::EnsureSamplesDecoded() const
+{
+    // Decoding only fills in what the step already stands for; steps are made by
+    // make_shared and are never const objects, so the cast is sound.
+    if (m_SamplesPending)
+        const_cast<clsDataSet*>(this)->DecodePendingSamples();
+}
+
+void clsDataSet::DecodePendingSamples()
+{
+    // The share of the file's bytes goes when this function returns.
+    const QByteArray bytes = std::move(m_PendingBytes);
+    const qint64 start = m_PendingStart;
+    const qint32 n = m_PendingCount;
+    const qint32 code = m_PendingCode;
+    ReleasePendingSamples();
+    CreateStreams();
+    for (const auto& stream : m_Streams)
+        stream->DataCount(n);
+    // Checked at import; checked again since decoding reads raw memory.
+    clsBinCursor c(bytes);
+    if (n < 1 || !c.Seek(start) || !c.NeedCount(n, SampleRecordSize(code)))
+        return;
+    DecodeSamples(bytes.constData() + start, n, code);
+    if (const auto helix = DataStream(2))
+        m_HelixAngle = helix->MaxVal();
+    if (const auto tip = DataStream(1))
+        m_TipSpeed = tip->MaxVal();
+}
+
+void clsDataSet::ReleasePendingSamples()
+{
+    m_PendingBytes = QByteArray();
+    m_PendingStart = 0;
+    m_PendingCount = 0;
+    m_PendingCode = 0;
+    m_SamplesPending = false;
 }
 
 void clsDataSet::CompleteSetPoints()
@@ -800,6 +871,9 @@ void clsDataSet::CompleteSetPoints()
 
 bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, bool loadSamples, qint32 index)
 {
+    // Records kept back by an earlier reading of this step are decoded first, so
+    // that what that reading left on the step stands as it would.
+    EnsureSamplesDecoded();
     QString inner;
     // 1. Step header.
     if (!IO_ImportDSHeader(c, code, inner)) {
@@ -841,8 +915,18 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
     // 4. Samples. A step without samples is kept; samples that run past the end of
     //    the file fail the step, since nothing after them can be found.
     if (loadSamples) {
+        // Every check is made now; the decoding waits for first use.
         QString dataMessage;
-        if (!IO_ImportDSData(c, code, dataMessage)) {
+        if (CheckSampleBlock(c, code, dataMessage)) {
+            m_PendingBytes = c.Bytes();
+            m_PendingStart = m_SampleStart;
+            m_PendingCount = m_Header.SampleCount;
+            m_PendingCode = code;
+            m_SamplesPending = true;
+            m_DataImported = true;
+            c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
+        } else {
+            CreateStreams();
             message = dataFailed + QStringLiteral(" -> ") + dataMessage;
             if (n > 0)
                 return false;
@@ -861,11 +945,13 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             return false;
         }
     }
-    // 6. Finish the step.
-    if (const auto helix = DataStream(2))
-        m_HelixAngle = helix->MaxVal();
-    if (const auto tip = DataStream(1))
-        m_TipSpeed = tip->MaxVal();
+    // 6. Finish the step (samples kept back set these when they are decoded).
+    if (!m_SamplesPending) {
+        if (const auto helix = DataStream(2))
+            m_HelixAngle = helix->MaxVal();
+        if (const auto tip = DataStream(1))
+            m_TipSpeed = tip->MaxVal();
+    }
     CompleteSetPoints();
     return true;
 }

@@ -40,6 +40,12 @@ void clsDataStream::ResizeArray()
     m_SamplesAllocated = true;
 }
 
+void clsDataStream::AdoptSamples(std::vector<float> samples)
+{
+    m_Samples = std::move(samples);
+    m_SamplesAllocated = true;
+}
+
 bool clsDataStream::ProcessAllData()
 {
     const qint32 n = static_cast<qint32>(std::min<size_t>(m_Samples.size(), static_cast<size_t>(std::max(0, m_DataCount))));
