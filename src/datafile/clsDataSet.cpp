@@ -604,12 +604,15 @@ bool clsDataSet::IO_ImportDSHeader(clsBinCursor& c, qint32 code, QString& messag
     }
     namespace W = DataSetWidth;
     DataSetHeader h;
-    for (size_t i = 0; i < kUserVariableSlots; ++i) {
-        h.UserVarName[i] = PadText(QString(), W::UserVarName);
-        h.UserVarUnits[i] = PadText(QString(), W::UserVarUnits);
-        h.UserVarValue[i] = PadText(QString(), W::UserVarValue);
+    // The older layouts hold no step texts: they stay blank at their widths.
+    if (code < 20) {
+        for (size_t i = 0; i < kUserVariableSlots; ++i) {
+            h.UserVarName[i] = PadText(QString(), W::UserVarName);
+            h.UserVarUnits[i] = PadText(QString(), W::UserVarUnits);
+            h.UserVarValue[i] = PadText(QString(), W::UserVarValue);
+        }
+        h.Spare = PadText(QString(), W::Spare);
     }
-    h.Spare = PadText(QString(), W::Spare);
     if (code >= 20) {
         h.StartDate = c.DateAt(b + 0);
         h.EndDate = c.DateAt(b + 8);
@@ -858,14 +861,26 @@ void clsDataSet::CompleteSetPoints()
         {&m_Header.HoldForceDemand, "Hold Force"},
         {&m_Header.TestForceDemand, "Test Force"},
     };
+    // As GetDSVariable by each name, with the step's names lowered once.
+    const qint32 slotCount = DSUserVariable_Count();
+    if (slotCount == 0)
+        return;
+    QStringList names;
+    QStringList namesWithUnits;
+    for (qint32 i = 0; i < slotCount; ++i) {
+        names.append(DSUserVariable_Name(i).toLower());
+        namesWithUnits.append(DSUserVariable_NameUnits(i).toLower());
+    }
     for (const auto& [setPoint, name] : pairs) {
-        QString value;
-        QString units;
-        if (!GetDSVariable(QString::fromLatin1(name), value, units))
-            continue;
-        float converted = 0.0F;
-        if (ConvertTypedValue(converted, value) && *setPoint == 0.0F)
-            *setPoint = converted;
+        const QString wanted = QString::fromLatin1(name).toLower();
+        for (qint32 i = 0; i < slotCount; ++i) {
+            if (wanted != names[i] && wanted != namesWithUnits[i])
+                continue;
+            float converted = 0.0F;
+            if (ConvertTypedValue(converted, DSUserVariable_Value(i)) && *setPoint == 0.0F)
+                *setPoint = converted;
+            break;
+        }
     }
 }
 
@@ -881,21 +896,21 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
         return false;
     }
     // 2. Debug variables (a negative count reads none).
-    const QString debugFailed = GetLangString(3829, QStringLiteral("Unable to import debug variables"));
+    auto debugFailed = [] { return GetLangString(3829, QStringLiteral("Unable to import debug variables")); };
     for (qint32 i = 0; i < m_Header.DebugVariableCount; ++i) {
         const qint64 at = c.Pos();
         qint32 id = 0;
         if (!c.ReadLong(id)) {
-            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            message = debugFailed() + QStringLiteral(" -> ") + TruncatedMessage(at);
             return false;
         }
         if (id != kSecDebugVariable) {
-            message = debugFailed + QStringLiteral(" -> ");
+            message = debugFailed() + QStringLiteral(" -> ");
             return false;
         }
         const qint64 b = c.Pos();
         if (!c.Need(kDebugVariableSize)) {
-            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(b);
+            message = debugFailed() + QStringLiteral(" -> ") + TruncatedMessage(b);
             return false;
         }
         DebugVariableRecord v;
@@ -911,7 +926,7 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
     m_SampleStart = c.Pos();
     m_Index = index;
     const qint32 n = std::max<qint32>(0, m_Header.SampleCount);
-    const QString dataFailed = GetLangString(2208, QStringLiteral("Unable to import dataset data"));
+    auto dataFailed = [] { return GetLangString(2208, QStringLiteral("Unable to import dataset data")); };
     // 4. Samples. A step without samples is kept; samples that run past the end of
     //    the file fail the step, since nothing after them can be found.
     if (loadSamples) {
@@ -927,12 +942,12 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {
             CreateStreams();
-            message = dataFailed + QStringLiteral(" -> ") + dataMessage;
+            message = dataFailed() + QStringLiteral(" -> ") + dataMessage;
             if (n > 0)
                 return false;
         }
     } else if (!c.Seek(m_SampleStart) || !c.NeedCount(n, SampleRecordSize(code)) || !c.Skip(n * SampleRecordSize(code))) {
-        message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(m_SampleStart);
+        message = dataFailed() + QStringLiteral(" -> ") + TruncatedMessage(m_SampleStart);
         return false;
     }
     // 5. Extra channels are read past.
@@ -941,7 +956,7 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
         const qint64 at = c.Pos();
         if (channels < 0 || !c.NeedCount(channels, 32) || !c.Skip(channels * 32)
             || !c.NeedCount(channels * n, 4) || !c.Skip(channels * n * 4)) {
-            message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            message = dataFailed() + QStringLiteral(" -> ") + TruncatedMessage(at);
             return false;
         }
     }
