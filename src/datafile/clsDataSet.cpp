@@ -69,7 +69,17 @@ QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 
 clsDataSet::clsDataSet()
 {
-    CreateStreams();
+    CreateStreams(0);
+}
+
+clsDataSet::clsDataSet(ReaderKey)
+    : m_StreamsDeferred(true)
+{
+}
+
+std::shared_ptr<clsDataSet> clsDataSet::MakeForReading()
+{
+    return std::make_shared<clsDataSet>(ReaderKey());
 }
 
 clsDataSet::~clsDataSet()
@@ -77,13 +87,15 @@ clsDataSet::~clsDataSet()
     Destroy();
 }
 
-void clsDataSet::CreateStreams()
+void clsDataSet::CreateStreams(qint32 count)
 {
+    m_StreamsDeferred = false;
     m_Streams.clear();
     m_Streams.reserve(StreamCount);
     for (qint32 type = 0; type < StreamCount; ++type) {
         auto stream = std::make_shared<clsDataStream>();
         stream->Init(this, type);
+        stream->DataCount(std::max<qint32>(0, count));
         m_Streams.push_back(std::move(stream));
     }
 }
@@ -91,6 +103,7 @@ void clsDataSet::CreateStreams()
 void clsDataSet::Destroy()
 {
     ReleasePendingSamples();
+    m_StreamsDeferred = false;
     for (const auto& stream : m_Streams)
         stream->Destroy();
     m_Streams.clear();
@@ -103,6 +116,7 @@ void clsDataSet::Destroy()
 void clsDataSet::Master_ClearSession()
 {
     ReleasePendingSamples();
+    m_StreamsDeferred = false;
     for (const auto& stream : m_Streams)
         stream->Master_ClearSession();
     m_Streams.clear();
@@ -247,6 +261,10 @@ std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
 std::shared_ptr<clsDataStream> clsDataSet::InernalDataStream(qint32 n) const
 {
     EnsureSamplesDecoded();
+    // A step for the reader without samples gets its channels as the default
+    // constructor makes them (the cast is sound as in EnsureSamplesDecoded).
+    if (m_StreamsDeferred)
+        const_cast<clsDataSet*>(this)->CreateStreams(0);
     if (n < 0 || static_cast<size_t>(n) >= m_Streams.size())
         return nullptr;
     return m_Streams[static_cast<size_t>(n)];
@@ -803,8 +821,9 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
 {
     // Records kept back by an earlier reading are decoded first, so that what
     // that reading left on the step (helix angle, tip speed) stands as it would.
-    EnsureSamplesDecoded();
-    CreateStreams();
+    if (m_SamplesPending)
+        DecodePendingSamples();
+    CreateStreams(m_Header.SampleCount);
     if (!CheckSampleBlock(c, code, message))
         return false;
     const qint32 n = m_Header.SampleCount;
@@ -829,9 +848,7 @@ void clsDataSet::DecodePendingSamples()
     const qint32 n = m_PendingCount;
     const qint32 code = m_PendingCode;
     ReleasePendingSamples();
-    CreateStreams();
-    for (const auto& stream : m_Streams)
-        stream->DataCount(n);
+    CreateStreams(n);
     // Checked at import; checked again since decoding reads raw memory.
     clsBinCursor c(bytes);
     if (n < 1 || !c.Seek(start) || !c.NeedCount(n, SampleRecordSize(code)))
@@ -888,7 +905,8 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
 {
     // Records kept back by an earlier reading of this step are decoded first, so
     // that what that reading left on the step stands as it would.
-    EnsureSamplesDecoded();
+    if (m_SamplesPending)
+        DecodePendingSamples();
     QString inner;
     // 1. Step header.
     if (!IO_ImportDSHeader(c, code, inner)) {
@@ -941,7 +959,13 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {
-            CreateStreams();
+            // Without samples the channels are those of a new step: made on first use.
+            if (m_Header.SampleCount < 1) {
+                m_Streams.clear();
+                m_StreamsDeferred = true;
+            } else {
+                CreateStreams(m_Header.SampleCount);
+            }
             message = dataFailed() + QStringLiteral(" -> ") + dataMessage;
             if (n > 0)
                 return false;
@@ -961,7 +985,11 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
         }
     }
     // 6. Finish the step (samples kept back set these when they are decoded).
-    if (!m_SamplesPending) {
+    if (m_StreamsDeferred) {
+        // Channels still to be made are new ones, whose greatest value is 0.
+        m_HelixAngle = 0.0F;
+        m_TipSpeed = 0.0F;
+    } else if (!m_SamplesPending) {
         if (const auto helix = DataStream(2))
             m_HelixAngle = helix->MaxVal();
         if (const auto tip = DataStream(1))

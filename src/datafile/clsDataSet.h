@@ -28,6 +28,12 @@ class clsDataSet : public std::enable_shared_from_this<clsDataSet>,
                    public RegisteredObject<clsDataSet>,
                    public LiveCounted<clsDataSet>
 {
+    // Only the step itself makes steps for the reader.
+    struct ReaderKey
+    {
+        explicit ReaderKey() = default;
+    };
+
 public:
     static constexpr const char* ClassName = "clsDataSet";
     static constexpr qint32 StreamCount = 25;
@@ -35,6 +41,10 @@ public:
 
     clsDataSet();
     ~clsDataSet();
+    // A step for the reader: its 25 channels are made when its samples are
+    // decoded, or on first use as the default constructor would have made them.
+    static std::shared_ptr<clsDataSet> MakeForReading();
+    explicit clsDataSet(ReaderKey);
     clsDataSet(const clsDataSet&) = delete;
     clsDataSet& operator=(const clsDataSet&) = delete;
 
@@ -204,7 +214,8 @@ public:
     bool IO_ImportDSData(clsBinCursor& cursor, qint32 versionCode, QString& message);
 
 private:
-    void CreateStreams();
+    // Makes the 25 channels afresh, each sized to `count` samples (not allocated).
+    void CreateStreams(qint32 count);
     // The sample-block checks shared by the eager and the deferred reading: the
     // cursor at the samples, at least one sample, every record within the bytes.
     bool CheckSampleBlock(clsBinCursor& cursor, qint32 versionCode, QString& message);
@@ -235,6 +246,8 @@ private:
     qint32 m_PendingCount = 0;
     qint32 m_PendingCode = 0;
     bool m_SamplesPending = false;
+    // The channels are still to be made (a step for the reader before first use).
+    bool m_StreamsDeferred = false;
     float m_HelixAngle = 0.0F;
     float m_TipSpeed = 0.0F;
     qint16 m_PreviousDSType = 0;

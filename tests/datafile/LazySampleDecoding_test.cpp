@@ -3,6 +3,8 @@
 // and the steps let go of the file's bytes once they are decoded.
 #include "support/SampleFiles.h"
 
+#include "platform/LiveObjectCounter.h"
+
 #include "DataFileTestSupport.h"
 
 #include <cstring>
@@ -132,7 +134,10 @@ TEST(LazySampleDecoding, StepsDecodeOnFirstUseAndThenLetGoOfTheFileBytes)
 {
     const QByteArray bytes = MixedSteps(31).AppendEveryTaggedSection().Build();
     ASSERT_TRUE(bytes.isDetached());
+    const qint32 streamsBefore = LiveObjectCounts::Count(QStringLiteral("clsDataStream"));
     auto file = ImportLazily(bytes);
+    // No channel is made before something needs one.
+    EXPECT_EQ(LiveObjectCounts::Count(QStringLiteral("clsDataStream")), streamsBefore);
     ASSERT_EQ(file->DSList().Count(), 4);
     // Imported and checked, nothing decoded: the steps with samples share the
     // bytes (no copy), the step without samples holds nothing.
@@ -151,6 +156,7 @@ TEST(LazySampleDecoding, StepsDecodeOnFirstUseAndThenLetGoOfTheFileBytes)
 
     // Each way in decodes its own step only.
     (void)Step(*file, 1)->InernalDataStream(3);
+    EXPECT_EQ(LiveObjectCounts::Count(QStringLiteral("clsDataStream")), streamsBefore + 25);
     EXPECT_FALSE(Step(*file, 1)->SamplesPending());
     EXPECT_TRUE(Step(*file, 0)->SamplesPending());
     EXPECT_TRUE(Step(*file, 3)->SamplesPending());
