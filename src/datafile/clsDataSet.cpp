@@ -148,8 +148,12 @@ float clsDataSet::TimerData() const
 
 QDateTime clsDataSet::EndDateCorrected() const
 {
-    const auto seconds = static_cast<qint64>(std::nearbyint(TimerData()));
-    return m_Header.StartDate.addSecs(seconds);
+    const double seconds = std::nearbyint(static_cast<double>(TimerData()));
+    // A damaged file can hold test times that span more than any date range (or
+    // are not numbers at all): such a step has no end date.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e15)
+        return QDateTime();
+    return m_Header.StartDate.addSecs(static_cast<qint64>(seconds));
 }
 
 float clsDataSet::HelixAngle() const
