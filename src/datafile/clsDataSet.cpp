@@ -60,6 +60,46 @@ float RoundedMillimetres(float metres)
     return static_cast<float>(std::nearbyint(metres * 1000.0F));
 }
 
+struct ColumnStatistics
+{
+    float MinVal;
+    qint32 MinIndex;
+    float MaxVal;
+    qint32 MaxIndex;
+};
+
+// Seeded from the first and the last sample, then a strictly smaller or larger
+// sample wins; count >= 1. Kept out of line: inlined into the decoding loop, the
+// running minimum and maximum went through memory on every sample (twice as slow).
+[[gnu::noinline]] ColumnStatistics StatisticsOf(const float* col, size_t count)
+{
+    const float first = col[0];
+    const float last = col[count - 1];
+    const auto lastIndex = static_cast<qint32>(count - 1);
+    float minVal = first;
+    float maxVal = last;
+    qint32 minIndex = 0;
+    qint32 maxIndex = lastIndex;
+    if (first > last) {
+        minVal = last;
+        minIndex = lastIndex;
+        maxVal = first;
+        maxIndex = 0;
+    }
+    for (size_t j = 0; j < count; ++j) {
+        const float v = col[j];
+        if (v < minVal) {
+            minVal = v;
+            minIndex = static_cast<qint32>(j);
+        }
+        if (v > maxVal) {
+            maxVal = v;
+            maxIndex = static_cast<qint32>(j);
+        }
+    }
+    return {minVal, minIndex, maxVal, maxIndex};
+}
+
 QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
     return PadText(c.CharsAt(offset, n), width);
@@ -763,53 +803,33 @@ void clsDataSet::DecodeSamples(const char* records, qint32 n, qint32 code)
         const bool secondsToMs = code == 18 && k == 0;
         // Test time (ms), height (mm), energies (mJ) are held in s, m and J.
         const bool perThousand = k == 0 || k == 3 || k == 5 || k == 6;
-        std::vector<float> samples;
-        if (field < 0) {
-            samples.assign(count, 0.0F); // 0 / 1000 is 0
-        } else {
-            samples.reserve(count);
+        // Sized once, then each pass is a plain loop the compiler can vectorise;
+        // measured, this beats filling by push_back without the zero fill.
+        std::vector<float> samples(count, 0.0F);
+        float* out = samples.data();
+        if (field >= 0) {
             const char* p = records + field;
-            for (size_t j = 0; j < count; ++j, p += recordSize) {
-                float v = SingleFrom(p);
-                if (secondsToMs)
-                    v = v * 1000.0F;
-                if (perThousand)
-                    v = v / 1000.0F;
-                samples.push_back(v);
+            for (size_t j = 0; j < count; ++j, p += recordSize)
+                out[j] = SingleFrom(p);
+            if (secondsToMs) {
+                for (size_t j = 0; j < count; ++j)
+                    out[j] = out[j] * 1000.0F;
+            }
+            if (perThousand) {
+                for (size_t j = 0; j < count; ++j)
+                    out[j] = out[j] / 1000.0F;
             }
         }
 
-        const float first = samples[0];
-        const float last = samples[count - 1];
-        float minVal = first;
-        float maxVal = last;
-        qint32 minIndex = 0;
-        qint32 maxIndex = n - 1;
-        if (first > last) {
-            minVal = last;
-            minIndex = n - 1;
-            maxVal = first;
-            maxIndex = 0;
-        }
-        for (size_t j = 0; j < count; ++j) {
-            const float v = samples[j];
-            if (v < minVal) {
-                minVal = v;
-                minIndex = static_cast<qint32>(j);
-            }
-            if (v > maxVal) {
-                maxVal = v;
-                maxIndex = static_cast<qint32>(j);
-            }
-        }
+        const ColumnStatistics st = StatisticsOf(out, count);
         clsDataStream& s = *m_Streams[static_cast<size_t>(k)];
         s.Available(true);
         s.AdoptSamples(std::move(samples));
-        s.AllTheSame(minVal == maxVal);
-        s.MinVal(minVal);
-        s.MinValIndex(minIndex);
-        s.MaxVal(maxVal);
-        s.MaxValIndex(maxIndex);
+        s.AllTheSame(st.MinVal == st.MaxVal);
+        s.MinVal(st.MinVal);
+        s.MinValIndex(st.MinIndex);
+        s.MaxVal(st.MaxVal);
+        s.MaxValIndex(st.MaxIndex);
         s.IsCalculated(true);
     }
 
