@@ -1,8 +1,11 @@
 // Reading a large data file: 70 test steps of 5,000 samples each (about 14 MB),
-// from the bytes in memory into the data-file model with every channel's
-// statistics and averaging regions. Reports the time per file and the rate in MB.
+// from the bytes in memory into the data-file model. ReadDataFile reads and checks
+// every step, whose samples are decoded on first use; ReadDataFileAndDecode also
+// decodes every step (channels, statistics and averaging regions). Reports the
+// time per file and the rate in MB.
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
 #include "support/DataFileBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +26,7 @@ QByteArray LargeFile()
     return b.Build();
 }
 
-void ReadDataFile(benchmark::State& state)
+void Read(benchmark::State& state, bool decode)
 {
     const QByteArray bytes = LargeFile();
     for (auto _ : state) {
@@ -36,6 +39,10 @@ void ReadDataFile(benchmark::State& state)
             state.SkipWithError("the file did not read");
             break;
         }
+        if (decode) {
+            for (const auto& ds : file.DSList())
+                ds->EnsureSamplesDecoded();
+        }
         benchmark::DoNotOptimize(file.DSList().Count());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -45,7 +52,17 @@ void ReadDataFile(benchmark::State& state)
                                                     benchmark::Counter::kIsIterationInvariantRate
                                                         | benchmark::Counter::kInvert);
 }
+void ReadDataFile(benchmark::State& state)
+{
+    Read(state, false);
+}
 BENCHMARK(ReadDataFile)->Unit(benchmark::kMillisecond);
+
+void ReadDataFileAndDecode(benchmark::State& state)
+{
+    Read(state, true);
+}
+BENCHMARK(ReadDataFileAndDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

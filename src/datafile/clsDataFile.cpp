@@ -613,7 +613,7 @@ bool clsDataFile::IO_ImportDataSets(clsBinCursor& cursor, QString& message, bool
                 message += QStringLiteral(" -> ") + TruncatedMessage(at);
             return FailDataSets(message);
         }
-        auto dataSet = std::make_shared<clsDataSet>();
+        auto dataSet = clsDataSet::MakeForReading();
         dataSet->DataFile(this);
         m_DSList.Add(dataSet);
         emit DataSetImportStatus(3, QString(), i);

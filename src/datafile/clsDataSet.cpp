@@ -60,6 +60,46 @@ float RoundedMillimetres(float metres)
     return static_cast<float>(std::nearbyint(metres * 1000.0F));
 }
 
+struct ColumnStatistics
+{
+    float MinVal;
+    qint32 MinIndex;
+    float MaxVal;
+    qint32 MaxIndex;
+};
+
+// Seeded from the first and the last sample, then a strictly smaller or larger
+// sample wins; count >= 1. Kept out of line: inlined into the decoding loop, the
+// running minimum and maximum went through memory on every sample (twice as slow).
+[[gnu::noinline]] ColumnStatistics StatisticsOf(const float* col, size_t count)
+{
+    const float first = col[0];
+    const float last = col[count - 1];
+    const auto lastIndex = static_cast<qint32>(count - 1);
+    float minVal = first;
+    float maxVal = last;
+    qint32 minIndex = 0;
+    qint32 maxIndex = lastIndex;
+    if (first > last) {
+        minVal = last;
+        minIndex = lastIndex;
+        maxVal = first;
+        maxIndex = 0;
+    }
+    for (size_t j = 0; j < count; ++j) {
+        const float v = col[j];
+        if (v < minVal) {
+            minVal = v;
+            minIndex = static_cast<qint32>(j);
+        }
+        if (v > maxVal) {
+            maxVal = v;
+            maxIndex = static_cast<qint32>(j);
+        }
+    }
+    return {minVal, minIndex, maxVal, maxIndex};
+}
+
 QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
     return PadText(c.CharsAt(offset, n), width);
@@ -69,7 +109,17 @@ QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 
 clsDataSet::clsDataSet()
 {
-    CreateStreams();
+    CreateStreams(0);
+}
+
+clsDataSet::clsDataSet(ReaderKey)
+    : m_StreamsDeferred(true)
+{
+}
+
+std::shared_ptr<clsDataSet> clsDataSet::MakeForReading()
+{
+    return std::make_shared<clsDataSet>(ReaderKey());
 }
 
 clsDataSet::~clsDataSet()
@@ -77,19 +127,23 @@ clsDataSet::~clsDataSet()
     Destroy();
 }
 
-void clsDataSet::CreateStreams()
+void clsDataSet::CreateStreams(qint32 count)
 {
+    m_StreamsDeferred = false;
     m_Streams.clear();
     m_Streams.reserve(StreamCount);
     for (qint32 type = 0; type < StreamCount; ++type) {
         auto stream = std::make_shared<clsDataStream>();
         stream->Init(this, type);
+        stream->DataCount(std::max<qint32>(0, count));
         m_Streams.push_back(std::move(stream));
     }
 }
 
 void clsDataSet::Destroy()
 {
+    ReleasePendingSamples();
+    m_StreamsDeferred = false;
     for (const auto& stream : m_Streams)
         stream->Destroy();
     m_Streams.clear();
@@ -101,6 +155,8 @@ void clsDataSet::Destroy()
 
 void clsDataSet::Master_ClearSession()
 {
+    ReleasePendingSamples();
+    m_StreamsDeferred = false;
     for (const auto& stream : m_Streams)
         stream->Master_ClearSession();
     m_Streams.clear();
@@ -132,8 +188,24 @@ float clsDataSet::TimerData() const
 
 QDateTime clsDataSet::EndDateCorrected() const
 {
-    const auto seconds = static_cast<qint64>(std::nearbyint(TimerData()));
-    return m_Header.StartDate.addSecs(seconds);
+    const double seconds = std::nearbyint(static_cast<double>(TimerData()));
+    // A damaged file can hold test times that span more than any date range (or
+    // are not numbers at all): such a step has no end date.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e15)
+        return QDateTime();
+    return m_Header.StartDate.addSecs(static_cast<qint64>(seconds));
+}
+
+float clsDataSet::HelixAngle() const
+{
+    EnsureSamplesDecoded();
+    return m_HelixAngle;
+}
+
+float clsDataSet::TipSpeed() const
+{
+    EnsureSamplesDecoded();
+    return m_TipSpeed;
 }
 
 float clsDataSet::HeightMin_mm() const
@@ -232,6 +304,11 @@ std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
 
 std::shared_ptr<clsDataStream> clsDataSet::InernalDataStream(qint32 n) const
 {
+    EnsureSamplesDecoded();
+    // A step for the reader without samples gets its channels as the default
+    // constructor makes them (the cast is sound as in EnsureSamplesDecoded).
+    if (m_StreamsDeferred)
+        const_cast<clsDataSet*>(this)->CreateStreams(0);
     if (n < 0 || static_cast<size_t>(n) >= m_Streams.size())
         return nullptr;
     return m_Streams[static_cast<size_t>(n)];
@@ -275,6 +352,7 @@ qint32 clsDataSet::AverageBounds_Lo(qint32 i) const
 {
     if (i < 0 || i >= AverageRegionCount)
         throw std::out_of_range("clsDataSet::AverageBounds_Lo: region outside 0 to 5");
+    EnsureSamplesDecoded();
     return m_AverageBoundsLo[static_cast<size_t>(i)];
 }
 
@@ -282,6 +360,7 @@ qint32 clsDataSet::AverageBounds_Hi(qint32 i) const
 {
     if (i < 0 || i >= AverageRegionCount)
         throw std::out_of_range("clsDataSet::AverageBounds_Hi: region outside 0 to 5");
+    EnsureSamplesDecoded();
     return m_AverageBoundsHi[static_cast<size_t>(i)];
 }
 
@@ -587,12 +666,15 @@ bool clsDataSet::IO_ImportDSHeader(clsBinCursor& c, qint32 code, QString& messag
     }
     namespace W = DataSetWidth;
     DataSetHeader h;
-    for (size_t i = 0; i < kUserVariableSlots; ++i) {
-        h.UserVarName[i] = PadText(QString(), W::UserVarName);
-        h.UserVarUnits[i] = PadText(QString(), W::UserVarUnits);
-        h.UserVarValue[i] = PadText(QString(), W::UserVarValue);
+    // The older layouts hold no step texts: they stay blank at their widths.
+    if (code < 20) {
+        for (size_t i = 0; i < kUserVariableSlots; ++i) {
+            h.UserVarName[i] = PadText(QString(), W::UserVarName);
+            h.UserVarUnits[i] = PadText(QString(), W::UserVarUnits);
+            h.UserVarValue[i] = PadText(QString(), W::UserVarValue);
+        }
+        h.Spare = PadText(QString(), W::Spare);
     }
-    h.Spare = PadText(QString(), W::Spare);
     if (code >= 20) {
         h.StartDate = c.DateAt(b + 0);
         h.EndDate = c.DateAt(b + 8);
@@ -685,9 +767,8 @@ void clsDataSet::SetAverageBounds()
         v = std::max(v, 0);
 }
 
-bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
+bool clsDataSet::CheckSampleBlock(clsBinCursor& c, qint32 code, QString& message)
 {
-    CreateStreams();
     const qint32 n = m_Header.SampleCount;
     if (!c.Seek(m_SampleStart))
         return false;
@@ -695,77 +776,60 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
         m_DataImported = false;
         return false;
     }
-    const qint64 recordSize = SampleRecordSize(code);
-    if (!c.NeedCount(n, recordSize)) {
+    if (!c.NeedCount(n, SampleRecordSize(code))) {
         message = TruncatedMessage(c.Pos());
         return false;
     }
+    return true;
+}
 
-    // Each recorded column goes straight into its stream.
-    std::array<float*, kRecordedColumns> columns{};
+void clsDataSet::DecodeSamples(const char* records, qint32 n, qint32 code)
+{
+    const qint64 recordSize = SampleRecordSize(code);
+    const auto count = static_cast<size_t>(n);
     for (qint32 k = 0; k < kRecordedColumns; ++k) {
+        // Where column k sits in a record: versions up to 1.3 hold columns 1 to 7
+        // in their first seven fields; version 1.4 records are read past, as
+        // their fields are not known, so every column stays 0; later versions
+        // hold all ten columns in order.
+        qint64 field = -1;
+        if (code <= 16) {
+            if (k >= 1 && k <= 7)
+                field = 4 * (k - 1);
+        } else if (code >= 18) {
+            field = 4 * k;
+        }
+        // Version 1.3 stores the test time in seconds; it is taken back to ms.
+        const bool secondsToMs = code == 18 && k == 0;
+        // Test time (ms), height (mm), energies (mJ) are held in s, m and J.
+        const bool perThousand = k == 0 || k == 3 || k == 5 || k == 6;
+        // Sized once, then each pass is a plain loop the compiler can vectorise;
+        // measured, this beats filling by push_back without the zero fill.
+        std::vector<float> samples(count, 0.0F);
+        float* out = samples.data();
+        if (field >= 0) {
+            const char* p = records + field;
+            for (size_t j = 0; j < count; ++j, p += recordSize)
+                out[j] = SingleFrom(p);
+            if (secondsToMs) {
+                for (size_t j = 0; j < count; ++j)
+                    out[j] = out[j] * 1000.0F;
+            }
+            if (perThousand) {
+                for (size_t j = 0; j < count; ++j)
+                    out[j] = out[j] / 1000.0F;
+            }
+        }
+
+        const ColumnStatistics st = StatisticsOf(out, count);
         clsDataStream& s = *m_Streams[static_cast<size_t>(k)];
         s.Available(true);
-        s.ResizeArray();
-        columns[static_cast<size_t>(k)] = s.MutableSamples().data();
-    }
-    const char* p = c.Bytes().constData() + c.Pos();
-    const auto count = static_cast<size_t>(n);
-    if (code <= 16) {
-        for (size_t j = 0; j < count; ++j, p += recordSize) {
-            for (size_t k = 1; k <= 7; ++k)
-                columns[k][j] = SingleFrom(p + 4 * (k - 1));
-        }
-    } else if (code >= 18) {
-        for (size_t j = 0; j < count; ++j, p += recordSize) {
-            for (size_t k = 0; k < kRecordedColumns; ++k)
-                columns[k][j] = SingleFrom(p + 4 * k);
-        }
-    }
-    // Version 1.4 records are read past: their fields are not known, every column stays 0.
-    c.Skip(static_cast<qint64>(n) * recordSize);
-
-    if (code == 18) {
-        for (size_t j = 0; j < count; ++j)
-            columns[0][j] = columns[0][j] * 1000.0F;
-    }
-    for (size_t k : {size_t(0), size_t(3), size_t(5), size_t(6)}) {
-        float* col = columns[k];
-        for (size_t j = 0; j < count; ++j)
-            col[j] = col[j] / 1000.0F;
-    }
-
-    for (size_t k = 0; k < kRecordedColumns; ++k) {
-        clsDataStream& s = *m_Streams[k];
-        const float* col = columns[k];
-        const float first = col[0];
-        const float last = col[count - 1];
-        float minVal = first;
-        float maxVal = last;
-        qint32 minIndex = 0;
-        qint32 maxIndex = n - 1;
-        if (first > last) {
-            minVal = last;
-            minIndex = n - 1;
-            maxVal = first;
-            maxIndex = 0;
-        }
-        for (size_t j = 0; j < count; ++j) {
-            const float v = col[j];
-            if (v < minVal) {
-                minVal = v;
-                minIndex = static_cast<qint32>(j);
-            }
-            if (v > maxVal) {
-                maxVal = v;
-                maxIndex = static_cast<qint32>(j);
-            }
-        }
-        s.AllTheSame(minVal == maxVal);
-        s.MinVal(minVal);
-        s.MinValIndex(minIndex);
-        s.MaxVal(maxVal);
-        s.MaxValIndex(maxIndex);
+        s.AdoptSamples(std::move(samples));
+        s.AllTheSame(st.MinVal == st.MaxVal);
+        s.MinVal(st.MinVal);
+        s.MinValIndex(st.MinIndex);
+        s.MaxVal(st.MaxVal);
+        s.MaxValIndex(st.MaxIndex);
         s.IsCalculated(true);
     }
 
@@ -775,7 +839,58 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
     m_Streams[6]->IsCalculated(false);
     m_Streams[7]->IsCalculated(false);
     m_DataImported = true;
+}
+
+bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
+{
+    // Records kept back by an earlier reading are decoded first, so that what
+    // that reading left on the step (helix angle, tip speed) stands as it would.
+    if (m_SamplesPending)
+        DecodePendingSamples();
+    CreateStreams(m_Header.SampleCount);
+    if (!CheckSampleBlock(c, code, message))
+        return false;
+    const qint32 n = m_Header.SampleCount;
+    DecodeSamples(c.Bytes().constData() + c.Pos(), n, code);
+    c.Skip(static_cast<qint64>(n) * SampleRecordSize(code));
     return true;
+}
+
+void clsDataSet::EnsureSamplesDecoded() const
+{
+    // Decoding only fills in what the step already stands for; steps are made by
+    // make_shared and are never const objects, so the cast is sound.
+    if (m_SamplesPending)
+        const_cast<clsDataSet*>(this)->DecodePendingSamples();
+}
+
+void clsDataSet::DecodePendingSamples()
+{
+    // The share of the file's bytes goes when this function returns.
+    const QByteArray bytes = std::move(m_PendingBytes);
+    const qint64 start = m_PendingStart;
+    const qint32 n = m_PendingCount;
+    const qint32 code = m_PendingCode;
+    ReleasePendingSamples();
+    CreateStreams(n);
+    // Checked at import; checked again since decoding reads raw memory.
+    clsBinCursor c(bytes);
+    if (n < 1 || !c.Seek(start) || !c.NeedCount(n, SampleRecordSize(code)))
+        return;
+    DecodeSamples(bytes.constData() + start, n, code);
+    if (const auto helix = DataStream(2))
+        m_HelixAngle = helix->MaxVal();
+    if (const auto tip = DataStream(1))
+        m_TipSpeed = tip->MaxVal();
+}
+
+void clsDataSet::ReleasePendingSamples()
+{
+    m_PendingBytes = QByteArray();
+    m_PendingStart = 0;
+    m_PendingCount = 0;
+    m_PendingCode = 0;
+    m_SamplesPending = false;
 }
 
 void clsDataSet::CompleteSetPoints()
@@ -787,19 +902,35 @@ void clsDataSet::CompleteSetPoints()
         {&m_Header.HoldForceDemand, "Hold Force"},
         {&m_Header.TestForceDemand, "Test Force"},
     };
+    // As GetDSVariable by each name, with the step's names lowered once.
+    const qint32 slotCount = DSUserVariable_Count();
+    if (slotCount == 0)
+        return;
+    QStringList names;
+    QStringList namesWithUnits;
+    for (qint32 i = 0; i < slotCount; ++i) {
+        names.append(DSUserVariable_Name(i).toLower());
+        namesWithUnits.append(DSUserVariable_NameUnits(i).toLower());
+    }
     for (const auto& [setPoint, name] : pairs) {
-        QString value;
-        QString units;
-        if (!GetDSVariable(QString::fromLatin1(name), value, units))
-            continue;
-        float converted = 0.0F;
-        if (ConvertTypedValue(converted, value) && *setPoint == 0.0F)
-            *setPoint = converted;
+        const QString wanted = QString::fromLatin1(name).toLower();
+        for (qint32 i = 0; i < slotCount; ++i) {
+            if (wanted != names[i] && wanted != namesWithUnits[i])
+                continue;
+            float converted = 0.0F;
+            if (ConvertTypedValue(converted, DSUserVariable_Value(i)) && *setPoint == 0.0F)
+                *setPoint = converted;
+            break;
+        }
     }
 }
 
 bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, bool loadSamples, qint32 index)
 {
+    // Records kept back by an earlier reading of this step are decoded first, so
+    // that what that reading left on the step stands as it would.
+    if (m_SamplesPending)
+        DecodePendingSamples();
     QString inner;
     // 1. Step header.
     if (!IO_ImportDSHeader(c, code, inner)) {
@@ -807,21 +938,21 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
         return false;
     }
     // 2. Debug variables (a negative count reads none).
-    const QString debugFailed = GetLangString(3829, QStringLiteral("Unable to import debug variables"));
+    auto debugFailed = [] { return GetLangString(3829, QStringLiteral("Unable to import debug variables")); };
     for (qint32 i = 0; i < m_Header.DebugVariableCount; ++i) {
         const qint64 at = c.Pos();
         qint32 id = 0;
         if (!c.ReadLong(id)) {
-            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            message = debugFailed() + QStringLiteral(" -> ") + TruncatedMessage(at);
             return false;
         }
         if (id != kSecDebugVariable) {
-            message = debugFailed + QStringLiteral(" -> ");
+            message = debugFailed() + QStringLiteral(" -> ");
             return false;
         }
         const qint64 b = c.Pos();
         if (!c.Need(kDebugVariableSize)) {
-            message = debugFailed + QStringLiteral(" -> ") + TruncatedMessage(b);
+            message = debugFailed() + QStringLiteral(" -> ") + TruncatedMessage(b);
             return false;
         }
         DebugVariableRecord v;
@@ -837,18 +968,34 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
     m_SampleStart = c.Pos();
     m_Index = index;
     const qint32 n = std::max<qint32>(0, m_Header.SampleCount);
-    const QString dataFailed = GetLangString(2208, QStringLiteral("Unable to import dataset data"));
+    auto dataFailed = [] { return GetLangString(2208, QStringLiteral("Unable to import dataset data")); };
     // 4. Samples. A step without samples is kept; samples that run past the end of
     //    the file fail the step, since nothing after them can be found.
     if (loadSamples) {
+        // Every check is made now; the decoding waits for first use.
         QString dataMessage;
-        if (!IO_ImportDSData(c, code, dataMessage)) {
-            message = dataFailed + QStringLiteral(" -> ") + dataMessage;
+        if (CheckSampleBlock(c, code, dataMessage)) {
+            m_PendingBytes = c.Bytes();
+            m_PendingStart = m_SampleStart;
+            m_PendingCount = m_Header.SampleCount;
+            m_PendingCode = code;
+            m_SamplesPending = true;
+            m_DataImported = true;
+            c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
+        } else {
+            // Without samples the channels are those of a new step: made on first use.
+            if (m_Header.SampleCount < 1) {
+                m_Streams.clear();
+                m_StreamsDeferred = true;
+            } else {
+                CreateStreams(m_Header.SampleCount);
+            }
+            message = dataFailed() + QStringLiteral(" -> ") + dataMessage;
             if (n > 0)
                 return false;
         }
     } else if (!c.Seek(m_SampleStart) || !c.NeedCount(n, SampleRecordSize(code)) || !c.Skip(n * SampleRecordSize(code))) {
-        message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(m_SampleStart);
+        message = dataFailed() + QStringLiteral(" -> ") + TruncatedMessage(m_SampleStart);
         return false;
     }
     // 5. Extra channels are read past.
@@ -857,15 +1004,21 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
         const qint64 at = c.Pos();
         if (channels < 0 || !c.NeedCount(channels, 32) || !c.Skip(channels * 32)
             || !c.NeedCount(channels * n, 4) || !c.Skip(channels * n * 4)) {
-            message = dataFailed + QStringLiteral(" -> ") + TruncatedMessage(at);
+            message = dataFailed() + QStringLiteral(" -> ") + TruncatedMessage(at);
             return false;
         }
     }
-    // 6. Finish the step.
-    if (const auto helix = DataStream(2))
-        m_HelixAngle = helix->MaxVal();
-    if (const auto tip = DataStream(1))
-        m_TipSpeed = tip->MaxVal();
+    // 6. Finish the step (samples kept back set these when they are decoded).
+    if (m_StreamsDeferred) {
+        // Channels still to be made are new ones, whose greatest value is 0.
+        m_HelixAngle = 0.0F;
+        m_TipSpeed = 0.0F;
+    } else if (!m_SamplesPending) {
+        if (const auto helix = DataStream(2))
+            m_HelixAngle = helix->MaxVal();
+        if (const auto tip = DataStream(1))
+            m_TipSpeed = tip->MaxVal();
+    }
     CompleteSetPoints();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <array>
@@ -27,6 +28,12 @@ class clsDataSet : public std::enable_shared_from_this<clsDataSet>,
                    public RegisteredObject<clsDataSet>,
                    public LiveCounted<clsDataSet>
 {
+    // Only the step itself makes steps for the reader.
+    struct ReaderKey
+    {
+        explicit ReaderKey() = default;
+    };
+
 public:
     static constexpr const char* ClassName = "clsDataSet";
     static constexpr qint32 StreamCount = 25;
@@ -34,6 +41,10 @@ public:
 
     clsDataSet();
     ~clsDataSet();
+    // A step for the reader: its 25 channels are made when its samples are
+    // decoded, or on first use as the default constructor would have made them.
+    static std::shared_ptr<clsDataSet> MakeForReading();
+    explicit clsDataSet(ReaderKey);
     clsDataSet(const clsDataSet&) = delete;
     clsDataSet& operator=(const clsDataSet&) = delete;
 
@@ -98,8 +109,9 @@ public:
     // Whole millimetres of the lowest and highest stored height (halves to even).
     float HeightMin_mm() const;
     float HeightMax_mm() const;
-    float HelixAngle() const { return m_HelixAngle; }
-    float TipSpeed() const { return m_TipSpeed; }
+    // Greatest helix angle and tip speed of the step (from its samples).
+    float HelixAngle() const;
+    float TipSpeed() const;
 
     // Whether the step is used automatically: decided once from the file's version
     // and analysis type and the step type, unless set.
@@ -107,6 +119,15 @@ public:
     void AutoImport(bool value);
 
     // --- streams
+    // The import checks a step's sample records but decodes them only when
+    // something first needs them: the step keeps a share of the file's bytes (no
+    // copy) until then and lets go of it once decoded. Every reader of the streams
+    // or of what is derived from them comes through EnsureSamplesDecoded first.
+    // Not for use from more than one thread at a time.
+    void EnsureSamplesDecoded() const;
+    // True while the step holds sample records it has not decoded yet.
+    bool SamplesPending() const { return m_SamplesPending; }
+
     // The stream of type n (0 to 24) after CalculateRawData on it; null for any
     // other n or once the step has let go of its streams.
     std::shared_ptr<clsDataStream> DataStream(qint32 n);
@@ -188,10 +209,20 @@ public:
     // position of the step in its file.
     bool IO_ImportDS(clsBinCursor& cursor, qint32 versionCode, QString& message, bool loadSamples, qint32 index);
     bool IO_ImportDSHeader(clsBinCursor& cursor, qint32 versionCode, QString& message);
+    // Checks and decodes the samples at once (the data-set reader defers the
+    // decoding; see EnsureSamplesDecoded).
     bool IO_ImportDSData(clsBinCursor& cursor, qint32 versionCode, QString& message);
 
 private:
-    void CreateStreams();
+    // Makes the 25 channels afresh, each sized to `count` samples (not allocated).
+    void CreateStreams(qint32 count);
+    // The sample-block checks shared by the eager and the deferred reading: the
+    // cursor at the samples, at least one sample, every record within the bytes.
+    bool CheckSampleBlock(clsBinCursor& cursor, qint32 versionCode, QString& message);
+    // Fills the recorded channels from n records (n >= 1) whose bytes are checked.
+    void DecodeSamples(const char* records, qint32 n, qint32 versionCode);
+    void DecodePendingSamples();
+    void ReleasePendingSamples();
     void SetAverageBounds();
     bool DecideAutoImport() const;
     bool VersionDefaultAutoImport() const;
@@ -208,6 +239,15 @@ private:
     qint64 m_SampleStart = 0;
     bool m_DataImported = false;
     std::vector<std::shared_ptr<clsDataStream>> m_Streams;
+    // Sample records not decoded yet: a share of the whole file's bytes, with the
+    // offset, count and layout found at import.
+    QByteArray m_PendingBytes;
+    qint64 m_PendingStart = 0;
+    qint32 m_PendingCount = 0;
+    qint32 m_PendingCode = 0;
+    bool m_SamplesPending = false;
+    // The channels are still to be made (a step for the reader before first use).
+    bool m_StreamsDeferred = false;
     float m_HelixAngle = 0.0F;
     float m_TipSpeed = 0.0F;
     qint16 m_PreviousDSType = 0;

@@ -29,7 +29,12 @@ bool clsDataStream::Init(clsDataSet* tDataSet, qint32 tDataStreamType)
     m_DataStreamTypeGroup = DataStreamTypeClass(tDataStreamType);
     m_Name = DataStreamTypeName(tDataStreamType);
     m_Units = DataStreamTypeUnits(tDataStreamType);
-    m_ScaleFactor = static_cast<float>(1.0 / std::pow(10.0, DataStreamTypeScaleExponent(tDataStreamType)));
+    // Every type has one of three exponents; their factors are worked out once.
+    static const float kFactorE0 = static_cast<float>(1.0 / std::pow(10.0, 0));
+    static const float kFactorE3 = static_cast<float>(1.0 / std::pow(10.0, 3));
+    static const float kFactorEMinus3 = static_cast<float>(1.0 / std::pow(10.0, -3));
+    const qint32 exponent = DataStreamTypeScaleExponent(tDataStreamType);
+    m_ScaleFactor = exponent == 0 ? kFactorE0 : (exponent == 3 ? kFactorE3 : kFactorEMinus3);
     m_DataCount = tDataSet != nullptr ? std::max<qint32>(0, tDataSet->SampleCount()) : 0;
     return true;
 }
@@ -37,6 +42,12 @@ bool clsDataStream::Init(clsDataSet* tDataSet, qint32 tDataStreamType)
 void clsDataStream::ResizeArray()
 {
     m_Samples.assign(static_cast<size_t>(std::max<qint32>(0, m_DataCount)), 0.0F);
+    m_SamplesAllocated = true;
+}
+
+void clsDataStream::AdoptSamples(std::vector<float> samples)
+{
+    m_Samples = std::move(samples);
     m_SamplesAllocated = true;
 }
 

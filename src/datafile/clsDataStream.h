@@ -32,6 +32,8 @@ public:
     bool Init(clsDataSet* tDataSet, qint32 tDataStreamType);
     // Allocates DataCount samples, all 0.
     void ResizeArray();
+    // Takes samples filled elsewhere (the reader) in place of ResizeArray.
+    void AdoptSamples(std::vector<float> samples);
     // Recomputes the statistics; Available and IsCalculated become true. Always true.
     bool ProcessAllData();
     // Adds the offset to every sample (each sum a 32-bit float), then ProcessAllData.

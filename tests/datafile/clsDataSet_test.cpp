@@ -7,6 +7,8 @@
 #include "DataFileTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -64,6 +66,20 @@ TEST(clsDataSet, TimerDataAndTheCorrectedEndRoundHalvesToEven)
         ds->Header(h);
         EXPECT_EQ(ds->TimerData(), c.lastSeconds);
         EXPECT_EQ(ds->EndDateCorrected(), h.StartDate.addSecs(c.added));
+    }
+}
+
+TEST(clsDataSet, ATestTimeBeyondAnyDateGivesNoCorrectedEnd)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const QList<float>& times : QList<QList<float>>{{0.0F, 4.0e33F}, {-3.0e38F, 3.0e38F}, {0.0F, inf},
+                                                        {std::nanf(""), 1.0F}}) {
+        SCOPED_TRACE(times[1]);
+        auto ds = HandStep(0, {times}, {0});
+        DataSetHeader h = ds->Header();
+        h.StartDate = QDateTime(QDate(2023, 3, 15), QTime(10, 30), Qt::UTC);
+        ds->Header(h);
+        EXPECT_FALSE(ds->EndDateCorrected().isValid());
     }
 }
 
