@@ -1,30 +1,37 @@
 #include "platform/LiveObjectCounter.h"
 
+#include <map>
+
 namespace sorvala {
 
 namespace {
-QMap<QString, qint32>& counts()
+std::map<QString, qint32>& counts()
 {
     // Never destroyed: objects held by other statics (the application object's
     // lists) still uncount themselves while the program's statics are torn down.
-    static auto* c = new QMap<QString, qint32>();
+    // A std::map keeps every counter at one address, so classes hold on to theirs.
+    static auto* c = new std::map<QString, qint32>();
     return *c;
 }
 } // namespace
 
-void LiveObjectCounts::Add(const char* className, int delta)
+qint32& LiveObjectCounts::Slot(const char* className)
 {
-    counts()[QString::fromLatin1(className)] += delta;
+    return counts()[QString::fromLatin1(className)];
 }
 
 qint32 LiveObjectCounts::Count(const QString& className)
 {
-    return counts().value(className, 0);
+    const auto it = counts().find(className);
+    return it == counts().end() ? 0 : it->second;
 }
 
 QMap<QString, qint32> LiveObjectCounts::All()
 {
-    return counts();
+    QMap<QString, qint32> all;
+    for (const auto& [name, count] : counts())
+        all.insert(name, count);
+    return all;
 }
 
 } // namespace sorvala

@@ -7,7 +7,8 @@ namespace sorvala {
 // Live-instance counts per class name, read by the live-object window.
 class LiveObjectCounts {
 public:
-    static void Add(const char* className, int delta);
+    // The counter of a class; its address never changes.
+    static qint32& Slot(const char* className);
     static qint32 Count(const QString& className);
     static QMap<QString, qint32> All();
 };
@@ -17,10 +18,18 @@ public:
 template <class T>
 class LiveCounted {
 public:
-    LiveCounted() { LiveObjectCounts::Add(T::ClassName, +1); }
-    LiveCounted(const LiveCounted&) { LiveObjectCounts::Add(T::ClassName, +1); }
+    LiveCounted() { ++Counter(); }
+    LiveCounted(const LiveCounted&) { ++Counter(); }
     LiveCounted& operator=(const LiveCounted&) { return *this; }
-    ~LiveCounted() { LiveObjectCounts::Add(T::ClassName, -1); }
+    ~LiveCounted() { --Counter(); }
+
+private:
+    // Looked up once per class: objects are made by the hundred thousand.
+    static qint32& Counter()
+    {
+        static qint32& counter = LiveObjectCounts::Slot(T::ClassName);
+        return counter;
+    }
 };
 
 } // namespace sorvala
