@@ -1,6 +1,6 @@
 #include "datafile/clsBinWriter.h"
 
-#include "datafile/modAnsiText.h"
+#include "foundation/modAnsiText.h"
 #include "datafile/modOleDate.h"
 
 #include <QtEndian>

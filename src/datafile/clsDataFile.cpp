@@ -5,7 +5,7 @@
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileModification.h"
 #include "datafile/clsDataSet.h"
-#include "datafile/modAnsiText.h"
+#include "foundation/modAnsiText.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/clsCRCCalc.h"
 #include "foundation/MlStringModule.h"

@@ -1,4 +1,4 @@
-#include "datafile/modAnsiText.h"
+#include "foundation/modAnsiText.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>

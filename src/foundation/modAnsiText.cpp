@@ -1,6 +1,4 @@
-#include "datafile/modAnsiText.h"
-
-#include "foundation/clsCRCCalc.h"
+#include "foundation/modAnsiText.h"
 
 namespace sorvala {
 namespace {
@@ -33,12 +31,23 @@ QString AnsiBytesToText(const QByteArray& bytes)
     return AnsiBytesToText(bytes.constData(), bytes.size());
 }
 
+quint8 AnsiByteOf(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<quint8>(unit);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == unit)
+            return static_cast<quint8>(0x80 + i);
+    }
+    return static_cast<quint8>('?');
+}
+
 QByteArray TextToAnsiBytes(const QString& text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>(clsCRCCalc::Windows1252Byte(text[i].unicode()));
+        out[i] = static_cast<char>(AnsiByteOf(text[i].unicode()));
     return bytes;
 }
 

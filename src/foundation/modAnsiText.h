@@ -14,5 +14,7 @@ QString AnsiBytesToText(const QByteArray& bytes);
 
 // The reverse: one byte per character; a character the code page lacks becomes "?".
 QByteArray TextToAnsiBytes(const QString& text);
+// The byte of one UTF-16 unit; '?' when the code page has none.
+quint8 AnsiByteOf(char16_t unit);
 
 } // namespace sorvala
