@@ -23,22 +23,9 @@ namespace {
 
 using test::ScopedLocale;
 
-struct LocaleRun {
-    const char* name;
-    QLocale locale;
-    QChar point;
-};
-const LocaleRun kLocales[] = {
-    {"C", QLocale::c(), u'.'},
-    {"de_DE", QLocale(QLocale::German, QLocale::Germany), u','},
-};
-
-QString InLocale(const char* expected, QChar point)
-{
-    QString text = QString::fromUtf8(expected);
-    text.replace(u'.', point);
-    return text;
-}
+using test::InLocale;
+using test::kLocales;
+using test::LocaleRun;
 
 class GlobalsTest : public ::testing::Test {
 protected:

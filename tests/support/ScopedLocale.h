@@ -1,5 +1,6 @@
 #pragma once
 #include <QLocale>
+#include <QString>
 
 namespace sorvala::test {
 
@@ -19,5 +20,24 @@ public:
 private:
     QLocale m_Saved;
 };
+
+// The locales every number case runs under, with the text of "." in each.
+struct LocaleRun {
+    const char* name;
+    QLocale locale;
+    QChar point;
+};
+inline const LocaleRun kLocales[] = {
+    {"C", QLocale::c(), u'.'},
+    {"de_DE", QLocale(QLocale::German, QLocale::Germany), u','},
+};
+
+// An expected number text written with "." shown in a locale's decimal separator.
+inline QString InLocale(const char* expected, QChar point)
+{
+    QString text = QString::fromUtf8(expected);
+    text.replace(u'.', point);
+    return text;
+}
 
 } // namespace sorvala::test
