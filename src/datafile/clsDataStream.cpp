@@ -359,16 +359,15 @@ void clsDataStream::CalculatePeaks(qint32 tFilterPoints)
     const qint32 n = std::min<qint32>(m_DataCount, static_cast<qint32>(m_Samples.size()));
     m_PeakIndexes.clear();
     m_PeakCount = 0;
-    if (n <= 0)
+    // A window of 0 or less holds one sample or none: every slope is 0, so no
+    // sample can be a peak; without samples there is nothing to find.
+    if (n <= 0 || w <= 0)
         return;
     std::vector<float> slopes(static_cast<size_t>(n), 0.0F);
-    for (qint32 i = std::max(w - 1, 0); i < n; ++i) {
+    for (qint32 i = w - 1; i < n; ++i) {
         float intercept = 0.0F;
         LinearRegression(x.get(), *this, i - w, i, slopes[static_cast<size_t>(i)], intercept);
     }
-    // A window of 0 or less takes one sample or none: every slope stays 0.
-    if (w <= 0)
-        std::fill(slopes.begin(), slopes.end(), 0.0F);
     for (qint32 i = 1; i < n; ++i) {
         if (!(slopes[static_cast<size_t>(i - 1)] > 0.0F && slopes[static_cast<size_t>(i)] < 0.0F))
             continue;
