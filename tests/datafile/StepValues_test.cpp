@@ -2,6 +2,7 @@
 // calculated channels and peaks, channel availability, series keys, X labels
 // and X values, and the values the step keeps between calls.
 #include "DataFileTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include "app/modGlobals.h"
 #include "foundation/clsStringList.h"
@@ -787,7 +788,14 @@ TEST(StepValues, XLabelsAndValues)
 
     // X values: the label as a number, else its place in the category list.
     EXPECT_EQ(ds->X1Value(3, {}, nullptr, 0), 2.0F);
-    EXPECT_EQ(ds->X1Value(34, {}, nullptr, 0), 3.5F);
+    for (const test::LocaleRun& run : test::kLocales) {
+        SCOPED_TRACE(run.name);
+        test::ScopedLocale locale(run.locale);
+        EXPECT_EQ(ds->X2Label(34, {}, 0), test::InLocale("3.5", run.point));
+        EXPECT_EQ(ds->X1Value(34, {}, nullptr, 0), 3.5F);
+        // The label holds seven significant digits.
+        EXPECT_FLOAT_EQ(ds->X1Value(41, {}, nullptr, 0), AirFlowRateFromVelocity(3.5F, 50.0F));
+    }
     clsStringList categories;
     categories.AddStr(QStringLiteral("a"));
     categories.AddStr(QStringLiteral("B"));
