@@ -444,8 +444,12 @@ void clsDataFile::LinkDataSets()
     }
     // Test time end to end, Auto-Turn steps included. The ranges come from the
     // time columns alone; a step not yet decoded shifts its times when it is.
+    // A step without samples has no test time: it is not moved and the next
+    // step starts where the last step with samples ended.
     float endTime = 0.0F;
     for (const auto& ds : m_DSList) {
+        if (ds->SampleCount() < 1)
+            continue;
         float minVal = 0.0F;
         float maxVal = 0.0F;
         ds->TestTimeRange(minVal, maxVal);

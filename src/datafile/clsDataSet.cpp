@@ -1475,6 +1475,8 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
     minVal = 0.0F;
     maxVal = 0.0F;
     if (!m_SamplesPending) {
+        if (m_StreamsDeferred)
+            return; // no samples, no channels made yet
         if (const auto t = InernalDataStream(0)) {
             minVal = t->MinVal();
             maxVal = t->MaxVal();
