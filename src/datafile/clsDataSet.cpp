@@ -105,6 +105,39 @@ struct ColumnStatistics
     return {minVal, minIndex, maxVal, maxIndex};
 }
 
+// Lowest and highest test time (s) of n checked sample records, with the
+// arithmetic and comparisons of the decoding, so that the values are equal.
+// Layouts up to 1.4 hold no test time: the decoded column is all 0.
+void TimeColumnRange(const char* records, qint32 n, qint32 code, qint64 recordSize, float& lo, float& hi)
+{
+    lo = 0.0F;
+    hi = 0.0F;
+    if (n < 1 || code < 18)
+        return;
+    auto at = [&](qint64 j) {
+        float v = SingleFrom(records + j * recordSize);
+        if (code == 18)
+            v = v * 1000.0F;
+        return v / 1000.0F;
+    };
+    const float first = at(0);
+    const float last = at(n - 1);
+    if (first > last) {
+        lo = last;
+        hi = first;
+    } else {
+        lo = first;
+        hi = last;
+    }
+    for (qint64 j = 0; j < n; ++j) {
+        const float v = at(j);
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
+    }
+}
+
 QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
     return PadText(c.CharsAt(offset, n), width);
@@ -1483,49 +1516,14 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
         }
         return;
     }
-    const qint32 n = m_PendingCount;
-    const qint32 code = m_PendingCode;
-    const qint64 recordSize = SampleRecordSize(code);
-    clsBinCursor c(m_PendingBytes);
-    if (n < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(n, recordSize))
-        return;
-    float lo = 0.0F;
-    float hi = 0.0F;
-    // Layouts up to 1.4 hold no test time: the decoded column is all 0.
-    if (code >= 18) {
-        const char* p = m_PendingBytes.constData() + m_PendingStart;
-        // The same arithmetic as the decoding, so that the values are equal.
-        auto at = [&](qint64 j) {
-            float v = SingleFrom(p + j * recordSize);
-            if (code == 18)
-                v = v * 1000.0F;
-            return v / 1000.0F;
-        };
-        // The same comparisons as the decoding's statistics.
-        const float first = at(0);
-        const float last = at(n - 1);
-        if (first > last) {
-            lo = last;
-            hi = first;
-        } else {
-            lo = first;
-            hi = last;
-        }
-        for (qint64 j = 0; j < n; ++j) {
-            const float v = at(j);
-            if (v < lo)
-                lo = v;
-            if (v > hi)
-                hi = v;
-        }
-    }
-    // An offset kept for the decoding moves both (float addition is monotonic).
+    // Taken by the sample check; an offset kept for the decoding moves both
+    // (float addition is monotonic, so the shifted samples have these bounds).
+    minVal = m_PendingTimeMin;
+    maxVal = m_PendingTimeMax;
     if (m_PendingTimeOffset != 0.0F) {
-        lo = lo + m_PendingTimeOffset;
-        hi = hi + m_PendingTimeOffset;
+        minVal = minVal + m_PendingTimeOffset;
+        maxVal = maxVal + m_PendingTimeOffset;
     }
-    minVal = lo;
-    maxVal = hi;
 }
 
 void clsDataSet::OffsetTestTime(float offset)
@@ -1672,6 +1670,10 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_PendingCount = m_Header.SampleCount;
             m_PendingCode = code;
             m_SamplesPending = true;
+            // The test-time range is taken now, from the time column alone, so
+            // that the steps' times can be laid end to end without decoding.
+            TimeColumnRange(c.Bytes().constData() + m_SampleStart, m_PendingCount, code, SampleRecordSize(code),
+                            m_PendingTimeMin, m_PendingTimeMax);
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {
