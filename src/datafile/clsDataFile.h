@@ -216,8 +216,15 @@ public:
     void CalculateCycleNumbers();
     // Links the steps in file order, passing over Auto-Turn steps (type 2), which
     // stay unlinked, then lays the steps' test times end to end: each step starts
-    // where the one before it ended, the first at 0. Decodes no samples.
+    // where the one before it ended, the first at 0.
+    //
+    // The times are laid out when a step's samples or test times are first read
+    // (EnsureTestTimeLaidOut, which every such reader calls): then every step's
+    // range comes from its time column alone and a step not yet decoded applies
+    // its offset when it is. So the import reads no sample.
     void LinkDataSets();
+    // Lays the test times out now if LinkDataSets left that to do.
+    void EnsureTestTimeLaidOut();
     // The split height and its step, once the split analysis has found them; a
     // height of 0 until then.
     void FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const;
@@ -351,6 +358,7 @@ private:
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;
     quint64 m_ValuesRevision = 1;
+    bool m_TestTimePending = false;
 };
 
 } // namespace sorvala
