@@ -71,7 +71,12 @@ public:
     bool FlagForRemove() const { return m_FlagForRemove; }
     void FlagForRemove(bool value) { m_FlagForRemove = value; }
     qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
-    void AnalysisTypeID(qint32 value) { m_AnalysisTypeID = value; }
+    // The steps' kept values may follow the type.
+    void AnalysisTypeID(qint32 value)
+    {
+        m_AnalysisTypeID = value;
+        RaiseValuesRevision();
+    }
     qint32 TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(qint32 value) { m_TC_Seconds = value; }
 
