@@ -446,10 +446,8 @@ void clsDataFile::LinkDataSets()
     RaiseValuesRevision();
 }
 
-void clsDataFile::EnsureTestTimeLaidOut()
+void clsDataFile::LayOutTestTime()
 {
-    if (!m_TestTimePending)
-        return;
     m_TestTimePending = false;
     // Test time end to end, Auto-Turn steps included. The ranges come from the
     // time columns alone; a step not yet decoded shifts its times when it is.

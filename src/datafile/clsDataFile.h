@@ -228,8 +228,13 @@ public:
     // range comes from its time column alone and a step not yet decoded applies
     // its offset when it is. So the import reads no sample.
     void LinkDataSets();
-    // Lays the test times out now if LinkDataSets left that to do.
-    void EnsureTestTimeLaidOut();
+    // Lays the test times out now if LinkDataSets left that to do (checked on
+    // every stream read, so the check is inline).
+    void EnsureTestTimeLaidOut()
+    {
+        if (m_TestTimePending)
+            LayOutTestTime();
+    }
     // The split height and its step, once the split analysis has found them; a
     // height of 0 until then.
     void FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const;
@@ -324,6 +329,7 @@ private:
     bool ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message);
     void AddAnalysisMacro(const clsBinCursor& cursor, qint64 at);
     void ImportAnalysis();
+    void LayOutTestTime();
     // The analysis type, the channels of every step for it (the user-variable
     // count follows from the header's names whenever it is asked).
     void DetermineAnalysisType();
