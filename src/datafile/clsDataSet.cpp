@@ -1679,7 +1679,6 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_PendingCount = m_Header.SampleCount;
             m_PendingCode = code;
             m_SamplesPending = true;
-
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {
