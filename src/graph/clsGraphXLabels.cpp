@@ -1,7 +1,6 @@
 #include "graph/clsGraphXLabels.h"
 
 #include "app/modBrintelDebugLogger.h"
-#include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 
 #include <cmath>
@@ -26,46 +25,73 @@ quint32 ValueKey(float value)
 
 void clsGraphXLabels::AddString(float tXValue, float tXPos, const QString& text)
 {
-    std::shared_ptr<clsStringList> target;
+    qint32 index = -1;
     // A value that is not a number equals nothing, not even itself: it always
     // makes an entry of its own.
     const bool comparable = !std::isnan(tXValue);
-    if (comparable) {
-        const auto found = m_IndexByValue.constFind(ValueKey(tXValue));
-        if (found != m_IndexByValue.constEnd())
-            target = m_Entries[found.value()];
-    }
-    if (!target) {
-        target = std::make_shared<clsStringList>();
-        target->XValue(tXValue);
-        target->XPos(tXPos);
+    if (comparable)
+        index = m_IndexByValue.value(ValueKey(tXValue), -1);
+    if (index < 0) {
+        index = count();
         if (comparable)
-            m_IndexByValue.insert(ValueKey(tXValue), count());
-        m_Entries.append(target);
+            m_IndexByValue.insert(ValueKey(tXValue), index);
+        m_Entries.push_back(Entry{tXValue, tXPos, -1, -1});
     }
-    target->AddStr(text, true);
+    Entry& target = m_Entries[static_cast<size_t>(index)];
+    for (qint32 t = target.FirstText; t >= 0; t = m_Texts[static_cast<size_t>(t)].Next) {
+        Text& held = m_Texts[static_cast<size_t>(t)];
+        if (held.Value.compare(text, Qt::CaseInsensitive) == 0) {
+            ++held.Count;
+            return;
+        }
+    }
+    const qint32 added = static_cast<qint32>(m_Texts.size());
+    m_Texts.push_back(Text{text, 1, -1});
+    if (target.LastText >= 0)
+        m_Texts[static_cast<size_t>(target.LastText)].Next = added;
+    else
+        target.FirstText = added;
+    target.LastText = added;
 }
 
-const clsStringList& clsGraphXLabels::entry(qint32 index) const
+const clsGraphXLabels::Entry& clsGraphXLabels::entry(qint32 index) const
 {
     if (index < 0 || index >= count())
         throw std::out_of_range("clsGraphXLabels: entry index outside 0 to count - 1");
-    return *m_Entries[index];
+    return m_Entries[static_cast<size_t>(index)];
 }
 
 float clsGraphXLabels::XValue(qint32 index) const
 {
-    return entry(index).XValue();
+    return entry(index).XValue;
 }
 
 float clsGraphXLabels::XPos(qint32 index) const
 {
-    return entry(index).XPos();
+    return entry(index).XPos;
 }
 
 QString clsGraphXLabels::LabelStr(qint32 index) const
 {
-    return entry(index).GetStringList(false, kLabelSeparator);
+    QString joined;
+    for (qint32 t = entry(index).FirstText; t >= 0; t = m_Texts[static_cast<size_t>(t)].Next) {
+        const QString& value = m_Texts[static_cast<size_t>(t)].Value;
+        if (value.isEmpty())
+            continue;
+        if (!joined.isEmpty())
+            joined += kLabelSeparator;
+        joined += value;
+    }
+    return joined;
+}
+
+qint32 clsGraphXLabels::TextCount(qint32 index, const QString& text) const
+{
+    for (qint32 t = entry(index).FirstText; t >= 0; t = m_Texts[static_cast<size_t>(t)].Next) {
+        if (m_Texts[static_cast<size_t>(t)].Value.compare(text, Qt::CaseInsensitive) == 0)
+            return m_Texts[static_cast<size_t>(t)].Count;
+    }
+    return 0;
 }
 
 void clsGraphXLabels::DebugPrint() const
