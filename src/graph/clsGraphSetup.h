@@ -103,15 +103,25 @@ public:
     qint32 GraphDrawType() const { return m_GraphDrawType; }
     bool TitleAtTop() const { return m_TitleAtTop; }
 
+    // The element records of the layout (the layout of each pass fills them).
     TextBlockLayout& Title() { return m_Title; }
+    const TextBlockLayout& Title() const { return m_Title; }
     TextBlockLayout& X1Title() { return m_X1Title; }
+    const TextBlockLayout& X1Title() const { return m_X1Title; }
     TextBlockLayout& X2Title() { return m_X2Title; }
+    const TextBlockLayout& X2Title() const { return m_X2Title; }
     TextBlockLayout& Y1Title() { return m_Y1Title; }
+    const TextBlockLayout& Y1Title() const { return m_Y1Title; }
     TextBlockLayout& Y2Title() { return m_Y2Title; }
+    const TextBlockLayout& Y2Title() const { return m_Y2Title; }
     TickStripLayout& X1Tick() { return m_X1Tick; }
+    const TickStripLayout& X1Tick() const { return m_X1Tick; }
     TickStripLayout& X2Tick() { return m_X2Tick; }
+    const TickStripLayout& X2Tick() const { return m_X2Tick; }
     TickStripLayout& Y1Tick() { return m_Y1Tick; }
+    const TickStripLayout& Y1Tick() const { return m_Y1Tick; }
     TickStripLayout& Y2Tick() { return m_Y2Tick; }
+    const TickStripLayout& Y2Tick() const { return m_Y2Tick; }
 
 private:
     static void InitTickLayout(TickStripLayout& strip);
