@@ -127,8 +127,9 @@ TEST(clsGraphText, NumberFormats)
 // A "General Date" cell shows its date exactly as the data file's date variable does.
 TEST(clsGraphText, GeneralDateMatchesTheDataFileDate)
 {
-    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                               QLocale(QLocale::French, QLocale::France)};
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Spanish, QLocale::Spain)};
     const double days[] = {45000.0, 45000.5, 45000.8125, 0.75, 36526.25};
     for (const QLocale& locale : locales) {
         ScopedLocale scoped(locale);
