@@ -5,6 +5,7 @@
 #include <QTextItem>
 
 #include <cmath>
+#include <numbers>
 
 namespace sorvala::test {
 
@@ -32,7 +33,7 @@ public:
         text.Ascent = textItem.ascent() * along;
         text.Descent = textItem.descent() * along;
         text.Width = textItem.width() * along;
-        text.Angle = std::atan2(t.m12(), t.m11()) * 180.0 / M_PI;
+        text.Angle = std::atan2(t.m12(), t.m11()) * 180.0 / std::numbers::pi;
         text.Colour = painter()->pen().brush().color();
         m_Device.m_Texts.append(text);
     }
