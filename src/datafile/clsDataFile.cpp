@@ -31,30 +31,6 @@ void CheckHeaderSlot(qint32 n)
         throw std::invalid_argument("clsDataFile: header user-variable slot outside 0 to 5");
 }
 
-// A date as the general date text: the short date and the long time of the user's
-// locale, the time left out at midnight and the date left out on day 0.
-QString GeneralDateText(const QDateTime& value)
-{
-    if (!value.isValid())
-        return QString();
-    const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    // A time without a zone: the zone marker of the long format is dropped.
-    timeFormat.remove(QLatin1Char('t'));
-    timeFormat = timeFormat.trimmed();
-    const bool dayZero = value.date() == QDate(1899, 12, 30);
-    const bool midnight = value.time() == QTime(0, 0);
-    QString text;
-    if (!dayZero)
-        text = locale.toString(value.date(), QLocale::ShortFormat);
-    if (!midnight || dayZero) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += locale.toString(value.time(), timeFormat);
-    }
-    return text;
-}
-
 } // namespace
 
 clsDataFile::clsDataFile()

@@ -1,7 +1,7 @@
 #include "canvas/clsAreaSg.h"
 #include "canvas/modCanvas.h"
 #include "canvas/modQGraph.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
