@@ -8,6 +8,7 @@
 #include "app/modOfficeDetection.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFiles.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
 #include "platform/modDialogServices.h"
@@ -508,7 +509,7 @@ bool clsApplicationOptions::Options_Save()
         if (!m_WriteFailureShown) {
             m_WriteFailureShown = true;
             MsgBox(GetLangString(5021, "Unable to save the settings to the following location:") + QStringLiteral("\n\n  ")
-                       + QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
+                       + QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + message + QStringLiteral("\n\n")
                        + GetLangString(5022, "Changes are kept until the program ends."),
                    vbExclamation | vbOKOnly);
         }
@@ -618,6 +619,10 @@ bool clsApplicationOptions::Options_Load()
     const QString path = SettingsFileName();
     if (path.isEmpty())
         return false;
+    // A save cut off between writing its copy and renaming it over the file leaves
+    // the copy beside it; the settings file itself is whole either way.
+    if (const qint32 removed = RemoveStraySaveCopies(path))
+        DebugLog(QStringLiteral("Stray copies of the settings file removed: ") + QString::number(removed));
     ResetDefaultSeriesColours();
     // The drop-down lists always come from the shipped defaults (the file's copy
     // is never read); building them again adds nothing.
