@@ -432,10 +432,21 @@ void clsApplicationOptions::CheckForExistingPFSettings(const QString& newSetting
     const QString oldPath = QDir(programFolder).filePath(QStringLiteral("SVSettings.dat"));
     if (QFileInfo::exists(newSettingsPath) || !QFileInfo(oldPath).isFile())
         return;
+    // Copied through an atomic save: the older file is removed only once the new
+    // one is complete.
     QFile oldFile(oldPath);
-    if (!oldFile.copy(newSettingsPath)) {
+    QByteArray bytes;
+    if (oldFile.open(QIODevice::ReadOnly))
+        bytes = oldFile.readAll();
+    if (!oldFile.isOpen() || bytes.size() != oldFile.size()) {
         ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(oldFile.error()),
                   oldFile.errorString());
+        return;
+    }
+    oldFile.close();
+    QString message;
+    if (!SaveFileContents(newSettingsPath, bytes, message)) {
+        ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(QFileDevice::CopyError), message);
         return;
     }
     QFile::remove(oldPath);

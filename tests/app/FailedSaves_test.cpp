@@ -79,7 +79,7 @@ bool fullDiskUnder(const QString& folder, const QString& path, const QByteArray&
         return false;
     if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") != 0)
         return false;
-    if (!writeAll(path, previous))
+    if (!path.isEmpty() && !writeAll(path, previous))
         return false;
     const int fd = open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -126,14 +126,21 @@ Attempt decode(const QByteArray& bytes)
     return a;
 }
 
+// Where a save writes and what must survive it.
+struct Target {
+    QString folder;       // where the save writes (the small file system goes over it)
+    QString placedName;   // the previous file in that folder, if any
+    QString keptPath;     // the file that must stay byte for byte
+    QByteArray kept;
+};
+
 // Runs one save in a child under the condition and reports what it left.
-Attempt attemptInChild(Condition condition, const QString& path, const QByteArray& previous,
-                       const std::function<bool(QString&)>& save)
+Attempt attemptInChild(Condition condition, const Target& target, const std::function<bool(QString&)>& save)
 {
     const test::ChildOutcome outcome = test::RunInChild([&] {
         Attempt a;
-        const QString folder = QFileInfo(path).absolutePath();
-        if (condition == Condition::FullDisk && !fullDiskUnder(folder, path, previous)) {
+        if (condition == Condition::FullDisk
+            && !fullDiskUnder(target.folder, target.placedName.isEmpty() ? QString() : target.keptPath, target.kept)) {
             a.unavailable = true;
             return encode(a);
         }
@@ -145,9 +152,9 @@ Attempt attemptInChild(Condition condition, const QString& path, const QByteArra
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         a.returned = save(a.message);
-        a.identical = readAll(path) == previous;
-        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (name != QFileInfo(path).fileName() && name != QStringLiteral("filler"))
+        a.identical = readAll(target.keptPath) == target.kept;
+        for (const QString& name : QDir(target.folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name != target.placedName && name != QStringLiteral("filler"))
                 a.leftovers.append(name);
         }
         return encode(a);
@@ -158,6 +165,18 @@ Attempt attemptInChild(Condition condition, const QString& path, const QByteArra
         return broken;
     }
     return decode(outcome.output);
+}
+
+// What every failed save must show.
+void expectFailedWhole(const Attempt& a, const QString& cause, bool& available)
+{
+    available = available && !a.unavailable;
+    if (a.unavailable)
+        return;
+    EXPECT_FALSE(a.returned);
+    EXPECT_TRUE(a.message.contains(cause)) << a.message.toStdString();
+    EXPECT_TRUE(a.identical);
+    EXPECT_EQ(a.leftovers, QStringList());
 }
 
 // Runs every writer under the condition; false when the machine cannot set it up.
@@ -180,7 +199,8 @@ bool checkEveryWriter(Condition condition)
         const QString path = options.SettingsFileName();
         const QByteArray previous = readAll(path);
         EXPECT_GT(previous.size(), static_cast<qsizetype>(kSizeLimit));
-        const Attempt a = attemptInChild(condition, path, previous, [&](QString& message) {
+        const Target target{QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), path, previous};
+        const Attempt a = attemptInChild(condition, target, [&](QString& message) {
             test::ScopedMessageBoxResponder boxes;
             boxes->Expect(QStringLiteral("Unable to save the settings"), vbOK);
             options.SeriesColour(0, 0x123456); // a change the file does not hold yet
@@ -189,13 +209,26 @@ bool checkEveryWriter(Condition condition)
                 message = boxes->ShownBoxes().first().prompt;
             return saved;
         });
-        available = available && !a.unavailable;
-        if (!a.unavailable) {
-            EXPECT_FALSE(a.returned);
-            EXPECT_TRUE(a.message.contains(cause)) << a.message.toStdString();
-            EXPECT_TRUE(a.identical);
-            EXPECT_EQ(a.leftovers, QStringList());
-        }
+        expectFailedWhole(a, cause, available);
+
+        // A settings file found in the program folder is copied to the settings
+        // folder, and removed there only once the copy is whole.
+        SCOPED_TRACE("settings file moved from the program folder");
+        const QString programFolder = dir.filePath(QStringLiteral("program"));
+        const QString newFolder = dir.filePath(QStringLiteral("settings"));
+        EXPECT_TRUE(QDir().mkpath(programFolder) && QDir().mkpath(newFolder));
+        const QString oldPath = programFolder + QStringLiteral("/SVSettings.dat");
+        EXPECT_TRUE(writeAll(oldPath, previous));
+        const QString newPath = newFolder + QStringLiteral("/SVSettings.dat");
+        const Attempt moved = attemptInChild(condition, {newFolder, QString(), oldPath, previous}, [&](QString& message) {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("CheckForExistingPFSettings"), vbOK);
+            options.CheckForExistingPFSettings(newPath, programFolder);
+            if (!boxes->ShownBoxes().isEmpty())
+                message = boxes->ShownBoxes().first().prompt;
+            return QFileInfo::exists(newPath);
+        });
+        expectFailedWhole(moved, cause, available);
     }
 
     // The header written back into a data file, below and above the size at which
@@ -220,16 +253,11 @@ bool checkEveryWriter(Condition condition)
         DataFileFront front = file.Front();
         front.Header.Material = PadText(QStringLiteral("Dolomite"), 64);
         file.Front(front);
-        const Attempt a = attemptInChild(condition, path, previous,
+        const Attempt a = attemptInChild(condition, {folder, name, path, previous},
                                          [&](QString& text) { return file.IO_ExportFile(path, text); });
-        available = available && !a.unavailable;
-        if (!a.unavailable) {
-            EXPECT_FALSE(a.returned);
+        expectFailedWhole(a, cause, available);
+        if (!a.unavailable)
             EXPECT_TRUE(a.message.startsWith(QStringLiteral("Unable to write file: ") + path)) << a.message.toStdString();
-            EXPECT_TRUE(a.message.contains(cause)) << a.message.toStdString();
-            EXPECT_TRUE(a.identical);
-            EXPECT_EQ(a.leftovers, QStringList());
-        }
         // The parent's copy was never touched by the child's attempt.
         EXPECT_TRUE(readAll(path) == previous);
     }
