@@ -26,8 +26,9 @@ QByteArray ReadFileCapped(QFile& file, qint64 maxBytes)
     // file holds (one byte more shows a file over the cap).
     const qint64 left = std::max<qint64>(0, file.size() - file.pos());
     QByteArray bytes = file.read(std::min(left, maxBytes) + 1);
-    // A file that grew after its size was taken is read on, still under the cap.
-    while (bytes.size() <= maxBytes && !file.atEnd()) {
+    // A file that grew after its size was taken (or that tells no size) is read on
+    // to its end, still under the cap.
+    while (bytes.size() <= maxBytes) {
         const QByteArray more = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
         if (more.isEmpty())
             break;

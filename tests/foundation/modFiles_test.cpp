@@ -59,6 +59,13 @@ TEST(modFiles, ACappedReadAllocatesOnlyWhatTheFileHolds)
         // What was reserved is bounded by what the file holds, not by the cap.
         EXPECT_LE(bytes.capacity(), 2 * std::min<qint64>(row.size, row.cap + 1) + 64);
     }
+
+    // A file that reports no size (the kernel's process files) is still read to its end.
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    ASSERT_EQ(status.size(), 0);
+    const QByteArray text = ReadFileCapped(status, kLargeCap);
+    EXPECT_TRUE(text.contains("\nPid:")) << text.toStdString();
 }
 
 TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
