@@ -61,6 +61,8 @@ bool clsSaveFile::Write(const char* data, qint64 size)
         fail(EFBIG);
     else
         fail(errorNumber);
+    // Give the space back at once; the commit then only reports the failure.
+    Cancel();
     return false;
 }
 
