@@ -8,6 +8,7 @@
 #include "foundation/modAnsiText.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/clsCRCCalc.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
@@ -920,20 +920,11 @@ bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
     const QByteArray front = FileFrontBytes(m_Front, old.left(kCurrentFrontSize));
     const QString writeText = GetLangString(5041, QStringLiteral("Unable to write file")) + QStringLiteral(": ")
                               + path + QStringLiteral(" -> ");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        message = writeText + out.errorString();
-        return false;
-    }
+    clsSaveFile out(path);
     const qint64 restSize = old.size() - kCurrentFrontSize;
-    if (front.size() != kCurrentFrontSize || out.write(front) != front.size()
-        || out.write(old.constData() + kCurrentFrontSize, restSize) != restSize) {
-        message = writeText + out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        message = writeText + out.errorString();
+    if (front.size() != kCurrentFrontSize || !out.Open() || !out.Write(front)
+        || !out.Write(old.constData() + kCurrentFrontSize, restSize) || !out.Commit()) {
+        message = writeText + out.ErrorText();
         return false;
     }
     return true;
