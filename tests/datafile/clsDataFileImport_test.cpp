@@ -3,6 +3,7 @@
 #include "datafile/modDataFileFormat.h"
 
 #include "DataFileTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 
 TEST(clsDataFileImport, FailuresChainTheirTextsOuterFirst)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     struct Case { const char* name; DataFileBuilder builder; QString expected; };
     QList<Case> cases;
     {
@@ -249,6 +252,8 @@ TEST(clsDataFileImport, ExportRewritesOnlyTheFront)
 
 TEST(clsDataFileImport, ExportRefusesOlderVersionsAndLeavesTheCopyAlone)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     test::UseEnglishProgramTexts();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

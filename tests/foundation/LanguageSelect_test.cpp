@@ -4,6 +4,7 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedTextTables.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -28,6 +29,7 @@ void save(const char* key, const QString& value)
 
 class LanguageSelectTest : public ::testing::Test {
 protected:
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
+#include "support/ScopedTextTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,6 +174,7 @@ TEST(PathHelpers, ExistenceAndDeletion)
 
 TEST(PathHelpers, CopyFileOverwrite)
 {
+    test::ScopedTextTables textTables;
     InitLanguageStrings();
     SetCurrentLanguage(9);
     QTemporaryDir tmp;
