@@ -254,7 +254,7 @@ TEST(clsDataFileImport, ExportRefusesOlderVersionsAndLeavesTheCopyAlone)
 {
     // Texts with numbers take the user's decimal separator; this table is written for ".".
     test::ScopedLocale cLocale(QLocale::c());
-    test::UseEnglishProgramTexts();
+    test::EnglishProgramTexts english;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const char* versions[] = {"1", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2"};

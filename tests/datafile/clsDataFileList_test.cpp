@@ -54,10 +54,10 @@ class DataFileListTest : public ::testing::Test
 {
 protected:
     test::ScopedSettingsFolder cleanSettings;
+    test::EnglishProgramTexts english;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        test::UseEnglishProgramTexts();
         QObject::connect(&list, &clsDataFileList::DataFileImportStatus,
                          [this](qint32 s, const QString& t, qint32 v, const std::shared_ptr<clsStringList>& l) {
                              events.append({s, t, v, l != nullptr});

@@ -4,6 +4,7 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ void save(const char* key, const QString& value)
 
 class LanguageSelectTest : public ::testing::Test {
 protected:
+    // The language choice is stored in the maker's settings folder.
+    test::ScopedSettingsFolder m_Settings;
     test::ScopedTextTables m_TextTables;
     void SetUp() override
     {

@@ -127,6 +127,12 @@ TEST(PathHelpers, CreateFolderPathRefusesWhatCannotBeMade)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
+    // The current folder comes back before the temporary one goes, also when an
+    // assertion ends the test early.
+    struct CurrentFolderBack {
+        QString saved = QDir::currentPath();
+        ~CurrentFolderBack() { QDir::setCurrent(saved); }
+    } currentFolderBack;
     QDir::setCurrent(tmp.path());
 
     QString one = QStringLiteral("x");
@@ -147,7 +153,6 @@ TEST(PathHelpers, CreateFolderPathRefusesWhatCannotBeMade)
     QString blocked = tmp.path() + QStringLiteral("/file/sub");
     EXPECT_FALSE(CreateFolderPath(blocked, true));
     EXPECT_TRUE(FileExists(tmp.path() + QStringLiteral("/file")));
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
 TEST(PathHelpers, ExistenceAndDeletion)
