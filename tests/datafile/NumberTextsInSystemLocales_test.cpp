@@ -45,6 +45,7 @@ std::shared_ptr<clsDataFile> SampleFile()
     b.header().InitialMass = 142.6F;
     b.header().SplitMass = 43.1F;
     b.blade().Diameter = 23.5F;
+    b.vessel().Diameter = 25.5F;
     b.AppendDataSet(DS::Traverse(0, 5, 80, 10));
     auto file = test::ReadBuilt(b, QStringLiteral("/runs/sample.tzb"));
     file->TestInformationList().append({2, 0.507F, QString(), QString(), QString()});
@@ -118,8 +119,8 @@ TEST(NumberTexts, EveryFormInEverySystemLocale)
          {"3.14159265358979", "3.14159265358979", "3.14159265358979", "3.14159265358979"}},
         // The general number values of a data file.
         {"variable 5", [&] { return Variable(*file, 5); }, {"142.6", "142,6", "142,6", "142,6"}},
-        {"variable 23", [&] { return Variable(*file, 23); }, {"50", "50", "50", "50"}},
-        {"variable 24", [&] { return Variable(*file, 24); }, {"25", "25", "25", "25"}},
+        {"variable 23", [&] { return Variable(*file, 23); }, {"25.5", "25,5", "25,5", "25,5"}},
+        {"variable 24", [&] { return Variable(*file, 24); }, {"12.75", "12,75", "12,75", "12,75"}},
         {"variable 26", [&] { return Variable(*file, 26); }, {"23.5", "23,5", "23,5", "23,5"}},
         {"variable 27", [&] { return Variable(*file, 27); }, {"11.75", "11,75", "11,75", "11,75"}},
         {"variable 29", [&] { return Variable(*file, 29); }, {"43.1", "43,1", "43,1", "43,1"}},
