@@ -9,6 +9,8 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 
 bash scripts/build.sh build
+# ctest runs every test in its own process, each test executable once whole, and
+# the core executables once more started in a German system locale.
 (cd build && ctest --output-on-failure -j "$jobs" -LE bench)
 
 # Sanitizer tree: the core library and the tests of the folders that parse

@@ -158,8 +158,21 @@ private:
             digits.pop_back();
         float value = 0.0F;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            return Fail(start); // too large for a Single
+        if (end != digits.data() + digits.size())
+            return Fail(start);
+        if (error == std::errc::result_out_of_range) {
+            // Too small for a Single reads as 0 (or the nearest denormal), as the
+            // conversion to Single gives; too large is an error.
+            const size_t point = digits.find('.');
+            const bool tiny = point != std::string::npos && digits.find_first_not_of('0') == point;
+            double wide = 0.0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), wide);
+            if (!tiny)
+                return Fail(start); // too large for a Single
+            value = static_cast<float>(wide);
+        } else if (error != std::errc()) {
+            return Fail(start);
+        }
         token.ValueSng(negated ? -value : value);
         Pos = p;
         return true;
@@ -234,7 +247,7 @@ QString clsEqn::Description() const { return TrimBlanks(m_Description); }
 bool clsEqn::SetSingleVal(float value, const QString& name, const QString& units, const QString& displayFormat,
                           clsDataFile* dataFile)
 {
-    m_EquStr = XmlNumberText(value);
+    m_EquStr = SingleToText(value);
     m_EquName_Original = name;
     m_Units = units;
     m_DisplayFormat = displayFormat;
@@ -381,7 +394,7 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
     if (!item->Eqn)
         item->Eqn = std::make_shared<clsEqn>();
     seriesEqn = item->Eqn;
-    item->Sng1 = XmlNumberText(value);
+    item->Sng1 = SingleToText(value);
     m_InError = inError;
     m_Description = description;
     m_Grouped = false;

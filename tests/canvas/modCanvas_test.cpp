@@ -2,6 +2,7 @@
 #include "canvas/modCanvas.h"
 #include "canvas/modQGraph.h"
 #include "support/CanvasTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,8 @@ TEST(modQGraph, OrderOfMagnitudeRoundsHalvesToEvenAndNiceMantissaSteps)
 
 TEST(modCanvas, ValueStdRsdTextTable)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     struct Case {
         float value, std, rsd;
         const char* units;
