@@ -4,6 +4,8 @@
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
@@ -182,7 +184,8 @@ void expectFailedWhole(const Attempt& a, const QString& cause, bool& available)
 // Runs every writer under the condition; false when the machine cannot set it up.
 bool checkEveryWriter(Condition condition)
 {
-    const qint32 previousLanguage = gCurrentLanguageId;
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables restoreTexts;
     InitLanguageStrings();
     gCurrentLanguageId = 9;
     const QString cause = condition == Condition::SizeLimit ? QStringLiteral("The file would exceed the file-size limit.")
@@ -261,7 +264,6 @@ bool checkEveryWriter(Condition condition)
         // The parent's copy was never touched by the child's attempt.
         EXPECT_TRUE(readAll(path) == previous);
     }
-    gCurrentLanguageId = previousLanguage;
     return available;
 }
 
@@ -280,6 +282,7 @@ TEST(FailedSaves, EveryWriterKeepsThePreviousFileOnAFullDisk)
 
 TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
 {
+    test::ScopedSettingsFolder cleanSettings;
     QString path;
     {
         clsApplicationOptions first;

@@ -308,7 +308,8 @@ TEST(clsGraphRange, SavedElement)
                                          "EnsureZeroIsVisible"}));
         EXPECT_STREQ(element.child("UseAutoMax").text().get(), "0");
         EXPECT_STREQ(element.child("UseAutoMin").text().get(), "-1");
-        EXPECT_EQ(QString::fromUtf8(element.child("Max").text().get()), test::InLocale("12.25", run.point));
+        // Stored numbers use "." whatever the locale, so a session reads the same everywhere.
+        EXPECT_STREQ(element.child("Max").text().get(), "12.25");
 
         // Range is read as saved, not recomputed from the ends.
         element.child("Range").text().set("99");

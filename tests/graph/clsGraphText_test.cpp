@@ -365,7 +365,8 @@ TEST(clsGraphText, SavedElement)
         EXPECT_STREQ(element.attribute("Type").value(), "GraphText");
         EXPECT_STREQ(element.attribute("TextAuto").value(), "0");
         EXPECT_STREQ(element.attribute("DisableFontColour").value(), "-1");
-        EXPECT_EQ(QString::fromUtf8(element.attribute("PadX").value()), InLocale("1.25", run.point));
+        // Stored numbers use "." whatever the locale, so a session reads the same everywhere.
+        EXPECT_STREQ(element.attribute("PadX").value(), "1.25");
         QStringList children;
         for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
             children << QString::fromUtf8(c.name());
