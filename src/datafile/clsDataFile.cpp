@@ -458,6 +458,13 @@ void clsDataFile::SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet
     m_SplitDataSet = dataSet;
     m_SplitHeight = height;
     m_SplitHeightComputed = true;
+    RaiseValuesRevision();
+}
+
+void clsDataFile::Front(const DataFileFront& value)
+{
+    m_Front = value;
+    RaiseValuesRevision();
 }
 
 void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind,
@@ -520,6 +527,7 @@ void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool&
 
 bool clsDataFile::IO_ImportFileHeader(clsBinCursor& cursor, const QString& fileName, QString& message)
 {
+    RaiseValuesRevision();
     return sorvala::IO_ImportFileHeader(cursor, fileName, m_Front, message);
 }
 

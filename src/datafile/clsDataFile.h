@@ -103,7 +103,13 @@ public:
     // --- the front of the file as read
     const DataFileFront& Front() const { return m_Front; }
     // Replaces the front (the reader; tests that make a file by hand).
-    void Front(const DataFileFront& value) { m_Front = value; }
+    void Front(const DataFileFront& value);
+
+    // Revision of what the steps' kept values read (the front, the split height,
+    // the steps' ranges, links, types and results): raised by every setter of
+    // such a field, so that a step uses a kept value only while it is current.
+    quint64 ValuesRevision() const { return m_ValuesRevision; }
+    void RaiseValuesRevision() { ++m_ValuesRevision; }
 
     // Header properties (texts trimmed).
     qint32 InstrumentSerialNumber() const { return m_Front.Header.InstrumentSerialNumber(); }
@@ -300,6 +306,7 @@ private:
     std::weak_ptr<clsDataSet> m_SplitDataSet;
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;
+    quint64 m_ValuesRevision = 1;
 };
 
 } // namespace sorvala

@@ -1,15 +1,20 @@
 #include "datafile/clsDataSet.h"
 
+#include "app/modGlobals.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataStream.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modXML.h"
 
 #include <QtEndian>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -138,6 +143,7 @@ void clsDataSet::CreateStreams(qint32 count)
         stream->DataCount(std::max<qint32>(0, count));
         m_Streams.push_back(std::move(stream));
     }
+    ApplyStreamAvailability();
 }
 
 void clsDataSet::Destroy()
@@ -178,6 +184,114 @@ void clsDataSet::DSType(qint16 value)
 {
     m_PreviousDSType = m_Header.DSType;
     m_Header.DSType = value;
+    ValuesChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Setters of what the kept values read: each moves the file's values on.
+
+void clsDataSet::DataFile(clsDataFile* value)
+{
+    if (value != m_DataFile) {
+        m_YValueMemo.clear();
+        m_EnergyMemo.clear();
+        m_MemoRevision = 0;
+    }
+    m_DataFile = value;
+}
+
+void clsDataSet::Header(const DataSetHeader& value)
+{
+    m_Header = value;
+    ValuesChanged();
+}
+
+void clsDataSet::DSPrev(const std::shared_ptr<clsDataSet>& value)
+{
+    m_DSPrev = value;
+    ValuesChanged();
+}
+
+void clsDataSet::DSNext(const std::shared_ptr<clsDataSet>& value)
+{
+    m_DSNext = value;
+    ValuesChanged();
+}
+
+void clsDataSet::SCPreShear(const std::shared_ptr<clsDataSet>& value)
+{
+    m_SCPreShear = value;
+    ValuesChanged();
+}
+
+void clsDataSet::DeAerationRatio(float value)
+{
+    m_DeAerationRatio = value;
+    ValuesChanged();
+}
+
+void clsDataSet::DeAerationEnergy(float value)
+{
+    m_DeAerationEnergy = value;
+    ValuesChanged();
+}
+
+void clsDataSet::HRange_m_Min(float value)
+{
+    m_HRange_m_Min = value;
+    ValuesChanged();
+}
+
+void clsDataSet::HRange_m_Max(float value)
+{
+    m_HRange_m_Max = value;
+    ValuesChanged();
+}
+
+void clsDataSet::HRangeKnown(bool value)
+{
+    m_HRangeKnown = value;
+    ValuesChanged();
+}
+
+void clsDataSet::ValuesChanged()
+{
+    if (m_DataFile != nullptr)
+        m_DataFile->RaiseValuesRevision();
+}
+
+bool clsDataSet::MemoUsable()
+{
+    if (m_DataFile == nullptr)
+        return false;
+    const quint64 revision = m_DataFile->ValuesRevision();
+    if (revision != m_MemoRevision) {
+        m_YValueMemo.clear();
+        m_EnergyMemo.clear();
+        m_MemoRevision = revision;
+    }
+    return true;
+}
+
+size_t clsDataSet::ValueKeyHash::operator()(const ValueKey& k) const noexcept
+{
+    quint64 h = static_cast<quint32>(k.Code);
+    h = h * 0x9E3779B97F4A7C15ULL + k.LoBits;
+    h = h * 0x9E3779B97F4A7C15ULL + k.HiBits;
+    h = h * 0x9E3779B97F4A7C15ULL + static_cast<quint32>(k.Second);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+float clsDataSet::Req_NormalForce()
+{
+    if (m_Header.TestForceDemand == 0.0F)
+        m_Header.TestForceDemand = Flag7();
+    return m_Header.TestForceDemand;
+}
+
+QString clsDataSet::DSTypeText() const
+{
+    return DataSetTypeName(m_Header.DSType);
 }
 
 float clsDataSet::TimerData() const
@@ -304,6 +418,7 @@ std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
 
 std::shared_ptr<clsDataStream> clsDataSet::InernalDataStream(qint32 n) const
 {
+    ++m_StreamRequests;
     EnsureSamplesDecoded();
     // A step for the reader without samples gets its channels as the default
     // constructor makes them (the cast is sound as in EnsureSamplesDecoded).
@@ -576,6 +691,21 @@ float clsDataSet::SC_PCNormalStress() const
 
 float clsDataSet::EnergyWithinHeightRange(float lo, float hi, qint32 heightType, qint32 incrementType)
 {
+    const bool keep = MemoUsable();
+    const ValueKey key{heightType, std::bit_cast<quint32>(lo), std::bit_cast<quint32>(hi), incrementType};
+    if (keep) {
+        const auto found = m_EnergyMemo.find(key);
+        if (found != m_EnergyMemo.end())
+            return found->second;
+    }
+    const float energy = EnergyWithinHeightRangeUncached(lo, hi, heightType, incrementType);
+    if (keep && MemoUsable())
+        m_EnergyMemo.emplace(key, energy);
+    return energy;
+}
+
+float clsDataSet::EnergyWithinHeightRangeUncached(float lo, float hi, qint32 heightType, qint32 incrementType)
+{
     const auto X = DataStream(heightType);
     const auto E = DataStream(incrementType);
     const auto G = DataStream(7);
@@ -643,9 +773,441 @@ float clsDataSet::AverageOverLastSeconds(qint32 type, float seconds)
     return count > 0 ? sum / static_cast<float>(count) : 0.0F;
 }
 
-float clsDataSet::PermeabilityAverageAirFlow_mm_s(float seconds)
+float clsDataSet::PermeabilityAverageHeight_mm(float tRange_S)
 {
-    return AverageOverLastSeconds(12, seconds);
+    return AverageOverLastSeconds(3, tRange_S) * 1000.0F;
+}
+
+float clsDataSet::PermeabilityAverageAirFlow_mm_s(float tRange_S)
+{
+    return AverageOverLastSeconds(12, tRange_S);
+}
+
+float clsDataSet::PermeabilityAveragePressure_mBar(float tRange_S)
+{
+    return AverageOverLastSeconds(13, tRange_S);
+}
+
+float clsDataSet::ShearStressFromTorque(float tT_Nm, float tRo_mm, float tRi_mm)
+{
+    const float ro = tRo_mm / 1000.0F;
+    const float ri = tRi_mm / 1000.0F;
+    const double roD = ro;
+    const double riD = ri;
+    const double denominator = static_cast<double>(6.2831855F) * (roD * roD * roD - riD * riD * riD);
+    if (denominator == 0.0)
+        return 0.0F;
+    const double pascal = 1000.0 * (3.0 * std::fabs(static_cast<double>(tT_Nm) / 1000.0)) / denominator;
+    const auto result = static_cast<float>(pascal);
+    return std::isfinite(result) ? result : 0.0F;
+}
+
+float clsDataSet::MValueSpecialY(qint32 tXVar, qint32 tYVar, float tYMin, float tYMax, float& intercept)
+{
+    const auto x = DataStream(tXVar);
+    const auto y = DataStream(tYVar);
+    if (!x || !y) {
+        intercept = 0.0F;
+        return 0.0F;
+    }
+    qint32 n = 0;
+    float sx = 0.0F;
+    float sy = 0.0F;
+    float sxy = 0.0F;
+    float sxx = 0.0F;
+    for (qint32 i = 0; i < x->DataCount(); ++i) {
+        const float yi = y->Data(i);
+        if (!(tYMin <= yi && yi <= tYMax))
+            continue;
+        const float xi = x->Data(i);
+        ++n;
+        sx = sx + xi;
+        sy = sy + yi;
+        sxy = sxy + xi * yi;
+        sxx = sxx + xi * xi;
+    }
+    if (n <= 1) {
+        intercept = 0.0F;
+        return 0.0F;
+    }
+    const double d = static_cast<double>(n) * sxx - static_cast<double>(sx) * sx;
+    if (d == 0.0 || !std::isfinite(d))
+        return 0.0F;
+    const auto slope = static_cast<float>((static_cast<double>(n) * sxy - static_cast<double>(sx) * sy) / d);
+    const float c = sy / static_cast<float>(n) - sx * slope / static_cast<float>(n);
+    if (!std::isfinite(slope) || !std::isfinite(c)) {
+        intercept = 0.0F;
+        return 0.0F;
+    }
+    intercept = c;
+    return slope;
+}
+
+// ---------------------------------------------------------------------------
+// Graph values
+
+void clsDataSet::FillHeightRange(float& tYMin, float& tYMax)
+{
+    // Found from the samples once; the fields are set directly, as the range
+    // follows from the samples and changes none of the kept values.
+    if (!m_HRangeKnown) {
+        const auto h = DataStream(3);
+        const float m = (h ? h->MinVal() : 0.0F) * 1000.0F;
+        const float M = (h ? h->MaxVal() : 0.0F) * 1000.0F;
+        m_HRange_m_Min = SnapToNominalValue(m) / 1000.0F;
+        m_HRange_m_Max = SnapToNominalValue(M) / 1000.0F;
+        m_HRangeKnown = true;
+    }
+    tYMin = m_HRange_m_Min;
+    tYMax = m_HRange_m_Max;
+}
+
+float clsDataSet::YValue(qint32 tYValBy, float& tYMin, float& tYMax, qint32 tVar)
+{
+    if (tYMin == -1.0F && tYMax == -1.0F)
+        FillHeightRange(tYMin, tYMax);
+    // Only code 64 reads the second code.
+    const ValueKey key{tYValBy, std::bit_cast<quint32>(tYMin), std::bit_cast<quint32>(tYMax),
+                       tYValBy == 64 ? tVar : 0};
+    const bool keep = MemoUsable();
+    if (keep) {
+        const auto found = m_YValueMemo.find(key);
+        if (found != m_YValueMemo.end())
+            return found->second;
+    }
+    qint32 exponent = 0;
+    const float v = YValueRaw(tYValBy, tYMin, tYMax, tVar, exponent);
+    double scaled = v;
+    if (exponent == -3)
+        scaled = scaled * 1000.0;
+    else if (exponent == 3)
+        scaled = scaled / 1000.0;
+    else if (exponent == -7)
+        scaled = scaled * 10000000.0;
+    float result = static_cast<float>(scaled);
+    if (!std::isfinite(result))
+        result = 0.0F;
+    if (keep && MemoUsable())
+        m_YValueMemo.emplace(key, result);
+    return result;
+}
+
+float clsDataSet::YValueRaw(qint32 code, float& tYMin, float& tYMax, qint32 tVar, qint32& exponent)
+{
+    exponent = 0;
+    auto stream = [this](qint32 type) {
+        auto s = DataStream(type);
+        return s ? s : std::make_shared<clsDataStream>();
+    };
+    auto tau = [this](float torque) { return ShearStressFromTorque(torque, BladeRadius(), 0.0F); };
+    switch (code) {
+    case 2: exponent = -3; return EnergyWithinHeightRange(tYMin, tYMax, 3, 6);
+    case 3: exponent = -3; return EnergyWithinHeightRange(tYMin, tYMax, 3, 19);
+    case 4: exponent = -3; return EnergyWithinHeightRange(tYMin, tYMax, 3, 18);
+    case 5: case 7: case 8: case 9: return -1.0F;
+    case 6: case 10: case 13: exponent = -3; return -1.0F;
+    case 11: exponent = -3; return stream(5)->Average(0);
+    case 12: return stream(4)->Average(0);
+    case 14: exponent = -3; return PermeabilityAverageHeight_mm(2.0F) / 1000.0F;
+    case 15: case 24: return BulkDensityAtHeight(PermeabilityAverageHeight_mm(2.0F));
+    case 16: return SampleMass();
+    case 17: exponent = 3; return tau(stream(5)->MaxVal());
+    case 18: exponent = 3; return tau(stream(5)->Average(2));
+    case 19: exponent = -3; return stream(5)->MaxVal();
+    case 20: exponent = -3; return stream(5)->Average(2);
+    case 21: {
+        std::shared_ptr<clsDataSet> unused;
+        float firstForceHeight = 0.0F;
+        if (m_DataFile != nullptr)
+            m_DataFile->FirstForceHeight_mm(unused, firstForceHeight);
+        return firstForceHeight - PermeabilityAverageHeight_mm(2.0F);
+    }
+    case 22: case 23: {
+        const float bd = BulkDensityAtHeight(PermeabilityAverageHeight_mm(2.0F));
+        const float sbd = m_DataFile != nullptr ? m_DataFile->SplitBulkDensity() : 0.0F;
+        if (code == 22)
+            return bd == 0.0F ? 0.0F : (bd - sbd) / bd * 100.0F;
+        return bd == 0.0F || sbd == 0.0F ? 0.0F : bd / sbd;
+    }
+    case 25: exponent = -3; return PermeabilityAverageAirFlow_mm_s(2.0F);
+    case 26: case 27: exponent = -3; return PermeabilityAveragePressure_mBar(2.0F);
+    case 28: exponent = -7; return PermeabilityFromAverages(2.0F);
+    case 29: return NormalisedTotalEnergy();
+    case 30: {
+        // The kinematic shear stress (kPa) of the pre-shear step this shear step
+        // was paired with; steps without one have none.
+        const auto preShear = SCPreShear();
+        if (!preShear)
+            return 0.0F;
+        float lo = -1.0F;
+        float hi = -1.0F;
+        return preShear->YValue(18, lo, hi, 0);
+    }
+    case 31: return stream(4)->Average(3);
+    case 32: exponent = -3; return stream(5)->Average(3);
+    case 33: exponent = -3; return stream(3)->Average(3);
+    case 34: exponent = 3; return tau(stream(5)->Average(3));
+    case 35: return AerationSlope(2);
+    case 36: return AerationSlope(29);
+    case 37: case 38:
+        exponent = -3;
+        return static_cast<float>(static_cast<double>(AccumulatedTotalEnergy(code == 37)) * 0.001);
+    case 39: return m_DeAerationRatio;
+    case 40: return m_DeAerationEnergy;
+    case 41: exponent = 3; return tau(stream(5)->AveragePeaks(2, -1, 4));
+    case 42: exponent = -3; return stream(5)->AveragePeaks(2, -1, 4);
+    case 43: return stream(22)->LastVal() * 1000.0F;
+    case 44: return StreamValueAtNearest(22, 4, 1.0F) * 1000.0F;
+    case 45: return StreamValueAtNearest(22, 4, 2.0F) * 1000.0F;
+    case 46: return StreamValueAtNearest(22, 4, 4.0F) * 1000.0F;
+    case 47: return StreamValueAtNearest(22, 4, 6.0F) * 1000.0F;
+    case 48: return StreamValueAtNearest(22, 4, 10.0F) * 1000.0F;
+    case 49: return StreamValueAtNearest(22, 4, 20.0F) * 1000.0F;
+    case 50: case 51: {
+        float intercept = 0.0F;
+        return MValueSpecialY(22, 4, 4.0F, code == 50 ? 10.0F : 20.0F, intercept) / 1000.0F;
+    }
+    case 64:
+        if (tVar == 0 || tVar == 64)
+            return 0.0F;
+        return YValue(tVar, tYMin, tYMax, 0);
+    default:
+        return 0.0F;
+    }
+}
+
+float clsDataSet::StreamValueAtNearest(qint32 yType, qint32 xType, float target)
+{
+    const auto y = DataStream(yType);
+    const auto x = DataStream(xType);
+    if (!y || !x)
+        return 0.0F;
+    float best = 0.0F;
+    float taken = 0.0F;
+    for (qint32 i = 0; i < y->DataCount(); ++i) {
+        const float d = std::fabs(x->Data(i) - target);
+        if (i == 0 || d < best) {
+            best = d;
+            taken = y->Data(i);
+        }
+    }
+    return taken;
+}
+
+float clsDataSet::AccumulatedTotalEnergy(bool all)
+{
+    if (m_DataFile == nullptr)
+        return 0.0F;
+    float sum = 0.0F;
+    for (const auto& ds : m_DataFile->DSList()) {
+        if (all || ds->DSType() == 0) {
+            float lo = -1.0F;
+            float hi = -1.0F;
+            sum = sum + ds->YValue(2, lo, hi, 0);
+        }
+        if (ds.get() == this)
+            break;
+    }
+    return sum;
+}
+
+float clsDataSet::PermeabilityFromAverages(float seconds)
+{
+    const auto k = static_cast<float>(1.0e-5 * 1.74);
+    const float v = PermeabilityAverageAirFlow_mm_s(seconds) / 10.0F;
+    const float h = PermeabilityAverageHeight_mm(seconds) / 10.0F;
+    const float p = PermeabilityAveragePressure_mBar(seconds);
+    if (p == 0.0F)
+        return 0.0F;
+    const float result = k * v * h / p;
+    return std::isfinite(result) ? result : 0.0F;
+}
+
+float clsDataSet::NormalisedTotalEnergy()
+{
+    const auto bfe = m_DataFile != nullptr ? m_DataFile->BFEDataSet() : nullptr;
+    if (!bfe)
+        return 0.0F;
+    float lo = -1.0F;
+    float hi = -1.0F;
+    const float own = YValue(2, lo, hi, 0);
+    float bfeLo = -1.0F;
+    float bfeHi = -1.0F;
+    const float base = bfe->YValue(2, bfeLo, bfeHi, 0);
+    if (base == 0.0F)
+        return 0.0F;
+    const float ratio = own / base;
+    return std::isfinite(ratio) ? ratio : 0.0F;
+}
+
+float clsDataSet::BulkDensityAtHeight(float height_mm)
+{
+    if (m_DataFile == nullptr)
+        return 0.0F;
+    float diameter = 0.0F;
+    ConvertTypedValue(diameter, m_DataFile->VesselDiameter_Initial());
+    std::shared_ptr<clsDataSet> unused;
+    float firstForceHeight = 0.0F;
+    m_DataFile->FirstForceHeight_mm(unused, firstForceHeight);
+    const float removed = VesselStressToForce(diameter, firstForceHeight - height_mm);
+    const float volume = m_DataFile->VesselSplitVolume_Initial() - removed;
+    if (volume == 0.0F)
+        return 0.0F;
+    const float density = m_DataFile->SplitMass() / volume;
+    return std::isfinite(density) ? density : 0.0F;
+}
+
+float clsDataSet::AerationSlope(qint32 code)
+{
+    std::shared_ptr<clsDataSet> previous;
+    qint32 walked = 0;
+    if (!DSPrevType(0, previous, walked))
+        return 0.0F;
+    const float x = X1Value(34, QString(), nullptr, 0);
+    const float xp = previous->X1Value(34, QString(), nullptr, 0);
+    if (x == xp)
+        return 0.0F;
+    float lo = -1.0F;
+    float hi = -1.0F;
+    const float own = YValue(code, lo, hi, 0);
+    float prevLo = -1.0F;
+    float prevHi = -1.0F;
+    const float theirs = previous->YValue(code, prevLo, prevHi, 0);
+    const float slope = (theirs - own) / (x - xp);
+    return std::isfinite(slope) ? slope : 0.0F;
+}
+
+// ---------------------------------------------------------------------------
+// Series keys and X values
+
+QString clsDataSet::SeriesID(qint32 code, const QString& name)
+{
+    if (m_DataFile == nullptr)
+        return QString();
+    const clsDataFile& file = *m_DataFile;
+    QString t;
+    switch (code) {
+    case -2: t = QStringLiteral("(") + GetLangString(2206, QStringLiteral("Not used for Bar Graphs")) + QStringLiteral(")"); break;
+    case 0: t = QStringLiteral("(") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral(")"); break;
+    case 1: t = file.UserName(); break;
+    case 2: t = file.DFNameNoExt(); break;
+    case 3: t = DSTypeText() + QStringLiteral(" ") + QString::number(DSTypeNumber()); break;
+    case 4: t = QString::number(DSNumber()); break;
+    case 5: t = SingleToText(TipSpeed()); break;
+    case 6: t = SingleToText(HelixAngle()); break;
+    case 7: t = file.ProgramName(); break;
+    case 8: t = file.Material(); break;
+    case 9: t = file.Batch(); break;
+    case 10: t = AppendWithSeparator(file.Material(), file.Batch(), QStringLiteral(" / ")); break;
+    case 11: {
+        const qint32 serial = file.InstrumentSerialNumber();
+        const QString digits = QString::number(std::abs(static_cast<qint64>(serial))).rightJustified(5, QLatin1Char('0'));
+        t = QStringLiteral("SN") + (serial < 0 ? QStringLiteral("-") : QString()) + digits;
+        break;
+    }
+    case 12: t = file.TZVersionFull(); break;
+    case 13: t = file.LogRef(); break;
+    case 32: break;
+    default:
+        // The slot is checked here: the variable accessors treat a slot outside
+        // 0 to 5 as a programming error, and such a key is simply blank.
+        if ((code & 256) != 0) {
+            const qint32 n = code & 255;
+            if (n >= 0 && n < kUserVariableSlots)
+                t = DSUserVariable_NameUnits(n);
+        } else if ((code & 128) != 0) {
+            const qint32 n = code & 127;
+            if (n >= 0 && n < kUserVariableSlots)
+                t = file.DFUserVariable_Value(n);
+        } else {
+            QString value;
+            if (m_DataFile->UserVariable_Get(name, value))
+                t = value;
+        }
+        break;
+    }
+    if (TrimBlanks(t).isEmpty())
+        return QStringLiteral("(Blank)");
+    return t;
+}
+
+QString clsDataSet::X2Label(qint32 tXByVal, const QString& name, qint32 second)
+{
+    auto number = [](float v) { return SingleToText(v); };
+    auto stream = [this](qint32 type) {
+        auto s = DataStream(type);
+        return s ? s : std::make_shared<clsDataStream>();
+    };
+    const float radius = BladeRadius();
+    switch (tXByVal) {
+    case 0: return QStringLiteral("0");
+    case 2: case 7: return QString::number(m_Index + 1);
+    case 3: return QString::number(DSTypeNumber());
+    case 4: return number(TipSpeed());
+    case 5: return number(HelixAngle());
+    case 6: return m_DataFile != nullptr ? m_DataFile->DFNameNoExt() : QString();
+    case 8: return number(EnergyWithinHeightRange(0.01F, 0.11F, 3, 6));
+    case 9: return number(EnergyWithinHeightRange(0.01F, 0.11F, 3, 19));
+    case 10: return number(EnergyWithinHeightRange(0.01F, 0.11F, 3, 18));
+    case 11: return number(Req_NormalForce());
+    case 12: return number(NormalStressFromForce(Req_NormalForce(), radius, 0.0F));
+    case 13: case 14: {
+        const auto preShear = SCPreShear();
+        const float force = preShear ? preShear->Req_NormalForce() : 0.0F;
+        return number(tXByVal == 13 ? force : NormalStressFromForce(force, radius, 0.0F));
+    }
+    case 15: case 16: {
+        const auto torque = stream(5);
+        const float force = stream(4)->Data(torque->MaxValIndex());
+        return number(tXByVal == 15 ? force : NormalStressFromForce(force, radius, 0.0F));
+    }
+    case 17: return number(stream(4)->Average(2));
+    case 18: return number(NormalStressFromForce(stream(4)->Average(2), radius, 0.0F));
+    case 19: {
+        const auto pressure = stream(13);
+        return pressure->Available() ? number(pressure->AverageRaw(3)) : QStringLiteral("0");
+    }
+    case 34: {
+        const auto velocity = stream(12);
+        return number(velocity->Available() ? velocity->AverageRaw(3) : AirVelocity_Demand());
+    }
+    case 38: return number(NormalStressFromForce(stream(4)->AverageRaw(3), radius, 0.0F));
+    case 39: case 40: {
+        const float force = stream(4)->AveragePeaks(2, 5, 4);
+        return number(tXByVal == 39 ? force : NormalStressFromForce(force, radius, 0.0F));
+    }
+    case 41: {
+        double velocity = 0.0;
+        double diameter = 0.0;
+        TextToDouble(X2Label(34, name, 0), velocity);
+        if (m_DataFile != nullptr)
+            TextToDouble(m_DataFile->VesselDiameter_Initial(), diameter);
+        return number(AirFlowRateFromVelocity(static_cast<float>(velocity), static_cast<float>(diameter)));
+    }
+    case 64:
+        if (second == 0 || second == 64)
+            return QString();
+        return X2Label(second, name, 0);
+    default:
+        if (tXByVal >= 256 && tXByVal <= 511) {
+            QString value;
+            QString units;
+            if (GetDSVariable(name, value, units))
+                return value;
+        }
+        return QString();
+    }
+}
+
+float clsDataSet::X1Value(qint32 tXByVal, const QString& name, clsStringList* categories, qint32 second)
+{
+    const QString label = X2Label(tXByVal, name, second);
+    double value = 0.0;
+    if (TextToDouble(label, value))
+        return static_cast<float>(value);
+    if (categories != nullptr)
+        return static_cast<float>(categories->StrIndex(label, true));
+    return 0.0F;
 }
 
 // ---------------------------------------------------------------------------
@@ -839,6 +1401,58 @@ void clsDataSet::DecodeSamples(const char* records, qint32 n, qint32 code)
     m_Streams[6]->IsCalculated(false);
     m_Streams[7]->IsCalculated(false);
     m_DataImported = true;
+    // Flags decided for the analysis type before the samples were decoded stand.
+    ApplyStreamAvailability();
+}
+
+// ---------------------------------------------------------------------------
+// Channel availability
+
+void clsDataSet::ProcessDataStreams(qint32 tAnalysisTypeID)
+{
+    const qint32 t = tAnalysisTypeID;
+    const bool air = m_DataFile != nullptr && m_DataFile->HasAirData();
+    const bool pressure = m_DataFile != nullptr && m_DataFile->HasPressureData();
+    const qint32 program = m_DataFile != nullptr ? m_DataFile->OriginalProgramTypeID() : 0;
+    std::array<bool, StreamCount> a{};
+    for (qint32 type = 0; type < StreamCount; ++type) {
+        bool on = false;
+        switch (type) {
+        case 0: case 3: case 4: case 5: case 6: case 7: case 14: case 15: case 18: case 19: case 20: case 21:
+            on = true;
+            break;
+        case 1: case 2: on = t == 16; break;
+        case 8: case 9: on = false; break;
+        case 10: on = !air; break;
+        case 11: on = !pressure; break;
+        case 12: on = air; break;
+        case 13: on = pressure; break;
+        case 16: on = t == 33 || t == 34 || t == 35; break;
+        case 17: on = t == 33 || t == 34 || t == 35 || t == 64 || t == 128 || t == 256 || t == 512; break;
+        case 22: on = t == 512 || program == 512 || program == 256; break;
+        case 23: on = program == 64; break;
+        case 24: on = a[12]; break;
+        default: break;
+        }
+        a[static_cast<size_t>(type)] = on;
+    }
+    m_StreamAvailability = a;
+    m_StreamAvailabilityDecided = true;
+    ApplyStreamAvailability();
+    if (m_DataFile != nullptr) {
+        for (qint32 type = 0; type < StreamCount; ++type)
+            m_DataFile->DataStreamAvailable(type, a[static_cast<size_t>(type)]);
+    }
+    ValuesChanged();
+}
+
+void clsDataSet::ApplyStreamAvailability()
+{
+    // Channels still to be made take the flags when they are made.
+    if (!m_StreamAvailabilityDecided || m_SamplesPending || m_StreamsDeferred)
+        return;
+    for (size_t k = 0; k < m_Streams.size() && k < m_StreamAvailability.size(); ++k)
+        m_Streams[k]->Available(m_StreamAvailability[k]);
 }
 
 bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvala {
@@ -59,12 +60,13 @@ public:
     bool InGlobal() const { return m_InGlobal; }
     void InGlobal(bool value) { m_InGlobal = value; }
     clsDataFile* DataFile() const { return m_DataFile; }
-    void DataFile(clsDataFile* value) { m_DataFile = value; }
+    // A step moved to another file forgets the values it kept for the old one.
+    void DataFile(clsDataFile* value);
 
     // --- the step header
     const DataSetHeader& Header() const { return m_Header; }
     // Replaces the whole header (the reader, and tests that make a step by hand).
-    void Header(const DataSetHeader& value) { m_Header = value; }
+    void Header(const DataSetHeader& value);
     QDateTime StartDate() const { return m_Header.StartDate; }
     QDateTime EndDate() const { return m_Header.EndDate; }
     // StartDate plus TimerData rounded to whole seconds (halves to even).
@@ -101,7 +103,9 @@ public:
     float AirPressure_Demand() const { return m_Header.AirPressureDemand; }
     float PCForce_Demand() const { return m_Header.PCForceDemand; }
     float HoldForce_Demand() const { return m_Header.HoldForceDemand; }
-    float Req_NormalForce() const { return m_Header.TestForceDemand; }
+    // The test-force set-point (N). A set-point of 0 is replaced by Flag7 at the
+    // first call and stays so.
+    float Req_NormalForce();
     qint32 DebugVariableCount() const { return m_Header.DebugVariableCount; }
     qint32 ExtraChannelField() const { return m_Header.ExtraChannelField; }
     const QList<DebugVariableRecord>& DebugVariables() const { return m_DebugVariables; }
@@ -133,16 +137,24 @@ public:
     std::shared_ptr<clsDataStream> DataStream(qint32 n);
     // The same without calculating.
     std::shared_ptr<clsDataStream> InernalDataStream(qint32 n) const;
+    // How many stream lookups (DataStream, InernalDataStream) the step has
+    // answered: every sample read goes through one, so a value answered from
+    // what the step keeps adds none.
+    qint64 StreamRequestCount() const { return m_StreamRequests; }
+    // Decides which channels are meaningful for the analysis type and copies
+    // each channel's flag into the owning file's DataStreamAvailable. Decodes no
+    // samples; samples decoded later keep these flags.
+    void ProcessDataStreams(qint32 tAnalysisTypeID);
     bool DataImported() const { return m_DataImported; }
     qint64 SampleStart() const { return m_SampleStart; }
 
     // --- links
     std::shared_ptr<clsDataSet> DSPrev() const { return m_DSPrev.lock(); }
-    void DSPrev(const std::shared_ptr<clsDataSet>& value) { m_DSPrev = value; }
+    void DSPrev(const std::shared_ptr<clsDataSet>& value);
     std::shared_ptr<clsDataSet> DSNext() const { return m_DSNext.lock(); }
-    void DSNext(const std::shared_ptr<clsDataSet>& value) { m_DSNext = value; }
+    void DSNext(const std::shared_ptr<clsDataSet>& value);
     std::shared_ptr<clsDataSet> SCPreShear() const { return m_SCPreShear.lock(); }
-    void SCPreShear(const std::shared_ptr<clsDataSet>& value) { m_SCPreShear = value; }
+    void SCPreShear(const std::shared_ptr<clsDataSet>& value);
     // The nearest earlier linked step of a type; false when there is none.
     bool DSPrevType(qint32 type, std::shared_ptr<clsDataSet>& step, qint32& stepsWalked) const;
 
@@ -155,23 +167,27 @@ public:
     qint32 LastRawPlotColour() const { return m_LastRawPlotColour; }
     void LastRawPlotColour(qint32 value) { m_LastRawPlotColour = value; }
     float DeAerationRatio() const { return m_DeAerationRatio; }
-    void DeAerationRatio(float value) { m_DeAerationRatio = value; }
+    void DeAerationRatio(float value);
     float DeAerationEnergy() const { return m_DeAerationEnergy; }
-    void DeAerationEnergy(float value) { m_DeAerationEnergy = value; }
+    void DeAerationEnergy(float value);
     float HRange_m_Min() const { return m_HRange_m_Min; }
-    void HRange_m_Min(float value) { m_HRange_m_Min = value; }
+    void HRange_m_Min(float value);
     float HRange_m_Max() const { return m_HRange_m_Max; }
-    void HRange_m_Max(float value) { m_HRange_m_Max = value; }
+    void HRange_m_Max(float value);
     float HRange_mm_Min() const { return m_HRange_m_Min * 1000.0F; }
     float HRange_mm_Max() const { return m_HRange_m_Max * 1000.0F; }
     bool HRangeKnown() const { return m_HRangeKnown; }
-    void HRangeKnown(bool value) { m_HRangeKnown = value; }
+    void HRangeKnown(bool value);
     // Bounds of averaging region i (0 to 5); std::out_of_range for any other i.
     qint32 AverageBounds_Lo(qint32 i) const;
     qint32 AverageBounds_Hi(qint32 i) const;
     qint32 CycleNumber() const { return m_CycleNumber; }
     void CycleNumber(qint32 value) { m_CycleNumber = value; }
     qint32 FirstForceDataIndex() const { return m_FirstForceDataIndex; }
+
+    // --- descriptions
+    // The name of the step's type.
+    QString DSTypeText() const;
 
     // --- step user variables (slots 0 to 5; std::out_of_range for any other)
     // The header's count, kept within 0 to 6.
@@ -199,10 +215,36 @@ public:
     // Energy of the step between two heights (metres), from the height channel, a
     // per-sample increment channel and the energy-gradient channel.
     float EnergyWithinHeightRange(float lo, float hi, qint32 heightType, qint32 incrementType);
-    // Mean air velocity of the last seconds of the step (stored unit).
-    float PermeabilityAverageAirFlow_mm_s(float seconds);
-    // Normal stress in kPa of a force (N) on an annulus of radii in mm.
+    // Means of the last seconds of the step: height in mm, air velocity and air
+    // pressure in their stored units.
+    float PermeabilityAverageHeight_mm(float tRange_S);
+    float PermeabilityAverageAirFlow_mm_s(float tRange_S);
+    float PermeabilityAveragePressure_mBar(float tRange_S);
+    // Normal stress in kPa of a force (N) on an annulus of radii in mm; 0 for an
+    // annulus without area.
     static float NormalStressFromForce(float force, float outerRadius_mm, float innerRadius_mm);
+    // Shear stress in Pa of a torque (N m) on an annulus of radii in mm; 0 for an
+    // annulus without area.
+    static float ShearStressFromTorque(float tT_Nm, float tRo_mm, float tRi_mm);
+    // Slope (and intercept) of the least-squares line of channel tYVar against
+    // channel tXVar over the samples whose tYVar value lies in tYMin..tYMax.
+    float MValueSpecialY(qint32 tXVar, qint32 tYVar, float tYMin, float tYMax, float& intercept);
+
+    // --- graph values
+    // The single result value of Y code tYValBy in the code's display unit. Both
+    // bounds -1 use the step's height range (found once) and receive it; any
+    // other bounds (metres) are used as they are. tVar is the code that code 64
+    // stands for. Results are kept per step while its file's values stay
+    // unchanged (see clsDataFile::ValuesRevision).
+    float YValue(qint32 tYValBy, float& tYMin, float& tYMax, qint32 tVar);
+    // The key of the series this step belongs to for a series-by code; "(Blank)"
+    // when that text is blank, "" for a step without a file.
+    QString SeriesID(qint32 code, const QString& name);
+    // The X label of an X code (a number as text, a file name, a variable).
+    QString X2Label(qint32 tXByVal, const QString& name, qint32 second);
+    // The X label as a number, or its 0-based place in the category list (added
+    // when missing); 0 for a label that is no number without a list.
+    float X1Value(qint32 tXByVal, const QString& name, clsStringList* categories, qint32 second);
 
     // --- reading
     // Reads one data-set section from just after its id; `index` is the 0-based
@@ -228,6 +270,21 @@ private:
     bool VersionDefaultAutoImport() const;
     bool StepAfterNextIsType(qint32 type) const;
     float AverageOverLastSeconds(qint32 type, float seconds);
+    float EnergyWithinHeightRangeUncached(float lo, float hi, qint32 heightType, qint32 incrementType);
+    void FillHeightRange(float& tYMin, float& tYMax);
+    float YValueRaw(qint32 code, float& tYMin, float& tYMax, qint32 tVar, qint32& exponent);
+    float StreamValueAtNearest(qint32 yType, qint32 xType, float target);
+    float AccumulatedTotalEnergy(bool all);
+    float PermeabilityFromAverages(float seconds);
+    float NormalisedTotalEnergy();
+    float BulkDensityAtHeight(float height_mm);
+    float AerationSlope(qint32 code);
+    // Something a kept value reads has changed: the file's values move on.
+    void ValuesChanged();
+    // The kept values of this step still hold (clears them when the file's
+    // values moved on); false for a step without a file, which keeps none.
+    bool MemoUsable();
+    void ApplyStreamAvailability();
     bool HeightAt_mm(qint32 sample, float& height) const;
     void CompleteSetPoints();
 
@@ -269,6 +326,28 @@ private:
     QString m_Note;
     qint32 m_CycleNumber = 0;
     qint32 m_FirstForceDataIndex = -1;
+
+    // Channel flags decided by ProcessDataStreams, applied to channels made later.
+    bool m_StreamAvailabilityDecided = false;
+    std::array<bool, StreamCount> m_StreamAvailability{};
+    mutable qint64 m_StreamRequests = 0;
+
+    // Values kept while the file's values stay at m_MemoRevision.
+    struct ValueKey
+    {
+        qint32 Code;
+        quint32 LoBits;
+        quint32 HiBits;
+        qint32 Second;
+        bool operator==(const ValueKey&) const = default;
+    };
+    struct ValueKeyHash
+    {
+        size_t operator()(const ValueKey& k) const noexcept;
+    };
+    quint64 m_MemoRevision = 0;
+    std::unordered_map<ValueKey, float, ValueKeyHash> m_YValueMemo;
+    std::unordered_map<ValueKey, float, ValueKeyHash> m_EnergyMemo;
 };
 
 } // namespace sorvala

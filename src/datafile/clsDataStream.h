@@ -42,10 +42,29 @@ public:
     // count. Bounds outside the samples are clamped to them; with nothing to sum the
     // count and the mean are 0.
     void AverageEx(qint32 lo, qint32 hi, qint32& count, float& average) const;
-    // Fills a calculated channel on first use. The channel calculations belong to
-    // the calculated-channels code; here the first two rules hold: a channel that is
-    // not available answers false, one whose samples are in place answers true.
+    // Fills a calculated channel (6, 7 and 10 to 24) from the step's other
+    // channels on first use, in stored units. False, changing nothing, while the
+    // channel is not available; true once its samples are in place (a second call
+    // computes nothing). A sample whose arithmetic meets a zero divisor or a value
+    // that is not finite is 0; the other samples are still computed.
     bool CalculateRawData();
+
+    // Finds the peaks once, with the window of the first call (tFilterPoints
+    // samples before each sample); later calls keep those peaks.
+    void CalculatePeaks(qint32 tFilterPoints);
+    // The peak indexes (window 4 unless peaks were found before) that lie within
+    // averaging region tAverageType of the step, ascending, in rLocations[0 ..
+    // count - 1]; rLocations is enlarged when too small and left as passed when
+    // no peak lies in the region.
+    void GetPeakLocationsBetweenIndexs(qint32 tAverageType, std::vector<qint32>& rLocations, qint32& count);
+    // Mean of this channel's samples at the peaks of the seed channel (this one
+    // for -1) within averaging region tAverageType; 0 without such peaks.
+    float AveragePeaks(qint32 tAverageType, qint32 tSeedStreamType, qint32 tFilterPoints);
+    // Least-squares line of y's samples lo..hi (clamped to y's samples) against
+    // the same samples of x; sums in single precision, slope and intercept 0 when
+    // the points give no line. x may be null (its samples read 0).
+    static void LinearRegression(const clsDataStream* x, const clsDataStream& y, qint32 lo, qint32 hi,
+                                 float& slope, float& intercept);
 
     // Drops the step reference.
     void Destroy();
@@ -73,7 +92,12 @@ public:
     void DataCount(qint32 value) { m_DataCount = value; }
     bool SamplesAllocated() const { return m_SamplesAllocated; }
 
-    float Data(qint32 i) const;
+    float Data(qint32 i) const
+    {
+        if (i < 0 || i >= m_DataCount || static_cast<size_t>(i) >= m_Samples.size())
+            return 0.0F;
+        return m_Samples[static_cast<size_t>(i)];
+    }
     void Data(qint32 i, float value);
     float DataRaw(qint32 i) const { return Data(i) * m_ScaleFactor; }
     float FirstVal() const { return Data(0); }
@@ -103,9 +127,10 @@ public:
     float AverageRaw(qint32 tAverageType) { return Average(tAverageType) * m_ScaleFactor; }
     QString ColumnHeader() const;
 
-    // Peak count, -1 until peaks are found (by the peak finder of the calculated
-    // channels).
+    // Peak count, -1 until peaks are found.
     qint32 PeakCount() const { return m_PeakCount; }
+    // Sample index of peak i (0 to PeakCount - 1), in the order found; -1 outside.
+    qint32 PeakIndex(qint32 i) const;
 
 private:
     qint32 m_DataStreamType = 0;
@@ -127,6 +152,7 @@ private:
     std::array<bool, AverageTypeCount> m_AverageDone{};
     std::array<double, AverageTypeCount> m_AverageValue{};
     qint32 m_PeakCount = -1;
+    std::vector<qint32> m_PeakIndexes;
 };
 
 // Scale exponent e of a stream type: a display value is the stored value / 10^e.

@@ -126,9 +126,12 @@ TEST(EnergyWithinHeightRange, AgreesWithAFloat32OracleOnATableOfRanges)
     b.AppendDataSet(Traverse());
     auto file = ReadBuilt(b);
     auto ds = Step(*file, 0);
-    auto X = ds->InernalDataStream(3);
-    auto E = ds->InernalDataStream(6);
-    auto G = ds->InernalDataStream(7);
+    // The energy and its gradient as the step calculates them from the other
+    // channels (their torque and force components need the analysis type).
+    ds->ProcessDataStreams(16);
+    auto X = ds->DataStream(3);
+    auto E = ds->DataStream(6);
+    auto G = ds->DataStream(7);
     QList<float> x(X->Samples().begin(), X->Samples().end());
     QList<float> e(E->Samples().begin(), E->Samples().end());
     QList<float> g(G->Samples().begin(), G->Samples().end());

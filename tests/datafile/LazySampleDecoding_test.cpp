@@ -203,6 +203,8 @@ TEST(LazySampleDecoding, DeferredDecodingEqualsImmediateDecodingForEveryLayoutAn
             EXPECT_EQ(Step(*lazy, i)->SamplesPending(), Step(*lazy, i)->SampleCount() > 0);
             FirstUse(*Step(*lazy, i), i);
             EXPECT_FALSE(Step(*lazy, i)->SamplesPending());
+            // The same use of the other step: a first use may calculate channels.
+            FirstUse(*Step(*eager, i), i);
         }
         for (qint32 i = 0; i < lazy->DSList().Count(); ++i) {
             SCOPED_TRACE(i);
