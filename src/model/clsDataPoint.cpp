@@ -22,40 +22,6 @@ void AppendErrorLine(QString& errorText, const QString& line)
     errorText += line + QStringLiteral("\r\n");
 }
 
-// TEMPORARY BRIDGE (until the step values land): resolved to the step's own members.
-template <class DS>
-QString StepSeriesID(DS& ds, qint32 code, const QString& text)
-{
-    if constexpr (requires { ds.SeriesID(code, text); })
-        return ds.SeriesID(code, text);
-    else
-        return QStringLiteral("#PENDING#");
-}
-template <class DS>
-float StepYValue(DS& ds, qint32 code, float& yMin, float& yMax, qint32 code2)
-{
-    if constexpr (requires { ds.YValue(code, yMin, yMax, code2); })
-        return ds.YValue(code, yMin, yMax, code2);
-    else
-        return -999.0F;
-}
-template <class DS>
-float StepX1Value(DS& ds, qint32 code, const QString& name, clsStringList* categories, qint32 code2)
-{
-    if constexpr (requires { ds.X1Value(code, name, categories, code2); })
-        return ds.X1Value(code, name, categories, code2);
-    else
-        return -999.0F;
-}
-template <class DS>
-QString StepX2Label(DS& ds, qint32 code, const QString& name, qint32 code2)
-{
-    if constexpr (requires { ds.X2Label(code, name, code2); })
-        return ds.X2Label(code, name, code2);
-    else
-        return QStringLiteral("#PENDING#");
-}
-
 } // namespace
 
 clsDataPoint::clsDataPoint() = default;
@@ -122,7 +88,7 @@ QString clsDataPoint::SeriesID(qint32 code, const QString& text) const
     switch (m_DataPointValueType) {
     case KindDataSet:
         if (m_DataSet)
-            id = StepSeriesID(*m_DataSet, code, text);
+            id = m_DataSet->SeriesID(code, text);
         break;
     case KindEquation:
         if (m_Equation)
@@ -209,7 +175,7 @@ float clsDataPoint::YValue(qint32 code, float& yMin, float& yMax, const QList<qi
 {
     switch (m_DataPointValueType) {
     case KindDataSet:
-        return m_DataSet ? StepYValue(*m_DataSet, code, yMin, yMax, code2) : 0.0F;
+        return m_DataSet ? m_DataSet->YValue(code, yMin, yMax, code2) : 0.0F;
     case KindEquation:
         return m_Equation ? m_Equation->Result_Sng(seriesIds) : 0.0F;
     case KindUserValue:
@@ -223,7 +189,7 @@ float clsDataPoint::X1Value(qint32 code, const QString& name, clsStringList* cat
 {
     switch (m_DataPointValueType) {
     case KindDataSet:
-        return m_DataSet ? StepX1Value(*m_DataSet, code, name, categories, code2) : 0.0F;
+        return m_DataSet ? m_DataSet->X1Value(code, name, categories, code2) : 0.0F;
     case KindEquation:
         return m_Equation ? m_Equation->X1Value(code, categories) : 0.0F;
     case KindUserValue:
@@ -237,7 +203,7 @@ QString clsDataPoint::X2Label(qint32 code, const QString& name, qint32 code2) co
 {
     switch (m_DataPointValueType) {
     case KindDataSet:
-        return m_DataSet ? StepX2Label(*m_DataSet, code, name, code2) : QString();
+        return m_DataSet ? m_DataSet->X2Label(code, name, code2) : QString();
     case KindEquation:
         return m_Equation ? m_Equation->X2Label(code) : QString();
     case KindUserValue:

@@ -1,6 +1,8 @@
 // Data points: what each kind answers, and the session element of a point.
 #include "ModelTestSupport.h"
 
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
 #include "support/ScopedLocale.h"
 
@@ -272,4 +274,43 @@ TEST_F(DataPointSessionTest, AMissingEquationComesBackAsAValueZeroPlaceholder)
     file->XML_EquationList_Str(QStringLiteral("Renamed"), eqn, false, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(eqn, made);
+}
+
+TEST_F(DataPointSessionTest, AStepPointPassesEveryQuestionToItsStep)
+{
+    EnglishTexts english;
+    const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(3, 40))});
+    const auto file = files.Item(1);
+    const auto step = file->DSList().Item(2);
+    std::shared_ptr<clsDataPoint> point;
+    ASSERT_TRUE(App().DataPointList()->FindDataPoint_FromDataSet(step.get(), point));
+    EXPECT_EQ(point->DataFile(), file.get());
+    EXPECT_EQ(point->AutoImport(), step->AutoImport());
+    EXPECT_EQ(point->DataPointValueTypeText(), QStringLiteral("Data Set Value"));
+
+    // Identity texts come back without blanks around them.
+    file->UserVariable_Add(QStringLiteral("Batch"), QStringLiteral("  Batch 7 "));
+    EXPECT_EQ(step->SeriesID(20, QStringLiteral("Batch")), QStringLiteral("  Batch 7 "));
+    EXPECT_EQ(point->SeriesID(20, QStringLiteral("Batch")), QStringLiteral("Batch 7"));
+
+    for (qint32 code : {0, 2, 3, 4, 6, 7, 8, 11}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(point->SeriesID(code, QString()), TrimBlanks(step->SeriesID(code, QString())));
+        EXPECT_EQ(point->X2Label(code, QString(), 0), step->X2Label(code, QString(), 0));
+        clsStringList a, b;
+        EXPECT_EQ(point->X1Value(code, QString(), &a, 0), step->X1Value(code, QString(), &b, 0));
+        EXPECT_EQ(point->XTitle(code, QString(), nullptr), XByName(code, QString(), nullptr));
+        EXPECT_EQ(point->XUnits(code, QString(), nullptr), XByUnits(code, QString(), nullptr));
+    }
+    for (qint32 code : {2, 3, 7, 12}) {
+        SCOPED_TRACE(code);
+        float lo1 = -1.0F, hi1 = -1.0F, lo2 = -1.0F, hi2 = -1.0F;
+        const float expected = step->YValue(code, lo1, hi1, 0);
+        EXPECT_EQ(point->YValue(code, lo2, hi2, {}, 0), expected);
+        // The height range the step used comes back to the caller.
+        EXPECT_EQ(lo2, lo1);
+        EXPECT_EQ(hi2, hi1);
+        EXPECT_EQ(point->YTitle(code, nullptr), YByName(code, nullptr));
+        EXPECT_EQ(point->YUnits(code, nullptr), YByUnits(code, nullptr));
+    }
 }
