@@ -11,6 +11,9 @@
 #include "foundation/modXML.h"
 #include "model/clsEqn.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace sorvala {
 
 namespace {
@@ -267,21 +270,42 @@ void clsDataPoint::SetZZValues(float x, float y, const QString& label)
 
 bool clsDataPoint::XML_Save(pugi::xml_node parent, const QString& name, bool full, pugi::xml_node& element) const
 {
-    element = XmlAddObjectElement(parent, name, QStringLiteral("DataPoint"));
+    return XML_Save(parent, name.toUtf8().constData(), full, element);
+}
+
+// Written straight through the XML library: a session holds one element per
+// step and equation of every file, and whole numbers need no locale.
+bool clsDataPoint::XML_Save(pugi::xml_node parent, const char* name, bool full, pugi::xml_node& element) const
+{
+    element = parent.append_child(name);
+    element.append_attribute("Type") = "DataPoint";
     const bool userValue = m_DataPointValueType == KindUserValue;
-    XmlAddAttribute(element, QStringLiteral("Idx"), userValue ? qint32(-1) : m_Index);
-    XmlAddAttribute(element, QStringLiteral("UID"), UID());
+    element.append_attribute("Idx") = userValue ? -1 : m_Index;
+    element.append_attribute("UID") = UID();
     const clsDataFile* file = DataFile();
     const qint32 fileIndex = file ? static_cast<qint32>(file->Index()) : -1;
-    XmlAddAttribute(element, full ? QStringLiteral("DF") : QStringLiteral("DFp"), fileIndex);
+    element.append_attribute(full ? "DF" : "DFp") = fileIndex;
     if (m_DataPointValueType == KindDataSet) {
         const qint32 stepIndex = m_DataSet ? m_DataSet->Index() : -1;
-        XmlAddAttribute(element, full ? QStringLiteral("DS") : QStringLiteral("DSp"), stepIndex);
+        element.append_attribute(full ? "DS" : "DSp") = stepIndex;
     } else if (m_DataPointValueType == KindEquation) {
         const QString equationName = m_Equation ? m_Equation->EquName_Current() : QString();
-        XmlAddAttribute(element, full ? QStringLiteral("DE") : QStringLiteral("DEp"), equationName);
+        element.append_attribute(full ? "DE" : "DEp") = equationName.toUtf8().constData();
     }
     return true;
+}
+
+bool clsDataPoint::AttributeNumber(pugi::xml_attribute attribute, qint32& value)
+{
+    const char* text = attribute.value();
+    const char* end = text + std::strlen(text);
+    qint32 number = 0;
+    const auto [ptr, ec] = std::from_chars(text, end, number);
+    if (ec == std::errc() && ptr == end && ptr != text) {
+        value = number;
+        return true;
+    }
+    return ConvertTypedValue(value, QString::fromUtf8(text));
 }
 
 bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, bool full, QString& errorText,
@@ -295,16 +319,17 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
     if (!full)
         return true;
 
-    qint32 uid = m_UIDXML;
-    if (XmlGetAttributeValue(element, QStringLiteral("UID"), uid))
+    qint32 uid = 0;
+    if (const pugi::xml_attribute a = element.attribute("UID"); a && AttributeNumber(a, uid))
         m_UIDXML = uid;
 
-    qint32 fileIndex = 0;
-    if (!element.attribute("DF")) {
+    const pugi::xml_attribute df = element.attribute("DF");
+    if (!df) {
         AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: 'DF' Attribute of the Point Node was not found"));
         return false;
     }
-    XmlGetAttributeValue(element, QStringLiteral("DF"), fileIndex);
+    qint32 fileIndex = 0;
+    AttributeNumber(df, fileIndex);
 
     clsDataFile* file = nullptr;
     if (filesByIndex) {
@@ -317,9 +342,9 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
     if (!file)
         return false;
 
-    if (element.attribute("DS")) {
+    if (const pugi::xml_attribute ds = element.attribute("DS")) {
         qint32 stepIndex = -1;
-        const bool numeric = XmlGetAttributeValue(element, QStringLiteral("DS"), stepIndex);
+        const bool numeric = AttributeNumber(ds, stepIndex);
         const auto& steps = file->DSList();
         // A damaged session may name a step the file does not have.
         if (!numeric || stepIndex < 0 || stepIndex >= steps.Count()) {
@@ -331,9 +356,8 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         m_DataSet = steps.Item(stepIndex + 1);
         return true;
     }
-    if (element.attribute("DE")) {
-        QString equationName;
-        XmlGetAttributeValue(element, QStringLiteral("DE"), equationName);
+    if (const pugi::xml_attribute de = element.attribute("DE")) {
+        const QString equationName = QString::fromUtf8(de.value());
         std::shared_ptr<clsEqn> equation;
         bool found = false;
         file->XML_EquationList_Str(equationName, equation, true, found);

@@ -108,6 +108,7 @@ public:
     // master list: as a reference it writes "Idx" -1 and "DFp" -1, so that
     // reading it back can never bind it to a master point by position.
     bool XML_Save(pugi::xml_node parent, const QString& name, bool full, pugi::xml_node& element) const;
+    bool XML_Save(pugi::xml_node parent, const char* name, bool full, pugi::xml_node& element) const;
     // Reads "Idx" (required, not kept); a full point also binds its step or
     // equation through "DF" and "DS"/"DE". Error lines are appended to
     // errorText, each ending in CR LF. `filesByIndex` (optional) answers the
@@ -115,6 +116,11 @@ public:
     // passes it so that a long load does not search the file list per point.
     bool XML_Load(pugi::xml_node element, const QString& name, bool full, QString& errorText,
                   const QHash<qint32, clsDataFile*>* filesByIndex = nullptr);
+
+    // A whole-number attribute of a session element: plain digits are read
+    // directly, anything else through the typed-value conversion (either
+    // decimal separator, halves to even). False when it is not a number.
+    static bool AttributeNumber(pugi::xml_attribute attribute, qint32& value);
 
 private:
     QString UserValueDescription() const;

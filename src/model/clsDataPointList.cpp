@@ -10,6 +10,9 @@
 #include "model/clsDataPoint.h"
 #include "model/clsEqn.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace sorvala {
@@ -26,6 +29,23 @@ void InsertFirst(QHash<Key, qint32>& table, const Key& key, qint32 position)
 {
     if (!table.contains(key))
         table.insert(key, position);
+}
+
+// "DP_" and the position in six digits at least ("DP_000042").
+std::array<char, 24> PointElementName(qint32 position)
+{
+    std::array<char, 24> name{};
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, position);
+    const qsizetype length = ec == std::errc() ? end - digits : 0;
+    char* out = name.data();
+    *out++ = 'D';
+    *out++ = 'P';
+    *out++ = '_';
+    for (qsizetype pad = length; pad < 6; ++pad)
+        *out++ = '0';
+    std::memcpy(out, digits, static_cast<size_t>(length));
+    return name;
 }
 
 void InsertFirstFile(QHash<qint32, clsDataFile*>& table, qint32 index, clsDataFile* file)
@@ -417,7 +437,7 @@ bool clsDataPointList::XML_Save(pugi::xml_node parent, const QString& name, bool
         if (master)
             point->Index(i);
         pugi::xml_node written;
-        point->XML_Save(element, XmlListItemName(QStringLiteral("DP_"), i), master, written);
+        point->XML_Save(element, PointElementName(i).data(), master, written);
     }
     return true;
 }
@@ -425,12 +445,13 @@ bool clsDataPointList::XML_Save(pugi::xml_node parent, const QString& name, bool
 bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/, QString& errorText)
 {
     qint32 itemCount = 0;
-    if (!element.attribute("Count")) {
+    const pugi::xml_attribute countAttribute = element.attribute("Count");
+    if (!countAttribute) {
         AppendErrorLine(errorText,
                         QStringLiteral("clsDataPointList.XML_Load: 'Count' Attribute of the RootNode was not found"));
         return false;
     }
-    XmlGetAttributeValue(element, QStringLiteral("Count"), itemCount);
+    clsDataPoint::AttributeNumber(countAttribute, itemCount);
     m_Points.clear();
     Changed();
 
@@ -448,7 +469,8 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         // A "Count" beyond the children ends at the last child.
         for (pugi::xml_node child = element.first_child(); child && i < itemCount; child = child.next_sibling(), ++i) {
             auto point = std::make_shared<clsDataPoint>();
-            if (!point->XML_Load(child, XmlListItemName(QStringLiteral("DP_"), i), true, errorText, &filesByIndex)) {
+            // The element name is not read back: children count by position.
+            if (!point->XML_Load(child, QString(), true, errorText, &filesByIndex)) {
                 AppendErrorLine(errorText, QStringLiteral("clsDataPointList.XML_Load: Data Point not Loaded"));
                 ok = false;
                 break;
@@ -468,15 +490,14 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
     qint32 i = 0;
     for (pugi::xml_node child = element.first_child(); child && i < itemCount; child = child.next_sibling(), ++i) {
         PointPtr point;
-        if (child.attribute("UID")) {
+        if (const pugi::xml_attribute uidAttribute = child.attribute("UID")) {
             qint32 uid = 0;
             // A UID that is not a number, or 0 (never an id), names no point.
-            if (XmlGetAttributeValue(child, QStringLiteral("UID"), uid) && uid != 0)
+            if (clsDataPoint::AttributeNumber(uidAttribute, uid) && uid != 0)
                 point = master->DataPointsList_UID_XML(uid);
-        } else if (child.attribute("Idx")) {
+        } else if (const pugi::xml_attribute idxAttribute = child.attribute("Idx")) {
             qint32 position = -1;
-            if (XmlGetAttributeValue(child, QStringLiteral("Idx"), position) && position >= 0
-                && position < master->count())
+            if (clsDataPoint::AttributeNumber(idxAttribute, position) && position >= 0 && position < master->count())
                 point = master->DataPointsList_Index(position);
         } else {
             AppendErrorLine(errorText,
