@@ -38,6 +38,7 @@ void clsDataPoint::Destroy()
 {
     m_DataSet.reset();
     m_Equation.reset();
+    Rebound();
 }
 
 void clsDataPoint::Master_ClearSession()
@@ -263,6 +264,7 @@ QString clsDataPoint::Description_OneLiner() const
 void clsDataPoint::SetZZValues(float x, float y, const QString& label)
 {
     m_DataPointValueType = KindUserValue;
+    Rebound();
     m_X = x;
     m_Y = y;
     m_Label = label;
@@ -320,8 +322,10 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         return true;
 
     qint32 uid = 0;
-    if (const pugi::xml_attribute a = element.attribute("UID"); a && AttributeNumber(a, uid))
+    if (const pugi::xml_attribute a = element.attribute("UID"); a && AttributeNumber(a, uid)) {
         m_UIDXML = uid;
+        Rebound();
+    }
 
     const pugi::xml_attribute df = element.attribute("DF");
     if (!df) {
@@ -353,7 +357,7 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
             return false;
         }
         m_DataPointValueType = KindDataSet;
-        m_DataSet = steps.Item(stepIndex + 1);
+        DataSet(steps.Item(stepIndex + 1));
         return true;
     }
     if (const pugi::xml_attribute de = element.attribute("DE")) {
@@ -362,7 +366,7 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         bool found = false;
         file->XML_EquationList_Str(equationName, equation, true, found);
         m_DataPointValueType = KindEquation;
-        m_Equation = equation;
+        Equation(equation);
         return true;
     }
     AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: Unable to find Node Attribute 'DS' or 'DE'"));

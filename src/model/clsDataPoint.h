@@ -53,7 +53,11 @@ public:
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }
     qint32 DataPointValueType() const { return m_DataPointValueType; }
-    void DataPointValueType(qint32 value) { m_DataPointValueType = value; }
+    void DataPointValueType(qint32 value)
+    {
+        m_DataPointValueType = value;
+        Rebound();
+    }
     QString DataPointValueTypeText() const;
     // Kind 0: the step's own flag; kind 1: true; any other kind: false.
     bool AutoImport() const;
@@ -65,9 +69,21 @@ public:
     // The file of the step or equation; null for a user value (or any other kind).
     clsDataFile* DataFile() const;
     std::shared_ptr<clsDataSet> DataSet() const { return m_DataSet; }
-    void DataSet(const std::shared_ptr<clsDataSet>& value) { m_DataSet = value; }
+    void DataSet(const std::shared_ptr<clsDataSet>& value)
+    {
+        m_DataSet = value;
+        Rebound();
+    }
     std::shared_ptr<clsEqn> Equation() const { return m_Equation; }
-    void Equation(const std::shared_ptr<clsEqn>& value) { m_Equation = value; }
+    void Equation(const std::shared_ptr<clsEqn>& value)
+    {
+        m_Equation = value;
+        Rebound();
+    }
+
+    // Raised whenever any point's kind, step, equation or saved UID changes;
+    // the lists rebuild their lookups when it moved since they built them.
+    static quint64 BindingRevision() { return s_BindingRevision; }
 
     // Identity text for a series-by or group-by code, without blanks around it.
     QString SeriesID(qint32 code, const QString& text) const;
@@ -123,7 +139,10 @@ public:
     static bool AttributeNumber(pugi::xml_attribute attribute, qint32& value);
 
 private:
+    static void Rebound() { ++s_BindingRevision; }
     QString UserValueDescription() const;
+
+    static inline quint64 s_BindingRevision = 0;
 
     qint32 m_UIDXML = 0;
     qint32 m_Index = 0;

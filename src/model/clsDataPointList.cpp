@@ -150,7 +150,7 @@ std::shared_ptr<clsDataFileList> clsDataPointList::DataFileList() const
 void clsDataPointList::AppendPoint(const PointPtr& point)
 {
     m_Points.append(point);
-    if (m_Lookup.Valid) {
+    if (LookupsCurrent()) {
         // Keep the hashes current while points are appended (imports, loads).
         const qint32 position = count() - 1;
         if (const auto step = point->DataSet())
@@ -171,10 +171,16 @@ void clsDataPointList::Add(const PointPtr& point, bool unique)
     AppendPoint(point);
 }
 
+bool clsDataPointList::LookupsCurrent() const
+{
+    return m_Lookup.Valid && m_Lookup.Revision == clsDataPoint::BindingRevision();
+}
+
 const clsDataPointList::Lookup& clsDataPointList::Lookups() const
 {
-    if (!m_Lookup.Valid) {
+    if (!LookupsCurrent()) {
         m_Lookup = Lookup();
+        m_Lookup.Revision = clsDataPoint::BindingRevision();
         m_Lookup.ByDataSet.reserve(m_Points.size());
         m_Lookup.ByUIDXML.reserve(m_Points.size());
         m_Lookup.ByPoint.reserve(m_Points.size());
@@ -196,15 +202,8 @@ template <class Key, class Match>
 clsDataPointList::PointPtr clsDataPointList::FindIndexed(const QHash<Key, qint32> Lookup::*table, const Key& key,
                                                          Match match) const
 {
-    if (!m_IsMaster) {
-        for (const PointPtr& point : m_Points) {
-            if (match(*point))
-                return point;
-        }
-        return nullptr;
-    }
-    // The hashes hold first positions; a hit is checked against the point, and a
-    // point rebound since the hashes were built makes them be built again.
+    // The hashes hold first positions; a hit is checked against the point all
+    // the same, and a mismatch makes them be built again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto& hash = Lookups().*table;
         const auto it = hash.constFind(key);

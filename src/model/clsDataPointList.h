@@ -23,10 +23,10 @@ class clsEqn;
 // points, the lists the Manage Data dialog edits) holds references to master
 // points and never destroys them.
 //
-// The master list answers its lookups (by step, by equation, by saved UID, by
-// point) from hashes it builds on first use after a change, so a session of
-// many thousand points is never searched point by point. Points join the
-// master list already bound to their step or equation.
+// A list answers its lookups (by step, by equation, by saved UID, by point)
+// from hashes it builds on first use after a change of the list or of any
+// point's binding, so a session of many thousand points is never searched
+// point by point.
 class clsDataPointList : public LiveCounted<clsDataPointList>
 {
 public:
@@ -114,6 +114,7 @@ private:
     struct Lookup
     {
         bool Valid = false;
+        quint64 Revision = 0; // the points' binding revision the hashes were built at
         QHash<const clsDataSet*, qint32> ByDataSet;
         QHash<const clsEqn*, qint32> ByEquation;
         QHash<qint32, qint32> ByUIDXML;
@@ -124,6 +125,7 @@ private:
     void AppendPoint(const PointPtr& point);
     void SetEditFlags(bool value);
     void Changed() { m_Lookup.Valid = false; }
+    bool LookupsCurrent() const;
     const Lookup& Lookups() const;
     template <class Key, class Match>
     PointPtr FindIndexed(const QHash<Key, qint32> Lookup::*table, const Key& key, Match match) const;

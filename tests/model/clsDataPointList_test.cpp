@@ -173,24 +173,55 @@ TEST_F(DataPointListTest, LookupsAgreeWithAPlainSearch)
     const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(3)),
                                Write(QStringLiteral("b.tzb"), test::StepsFile(2))});
     const auto master = App().DataPointList();
-    clsDataPointList copy; // a list that is not the master searches point by point
-    copy.Clone(*master);
-    ASSERT_EQ(copy.count(), master->count());
-    master->Remove(1); // changes the positions the master list had hashed
-    copy.Remove(1);
-    for (const auto& file : files) {
-        for (const auto& step : file->DSList()) {
-            std::shared_ptr<clsDataPoint> a, b;
-            EXPECT_EQ(master->FindDataPoint_FromDataSet(step.get(), a), copy.FindDataPoint_FromDataSet(step.get(), b));
-            EXPECT_EQ(a, b);
+    clsDataPointList group; // the same point twice: the first position answers
+    group.Clone(*master);
+    group.Add(master->Item(2), false);
+
+    auto plainStep = [](const clsDataPointList& list, const clsDataSet* step) {
+        for (const auto& p : list.Collection())
+            if (p->DataPointValueType() == clsDataPoint::KindDataSet && p->DataSet().get() == step)
+                return p;
+        return std::shared_ptr<clsDataPoint>();
+    };
+    auto plainEqn = [](const clsDataPointList& list, const clsEqn* eqn) {
+        for (const auto& p : list.Collection())
+            if (p->DataPointValueType() == clsDataPoint::KindEquation && p->Equation().get() == eqn)
+                return p;
+        return std::shared_ptr<clsDataPoint>();
+    };
+    auto check = [&](const clsDataPointList& list) {
+        for (const auto& file : files) {
+            for (const auto& step : file->DSList()) {
+                std::shared_ptr<clsDataPoint> found;
+                const auto expected = plainStep(list, step.get());
+                EXPECT_EQ(list.FindDataPoint_FromDataSet(step.get(), found), expected != nullptr);
+                EXPECT_EQ(found, expected);
+            }
+            for (const auto& eqn : file->EquationList()) {
+                std::shared_ptr<clsDataPoint> found;
+                const auto expected = plainEqn(list, eqn.get());
+                EXPECT_EQ(list.FindDataPoint_FromEquation(eqn.get(), found), expected != nullptr);
+                EXPECT_EQ(found, expected);
+            }
         }
-        for (const auto& eqn : file->EquationList()) {
-            std::shared_ptr<clsDataPoint> a, b;
-            EXPECT_TRUE(master->FindDataPoint_FromEquation(eqn.get(), a));
-            EXPECT_TRUE(copy.FindDataPoint_FromEquation(eqn.get(), b));
-            EXPECT_EQ(a, b);
-        }
-    }
+    };
+    check(*master); // the hashes are built here
+    check(group);
+    const auto removed = master->Item(1);
+    master->Remove(1); // the positions hashed before move
+    group.Remove(1); // the group lets go of the same point
+    group.Remove(0);
+    check(*master);
+    check(group);
+    EXPECT_FALSE(master->ContainsDataPoint(removed.get()));
+    EXPECT_FALSE(group.ContainsDataPoint(removed.get()));
+    EXPECT_TRUE(group.ContainsDataPoint(master->Item(1).get()));
+    // A point rebound after it joined the list is still found.
+    const auto rebound = master->Item(3);
+    const auto step = files.Item(1)->DSList().Item(2);
+    rebound->DataSet(step);
+    check(*master);
+
     // A step point is not an equation point.
     std::shared_ptr<clsDataPoint> none;
     EXPECT_FALSE(master->FindDataPoint_FromEquation(nullptr, none));
