@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "foundation/modXML.h"
+#include "support/SampleFiles.h"
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -110,6 +111,39 @@ TEST_F(DataPointListTest, ImportGivesOnePointPerStepThenPerEquation)
     kept->UpdateEquationValue(QStringLiteral("Late"), QStringLiteral("1"), QString(), false, false, QString(),
                               QString(), true, 0, false, late, QString(), true);
     EXPECT_EQ(master->count(), 0);
+}
+
+TEST_F(DataPointListTest, SampleFilesGiveOnePointPerStepAndEquationInFileOrder)
+{
+    QString failed;
+    ASSERT_TRUE(test::WriteSampleFiles(dir.path(), &failed)) << failed.toStdString();
+    QStringList paths;
+    for (const auto& sample : test::SampleFiles())
+        paths.append(dir.filePath(sample.FileName));
+    KeyedCollection<clsDataPoint> newPoints;
+    const auto files = Import(paths, {}, &newPoints);
+    ASSERT_EQ(files.Count(), paths.size());
+
+    // Expected from the files themselves: each file's steps, then its equations.
+    QList<const void*> expected;
+    for (const auto& file : files) {
+        for (const auto& step : file->DSList())
+            expected.append(step.get());
+        for (const auto& eqn : file->EquationList())
+            expected.append(eqn.get());
+    }
+    const auto master = App().DataPointList();
+    ASSERT_EQ(master->count(), expected.size());
+    ASSERT_EQ(newPoints.Count(), expected.size());
+    for (qint32 i = 0; i < master->count(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& point = master->Item(i);
+        const void* behind = point->DataPointValueType() == clsDataPoint::KindDataSet
+                                 ? static_cast<const void*>(point->DataSet().get())
+                                 : static_cast<const void*>(point->Equation().get());
+        EXPECT_EQ(behind, expected[i]);
+        EXPECT_EQ(newPoints.Item(i + 1), point);
+    }
 }
 
 TEST_F(DataPointListTest, RemovingFilesDestroysMasterPointsAndDropsReferences)
