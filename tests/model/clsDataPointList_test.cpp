@@ -2,7 +2,10 @@
 // the Manage Data edit selection, lookups, and the session elements.
 #include "ModelTestSupport.h"
 
+#include "app/modBrintelDebugLogger.h"
 #include "foundation/modXML.h"
+
+#include <QFile>
 #include "support/SampleFiles.h"
 
 using namespace sorvala;
@@ -502,4 +505,38 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
         list.Clear();
     }
     EXPECT_EQ(files.Item(1)->EquationList().size(), 1);
+}
+
+TEST_F(DataPointListTest, DebugPrintsGoToTheDebugLogOnly)
+{
+    const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(2))});
+    const auto master = App().DataPointList();
+    QString indent = QStringLiteral("  ");
+
+    // Off: nothing is written and the indent is untouched.
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    master->DebugPrint();
+    master->DebugPrintEdit();
+    master->DebugPrint_DataFiles(indent);
+    EXPECT_EQ(indent, QStringLiteral("  "));
+
+    const QString path = dir.filePath(QStringLiteral("debug.log"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    master->Item(1)->EditSelected(true);
+    master->DebugPrint();
+    master->DebugPrintEdit();
+    master->DebugPrint_DataFiles(indent);
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    EXPECT_EQ(indent, QStringLiteral("  "));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("clsDataPointList: 3 points (master)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("  1  UID ") + QString::number(master->Item(1)->UID())
+                             + QStringLiteral("  selected -1 (was 0)")));
+    EXPECT_EQ(log.count(QStringLiteral("DataFile: ") + files.Item(1)->DFNameFull()), 1);
 }
