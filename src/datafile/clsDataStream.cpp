@@ -315,6 +315,10 @@ void clsDataStream::LinearRegression(const clsDataStream* x, const clsDataStream
     const qint32 last = y.DataCount() - 1;
     lo = std::clamp(lo, 0, std::max(last, 0));
     hi = std::clamp(hi, 0, std::max(last, 0));
+    // x is taken from the window's first sample: the slope does not change, but
+    // single-precision sums of times hundreds of seconds into a step would drown
+    // the spread of a few samples (the line through them came out at random).
+    const float x0 = x != nullptr && last >= 0 ? x->Data(lo) : 0.0F;
     float sx = 0.0F;
     float sy = 0.0F;
     float sxy = 0.0F;
@@ -322,7 +326,7 @@ void clsDataStream::LinearRegression(const clsDataStream* x, const clsDataStream
     qint32 count = 0;
     if (last >= 0) {
         for (qint32 j = lo; j <= hi; ++j) {
-            const float xj = x != nullptr ? x->Data(j) : 0.0F;
+            const float xj = x != nullptr ? x->Data(j) - x0 : 0.0F;
             const float yj = y.Data(j);
             ++count;
             sx = sx + xj;
@@ -338,7 +342,8 @@ void clsDataStream::LinearRegression(const clsDataStream* x, const clsDataStream
     if (d == 0.0 || !std::isfinite(d))
         return;
     const auto m = static_cast<float>((n * static_cast<double>(sxy) - static_cast<double>(sx) * sy) / d);
-    const auto c = static_cast<float>(static_cast<double>(sy) / n - static_cast<double>(m) * sx / n);
+    const auto c = static_cast<float>(static_cast<double>(sy) / n - static_cast<double>(m) * sx / n
+                                      - static_cast<double>(m) * x0);
     if (!std::isfinite(m) || !std::isfinite(c))
         return;
     slope = m;
@@ -354,16 +359,15 @@ void clsDataStream::CalculatePeaks(qint32 tFilterPoints)
     const qint32 n = std::min<qint32>(m_DataCount, static_cast<qint32>(m_Samples.size()));
     m_PeakIndexes.clear();
     m_PeakCount = 0;
-    if (n <= 0)
+    // A window of 0 or less holds one sample or none: every slope is 0, so no
+    // sample can be a peak; without samples there is nothing to find.
+    if (n <= 0 || w <= 0)
         return;
     std::vector<float> slopes(static_cast<size_t>(n), 0.0F);
-    for (qint32 i = std::max(w - 1, 0); i < n; ++i) {
+    for (qint32 i = w - 1; i < n; ++i) {
         float intercept = 0.0F;
         LinearRegression(x.get(), *this, i - w, i, slopes[static_cast<size_t>(i)], intercept);
     }
-    // A window of 0 or less takes one sample or none: every slope stays 0.
-    if (w <= 0)
-        std::fill(slopes.begin(), slopes.end(), 0.0F);
     for (qint32 i = 1; i < n; ++i) {
         if (!(slopes[static_cast<size_t>(i - 1)] > 0.0F && slopes[static_cast<size_t>(i)] < 0.0F))
             continue;

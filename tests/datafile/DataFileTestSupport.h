@@ -43,6 +43,9 @@ inline std::shared_ptr<clsDataSet> HandStep(qint16 type, const QList<QList<float
     h.DSType = type;
     h.SampleCount = channels.isEmpty() ? 0 : static_cast<qint32>(channels.first().size());
     ds->Header(h);
+    // Every channel has the step's sample count; the given ones are filled.
+    for (qint32 type = 0; type < clsDataSet::StreamCount; ++type)
+        ds->InernalDataStream(type)->Init(ds.get(), type);
     for (qsizetype c = 0; c < channels.size(); ++c) {
         auto s = ds->InernalDataStream(types[c]);
         s->Init(ds.get(), types[c]);
