@@ -987,7 +987,9 @@ void clsDataFile::XML_EquationList_Str(const QString& name, std::shared_ptr<clsE
                                        bool& found)
 {
     for (const auto& candidate : EquationList()) {
-        if (candidate->EquName_Original() == name || candidate->EquName_New() == name) {
+        // An empty new name means "not renamed" and matches nothing.
+        const QString newName = candidate->EquName_New();
+        if (candidate->EquName_Original() == name || (!newName.isEmpty() && newName == name)) {
             equation = candidate;
             found = true;
             return;

@@ -270,6 +270,9 @@ TEST_F(DataPointSessionTest, AMissingEquationComesBackAsAValueZeroPlaceholder)
     file->XML_EquationList_Str(QStringLiteral("flow index"), eqn, false, found);
     EXPECT_FALSE(found); // names compare with case
     EXPECT_EQ(eqn, nullptr);
+    // An empty name finds no equation through the empty "new name" of BFE.
+    file->XML_EquationList_Str(QString(), eqn, false, found);
+    EXPECT_FALSE(found);
     made->EquName_New(QStringLiteral("Renamed"));
     file->XML_EquationList_Str(QStringLiteral("Renamed"), eqn, false, found);
     EXPECT_TRUE(found);
