@@ -160,6 +160,7 @@ TEST(clsGraphText, GeneralDateMatchesTheDataFileDate)
 
 TEST(clsGraphText, MeasuringAddsThePads)
 {
+    ScopedLocale c(QLocale::c()); // the cases are written with "."
     QImage image(10, 10, QImage::Format_ARGB32);
     QPainter painter(&image);
     FixedTextMeasurer fixed;
@@ -201,6 +202,7 @@ TEST(clsGraphText, MeasuringAddsThePads)
 // last measured size for a zero width or height.
 TEST(clsGraphText, DrawTextBoxArithmetic)
 {
+    ScopedLocale c(QLocale::c()); // the shown text is written with "."
     FixedTextMeasurer fixed;
     struct Case {
         const char* name;

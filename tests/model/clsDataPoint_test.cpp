@@ -28,6 +28,7 @@ class DataPointSessionTest : public test::SessionTest {};
 
 TEST(clsDataPoint, AnswersOfAUserValue)
 {
+    test::ScopedLocale c(QLocale::c()); // the description is written with "."
     EnglishTexts english;
     clsDataPoint point;
     EXPECT_EQ(point.DataPointValueType(), clsDataPoint::KindDataSet);
