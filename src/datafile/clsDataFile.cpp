@@ -13,6 +13,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
+#include "foundation/modXML.h"
+#include "model/clsEqn.h"
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
@@ -937,6 +939,51 @@ bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Session file
+
+bool clsDataFile::XML_Save(pugi::xml_node parent, const QString& name)
+{
+    pugi::xml_node element = XmlAddObjectElement(parent, name, QStringLiteral("DataFile"));
+    XmlAddAttribute(element, QStringLiteral("Idx"), static_cast<qint32>(Index()));
+    XmlAddElement(element, QStringLiteral("FileName"), DFNameFull());
+    XmlAddElement(element, QStringLiteral("DataSetCount"), DSCount());
+    XmlAddElement(element, QStringLiteral("FileSizeKB"), DFSizeKB());
+    qint32 number = 1;
+    for (const auto& equation : EquationList())
+        equation->Index(number++);
+    UserVariable_StrList()->XML_Save_String_Ex(element, QStringLiteral("UserVariablesList"), false, false, true,
+                                               false);
+    return true;
+}
+
+void clsDataFile::XML_EquationList_Str(const QString& name, std::shared_ptr<clsEqn>& equation, bool createIfMissing,
+                                       bool& found)
+{
+    for (const auto& candidate : EquationList()) {
+        // An empty new name means "not renamed" and matches nothing.
+        const QString newName = candidate->EquName_New();
+        if (candidate->EquName_Original() == name || (!newName.isEmpty() && newName == name)) {
+            equation = candidate;
+            found = true;
+            return;
+        }
+    }
+    equation.reset();
+    found = false;
+    if (!createIfMissing)
+        return;
+    UpdateEquationValue(name, QVariant(0.0F), QString(), true, true, QString(), QStringLiteral("0.00"), true, 0, true,
+                        equation, QStringLiteral("XML Load [Create if Not There]"), true);
+    found = equation != nullptr;
+    // A per-series equation takes its display format and error flag only from
+    // values; the placeholder stands for a missing value and shows as "0.00".
+    if (equation) {
+        equation->DisplayFormat(QStringLiteral("0.00"));
+        equation->InError(true);
+    }
 }
 
 } // namespace sorvala
