@@ -128,7 +128,7 @@ public:
     void AveragingMethod(qint32 value) { m_AveragingMethod = value; }
     float ScaleFactor() const { return m_ScaleFactor; }
     bool ScaleToPrinter() const { return m_ScaleToPrinter; }
-    bool ShowX2Ticks() const { return m_X2By != 0; }
+    bool ShowX2Ticks() const { return X2By() != 0; }
 
     // --- style: pens, brushes and texts are held by reference and replaced whole
     std::shared_ptr<clsGDIPen> PlotAreaPen() const { return m_Style.GraphPen(clsGraphStyle::PlotAreaPen); }
