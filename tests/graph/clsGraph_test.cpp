@@ -7,6 +7,7 @@
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
 #include "app/clsGraphDefaults.h"
+#include "app/modBrintelDebugLogger.h"
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIFont.h"
@@ -28,6 +29,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -981,4 +983,31 @@ TEST_F(GraphDefaultStyles, SavedStyleOfOneGraphReachesTheNextGraphOfThatType)
     clsGraph barGraph;
     barGraph.GraphDrawType(2);
     EXPECT_NE(barGraph.PlotAreaPen()->ColourIndex(), 21);
+}
+
+TEST(clsGraph, DebugPrintWritesTheConfigurationToTheDebugLog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("debug.log"));
+    clsGraph graph;
+    graph.GraphName(QStringLiteral("Main"));
+    graph.SetYBy(3, QStringLiteral("Energy"));
+    clearFlags(graph);
+    graph.SetupChanged(19, true);
+
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    graph.DebugPrint();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    graph.DebugPrint(); // off again: nothing more is written
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(log.count(QStringLiteral("clsGraph \"Main\"")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("YBy=3 \"Energy\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("SC_ShowPreShear=True")));
+    EXPECT_TRUE(log.contains(QStringLiteral("SetupChanged=00000000000000000001")));
 }
