@@ -9,7 +9,8 @@ class clsGraph;
 
 // What a graph uses of the data group it belongs to. The data group implements
 // it; a graph holds its group (not owned) and subscribes to the group's
-// new-points notification while it does.
+// new-points notification while it does. The group clears its graphs'
+// sessions (clsGraph::Master_ClearSession) before it goes away.
 class IGraphDataGroup {
 public:
     virtual ~IGraphDataGroup() = default;
