@@ -161,9 +161,6 @@ public:
     void BackgroundBrush(std::shared_ptr<clsGDIBrush> v) { m_Style.GraphBrush(clsGraphStyle::BackgroundBrush, std::move(v)); }
     std::shared_ptr<clsGDIBrush> PlotAreaBrush() const { return m_Style.GraphBrush(clsGraphStyle::PlotAreaBrush); }
     void PlotAreaBrush(std::shared_ptr<clsGDIBrush> v) { m_Style.GraphBrush(clsGraphStyle::PlotAreaBrush, std::move(v)); }
-    // The pens and brushes as one style (the one definition of the built-in set).
-    const clsGraphStyle& Style() const { return m_Style; }
-
     float BorderWidth() const { return m_BorderWidth; }
     void BorderWidth(float value) { m_BorderWidth = value; }
     bool TitleVisible() const { return m_TitleVisible; }
@@ -224,8 +221,6 @@ public:
         PS_ShowDataClusters,
         ShearSwitchCount
     };
-    bool ShearSwitchValue(ShearSwitch which) const { return m_Shear[which]; }
-    void ShearSwitchValue(ShearSwitch which, bool value);
     bool SC_ShearTest_ProRatingOn() const { return m_Shear[ShearTest_ProRatingOn]; }
     void SC_ShearTest_ProRatingOn(bool v) { ShearSwitchValue(ShearTest_ProRatingOn, v); }
     bool SC_ShowPreShear() const { return m_Shear[ShowPreShear]; }
@@ -389,6 +384,7 @@ private:
     };
 
     void SetupTexts();
+    void ShearSwitchValue(ShearSwitch which, bool value);
     void setBy(ByChoice which, qint32 id, const QString& str);
     QString defaultByText(ByChoice which, qint32 id) const;
     void raise(qint32 flag) { SetupChanged(flag, true); }
