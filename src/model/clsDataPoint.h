@@ -81,6 +81,10 @@ public:
         Rebound();
     }
 
+    // The step and equation without taking a reference (lookups over many points).
+    const clsDataSet* DataSetObject() const { return m_DataSet.get(); }
+    const clsEqn* EquationObject() const { return m_Equation.get(); }
+
     // Raised whenever any point's kind, step, equation or saved UID changes;
     // the lists rebuild their lookups when it moved since they built them.
     static quint64 BindingRevision() { return s_BindingRevision; }

@@ -101,10 +101,10 @@ bool clsDataPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile
     for (const PointPtr& point : m_Points) {
         bool drop = false;
         if (point->DataPointValueType() == clsDataPoint::KindDataSet) {
-            const auto step = point->DataSet();
-            drop = step && steps.contains(step.get());
+            const clsDataSet* step = point->DataSetObject();
+            drop = step && steps.contains(step);
         } else if (point->DataPointValueType() == clsDataPoint::KindEquation) {
-            const auto equation = point->Equation();
+            const clsEqn* equation = point->EquationObject();
             drop = equation && equation->DataFile() && removedFiles.contains(equation->DataFile());
         }
         if (!drop) {
@@ -153,10 +153,10 @@ void clsDataPointList::AppendPoint(const PointPtr& point)
     if (LookupsCurrent()) {
         // Keep the hashes current while points are appended (imports, loads).
         const qint32 position = count() - 1;
-        if (const auto step = point->DataSet())
-            InsertFirst<const clsDataSet*>(m_Lookup.ByDataSet, step.get(), position);
-        if (const auto equation = point->Equation())
-            InsertFirst<const clsEqn*>(m_Lookup.ByEquation, equation.get(), position);
+        if (const clsDataSet* step = point->DataSetObject())
+            InsertFirst<const clsDataSet*>(m_Lookup.ByDataSet, step, position);
+        if (const clsEqn* equation = point->EquationObject())
+            InsertFirst<const clsEqn*>(m_Lookup.ByEquation, equation, position);
         InsertFirst<qint32>(m_Lookup.ByUIDXML, point->UIDXML(), position);
         InsertFirst<const clsDataPoint*>(m_Lookup.ByPoint, point.get(), position);
     }
@@ -186,10 +186,10 @@ const clsDataPointList::Lookup& clsDataPointList::Lookups() const
         m_Lookup.ByPoint.reserve(m_Points.size());
         for (qint32 i = 0; i < count(); ++i) {
             const PointPtr& point = m_Points[i];
-            if (const auto step = point->DataSet())
-                InsertFirst<const clsDataSet*>(m_Lookup.ByDataSet, step.get(), i);
-            if (const auto equation = point->Equation())
-                InsertFirst<const clsEqn*>(m_Lookup.ByEquation, equation.get(), i);
+            if (const clsDataSet* step = point->DataSetObject())
+                InsertFirst<const clsDataSet*>(m_Lookup.ByDataSet, step, i);
+            if (const clsEqn* equation = point->EquationObject())
+                InsertFirst<const clsEqn*>(m_Lookup.ByEquation, equation, i);
             InsertFirst<qint32>(m_Lookup.ByUIDXML, point->UIDXML(), i);
             InsertFirst<const clsDataPoint*>(m_Lookup.ByPoint, point.get(), i);
         }
@@ -222,7 +222,7 @@ bool clsDataPointList::FindDataPoint_FromDataSet(const clsDataSet* dataSet, Poin
     point = dataSet ? FindIndexed<const clsDataSet*>(&Lookup::ByDataSet, dataSet,
                                                      [dataSet](const clsDataPoint& p) {
                                                          return p.DataPointValueType() == clsDataPoint::KindDataSet
-                                                                && p.DataSet().get() == dataSet;
+                                                                && p.DataSetObject() == dataSet;
                                                      })
                     : nullptr;
     return point != nullptr;
@@ -233,7 +233,7 @@ bool clsDataPointList::FindDataPoint_FromEquation(const clsEqn* equation, PointP
     point = equation ? FindIndexed<const clsEqn*>(&Lookup::ByEquation, equation,
                                                   [equation](const clsDataPoint& p) {
                                                       return p.DataPointValueType() == clsDataPoint::KindEquation
-                                                             && p.Equation().get() == equation;
+                                                             && p.EquationObject() == equation;
                                                   })
                      : nullptr;
     return point != nullptr;

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "app/modBrintelDebugLogger.h"
+#include "app/modGlobals.h"
 #include "foundation/modXML.h"
 
 #include <QFile>
@@ -539,4 +540,31 @@ TEST_F(DataPointListTest, DebugPrintsGoToTheDebugLogOnly)
     EXPECT_TRUE(log.contains(QStringLiteral("  1  UID ") + QString::number(master->Item(1)->UID())
                              + QStringLiteral("  selected -1 (was 0)")));
     EXPECT_EQ(log.count(QStringLiteral("DataFile: ") + files.Item(1)->DFNameFull()), 1);
+}
+
+TEST_F(DataPointListTest, SeriesCollectorsTakeTheStepsOfRealPoints)
+{
+    const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(3))});
+    const auto master = App().DataPointList(); // a:0 a:1 a:2 a:BFE
+    const auto notAuto = files.Item(1)->DSList().Item(2);
+    notAuto->AutoImport(false);
+    files.Item(1)->DSList().Item(1)->AutoImport(true);
+    struct SeriesPoint {
+        QList<std::shared_ptr<clsDataPoint>> points;
+        qint32 DataPointCount() const { return static_cast<qint32>(points.size()); }
+        std::shared_ptr<clsDataPoint> DataPoint(qint32 n) const { return points.at(n); }
+    };
+    auto user = std::make_shared<clsDataPoint>();
+    user->SetZZValues(1.0F, 2.0F, QStringLiteral("u"));
+    const SeriesPoint seriesPoint{{master->Item(0), master->Item(3), user, master->Item(1), master->Item(0)}};
+
+    KeyedCollection<clsDataSet> all;
+    CollectSeriesPointDataSets(all, seriesPoint, false, -1);
+    ASSERT_EQ(all.Count(), 2); // each step once; equations and user values have none
+    EXPECT_EQ(all.Item(1), master->Item(0)->DataSet());
+    EXPECT_EQ(all.Item(2), notAuto);
+    KeyedCollection<clsDataSet> automatic;
+    CollectSeriesPointDataSets(automatic, seriesPoint, true, -1);
+    ASSERT_EQ(automatic.Count(), 1);
+    EXPECT_EQ(automatic.Item(1), master->Item(0)->DataSet());
 }
