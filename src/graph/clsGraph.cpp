@@ -189,6 +189,13 @@ std::shared_ptr<clsAreaSg> clsGraph::GraphLocation()
     return m_GraphLocation;
 }
 
+std::shared_ptr<clsStringList> clsGraph::LabelList()
+{
+    if (!m_LabelList)
+        m_LabelList = std::make_shared<clsStringList>();
+    return m_LabelList;
+}
+
 // --- kind and identity
 
 void clsGraph::GraphDrawType(qint32 value)

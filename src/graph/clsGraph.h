@@ -96,6 +96,8 @@ public:
     std::shared_ptr<clsGraphRange> Y2Range();
     std::shared_ptr<clsAreaSg> GraphLocation();
     std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
+    // The category texts of the series building; created when first asked for.
+    std::shared_ptr<clsStringList> LabelList();
     // The user's series order; null until first needed.
     std::shared_ptr<clsStringList> PreferredSereisOrder() const { return m_PreferredSereisOrder; }
     void PreferredSereisOrder(std::shared_ptr<clsStringList> value) { m_PreferredSereisOrder = std::move(value); }
@@ -405,6 +407,7 @@ private:
     std::shared_ptr<clsStringList> m_ParameterName_StringList;
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
+    std::shared_ptr<clsStringList> m_LabelList;
     std::shared_ptr<clsDataPointList> m_ParameterPoints;
 
     // Style.

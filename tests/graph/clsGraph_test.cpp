@@ -218,6 +218,17 @@ TEST(clsGraph, NewGraphHoldsTheDefaultsOfItsTables)
     EXPECT_EQ(graph->SeriesNameFromStrList()->count(), 0);
     EXPECT_EQ(graph->SeriesNameFromStrList()->ListSeparator(), QStringLiteral(" - "));
     EXPECT_FALSE(graph->ShowX2Ticks());
+    // Made when first asked for, then kept.
+    const std::shared_ptr<clsStringList> labels = graph->LabelList();
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(graph->LabelList(), labels);
+    const std::shared_ptr<clsGraphRange> x1 = graph->X1Range();
+    ASSERT_NE(x1, nullptr);
+    EXPECT_EQ(graph->X1Range(), x1);
+    EXPECT_NE(graph->Y1Range(), nullptr);
+    EXPECT_NE(graph->Y2Range(), graph->Y1Range());
+    ASSERT_NE(graph->GraphLocation(), nullptr);
+    EXPECT_EQ(graph->GraphLocation(), graph->GraphLocation());
 
     // Every flag is raised so that the first drawing pass rebuilds everything.
     EXPECT_TRUE(graph->SetupChanged_Any());
@@ -325,6 +336,9 @@ TEST(clsGraph, NewGraphHoldsTheDefaultsOfItsTables)
         EXPECT_EQ(c.brush->ColourIndex(0), app.StockBrush(c.stock, true)->ColourIndex(0));
         EXPECT_TRUE(c.brush->ShowGradients());
     }
+
+    graph->SetX2By(2, QString());
+    EXPECT_TRUE(graph->ShowX2Ticks());
 
     graph.reset();
     EXPECT_EQ(LiveObjectCounts::Count(QStringLiteral("clsGraph")), before);
