@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/ScopedSettingsFolder.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,12 +157,11 @@ std::shared_ptr<clsDataFile> fileWithSteps(const QString& path,
     return file;
 }
 
-// Keeps the options' two stored styles and the settings file as they were.
+// Keeps the options' two stored styles and the settings folder as they were.
 class GraphDefaultStyles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_SettingsExisted = QFile::exists(settingsPath());
         m_Line = styleText(App().Opts().DefaultGraph_Line());
         m_Bar = styleText(App().Opts().DefaultGraph_Bar());
     }
@@ -169,16 +169,9 @@ protected:
     {
         restore(App().Opts().DefaultGraph_Line(), m_Line);
         restore(App().Opts().DefaultGraph_Bar(), m_Bar);
-        if (!m_SettingsExisted)
-            QFile::remove(settingsPath());
     }
 
 private:
-    static QString settingsPath()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-               + QStringLiteral("/Velmora Technology/Sorvala/SVSettings.dat");
-    }
     static void restore(clsGraphDefaults& style, const QString& text)
     {
         pugi::xml_document document;
@@ -187,7 +180,7 @@ private:
         style.XML_Load_Defaults(document.first_child());
     }
 
-    bool m_SettingsExisted = false;
+    test::ScopedSettingsFolder m_CleanSettings;
     QString m_Line;
     QString m_Bar;
 };
