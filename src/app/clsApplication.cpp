@@ -4,6 +4,7 @@
 #include "app/clsMRUList.h"
 #include "app/modGlobals.h"
 #include "datafile/clsDataFileList.h"
+#include "model/clsDataPointList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modMaths.h"
 #include "foundation/modUnitsOptions.h"
@@ -54,6 +55,15 @@ std::shared_ptr<clsDataFileList> clsApplication::DataFileList()
         m_DataFileList->IsMaster(true);
     }
     return m_DataFileList;
+}
+
+std::shared_ptr<clsDataPointList> clsApplication::DataPointList()
+{
+    if (!m_DataPointList) {
+        m_DataPointList = std::make_shared<clsDataPointList>();
+        m_DataPointList->IsMaster(true);
+    }
+    return m_DataPointList;
 }
 
 clsApplicationOptions& clsApplication::Opts()

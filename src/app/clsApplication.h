@@ -9,6 +9,7 @@ namespace sorvala {
 
 class clsApplicationOptions;
 class clsDataFileList;
+class clsDataPointList;
 class clsMRUList;
 
 // The one application object. Start creates it before any window; later work
@@ -35,6 +36,9 @@ public:
 
     // The master list of the session's data files; made on first use.
     std::shared_ptr<clsDataFileList> DataFileList();
+    // The master list of the session's data points (one per test step and per
+    // equation of every file); made on first use.
+    std::shared_ptr<clsDataPointList> DataPointList();
 
     QString SessionFileName() const { return m_SessionFileName; }
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<clsMRUList> m_MRUListSessions;
     std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
     std::shared_ptr<clsDataFileList> m_DataFileList;
+    std::shared_ptr<clsDataPointList> m_DataPointList;
     bool m_Initialising = false;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;

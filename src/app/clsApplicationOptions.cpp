@@ -8,6 +8,7 @@
 #include "app/modOfficeDetection.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFiles.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
 #include "platform/modDialogServices.h"
@@ -431,10 +432,21 @@ void clsApplicationOptions::CheckForExistingPFSettings(const QString& newSetting
     const QString oldPath = QDir(programFolder).filePath(QStringLiteral("SVSettings.dat"));
     if (QFileInfo::exists(newSettingsPath) || !QFileInfo(oldPath).isFile())
         return;
+    // Copied through an atomic save: the older file is removed only once the new
+    // one is complete.
     QFile oldFile(oldPath);
-    if (!oldFile.copy(newSettingsPath)) {
+    QByteArray bytes;
+    if (oldFile.open(QIODevice::ReadOnly))
+        bytes = oldFile.readAll();
+    if (!oldFile.isOpen() || bytes.size() != oldFile.size()) {
         ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(oldFile.error()),
                   oldFile.errorString());
+        return;
+    }
+    oldFile.close();
+    QString message;
+    if (!SaveFileContents(newSettingsPath, bytes, message)) {
+        ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(QFileDevice::CopyError), message);
         return;
     }
     QFile::remove(oldPath);
@@ -508,7 +520,7 @@ bool clsApplicationOptions::Options_Save()
         if (!m_WriteFailureShown) {
             m_WriteFailureShown = true;
             MsgBox(GetLangString(5021, "Unable to save the settings to the following location:") + QStringLiteral("\n\n  ")
-                       + QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
+                       + QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + message + QStringLiteral("\n\n")
                        + GetLangString(5022, "Changes are kept until the program ends."),
                    vbExclamation | vbOKOnly);
         }
@@ -618,6 +630,10 @@ bool clsApplicationOptions::Options_Load()
     const QString path = SettingsFileName();
     if (path.isEmpty())
         return false;
+    // A save cut off between writing its copy and renaming it over the file leaves
+    // the copy beside it; the settings file itself is whole either way.
+    if (const qint32 removed = RemoveStraySaveCopies(path))
+        DebugLog(QStringLiteral("Stray copies of the settings file removed: ") + QString::number(removed));
     ResetDefaultSeriesColours();
     // The drop-down lists always come from the shipped defaults (the file's copy
     // is never read); building them again adds nothing.

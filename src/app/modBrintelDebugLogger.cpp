@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace sorvala {
@@ -46,8 +47,10 @@ std::unique_ptr<LogClient> createClient()
     auto c = std::make_unique<LogClient>();
     c->file = std::make_unique<QFile>();
     bool opened = false;
+    // Standard error may be a pipe or a terminal, which cannot seek: it is opened
+    // for plain writing (an append would seek to the end first and fail).
     if (target == QLatin1String("-"))
-        opened = c->file->open(stderr, QIODevice::WriteOnly | QIODevice::Append);
+        opened = c->file->open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     else {
         c->file->setFileName(target);
         opened = c->file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);

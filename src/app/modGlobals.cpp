@@ -5,11 +5,11 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsLocaleInformation.h"
 #include "foundation/modDesktopApi.h"
+#include "foundation/modFiles.h"
 #include "platform/modDialogServices.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSysInfo>
 
 #include <pugixml.hpp>
@@ -340,7 +340,7 @@ bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString&
         return false;
     }
     // Read at most one byte past the cap: a file that grew after the check still fails.
-    const QByteArray bytes = file.read(maxBytes + 1);
+    const QByteArray bytes = ReadFileCapped(file, maxBytes);
     return LoadXMLDocumentFromText(document, bytes, message, maxBytes);
 }
 
@@ -353,16 +353,10 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
     if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
         flags |= pugi::format_no_declaration;
     document.save(writer, "\t", flags, pugi::encoding_utf8);
-    // Unbuffered: a write that stops part-way (full disk, size limit) reports the
-    // bytes it wrote, so it is never committed as if it were complete.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (saved && file.write(writer.bytes) != writer.bytes.size()) {
-        file.cancelWriting();
-        saved = false;
-    }
-    if (!saved || !file.commit()) {
-        message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path});
+    QString cause;
+    if (!SaveFileContents(path, writer.bytes, cause)) {
+        message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
+                  + QStringLiteral(" -> ") + cause;
         return false;
     }
     return true;

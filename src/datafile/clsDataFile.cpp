@@ -9,19 +9,20 @@
 #include "foundation/modAnsiText.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/clsCRCCalc.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modUnitsOptions.h"
+#include "foundation/modXML.h"
 #include "model/clsEqn.h"
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,30 +33,6 @@ void CheckHeaderSlot(qint32 n)
 {
     if (n < 0 || n >= kUserVariableSlots)
         throw std::invalid_argument("clsDataFile: header user-variable slot outside 0 to 5");
-}
-
-// A date as the general date text: the short date and the long time of the user's
-// locale, the time left out at midnight and the date left out on day 0.
-QString GeneralDateText(const QDateTime& value)
-{
-    if (!value.isValid())
-        return QString();
-    const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    // A time without a zone: the zone marker of the long format is dropped.
-    timeFormat.remove(QLatin1Char('t'));
-    timeFormat = timeFormat.trimmed();
-    const bool dayZero = value.date() == QDate(1899, 12, 30);
-    const bool midnight = value.time() == QTime(0, 0);
-    QString text;
-    if (!dayZero)
-        text = locale.toString(value.date(), QLocale::ShortFormat);
-    if (!midnight || dayZero) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += locale.toString(value.time(), timeFormat);
-    }
-    return text;
 }
 
 } // namespace
@@ -1269,23 +1246,59 @@ bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
     const QByteArray front = FileFrontBytes(m_Front, old.left(kCurrentFrontSize));
     const QString writeText = GetLangString(5041, QStringLiteral("Unable to write file")) + QStringLiteral(": ")
                               + path + QStringLiteral(" -> ");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        message = writeText + out.errorString();
-        return false;
-    }
+    clsSaveFile out(path);
     const qint64 restSize = old.size() - kCurrentFrontSize;
-    if (front.size() != kCurrentFrontSize || out.write(front) != front.size()
-        || out.write(old.constData() + kCurrentFrontSize, restSize) != restSize) {
-        message = writeText + out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        message = writeText + out.errorString();
+    if (front.size() != kCurrentFrontSize || !out.Open() || !out.Write(front)
+        || !out.Write(old.constData() + kCurrentFrontSize, restSize) || !out.Commit()) {
+        message = writeText + out.ErrorText();
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Session file
+
+bool clsDataFile::XML_Save(pugi::xml_node parent, const QString& name)
+{
+    pugi::xml_node element = XmlAddObjectElement(parent, name, QStringLiteral("DataFile"));
+    XmlAddAttribute(element, QStringLiteral("Idx"), static_cast<qint32>(Index()));
+    XmlAddElement(element, QStringLiteral("FileName"), DFNameFull());
+    XmlAddElement(element, QStringLiteral("DataSetCount"), DSCount());
+    XmlAddElement(element, QStringLiteral("FileSizeKB"), DFSizeKB());
+    qint32 number = 1;
+    for (const auto& equation : EquationList())
+        equation->Index(number++);
+    UserVariable_StrList()->XML_Save_String_Ex(element, QStringLiteral("UserVariablesList"), false, false, true,
+                                               false);
+    return true;
+}
+
+void clsDataFile::XML_EquationList_Str(const QString& name, std::shared_ptr<clsEqn>& equation, bool createIfMissing,
+                                       bool& found)
+{
+    for (const auto& candidate : EquationList()) {
+        // An empty new name means "not renamed" and matches nothing.
+        const QString newName = candidate->EquName_New();
+        if (candidate->EquName_Original() == name || (!newName.isEmpty() && newName == name)) {
+            equation = candidate;
+            found = true;
+            return;
+        }
+    }
+    equation.reset();
+    found = false;
+    if (!createIfMissing)
+        return;
+    UpdateEquationValue(name, QVariant(0.0F), QString(), true, true, QString(), QStringLiteral("0.00"), true, 0, true,
+                        equation, QStringLiteral("XML Load [Create if Not There]"), true);
+    found = equation != nullptr;
+    // A per-series equation takes its display format and error flag only from
+    // values; the placeholder stands for a missing value and shows as "0.00".
+    if (equation) {
+        equation->DisplayFormat(QStringLiteral("0.00"));
+        equation->InError(true);
+    }
 }
 
 } // namespace sorvala

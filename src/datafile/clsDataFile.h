@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <pugixml.hpp>
 
 class QIODevice;
 
@@ -320,6 +321,17 @@ public:
     // is. Only files of version codes 21 to 31 have the layouts that are written;
     // older ones are refused. The file is replaced only by a complete new one.
     bool IO_ExportFile(const QString& path, QString& message);
+
+    // --- session file
+    // Writes the file's element: "Type" "DataFile", "Idx", the path, the step
+    // count, the size and the session user variables. Numbers the equations 1,
+    // 2, 3 ... in list order. Always true.
+    bool XML_Save(pugi::xml_node parent, const QString& name);
+    // The first equation whose original or new name is exactly `name`; with
+    // createIfMissing a value-0 placeholder of that name is made when there is
+    // none. `found` tells whether an equation came back.
+    void XML_EquationList_Str(const QString& name, std::shared_ptr<clsEqn>& equation, bool createIfMissing,
+                              bool& found);
 
 signals:
     void DataSetImportStatus(qint32 status, const QString& text, qint32 value);

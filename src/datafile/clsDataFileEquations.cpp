@@ -103,7 +103,7 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         if (ValueAsSingle(value, number)) {
             found->SetSingleVal(number, name, units, displayFormat, m_DataFile);
             AddEqnLog(QStringLiteral(" - Name: "), nameText);
-            AddEqnLog(QStringLiteral(" - Value: "), XmlNumberText(number) + QStringLiteral("  [Fixed Value]"));
+            AddEqnLog(QStringLiteral(" - Value: "), SingleToText(number) + QStringLiteral("  [Fixed Value]"));
         } else {
             found->BuildTokenList(value.toString(), name, units, displayFormat, m_DataFile);
             AddEqnLog(QStringLiteral(" - Name: "), nameText);

@@ -7,6 +7,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modXML.h"
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
@@ -290,6 +291,89 @@ bool clsDataFileList::DebugLoadFiles(const std::shared_ptr<clsStringList>& fileL
 {
     KeyedCollection<clsDataFile> added;
     return ImportFileList(fileList, false, added, true) > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Session file
+
+void clsDataFileList::XML_Save(pugi::xml_node parent, const QString& name)
+{
+    pugi::xml_node element = XmlAddObjectElement(parent, name, QStringLiteral("DataFileList"));
+    XmlAddAttribute(element, QStringLiteral("Count"), count());
+    qint32 position = 0;
+    for (const auto& file : m_Files)
+        file->XML_Save(element, XmlListItemName(QStringLiteral("DF_"), position++));
+}
+
+bool clsDataFileList::XML_Load(pugi::xml_node element, const QString& /*name*/, QString& errorText)
+{
+    qint32 expected = 0;
+    if (!element.attribute("Count")) {
+        errorText += QStringLiteral("clsDataFileList.XML_Load: 'Count' Attribute of the RootNode was not found\r\n");
+        return false;
+    }
+    XmlGetAttributeValue(element, QStringLiteral("Count"), expected);
+
+    auto importList = std::make_shared<clsStringList>();
+    qint32 position = 0;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling(), ++position) {
+        // A child counts only where its name is its own position.
+        if (QString::fromUtf8(child.name()) == XmlListItemName(QStringLiteral("DF_"), position))
+            XML_Load_DataFile(child, QString::fromUtf8(child.name()), errorText, *importList);
+    }
+
+    KeyedCollection<clsDataFile> added;
+    const qint32 imported = ImportFileList(importList, false, added, true);
+    if (imported != expected) {
+        errorText += QStringLiteral("clsDataFileList.XML_Load: Not all the Files were imported\r\n");
+        return false;
+    }
+    return true;
+}
+
+bool clsDataFileList::XML_Load_DataFile(pugi::xml_node element, const QString& /*name*/, QString& /*errorText*/,
+                                        clsStringList& importList)
+{
+    QString fileName;
+    auto userVariables = std::make_shared<clsStringList>();
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const QString childName = QString::fromUtf8(child.name());
+        if (childName == QLatin1String("FileName")) {
+            ConvertTypedValue(fileName, XmlNodeText(child));
+        } else if (childName == QLatin1String("AnalysisMode") || childName == QLatin1String("DataSetCount")) {
+            // Read as the format has them; the import works them out again.
+            qint32 unused = 0;
+            ConvertTypedValue(unused, XmlNodeText(child));
+        } else if (childName == QLatin1String("FileSizeKB")) {
+            float unused = 0.0F;
+            ConvertTypedValue(unused, XmlNodeText(child));
+        } else if (childName == QLatin1String("UserVariablesList")) {
+            userVariables->XML_Load_String_Ex(child, childName, false, false, true, false);
+        }
+    }
+    if (fileName.isEmpty())
+        return false;
+
+    // The file's number is the attribute after "Type", read by position.
+    const pugi::xml_attribute numberAttribute = element.first_attribute().next_attribute();
+    qint32 number = 0;
+    if (!numberAttribute || !ConvertTypedValue(number, QString::fromUtf8(numberAttribute.value())))
+        return true;
+
+    // Paths compare exactly, as the list's own FilePresent does: two names that
+    // differ only in case are two files here.
+    for (qint32 i = 0; i < importList.count(); ++i) {
+        if (importList.ValStr(i) == fileName)
+            return true;
+    }
+    qint32 position = 0;
+    clsStringList::ItemPtr item;
+    importList.AddStr(fileName, false, position, true, number, &item);
+    item->Units(QString());
+    item->StrList(userVariables);
+    return true;
 }
 
 } // namespace sorvala

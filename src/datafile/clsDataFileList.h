@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -76,6 +77,21 @@ public:
     // ImportFileList with headerOnly false and addToList true; true when at least
     // one file was imported.
     bool DebugLoadFiles(const std::shared_ptr<clsStringList>& fileList);
+
+    // --- session file: the list names its files; loading imports them again.
+    // Writes "Type" "DataFileList", "Count" and one "DF_000000" ... element per file.
+    void XML_Save(pugi::xml_node parent, const QString& name);
+    // Reads the file elements (each child by position, named "DF_" + its
+    // position) and imports their files into this list, each with its saved
+    // number and user variables. Error lines, each ending in CR LF, are
+    // appended to errorText; false without "Count" or when not every file
+    // came back.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // Turns one file element into an item of the import list (nothing when it
+    // has no path or no numeric "Idx"); a path already listed is not listed
+    // again. True when the element names a file.
+    bool XML_Load_DataFile(pugi::xml_node element, const QString& name, QString& errorText,
+                           clsStringList& importList);
 
 signals:
     void DataFileImportStatus(qint32 status, const QString& text, qint32 value,

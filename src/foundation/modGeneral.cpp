@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace sorvala {
 
@@ -191,7 +193,9 @@ QString DecimalPoint()
 
 // The shortest digits (at most maxDigits significant) that read back as the same
 // value in the given precision, written in fixed form with the locale's decimal
-// point, or with an exponent for very small or large magnitudes.
+// point, or with an exponent for very small or large magnitudes. The digits come
+// from std::to_chars/from_chars, which never look at the C library's locale; the
+// user's separator goes in once, here.
 template <class Real>
 QString ShortestText(Real value, int maxDigits)
 {
@@ -200,42 +204,48 @@ QString ShortestText(Real value, int maxDigits)
     if (value == 0)
         return QStringLiteral("0");
     char buffer[64];
-    int digits = maxDigits;
+    const double wide = static_cast<double>(value);
+    const auto scientific = [&](int digits) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, wide, std::chars_format::scientific,
+                                          digits - 1);
+        return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+    };
+    std::string_view text;
     for (int d = 1; d <= maxDigits; ++d) {
-        std::snprintf(buffer, sizeof buffer, "%.*e", d - 1, static_cast<double>(value));
-        if (static_cast<Real>(std::strtod(buffer, nullptr)) == value) {
-            digits = d;
+        text = scientific(d);
+        Real back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (read.ec == std::errc() && back == value)
             break;
-        }
     }
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, static_cast<double>(value));
-    // buffer: [-]d[.ddd]e[+-]xx
-    const QString text = QString::fromLatin1(buffer);
-    const bool negative = text.startsWith(u'-');
-    const qsizetype ePos = text.indexOf(u'e');
-    QString mantissa = text.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
-    mantissa.remove(u'.');
-    while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
-        mantissa.chop(1);
-    const int exponent = text.mid(ePos + 1).toInt();
+    // text: [-]d[.ddd]e[+-]xx, with the digits of the last round tried
+    const bool negative = text.front() == '-';
+    const size_t ePos = text.find('e');
+    std::string mantissa;
+    for (size_t i = negative ? 1 : 0; i < ePos; ++i) {
+        if (text[i] != '.')
+            mantissa += text[i];
+    }
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    const QString digits = QString::fromLatin1(mantissa.data(), static_cast<qsizetype>(mantissa.size()));
     const QString point = DecimalPoint();
 
     QString out;
     if (exponent < -5 || exponent >= maxDigits) {
-        out = mantissa.left(1);
-        if (mantissa.size() > 1)
-            out += point + mantissa.mid(1);
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += point + digits.mid(1);
         out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-               + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+               + QString::number(std::abs(exponent)).rightJustified(2, u'0');
     } else if (exponent >= 0) {
-        QString whole = mantissa.left(exponent + 1);
-        while (whole.size() < exponent + 1)
-            whole += u'0';
-        out = whole;
-        if (mantissa.size() > exponent + 1)
-            out += point + mantissa.mid(exponent + 1);
+        out = digits.left(exponent + 1).leftJustified(exponent + 1, u'0');
+        if (digits.size() > exponent + 1)
+            out += point + digits.mid(exponent + 1);
     } else {
-        out = QStringLiteral("0") + point + QString(-exponent - 1, u'0') + mantissa;
+        out = QStringLiteral("0") + point + QString(-exponent - 1, u'0') + digits;
     }
     return negative ? QStringLiteral("-") + out : out;
 }
@@ -247,7 +257,8 @@ QString FormatWithDecimals(double value, qint32 decimals)
     if (decimals < 0)
         decimals = 0;
     QString text = UserLocale().toString(value, 'f', decimals);
-    // A value that rounds to zero shows no sign.
+    // A value that rounds to zero shows no sign: "-0.00" in a table would look
+    // like a wrong result, so the "-" goes.
     if (text.startsWith(u'-')) {
         bool allZero = true;
         for (qsizetype i = 1; i < text.size(); ++i) {

@@ -384,6 +384,76 @@ QString FormatDateTimeText(const QDateTime& value, qint32 style)
     }
 }
 
+namespace {
+// The long time format of the locale without its zone marker: a general date is
+// a time without a zone.
+QString GeneralTimeFormat(const QLocale& locale)
+{
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return timeFormat.trimmed();
+}
+
+const QDate kDayZero(1899, 12, 30);
+} // namespace
+
+QString GeneralDateText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QString();
+    const QLocale locale;
+    const bool dayZero = value.date() == kDayZero;
+    const bool midnight = value.time() == QTime(0, 0);
+    QString text;
+    if (!dayZero)
+        text = locale.toString(value.date(), QLocale::ShortFormat);
+    if (!midnight || dayZero) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += locale.toString(value.time(), GeneralTimeFormat(locale));
+    }
+    return text;
+}
+
+bool GeneralDateFromText(const QString& text, QDateTime& value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QLocale locale;
+    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    const QString timeFormat = GeneralTimeFormat(locale);
+    // A short date with a two-digit year reads in the window 1930..2029.
+    const bool twoDigitYear = dateFormat.contains(QStringLiteral("yy")) && !dateFormat.contains(QStringLiteral("yyyy"));
+    auto windowed = [twoDigitYear](QDate date) {
+        if (twoDigitYear && date.year() >= 1900 && date.year() < 1930)
+            date = date.addYears(100);
+        return date;
+    };
+
+    QDateTime read = locale.toDateTime(trimmed, dateFormat + QLatin1Char(' ') + timeFormat);
+    if (read.isValid()) {
+        value = QDateTime(windowed(read.date()), read.time(), Qt::UTC);
+        return true;
+    }
+    const QDate date = locale.toDate(trimmed, dateFormat);
+    if (date.isValid()) {
+        value = QDateTime(windowed(date), QTime(0, 0), Qt::UTC);
+        return true;
+    }
+    const QTime time = locale.toTime(trimmed, timeFormat);
+    if (time.isValid()) {
+        value = QDateTime(kDayZero, time, Qt::UTC);
+        return true;
+    }
+    read = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (read.isValid()) {
+        value = QDateTime(read.date(), read.time(), Qt::UTC);
+        return true;
+    }
+    return false;
+}
+
 QString FormatDurationDHMS(qint32 seconds)
 {
     // Floored divisions, then remainders that keep the sign of the dividend.

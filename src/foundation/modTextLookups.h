@@ -46,6 +46,13 @@ QString AveragingMethodName(qint32 averagingMethod);
 // Style 0 short date, 1 short date and time, 2 "ddd,  date", 3 "ddd, date time";
 // any other style "".
 QString FormatDateTimeText(const QDateTime& value, qint32 style);
+// A date as the general date text: the short date and the long time of the user's
+// locale, the time left out at midnight and the date left out on day 0
+// (30 December 1899); "" for an invalid date.
+QString GeneralDateText(const QDateTime& value);
+// Reads a general date text back (date and time, date alone or time alone, in the
+// user's locale, or an ISO 8601 date); false when the text is none of these.
+bool GeneralDateFromText(const QString& text, QDateTime& value);
 QString FormatDurationDHMS(qint32 seconds);
 QString YesNoText(bool flag);
 

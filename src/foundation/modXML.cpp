@@ -1,10 +1,12 @@
 #include "foundation/modXML.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace sorvala {
 
@@ -15,20 +17,43 @@ QByteArray utf8(const QString& s)
     return s.toUtf8();
 }
 
-// The standard text form: %G with the precision of the type gives the same digits
-// and the same switch to exponent form ("1E-05", "1.234568E+08") as the program's
-// files have always held; the decimal separator is the writer's.
+// The standard text form: the digits and the switch to exponent form of "%G"
+// with the precision of the type ("1E-05", "1.234568E+08"), as the program's
+// files have always held. The decimal separator is always ".": a file reads the
+// same on every computer, and readers take "," as well, so files written with a
+// decimal comma still load. std::to_chars never looks at the C library's locale.
 QString standardNumberText(double value, int precision)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return QLocale::c().toString(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*G", precision, value);
-    QString text = QString::fromLatin1(buffer);
-    const QString separator = QLocale().decimalPoint();
-    if (separator != QLatin1String("."))
-        text.replace(u'.', separator);
-    return text;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                precision - 1);
+    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t ePos = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    const bool fixed = exponent >= -4 && exponent < precision;
+    if (fixed) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                               precision - 1 - exponent);
+        text = std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+    }
+    std::string mantissa(fixed ? text : text.substr(0, ePos));
+    if (mantissa.find('.') != std::string::npos) {
+        while (mantissa.back() == '0')
+            mantissa.pop_back();
+        if (mantissa.back() == '.')
+            mantissa.pop_back();
+    }
+    QString out = QString::fromLatin1(mantissa.data(), static_cast<qsizetype>(mantissa.size()));
+    if (!fixed) {
+        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
+               + QString::number(std::abs(exponent)).rightJustified(2, u'0');
+    }
+    return out;
 }
 
 // Reads a number with "," or "." as its decimal separator; no grouping.

@@ -12,8 +12,10 @@ namespace sorvala {
 
 // The text forms the helpers write.
 QString XmlBoolText(bool value);           // "-1" / "0"
-QString XmlNumberText(float value);        // up to 7 significant digits, writer's decimal separator
-QString XmlNumberText(double value);       // up to 15 significant digits
+// Numbers: up to 7 (float) or 15 (double) significant digits, "." as the
+// decimal separator whatever the locale, exponent form as "%G" gives it.
+QString XmlNumberText(float value);
+QString XmlNumberText(double value);
 QString XmlListItemName(const QString& prefix, qint64 index); // "DF_" 7 -> "DF_000007"
 
 pugi::xml_node XmlAddElement(pugi::xml_node parent, const QString& name, const QString& value);

@@ -3,6 +3,8 @@
 #include "app/modBrintelDebugLogger.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "datafile/clsDataFile.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modXML.h"
 #include "model/clsToken.h"
@@ -159,8 +161,21 @@ private:
             digits.pop_back();
         float value = 0.0F;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            return Fail(start); // too large for a Single
+        if (end != digits.data() + digits.size())
+            return Fail(start);
+        if (error == std::errc::result_out_of_range) {
+            // Too small for a Single reads as 0 (or the nearest denormal), as the
+            // conversion to Single gives; too large is an error.
+            const size_t point = digits.find('.');
+            const bool tiny = point != std::string::npos && digits.find_first_not_of('0') == point;
+            double wide = 0.0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), wide);
+            if (!tiny)
+                return Fail(start); // too large for a Single
+            value = static_cast<float>(wide);
+        } else if (error != std::errc()) {
+            return Fail(start);
+        }
         token.ValueSng(negated ? -value : value);
         Pos = p;
         return true;
@@ -235,7 +250,7 @@ QString clsEqn::Description() const { return TrimBlanks(m_Description); }
 bool clsEqn::SetSingleVal(float value, const QString& name, const QString& units, const QString& displayFormat,
                           clsDataFile* dataFile)
 {
-    m_EquStr = XmlNumberText(value);
+    m_EquStr = SingleToText(value);
     m_EquName_Original = name;
     m_Units = units;
     m_NameKeyStyle = -1;
@@ -419,7 +434,7 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
     if (!item->Eqn)
         item->Eqn = std::make_shared<clsEqn>();
     seriesEqn = item->Eqn;
-    item->Sng1 = XmlNumberText(value);
+    item->Sng1 = SingleToText(value);
     m_InError = inError;
     m_Description = description;
     m_Grouped = false;
@@ -438,6 +453,97 @@ QString clsEqn::Description_List() const
         return Description_ToolTip();
     return Description_ToolTip() + QStringLiteral(" (")
            + QLocale().toString(static_cast<double>(m_TokenTree->Result_Sng()), 'f', 2) + QStringLiteral(")");
+}
+
+namespace {
+
+// "SN" and the serial with at least five digits ("00000"), the sign in front.
+QString SerialNumberText(qint32 serial)
+{
+    const qint64 magnitude = serial < 0 ? -static_cast<qint64>(serial) : serial;
+    QString digits = QString::number(magnitude);
+    if (digits.size() < 5)
+        digits.prepend(QString(5 - digits.size(), QLatin1Char('0')));
+    return QStringLiteral("SN") + (serial < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+} // namespace
+
+QString clsEqn::SeriesID(qint32 code) const
+{
+    const clsDataFile* file = m_DataFile;
+    QString text;
+    switch (code) {
+    case -2:
+        text = QStringLiteral("(") + GetLangString(2206, QStringLiteral("Not used for Bar Graphs")) + QStringLiteral(")");
+        break;
+    case 0:
+    case 512:
+        text = QStringLiteral("(") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral(")");
+        break;
+    case 3:
+        text = QStringLiteral("0");
+        break;
+    case 32:
+        text = EquName_Current();
+        break;
+    default:
+        // The remaining codes are facts of the equation's file; an equation
+        // without one has none of them.
+        if (!file)
+            break;
+        switch (code) {
+        case 1: text = file->UserName(); break;
+        case 2: text = file->DFNameNoExt(); break;
+        case 7: text = file->ProgramName(); break;
+        case 8: text = file->Material(); break;
+        case 9: text = file->Batch(); break;
+        case 10: text = AppendWithSeparator(file->Material(), file->Batch(), QStringLiteral(" / ")); break;
+        case 11: text = SerialNumberText(file->InstrumentSerialNumber()); break;
+        case 12: text = file->TZVersionFull(); break;
+        case 13: text = file->LogRef(); break;
+        default:
+            // 128 + n: the file's header user variable n (slots 0 to 5).
+            if (code >= 128 && code <= 133)
+                text = file->DFUserVariable_Value(code - 128);
+            break;
+        }
+        break;
+    }
+    if (TrimBlanks(text).isEmpty())
+        return QStringLiteral("(Blank)");
+    return text;
+}
+
+float clsEqn::X1Value(qint32 code, clsStringList* categories) const
+{
+    qint32 position = 0;
+    switch (code) {
+    case 32:
+        if (!categories)
+            return 0.0F;
+        categories->AddStr(EquName_Current(), true, position);
+        return static_cast<float>(position + 1);
+    case 33:
+        if (!categories || !m_DataFile)
+            return 0.0F;
+        categories->AddStr(m_DataFile->DFName(), true, position);
+        return static_cast<float>(position);
+    default:
+        return 0.0F;
+    }
+}
+
+QString clsEqn::X2Label(qint32 code) const
+{
+    switch (code) {
+    case 32:
+        return EquName_Current();
+    case 33:
+        return m_DataFile ? m_DataFile->DFName() : QStringLiteral("(No Data File)");
+    default:
+        return QString();
+    }
 }
 
 } // namespace sorvala

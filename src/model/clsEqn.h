@@ -10,6 +10,7 @@ namespace sorvala {
 
 class clsDataFile;
 class clsDataSet;
+class clsStringList;
 class clsToken;
 class clsTokenGroup;
 
@@ -116,6 +117,16 @@ public:
                       std::shared_ptr<clsEqn>& seriesEqn);
     // Number of series that hold a value.
     qint32 SeriesValueCount() const { return static_cast<qint32>(m_SeriesValues.size()); }
+
+    // The identity text of the equation for a series-grouping code; a blank
+    // answer becomes "(Blank)".
+    QString SeriesID(qint32 code) const;
+    // X position for an X code: code 32 places the shown name in the caller's
+    // category list (its position + 1), code 33 the file name (its position).
+    // Repeated names share a position. 0 for other codes or without a list.
+    float X1Value(qint32 code, clsStringList* categories) const;
+    // X label for an X code: the shown name (32), the file name (33).
+    QString X2Label(qint32 code) const;
 
     QString Description_ToolTip() const;
     QString Description_List() const;

@@ -7,6 +7,8 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedTextTables.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +52,8 @@ QMainWindow* visibleMainWindow()
 // language, with the program's own tables; screenshots go to the build folder.
 TEST(TranslatedStart, DialogSplashAndMainWindowSpeakTheSavedLanguage)
 {
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
     struct Case {
         qint32 language;
         const char* tag;

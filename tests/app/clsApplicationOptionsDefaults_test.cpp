@@ -5,9 +5,9 @@
 #include "canvas/clsGDIPen.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modXML.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -91,6 +91,7 @@ pugi::xml_node parseTables(pugi::xml_document& document, const char* text)
 
 TEST(SeriesColours, BuiltInPaletteAndTheApplicationPaletteFollowsIt)
 {
+    test::ScopedSettingsFolder cleanSettings;
     // Red, green, blue of the 24 built-in series colours.
     const int rgb[24][3] = {{255, 0, 0},     {0, 128, 0},     {255, 0, 255},   {0, 0, 255},     {128, 0, 0},
                             {0, 255, 0},     {128, 0, 128},   {0, 0, 128},     {0, 64, 64},     {0, 255, 255},
@@ -112,6 +113,7 @@ TEST(SeriesColours, BuiltInPaletteAndTheApplicationPaletteFollowsIt)
 
 TEST(SeriesColourTables, IndexesFollowTheOrderValuesAreMetWithoutRegardToCase)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     std::shared_ptr<clsStringList> table;
     EXPECT_FALSE(options.SeriesColourList());
@@ -158,6 +160,7 @@ TEST(SeriesColourTables, IndexesFollowTheOrderValuesAreMetWithoutRegardToCase)
 
 TEST(SeriesColourTables, SessionFragmentRoundTrip)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     pugi::xml_document document;
     pugi::xml_node sessionData = document.append_child("Session_Data");
@@ -193,6 +196,7 @@ TEST(SeriesColourTables, SessionFragmentRoundTrip)
 
 TEST(SeriesColourTables, LoadingSkipsWhatIsMissingAndMergesRepeats)
 {
+    test::ScopedSettingsFolder cleanSettings;
     struct Case {
         const char* what;
         const char* fragment;
@@ -244,19 +248,33 @@ TEST(SeriesColourTables, LoadingSkipsWhatIsMissingAndMergesRepeats)
     }
 }
 
-TEST(SeriesColourTables, AHugeCountInADamagedSessionLoadsQuickly)
+// A damaged Count does not drive the reading: only the children that exist are
+// read, each once, and nothing is made for the missing ones.
+TEST(SeriesColourTables, AHugeCountInADamagedSessionReadsOnlyWhatExists)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     pugi::xml_document document;
-    QElapsedTimer timer;
-    timer.start();
     options.XML_SeriesColourTable_Load(
         parseTables(document, "<Series_Colour_Tables Count=\"2147483647\">"
                               "<SCT_00001 Count=\"2147483647\" SeriesVarID=\"3\"><SC_00000>a</SC_00000>"
-                              "</SCT_00001></Series_Colour_Tables>"));
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_EQ(options.GetSeriesColourIndex(3, QStringLiteral("a")), 0);
-    EXPECT_EQ(options.SeriesColourList()->count(), 1);
+                              "<SC_00001>b</SC_00001></SCT_00001>"
+                              "<SCT_02000 Count=\"2147483647\" SeriesVarID=\"4\"><SC_99999>c</SC_99999>"
+                              "</SCT_02000></Series_Colour_Tables>"));
+    const auto list = options.SeriesColourList();
+    ASSERT_EQ(list->count(), 2);
+    qint32 valuesWritten = 0;
+    QStringList tables;
+    for (qint32 i = 0; i < list->count(); ++i) {
+        const auto table = std::static_pointer_cast<clsStringList>(list->StrListItem(i)->Object());
+        ASSERT_TRUE(table);
+        valuesWritten += table->count();
+        tables.append(list->ValStr(i) + u':' + table->GetStringList(false, QStringLiteral(",")));
+    }
+    EXPECT_EQ(valuesWritten, 3);
+    EXPECT_EQ(tables.join(u'|'), QStringLiteral("3:a,b|4:c"));
+    EXPECT_EQ(options.GetSeriesColourIndex(3, QStringLiteral("b")), 1);
+    EXPECT_EQ(options.GetSeriesColourIndex(4, QStringLiteral("c")), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,6 +282,7 @@ TEST(SeriesColourTables, AHugeCountInADamagedSessionLoadsQuickly)
 
 TEST(GraphOptionTables, RowsByAnalysisTypeWithTheirBuiltInValues)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     struct Case {
         qint32 analysisType;
@@ -295,6 +314,7 @@ TEST(GraphOptionTables, RowsByAnalysisTypeWithTheirBuiltInValues)
 
 TEST(GraphOptionTables, TypesSharingARowShareTheirDefaultsAndWritesSave)
 {
+    test::ScopedSettingsFolder cleanSettings;
     auto options = loadedOptions();
     const qint32 writes = options->SettingsWriteCount();
     options->GraphPlottingOption(35, 0, true); // "Show X Error Bars" saved from a type-35 graph
@@ -314,6 +334,7 @@ TEST(GraphOptionTables, TypesSharingARowShareTheirDefaultsAndWritesSave)
 
 TEST(GraphOptionTables, RowTenIsCarriedThroughTheFileButReadByNoType)
 {
+    test::ScopedSettingsFolder cleanSettings;
     QFile file(settingsPath());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -339,6 +360,7 @@ TEST(GraphOptionTables, RowTenIsCarriedThroughTheFileButReadByNoType)
 
 TEST(TableDefaultAllow, BuiltInAnswersStoredAnswersAndClear)
 {
+    test::ScopedSettingsFolder cleanSettings;
     auto options = loadedOptions();
     struct Case {
         qint32 analysisType, column;
@@ -379,6 +401,7 @@ TEST(TableDefaultAllow, BuiltInAnswersStoredAnswersAndClear)
 
 TEST(GraphDefaults, BuiltInStyleIsCopiedFromTheStockPensAndBrushes)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsGraphDefaults graph(1);
     const clsApplication& app = App();
     struct PenCase {
@@ -425,6 +448,7 @@ TEST(GraphDefaults, BuiltInStyleIsCopiedFromTheStockPensAndBrushes)
 
 TEST(GraphDefaults, SaveAsDefaultsCopiesThroughXmlAndTheFileRestoresIt)
 {
+    test::ScopedSettingsFolder cleanSettings;
     auto options = loadedOptions();
     const QString builtIn = graphStyleText(clsGraphDefaults(1));
     clsGraphDefaults bar(2);
@@ -462,6 +486,7 @@ TEST(GraphDefaults, SaveAsDefaultsCopiesThroughXmlAndTheFileRestoresIt)
 
 TEST(GraphDefaults, SaveAsDefaultsInABatchCopiesAtOnceAndWritesAtTheEnd)
 {
+    test::ScopedSettingsFolder cleanSettings;
     auto options = loadedOptions();
     clsGraphDefaults line(1);
     restyle(line, 60);
@@ -480,6 +505,7 @@ TEST(GraphDefaults, SaveAsDefaultsInABatchCopiesAtOnceAndWritesAtTheEnd)
 
 TEST(GraphDefaults, LoadingMissingOrPartialStyleElements)
 {
+    test::ScopedSettingsFolder cleanSettings;
     const QString builtIn = graphStyleText(clsGraphDefaults(1));
     clsGraphDefaults styled(1);
     restyle(styled, 40);

@@ -6,6 +6,8 @@
 #include "foundation/modXML.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedLocale.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,10 +81,99 @@ QString fileElementText(const char* element)
     document.load_buffer(bytes.constData(), bytes.size());
     return QString::fromUtf8(document.child("Settings").child(element).text().get());
 }
+
+// One row of the defaults typed in from the option catalogue.
+struct CatalogueRow {
+    QString element;
+    QString kind;
+    QString value;
+};
+
+QList<CatalogueRow> catalogueRows()
+{
+    QList<CatalogueRow> rows;
+    const QString text = QString::fromUtf8(
+        readAll(test::TestDataDir() + QStringLiteral("/app/fixtures/settings-option-defaults.tsv")));
+    for (const QString& line : text.split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        EXPECT_EQ(fields.size(), 3) << line.toStdString();
+        if (fields.size() == 3)
+            rows.append({fields[0], fields[1], fields[2]});
+    }
+    return rows;
+}
+
+// A default as the file stores it: Booleans "-1"/"0", the documented Windows
+// folders below the user's home.
+QString storedForm(const QString& kind, const QString& value)
+{
+    if (kind == QLatin1String("bool"))
+        return value == QLatin1String("True") ? QStringLiteral("-1") : QStringLiteral("0");
+    if (kind == QLatin1String("text") && value.startsWith(QLatin1String("C:\\"))) {
+        QString path = QDir::homePath() + QLatin1Char('/') + value.mid(3);
+        return path.replace(u'\\', u'/');
+    }
+    return value;
+}
+
+// The entries of "0-3 True, 4-5 False, ..." by index.
+QStringList entriesByIndex(const QString& kind, const QString& ranges)
+{
+    QStringList entries;
+    for (const QString& part : ranges.split(QStringLiteral(", "))) {
+        const QStringList rangeAndValue = part.split(u' ');
+        const QStringList ends = rangeAndValue.value(0).split(u'-');
+        const qint32 first = ends.value(0).toInt();
+        const qint32 last = ends.value(ends.size() - 1).toInt();
+        for (qint32 i = first; i <= last; ++i)
+            entries.append(storedForm(kind, rangeAndValue.value(1)));
+    }
+    return entries;
+}
+
+// Checks a whole settings file against the catalogue: every child of
+// "Settings" in order, each simple value, each list's Count, the import-grid
+// entries.
+void expectCatalogueDefaults(const QByteArray& bytes)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(bytes.constData(), bytes.size()));
+    const pugi::xml_node settings = document.child("Settings");
+    ASSERT_TRUE(settings);
+    QStringList names;
+    for (pugi::xml_node child = settings.first_child(); child; child = child.next_sibling())
+        names.append(QString::fromUtf8(child.name()));
+    QStringList expectedNames;
+    for (const CatalogueRow& row : catalogueRows()) {
+        SCOPED_TRACE(row.element.toStdString());
+        const qsizetype slash = row.element.indexOf(u'/');
+        if (slash < 0)
+            expectedNames.append(row.element);
+        const pugi::xml_node element = settings.child(row.element.left(slash).toUtf8().constData());
+        ASSERT_TRUE(element);
+        const QString text = QString::fromUtf8(element.text().get());
+        if (slash >= 0) {
+            QStringList children;
+            for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+                children.append(QString::fromUtf8(child.text().get()));
+            EXPECT_EQ(children, entriesByIndex(row.kind, row.value));
+        } else if (row.kind == QLatin1String("list")) {
+            EXPECT_EQ(QString::fromUtf8(element.attribute("Count").value()), row.value);
+        } else if (row.kind == QLatin1String("version")) {
+            EXPECT_FALSE(text.isEmpty());
+        } else if (row.kind != QLatin1String("object")) {
+            EXPECT_EQ(text, storedForm(row.kind, row.value));
+        }
+    }
+    EXPECT_EQ(names, expectedNames);
+}
 } // namespace
 
 TEST(clsApplicationOptions, FirstStartWritesEveryOptionInOrderWithItsDefault)
 {
+    test::ScopedSettingsFolder cleanSettings;
     ASSERT_FALSE(QFile::exists(settingsPath()));
     clsApplicationOptions options;
     EXPECT_TRUE(options.Options_Load());
@@ -99,6 +190,17 @@ TEST(clsApplicationOptions, FirstStartWritesEveryOptionInOrderWithItsDefault)
         QString::fromUtf8(readAll(test::TestDataDir() + QStringLiteral("/app/fixtures/SVSettings-first-start.dat")));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(written.toStdString(), golden.toStdString());
+    // The golden file itself holds the catalogue's defaults in the catalogue's order.
+    {
+        SCOPED_TRACE("golden file");
+        QString goldenHere = golden;
+        goldenHere.replace(QStringLiteral("@HOME@/"), QDir::homePath() + QLatin1Char('/'));
+        expectCatalogueDefaults(goldenHere.toUtf8());
+    }
+    {
+        SCOPED_TRACE("written file");
+        expectCatalogueDefaults(readAll(settingsPath()));
+    }
 
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), settingsPath()});
@@ -108,6 +210,7 @@ TEST(clsApplicationOptions, FirstStartWritesEveryOptionInOrderWithItsDefault)
 
 TEST(clsApplicationOptions, ReloadKeepsEveryValue)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions changed;
     ASSERT_TRUE(changed.Options_Load());
     const QString defaults = savedSettingsText(changed);
@@ -189,6 +292,7 @@ TEST(clsApplicationOptions, ReloadKeepsEveryValue)
 
 TEST(clsApplicationOptions, DamagedFileIsKeptAsideAndTheDefaultsAreUsed)
 {
+    test::ScopedSettingsFolder cleanSettings;
     const QByteArray damaged = settingsFileWith("<Startup_ShowSplash>0</Startup_ShowSplash><Import_ShowMore>").left(120);
     writeAll(settingsPath(), damaged);
     test::ScopedMessageBoxResponder boxes;
@@ -214,6 +318,7 @@ TEST(clsApplicationOptions, DamagedFileIsKeptAsideAndTheDefaultsAreUsed)
 
 TEST(clsApplicationOptions, EmptyOrHugeFilesCountAsDamaged)
 {
+    test::ScopedSettingsFolder cleanSettings;
     test::ScopedMessageBoxResponder boxes;
     boxes->Expect(QStringLiteral("SVSettings.dat.bad"), vbOK);
     writeAll(settingsPath(), QByteArray());
@@ -224,6 +329,7 @@ TEST(clsApplicationOptions, EmptyOrHugeFilesCountAsDamaged)
 
 TEST(clsApplicationOptions, SetterClampsRoundingAndDerivedOptions)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
 
@@ -285,6 +391,7 @@ TEST(clsApplicationOptions, SetterClampsRoundingAndDerivedOptions)
 
 TEST(clsApplicationOptions, TheVocabulariesAndStatisticsReadTheApplicationsOptions)
 {
+    test::ScopedSettingsFolder cleanSettings;
     ReleaseApp();
     EXPECT_EQ(CurrentBulkDensityUnits(), QStringLiteral("g/ml"));
     App().Opts().Display_UnitsBulkDensity(1);
@@ -304,6 +411,7 @@ TEST(clsApplicationOptions, TheVocabulariesAndStatisticsReadTheApplicationsOptio
 
 TEST(clsApplicationOptions, LoadingBypassesSettersAndReadsListsAsWritten)
 {
+    test::ScopedSettingsFolder cleanSettings;
     {
         SCOPED_TRACE("plain values, old names, duplicates, unknown elements");
         auto o = loadFrom("<RawData_DefaultGraphCount>7</RawData_DefaultGraphCount>"
@@ -399,6 +507,7 @@ TEST(clsApplicationOptions, LoadingBypassesSettersAndReadsListsAsWritten)
 
 TEST(clsApplicationOptions, SurpressWritesMakesOneWriteOfABatch)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
     const qint32 start = options.SettingsWriteCount();
@@ -431,6 +540,7 @@ TEST(clsApplicationOptions, SurpressWritesMakesOneWriteOfABatch)
 
 TEST(clsApplicationOptions, AWriteCutOffHalfWayLeavesThePreviousFile)
 {
+    test::ScopedSettingsFolder cleanSettings;
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
     options.XMLImportFolder(QStringLiteral("/before/"));
@@ -470,6 +580,7 @@ TEST(clsApplicationOptions, AWriteCutOffHalfWayLeavesThePreviousFile)
 
 TEST(clsApplicationOptions, UnwritableSettingsFolderIsFatalAtStart)
 {
+    test::ScopedSettingsFolder cleanSettings;
     // A file where the folder should be: the folder cannot be made.
     const QString blocker = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                             + QStringLiteral("/Velmora Technology");
@@ -493,6 +604,7 @@ TEST(clsApplicationOptions, UnwritableSettingsFolderIsFatalAtStart)
 
 TEST(clsApplicationOptions, OlderFileInTheProgramFolderMovesOnce)
 {
+    test::ScopedSettingsFolder cleanSettings;
     const QString programFolder = test::TestHome() + QStringLiteral("/program");
     const QString oldPath = programFolder + QStringLiteral("/SVSettings.dat");
     const QByteArray oldFile = settingsFileWith("<ListFontSize>14</ListFontSize>");
@@ -511,10 +623,65 @@ TEST(clsApplicationOptions, OlderFileInTheProgramFolderMovesOnce)
     options.CheckForExistingPFSettings(settingsPath(), programFolder);
     EXPECT_EQ(readAll(oldPath), QByteArray("older"));
     EXPECT_EQ(readAll(settingsPath()), oldFile);
+    QDir(programFolder).removeRecursively();
+}
+
+TEST(clsApplicationOptions, TheFileIsTheSameInEverySystemLocale)
+{
+    QByteArray reference;
+    for (const test::LocaleRun& run : test::kLocales) {
+        SCOPED_TRACE(run.name);
+        test::ScopedSettingsFolder cleanSettings;
+        test::ScopedLocale locale(run.locale);
+        clsApplicationOptions options;
+        ASSERT_TRUE(options.Options_Load());
+        const QByteArray written = readAll(settingsPath());
+        ASSERT_FALSE(written.isEmpty());
+        if (reference.isEmpty())
+            reference = written;
+        else
+            EXPECT_EQ(written, reference);
+        // Fractional numbers are among the values, and they read back in this locale.
+        EXPECT_TRUE(written.contains("PenWidth=\"0.3\""));
+        options.RawData_SplitPercent(62.5f);
+        clsApplicationOptions reloaded;
+        ASSERT_TRUE(reloaded.Options_Load());
+        EXPECT_EQ(reloaded.RawData_SplitPercent(), 62.5f);
+        EXPECT_EQ(fileElementText("RawData_SplitPercent"), QStringLiteral("62.5"));
+    }
+}
+
+TEST(clsApplicationOptions, AFailedMoveOfTheOlderFileIsReportedAndTheFileStays)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    const QString programFolder = test::TestHome() + QStringLiteral("/program-move-fails");
+    const QString oldPath = programFolder + QStringLiteral("/SVSettings.dat");
+    const QByteArray oldFile = settingsFileWith("<ListFontSize>14</ListFontSize>");
+    writeAll(oldPath, oldFile);
+    // The new place lies in a folder that does not exist: the copy fails.
+    const QString unreachable = settingsFolder() + QStringLiteral("not-there/SVSettings.dat");
+
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Unhandled error in 'CheckForExistingPFSettings':"), vbOK);
+        clsApplicationOptions options;
+        options.CheckForExistingPFSettings(unreachable, programFolder);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        const auto& box = boxes->ShownBoxes().first();
+        const QString start = QStringLiteral("Unhandled error in 'CheckForExistingPFSettings':\n   ")
+                              + QString::number(QFileDevice::CopyError) + QStringLiteral(" - ");
+        EXPECT_TRUE(box.prompt.startsWith(start)) << box.prompt.toStdString();
+        EXPECT_GT(box.prompt.size(), start.size()) << "the reason follows the number";
+        EXPECT_EQ(box.style, vbInformation | vbOKOnly);
+    }
+    EXPECT_EQ(readAll(oldPath), oldFile);
+    EXPECT_FALSE(QFile::exists(unreachable));
+    QDir(programFolder).removeRecursively();
 }
 
 TEST(clsApplication, InitialiseLoadsOptionsAndRecentListsAndStoresTheirChanges)
 {
+    test::ScopedSettingsFolder cleanSettings;
     writeAll(settingsPath(), settingsFileWith("<MRUListSessionsStr>/s/b.sv4|/s/a.sv4</MRUListSessionsStr>"
                                               "<MRUListDataFolders_Str>/d/1/</MRUListDataFolders_Str>"
                                               "<Startup_ShowSplash>0</Startup_ShowSplash>"));

@@ -3,6 +3,8 @@
 #include "app/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedTextTables.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ public:
 
 TEST(clsApplication, InitialiseShowsSplashStatusesThenMainWindow)
 {
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
     ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
     gCurrentLanguageId = 9;
     ReleaseApp();
@@ -45,6 +49,7 @@ TEST(clsApplication, InitialiseShowsSplashStatusesThenMainWindow)
 
 TEST(clsApplication, InitialiseWithoutSplashShowsNoStatus)
 {
+    test::ScopedSettingsFolder cleanSettings;
     ReleaseApp();
     auto windows = std::make_shared<FakeWindows>();
     App().SetWindows(windows);
@@ -56,6 +61,8 @@ TEST(clsApplication, InitialiseWithoutSplashShowsNoStatus)
 
 TEST(clsApplication, TitleFollowsSessionState)
 {
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
     ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
     gCurrentLanguageId = 9;
     ReleaseApp();
@@ -73,6 +80,7 @@ TEST(clsApplication, TitleFollowsSessionState)
 
 TEST(modGlobals, VersionAndProductTexts)
 {
+    test::ScopedSettingsFolder cleanSettings;
     EXPECT_EQ(GetVersionText(), QStringLiteral("v4.0.18"));
     EXPECT_FALSE(OperatingSystemPrettyName().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"
+#include "support/ScopedTextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ void useEnglish()
 
 TEST(clsDropdownLists, GetDDListFindsByAllFourValuesAndMakesOnlyWhenAsked)
 {
+    test::ScopedTextTables textTables;
     useEnglish();
     clsDropdownLists lists;
     std::shared_ptr<clsDropdownList> first;
@@ -80,6 +82,7 @@ TEST(clsDropdownList, ARepeatedOptionKeepsOneItemWithTheLatestSettings)
 
 TEST(clsDropdownList, ShowOptionGivesDefaultTextAndVisibilityByListType)
 {
+    test::ScopedTextTables textTables;
     useEnglish();
     clsDropdownList list;
     list.ListType(2);

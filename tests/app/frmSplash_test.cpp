@@ -1,6 +1,7 @@
 #include "app/frmSplash.h"
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedTextTables.h"
 
 #include <QDate>
 #include <QLabel>
@@ -14,6 +15,7 @@ using namespace sorvala;
 namespace {
 class frmSplashTest : public ::testing::Test {
 protected:
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));

@@ -2,6 +2,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace sorvala;
@@ -42,4 +43,40 @@ TEST(DebugLogger, UnwritableTargetSwitchesLoggingOff)
     InitDebugLogger(false);
     EXPECT_FALSE(DebugLogActive());
     qunsetenv("SORVALA_DEBUG_LOG");
+}
+
+TEST(DebugLogger, DashWritesToStandardErrorAlsoWhenItIsAPipe)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int savedStderr = dup(STDERR_FILENO);
+    ASSERT_GE(savedStderr, 0);
+    ASSERT_GE(dup2(fds[1], STDERR_FILENO), 0);
+    close(fds[1]);
+
+    qputenv("SORVALA_DEBUG_LOG", "-");
+    InitDebugLogger(false);
+    const bool active = DebugLogActive();
+    DebugLog(QStringLiteral("Main exit point"));
+    DebugLog(QStringLiteral("Beta Version in use: X"), true);
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+
+    // Standard error back as it was; the pipe then holds everything that was written.
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    QByteArray written;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        written.append(buffer, n);
+    close(fds[0]);
+
+    EXPECT_TRUE(active);
+    const QStringList lines = QString::fromUtf8(written).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << written.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Logging client registered.")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(" Started at: ")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" Main exit point")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" ERROR Beta Version in use: X")));
 }

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
+#include "support/ScopedTextTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ using test::LocaleRun;
 
 class GlobalsTest : public ::testing::Test {
 protected:
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         InitLanguageStrings();

@@ -7,6 +7,8 @@
 #include "foundation/modTextLookups.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -109,6 +111,7 @@ void expectListsAsShipped(const clsDropdownLists& lists)
 
 TEST(BuildGraphDropdownLists, BuildsEveryShippedListWithItsCodesDefaultsAndVisibility)
 {
+    test::ScopedTextTables textTables;
     InitLanguageStrings();
     SetCurrentLanguage(9);
     clsDropdownLists lists;
@@ -122,6 +125,8 @@ TEST(BuildGraphDropdownLists, BuildsEveryShippedListWithItsCodesDefaultsAndVisib
 
 TEST(BuildGraphDropdownLists, TheOptionsLoadBuildsThemOnEveryPathAndOnlyOnce)
 {
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
     InitLanguageStrings();
     SetCurrentLanguage(9);
     {

@@ -7,6 +7,8 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedTextTables.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -47,6 +49,8 @@ QMainWindow* mainWindow()
 
 TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerman)
 {
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
     ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
     test::ScopedMessageBoxResponder boxes;
     boxes->Expect(QStringLiteral("Please restart"), vbOK);

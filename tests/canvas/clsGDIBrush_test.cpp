@@ -2,7 +2,7 @@
 #include "canvas/clsGDIBrush.h"
 #include "canvas/modCanvas.h"
 #include "canvas/modHatchPatterns.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 
 #include <gtest/gtest.h>

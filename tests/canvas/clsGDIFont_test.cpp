@@ -1,6 +1,6 @@
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIFont.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIPen.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "canvas/clsQAreaPx.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 

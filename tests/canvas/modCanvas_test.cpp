@@ -1,7 +1,8 @@
 #include "canvas/clsAreaSg.h"
 #include "canvas/modCanvas.h"
 #include "canvas/modQGraph.h"
-#include "CanvasTestSupport.h"
+#include "support/CanvasTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,8 @@ TEST(modQGraph, OrderOfMagnitudeRoundsHalvesToEvenAndNiceMantissaSteps)
 
 TEST(modCanvas, ValueStdRsdTextTable)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     struct Case {
         float value, std, rsd;
         const char* units;

@@ -5,6 +5,7 @@
 #include "datafile/clsDataSet.h"
 #include "datafile/clsDataStream.h"
 #include "support/DataFileBuilder.h"
+#include "support/ScopedTextTables.h"
 
 #include "foundation/MlStringModule.h"
 
@@ -57,11 +58,15 @@ inline std::shared_ptr<clsDataSet> HandStep(qint16 type, const QList<QList<float
     return ds;
 }
 
-// The program's own English texts, so that a test can check a whole message.
-inline void UseEnglishProgramTexts()
-{
-    InitLanguageStrings();
-    gCurrentLanguageId = 9;
-}
+// The program's own English texts for one scope, so that a test can check a
+// whole message; the language before comes back at the end.
+class EnglishProgramTexts : public ScopedTextTables {
+public:
+    EnglishProgramTexts()
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+    }
+};
 
 } // namespace sorvala::test

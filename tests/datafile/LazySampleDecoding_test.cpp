@@ -226,7 +226,7 @@ TEST(LazySampleDecoding, ACutSampleBlockStillFailsTheImportWhereItIsCut)
     // The checks stay at import: the second step's samples cut short by one byte
     // fail the whole file at the start of that block. The first step, read
     // before the failure, stays with its samples waiting and intact.
-    test::UseEnglishProgramTexts();
+    test::EnglishProgramTexts english;
     QList<DataFileBuilder::Record> records;
     const QByteArray whole = MixedSteps(31).Build(&records);
     const auto second = std::find_if(records.begin(), records.end(), [](const DataFileBuilder::Record& r) {

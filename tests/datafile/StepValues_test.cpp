@@ -639,7 +639,7 @@ TEST(StepValues, AvailabilityByAnalysisTypeAndFile)
 
 TEST(StepValues, SeriesKeys)
 {
-    test::UseEnglishProgramTexts();
+    test::EnglishProgramTexts english;
     DataFileBuilder b(31);
     b.header().Material = QStringLiteral("Sand");
     b.header().Batch = QString();
@@ -710,7 +710,7 @@ TEST(StepValues, SeriesKeys)
 
 TEST(StepValues, XLabelsAndValues)
 {
-    test::UseEnglishProgramTexts();
+    test::EnglishProgramTexts english;
     DataFileBuilder b(31);
     b.vessel().Diameter = 50.0F;
     for (qint16 i = 0; i < 3; ++i) {

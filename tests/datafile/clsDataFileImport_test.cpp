@@ -3,6 +3,7 @@
 #include "datafile/modDataFileFormat.h"
 
 #include "DataFileTestSupport.h"
+#include "support/ScopedLocale.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 
 TEST(clsDataFileImport, FailuresChainTheirTextsOuterFirst)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     struct Case { const char* name; DataFileBuilder builder; QString expected; };
     QList<Case> cases;
     {
@@ -251,7 +254,9 @@ TEST(clsDataFileImport, ExportRewritesOnlyTheFront)
 
 TEST(clsDataFileImport, ExportRefusesOlderVersionsAndLeavesTheCopyAlone)
 {
-    test::UseEnglishProgramTexts();
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
+    test::EnglishProgramTexts english;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const char* versions[] = {"1", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2"};

@@ -1,11 +1,15 @@
 // The data-file list as import driver: skipping and numbering files, the numbered
 // error texts, the progress events in order, and the lookups and removal.
 #include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/clsMRUList.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
 
 #include "DataFileTestSupport.h"
+#include "support/ScopedSettingsFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,10 +53,11 @@ DataFileBuilder Steps(qint32 count)
 class DataFileListTest : public ::testing::Test
 {
 protected:
+    test::ScopedSettingsFolder cleanSettings;
+    test::EnglishProgramTexts english;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        test::UseEnglishProgramTexts();
         QObject::connect(&list, &clsDataFileList::DataFileImportStatus,
                          [this](qint32 s, const QString& t, qint32 v, const std::shared_ptr<clsStringList>& l) {
                              events.append({s, t, v, l != nullptr});
@@ -111,9 +116,6 @@ TEST_F(DataFileListTest, ImportsNumbersAndReportsEveryKindOfItem)
     brokenBuilder.dataSets()[3].DebugVariables = {bad};
     const QString broken = Write(QStringLiteral("broken.tzb"), brokenBuilder);
     const QString missing = dir.filePath(QStringLiteral("missing.tzb"));
-    const QString unreadable = Unreadable();
-    if (unreadable.isEmpty())
-        GTEST_SKIP() << "no file here that this process cannot read";
 
     KeyedCollection<clsDataFile> added;
     ASSERT_EQ(list.ImportFileList(Paths({a}), false, added, true), 1);
@@ -121,37 +123,35 @@ TEST_F(DataFileListTest, ImportsNumbersAndReportsEveryKindOfItem)
     App().Session_Dirty(false);
     events.clear();
 
-    auto items = Paths({a, b, missing, b, unreadable, broken, c});
-    items->ValSelected(6, true);
-    items->ValID(6, 7);
+    auto items = Paths({a, b, missing, b, broken, c});
+    items->ValSelected(5, true);
+    items->ValID(5, 7);
     const qint32 imported = list.ImportFileList(items, false, added, true);
     EXPECT_EQ(imported, 2);
     EXPECT_TRUE(App().Session_Dirty());
     // The item already imported left the import list silently.
-    ASSERT_EQ(items->count(), 6);
+    ASSERT_EQ(items->count(), 5);
     EXPECT_EQ(items->ValStr(0), b);
 
     const QString none;
     const QString failed = QStringLiteral("Failed to import");
     const QList<ListEvent> expected = {
-        {0, QStringLiteral("Importing 6 files"), 6, true},
+        {0, QStringLiteral("Importing 5 files"), 5, true},
         {1, b, 0, false}, {2, none, 2, false}, {3, none, 0, false}, {3, none, 1, false}, {4, none, 0, false},
         {4, none, 0, false},
         {1, missing, 1, false},
-        {1, b, 2, false}, {4, QStringLiteral("File already imported"), 6, true},
-        {1, unreadable, 3, false},
-        {1, broken, 4, false}, {2, none, 5, false}, {3, none, 0, false}, {3, none, 1, false}, {3, none, 2, false},
+        {1, b, 2, false}, {4, QStringLiteral("File already imported"), 5, true},
+        {1, broken, 3, false}, {2, none, 5, false}, {3, none, 0, false}, {3, none, 1, false}, {3, none, 2, false},
         {3, none, 3, false}, {4, failed, 0, false},
-        {1, c, 5, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
-        {5, list.ImportErrorsList(), 3, false},
+        {1, c, 4, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
+        {5, list.ImportErrorsList(), 2, false},
     };
     EXPECT_EQ(events, expected);
 
-    EXPECT_EQ(list.ImportErrorsCount(), 3);
+    EXPECT_EQ(list.ImportErrorsCount(), 2);
     EXPECT_EQ(list.ImportErrorsList(),
               QStringLiteral("1) Unable to import file -> File not found: ") + missing + QStringLiteral("\r\n")
-                  + QStringLiteral("2) Unable to open file -> \r\n")
-                  + QStringLiteral("3) Unable to import file -> Unable to import data sets -> Unable to import data set "
+                  + QStringLiteral("2) Unable to import file -> Unable to import data sets -> Unable to import data set "
                                    "3 -> Unable to import debug variables -> \r\n"));
 
     // a was numbered 0 before; b has no number and becomes 7 + 1 + its position 1;
@@ -174,7 +174,68 @@ TEST_F(DataFileListTest, ImportsNumbersAndReportsEveryKindOfItem)
     // Nothing new: no list start, the old errors are reported again.
     events.clear();
     EXPECT_EQ(list.ImportFileList(Paths({a, c}), false, added, true), 0);
-    EXPECT_EQ(events, (QList<ListEvent>{{5, list.ImportErrorsList(), 3, false}}));
+    EXPECT_EQ(events, (QList<ListEvent>{{5, list.ImportErrorsList(), 2, false}}));
+}
+
+// A file that cannot be opened gets its numbered text and the import goes on with
+// the next one. Only this case needs a file the process cannot read, which the
+// super-user may not have.
+TEST_F(DataFileListTest, AnUnreadableFileIsReportedAndTheNextOneImported)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(1));
+    const QString c = Write(QStringLiteral("c.tzb"), Steps(2));
+    const QString unreadable = Unreadable();
+    if (unreadable.isEmpty())
+        GTEST_SKIP() << "no file here that this process cannot read";
+
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({a, unreadable, c}), false, added, true), 2);
+    const QString none;
+    const QList<ListEvent> expected = {
+        {0, QStringLiteral("Importing 3 files"), 3, true},
+        {1, a, 0, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
+        {1, unreadable, 1, false},
+        {1, c, 2, false}, {2, none, 2, false}, {3, none, 0, false}, {3, none, 1, false}, {4, none, 0, false},
+        {4, none, 0, false},
+        {5, list.ImportErrorsList(), 1, false},
+    };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> \r\n"));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.DataFile(1)->DFNameFull(), c);
+}
+
+TEST_F(DataFileListTest, EachOpenedFileMovesItsFolderToTheTopOfTheRecentDataFolders)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("one")) && QDir(dir.path()).mkpath(QStringLiteral("two")));
+    const QString one = dir.filePath(QStringLiteral("one/"));
+    const QString two = dir.filePath(QStringLiteral("two/"));
+    const QString a = Write(QStringLiteral("one/a.tzb"), Steps(1));
+    const QString b = Write(QStringLiteral("two/b.tzb"), Steps(1));
+    DataFileBuilder brokenBuilder = Steps(2);
+    DataFileBuilder::DebugVariable bad;
+    bad.Id = 0x43455399;
+    brokenBuilder.dataSets()[1].DebugVariables = {bad};
+    const QString broken = Write(QStringLiteral("one/broken.tzb"), brokenBuilder);
+    ASSERT_TRUE(App().Initialise());
+    const auto folders = App().MRUListDataFolders();
+    ASSERT_TRUE(folders);
+    ASSERT_EQ(folders->MRUCount(), 0);
+
+    KeyedCollection<clsDataFile> added;
+    // A missing file opens nothing and leaves the list alone; a file that fails
+    // after opening still names a folder the user looked in.
+    EXPECT_EQ(list.ImportFileList(Paths({a, b, dir.filePath(QStringLiteral("three/gone.tzb"))}), false, added, true),
+              2);
+    EXPECT_EQ(folders->MRUListStr(), two + QLatin1Char('|') + one);
+    EXPECT_EQ(list.ImportFileList(Paths({broken}), false, added, true), 0);
+    EXPECT_EQ(folders->MRUListStr(), one + QLatin1Char('|') + two);
+    // The option and the settings file follow.
+    EXPECT_EQ(App().Opts().MRUListDataFolders_Str(), one + QLatin1Char('|') + two);
+    clsApplicationOptions stored;
+    ASSERT_TRUE(stored.Options_Load());
+    EXPECT_EQ(stored.MRUListDataFolders_Str(), one + QLatin1Char('|') + two);
 }
 
 TEST_F(DataFileListTest, OneFileTextAndLaterUnreadableFileGetsNoEarlierText)

@@ -5,6 +5,7 @@
 #include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,6 +257,8 @@ TEST(modDataFileFormat, VersionNumbersMapToTheirCodesExactly)
 
 TEST(modDataFileFormat, EachFailureOfTheFrontHasItsText)
 {
+    // Texts with numbers take the user's decimal separator; this table is written for ".".
+    test::ScopedLocale cLocale(QLocale::c());
     struct Case
     {
         const char* name;

@@ -4,6 +4,8 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -28,6 +30,9 @@ void save(const char* key, const QString& value)
 
 class LanguageSelectTest : public ::testing::Test {
 protected:
+    // The language choice is stored in the maker's settings folder.
+    test::ScopedSettingsFolder m_Settings;
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));

@@ -1,5 +1,6 @@
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedTextTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@ using namespace sorvala;
 namespace {
 class MlStringModuleTest : public ::testing::Test {
 protected:
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
@@ -53,6 +55,7 @@ TEST_F(MlStringModuleTest, DefaultTextIsNeverPartOfTheResult)
 
 TEST(MlStringModule, SetCurrentLanguageSelectsOnlySupportedIds)
 {
+    test::ScopedTextTables textTables;
     const std::pair<qint32, qint32> cases[] = {{9, 9}, {1031, 1031}, {3082, 3082}, {1036, 1036},
                                                {1034, 9}, {0, 9}, {-1, 9}, {2057, 9}};
     for (auto [given, expected] : cases) {
@@ -79,6 +82,7 @@ TEST(MlStringModule, LanguageNamesAndSupportedOrder)
 
 TEST(MlStringModule, InitLoadsOnlyOnce)
 {
+    test::ScopedTextTables textTables;
     // A fixture load marks the tables as loaded; the program's own tables must not replace them.
     ASSERT_TRUE(LoadLanguageTablesFromFolder(test::TestDataDir() + QStringLiteral("/foundation/fixtures/strings")));
     InitLanguageStrings();

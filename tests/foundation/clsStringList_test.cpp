@@ -1,6 +1,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modXML.h"
+#include "support/ScopedTextTables.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@ TEST(clsStringList, UniqueAddingCountsRepeatsWithoutRegardToCase)
 
 TEST(clsStringList, JoinsWithSeparatorsPrefixesAndTitles)
 {
+    test::ScopedTextTables textTables;
     InitLanguageStrings();
     gCurrentLanguageId = 9;
     clsStringList list = listOf({"A", "", "C"});
@@ -84,15 +86,15 @@ TEST(clsStringList, JoinsWithSeparatorsPrefixesAndTitles)
     qint32 pos = 0;
     titles.GraphTitle_AddValue(QStringLiteral("  Force "), QStringLiteral(" N "), pos);
     EXPECT_EQ(titles.ValUnits(0), QStringLiteral("N"));
-    EXPECT_EQ(titles.GraphTitle_List(QStringLiteral("Several"), QString()), titles.GetStringList(true));
-    EXPECT_TRUE(titles.GraphTitle_List(QStringLiteral("Several"), QString()).contains(QStringLiteral("Force")));
-    EXPECT_TRUE(titles.GraphTitle_List(QStringLiteral("Several"), QString()).contains(QStringLiteral("N")));
+    // One value: the value with its units in the default units style.
+    EXPECT_EQ(titles.GraphTitle_List(QStringLiteral("Several"), QString()), QStringLiteral("Force, N"));
     titles.GraphTitle_AddValue(QStringLiteral("force"), QStringLiteral("kN"), pos);
     EXPECT_EQ(titles.count(), 1);
     EXPECT_EQ(titles.ValUnits(0), QStringLiteral("kN")); // the latest units win
     titles.GraphTitle_AddValue(QStringLiteral("Torque"), QStringLiteral("mNm"), pos);
     EXPECT_EQ(titles.GraphTitle_List(QStringLiteral("Several"), QString()), QStringLiteral("Several"));
-    EXPECT_EQ(titles.GraphTitle_List(QString(), QStringLiteral(" & ")), titles.GetStringList(true, QStringLiteral(" & ")));
+    EXPECT_EQ(titles.GraphTitle_List(QString(), QStringLiteral(" & ")), QStringLiteral("Force, kN & Torque, mNm"));
+    EXPECT_EQ(titles.GraphTitle_List(QString(), QString()), QStringLiteral("Force, kN, Torque, mNm"));
 }
 
 TEST(clsStringList, SortsAreStableAndNumericOnlyWhenAllAre)

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
+#include "support/ScopedTextTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +127,12 @@ TEST(PathHelpers, CreateFolderPathRefusesWhatCannotBeMade)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
+    // The current folder comes back before the temporary one goes, also when an
+    // assertion ends the test early.
+    struct CurrentFolderBack {
+        QString saved = QDir::currentPath();
+        ~CurrentFolderBack() { QDir::setCurrent(saved); }
+    } currentFolderBack;
     QDir::setCurrent(tmp.path());
 
     QString one = QStringLiteral("x");
@@ -146,7 +153,6 @@ TEST(PathHelpers, CreateFolderPathRefusesWhatCannotBeMade)
     QString blocked = tmp.path() + QStringLiteral("/file/sub");
     EXPECT_FALSE(CreateFolderPath(blocked, true));
     EXPECT_TRUE(FileExists(tmp.path() + QStringLiteral("/file")));
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
 TEST(PathHelpers, ExistenceAndDeletion)
@@ -173,6 +179,7 @@ TEST(PathHelpers, ExistenceAndDeletion)
 
 TEST(PathHelpers, CopyFileOverwrite)
 {
+    test::ScopedTextTables textTables;
     InitLanguageStrings();
     SetCurrentLanguage(9);
     QTemporaryDir tmp;

@@ -3,6 +3,7 @@
 #include "foundation/modTextLookups.h"
 #include "foundation/modUnitsOptions.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedTextTables.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -465,6 +466,7 @@ void LoadIdMarkingTable(QTemporaryDir& dir)
 
 class TextLookups : public ::testing::Test {
 protected:
+    test::ScopedTextTables m_TextTables;
     void SetUp() override
     {
         InitLanguageStrings();

@@ -67,33 +67,36 @@ TEST(modXML, WritesTheDocumentedTextForms)
                            "<Pen Type=\"GDIPen\" Visible=\"0\"/><Plain/></Root>");
 }
 
+// The stored form is the same in every system locale, so a file reads the same
+// on every computer.
 TEST(modXML, NumberTextsFollowTheStandardForm)
 {
     struct Case {
         double value;
         bool single;
-        const char* c;
-        const char* de;
+        const char* text;
     };
     const Case cases[] = {
-        {1.5, true, "1.5", "1,5"},
-        {0.1, true, "0.1", "0,1"},
-        {-2.25, true, "-2.25", "-2,25"},
-        {1234567.0, true, "1234567", "1234567"},
-        {123456789.0, true, "1.234568E+08", "1,234568E+08"},
-        {0.00001, true, "1E-05", "1E-05"},
-        {0.0001, true, "0.0001", "0,0001"},
-        {0.0, true, "0", "0"},
-        {3.141592653589793, false, "3.14159265358979", "3,14159265358979"},
-        {1e15, false, "1E+15", "1E+15"},
+        {1.5, true, "1.5"},
+        {0.1, true, "0.1"},
+        {-2.25, true, "-2.25"},
+        {1234567.0, true, "1234567"},
+        {123456789.0, true, "1.234568E+08"},
+        {0.00001, true, "1E-05"},
+        {0.0001, true, "0.0001"},
+        {0.0, true, "0"},
+        {9.9999996, true, "10"}, // rounding to seven digits carries into a new digit
+        {3.141592653589793, false, "3.14159265358979"},
+        {1e15, false, "1E+15"},
+        {123456789012345.0, false, "123456789012345"},
+        {-1.5e-300, false, "-1.5E-300"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.c);
-        for (bool german : {false, true}) {
-            ScopedLocale locale(german ? QLocale::German : QLocale::English,
-                                german ? QLocale::Germany : QLocale::UnitedStates);
+    for (const test::LocaleRun& run : test::kLocales) {
+        ScopedLocale locale(run.locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(run.name) + " " + c.text);
             const QString text = c.single ? XmlNumberText(static_cast<float>(c.value)) : XmlNumberText(c.value);
-            EXPECT_EQ(text, QString::fromLatin1(german ? c.de : c.c));
+            EXPECT_EQ(text.toStdString(), std::string(c.text));
         }
     }
 }

@@ -119,6 +119,9 @@ TEST(ExpressionParser, TreesErrorPositionsAndValuesOfTheLanguage)
         {"2*-", false, "{2 *}", 4, 0.0F},
         {"-", false, "{}", 2, 0.0F},
         {"99999999999999999999999999999999999999999", false, "{}", 1, 0.0F},
+        // Below the smallest Single a constant reads as 0, as the conversion gives.
+        {"0.0000000000000000000000000000000000000000000000001", true, "{0}", 0, 0.0F},
+        {"2*0.0000000000000000000000000000000000000000000001", true, "{2 * 0}", 0, 0.0F},
     };
     for (const ParseCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -1,8 +1,12 @@
+#include "datafile/clsDataFile.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
 #include "foundation/modUnitsOptions.h"
 #include "model/clsEqn.h"
 #include "model/clsToken.h"
 #include "model/clsTokenGroup.h"
 #include "support/ScopedLocale.h"
+#include "ModelTestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -138,4 +142,102 @@ TEST(clsEqn, NamesWithUnitsFollowTheUsersUnitsStyle)
     SetUnitsDisplayTypeSource([] { return 2; });
     EXPECT_EQ(eqn.EquNameAndUnits(), QStringLiteral("Flow (mJ)"));
     SetUnitsDisplayTypeSource({});
+}
+
+TEST(clsEqn, SeriesKeysXPositionsAndLabels)
+{
+    test::EnglishTexts english;
+    clsDataFile file;
+    DataFileFront front;
+    front.DFNameFull = QStringLiteral("/data/Run 7.tzb");
+    front.Header.InstrumentSerial = 42;
+    front.Header.UserName = QStringLiteral("Ann");
+    front.Header.Material = QStringLiteral("Sand");
+    front.Header.Batch = QStringLiteral("B1");
+    front.Header.UserVarName[1] = QStringLiteral("Humidity");
+    front.Header.UserVarValue[1] = QStringLiteral("41 %");
+    file.Front(front);
+
+    clsEqn eqn;
+    eqn.EquName_Original(QStringLiteral("Slope"));
+    eqn.DataFile(&file);
+
+    struct Case { qint32 code; const char* expected; };
+    const Case cases[] = {
+        {-2, "(Not used for Bar Graphs)"},
+        {0, "(None)"},
+        {1, "Ann"},
+        {2, "Run 7"},
+        {3, "0"},
+        {4, "(Blank)"},
+        {5, "(Blank)"},
+        {10, "Sand / B1"},
+        {11, "SN00042"},
+        {32, "Slope"},
+        {128, "(Blank)"}, // variable slot 0 is empty
+        {129, "41 %"},
+        {134, "(Blank)"}, // past the six variable slots
+        {512, "(None)"},
+        {999, "(Blank)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(eqn.SeriesID(c.code), QString::fromUtf8(c.expected));
+    }
+
+    // Without a file only the codes that do not read one answer.
+    clsEqn alone;
+    alone.EquName_Original(QStringLiteral("Slope"));
+    EXPECT_EQ(alone.SeriesID(32), QStringLiteral("Slope"));
+    EXPECT_EQ(alone.SeriesID(11), QStringLiteral("(Blank)"));
+    EXPECT_EQ(alone.SeriesID(129), QStringLiteral("(Blank)"));
+    front.Header.InstrumentSerial = 1234567;
+    file.Front(front);
+    EXPECT_EQ(eqn.SeriesID(11), QStringLiteral("SN1234567"));
+}
+
+TEST(clsEqn, CategoryPositionsForEquationAndFileNames)
+{
+    clsDataFile f1, f2;
+    DataFileFront front;
+    front.DFNameFull = QStringLiteral("/data/F1.tzb");
+    f1.Front(front);
+    front.DFNameFull = QStringLiteral("/data/F2.tzb");
+    f2.Front(front);
+
+    clsEqn a1, b, a2, onF2, noFile;
+    a1.EquName_Original(QStringLiteral("A"));
+    a1.DataFile(&f1);
+    b.EquName_Original(QStringLiteral("B"));
+    b.DataFile(&f1);
+    a2.EquName_Original(QStringLiteral("a")); // case does not part names
+    a2.DataFile(&f2);
+    onF2.EquName_Original(QStringLiteral("C"));
+    onF2.DataFile(&f2);
+
+    clsStringList names;
+    EXPECT_EQ(a1.X1Value(32, &names), 1.0F);
+    EXPECT_EQ(b.X1Value(32, &names), 2.0F);
+    EXPECT_EQ(a2.X1Value(32, &names), 1.0F);
+    EXPECT_EQ(names.count(), 2);
+    EXPECT_EQ(names.ValCount(0), 2); // the repeat is counted on the first item
+
+    clsStringList files;
+    EXPECT_EQ(a1.X1Value(33, &files), 0.0F);
+    EXPECT_EQ(onF2.X1Value(33, &files), 1.0F);
+    EXPECT_EQ(b.X1Value(33, &files), 0.0F);
+    EXPECT_EQ(noFile.X1Value(33, &files), 0.0F);
+    EXPECT_EQ(files.count(), 2);
+
+    // Other codes, and no list, place nothing.
+    EXPECT_EQ(a1.X1Value(-2, &names), 0.0F);
+    EXPECT_EQ(a1.X1Value(7, &names), 0.0F);
+    EXPECT_EQ(a1.X1Value(32, nullptr), 0.0F);
+    EXPECT_EQ(names.count(), 2);
+
+    EXPECT_EQ(a1.X2Label(32), QStringLiteral("A"));
+    EXPECT_EQ(a1.X2Label(33), QStringLiteral("F1.tzb"));
+    EXPECT_EQ(noFile.X2Label(33), QStringLiteral("(No Data File)"));
+    EXPECT_EQ(a1.X2Label(-2), QString());
+    EXPECT_EQ(a1.X2Label(0), QString());
 }

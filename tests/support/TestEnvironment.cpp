@@ -34,6 +34,10 @@ void PrepareIsolatedEnvironment()
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("SORVALA_DEBUG_LOG");
+    // The system locales the tests switch to live in the build tree; a run
+    // started in one of them (LANG=de_DE.UTF-8) brings its own LOCPATH.
+    if (qEnvironmentVariableIsEmpty("LOCPATH"))
+        qputenv("LOCPATH", QByteArrayLiteral(SORVALA_TEST_LOCALE_DIR));
     QStandardPaths::setTestModeEnabled(true);
 }
 

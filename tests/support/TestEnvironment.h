@@ -4,7 +4,8 @@
 namespace sorvala::test {
 
 // Points HOME, the XDG folders and the runtime folder at a fresh temporary folder,
-// selects the offscreen platform and QStandardPaths' test mode. Must run before
+// selects the offscreen platform and QStandardPaths' test mode, and points LOCPATH
+// at the generated test locales unless it is set. Must run before
 // the application object exists (Qt fixes those paths at first use).
 void PrepareIsolatedEnvironment();
 

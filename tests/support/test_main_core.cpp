@@ -1,4 +1,5 @@
 // Test main of the core test programs: an isolated environment, then a QGuiApplication.
+#include "support/ProcessStateCheck.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
@@ -13,5 +14,9 @@ int main(int argc, char** argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora Technology"));
     QGuiApplication::setApplicationName(QStringLiteral("Sorvala"));
     sorvala::test::InstallStrictResponders();
-    return RUN_ALL_TESTS();
+    sorvala::test::InstallProcessStateCheck();
+    const int result = RUN_ALL_TESTS();
+    // A test that left shared state changed fails the run, even when the tests
+    // after it happen to pass.
+    return result != 0 ? result : (sorvala::test::ProcessStateLeaked() ? 1 : 0);
 }

@@ -1,0 +1,128 @@
+#include "foundation/clsSaveFile.h"
+
+#include "foundation/MlStringModule.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
+namespace sorvala {
+
+namespace {
+
+QString DiskFullText()
+{
+    return GetLangString(5060, QStringLiteral("The disk is full."));
+}
+
+QString SizeLimitText()
+{
+    return GetLangString(5061, QStringLiteral("The file would exceed the file-size limit."));
+}
+
+} // namespace
+
+clsSaveFile::clsSaveFile(const QString& path) : m_File(path) {}
+
+clsSaveFile::~clsSaveFile()
+{
+    if (!m_Done)
+        Cancel();
+}
+
+bool clsSaveFile::Open()
+{
+    // Unbuffered: every write reaches the file system at once and reports what it
+    // really wrote; a buffered tail would only fail inside the commit.
+    if (m_File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    fail(errno);
+    m_Done = true;
+    return false;
+}
+
+bool clsSaveFile::Write(const char* data, qint64 size)
+{
+    if (m_Failed || m_Done || !m_File.isOpen())
+        return false;
+    if (size <= 0)
+        return true;
+    const qint64 wantedEnd = m_File.pos() + size;
+    errno = 0;
+    const qint64 written = m_File.write(data, size);
+    if (written == size)
+        return true;
+    const int errorNumber = errno;
+    // errno can be lost on the way out of the file layer; the limit and the free
+    // space say the same.
+    rlimit limit{};
+    if (errorNumber != ENOSPC && errorNumber != EDQUOT && getrlimit(RLIMIT_FSIZE, &limit) == 0
+        && limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(wantedEnd) > limit.rlim_cur)
+        fail(EFBIG);
+    else
+        fail(errorNumber);
+    // Give the space back at once; the commit then only reports the failure.
+    Cancel();
+    return false;
+}
+
+bool clsSaveFile::Commit()
+{
+    if (m_Done)
+        return false;
+    if (m_Failed) {
+        Cancel();
+        return false;
+    }
+    m_Done = true;
+    errno = 0;
+    if (m_File.commit())
+        return true;
+    m_Failed = true;
+    const int errorNumber = errno;
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        m_ErrorText = DiskFullText();
+    else if (errorNumber == EFBIG)
+        m_ErrorText = SizeLimitText();
+    else
+        m_ErrorText = m_File.errorString();
+    return false;
+}
+
+void clsSaveFile::Cancel()
+{
+    if (m_Done)
+        return;
+    m_Done = true;
+    if (!m_File.isOpen())
+        return;
+    // commit() after cancelWriting() discards the temporary file.
+    m_File.cancelWriting();
+    m_File.commit();
+}
+
+void clsSaveFile::fail(int errorNumber)
+{
+    m_Failed = true;
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT) {
+        m_ErrorText = DiskFullText();
+        return;
+    }
+    if (errorNumber == EFBIG) {
+        m_ErrorText = SizeLimitText();
+        return;
+    }
+    struct statvfs fs {};
+    if (m_File.handle() >= 0 && fstatvfs(m_File.handle(), &fs) == 0 && (fs.f_bavail == 0 || fs.f_bfree == 0)) {
+        m_ErrorText = DiskFullText();
+        return;
+    }
+    if (m_File.error() != QFileDevice::NoError && !m_File.errorString().isEmpty())
+        m_ErrorText = m_File.errorString();
+    else if (errorNumber != 0)
+        m_ErrorText = qt_error_string(errorNumber);
+    else
+        m_ErrorText = GetLangString(5062, QStringLiteral("The file could not be written completely."));
+}
+
+} // namespace sorvala

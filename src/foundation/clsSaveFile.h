@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+namespace sorvala {
+
+// Every file the program writes goes through clsSaveFile. The new contents go to a
+// temporary file beside the target and replace the target only when every byte was
+// written; the previous file stays as it was until then. Writes are unbuffered, so a
+// full disk or a file-size limit shows at the write that hits it, never later, and any
+// short write cancels the save. A cancelled or failed save leaves no copy behind.
+class clsSaveFile {
+public:
+    explicit clsSaveFile(const QString& path);
+    ~clsSaveFile();
+    clsSaveFile(const clsSaveFile&) = delete;
+    clsSaveFile& operator=(const clsSaveFile&) = delete;
+
+    bool Open();
+    // False once any write came up short; later writes then do nothing.
+    bool Write(const char* data, qint64 size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Replaces the target with what was written; false (and the target untouched)
+    // after any failed write or when the replacement fails.
+    bool Commit();
+    // Drops what was written; the target stays as it was.
+    void Cancel();
+    // Why the save failed: a full disk and a file-size limit are named as such.
+    QString ErrorText() const { return m_ErrorText; }
+
+private:
+    void fail(int errorNumber);
+
+    QSaveFile m_File;
+    QString m_ErrorText;
+    bool m_Failed = false;
+    bool m_Done = false;
+};
+
+} // namespace sorvala

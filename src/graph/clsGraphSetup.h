@@ -1,0 +1,153 @@
+#pragma once
+#include "canvas/clsAreaSg.h"
+#include "platform/LiveObjectCounter.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace sorvala {
+
+class DrawingContext;
+class clsGraph;
+class clsGraphRange;
+class clsGraphText;
+class clsGraphXLabels;
+class clsSeriesGroupList;
+
+// A title or axis title of the layout: whether it takes space, its rectangle in
+// page millimetres and the graph's text element for it.
+struct TextBlockLayout {
+    bool Show = false;
+    clsAreaSg Area;
+    std::shared_ptr<clsGraphText> Text;
+};
+
+// A tick-label strip of the layout: as a title, plus the tick mark length, the
+// gap between mark and label, the value of the first tick and the largest label
+// measured for the strip in the current pass.
+struct TickStripLayout {
+    bool Show = false;
+    clsAreaSg Area;
+    std::shared_ptr<clsGraphText> Text;
+    float TickSize = 0.0f;
+    float LabelGap = 0.0f;
+    float FirstTick = 0.0f;
+    float MaxLabelWidth = 0.0f;
+    float MaxLabelHeight = 0.0f;
+};
+
+// The layout and rendering record of one graph: the rectangles the graph is
+// divided into (page millimetres), the tick data per axis and references to what
+// is drawn (the graph, its three ranges, its bar groups and category labels). It
+// converts between graph values and page millimetres for the last layout, which
+// stays valid between drawing passes.
+class clsGraphSetup : public LiveCounted<clsGraphSetup> {
+public:
+    static constexpr const char* ClassName = "clsGraphSetup";
+
+    clsGraphSetup();
+
+    // Drops every reference before the session is cleared; the element rectangles
+    // and text references stay until the record is released.
+    void Master_ClearSession();
+    // The owning graph (not owned here).
+    void Initialise(clsGraph* graph) { m_Graph = graph; }
+    clsGraph* Graph() const { return m_Graph; }
+    // The graph's X, primary Y and secondary Y ranges (the objects themselves).
+    void SetScales(std::shared_ptr<clsGraphRange> xRange, std::shared_ptr<clsGraphRange> y1Range,
+                   std::shared_ptr<clsGraphRange> y2Range);
+    const std::shared_ptr<clsGraphRange>& XRange() const { return m_XRange; }
+    const std::shared_ptr<clsGraphRange>& Y1Range() const { return m_Y1Range; }
+    const std::shared_ptr<clsGraphRange>& Y2Range() const { return m_Y2Range; }
+
+    // The category labels of the second X row; null until a pass collects them.
+    const std::shared_ptr<clsGraphXLabels>& XLabels() const { return m_XLabels; }
+    void XLabels(std::shared_ptr<clsGraphXLabels> value) { m_XLabels = std::move(value); }
+    // Draws the collected category labels centred on their positions, on the middle
+    // line of the second X strip. Only a line-graph layout that shows the strip has
+    // one; anything else draws nothing.
+    void DrawAllXLabels(const DrawingContext& dc);
+
+    // Graph value -> page millimetres. An axis whose span is 0 (or that has no
+    // range) maps every value to its low edge (left for X, bottom for Y) and every
+    // length to 0; a secondary range of exactly 0..0 is not in use and gives 0.
+    void GraphXYToPage(float x, float y, bool tPrimaryYAxis, float& rXMM, float& rYMM) const;
+    float GraphXToPage(float x) const;
+    float GraphYToPage(float y, bool primary) const;
+    float GraphYPrimaryToPage(float y) const;
+    float GraphYSecondaryToPage(float y) const;
+    float GraphXToPageLen(float length) const;
+    float GraphYToPageLen(float length, bool primary) const;
+    float GraphYPrimaryToMMPage(float length) const;
+    float GraphYSecondaryToMMPage(float length) const;
+    // Page millimetres -> graph value. A plot area of zero size or an axis of zero
+    // span gives the axis minimum; the secondary range 0..0 gives 0.
+    void PageToGraphXY(float px, float py, bool primary, float& rX, float& rY) const;
+    float PageToGraphX(float px) const;
+    float PageToGraphY(float py, bool primary) const;
+    float PagePrimaryToGraphY(float py) const;
+    float PageSecondaryToGraphY(float py) const;
+
+    // 1 a line graph with a numeric X axis, 2 a bar graph; the second X strip is
+    // shown when an X2 choice is made.
+    void SetLayout(qint32 tGraphDrawType, qint32 tX2By);
+    // The bar groups of a bar graph (the object itself).
+    void SetBarValues(std::shared_ptr<clsSeriesGroupList> tSeriesGroupList) { m_SeriesGroupList = std::move(tSeriesGroupList); }
+    const std::shared_ptr<clsSeriesGroupList>& SeriesGroupList() const { return m_SeriesGroupList; }
+    // The plot rectangle itself, created empty when first asked for.
+    std::shared_ptr<clsAreaSg> DataArea();
+    // The graph's rectangle inside its border, created empty when first asked for.
+    std::shared_ptr<clsAreaSg> AreaPage();
+
+    qint32 GraphDrawType() const { return m_GraphDrawType; }
+    bool TitleAtTop() const { return m_TitleAtTop; }
+
+    // The element records of the layout (the layout of each pass fills them).
+    TextBlockLayout& Title() { return m_Title; }
+    const TextBlockLayout& Title() const { return m_Title; }
+    TextBlockLayout& X1Title() { return m_X1Title; }
+    const TextBlockLayout& X1Title() const { return m_X1Title; }
+    TextBlockLayout& X2Title() { return m_X2Title; }
+    const TextBlockLayout& X2Title() const { return m_X2Title; }
+    TextBlockLayout& Y1Title() { return m_Y1Title; }
+    const TextBlockLayout& Y1Title() const { return m_Y1Title; }
+    TextBlockLayout& Y2Title() { return m_Y2Title; }
+    const TextBlockLayout& Y2Title() const { return m_Y2Title; }
+    TickStripLayout& X1Tick() { return m_X1Tick; }
+    const TickStripLayout& X1Tick() const { return m_X1Tick; }
+    TickStripLayout& X2Tick() { return m_X2Tick; }
+    const TickStripLayout& X2Tick() const { return m_X2Tick; }
+    TickStripLayout& Y1Tick() { return m_Y1Tick; }
+    const TickStripLayout& Y1Tick() const { return m_Y1Tick; }
+    TickStripLayout& Y2Tick() { return m_Y2Tick; }
+    const TickStripLayout& Y2Tick() const { return m_Y2Tick; }
+
+private:
+    static void InitTickLayout(TickStripLayout& strip);
+    // The plot area as it stands (all zero before the first layout).
+    const clsAreaSg& plotArea() const;
+
+    clsGraph* m_Graph = nullptr;
+    std::shared_ptr<clsGraphRange> m_XRange;
+    std::shared_ptr<clsGraphRange> m_Y1Range;
+    std::shared_ptr<clsGraphRange> m_Y2Range;
+    std::shared_ptr<clsSeriesGroupList> m_SeriesGroupList;
+    std::shared_ptr<clsGraphXLabels> m_XLabels;
+
+    std::shared_ptr<clsAreaSg> m_AreaPage;
+    std::shared_ptr<clsAreaSg> m_DataArea;
+    TextBlockLayout m_Title;
+    TextBlockLayout m_X1Title;
+    TextBlockLayout m_X2Title;
+    TextBlockLayout m_Y1Title;
+    TextBlockLayout m_Y2Title;
+    TickStripLayout m_X1Tick;
+    TickStripLayout m_X2Tick;
+    TickStripLayout m_Y1Tick;
+    TickStripLayout m_Y2Tick;
+    qint32 m_GraphDrawType = 0;
+    bool m_TitleAtTop = false;
+};
+
+} // namespace sorvala

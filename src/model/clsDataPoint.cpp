@@ -1,0 +1,376 @@
+#include "model/clsDataPoint.h"
+
+#include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsDataSet.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "foundation/modXML.h"
+#include "model/clsEqn.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace sorvala {
+
+namespace {
+
+const QString kUserValueText = QStringLiteral("(ZZ)");
+
+void AppendErrorLine(QString& errorText, const QString& line)
+{
+    errorText += line + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+clsDataPoint::clsDataPoint() = default;
+
+clsDataPoint::~clsDataPoint()
+{
+    Destroy();
+}
+
+void clsDataPoint::Destroy()
+{
+    m_DataSet.reset();
+    m_Equation.reset();
+    Rebound();
+}
+
+void clsDataPoint::Master_ClearSession()
+{
+    Destroy();
+}
+
+QString clsDataPoint::DataPointValueTypeText() const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return GetLangString(2122, QStringLiteral("Data Set Value"));
+    case KindEquation:
+        return GetLangString(2123, QStringLiteral("Equation")) + QStringLiteral(" (")
+               + (m_Equation ? m_Equation->EquName_Current() : QString()) + QStringLiteral(")");
+    case KindUserValue:
+        return GetLangString(2124, QStringLiteral("User Value"));
+    default:
+        return QStringLiteral("[") + GetLangString(2125, QStringLiteral("UNKNOWN")) + QStringLiteral(": ")
+               + QString::number(m_DataPointValueType) + QStringLiteral("]");
+    }
+}
+
+bool clsDataPoint::AutoImport() const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return m_DataSet && m_DataSet->AutoImport();
+    case KindEquation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+clsDataFile* clsDataPoint::DataFile() const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->DataFile() : nullptr;
+    case KindEquation:
+        return m_Equation ? m_Equation->DataFile() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+QString clsDataPoint::SeriesID(qint32 code, const QString& text) const
+{
+    QString id;
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        if (m_DataSet)
+            id = m_DataSet->SeriesID(code, text);
+        break;
+    case KindEquation:
+        if (m_Equation)
+            id = m_Equation->SeriesID(code);
+        break;
+    case KindUserValue:
+        id = m_Label;
+        break;
+    default:
+        break;
+    }
+    return TrimBlanks(id);
+}
+
+QString clsDataPoint::SeriesIDMultiple(const clsStringList& codes, const QString& separator) const
+{
+    QString result;
+    for (qint32 i = 0; i < codes.count(); ++i) {
+        if (!result.isEmpty())
+            result += separator;
+        result += SeriesID(codes.ValID(i), QString());
+    }
+    return result;
+}
+
+QString clsDataPoint::XTitle(qint32 code, const QString& text, const ITextLookupGraph* graph) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return XByName(code, text, graph);
+    case KindEquation:
+        return m_Equation ? m_Equation->EquName_Current() : QString();
+    case KindUserValue:
+        return kUserValueText;
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::XUnits(qint32 code, const QString& text, const ITextLookupGraph* graph) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return XByUnits(code, text, graph);
+    case KindEquation:
+        return m_Equation ? m_Equation->Units() : QString();
+    case KindUserValue:
+        return kUserValueText;
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::YTitle(qint32 code, const ITextLookupGraph* graph) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return YByName(code, graph);
+    case KindEquation:
+        return m_Equation ? m_Equation->EquName_Current() : QString();
+    case KindUserValue:
+        return kUserValueText;
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::YUnits(qint32 code, const ITextLookupGraph* graph) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return YByUnits(code, graph);
+    case KindEquation:
+        return m_Equation ? m_Equation->Units() : QString();
+    case KindUserValue:
+        return kUserValueText;
+    default:
+        return QString();
+    }
+}
+
+float clsDataPoint::YValue(qint32 code, float& yMin, float& yMax, const QList<qint32>& seriesIds,
+                           qint32 code2) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->YValue(code, yMin, yMax, code2) : 0.0F;
+    case KindEquation:
+        return m_Equation ? m_Equation->Result_Sng(seriesIds) : 0.0F;
+    case KindUserValue:
+        return m_Y;
+    default:
+        return 0.0F;
+    }
+}
+
+float clsDataPoint::X1Value(qint32 code, const QString& name, clsStringList* categories, qint32 code2) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->X1Value(code, name, categories, code2) : 0.0F;
+    case KindEquation:
+        return m_Equation ? m_Equation->X1Value(code, categories) : 0.0F;
+    case KindUserValue:
+        return m_X;
+    default:
+        return 0.0F;
+    }
+}
+
+QString clsDataPoint::X2Label(qint32 code, const QString& name, qint32 code2) const
+{
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->X2Label(code, name, code2) : QString();
+    case KindEquation:
+        return m_Equation ? m_Equation->X2Label(code) : QString();
+    case KindUserValue:
+        return SingleToText(m_X);
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::UserValueDescription() const
+{
+    return GetLangString(316, QStringLiteral("Values")) + QStringLiteral(":\t") + FormatAutoDecimals(m_X)
+           + QStringLiteral(",   ") + FormatAutoDecimals(m_Y);
+}
+
+// The descriptions of a test step's point are the step's own, which the step
+// gains together with the Manage Data trees; until then a step's point has none.
+QString clsDataPoint::Description_ToolTip() const
+{
+    switch (m_DataPointValueType) {
+    case KindEquation:
+        return m_Equation ? m_Equation->Description_ToolTip() : QString();
+    case KindUserValue:
+        return UserValueDescription();
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::Description_List() const
+{
+    switch (m_DataPointValueType) {
+    case KindEquation:
+        return m_Equation ? m_Equation->Description_List() : QString();
+    case KindUserValue:
+        return UserValueDescription();
+    default:
+        return QString();
+    }
+}
+
+QString clsDataPoint::Description_OneLiner() const
+{
+    switch (m_DataPointValueType) {
+    case KindEquation:
+        return m_Equation ? m_Equation->Description_OneLiner() : QString();
+    case KindUserValue:
+        return UserValueDescription();
+    default:
+        return QString();
+    }
+}
+
+void clsDataPoint::SetZZValues(float x, float y, const QString& label)
+{
+    m_DataPointValueType = KindUserValue;
+    Rebound();
+    m_X = x;
+    m_Y = y;
+    m_Label = label;
+}
+
+bool clsDataPoint::XML_Save(pugi::xml_node parent, const QString& name, bool full, pugi::xml_node& element) const
+{
+    return XML_Save(parent, name.toUtf8().constData(), full, element);
+}
+
+// Written straight through the XML library: a session holds one element per
+// step and equation of every file, and whole numbers need no locale.
+bool clsDataPoint::XML_Save(pugi::xml_node parent, const char* name, bool full, pugi::xml_node& element) const
+{
+    element = parent.append_child(name);
+    element.append_attribute("Type") = "DataPoint";
+    const bool userValue = m_DataPointValueType == KindUserValue;
+    element.append_attribute("Idx") = userValue ? -1 : m_Index;
+    element.append_attribute("UID") = UID();
+    const clsDataFile* file = DataFile();
+    const qint32 fileIndex = file ? static_cast<qint32>(file->Index()) : -1;
+    element.append_attribute(full ? "DF" : "DFp") = fileIndex;
+    if (m_DataPointValueType == KindDataSet) {
+        const qint32 stepIndex = m_DataSet ? m_DataSet->Index() : -1;
+        element.append_attribute(full ? "DS" : "DSp") = stepIndex;
+    } else if (m_DataPointValueType == KindEquation) {
+        const QString equationName = m_Equation ? m_Equation->EquName_Current() : QString();
+        element.append_attribute(full ? "DE" : "DEp") = equationName.toUtf8().constData();
+    }
+    return true;
+}
+
+bool clsDataPoint::AttributeNumber(pugi::xml_attribute attribute, qint32& value)
+{
+    const char* text = attribute.value();
+    const char* end = text + std::strlen(text);
+    qint32 number = 0;
+    const auto [ptr, ec] = std::from_chars(text, end, number);
+    if (ec == std::errc() && ptr == end && ptr != text) {
+        value = number;
+        return true;
+    }
+    return ConvertTypedValue(value, QString::fromUtf8(text));
+}
+
+bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, bool full, QString& errorText,
+                            const QHash<qint32, clsDataFile*>* filesByIndex)
+{
+    // The list numbers its points itself: "Idx" must be there but is not kept.
+    if (!element.attribute("Idx")) {
+        AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: 'Idx' Attribute of the Point Node was not found"));
+        return false;
+    }
+    if (!full)
+        return true;
+
+    qint32 uid = 0;
+    if (const pugi::xml_attribute a = element.attribute("UID"); a && AttributeNumber(a, uid)) {
+        m_UIDXML = uid;
+        Rebound();
+    }
+
+    const pugi::xml_attribute df = element.attribute("DF");
+    if (!df) {
+        AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: 'DF' Attribute of the Point Node was not found"));
+        return false;
+    }
+    qint32 fileIndex = 0;
+    AttributeNumber(df, fileIndex);
+
+    clsDataFile* file = nullptr;
+    if (filesByIndex) {
+        file = filesByIndex->value(fileIndex, nullptr);
+    } else {
+        std::shared_ptr<clsDataFile> found;
+        if (App().DataFileList()->DataFile_ByIdx(fileIndex, found))
+            file = found.get();
+    }
+    if (!file)
+        return false;
+
+    if (const pugi::xml_attribute ds = element.attribute("DS")) {
+        qint32 stepIndex = -1;
+        const bool numeric = AttributeNumber(ds, stepIndex);
+        const auto& steps = file->DSList();
+        // A damaged session may name a step the file does not have.
+        if (!numeric || stepIndex < 0 || stepIndex >= steps.Count()) {
+            AppendErrorLine(errorText,
+                            QStringLiteral("clsDataPoint.XML_Load: 'DS' Attribute of the Point Node is out of range"));
+            return false;
+        }
+        m_DataPointValueType = KindDataSet;
+        DataSet(steps.Item(stepIndex + 1));
+        return true;
+    }
+    if (const pugi::xml_attribute de = element.attribute("DE")) {
+        const QString equationName = QString::fromUtf8(de.value());
+        std::shared_ptr<clsEqn> equation;
+        bool found = false;
+        file->XML_EquationList_Str(equationName, equation, true, found);
+        m_DataPointValueType = KindEquation;
+        Equation(equation);
+        return true;
+    }
+    AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: Unable to find Node Attribute 'DS' or 'DE'"));
+    return false;
+}
+
+} // namespace sorvala

@@ -1,0 +1,59 @@
+#include "support/ChildProcess.h"
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sorvala::test {
+
+ChildOutcome RunInChild(const std::function<QByteArray()>& body)
+{
+    ChildOutcome outcome;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return outcome;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return outcome;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const QByteArray out = body();
+        qsizetype done = 0;
+        while (done < out.size()) {
+            const ssize_t n = write(fds[1], out.constData() + done, static_cast<size_t>(out.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            done += n;
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        outcome.output.append(buffer, n);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        outcome.exited = true;
+        outcome.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+} // namespace sorvala::test
