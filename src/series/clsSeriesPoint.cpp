@@ -41,16 +41,21 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
     if (!dataPoint || DataPointExists(dataPoint.get()))
         return;
     m_DataPoints.append(dataPoint);
+    m_DataPointSet.insert(dataPoint.get());
     m_Dirty = true;
 }
 
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 {
-    for (const auto& held : m_DataPoints) {
-        if (held.get() == dataPoint)
-            return true;
-    }
-    return false;
+    return m_DataPointSet.contains(dataPoint);
+}
+
+void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
+{
+    m_DataPoints = std::move(dataPoints);
+    m_DataPointSet.clear();
+    for (const auto& dataPoint : m_DataPoints)
+        m_DataPointSet.insert(dataPoint.get());
 }
 
 bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
@@ -67,12 +72,14 @@ bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>&
             removed = true;
         }
     }
+    if (removed)
+        ReplaceDataPoints(std::move(m_DataPoints));
     return removed;
 }
 
-void clsSeriesPoint::ReCreate_Start() { m_DataPoints = QList<DataPointPtr>(); }
+void clsSeriesPoint::ReCreate_Start() { ReplaceDataPoints({}); }
 
-void clsSeriesPoint::Master_ClearSession() { m_DataPoints = QList<DataPointPtr>(); }
+void clsSeriesPoint::Master_ClearSession() { ReplaceDataPoints({}); }
 
 void clsSeriesPoint::DebugPrint() const
 {

@@ -4,6 +4,7 @@
 #include "platform/clsObjectRegistry.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -197,15 +198,17 @@ private:
     void CalculatePointValue_ShearTest(qint32 averagingMethod);
     void CalculatePointValue_PreShear(qint32 averagingMethod, bool& success);
     float CalculateProRatingValue(const clsDataPoint& dataPoint) const;
-    QString DataPointXLabel(const clsDataPoint& dataPoint, qint32 code, const QString& text) const;
     QString Description_ToolTipDataPoints(qint32 selectedSubPoint);
     QString TranslationNoteX(qint32 index) const;
     QString TranslationNoteY(qint32 index) const;
     void ResizeValueArrays(qint32 count);
+    void ReplaceDataPoints(QList<DataPointPtr> dataPoints);
 
     qint32 m_Index = 0;
     clsSeries* m_OwnerSeries = nullptr;
     QList<DataPointPtr> m_DataPoints;
+    // The same data points for the identity test of AddDataPoint.
+    QSet<const clsDataPoint*> m_DataPointSet;
     QString m_SeriesIDStr;
     QString m_GroupIDStr;
     qint32 m_BarGroupIDPos = 0;

@@ -20,6 +20,7 @@
 #include "model/clsEqn.h"
 #include "series/clsSeries.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -121,6 +122,18 @@ private:
     clsStringList m_List;
 };
 
+// A step's test number in thousandths, so that equal order values keep the
+// order of the tests; nothing for other kinds of data point. A step answers
+// code 3 with its type number, read here without going through its text.
+float TestNumberOrderPart(const clsDataPoint& dataPoint, clsStringList* categories)
+{
+    if (dataPoint.DataPointValueType() != clsDataPoint::KindDataSet)
+        return 0.0F;
+    if (const clsDataSet* dataSet = dataPoint.DataSetObject())
+        return static_cast<float>(dataSet->DSTypeNumber()) / 1000.0F;
+    return dataPoint.X1Value(kCodeTestNumber, QString(), categories, 0) / 1000.0F;
+}
+
 bool IsGroupedEquation(const clsDataPoint& dataPoint)
 {
     if (dataPoint.DataPointValueType() != clsDataPoint::KindEquation)
@@ -162,10 +175,28 @@ QString clsSeriesPoint::FormatXLabel(const QString& label, const QString& format
     return clsGraphText::FormatTextValue(label, format);
 }
 
-QString clsSeriesPoint::DataPointXLabel(const clsDataPoint& dataPoint, qint32 code, const QString& text) const
-{
-    return FormatXLabel(dataPoint.X2Label(code, text, 0), XByNumberFormat(code));
-}
+namespace {
+
+// Category labels formatted once per distinct text within one calculation.
+class LabelFormatter {
+public:
+    explicit LabelFormatter(qint32 code) : m_Format(XByNumberFormat(code)) {}
+    QString operator()(const QString& label)
+    {
+        if (m_Format.isEmpty())
+            return label;
+        auto it = m_Done.constFind(label);
+        if (it == m_Done.cend())
+            it = m_Done.insert(label, clsSeriesPoint::FormatXLabel(label, m_Format));
+        return it.value();
+    }
+
+private:
+    QString m_Format;
+    QHash<QString, QString> m_Done;
+};
+
+} // namespace
 
 void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs)
 {
@@ -182,6 +213,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     const QList<qint32>& ids = link && seriesUIDs ? *seriesUIDs : kNoSeries;
     clsStringList* categories = v.LabelList.get();
     PointLabels labels;
+    LabelFormatter formatLabel(v.X2By);
     qint32 n = 0;
     for (qint32 i = 0; i < count; ++i) {
         const clsDataPoint& dataPoint = *m_DataPoints[i];
@@ -193,10 +225,9 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
         float order = dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
-        if (dataPoint.DataPointValueType() == clsDataPoint::KindDataSet)
-            order += dataPoint.X1Value(kCodeTestNumber, QString(), categories, 0) / 1000.0F;
+        order += TestNumberOrderPart(dataPoint, categories);
         m_XOrderVal[i] = order;
-        labels.Add(DataPointXLabel(dataPoint, v.X2By, v.X2ByStr));
+        labels.Add(formatLabel(dataPoint.X2Label(v.X2By, v.X2ByStr, 0)));
         if (i == 0) {
             X1Title(dataPoint.XTitle(v.X1By, v.X1ByStr, v.Graph));
             X1Units(dataPoint.XUnits(v.X1By, v.X1ByStr, v.Graph));
@@ -267,8 +298,7 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
         float order = dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
-        if (dataPoint.DataPointValueType() == clsDataPoint::KindDataSet)
-            order += dataPoint.X1Value(kCodeTestNumber, QString(), categories, 0) / 1000.0F;
+        order += TestNumberOrderPart(dataPoint, categories);
         m_XOrderVal[i] = order;
         labels.Add(dataPoint.X2Label(v.X2By, v.X2ByStr, 0));
         if (i == 0) {
@@ -411,7 +441,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
     if (sources.isEmpty()) {
         ResetPointValues();
     } else {
-        m_DataPoints = QList<DataPointPtr>();
+        QList<DataPointPtr> found;
         QList<float> allX;
         QList<float> allY;
         qint32 count = 0;
@@ -422,7 +452,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
             float sdX = 0.0F;
             float sdY = 0.0F;
             if (!source->SCGetPreShearPointData(xCode, yCode, meanX, meanY, allX, allY, count, sdX, sdY,
-                                                reqNormalStress, m_DataPoints))
+                                                reqNormalStress, found))
                 continue;
             const QString means = kTab + FormatAutoDecimals(meanX, QStringLiteral("kPa")) + kTab
                                   + FormatAutoDecimals(meanY, QStringLiteral("kPa")) + kCrLf;
@@ -434,6 +464,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
                 lines += GetLangString(2251, QStringLiteral("Pre-Shears for")) + QStringLiteral(" ")
                          + source->Description_List() + means;
         }
+        ReplaceDataPoints(std::move(found));
         success = true;
         if (count > 0) {
             description = GetLangString(216, QStringLiteral("Pre-Shear Point")) + kCrLf
