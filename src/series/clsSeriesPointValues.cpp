@@ -47,6 +47,7 @@ struct ViewCodes {
     QString XOrderByStr;
     std::shared_ptr<clsStringList> LabelList;
     const clsGraph* Graph = nullptr;
+    bool OrderIsX = false;
 };
 
 ViewCodes ReadViewCodes(const clsSeries* series)
@@ -63,6 +64,7 @@ ViewCodes ReadViewCodes(const clsSeries* series)
     v.XOrderBy = graph->XOrderBy();
     v.XOrderByStr = graph->XOrderByStr();
     v.LabelList = graph->LabelList();
+    v.OrderIsX = v.XOrderBy == v.X1By && v.XOrderByStr == v.X1ByStr;
     v.Graph = graph;
     return v;
 }
@@ -212,6 +214,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     static const QList<qint32> kNoSeries;
     const QList<qint32>& ids = link && seriesUIDs ? *seriesUIDs : kNoSeries;
     clsStringList* categories = v.LabelList.get();
+    const bool orderIsX = v.OrderIsX;
     PointLabels labels;
     LabelFormatter formatLabel(v.X2By);
     qint32 n = 0;
@@ -224,7 +227,8 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
         m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, ids, 0);
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
-        float order = dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
+        // Ordering along the plotted X reads nothing twice.
+        float order = orderIsX ? m_XVal[i] : dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
         order += TestNumberOrderPart(dataPoint, categories);
         m_XOrderVal[i] = order;
         labels.Add(formatLabel(dataPoint.X2Label(v.X2By, v.X2ByStr, 0)));
@@ -281,6 +285,7 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
     ResizeValueArrays(count);
     static const QList<qint32> kNoSeries;
     clsStringList* categories = v.LabelList.get();
+    const bool orderIsX = v.OrderIsX;
     PointLabels labels;
     const qint32 n = count;
     for (qint32 i = 0; i < count; ++i) {
@@ -297,7 +302,8 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
         }
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
-        float order = dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
+        // Ordering along the plotted X reads nothing twice.
+        float order = orderIsX ? m_XVal[i] : dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
         order += TestNumberOrderPart(dataPoint, categories);
         m_XOrderVal[i] = order;
         labels.Add(dataPoint.X2Label(v.X2By, v.X2ByStr, 0));

@@ -126,6 +126,11 @@ TEST_F(SeriesPointTest, NormalPointMeansAndDeviations)
     EXPECT_EQ(tie->XOrderVal(0), 2.0F / 1000.0F);
     EXPECT_EQ(tie->XOrderVal(1), 5.0F / 1000.0F);
     EXPECT_FLOAT_EQ(tie->XOrderValue(), 0.0035F);
+    // Ordered along the plotted X: the step's position plus its test number.
+    graph.SetXOrderBy(2, QString());
+    auto along = AddPoint(series, 0, {StepPoint(*five, 1), StepPoint(*five, 4)});
+    EXPECT_EQ(along->XOrderVal(0), 2.0F + 2.0F / 1000.0F);
+    EXPECT_EQ(along->XOrderVal(1), 5.0F + 5.0F / 1000.0F);
 }
 
 TEST_F(SeriesPointTest, SeriesXOffsetShiftsTheMeanOnly)
