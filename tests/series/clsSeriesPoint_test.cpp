@@ -2,6 +2,7 @@
 // pre-shear points over builder files, their texts, and when they calculate.
 #include "SeriesTestSupport.h"
 
+#include "canvas/modCanvas.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
 #include "model/clsEqn.h"
@@ -151,6 +152,12 @@ TEST_F(SeriesPointTest, SeriesXOffsetShiftsTheMeanOnly)
         ASSERT_EQ(point->X1Units(), QString());
         EXPECT_EQ(point->SeriesPointSpecialTextX(),
                   offset != 0.0F ? QStringLiteral("    (Shifted by Series X Offset from:  2.00)") : QString());
+        // The tool-tip value texts show the plotted values and end in the special text.
+        EXPECT_EQ(point->XValue_ToolTipText(),
+                  ValueStdRsdText(2.0F + offset, point->XValueStd_Shifted(), point->XValueRSD_Shifted(), QString())
+                      + point->SeriesPointSpecialTextX());
+        EXPECT_EQ(point->YValue_ToolTipText(),
+                  ValueStdRsdText(point->YValue_Real(), point->YValueStd_Real(), point->YValueRSD(), point->YUnits()));
     }
 }
 
