@@ -1,0 +1,210 @@
+#include "series/clsSeries.h"
+
+#include "app/clsApplication.h"
+#include "canvas/clsGDIBrush.h"
+#include "canvas/clsGDIPen.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "series/clsSeriesPoint.h"
+
+namespace sorvala {
+
+namespace {
+
+QString StoredIdText(const QString& value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("(") + GetLangString(2238, QStringLiteral("Blank")) + QStringLiteral(")");
+    return value;
+}
+
+} // namespace
+
+clsSeries::clsSeries()
+    : m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
+{
+    clsApplication& app = App();
+    m_LinePen = app.NewPen(0, 0.6F, 0, 0, 0);
+    m_PointPen = app.NewPen(0, 0.6F, 0, 0, 0);
+    m_ErrorBarsPen = app.NewPen(0, 0.6F, 0, 0, 0);
+    m_SCMohrPen = app.NewPen(0, 0.6F, 0, 0, 0);
+    m_FitLinePen = app.NewPen(0, 0.6F, 0, 0, 0);
+    for (const auto& pen : {m_LinePen, m_PointPen, m_ErrorBarsPen, m_SCMohrPen, m_FitLinePen})
+        pen->LinkedSeries(this);
+    m_PointFillBrush = app.NewBrush(true, 0, 1, 1, 5);
+}
+
+clsSeries::~clsSeries()
+{
+    // A pen may outlive the series (a style dialog or a copy holds it).
+    for (const auto& pen : {m_LinePen, m_PointPen, m_ErrorBarsPen, m_SCMohrPen, m_FitLinePen}) {
+        if (pen && pen->LinkedSeries() == this)
+            pen->LinkedSeries(nullptr);
+    }
+    ClearPoints();
+}
+
+void clsSeries::SeriesIDStr(const QString& value) { m_SeriesIDStr = StoredIdText(value); }
+void clsSeries::GroupIDStr(const QString& value) { m_GroupIDStr = StoredIdText(value); }
+void clsSeries::SeriesIDStrHidden(const QString& value) { m_SeriesIDStrHidden = StoredIdText(value); }
+
+QString clsSeries::SeriesName() const
+{
+    return m_SeriesNameFromDefault ? SeriesNameDefault() : SeriesNameUserDefined();
+}
+
+void clsSeries::Dirty(bool value)
+{
+    if (value == m_Dirty)
+        return;
+    m_Dirty = value;
+    for (const auto& point : m_Points)
+        point->Dirty(value);
+}
+
+void clsSeries::PointSize(float value)
+{
+    if (!(value >= 0.0F))
+        value = 0.0F;
+    else if (value > 20.0F)
+        value = 20.0F;
+    m_PointSize = value;
+}
+
+void clsSeries::XOffSet(float value)
+{
+    if (value == m_XOffSet)
+        return;
+    m_XOffSet = value;
+    Dirty(true);
+}
+
+void clsSeries::AppendPoint(const PointPtr& point)
+{
+    if (!point)
+        return;
+    point->OwnerSeries(this);
+    m_Points.append(point);
+}
+
+void clsSeries::ClearPoints()
+{
+    for (const auto& point : m_Points) {
+        if (point->OwnerSeries() == this)
+            point->OwnerSeries(nullptr);
+    }
+    m_Points.clear();
+}
+
+void clsSeries::RecalculatePoints()
+{
+    for (const auto& point : m_Points) {
+        qint32 method = -1;
+        point->CalculateSeriesPointValue(method, false, nullptr);
+    }
+}
+
+qint32 clsSeries::AveragingMethod() const { return m_OwnerGraph ? m_OwnerGraph->AveragingMethod() : -1; }
+float clsSeries::HMin() const { return m_OwnerGraph ? m_OwnerGraph->HMin() : -1.0F; }
+float clsSeries::HMax() const { return m_OwnerGraph ? m_OwnerGraph->HMax() : -1.0F; }
+
+std::shared_ptr<clsGraphRange> clsSeries::SeriesRangeX()
+{
+    if (!m_SeriesRangeX)
+        m_SeriesRangeX = std::make_shared<clsGraphRange>();
+    return m_SeriesRangeX;
+}
+
+std::shared_ptr<clsGraphRange> clsSeries::SeriesRangeY()
+{
+    if (!m_SeriesRangeY)
+        m_SeriesRangeY = std::make_shared<clsGraphRange>();
+    return m_SeriesRangeY;
+}
+
+void clsSeries::SCSetPreShearData(float normalStress, float shearStress, float normalStressStd, float shearStressStd,
+                                  float targetNormalStress)
+{
+    m_SCSetup.PreShear_NormalStress = normalStress;
+    m_SCSetup.PreShear_ShearStress = shearStress;
+    m_SCSetup.PreShear_NormalStressSTD = normalStressStd;
+    m_SCSetup.PreShear_ShearStressSTD = shearStressStd;
+    m_SCSetup.PreShear_TargetNormalStress = targetNormalStress;
+}
+
+void clsSeries::SetMohrCircles(bool mohr1Done, float centre1, float radius1, bool mohr2Done, float centre2,
+                               float radius2)
+{
+    m_SCMohr1Done = mohr1Done;
+    m_SCCenterX1 = centre1;
+    m_SCRad1 = radius1;
+    m_SCMohr2Done = mohr2Done;
+    m_SCCenterX2 = centre2;
+    m_SCRad2 = radius2;
+}
+
+bool clsSeries::PlotOption(bool own, bool (clsGraph::*graphGetter)() const) const
+{
+    if (m_SCPlot.UseDefaults && m_OwnerGraph)
+        return (m_OwnerGraph->*graphGetter)();
+    return own;
+}
+
+void clsSeries::SetPlotOption(bool& member, bool value)
+{
+    if (member == value)
+        return;
+    member = value;
+    m_SCPlot.UseDefaults = false;
+}
+
+bool clsSeries::SCShearTest_ProRatingOn() const
+{
+    return PlotOption(m_SCPlot.ShearTest_ProRatingOn, &clsGraph::SC_ShearTest_ProRatingOn);
+}
+void clsSeries::SCShearTest_ProRatingOn(bool value)
+{
+    if (m_SCPlot.ShearTest_ProRatingOn == value)
+        return;
+    SetPlotOption(m_SCPlot.ShearTest_ProRatingOn, value);
+    Dirty(true);
+}
+bool clsSeries::SCShowPreShear() const { return PlotOption(m_SCPlot.Show_PreShear, &clsGraph::SC_ShowPreShear); }
+void clsSeries::SCShowPreShear(bool value) { SetPlotOption(m_SCPlot.Show_PreShear, value); }
+bool clsSeries::SC_ShowPreShear_ErrorBarX() const
+{
+    return PlotOption(m_SCPlot.Show_PreShear_ErrorBarX, &clsGraph::SC_ShowPreShear_ErrorBarX);
+}
+void clsSeries::SC_ShowPreShear_ErrorBarX(bool value) { SetPlotOption(m_SCPlot.Show_PreShear_ErrorBarX, value); }
+bool clsSeries::SC_ShowPreShear_ErrorBarY() const
+{
+    return PlotOption(m_SCPlot.Show_PreShear_ErrorBarY, &clsGraph::SC_ShowPreShear_ErrorBarY);
+}
+void clsSeries::SC_ShowPreShear_ErrorBarY(bool value) { SetPlotOption(m_SCPlot.Show_PreShear_ErrorBarY, value); }
+bool clsSeries::SCShowYieldLoci() const { return PlotOption(m_SCPlot.Show_YieldLoci, &clsGraph::SC_ShowYieldLoci); }
+void clsSeries::SCShowYieldLoci(bool value) { SetPlotOption(m_SCPlot.Show_YieldLoci, value); }
+bool clsSeries::SCShowYieldLoci_ForceThroughOrigin() const
+{
+    return PlotOption(m_SCPlot.Show_YieldLoci_ForceThroughOrigin, &clsGraph::SC_ShowYieldLoci_ForceThroughOrigin);
+}
+void clsSeries::SCShowYieldLoci_ForceThroughOrigin(bool value)
+{
+    SetPlotOption(m_SCPlot.Show_YieldLoci_ForceThroughOrigin, value);
+}
+bool clsSeries::SCShowAIF_Effective() const
+{
+    return PlotOption(m_SCPlot.Show_AIF_Effective, &clsGraph::SC_ShowAIF_Effective);
+}
+void clsSeries::SCShowAIF_Effective(bool value) { SetPlotOption(m_SCPlot.Show_AIF_Effective, value); }
+bool clsSeries::SCShowAIF_Steady() const { return PlotOption(m_SCPlot.Show_AIF_Steady, &clsGraph::SC_ShowAIF_Steady); }
+void clsSeries::SCShowAIF_Steady(bool value) { SetPlotOption(m_SCPlot.Show_AIF_Steady, value); }
+bool clsSeries::SCShowMohr1() const { return PlotOption(m_SCPlot.Show_Mohr1, &clsGraph::SC_ShowMohr1); }
+void clsSeries::SCShowMohr1(bool value) { SetPlotOption(m_SCPlot.Show_Mohr1, value); }
+bool clsSeries::SCShowMohr2() const { return PlotOption(m_SCPlot.Show_Mohr2, &clsGraph::SC_ShowMohr2); }
+void clsSeries::SCShowMohr2(bool value) { SetPlotOption(m_SCPlot.Show_Mohr2, value); }
+bool clsSeries::SCPS_Translate() const { return PlotOption(m_SCPlot.PS_Translate, &clsGraph::SC_PS_Translate); }
+void clsSeries::SCPS_Translate(bool value) { SetPlotOption(m_SCPlot.PS_Translate, value); }
+
+} // namespace sorvala

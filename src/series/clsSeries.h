@@ -1,0 +1,311 @@
+#pragma once
+#include "platform/LiveObjectCounter.h"
+#include "platform/clsObjectRegistry.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsGDIBrush;
+class clsGDIPen;
+class clsGraph;
+class clsGraphLabel;
+class clsGraphRange;
+class clsSeriesAnalysis_Fit;
+class clsSeriesPoint;
+
+// One plotted series of a graph: its points in order, its styles, its fits and
+// its shear-cell settings and results. This is the data form the point
+// calculations read; building the points from a graph's data is the graph's.
+//
+// The series refers to its graph with a plain pointer and owns neither the
+// graph nor its legend label. Its pens point back at it (LinkedSeries); the
+// destructor clears those links and the points' OwnerSeries, so nothing is
+// left pointing at a dead series.
+class clsSeries : public RegisteredObject<clsSeries>, public LiveCounted<clsSeries>
+{
+public:
+    static constexpr const char* ClassName = "clsSeries";
+    using PointPtr = std::shared_ptr<clsSeriesPoint>;
+
+    // How the pre-shear point is taken and what it last gave.
+    struct SCSetupRecord {
+        bool PreShear_FromAverage = true;
+        qint32 PreShear_SinglePointIndex = 0;
+        float PreShear_ShearStress = 0.0F;
+        float PreShear_NormalStress = 0.0F;
+        float PreShear_ShearStressSTD = 0.0F;
+        float PreShear_NormalStressSTD = 0.0F;
+        float PreShear_TargetNormalStress = 0.0F;
+    };
+    // What the shear-cell drawing shows; while UseDefaults holds, the getters
+    // answer with the graph's switches.
+    struct SCPlottingOptionsRecord {
+        bool UseDefaults = true;
+        bool ShearTest_ProRatingOn = true;
+        bool Show_PreShear = true;
+        bool Show_PreShear_ErrorBarX = false;
+        bool Show_PreShear_ErrorBarY = false;
+        bool Show_YieldLoci = false;
+        bool Show_YieldLoci_ForceThroughOrigin = false;
+        bool Show_AIF_Effective = false;
+        bool Show_AIF_Steady = false;
+        bool Show_Mohr1 = false;
+        bool Show_Mohr2 = false;
+        bool PS_Translate = false;
+        bool PS_ShowDataClusters = false;
+    };
+
+    clsSeries();
+    ~clsSeries();
+    clsSeries(const clsSeries&) = delete;
+    clsSeries& operator=(const clsSeries&) = delete;
+
+    // --- identity and place
+    // "SERIES_" and the series' id among live objects; fixed at creation.
+    const QString& UID() const { return m_UID; }
+    // The number in UID: equations keep their per-series values under it.
+    qint32 UIDNumber() const { return ObjectId(); }
+    static constexpr qint32 ObjectType() { return 2048; }
+    clsGraph* OwnerGraph() const { return m_OwnerGraph; }
+    void OwnerGraph(clsGraph* value) { m_OwnerGraph = value; }
+    qint32 SeriesIndex() const { return m_SeriesIndex; }
+    void SeriesIndex(qint32 value) { m_SeriesIndex = value; }
+    bool Selected() const { return m_Selected; }
+    void Selected(bool value) { m_Selected = value; }
+    // Stored as given; an empty text is stored as "(Blank)"; read trimmed.
+    QString SeriesIDStr() const { return m_SeriesIDStr.trimmed(); }
+    void SeriesIDStr(const QString& value);
+    QString GroupIDStr() const { return m_GroupIDStr.trimmed(); }
+    void GroupIDStr(const QString& value);
+    QString SeriesIDStrHidden() const { return m_SeriesIDStrHidden.trimmed(); }
+    void SeriesIDStrHidden(const QString& value);
+    // The identity text exactly as stored (the point list keys points by it).
+    const QString& SeriesIDStrStored() const { return m_SeriesIDStr; }
+    QString SeriesName() const;
+    bool SeriesNameFromDefault() const { return m_SeriesNameFromDefault; }
+    void SeriesNameFromDefault(bool value) { m_SeriesNameFromDefault = value; }
+    QString SeriesNameDefault() const { return m_SeriesNameDefault.trimmed(); }
+    void SeriesNameDefault(const QString& value) { m_SeriesNameDefault = value; }
+    QString SeriesNameUserDefined() const { return m_SeriesNameUserDefined.trimmed(); }
+    void SeriesNameUserDefined(const QString& value) { m_SeriesNameUserDefined = value; }
+    clsGraphLabel* LegendLabel() const { return m_LegendLabel; }
+    void LegendLabel(clsGraphLabel* value) { m_LegendLabel = value; }
+
+    // --- flags
+    bool SeriesColourIndexDefault() const { return m_SeriesColourIndexDefault; }
+    void SeriesColourIndexDefault(bool value) { m_SeriesColourIndexDefault = value; }
+    qint32 SeriesColourIndex() const { return m_SeriesColourIndex; }
+    void SeriesColourIndex(qint32 value) { m_SeriesColourIndex = value; }
+    bool LinkPensToLinePen() const { return m_LinkPensToLinePen; }
+    void LinkPensToLinePen(bool value) { m_LinkPensToLinePen = value; }
+    bool SmoothLine() const { return m_SmoothLine; }
+    void SmoothLine(bool value) { m_SmoothLine = value; }
+    bool PrimaryAxis() const { return m_PrimaryAxis; }
+    void PrimaryAxis(bool value) { m_PrimaryAxis = value; }
+    bool GroupPointValues() const { return m_GroupPointValues; }
+    void GroupPointValues(bool value) { m_GroupPointValues = value; }
+    bool SeriesIsNew() const { return m_SeriesIsNew; }
+    void SeriesIsNew(bool value) { m_SeriesIsNew = value; }
+    bool PointStylesSet() const { return m_PointStylesSet; }
+    void PointStylesSet(bool value) { m_PointStylesSet = value; }
+    bool ErrorBarsXVisible() const { return m_ErrorBarsXVisible; }
+    void ErrorBarsXVisible(bool value) { m_ErrorBarsXVisible = value; }
+    bool ErrorBarsYVisible() const { return m_ErrorBarsYVisible; }
+    void ErrorBarsYVisible(bool value) { m_ErrorBarsYVisible = value; }
+    bool TrendLineShow() const { return m_TrendLineShow; }
+    void TrendLineShow(bool value) { m_TrendLineShow = value; }
+    qint32 TrendLineOrder() const { return m_TrendLineOrder; }
+    void TrendLineOrder(qint32 value) { m_TrendLineOrder = value; }
+    qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
+    void AnalysisTypeID(qint32 value) { m_AnalysisTypeID = value; }
+    // True from creation on and never cleared: setting it again reaches no point.
+    bool Dirty() const { return m_Dirty; }
+    void Dirty(bool value);
+    bool RecalcPending() const { return m_RecalcPending; }
+    void RecalcPending(bool value) { m_RecalcPending = value; }
+
+    // --- styles
+    std::shared_ptr<clsGDIPen> LinePen() const { return m_LinePen; }
+    std::shared_ptr<clsGDIPen> PointPen() const { return m_PointPen; }
+    std::shared_ptr<clsGDIPen> ErrorBarsPen() const { return m_ErrorBarsPen; }
+    std::shared_ptr<clsGDIPen> SCMohrPen() const { return m_SCMohrPen; }
+    std::shared_ptr<clsGDIPen> FitLinePen() const { return m_FitLinePen; }
+    std::shared_ptr<clsGDIBrush> PointFillBrush() const { return m_PointFillBrush; }
+    qint32 PointStyle() const { return m_PointStyle; }
+    void PointStyle(qint32 value) { m_PointStyle = value; }
+    // Marker size in millimetres, kept within 0..20.
+    float PointSize() const { return m_PointSize; }
+    void PointSize(float value);
+    float PointSizeHalf() const { return m_PointSize / 2.0F; }
+    // Added to every plotted X of the series. A new value marks the series
+    // Dirty; the points follow it when they are next recalculated.
+    float XOffSet() const { return m_XOffSet; }
+    void XOffSet(float value);
+
+    // --- points (a plain ordered container; positions from 0)
+    qint32 PointCount() const { return static_cast<qint32>(m_Points.size()); }
+    PointPtr Point(qint32 index) const { return m_Points.at(index); }
+    const QList<PointPtr>& PointCollection() const { return m_Points; }
+    // Appends the point and makes this series its owner.
+    void AppendPoint(const PointPtr& point);
+    // Lets go of every point (their owner references are cleared).
+    void ClearPoints();
+    // Recalculates every point with the series' own averaging method.
+    void RecalculatePoints();
+
+    // --- what the point calculations read
+    // The graph's averaging method; -1 without a graph.
+    qint32 AveragingMethod() const;
+    // The graph's height range of its current Y choice; -1 without a graph.
+    float HMin() const;
+    float HMax() const;
+    // The fit of the trend line or yield locus; null until made.
+    std::shared_ptr<clsSeriesAnalysis_Fit> Trendline() const { return m_Trendline; }
+    void Trendline(std::shared_ptr<clsSeriesAnalysis_Fit> value) { m_Trendline = std::move(value); }
+    std::shared_ptr<clsSeriesAnalysis_Fit> WallFrictionFit() const { return m_WallFrictionFit; }
+    void WallFrictionFit(std::shared_ptr<clsSeriesAnalysis_Fit> value) { m_WallFrictionFit = std::move(value); }
+    std::shared_ptr<clsGraphRange> SeriesRangeX();
+    std::shared_ptr<clsGraphRange> SeriesRangeY();
+
+    // --- shear cell: setup and pre-shear data
+    const SCSetupRecord& SCSetup() const { return m_SCSetup; }
+    bool SC_PreShearFromAverage() const { return m_SCSetup.PreShear_FromAverage; }
+    void SC_PreShearFromAverage(bool value) { m_SCSetup.PreShear_FromAverage = value; }
+    qint32 SC_PreShearSinglePointIndex() const { return m_SCSetup.PreShear_SinglePointIndex; }
+    void SC_PreShearSinglePointIndex(qint32 value) { m_SCSetup.PreShear_SinglePointIndex = value; }
+    float SCPreShear_ShearStress() const { return m_SCSetup.PreShear_ShearStress; }
+    float SCPreShear_NormalStress() const { return m_SCSetup.PreShear_NormalStress; }
+    float SCPreShear_TargetNormalStress() const { return m_SCSetup.PreShear_TargetNormalStress; }
+    void SCSetPreShearData(float normalStress, float shearStress, float normalStressStd, float shearStressStd,
+                           float targetNormalStress);
+
+    // --- shear cell: plotting options
+    const SCPlottingOptionsRecord& SCPlottingOptions() const { return m_SCPlot; }
+    bool SCUseDefaults() const { return m_SCPlot.UseDefaults; }
+    void SCUseDefaults(bool value) { m_SCPlot.UseDefaults = value; }
+    bool SCShearTest_ProRatingOn() const;
+    void SCShearTest_ProRatingOn(bool value);
+    bool SCShowPreShear() const;
+    void SCShowPreShear(bool value);
+    bool SC_ShowPreShear_ErrorBarX() const;
+    void SC_ShowPreShear_ErrorBarX(bool value);
+    bool SC_ShowPreShear_ErrorBarY() const;
+    void SC_ShowPreShear_ErrorBarY(bool value);
+    bool SCShowYieldLoci() const;
+    void SCShowYieldLoci(bool value);
+    bool SCShowYieldLoci_ForceThroughOrigin() const;
+    void SCShowYieldLoci_ForceThroughOrigin(bool value);
+    bool SCShowAIF_Effective() const;
+    void SCShowAIF_Effective(bool value);
+    bool SCShowAIF_Steady() const;
+    void SCShowAIF_Steady(bool value);
+    bool SCShowMohr1() const;
+    void SCShowMohr1(bool value);
+    bool SCShowMohr2() const;
+    void SCShowMohr2(bool value);
+    bool SCPS_Translate() const;
+    void SCPS_Translate(bool value);
+    bool PS_ShowDataClusters() const { return m_SCPlot.PS_ShowDataClusters; }
+    void PS_ShowDataClusters(bool value) { m_SCPlot.PS_ShowDataClusters = value; }
+
+    // --- shear cell: results (filled by the shear-cell calculation)
+    bool SCCalcBusy() const { return m_SCCalcBusy; }
+    bool SCCalcFailed() const { return m_SCCalcFailed; }
+    bool SCMohr1Done() const { return m_SCMohr1Done; }
+    bool SCMohr2Done() const { return m_SCMohr2Done; }
+    float SCRad1() const { return m_SCRad1; }
+    float SCRad2() const { return m_SCRad2; }
+    float SCCenterX1() const { return m_SCCenterX1; }
+    float SCCenterX2() const { return m_SCCenterX2; }
+    float SCAngle_IntFrict_Lin() const { return m_SCAngle_IntFrict_Lin; }
+    float SCAngle_EffFrict() const { return m_SCAngle_EffFrict; }
+    float SCAngle_IntFrict_SF() const { return m_SCAngle_IntFrict_SF; }
+    // The circles as the shear-cell calculation found them.
+    void SetMohrCircles(bool mohr1Done, float centre1, float radius1, bool mohr2Done, float centre2, float radius2);
+
+    // --- stored time-consolidation results
+    float TC_CohesionOffset() const { return m_TC_CohesionOffset; }
+    void TC_CohesionOffset(float value) { m_TC_CohesionOffset = value; }
+    float TC_Cohesion() const { return m_TC_Cohesion; }
+    void TC_Cohesion(float value) { m_TC_Cohesion = value; }
+    bool TC_Mohr1OK() const { return m_TC_Mohr1OK; }
+    void TC_Mohr1OK(bool value) { m_TC_Mohr1OK = value; }
+    float TC_Mohr1Centre() const { return m_TC_Mohr1Centre; }
+    void TC_Mohr1Centre(float value) { m_TC_Mohr1Centre = value; }
+    float TC_Mohr1Radious() const { return m_TC_Mohr1Radious; }
+    void TC_Mohr1Radious(float value) { m_TC_Mohr1Radious = value; }
+    float TC_UYS() const { return m_TC_UYS; }
+    void TC_UYS(float value) { m_TC_UYS = value; }
+    float TC_Seconds() const { return m_TC_Seconds; }
+    void TC_Seconds(float value) { m_TC_Seconds = value; }
+
+private:
+    bool PlotOption(bool own, bool (clsGraph::*graphGetter)() const) const;
+    void SetPlotOption(bool& member, bool value);
+
+    clsGraph* m_OwnerGraph = nullptr;
+    qint32 m_SeriesIndex = 0;
+    bool m_SeriesColourIndexDefault = true;
+    qint32 m_SeriesColourIndex = 0;
+    bool m_LinkPensToLinePen = true;
+    QString m_SeriesIDStr;
+    QString m_GroupIDStr;
+    QString m_SeriesIDStrHidden;
+    bool m_SeriesNameFromDefault = true;
+    QString m_SeriesNameDefault;
+    QString m_SeriesNameUserDefined;
+    QList<PointPtr> m_Points;
+    std::shared_ptr<clsGDIPen> m_LinePen;
+    qint32 m_PointStyle = 0;
+    float m_PointSize = 2.0F;
+    std::shared_ptr<clsGDIBrush> m_PointFillBrush;
+    std::shared_ptr<clsGDIPen> m_PointPen;
+    bool m_ErrorBarsXVisible = false;
+    bool m_ErrorBarsYVisible = true;
+    std::shared_ptr<clsGDIPen> m_ErrorBarsPen;
+    std::shared_ptr<clsGDIPen> m_SCMohrPen;
+    std::shared_ptr<clsGDIPen> m_FitLinePen;
+    bool m_PrimaryAxis = true;
+    float m_XOffSet = 0.0F;
+    qint32 m_AnalysisTypeID = 0;
+    bool m_GroupPointValues = false;
+    clsGraphLabel* m_LegendLabel = nullptr;
+    bool m_SmoothLine = false;
+    bool m_PointStylesSet = false;
+    bool m_SeriesIsNew = true;
+    bool m_Selected = false;
+    bool m_TrendLineShow = false;
+    qint32 m_TrendLineOrder = 0;
+    std::shared_ptr<clsSeriesAnalysis_Fit> m_Trendline;
+    std::shared_ptr<clsSeriesAnalysis_Fit> m_WallFrictionFit;
+    SCSetupRecord m_SCSetup;
+    SCPlottingOptionsRecord m_SCPlot;
+    bool m_SCCalcBusy = false;
+    bool m_SCCalcFailed = false;
+    bool m_SCMohr1Done = false;
+    bool m_SCMohr2Done = false;
+    float m_SCRad1 = 0.0F;
+    float m_SCRad2 = 0.0F;
+    float m_SCCenterX1 = 0.0F;
+    float m_SCCenterX2 = 0.0F;
+    float m_SCAngle_IntFrict_Lin = 0.0F;
+    float m_SCAngle_EffFrict = 0.0F;
+    float m_SCAngle_IntFrict_SF = 0.0F;
+    std::shared_ptr<clsGraphRange> m_SeriesRangeX;
+    std::shared_ptr<clsGraphRange> m_SeriesRangeY;
+    bool m_Dirty = true;
+    bool m_RecalcPending = false;
+    QString m_UID;
+    float m_TC_CohesionOffset = 0.0F;
+    float m_TC_Cohesion = 0.0F;
+    bool m_TC_Mohr1OK = false;
+    float m_TC_Mohr1Centre = 0.0F;
+    float m_TC_Mohr1Radious = 0.0F;
+    float m_TC_UYS = 0.0F;
+    float m_TC_Seconds = 0.0F;
+};
+
+} // namespace sorvala

@@ -1,0 +1,340 @@
+#include "series/clsSeriesPoint.h"
+
+#include "app/modBrintelDebugLogger.h"
+#include "canvas/clsAreaSg.h"
+#include "canvas/modCanvas.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "model/clsDataPoint.h"
+#include "model/clsEqn.h"
+#include "series/clsSeries.h"
+
+#include <QRegularExpression>
+
+namespace sorvala {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTab = QStringLiteral("\t");
+
+bool IsGroupedEquation(const clsDataPoint& dataPoint)
+{
+    if (dataPoint.DataPointValueType() != clsDataPoint::KindEquation)
+        return false;
+    const clsEqn* equation = dataPoint.EquationObject();
+    return equation != nullptr && equation->Grouped();
+}
+
+} // namespace
+
+clsSeriesPoint::clsSeriesPoint() : m_AreaPage(std::make_shared<clsAreaSg>()) {}
+
+clsSeriesPoint::~clsSeriesPoint() = default;
+
+void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
+{
+    if (!dataPoint || DataPointExists(dataPoint.get()))
+        return;
+    m_DataPoints.append(dataPoint);
+    m_DataPointSet.insert(dataPoint.get());
+    m_Dirty = true;
+}
+
+bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
+{
+    return m_DataPointSet.contains(dataPoint);
+}
+
+void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
+{
+    m_DataPoints = std::move(dataPoints);
+    m_DataPointSet.clear();
+    for (const auto& dataPoint : m_DataPoints)
+        m_DataPointSet.insert(dataPoint.get());
+}
+
+bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
+{
+    bool removed = false;
+    for (qsizetype i = m_DataPoints.size() - 1; i >= 0; --i) {
+        const clsDataPoint& dataPoint = *m_DataPoints[i];
+        const qint32 kind = dataPoint.DataPointValueType();
+        if (kind != clsDataPoint::KindDataSet && kind != clsDataPoint::KindEquation)
+            continue;
+        const clsDataFile* file = dataPoint.DataFile();
+        if (file == nullptr || CollectionContains(removedFiles, file)) {
+            m_DataPoints.removeAt(i);
+            removed = true;
+        }
+    }
+    if (removed)
+        ReplaceDataPoints(std::move(m_DataPoints));
+    return removed;
+}
+
+void clsSeriesPoint::ReCreate_Start() { ReplaceDataPoints({}); }
+
+void clsSeriesPoint::Master_ClearSession() { ReplaceDataPoints({}); }
+
+void clsSeriesPoint::DebugPrint() const
+{
+    DebugLog(QStringLiteral("clsSeriesPoint ") + QString::number(UID()) + QStringLiteral(" type ")
+             + QString::number(m_SeriesPointType) + QStringLiteral(", ") + QString::number(DataPointCount())
+             + QStringLiteral(" data points"));
+    for (qint32 i = 0; i < DataPointCount(); ++i)
+        DebugLog(QStringLiteral("  ") + QString::number(i) + QStringLiteral(": ")
+                 + m_DataPoints[i]->Description_OneLiner());
+}
+
+void clsSeriesPoint::AreaPage(std::shared_ptr<clsAreaSg> value)
+{
+    if (value)
+        m_AreaPage = std::move(value);
+}
+
+void clsSeriesPoint::Selected(bool value)
+{
+    m_Selected = value;
+    if (m_OwnerSeries)
+        m_OwnerSeries->Selected(value);
+}
+
+// --- values
+
+void clsSeriesPoint::EnsureCalculated()
+{
+    if (!m_Dirty)
+        return;
+    qint32 method = -1;
+    CalculateSeriesPointValue(method, false, nullptr);
+}
+
+float clsSeriesPoint::XValue_Real() { EnsureCalculated(); return m_XValue_Real; }
+float clsSeriesPoint::XValueStd_Real() { EnsureCalculated(); return m_XValueStd_Real; }
+float clsSeriesPoint::XValue_Shifted() { EnsureCalculated(); return m_XValue_Shifted; }
+float clsSeriesPoint::XValueStd_Shifted() { EnsureCalculated(); return m_XValueStd_Shifted; }
+float clsSeriesPoint::YValue_Real() { EnsureCalculated(); return m_YValue_Real; }
+float clsSeriesPoint::YValueStd_Real() { EnsureCalculated(); return m_YValueStd_Real; }
+float clsSeriesPoint::YValue_Shifted() { EnsureCalculated(); return m_YValue_Shifted; }
+float clsSeriesPoint::YValueStd_Shifted() { EnsureCalculated(); return m_YValueStd_Shifted; }
+float clsSeriesPoint::XValueRSD_Real() { EnsureCalculated(); return SafeDivide(m_XValueStd_Real, m_XValue_Real) * 100.0F; }
+float clsSeriesPoint::XValueRSD_Shifted()
+{
+    EnsureCalculated();
+    return SafeDivide(m_XValueStd_Shifted, m_XValue_Shifted) * 100.0F;
+}
+float clsSeriesPoint::YValueRSD() { EnsureCalculated(); return SafeDivide(m_YValueStd_Real, m_YValue_Real) * 100.0F; }
+float clsSeriesPoint::YValueRSD_Shifted()
+{
+    EnsureCalculated();
+    return SafeDivide(m_YValueStd_Shifted, m_YValue_Shifted) * 100.0F;
+}
+float clsSeriesPoint::XVal(qint32 n) { EnsureCalculated(); return m_XVal.at(n); }
+float clsSeriesPoint::YVal(qint32 n) { EnsureCalculated(); return m_YVal.at(n); }
+float clsSeriesPoint::XVal_Shifted(qint32 n) { EnsureCalculated(); return m_XVal_Shifted.at(n); }
+float clsSeriesPoint::YVal_Shifted(qint32 n) { EnsureCalculated(); return m_YVal_Shifted.at(n); }
+float clsSeriesPoint::XOrderVal(qint32 n) { EnsureCalculated(); return m_XOrderVal.at(n); }
+
+float clsSeriesPoint::XOrderValueRSD() const
+{
+    return m_XOrderValue != 0.0F ? m_XOrderValueStd / m_XOrderValue * 100.0F : 0.0F;
+}
+
+void clsSeriesPoint::SetPointValuesX_Unshifted(float mean, float sd)
+{
+    m_XValue_Real = mean;
+    m_XValueStd_Real = sd;
+    SetPointValuesX_Shifted(mean, sd);
+}
+
+void clsSeriesPoint::SetPointValuesY_Unshifted(float mean, float sd)
+{
+    m_YValue_Real = mean;
+    m_YValueStd_Real = sd;
+    SetPointValuesY_Shifted(mean, sd);
+}
+
+void clsSeriesPoint::SetPointValuesX_Shifted(float mean, float sd)
+{
+    m_XValue_Shifted = mean;
+    m_XValueStd_Shifted = sd;
+}
+
+void clsSeriesPoint::SetPointValuesY_Shifted(float mean, float sd)
+{
+    m_YValue_Shifted = mean;
+    m_YValueStd_Shifted = sd;
+}
+
+void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
+{
+    m_XOrderValue = value;
+    m_XOrderValueStd = sd;
+}
+
+void clsSeriesPoint::ResetPointValues()
+{
+    SetPointValuesX_Unshifted(0.0F, 0.0F);
+    SetPointValuesY_Unshifted(0.0F, 0.0F);
+    SetPointValuesX_Shifted(0.0F, 0.0F);
+    SetPointValuesY_Shifted(0.0F, 0.0F);
+    SetPointValuesXOrder(0.0F, 0.0F);
+    ResizeValueArrays(1);
+}
+
+void clsSeriesPoint::ResizeValueArrays(qint32 count)
+{
+    for (QList<float>* values : {&m_XVal, &m_YVal, &m_XVal_Shifted, &m_YVal_Shifted, &m_XOrderVal}) {
+        values->clear();
+        values->resize(count, 0.0F);
+    }
+}
+
+// --- texts
+
+QString clsSeriesPoint::ToolTipSafe(const QString& text)
+{
+    // "|Red|", "|Grey|" and the like switch the tool tip's colours; a file name
+    // must not be able to do that.
+    static const QRegularExpression marker(QStringLiteral("\\|([A-Za-z]+)\\|"));
+    QString result = text;
+    result.replace(marker, QStringLiteral("\\1"));
+    return result;
+}
+
+QString clsSeriesPoint::XValue_ToolTipText()
+{
+    const float value = XValue_Shifted();
+    return ValueStdRsdText(value, m_XValueStd_Shifted, XValueRSD_Shifted(), m_X1Units) + m_SpecialTextX;
+}
+
+QString clsSeriesPoint::YValue_ToolTipText()
+{
+    const float value = YValue_Shifted();
+    return ValueStdRsdText(value, m_YValueStd_Shifted, YValueRSD_Shifted(), m_YUnits) + m_SpecialTextY;
+}
+
+QString clsSeriesPoint::Description_ToolTip(qint32 selectedSubPoint)
+{
+    const qint32 count = DataPointCount();
+    if (count == 0) {
+        switch (m_SeriesPointType) {
+        case TypeNormal:
+        case TypeShearTest:
+        case TypeWallFriction:
+            return GetLangString(2218, QStringLiteral("No Data Points"));
+        case TypePreShear:
+            return m_SpecialText;
+        default:
+            return QString();
+        }
+    }
+    if (count == 1)
+        return m_DataPoints[0]->Description_ToolTip();
+    if (IsGroupedEquation(*m_DataPoints[0]))
+        return QString();
+    return GetLangString(2243, QStringLiteral("Multiple Data Points")) + QStringLiteral(" (")
+           + QString::number(count) + QStringLiteral("):") + kCrLf
+           + Description_ToolTipDataPoints(selectedSubPoint);
+}
+
+QString clsSeriesPoint::Description_ToolTipDataPoints(qint32 selectedSubPoint)
+{
+    const qint32 h = selectedSubPoint;
+    const qint32 count = DataPointCount();
+    QString text;
+    bool more = false;
+    double massSum = 0.0;
+    qint32 massCount = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        const clsDataPoint& dataPoint = *m_DataPoints[i];
+        const qint32 kind = dataPoint.DataPointValueType();
+        if (kind == clsDataPoint::KindDataSet) {
+            if (const clsDataSet* dataSet = dataPoint.DataSetObject()) {
+                massSum += dataSet->SampleMass();
+                ++massCount;
+            }
+        }
+        if (i >= 8 && i != h) {
+            if (i == 8)
+                more = true;
+            continue;
+        }
+        const QString colour = h > -1 ? (i == h ? QStringLiteral("|Blue|") : QStringLiteral("|Grey|")) : QString();
+        text += colour + QString::number(i + 1) + QStringLiteral(". ");
+        if (kind == clsDataPoint::KindDataSet || kind == clsDataPoint::KindEquation)
+            text += QStringLiteral("  ") + FormatAutoDecimals(YVal(i), m_YUnits) + TranslationNoteY(i);
+        else if (kind == clsDataPoint::KindUserValue)
+            text += TranslationNoteY(i) + kTab + kCrLf;
+        const clsDataFile* file = dataPoint.DataFile();
+        text += QStringLiteral("    ") + (file ? ToolTipSafe(file->DFNameNoExt()) : QString());
+        text += colour + kTab + kCrLf;
+    }
+    if (more)
+        text += QStringLiteral("    [...") + GetLangString(2246, QStringLiteral("Other points not shown"))
+                + QStringLiteral("]") + kTab + kTab + kCrLf;
+    if (m_DataPoints[count - 1]->DataPointValueType() == clsDataPoint::KindDataSet && massCount > 0) {
+        text += kCrLf + GetLangString(2247, QStringLiteral("Average Split Mass")) + QStringLiteral(":") + kTab
+                + FormatAutoDecimals(static_cast<float>(massSum / massCount), QStringLiteral("g")) + kCrLf + kCrLf
+                + QStringLiteral("|Grey|") + GetLangString(2248, QStringLiteral("Press 'D' to view Raw Data..."))
+                + QStringLiteral("|Grey|") + kTab;
+    }
+    return text;
+}
+
+QString clsSeriesPoint::Description_List() const
+{
+    switch (m_SeriesPointType) {
+    case TypeNormal:
+    case TypeShearTest:
+    case TypeWallFriction:
+        if (!m_DataPoints.isEmpty())
+            return m_DataPoints[0]->Description_List();
+        return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
+               + QString::number(m_Index + 1);
+    case TypePreShear:
+        return GetLangString(216, QStringLiteral("Pre-Shear Point"));
+    default:
+        return QString();
+    }
+}
+
+QString clsSeriesPoint::Description_OneLiner() const
+{
+    switch (m_SeriesPointType) {
+    case TypeNormal:
+    case TypeShearTest:
+    case TypeWallFriction:
+        if (!m_DataPoints.isEmpty())
+            return m_DataPoints[0]->Description_OneLiner();
+        return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
+               + QString::number(m_Index + 1);
+    case TypePreShear:
+        return GetLangString(216, QStringLiteral("Pre-Shear Point"));
+    default:
+        return QString();
+    }
+}
+
+QString clsSeriesPoint::TranslationNoteX(qint32 index) const
+{
+    if (!m_TranslationNotesX)
+        return QString();
+    const QString note = m_TranslationNotesX->ValStr(index);
+    return note.isEmpty() ? QString() : QStringLiteral("    (") + note + QStringLiteral(")");
+}
+
+QString clsSeriesPoint::TranslationNoteY(qint32 index) const
+{
+    if (!m_TranslationNotesY)
+        return QString();
+    const QString note = m_TranslationNotesY->ValStr(index);
+    return note.isEmpty() ? QString() : QStringLiteral("    (") + note + QStringLiteral(")");
+}
+
+} // namespace sorvala

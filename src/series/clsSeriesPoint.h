@@ -1,0 +1,260 @@
+#pragma once
+#include "foundation/KeyedCollection.h"
+#include "platform/LiveObjectCounter.h"
+#include "platform/clsObjectRegistry.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsAreaSg;
+class clsDataFile;
+class clsDataPoint;
+class clsSeries;
+class clsStringList;
+
+// One plotted point of a series: the data points of one group id and one point
+// type, and the values computed from them. The values are worked out lazily:
+// adding a data point marks the point Dirty, and the first value read after
+// that runs CalculateSeriesPointValue once. Drawing reads the stored fields.
+//
+// Point types: 0 Normal, 1 Shear Test, 2 Pre-Shear, 3 Wall Friction.
+class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>, public LiveCounted<clsSeriesPoint>
+{
+public:
+    static constexpr const char* ClassName = "clsSeriesPoint";
+    using DataPointPtr = std::shared_ptr<clsDataPoint>;
+
+    static constexpr qint32 TypeNormal = 0;
+    static constexpr qint32 TypeShearTest = 1;
+    static constexpr qint32 TypePreShear = 2;
+    static constexpr qint32 TypeWallFriction = 3;
+
+    clsSeriesPoint();
+    ~clsSeriesPoint();
+    clsSeriesPoint(const clsSeriesPoint&) = delete;
+    clsSeriesPoint& operator=(const clsSeriesPoint&) = delete;
+
+    // --- identity, ownership and data points
+    qint32 UID() const { return ObjectId(); }
+    qint32 Index() const { return m_Index; }
+    void Index(qint32 value) { m_Index = value; }
+    // Back reference; the series clears it when it lets go of the point.
+    clsSeries* OwnerSeries() const { return m_OwnerSeries; }
+    void OwnerSeries(clsSeries* value) { m_OwnerSeries = value; }
+    const QString& SeriesIDStr() const { return m_SeriesIDStr; }
+    void SeriesIDStr(const QString& value) { m_SeriesIDStr = value; }
+    const QString& GroupIDStr() const { return m_GroupIDStr; }
+    void GroupIDStr(const QString& value) { m_GroupIDStr = value; }
+    qint32 BarGroupIDPos() const { return m_BarGroupIDPos; }
+    void BarGroupIDPos(qint32 value) { m_BarGroupIDPos = value; }
+
+    // Appends the data point unless this very object is already held; an
+    // append marks the point Dirty.
+    void AddDataPoint(const DataPointPtr& dataPoint);
+    DataPointPtr DataPoint(qint32 n) const { return m_DataPoints.at(n); }
+    qint32 DataPointCount() const { return static_cast<qint32>(m_DataPoints.size()); }
+    bool DataPointExists(const clsDataPoint* dataPoint) const;
+    const QList<DataPointPtr>& DataPointCollection() const { return m_DataPoints; }
+    // Removes data-set and equation values whose file is gone or among the
+    // removed files (user values always stay). True when anything went.
+    // Dirty is left as it is.
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
+    void ReCreate_Start();
+    void ReCreate_End() {}
+    void Master_ClearSession();
+    void DebugPrint() const;
+
+    // --- values (the getters recalculate a Dirty point first)
+    float XValue_Real();
+    float XValueStd_Real();
+    float XValue_Shifted();
+    float XValueStd_Shifted();
+    float YValue_Real();
+    float YValueStd_Real();
+    float YValue_Shifted();
+    float YValueStd_Shifted();
+    float XValueRSD_Real();
+    float XValueRSD_Shifted();
+    float YValueRSD();
+    float YValueRSD_Shifted();
+    float XVal(qint32 n);
+    float YVal(qint32 n);
+    float XVal_Shifted(qint32 n);
+    float YVal_Shifted(qint32 n);
+    float XOrderVal(qint32 n);
+    // Element count of XVal; never recalculates.
+    qint32 ValCount() const { return static_cast<qint32>(m_XVal.size()); }
+    float XOrderValue() const { return m_XOrderValue; }
+    float XOrderValueStd() const { return m_XOrderValueStd; }
+    float XOrderValueRSD() const;
+    void SetPointValuesX_Unshifted(float mean, float sd);
+    void SetPointValuesY_Unshifted(float mean, float sd);
+    void SetPointValuesX_Shifted(float mean, float sd);
+    void SetPointValuesY_Shifted(float mean, float sd);
+    void SetPointValuesXOrder(float value, float sd);
+    void SetPointLabelX(const QString& text) { m_XLabel = text; }
+    bool Dirty() const { return m_Dirty; }
+    void Dirty(bool value) { m_Dirty = value; }
+    float ProRatingValue() const { return m_ProRatingValue; }
+
+    // --- texts
+    const QString& YTitle() const { return m_YTitle; }
+    void YTitle(const QString& value) { m_YTitle = value.trimmed(); }
+    const QString& YUnits() const { return m_YUnits; }
+    void YUnits(const QString& value) { m_YUnits = value.trimmed(); }
+    const QString& X1Title() const { return m_X1Title; }
+    void X1Title(const QString& value) { m_X1Title = value.trimmed(); }
+    const QString& X1Units() const { return m_X1Units; }
+    void X1Units(const QString& value) { m_X1Units = value.trimmed(); }
+    const QString& X2Title() const { return m_X2Title; }
+    void X2Title(const QString& value) { m_X2Title = value.trimmed(); }
+    const QString& X2Units() const { return m_X2Units; }
+    void X2Units(const QString& value) { m_X2Units = value.trimmed(); }
+    const QString& XLabel() const { return m_XLabel; }
+    const QString& SeriesPointSpecialText() const { return m_SpecialText; }
+    void SeriesPointSpecialText(const QString& value) { m_SpecialText = value; }
+    const QString& SeriesPointSpecialTextX() const { return m_SpecialTextX; }
+    void SeriesPointSpecialTextX(const QString& value) { m_SpecialTextX = value; }
+    const QString& SeriesPointSpecialTextY() const { return m_SpecialTextY; }
+    void SeriesPointSpecialTextY(const QString& value) { m_SpecialTextY = value; }
+    const QString& ToolTip() const { return m_ToolTip; }
+    void ToolTip(const QString& value) { m_ToolTip = value; }
+    QString XValue_ToolTipText();
+    QString YValue_ToolTipText();
+    // The data-point list of the tool tip; `selectedSubPoint` is the index of
+    // the data point under the mouse, -1 for none.
+    QString Description_ToolTip(qint32 selectedSubPoint);
+    QString Description_List() const;
+    QString Description_OneLiner() const;
+
+    // --- flags and bars
+    bool PointLabel_Visible() const { return m_PointLabel_Visible; }
+    void PointLabel_Visible(bool value) { m_PointLabel_Visible = value; }
+    bool PointLabel_FlagForRePosition() const { return m_PointLabel_FlagForRePosition; }
+    void PointLabel_FlagForRePosition(bool value) { m_PointLabel_FlagForRePosition = value; }
+    qint32 PointLabel_Location() const { return m_PointLabel_Location; }
+    float PointLabel_ManualLeft() const { return m_PointLabel_ManualLeft; }
+    float PointLabel_ManualTop() const { return m_PointLabel_ManualTop; }
+    bool Visible() const { return m_Visible; }
+    void Visible(bool value) { m_Visible = value; }
+    bool LinkedToPrevious() const { return m_LinkedToPrevious; }
+    void LinkedToPrevious(bool value) { m_LinkedToPrevious = value; }
+    qint32 SeriesPointType() const { return m_SeriesPointType; }
+    void SeriesPointType(qint32 value) { m_SeriesPointType = value; }
+    qint32 BarIndex() const { return m_BarIndex; }
+    void BarIndex(qint32 value) { m_BarIndex = value; }
+    qint32 BarGroupIndex() const { return m_BarGroupIndex; }
+    void BarGroupIndex(qint32 value) { m_BarGroupIndex = value; }
+    std::shared_ptr<clsAreaSg> AreaPage() const { return m_AreaPage; }
+    void AreaPage(std::shared_ptr<clsAreaSg> value);
+
+    // --- page object
+    static constexpr qint32 ObjectType() { return 2050; }
+    static constexpr bool CanBeSelected() { return true; }
+    static constexpr bool CanBeDragged() { return false; }
+    static constexpr bool CanBeResized() { return false; }
+    static constexpr bool CanBeAligned() { return false; }
+    bool Selected() const { return m_Selected; }
+    // Selecting a point selects (or deselects) its series too.
+    void Selected(bool value);
+
+    // --- values (clsSeriesPointValues.cpp)
+    // -1 as method means the series' own; the caller's variable then receives
+    // it. `link` and `seriesUIDs` (the ids of the main graph's series) reach
+    // only the normal calculator: an equation with one value per series
+    // answers for those series.
+    void CalculateSeriesPointValue(qint32& averagingMethod, bool link = false,
+                                   const QList<qint32>* seriesUIDs = nullptr);
+    float Quick_X1Value(qint32 code, float& sd, qint32& count);
+    float Quick_YValue(qint32 code, float& sd, qint32& count);
+    QString SeriesID(qint32 code, const QString& text) const;
+    QString SeriesIDMultiple(const clsStringList& codes, const QString& separator) const;
+    // Appends this shear-test point's pre-shear values to the shared arrays
+    // and their master data points to `preShearDataPoints`; false (nothing
+    // done) for a point of another type.
+    bool SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& normalStress, float& shearStress,
+                                QList<float>& xValues, QList<float>& yValues, qint32& dataPointCount,
+                                float& xStd, float& yStd, float& reqNormalStress,
+                                QList<DataPointPtr>& preShearDataPoints) const;
+
+    // Calculations run by this point since it was made (a probe for laziness).
+    quint64 CalculationCount() const { return m_CalculationCount; }
+
+    // The category label as the point formats it: empty format or a
+    // non-number leaves the label as it is; "1SF".."6SF" round to significant
+    // figures, any other format is a digit pattern.
+    static QString FormatXLabel(const QString& label, const QString& format);
+    // Text taken from a file for a tool tip, without its colour markers.
+    static QString ToolTipSafe(const QString& text);
+
+private:
+    void EnsureCalculated();
+    void ResetPointValues();
+    void CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs);
+    void CalculatePointValue_ShearTest(qint32 averagingMethod);
+    void CalculatePointValue_PreShear(qint32 averagingMethod, bool& success);
+    float CalculateProRatingValue(const clsDataPoint& dataPoint) const;
+    QString Description_ToolTipDataPoints(qint32 selectedSubPoint);
+    QString TranslationNoteX(qint32 index) const;
+    QString TranslationNoteY(qint32 index) const;
+    void ResizeValueArrays(qint32 count);
+    void ReplaceDataPoints(QList<DataPointPtr> dataPoints);
+
+    qint32 m_Index = 0;
+    clsSeries* m_OwnerSeries = nullptr;
+    QList<DataPointPtr> m_DataPoints;
+    // The same data points for the identity test of AddDataPoint.
+    QSet<const clsDataPoint*> m_DataPointSet;
+    QString m_SeriesIDStr;
+    QString m_GroupIDStr;
+    qint32 m_BarGroupIDPos = 0;
+    QString m_YTitle;
+    QString m_YUnits;
+    bool m_Dirty = true;
+    float m_XValue_Real = 0.0F;
+    float m_XValueStd_Real = 0.0F;
+    float m_XValue_Shifted = 0.0F;
+    float m_XValueStd_Shifted = 0.0F;
+    float m_YValue_Real = 0.0F;
+    float m_YValueStd_Real = 0.0F;
+    float m_YValue_Shifted = 0.0F;
+    float m_YValueStd_Shifted = 0.0F;
+    QList<float> m_XVal;
+    QList<float> m_YVal;
+    QList<float> m_XVal_Shifted;
+    QList<float> m_YVal_Shifted;
+    QList<float> m_XOrderVal;
+    QString m_X1Title;
+    QString m_X1Units;
+    QString m_X2Title;
+    QString m_X2Units;
+    float m_XOrderValue = 0.0F;
+    float m_XOrderValueStd = 0.0F;
+    QString m_ToolTip;
+    QString m_XLabel;
+    std::shared_ptr<clsAreaSg> m_AreaPage;
+    qint32 m_BarIndex = 0;
+    qint32 m_BarGroupIndex = 0;
+    bool m_Visible = true;
+    bool m_LinkedToPrevious = true;
+    qint32 m_SeriesPointType = TypeNormal;
+    QString m_SpecialText;
+    QString m_SpecialTextX;
+    QString m_SpecialTextY;
+    bool m_Selected = false;
+    std::shared_ptr<clsStringList> m_TranslationNotesX;
+    std::shared_ptr<clsStringList> m_TranslationNotesY;
+    float m_ProRatingValue = 0.0F;
+    qint32 m_PointLabel_Location = 0;
+    float m_PointLabel_ManualLeft = 0.0F;
+    float m_PointLabel_ManualTop = 0.0F;
+    bool m_PointLabel_Visible = false;
+    bool m_PointLabel_FlagForRePosition = false;
+    quint64 m_CalculationCount = 0;
+};
+
+} // namespace sorvala

@@ -1,0 +1,678 @@
+// The values of a series point: which calculator a point type takes, the
+// normal, shear-test and pre-shear calculators, pro-rating, the quick
+// statistics and the series-id texts.
+#include "series/clsSeriesPoint.h"
+
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataSet.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "foundation/modTextLookups.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphText.h"
+#include "model/clsDataPoint.h"
+#include "model/clsDataPointList.h"
+#include "model/clsEqn.h"
+#include "series/clsSeries.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kShearTestStep = 14;
+constexpr qint32 kCodeTestNumber = 3;
+constexpr qint32 kCodeTargetNormalStress = 12;
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTab = QStringLiteral("\t");
+
+// What the calculators read of the graph, taken once per calculation.
+struct ViewCodes {
+    qint32 X1By = 0;
+    QString X1ByStr;
+    qint32 X2By = 0;
+    QString X2ByStr;
+    qint32 YBy = 0;
+    qint32 XOrderBy = 0;
+    QString XOrderByStr;
+    std::shared_ptr<clsStringList> LabelList;
+    const clsGraph* Graph = nullptr;
+    bool OrderIsX = false;
+};
+
+ViewCodes ReadViewCodes(const clsSeries* series)
+{
+    ViewCodes v;
+    clsGraph* graph = series ? series->OwnerGraph() : nullptr;
+    if (!graph)
+        return v;
+    v.X1By = graph->X1By();
+    v.X1ByStr = graph->X1ByStr();
+    v.X2By = graph->X2By();
+    v.X2ByStr = graph->X2ByStr();
+    v.YBy = graph->YBy();
+    v.XOrderBy = graph->XOrderBy();
+    v.XOrderByStr = graph->XOrderByStr();
+    v.LabelList = graph->LabelList();
+    v.OrderIsX = v.XOrderBy == v.X1By && v.XOrderByStr == v.X1ByStr;
+    v.Graph = graph;
+    return v;
+}
+
+QString TranslatedFromText(float value, const QString& units)
+{
+    return QStringLiteral("    (") + GetLangString(2249, QStringLiteral("Translated from")) + QStringLiteral(":  ")
+           + FormatAutoDecimals(value, units) + QStringLiteral(")");
+}
+
+// The value y measured at x carried along the fit to the target x.
+float TranslateAlongFit(const clsSeriesAnalysis_Fit& fit, float x, float target, float y)
+{
+    return fit.Fx(target) + (y - fit.Fx(x));
+}
+
+bool IsShearStep(const clsDataPoint& dataPoint)
+{
+    if (dataPoint.DataPointValueType() != clsDataPoint::KindDataSet)
+        return false;
+    const clsDataSet* dataSet = dataPoint.DataSetObject();
+    return dataSet != nullptr && dataSet->DSType() == kShearTestStep;
+}
+
+float PreShearY(const clsDataSet& dataSet, qint32 code)
+{
+    const auto preShear = dataSet.SCPreShear();
+    if (!preShear)
+        return 0.0F;
+    float lo = -1.0F;
+    float hi = -1.0F;
+    return preShear->YValue(code, lo, hi, 0);
+}
+
+float TargetNormalStress(const clsDataPoint& first)
+{
+    return first.X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+}
+
+// The category labels of a point, each once (equal ignoring case), joined as
+// the category axis shows them. The set keeps a point of many data points
+// linear.
+class PointLabels {
+public:
+    void Add(const QString& label)
+    {
+        const QString key = label.toCaseFolded();
+        if (m_Seen.contains(key))
+            return;
+        m_Seen.insert(key);
+        m_List.AddStr(label, false);
+    }
+    QString Joined() const { return m_List.GraphTitle_List(QString(), QString()); }
+
+private:
+    QSet<QString> m_Seen;
+    clsStringList m_List;
+};
+
+// A step's test number in thousandths, so that equal order values keep the
+// order of the tests; nothing for other kinds of data point. A step answers
+// code 3 with its type number, read here without going through its text.
+float TestNumberOrderPart(const clsDataPoint& dataPoint, clsStringList* categories)
+{
+    if (dataPoint.DataPointValueType() != clsDataPoint::KindDataSet)
+        return 0.0F;
+    if (const clsDataSet* dataSet = dataPoint.DataSetObject())
+        return static_cast<float>(dataSet->DSTypeNumber()) / 1000.0F;
+    return dataPoint.X1Value(kCodeTestNumber, QString(), categories, 0) / 1000.0F;
+}
+
+bool IsGroupedEquation(const clsDataPoint& dataPoint)
+{
+    if (dataPoint.DataPointValueType() != clsDataPoint::KindEquation)
+        return false;
+    const clsEqn* equation = dataPoint.EquationObject();
+    return equation != nullptr && equation->Grouped();
+}
+
+} // namespace
+
+void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool link, const QList<qint32>* seriesUIDs)
+{
+    if (averagingMethod == -1)
+        averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
+    ++m_CalculationCount;
+    switch (m_SeriesPointType) {
+    case TypeNormal:
+        CalculatePointValue_Normal(link, seriesUIDs);
+        break;
+    case TypeShearTest:
+    case TypeWallFriction:
+        CalculatePointValue_ShearTest(averagingMethod);
+        break;
+    case TypePreShear: {
+        bool success = false;
+        CalculatePointValue_PreShear(averagingMethod, success);
+        break;
+    }
+    default:
+        break;
+    }
+    m_Dirty = false;
+}
+
+QString clsSeriesPoint::FormatXLabel(const QString& label, const QString& format)
+{
+    if (format.isEmpty() || !IsNumericValue(QVariant(label)))
+        return label;
+    return clsGraphText::FormatTextValue(label, format);
+}
+
+namespace {
+
+// Category labels formatted once per distinct text within one calculation.
+class LabelFormatter {
+public:
+    explicit LabelFormatter(qint32 code) : m_Format(XByNumberFormat(code)) {}
+    QString operator()(const QString& label)
+    {
+        if (m_Format.isEmpty())
+            return label;
+        auto it = m_Done.constFind(label);
+        if (it == m_Done.cend())
+            it = m_Done.insert(label, clsSeriesPoint::FormatXLabel(label, m_Format));
+        return it.value();
+    }
+
+private:
+    QString m_Format;
+    QHash<QString, QString> m_Done;
+};
+
+} // namespace
+
+void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs)
+{
+    const ViewCodes v = ReadViewCodes(m_OwnerSeries);
+    float hMin = m_OwnerSeries ? m_OwnerSeries->HMin() : -1.0F;
+    float hMax = m_OwnerSeries ? m_OwnerSeries->HMax() : -1.0F;
+    const qint32 count = DataPointCount();
+    if (count == 0) {
+        ResetPointValues();
+        return;
+    }
+    ResizeValueArrays(count);
+    static const QList<qint32> kNoSeries;
+    const QList<qint32>& ids = link && seriesUIDs ? *seriesUIDs : kNoSeries;
+    clsStringList* categories = v.LabelList.get();
+    const bool orderIsX = v.OrderIsX;
+    PointLabels labels;
+    LabelFormatter formatLabel(v.X2By);
+    qint32 n = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        const clsDataPoint& dataPoint = *m_DataPoints[i];
+        ++n;
+        m_XVal[i] = dataPoint.X1Value(v.X1By, v.X1ByStr, categories, 0);
+        float lo = hMin;
+        float hi = hMax;
+        m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, ids, 0);
+        m_XVal_Shifted[i] = m_XVal[i];
+        m_YVal_Shifted[i] = m_YVal[i];
+        // Ordering along the plotted X reads nothing twice.
+        float order = orderIsX ? m_XVal[i] : dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
+        order += TestNumberOrderPart(dataPoint, categories);
+        m_XOrderVal[i] = order;
+        labels.Add(formatLabel(dataPoint.X2Label(v.X2By, v.X2ByStr, 0)));
+        if (i == 0) {
+            X1Title(dataPoint.XTitle(v.X1By, v.X1ByStr, v.Graph));
+            X1Units(dataPoint.XUnits(v.X1By, v.X1ByStr, v.Graph));
+            X2Title(dataPoint.XTitle(v.X2By, v.X2ByStr, v.Graph));
+            X2Units(dataPoint.XUnits(v.X2By, v.X2ByStr, v.Graph));
+            YTitle(dataPoint.YTitle(v.YBy, v.Graph));
+            YUnits(dataPoint.YUnits(v.YBy, v.Graph));
+        }
+        // An equation with one value per series stands for the whole point.
+        if (IsGroupedEquation(dataPoint))
+            break;
+    }
+    float mean = 0.0F;
+    float sd = 0.0F;
+    if (MeanAndStdDev(m_XVal, 0, n, mean, sd)) {
+        SetPointValuesX_Unshifted(mean, sd);
+        const float offset = m_OwnerSeries ? m_OwnerSeries->XOffSet() : 0.0F;
+        if (offset != 0.0F) {
+            SetPointValuesX_Shifted(mean + offset, sd);
+            m_SpecialTextX = QStringLiteral("    (Shifted by Series X Offset from:  ")
+                             + FormatAutoDecimals(mean, m_X1Units) + QStringLiteral(")");
+        } else {
+            m_SpecialTextX.clear();
+        }
+    }
+    if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
+        SetPointValuesY_Unshifted(mean, sd);
+    if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
+        SetPointValuesXOrder(mean, sd);
+    SetPointLabelX(labels.Joined());
+}
+
+void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
+{
+    const ViewCodes v = ReadViewCodes(m_OwnerSeries);
+    const bool proRating = m_SeriesPointType == TypeShearTest && m_OwnerSeries
+                           && m_OwnerSeries->SCShearTest_ProRatingOn();
+    enum class Mode { AverageOnly, AverageThenTranslate, TranslateEach };
+    Mode mode = Mode::TranslateEach;
+    if (averagingMethod == 0 || averagingMethod == 1)
+        mode = Mode::AverageOnly;
+    else if (averagingMethod == 3)
+        mode = Mode::AverageThenTranslate;
+    m_TranslationNotesX = std::make_shared<clsStringList>();
+    m_TranslationNotesY = std::make_shared<clsStringList>();
+    const qint32 count = DataPointCount();
+    if (count == 0) {
+        ResetPointValues();
+        return;
+    }
+    ResizeValueArrays(count);
+    static const QList<qint32> kNoSeries;
+    clsStringList* categories = v.LabelList.get();
+    const bool orderIsX = v.OrderIsX;
+    PointLabels labels;
+    const qint32 n = count;
+    for (qint32 i = 0; i < count; ++i) {
+        const clsDataPoint& dataPoint = *m_DataPoints[i];
+        m_XVal[i] = dataPoint.X1Value(v.X1By, v.X1ByStr, categories, 0);
+        float lo = -1.0F;
+        float hi = -1.0F;
+        m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, kNoSeries, 0);
+        if (proRating) {
+            m_ProRatingValue = CalculateProRatingValue(dataPoint);
+            m_YVal[i] *= m_ProRatingValue;
+        } else {
+            m_ProRatingValue = 0.0F;
+        }
+        m_XVal_Shifted[i] = m_XVal[i];
+        m_YVal_Shifted[i] = m_YVal[i];
+        // Ordering along the plotted X reads nothing twice.
+        float order = orderIsX ? m_XVal[i] : dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
+        order += TestNumberOrderPart(dataPoint, categories);
+        m_XOrderVal[i] = order;
+        labels.Add(dataPoint.X2Label(v.X2By, v.X2ByStr, 0));
+        if (i == 0) {
+            X1Title(dataPoint.XTitle(v.X1By, v.X1ByStr, nullptr));
+            X1Units(dataPoint.XUnits(v.X1By, v.X1ByStr, nullptr));
+            X2Title(dataPoint.XTitle(v.X2By, v.X2ByStr, nullptr));
+            X2Units(dataPoint.XUnits(v.X2By, v.X2ByStr, nullptr));
+            YTitle(dataPoint.YTitle(v.YBy, nullptr));
+            YUnits(dataPoint.YUnits(v.YBy, nullptr));
+        }
+    }
+    float mean = 0.0F;
+    float sd = 0.0F;
+    if (MeanAndStdDev(m_XVal, 0, n, mean, sd))
+        SetPointValuesX_Unshifted(mean, sd);
+    if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
+        SetPointValuesY_Unshifted(mean, sd);
+    if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
+        SetPointValuesXOrder(mean, sd);
+
+    if (mode == Mode::TranslateEach) {
+        if (n == 1) {
+            m_SpecialTextX = TranslatedFromText(m_XVal[0], m_X1Units);
+            m_SpecialTextY = TranslatedFromText(m_YVal[0], m_YUnits);
+        } else {
+            m_SpecialTextX.clear();
+            m_SpecialTextY.clear();
+        }
+        const float target = TargetNormalStress(*m_DataPoints[0]);
+        std::shared_ptr<clsSeriesAnalysis_Fit> fit;
+        if (m_OwnerSeries) {
+            fit = m_OwnerSeries->Trendline();
+            if (!fit) {
+                fit = std::make_shared<clsSeriesAnalysis_Fit>();
+                m_OwnerSeries->Trendline(fit);
+            }
+        }
+        for (qint32 i = 0; i < n; ++i) {
+            // Without a calculated fit the value stays as measured.
+            if (fit && fit->Calculated())
+                m_YVal_Shifted[i] = TranslateAlongFit(*fit, m_XVal[i], target, m_YVal[i]);
+            m_XVal_Shifted[i] = target;
+        }
+        if (MeanAndStdDev(m_XVal_Shifted, 0, n, mean, sd))
+            SetPointValuesX_Shifted(mean, sd);
+        if (MeanAndStdDev(m_YVal_Shifted, 0, n, mean, sd))
+            SetPointValuesY_Shifted(mean, sd);
+    } else if (mode == Mode::AverageThenTranslate) {
+        const float target = TargetNormalStress(*m_DataPoints[0]);
+        const auto fit = m_OwnerSeries ? m_OwnerSeries->Trendline() : nullptr;
+        const float y = fit ? TranslateAlongFit(*fit, m_XValue_Real, target, m_YValue_Real) : m_YValue_Real;
+        m_SpecialTextX = TranslatedFromText(m_XValue_Real, m_X1Units);
+        m_SpecialTextY = TranslatedFromText(m_YValue_Real, m_YUnits);
+        SetPointValuesX_Shifted(target, m_XValueStd_Real);
+        SetPointValuesY_Shifted(y, m_YValueStd_Real);
+    } else {
+        m_SpecialTextX.clear();
+        m_SpecialTextY.clear();
+    }
+    SetPointLabelX(labels.Joined());
+}
+
+float clsSeriesPoint::CalculateProRatingValue(const clsDataPoint& dataPoint) const
+{
+    // A factor that cannot be formed leaves the value as measured: a factor of
+    // 0 would put zeros into the yield-locus fit.
+    constexpr float kNoFactor = 1.0F;
+    if (!IsShearStep(dataPoint) || !m_OwnerSeries)
+        return kNoFactor;
+    const clsDataFile* file = dataPoint.DataFile();
+    clsApplicationOptions& options = App().Opts();
+    qint32 source = options.SC_PR_DerivedFrom();
+    if (source == 3)
+        source = options.SC_PS_DerivedFrom();
+    else if (source == 4)
+        source = options.SC_ST_DerivedFrom();
+    if (source < 0 || source > 2)
+        source = 1;
+    const qint32 code = source == 0 ? 17 : (source == 2 ? 41 : 18);
+
+    double sum = 0.0;
+    qint32 found = 0;
+    const qint32 pointCount = m_OwnerSeries->PointCount();
+    for (qint32 p = 0; p < pointCount; ++p) {
+        const auto point = m_OwnerSeries->Point(p);
+        if (point->SeriesPointType() != TypeShearTest)
+            continue;
+        for (const auto& other : point->DataPointCollection()) {
+            if (!IsShearStep(*other) || other->DataFile() != file)
+                continue;
+            const clsDataSet& dataSet = *other->DataSetObject();
+            if (!dataSet.SCPreShear())
+                continue;
+            sum += PreShearY(dataSet, code);
+            ++found;
+        }
+    }
+    if (found == 0)
+        return kNoFactor;
+    const float average = static_cast<float>(sum / found);
+    const clsDataSet& own = *dataPoint.DataSetObject();
+    if (!own.SCPreShear())
+        return kNoFactor;
+    const float ownValue = PreShearY(own, code);
+    if (ownValue == 0.0F)
+        return kNoFactor;
+    return average / ownValue;
+}
+
+void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bool& success)
+{
+    qint32 xCode = 18;
+    qint32 yCode = 18;
+    const qint32 derivedFrom = App().Opts().SC_PS_DerivedFrom();
+    if (derivedFrom == 0) {
+        xCode = 16;
+        yCode = 17;
+    } else if (derivedFrom == 2) {
+        xCode = 40;
+        yCode = 41;
+    }
+    success = false;
+    float reqNormalStress = 0.0F;
+    QString description;
+
+    QList<std::shared_ptr<clsSeriesPoint>> sources;
+    if (m_OwnerSeries) {
+        const bool fromAverage = m_OwnerSeries->SC_PreShearFromAverage();
+        const qint32 wanted = m_OwnerSeries->SC_PreShearSinglePointIndex();
+        qint32 position = 0;
+        for (const auto& point : m_OwnerSeries->PointCollection()) {
+            if (point->SeriesPointType() != TypeShearTest)
+                continue;
+            if (fromAverage || position == wanted)
+                sources.append(point);
+            ++position;
+        }
+    }
+
+    if (sources.isEmpty()) {
+        ResetPointValues();
+    } else {
+        QList<DataPointPtr> found;
+        QList<float> allX;
+        QList<float> allY;
+        qint32 count = 0;
+        QString lines;
+        for (const auto& source : sources) {
+            float meanX = 0.0F;
+            float meanY = 0.0F;
+            float sdX = 0.0F;
+            float sdY = 0.0F;
+            if (!source->SCGetPreShearPointData(xCode, yCode, meanX, meanY, allX, allY, count, sdX, sdY,
+                                                reqNormalStress, found))
+                continue;
+            const QString means = kTab + FormatAutoDecimals(meanX, QStringLiteral("kPa")) + kTab
+                                  + FormatAutoDecimals(meanY, QStringLiteral("kPa")) + kCrLf;
+            if (source->ValCount() > 1)
+                lines += QString::number(source->ValCount()) + QStringLiteral(" ")
+                         + GetLangString(2250, QStringLiteral("Pre-Shears for each")) + QStringLiteral(" ")
+                         + source->Description_List() + means;
+            else
+                lines += GetLangString(2251, QStringLiteral("Pre-Shears for")) + QStringLiteral(" ")
+                         + source->Description_List() + means;
+        }
+        ReplaceDataPoints(std::move(found));
+        success = true;
+        if (count > 0) {
+            description = GetLangString(216, QStringLiteral("Pre-Shear Point")) + kCrLf
+                          + ReplacePlaceholders(GetLangString(2252, QStringLiteral("Calculated from [1] points:")),
+                                                {QString::number(count)})
+                          + kTab + GetLangString(2152, QStringLiteral("Normal Stress")) + QStringLiteral(" (kPa)")
+                          + kTab + GetLangString(2255, QStringLiteral("Shear Stress")) + QStringLiteral(" (kPa)")
+                          + kCrLf + lines;
+            ResizeValueArrays(count);
+            for (qint32 i = 0; i < count; ++i) {
+                m_XVal[i] = allX[i];
+                m_XVal_Shifted[i] = allX[i];
+                m_YVal[i] = allY[i];
+                m_YVal_Shifted[i] = allY[i];
+            }
+            float mean = 0.0F;
+            float sd = 0.0F;
+            if (MeanAndStdDev(allX, 0, count, mean, sd))
+                SetPointValuesX_Unshifted(mean, sd);
+            if (MeanAndStdDev(allY, 0, count, mean, sd))
+                SetPointValuesY_Unshifted(mean, sd);
+        }
+    }
+
+    if (success) {
+        // Onto circle 2 only where the circle exists and reaches the target
+        // stress; anything else would plot a point that lies on no circle.
+        bool translated = false;
+        if (m_OwnerSeries && m_OwnerSeries->SCPS_Translate() && m_OwnerSeries->SCMohr2Done()) {
+            const float t = m_OwnerSeries->SCPreShear_TargetNormalStress();
+            const float d = m_OwnerSeries->SCCenterX2() - t;
+            const float radius = m_OwnerSeries->SCRad2();
+            if (std::fabs(d) <= radius) {
+                const float y = std::sqrt(std::fabs(radius * radius - d * d));
+                m_SpecialTextX = TranslatedFromText(m_XValue_Real, m_X1Units);
+                m_SpecialTextY = TranslatedFromText(m_YValue_Real, m_YUnits);
+                SetPointValuesX_Shifted(t, m_XValueStd_Real);
+                SetPointValuesY_Shifted(y, m_YValueStd_Real);
+                translated = true;
+            }
+        }
+        if (!translated) {
+            SetPointValuesX_Shifted(m_XValue_Real, m_XValueStd_Real);
+            SetPointValuesY_Shifted(m_YValue_Real, m_YValueStd_Real);
+            m_SpecialTextX.clear();
+            m_SpecialTextY.clear();
+        }
+    }
+
+    if (m_OwnerSeries)
+        m_OwnerSeries->SCSetPreShearData(m_XValue_Real, m_YValue_Real, m_XValueStd_Real, m_YValueStd_Real,
+                                         reqNormalStress);
+    m_SpecialText = description;
+}
+
+bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& normalStress, float& shearStress,
+                                            QList<float>& xValues, QList<float>& yValues, qint32& dataPointCount,
+                                            float& xStd, float& yStd, float& reqNormalStress,
+                                            QList<DataPointPtr>& preShearDataPoints) const
+{
+    if (m_SeriesPointType != TypeShearTest)
+        return false;
+    const auto masterList = App().DataPointList();
+    QList<float> localX;
+    QList<float> localY;
+    for (const auto& dataPoint : m_DataPoints) {
+        if (dataPoint->DataPointValueType() != clsDataPoint::KindDataSet)
+            continue;
+        const auto dataSet = dataPoint->DataSet();
+        const auto preShear = dataSet ? dataSet->SCPreShear() : nullptr;
+        if (!preShear)
+            continue;
+        clsDataPointList::PointPtr master;
+        if (masterList && masterList->FindDataPoint_FromDataSet(preShear.get(), master) && master)
+            preShearDataPoints.append(master);
+        const float x = preShear->X1Value(xCode, QString(), nullptr, 0);
+        float lo = -1.0F;
+        float hi = -1.0F;
+        const float y = preShear->YValue(yCode, lo, hi, 0);
+        localX.append(x);
+        localY.append(y);
+        xValues.resize(dataPointCount + 1);
+        yValues.resize(dataPointCount + 1);
+        xValues[dataPointCount] = x;
+        yValues[dataPointCount] = y;
+        ++dataPointCount;
+        reqNormalStress = preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+    }
+    const qint32 found = static_cast<qint32>(localX.size());
+    MeanAndStdDev(localX, 0, found, normalStress, xStd);
+    MeanAndStdDev(localY, 0, found, shearStress, yStd);
+    return true;
+}
+
+float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
+{
+    if (DataPointCount() == 0) {
+        count = 0;
+        return -1.0F;
+    }
+    if (code == 64) {
+        const float value = XValue_Shifted();
+        sd = m_XValueStd_Shifted;
+        count = DataPointCount();
+        return value;
+    }
+    QList<float> values;
+    values.reserve(DataPointCount());
+    for (const auto& dataPoint : m_DataPoints) {
+        clsStringList categories;
+        values.append(dataPoint->X1Value(code, QString(), &categories, 0));
+    }
+    count = static_cast<qint32>(values.size());
+    float mean = -1.0F;
+    MeanAndStdDev(values, 0, count, mean, sd);
+    return mean;
+}
+
+float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
+{
+    if (DataPointCount() == 0) {
+        count = 0;
+        return -1.0F;
+    }
+    if (code == 64) {
+        const float value = YValue_Shifted();
+        sd = m_YValueStd_Shifted;
+        count = DataPointCount();
+        return value;
+    }
+    static const QList<qint32> kNoSeries;
+    QList<float> values;
+    values.reserve(DataPointCount());
+    for (const auto& dataPoint : m_DataPoints) {
+        float lo = -1.0F;
+        float hi = -1.0F;
+        values.append(dataPoint->YValue(code, lo, hi, kNoSeries, 0));
+    }
+    count = static_cast<qint32>(values.size());
+    float mean = -1.0F;
+    MeanAndStdDev(values, 0, count, mean, sd);
+    return mean;
+}
+
+namespace {
+
+// Distinct texts (equal ignoring case count once) in order of first
+// appearance; a set keeps it linear however many data points a point holds.
+class DistinctTexts {
+public:
+    void Add(const QString& text)
+    {
+        if (m_Seen.contains(text.toCaseFolded()))
+            return;
+        m_Seen.insert(text.toCaseFolded());
+        m_Texts.append(text);
+    }
+    QString SeriesIDText() const
+    {
+        if (m_Texts.isEmpty())
+            return QStringLiteral("[") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral("]");
+        if (m_Texts.size() == 1)
+            return m_Texts[0];
+        QStringList nonEmpty;
+        for (const QString& text : m_Texts) {
+            if (!text.isEmpty())
+                nonEmpty.append(text);
+        }
+        return nonEmpty.join(QStringLiteral(", "));
+    }
+
+private:
+    QSet<QString> m_Seen;
+    QStringList m_Texts;
+};
+
+} // namespace
+
+QString clsSeriesPoint::SeriesID(qint32 code, const QString& text) const
+{
+    if (m_SeriesPointType != TypeNormal && m_SeriesPointType != TypeShearTest
+        && m_SeriesPointType != TypeWallFriction)
+        return QString();
+    DistinctTexts texts;
+    for (const auto& dataPoint : m_DataPoints)
+        texts.Add(dataPoint->SeriesID(code, text));
+    return texts.SeriesIDText();
+}
+
+QString clsSeriesPoint::SeriesIDMultiple(const clsStringList& codes, const QString& separator) const
+{
+    DistinctTexts texts;
+    for (const auto& dataPoint : m_DataPoints) {
+        QString joined;
+        for (qint32 j = 0; j < codes.count(); ++j) {
+            if (!joined.isEmpty())
+                joined += separator;
+            joined += dataPoint->SeriesID(codes.ValID(j), QString());
+        }
+        texts.Add(joined);
+    }
+    return texts.SeriesIDText();
+}
+
+} // namespace sorvala

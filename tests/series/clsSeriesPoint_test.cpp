@@ -1,0 +1,651 @@
+// Series points: the values of normal, shear-test, wall-friction and
+// pre-shear points over builder files, their texts, and when they calculate.
+#include "SeriesTestSupport.h"
+
+#include "canvas/modCanvas.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
+#include "model/clsEqn.h"
+#include "support/PythonOracle.h"
+#include "support/ScopedLocale.h"
+
+#include <cmath>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+using test::DS;
+
+namespace {
+
+// Steps of type `type`, one per test-type number given (the number is the step's
+// "test number").
+DataFileBuilder StepsFile(const QList<qint16>& numbers, qint16 type = 0, float sampleMass = 0.0F)
+{
+    DataFileBuilder b(31);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        DS ds = DS::Traverse(type, 40, 90.0F, 30.0F);
+        ds.DSNumber = static_cast<qint16>(i + 1);
+        ds.DSTypeNumber = numbers[i];
+        ds.SampleMassKnown = -1;
+        ds.SampleMass = sampleMass + float(i);
+        b.AppendDataSet(ds);
+    }
+    b.AppendEndOfFile();
+    return b;
+}
+
+// Pairs of a pre-shear step and its shear step; pair k is consolidated and
+// sheared at its own normal force and torque level.
+DataFileBuilder ShearFile(qint32 pairs)
+{
+    DataFileBuilder b(31);
+    for (qint32 k = 0; k < pairs; ++k) {
+        DS pre = DS::Traverse(12, 60, 40.0F, 38.0F);
+        pre.DSNumber = static_cast<qint16>(2 * k + 1);
+        pre.TestForceDemand = 9.0F;
+        for (auto& s : pre.Samples) {
+            s[4] *= 1.0F + 0.2F * float(k);
+            s[5] *= 1.0F + 0.3F * float(k);
+        }
+        DS shear = DS::Traverse(14, 60, 38.0F, 37.0F);
+        shear.DSNumber = static_cast<qint16>(2 * k + 2);
+        shear.DSTypeNumber = static_cast<qint16>(k + 1);
+        shear.TestForceDemand = 3.0F + 1.5F * float(k);
+        for (auto& s : shear.Samples) {
+            s[4] *= 0.5F + 0.4F * float(k);
+            s[5] *= 0.6F + 0.25F * float(k);
+        }
+        b.AppendDataSet(pre);
+        b.AppendDataSet(shear);
+    }
+    b.AppendEndOfFile();
+    return b;
+}
+
+void PairSteps(const clsDataFile& file)
+{
+    for (qint32 i = 1; i + 1 <= file.DSList().Count(); i += 2)
+        file.DSList().Item(i + 1)->SCPreShear(file.DSList().Item(i));
+}
+
+float Y(clsDataSet& ds, qint32 code)
+{
+    float lo = -1.0F;
+    float hi = -1.0F;
+    return ds.YValue(code, lo, hi, 0);
+}
+
+float DataPointY(const clsDataPoint& d, qint32 code)
+{
+    float lo = -1.0F;
+    float hi = -1.0F;
+    return d.YValue(code, lo, hi, {}, 0);
+}
+
+float DataPointX(const clsDataPoint& d, qint32 code) { return d.X1Value(code, QString(), nullptr, 0); }
+
+class SeriesPointTest : public test::SeriesSessionTest {};
+
+} // namespace
+
+TEST_F(SeriesPointTest, NormalPointMeansAndDeviations)
+{
+    auto file = Import(QStringLiteral("Limestone_0017"), StepsFile({4, 2, 5}));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString()); // the step's position: 1, 2, 3
+    graph.SetXOrderBy(0, QString());
+    const QByteArray sd = test::RunPythonOracle(QStringLiteral(
+        "import numpy\nprint(repr(float(numpy.std([1.0,2.0,3.0], ddof=0))), repr(float(numpy.std([1.0,2.0,3.0], ddof=1))))"));
+    const QList<QByteArray> oracle = sd.trimmed().split(' ');
+    ASSERT_EQ(oracle.size(), 2);
+    struct Case { qint32 mode; double sd; };
+    const Case cases[] = {{1, oracle[0].toDouble()}, {0, oracle[1].toDouble()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        App().Opts().StandardDevMode(c.mode);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        auto three = AddPoint(series, 0, {StepPoint(*file, 0), StepPoint(*file, 1), StepPoint(*file, 2)});
+        EXPECT_FLOAT_EQ(three->XValue_Real(), 2.0F);
+        EXPECT_FLOAT_EQ(three->XValueStd_Real(), static_cast<float>(c.sd));
+        EXPECT_EQ(three->ValCount(), 3);
+        for (qint32 i = 0; i < 3; ++i)
+            EXPECT_EQ(three->XVal(i), float(i + 1));
+        auto one = AddPoint(series, 0, {StepPoint(*file, 1)});
+        EXPECT_EQ(one->XValue_Real(), 2.0F);
+        EXPECT_EQ(one->XValueStd_Real(), 0.0F);
+        EXPECT_EQ(one->YValueStd_Real(), 0.0F);
+    }
+
+    // Equal order values are ordered by test number in thousandths (a step's
+    // test number counts the steps of its type: Test 2 and Test 5 here).
+    auto five = Import(QStringLiteral("Limestone_0018"), StepsFile({1, 1, 1, 1, 1}));
+    ASSERT_TRUE(five);
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto tie = AddPoint(series, 0, {StepPoint(*five, 1), StepPoint(*five, 4)});
+    EXPECT_EQ(tie->XOrderVal(0), 2.0F / 1000.0F);
+    EXPECT_EQ(tie->XOrderVal(1), 5.0F / 1000.0F);
+    EXPECT_FLOAT_EQ(tie->XOrderValue(), 0.0035F);
+    // Ordered along the plotted X: the step's position plus its test number.
+    graph.SetXOrderBy(2, QString());
+    auto along = AddPoint(series, 0, {StepPoint(*five, 1), StepPoint(*five, 4)});
+    EXPECT_EQ(along->XOrderVal(0), 2.0F + 2.0F / 1000.0F);
+    EXPECT_EQ(along->XOrderVal(1), 5.0F + 5.0F / 1000.0F);
+}
+
+TEST_F(SeriesPointTest, SeriesXOffsetShiftsTheMeanOnly)
+{
+    test::ScopedLocale c(QLocale::c()); // "2.00"
+    auto file = Import(QStringLiteral("Limestone_0017"), StepsFile({1, 2, 3}));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    for (float offset : {10.0F, 0.0F}) {
+        SCOPED_TRACE(offset);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        series.XOffSet(offset);
+        auto point = AddPoint(series, 0, {StepPoint(*file, 0), StepPoint(*file, 2)});
+        EXPECT_EQ(point->XValue_Real(), 2.0F);
+        EXPECT_EQ(point->XValue_Shifted(), 2.0F + offset);
+        EXPECT_EQ(point->XVal_Shifted(0), 1.0F);
+        ASSERT_EQ(point->X1Units(), QString());
+        EXPECT_EQ(point->SeriesPointSpecialTextX(),
+                  offset != 0.0F ? QStringLiteral("    (Shifted by Series X Offset from:  2.00)") : QString());
+        // The tool-tip value texts show the plotted values and end in the special text.
+        EXPECT_EQ(point->XValue_ToolTipText(),
+                  ValueStdRsdText(2.0F + offset, point->XValueStd_Shifted(), point->XValueRSD_Shifted(), QString())
+                      + point->SeriesPointSpecialTextX());
+        EXPECT_EQ(point->YValue_ToolTipText(),
+                  ValueStdRsdText(point->YValue_Real(), point->YValueStd_Real(), point->YValueRSD(), point->YUnits()));
+    }
+}
+
+TEST_F(SeriesPointTest, GroupedEquationAndLabels)
+{
+    auto file = Import(QStringLiteral("Limestone_0017"), StepsFile({1, 2, 3}));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    graph.SetYBy(2, QString());
+    {
+        SCOPED_TRACE("a grouped equation first gives the one value");
+        auto equation = std::make_shared<clsEqn>();
+        equation->SetSingleVal(7.5F, QStringLiteral("Slope"), QStringLiteral("mJ/g"), QStringLiteral("0.00"), nullptr);
+        auto eqPoint = std::make_shared<clsDataPoint>();
+        eqPoint->Equation(equation);
+        eqPoint->DataPointValueType(clsDataPoint::KindEquation);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        auto point = AddPoint(series, 0, {eqPoint, StepPoint(*file, 0), StepPoint(*file, 2)});
+        equation->Grouped(true);
+        std::shared_ptr<clsEqn> perSeries;
+        equation->AddSeriesEqn(4.25F, false, QString(), series.UIDNumber(), perSeries);
+        equation->Grouped(true);
+        qint32 method = -1;
+        const QList<qint32> ids{series.UIDNumber()};
+        point->CalculateSeriesPointValue(method, true, &ids);
+        EXPECT_EQ(point->ValCount(), 3);
+        EXPECT_EQ(point->XValue_Real(), DataPointX(*eqPoint, 2));
+        EXPECT_EQ(point->YValue_Real(), 4.25F);
+        EXPECT_EQ(point->XVal(1), 0.0F);
+        EXPECT_EQ(point->Description_ToolTip(-1), QString());
+    }
+    {
+        SCOPED_TRACE("labels A, a, B");
+        QList<std::shared_ptr<clsDataPoint>> points;
+        for (const char* name : {"A", "a", "B"}) {
+            const QString folder = QString::fromLatin1(name) + QStringLiteral("_") + QString::number(points.size());
+            QDir(dir.path()).mkdir(folder);
+            auto f = Import(folder + QStringLiteral("/") + QString::fromLatin1(name), StepsFile({1}));
+            ASSERT_TRUE(f);
+            points.append(StepPoint(*f, 0));
+        }
+        graph.SetX2By(6, QString()); // the file name
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        auto point = AddPoint(series, 0, points);
+        EXPECT_EQ(point->YValue_Real(), point->YValue_Real());
+        EXPECT_EQ(point->XLabel(), QStringLiteral("A, B"));
+    }
+}
+
+TEST(clsSeriesPoint, FormatXLabel)
+{
+    test::ScopedLocale c(QLocale::c());
+    struct Case { const char* label; const char* format; const char* expected; };
+    const Case cases[] = {
+        {"1.5", "3SF", "1.50"},
+        {"1.5", "0.0", "1.5"},
+        {"2", "0", "2"},
+        {"Batch 7", "0.0", "Batch 7"},
+        {"1.5", "", "1.5"},
+        {"Batch 7", "", "Batch 7"},
+        {"", "3SF", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.label) + " / " + k.format);
+        EXPECT_EQ(clsSeriesPoint::FormatXLabel(QString::fromUtf8(k.label), QString::fromUtf8(k.format)),
+                  QString::fromUtf8(k.expected));
+    }
+}
+
+TEST_F(SeriesPointTest, ShearPointsFollowTheAveragingMethod)
+{
+    auto file = Import(QStringLiteral("Shear_0001"), ShearFile(3));
+    ASSERT_TRUE(file);
+    PairSteps(*file);
+    graph.SetX1By(18, QString());
+    graph.SetYBy(18, QString());
+    auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
+    ASSERT_TRUE(fit->CalculateTrendLine({QPointF(0.5, 1.0), QPointF(2.0, 1.8), QPointF(4.0, 3.9)}, 3, 3));
+    const QList<std::shared_ptr<clsDataPoint>> steps{StepPoint(*file, 1), StepPoint(*file, 3), StepPoint(*file, 5)};
+    const float target = DataPointX(*steps[0], 12);
+
+    // The oracle: each measured (x, y) carried along the fit to the target.
+    QByteArray input;
+    input += QByteArray::number(fit->Coeff(0), 'g', 9) + ' ' + QByteArray::number(fit->Coeff(1), 'g', 9) + ' '
+             + QByteArray::number(fit->Coeff(2), 'g', 9) + ' ' + QByteArray::number(target, 'g', 9) + '\n';
+    for (const auto& d : steps)
+        input += QByteArray::number(DataPointX(*d, 18), 'g', 9) + ' ' + QByteArray::number(DataPointY(*d, 18), 'g', 9)
+                 + '\n';
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import sys, numpy\n"
+        "rows=[list(map(float,l.split())) for l in sys.stdin if l.strip()]\n"
+        "c0,c1,c2,t=rows[0]\n"
+        "f=lambda x: c0+c1*x+c2*x*x\n"
+        "ys=[f(t)+(y-f(x)) for x,y in rows[1:]]\n"
+        "print(' '.join(repr(v) for v in ys))\n"
+        "xm=numpy.mean([r[0] for r in rows[1:]]); ym=numpy.mean([r[1] for r in rows[1:]])\n"
+        "print(repr(float(f(t)+(ym-f(xm)))))\n"), input);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QList<QByteArray> translated = lines[0].split(' ');
+    ASSERT_EQ(translated.size(), 3);
+    const double translatedMean = lines[1].toDouble();
+
+    for (qint32 method : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(method);
+        graph.AveragingMethod(method);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        series.SCShearTest_ProRatingOn(false);
+        series.Trendline(fit);
+        auto point = AddPoint(series, 1, steps);
+        qint32 asked = -1;
+        point->CalculateSeriesPointValue(asked);
+        EXPECT_EQ(asked, method);
+        const float xReal = point->XValue_Real();
+        const float yReal = point->YValue_Real();
+        for (qint32 i = 0; i < 3; ++i) {
+            EXPECT_EQ(point->XVal(i), DataPointX(*steps[i], 18));
+            EXPECT_EQ(point->YVal(i), DataPointY(*steps[i], 18));
+        }
+        switch (method) {
+        case 0:
+        case 1:
+            EXPECT_EQ(point->XValue_Shifted(), xReal);
+            EXPECT_EQ(point->YValue_Shifted(), yReal);
+            EXPECT_EQ(point->XValueStd_Shifted(), point->XValueStd_Real());
+            EXPECT_EQ(point->YValueStd_Shifted(), point->YValueStd_Real());
+            for (qint32 i = 0; i < 3; ++i)
+                EXPECT_EQ(point->YVal_Shifted(i), point->YVal(i));
+            EXPECT_EQ(point->SeriesPointSpecialTextY(), QString());
+            break;
+        case 3:
+            EXPECT_EQ(point->XValue_Shifted(), target);
+            EXPECT_NEAR(point->YValue_Shifted(), translatedMean, 1e-4 * std::fabs(translatedMean) + 1e-5);
+            EXPECT_EQ(point->XValueStd_Shifted(), point->XValueStd_Real());
+            EXPECT_EQ(point->YValueStd_Shifted(), point->YValueStd_Real());
+            for (qint32 i = 0; i < 3; ++i)
+                EXPECT_EQ(point->YVal_Shifted(i), point->YVal(i));
+            break;
+        default:
+            for (qint32 i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i);
+                const double expected = translated[i].toDouble();
+                EXPECT_EQ(point->XVal_Shifted(i), target);
+                EXPECT_NEAR(point->YVal_Shifted(i), expected, 1e-4 * std::fabs(expected) + 1e-5);
+            }
+            EXPECT_EQ(point->XValue_Shifted(), target);
+            EXPECT_EQ(point->XValueStd_Shifted(), 0.0F);
+            EXPECT_EQ(point->SeriesPointSpecialTextY(), QString()); // more than one value
+            break;
+        }
+    }
+
+    SCOPED_TRACE("translating each value without a calculated fit keeps the values");
+    graph.AveragingMethod(2);
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    series.SCShearTest_ProRatingOn(false);
+    auto point = AddPoint(series, 1, {steps[0]});
+    EXPECT_EQ(point->YValue_Shifted(), point->YValue_Real());
+    EXPECT_EQ(point->XValue_Shifted(), target);
+    EXPECT_TRUE(series.Trendline());
+    EXPECT_FALSE(point->SeriesPointSpecialTextY().isEmpty());
+}
+
+TEST_F(SeriesPointTest, ProRatingFactors)
+{
+    auto file = Import(QStringLiteral("Shear_0002"), ShearFile(3));
+    ASSERT_TRUE(file);
+    PairSteps(*file);
+    // One shear step of another file has no pre-shear at all.
+    auto lone = Import(QStringLiteral("Shear_0003"), ShearFile(1));
+    ASSERT_TRUE(lone);
+    graph.SetX1By(18, QString());
+    graph.SetYBy(18, QString());
+    graph.AveragingMethod(1);
+    App().Opts().SC_PS_DerivedFrom(0);
+    App().Opts().SC_ST_DerivedFrom(2);
+
+    // Source 3 takes the pre-shear choice (0, incipient), 4 the shear-test
+    // choice (2, kinematic peaks); anything else counts as kinematic.
+    struct Case { qint32 derivedFrom; qint32 code; };
+    const Case cases[] = {{0, 17}, {1, 18}, {2, 41}, {3, 17}, {4, 41}, {9, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.derivedFrom);
+        App().Opts().SC_PR_DerivedFrom(c.derivedFrom);
+        float sum = 0.0F;
+        for (qint32 k = 0; k < 3; ++k)
+            sum += Y(*Step(*file, 2 * k), c.code);
+        const float average = sum / 3.0F;
+        if (c.code == 41) {
+            // These steps have no peaks: the pre-shear values are 0 and no
+            // factor can be formed, so the values stay as measured.
+            ASSERT_EQ(Y(*Step(*file, 0), c.code), 0.0F);
+        } else {
+            // The pre-shears differ, so every factor is a real scaling.
+            ASSERT_NE(Y(*Step(*file, 0), c.code), Y(*Step(*file, 2), c.code));
+            ASSERT_NE(Y(*Step(*file, 0), c.code), 0.0F);
+        }
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        ASSERT_TRUE(series.SCShearTest_ProRatingOn());
+        // The steps of one file sit in two points: the average spans both.
+        auto first = AddPoint(series, 1, {StepPoint(*file, 1), StepPoint(*file, 3)});
+        auto second = AddPoint(series, 1, {StepPoint(*file, 5), StepPoint(*lone, 1)});
+        for (qint32 k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            const float own = Y(*Step(*file, 2 * k), c.code);
+            const float factor = own != 0.0F ? average / own : 1.0F;
+            EXPECT_FLOAT_EQ(first->YVal(k), DataPointY(*StepPoint(*file, 2 * k + 1), 18) * factor);
+        }
+        EXPECT_FLOAT_EQ(first->ProRatingValue(),
+                        Y(*Step(*file, 2), c.code) != 0.0F ? average / Y(*Step(*file, 2), c.code) : 1.0F);
+        // Without a pre-shear the value stays as measured and the factor is 1.
+        EXPECT_EQ(second->YVal(1), DataPointY(*StepPoint(*lone, 1), 18));
+        EXPECT_EQ(second->ProRatingValue(), 1.0F);
+    }
+
+    SCOPED_TRACE("wall-friction points are never pro-rated");
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto wall = AddPoint(series, 3, {StepPoint(*file, 1)});
+    EXPECT_EQ(wall->YVal(0), DataPointY(*StepPoint(*file, 1), 18));
+    EXPECT_EQ(wall->ProRatingValue(), 0.0F);
+}
+
+TEST_F(SeriesPointTest, PreShearPoint)
+{
+    test::ScopedLocale c(QLocale::c());
+    auto file = Import(QStringLiteral("Shear_0004"), ShearFile(3));
+    ASSERT_TRUE(file);
+    PairSteps(*file);
+    graph.SetX1By(18, QString());
+    graph.SetYBy(18, QString());
+    graph.AveragingMethod(1);
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    for (qint32 k = 0; k < 3; ++k)
+        AddPoint(series, 1, {StepPoint(*file, 2 * k + 1)});
+    auto pre = AddPoint(series, 2, {});
+
+    auto preX = [&](qint32 k) { return Step(*file, 2 * k)->X1Value(18, QString(), nullptr, 0); };
+    auto preY = [&](qint32 k) { return Y(*Step(*file, 2 * k), 18); };
+    qint32 method = -1;
+    {
+        SCOPED_TRACE("from all shear-test points");
+        pre->CalculateSeriesPointValue(method);
+        ASSERT_EQ(pre->DataPointCount(), 3);
+        EXPECT_EQ(pre->DataPoint(2), StepPoint(*file, 4));
+        EXPECT_FLOAT_EQ(pre->XValue_Real(), (preX(0) + preX(1) + preX(2)) / 3.0F);
+        EXPECT_FLOAT_EQ(pre->YValue_Real(), (preY(0) + preY(1) + preY(2)) / 3.0F);
+        EXPECT_EQ(pre->XValue_Shifted(), pre->XValue_Real());
+        EXPECT_EQ(series.SCPreShear_NormalStress(), pre->XValue_Real());
+        EXPECT_EQ(series.SCPreShear_ShearStress(), pre->YValue_Real());
+        EXPECT_EQ(series.SCPreShear_TargetNormalStress(), Step(*file, 4)->X1Value(12, QString(), nullptr, 0));
+        QString lines;
+        for (qint32 k = 0; k < 3; ++k)
+            lines += QStringLiteral("Pre-Shears for ") + series.Point(k)->Description_List() + QStringLiteral("\t")
+                     + FormatAutoDecimals(preX(k), QStringLiteral("kPa")) + QStringLiteral("\t")
+                     + FormatAutoDecimals(preY(k), QStringLiteral("kPa")) + QStringLiteral("\r\n");
+        EXPECT_EQ(pre->SeriesPointSpecialText(),
+                  QStringLiteral("Pre-Shear Point\r\nCalculated from 3 points:\tNormal Stress (kPa)\t"
+                                 "Shear Stress (kPa)\r\n")
+                      + lines);
+        EXPECT_EQ(pre->Description_ToolTip(-1).left(27), QStringLiteral("Multiple Data Points (3):\r\n"));
+        EXPECT_EQ(pre->Description_List(), QStringLiteral("Pre-Shear Point"));
+        EXPECT_EQ(pre->SeriesID(6, QString()), QString());
+    }
+    {
+        SCOPED_TRACE("from one index");
+        series.SC_PreShearFromAverage(false);
+        series.SC_PreShearSinglePointIndex(1);
+        pre->CalculateSeriesPointValue(method);
+        ASSERT_EQ(pre->DataPointCount(), 1);
+        EXPECT_EQ(pre->XValue_Real(), preX(1));
+        EXPECT_EQ(pre->YValueStd_Real(), 0.0F);
+        EXPECT_EQ(series.SCPreShear_NormalStress(), preX(1));
+    }
+    {
+        SCOPED_TRACE("no circle 2: not translated");
+        series.SCPS_Translate(true);
+        pre->CalculateSeriesPointValue(method);
+        EXPECT_EQ(pre->XValue_Shifted(), preX(1));
+        EXPECT_EQ(pre->YValue_Shifted(), preY(1));
+        EXPECT_EQ(pre->SeriesPointSpecialTextX(), QString());
+    }
+    {
+        SCOPED_TRACE("onto circle 2 at the target stress");
+        const float t = series.SCPreShear_TargetNormalStress();
+        ASSERT_GT(t, 0.0F);
+        series.SetMohrCircles(false, 0.0F, 0.0F, true, t + 3.0F, 5.0F);
+        pre->CalculateSeriesPointValue(method);
+        EXPECT_EQ(pre->XValue_Shifted(), t);
+        EXPECT_FLOAT_EQ(pre->YValue_Shifted(), 4.0F);
+        EXPECT_EQ(pre->XValueStd_Shifted(), pre->XValueStd_Real());
+        EXPECT_EQ(pre->SeriesPointSpecialTextX(),
+                  QStringLiteral("    (Translated from:  ") + FormatAutoDecimals(preX(1), pre->X1Units())
+                      + QStringLiteral(")"));
+        series.SetMohrCircles(false, 0.0F, 0.0F, true, t + 6.0F, 5.0F); // the circle does not reach t
+        pre->CalculateSeriesPointValue(method);
+        EXPECT_EQ(pre->XValue_Shifted(), preX(1));
+        EXPECT_EQ(pre->SeriesPointSpecialTextY(), QString());
+    }
+    {
+        SCOPED_TRACE("an index beyond the points resets");
+        series.SC_PreShearSinglePointIndex(3);
+        pre->CalculateSeriesPointValue(method);
+        EXPECT_EQ(pre->XValue_Real(), 0.0F);
+        EXPECT_EQ(pre->YValue_Shifted(), 0.0F);
+        EXPECT_EQ(pre->ValCount(), 1);
+        EXPECT_EQ(series.SCPreShear_NormalStress(), 0.0F);
+        EXPECT_EQ(series.SCPreShear_ShearStress(), 0.0F);
+        EXPECT_EQ(series.SCPreShear_TargetNormalStress(), 0.0F);
+        EXPECT_EQ(pre->SeriesPointSpecialText(), QString());
+    }
+    SCOPED_TRACE("only shear-test points give pre-shear data");
+    QList<float> xs;
+    QList<float> ys;
+    qint32 count = 0;
+    float a = 7.0F, b = 7.0F, sx = 7.0F, sy = 7.0F, req = 7.0F;
+    QList<std::shared_ptr<clsDataPoint>> found;
+    EXPECT_FALSE(pre->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
+    EXPECT_TRUE(series.Point(0)->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(xs, QList<float>{preX(0)});
+    EXPECT_EQ(found.size(), 1);
+}
+
+TEST_F(SeriesPointTest, DataPointToolTips)
+{
+    test::ScopedLocale c(QLocale::c());
+    auto file = Import(QStringLiteral("Lime|Red|stone_0017"),
+                       StepsFile({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 40.0F));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    graph.SetYBy(2, QString());
+    clsSeries series;
+    series.OwnerGraph(&graph);
+
+    // Zero data points, by type.
+    struct Empty { qint32 type; const char* expected; };
+    const Empty empties[] = {{0, "No Data Points"}, {1, "No Data Points"}, {3, "No Data Points"}, {2, "special"}, {7, ""}};
+    for (const Empty& e : empties) {
+        SCOPED_TRACE(e.type);
+        auto point = AddPoint(series, e.type, {});
+        point->SeriesPointSpecialText(QStringLiteral("special"));
+        EXPECT_EQ(point->Description_ToolTip(-1), QString::fromUtf8(e.expected));
+    }
+    auto single = AddPoint(series, 0, {StepPoint(*file, 0)});
+    EXPECT_EQ(single->Description_ToolTip(-1), StepPoint(*file, 0)->Description_ToolTip());
+
+    QList<std::shared_ptr<clsDataPoint>> all;
+    for (qint32 i = 0; i < 12; ++i)
+        all.append(StepPoint(*file, i));
+    auto point = AddPoint(series, 0, all);
+    point->YValue_Real();
+    ASSERT_EQ(point->YUnits(), StepPoint(*file, 0)->YUnits(2, &graph));
+    // The file name loses its colour marker.
+    const QString name = QStringLiteral("LimeRedstone_0017");
+    float massSum = 0.0F;
+    for (qint32 i = 0; i < 12; ++i)
+        massSum += Step(*file, i)->SampleMass();
+    const QString tail = QStringLiteral("\r\nAverage Split Mass:\t") + FormatAutoDecimals(massSum / 12.0F, QStringLiteral("g"))
+                         + QStringLiteral("\r\n\r\n|Grey|Press 'D' to view Raw Data...|Grey|\t");
+    const QString more = QStringLiteral("    [...Other points not shown]\t\t\r\n");
+    struct Case { qint32 highlight; QList<qint32> shown; bool more; };
+    const Case cases[] = {
+        {-1, {0, 1, 2, 3, 4, 5, 6, 7}, true},
+        {10, {0, 1, 2, 3, 4, 5, 6, 7, 10}, true},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.highlight);
+        QString expected = QStringLiteral("Multiple Data Points (12):\r\n");
+        for (qint32 i : k.shown) {
+            const QString colour = k.highlight < 0 ? QString()
+                                   : (i == k.highlight ? QStringLiteral("|Blue|") : QStringLiteral("|Grey|"));
+            expected += colour + QString::number(i + 1) + QStringLiteral(".   ")
+                        + FormatAutoDecimals(point->YVal(i), point->YUnits()) + QStringLiteral("    ") + name + colour
+                        + QStringLiteral("\t\r\n");
+        }
+        if (k.more)
+            expected += more;
+        expected += tail;
+        EXPECT_EQ(point->Description_ToolTip(k.highlight), expected);
+    }
+
+    SCOPED_TRACE("the split mass averages the data-set values only");
+    auto user = std::make_shared<clsDataPoint>();
+    user->SetZZValues(1.0F, 2.0F, QStringLiteral("u"));
+    auto mixed = AddPoint(series, 0, {user, StepPoint(*file, 0), StepPoint(*file, 1)});
+    const QString text = mixed->Description_ToolTip(-1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Average Split Mass:\t")
+                              + FormatAutoDecimals((Step(*file, 0)->SampleMass() + Step(*file, 1)->SampleMass()) / 2.0F,
+                                                   QStringLiteral("g"))))
+        << text.toStdString();
+}
+
+TEST_F(SeriesPointTest, ListTextsSeriesIdsAndQuickValues)
+{
+    auto file = Import(QStringLiteral("Limestone_0017"), StepsFile({1, 2, 3}));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto empty = AddPoint(series, 0, {});
+    empty->Index(2);
+    EXPECT_EQ(empty->Description_List(), QStringLiteral("Series Point 3"));
+    EXPECT_EQ(empty->Description_OneLiner(), QStringLiteral("Series Point 3"));
+    EXPECT_EQ(empty->SeriesID(6, QString()), QStringLiteral("[None]"));
+    float sd = 5.0F;
+    qint32 count = 9;
+    EXPECT_EQ(empty->Quick_X1Value(64, sd, count), -1.0F);
+    EXPECT_EQ(empty->Quick_YValue(2, sd, count), -1.0F);
+    EXPECT_EQ(sd, 5.0F);
+    EXPECT_EQ(count, 0);
+    auto other = AddPoint(series, 9, {});
+    EXPECT_EQ(other->Description_List(), QString());
+
+    auto point = AddPoint(series, 0, {StepPoint(*file, 0), StepPoint(*file, 2)});
+    EXPECT_EQ(point->Description_List(), StepPoint(*file, 0)->Description_List());
+    EXPECT_EQ(point->Quick_X1Value(64, sd, count), point->XValue_Shifted());
+    EXPECT_EQ(sd, point->XValueStd_Shifted());
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(point->Quick_X1Value(2, sd, count), 2.0F);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(point->SeriesID(6, QString()), StepPoint(*file, 0)->SeriesID(6, QString()));
+
+    // User values answer their labels: repeats ignoring case count once.
+    QList<std::shared_ptr<clsDataPoint>> users;
+    for (const char* label : {"x", "X", "y"}) {
+        users.append(std::make_shared<clsDataPoint>());
+        users.back()->SetZZValues(1.0F, 1.0F, QString::fromLatin1(label));
+    }
+    auto labelled = AddPoint(series, 1, users);
+    EXPECT_EQ(labelled->SeriesID(6, QString()), QStringLiteral("x, y"));
+    clsStringList codes;
+    qint32 position = 0;
+    codes.AddStr(QStringLiteral("a"), false, position, false, 6);
+    codes.AddStr(QStringLiteral("b"), false, position, false, 9);
+    EXPECT_EQ(labelled->SeriesIDMultiple(codes, QStringLiteral("/")), QStringLiteral("x/x, y/y"));
+}
+
+TEST_F(SeriesPointTest, CalculatesOnceAfterAChange)
+{
+    auto file = Import(QStringLiteral("Limestone_0017"), StepsFile({1, 2}));
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto point = AddPoint(series, 0, {});
+    EXPECT_TRUE(point->Dirty());
+    EXPECT_EQ(point->XOrderValue(), 0.0F);
+    EXPECT_EQ(point->XOrderValueRSD(), 0.0F);
+    EXPECT_EQ(point->CalculationCount(), 0u);
+    // A zero mean gives relative deviations of 0.
+    EXPECT_EQ(point->XValueRSD_Real(), 0.0F);
+    EXPECT_EQ(point->YValueRSD(), 0.0F);
+    EXPECT_EQ(point->CalculationCount(), 1u);
+
+    point->AddDataPoint(StepPoint(*file, 0));
+    point->AddDataPoint(StepPoint(*file, 1));
+    EXPECT_TRUE(point->Dirty());
+    const quint64 before = point->CalculationCount();
+    EXPECT_EQ(point->XValue_Shifted(), 1.5F);
+    EXPECT_EQ(point->YValue_Shifted(), point->YValue_Real());
+    EXPECT_FLOAT_EQ(point->XValueRSD_Real(), point->XValueStd_Real() / 1.5F * 100.0F);
+    EXPECT_EQ(point->CalculationCount(), before + 1);
+    // The same data point again changes nothing.
+    point->AddDataPoint(StepPoint(*file, 1));
+    EXPECT_FALSE(point->Dirty());
+    EXPECT_EQ(point->XOrderValue(), point->XOrderValue());
+    EXPECT_EQ(point->ValCount(), 2);
+    EXPECT_EQ(point->CalculationCount(), before + 1);
+
+    SCOPED_TRACE("removed files take their data points, never a user value");
+    auto user = std::make_shared<clsDataPoint>();
+    user->SetZZValues(4.0F, 4.0F, QStringLiteral("u"));
+    point->AddDataPoint(user);
+    point->XValue_Real();
+    KeyedCollection<clsDataFile> removed;
+    EXPECT_FALSE(point->ProcessDataFilesRemoved(removed));
+    removed.Add(file);
+    EXPECT_TRUE(point->ProcessDataFilesRemoved(removed));
+    EXPECT_FALSE(point->Dirty());
+    ASSERT_EQ(point->DataPointCount(), 1);
+    EXPECT_EQ(point->DataPoint(0), user);
+    EXPECT_FALSE(point->ProcessDataFilesRemoved(removed));
+}
