@@ -105,6 +105,39 @@ struct ColumnStatistics
     return {minVal, minIndex, maxVal, maxIndex};
 }
 
+// Lowest and highest test time (s) of n checked sample records, with the
+// arithmetic and comparisons of the decoding, so that the values are equal.
+// Layouts up to 1.4 hold no test time: the decoded column is all 0.
+void TimeColumnRange(const char* records, qint32 n, qint32 code, qint64 recordSize, float& lo, float& hi)
+{
+    lo = 0.0F;
+    hi = 0.0F;
+    if (n < 1 || code < 18)
+        return;
+    auto at = [&](qint64 j) {
+        float v = SingleFrom(records + j * recordSize);
+        if (code == 18)
+            v = v * 1000.0F;
+        return v / 1000.0F;
+    };
+    const float first = at(0);
+    const float last = at(n - 1);
+    if (first > last) {
+        lo = last;
+        hi = first;
+    } else {
+        lo = first;
+        hi = last;
+    }
+    for (qint64 j = 0; j < n; ++j) {
+        const float v = at(j);
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
+    }
+}
+
 QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
     return PadText(c.CharsAt(offset, n), width);
@@ -1470,6 +1503,43 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
     return true;
 }
 
+void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
+{
+    minVal = 0.0F;
+    maxVal = 0.0F;
+    if (!m_SamplesPending) {
+        if (m_StreamsDeferred)
+            return; // no samples, no channels made yet
+        if (const auto t = InernalDataStream(0)) {
+            minVal = t->MinVal();
+            maxVal = t->MaxVal();
+        }
+        return;
+    }
+    // Taken by the sample check; an offset kept for the decoding moves both
+    // (float addition is monotonic, so the shifted samples have these bounds).
+    minVal = m_PendingTimeMin;
+    maxVal = m_PendingTimeMax;
+    if (m_PendingTimeOffset != 0.0F) {
+        minVal = minVal + m_PendingTimeOffset;
+        maxVal = maxVal + m_PendingTimeOffset;
+    }
+}
+
+void clsDataSet::OffsetTestTime(float offset)
+{
+    if (offset == 0.0F)
+        return;
+    if (m_SamplesPending && m_PendingTimeOffset != 0.0F)
+        DecodePendingSamples(); // a second shift adds to the decoded samples, as it would
+    if (m_SamplesPending) {
+        m_PendingTimeOffset = offset;
+    } else if (const auto t = InernalDataStream(0)) {
+        t->OffsetData(offset);
+    }
+    ValuesChanged();
+}
+
 void clsDataSet::EnsureSamplesDecoded() const
 {
     // Decoding only fills in what the step already stands for; steps are made by
@@ -1485,6 +1555,7 @@ void clsDataSet::DecodePendingSamples()
     const qint64 start = m_PendingStart;
     const qint32 n = m_PendingCount;
     const qint32 code = m_PendingCode;
+    const float timeOffset = m_PendingTimeOffset;
     ReleasePendingSamples();
     CreateStreams(n);
     // Checked at import; checked again since decoding reads raw memory.
@@ -1492,6 +1563,10 @@ void clsDataSet::DecodePendingSamples()
     if (n < 1 || !c.Seek(start) || !c.NeedCount(n, SampleRecordSize(code)))
         return;
     DecodeSamples(bytes.constData() + start, n, code);
+    // The averaging regions were found on the unshifted times, as for a step
+    // shifted after decoding.
+    if (timeOffset != 0.0F)
+        m_Streams[0]->OffsetData(timeOffset);
     if (const auto helix = DataStream(2))
         m_HelixAngle = helix->MaxVal();
     if (const auto tip = DataStream(1))
@@ -1500,6 +1575,7 @@ void clsDataSet::DecodePendingSamples()
 
 void clsDataSet::ReleasePendingSamples()
 {
+    m_PendingTimeOffset = 0.0F;
     m_PendingBytes = QByteArray();
     m_PendingStart = 0;
     m_PendingCount = 0;
@@ -1594,6 +1670,10 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_PendingCount = m_Header.SampleCount;
             m_PendingCode = code;
             m_SamplesPending = true;
+            // The test-time range is taken now, from the time column alone, so
+            // that the steps' times can be laid end to end without decoding.
+            TimeColumnRange(c.Bytes().constData() + m_SampleStart, m_PendingCount, code, SampleRecordSize(code),
+                            m_PendingTimeMin, m_PendingTimeMax);
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {
