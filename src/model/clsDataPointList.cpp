@@ -6,6 +6,7 @@
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/modXML.h"
 #include "model/clsDataPoint.h"
 #include "model/clsEqn.h"
@@ -507,6 +508,123 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         if (point)
             AppendPoint(point);
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Manage Data trees
+
+namespace {
+
+const QColor kProgramBack(222, 222, 222);
+const QColor kPointText(128, 128, 255);
+
+// Tags and colours of one point's branch; the branch stays collapsed.
+void MarkBranch(IKeyedTreeView& tree, IKeyedTreeView::Node program, IKeyedTreeView::Node second,
+                IKeyedTreeView::Node pointNode, const clsDataPoint& point, bool colourPoint)
+{
+    tree.Tag(program, QStringLiteral("1"));
+    tree.Tag(second, QStringLiteral("2"));
+    tree.Tag(pointNode, QStringLiteral("3"));
+    tree.BackColour(program, kProgramBack);
+    tree.ItemData(pointNode, point.UID());
+    if (colourPoint)
+        tree.TextColour(pointNode, kPointText);
+    const qint32 check = point.EditSelected() ? 1 : 0;
+    tree.CheckState(pointNode, check);
+    tree.StoredCheckState(pointNode, check);
+    tree.Expanded(program, false);
+    tree.Expanded(second, false);
+}
+
+QString PointKey(const clsDataPoint& point)
+{
+    return QStringLiteral("DP") + QString::number(point.UID());
+}
+
+} // namespace
+
+IKeyedTreeView::Node clsDataPointList::GetOrAddNode(IKeyedTreeView& tree, IKeyedTreeView::Node parent,
+                                                    const QString& key, const QString& text)
+{
+    const IKeyedTreeView::Node found = tree.FindNode(key);
+    if (found != IKeyedTreeView::NoNode)
+        return found;
+    return tree.AddNode(parent, key, text);
+}
+
+bool clsDataPointList::PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode, bool includeNonAutoImport) const
+{
+    tree.Clear();
+    const auto root = tree.AddNode(IKeyedTreeView::NoNode, QStringLiteral("ROOT"), QStringLiteral("Programs"));
+    tree.Tag(root, QStringLiteral("0"));
+    for (const PointPtr& point : m_Points) {
+        if (point->DataPointValueType() != clsDataPoint::KindDataSet)
+            continue;
+        const auto step = point->DataSet();
+        const clsDataFile* file = step ? step->DataFile() : nullptr;
+        // A step point without its file has no program to hang under.
+        if (!file || !(includeNonAutoImport || step->AutoImport()))
+            continue;
+        const QString programName = file->ProgramNameNoExt();
+        const auto program = GetOrAddNode(tree, root, programName, programName);
+        const QString fileName = file->DFName();
+        const QString shortDesc = step->DSShortDesc();
+        IKeyedTreeView::Node second;
+        IKeyedTreeView::Node pointNode;
+        if (fileMode) {
+            second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + fileName, fileName);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), shortDesc);
+        } else {
+            second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + shortDesc, shortDesc);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), fileName);
+        }
+        MarkBranch(tree, program, second, pointNode, *point, true);
+    }
+    tree.Expanded(root, true);
+    return true;
+}
+
+bool clsDataPointList::PlaceInTreeView_Param(IKeyedTreeView& tree, bool fileMode) const
+{
+    tree.Clear();
+    const auto root = tree.AddNode(IKeyedTreeView::NoNode, QStringLiteral("ROOT"),
+                                   GetLangString(2127, QStringLiteral("Equations")));
+    tree.Tag(root, QStringLiteral("0"));
+    const QString userDefined = QStringLiteral("[") + GetLangString(2126, QStringLiteral("User Defined"))
+                                + QStringLiteral("]");
+    for (const PointPtr& point : m_Points) {
+        if (point->DataPointValueType() != clsDataPoint::KindEquation)
+            continue;
+        const auto equation = point->Equation();
+        if (!equation)
+            continue;
+        const clsDataFile* file = equation->DataFile();
+        const QString name = equation->EquName_Current();
+        IKeyedTreeView::Node program;
+        IKeyedTreeView::Node second;
+        IKeyedTreeView::Node pointNode;
+        if (!file) {
+            // No file, program or file name: the branch names itself after the
+            // user-defined group and the point shows the equation's name.
+            program = GetOrAddNode(tree, root, userDefined, userDefined);
+            second = GetOrAddNode(tree, program, userDefined + QStringLiteral("_") + userDefined, userDefined);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), name);
+        } else {
+            const QString programName = file->ProgramNameNoExt();
+            program = GetOrAddNode(tree, root, programName, programName);
+            if (fileMode) {
+                second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + file->DFNameFull(),
+                                      file->DFName());
+                pointNode = GetOrAddNode(tree, second, PointKey(*point), name);
+            } else {
+                second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + name, name);
+                pointNode = GetOrAddNode(tree, second, PointKey(*point), file->DFName());
+            }
+        }
+        MarkBranch(tree, program, second, pointNode, *point, false);
+    }
+    tree.Expanded(root, true);
     return true;
 }
 
