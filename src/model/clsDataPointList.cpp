@@ -519,23 +519,40 @@ namespace {
 const QColor kProgramBack(222, 222, 222);
 const QColor kPointText(128, 128, 255);
 
-// Tags and colours of one point's branch; the branch stays collapsed.
-void MarkBranch(IKeyedTreeView& tree, IKeyedTreeView::Node program, IKeyedTreeView::Node second,
-                IKeyedTreeView::Node pointNode, const clsDataPoint& point, bool colourPoint)
-{
-    tree.Tag(program, QStringLiteral("1"));
-    tree.Tag(second, QStringLiteral("2"));
-    tree.Tag(pointNode, QStringLiteral("3"));
-    tree.BackColour(program, kProgramBack);
-    tree.ItemData(pointNode, point.UID());
-    if (colourPoint)
-        tree.TextColour(pointNode, kPointText);
-    const qint32 check = point.EditSelected() ? 1 : 0;
-    tree.CheckState(pointNode, check);
-    tree.StoredCheckState(pointNode, check);
-    tree.Expanded(program, false);
-    tree.Expanded(second, false);
-}
+// Tags and colours of one point's branch; the branch stays collapsed. A program
+// or second-level node is marked once, when the fill first reaches it.
+class BranchMarker {
+public:
+    BranchMarker(IKeyedTreeView& tree, bool colourPoints) : m_Tree(tree), m_ColourPoints(colourPoints) {}
+
+    void Mark(IKeyedTreeView::Node program, IKeyedTreeView::Node second, IKeyedTreeView::Node pointNode,
+              const clsDataPoint& point)
+    {
+        if (!m_Marked.contains(program)) {
+            m_Tree.Tag(program, QStringLiteral("1"));
+            m_Tree.BackColour(program, kProgramBack);
+            m_Tree.Expanded(program, false);
+            m_Marked.insert(program);
+        }
+        if (!m_Marked.contains(second)) {
+            m_Tree.Tag(second, QStringLiteral("2"));
+            m_Tree.Expanded(second, false);
+            m_Marked.insert(second);
+        }
+        m_Tree.Tag(pointNode, QStringLiteral("3"));
+        m_Tree.ItemData(pointNode, point.UID());
+        if (m_ColourPoints)
+            m_Tree.TextColour(pointNode, kPointText);
+        const qint32 check = point.EditSelected() ? 1 : 0;
+        m_Tree.CheckState(pointNode, check);
+        m_Tree.StoredCheckState(pointNode, check);
+    }
+
+private:
+    IKeyedTreeView& m_Tree;
+    bool m_ColourPoints;
+    QSet<IKeyedTreeView::Node> m_Marked;
+};
 
 QString PointKey(const clsDataPoint& point)
 {
@@ -558,6 +575,11 @@ bool clsDataPointList::PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode,
     tree.Clear();
     const auto root = tree.AddNode(IKeyedTreeView::NoNode, QStringLiteral("ROOT"), QStringLiteral("Programs"));
     tree.Tag(root, QStringLiteral("0"));
+    BranchMarker marker(tree, true);
+    // The points of a file stand together: its names are taken once per run.
+    const clsDataFile* lastFile = nullptr;
+    QString programName;
+    QString fileName;
     for (const PointPtr& point : m_Points) {
         if (point->DataPointValueType() != clsDataPoint::KindDataSet)
             continue;
@@ -566,9 +588,12 @@ bool clsDataPointList::PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode,
         // A step point without its file has no program to hang under.
         if (!file || !(includeNonAutoImport || step->AutoImport()))
             continue;
-        const QString programName = file->ProgramNameNoExt();
+        if (file != lastFile) {
+            programName = file->ProgramNameNoExt();
+            fileName = file->DFName();
+            lastFile = file;
+        }
         const auto program = GetOrAddNode(tree, root, programName, programName);
-        const QString fileName = file->DFName();
         const QString shortDesc = step->DSShortDesc();
         IKeyedTreeView::Node second;
         IKeyedTreeView::Node pointNode;
@@ -579,7 +604,7 @@ bool clsDataPointList::PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode,
             second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + shortDesc, shortDesc);
             pointNode = GetOrAddNode(tree, second, PointKey(*point), fileName);
         }
-        MarkBranch(tree, program, second, pointNode, *point, true);
+        marker.Mark(program, second, pointNode, *point);
     }
     tree.Expanded(root, true);
     return true;
@@ -593,6 +618,7 @@ bool clsDataPointList::PlaceInTreeView_Param(IKeyedTreeView& tree, bool fileMode
     tree.Tag(root, QStringLiteral("0"));
     const QString userDefined = QStringLiteral("[") + GetLangString(2126, QStringLiteral("User Defined"))
                                 + QStringLiteral("]");
+    BranchMarker marker(tree, false);
     for (const PointPtr& point : m_Points) {
         if (point->DataPointValueType() != clsDataPoint::KindEquation)
             continue;
@@ -622,7 +648,7 @@ bool clsDataPointList::PlaceInTreeView_Param(IKeyedTreeView& tree, bool fileMode
                 pointNode = GetOrAddNode(tree, second, PointKey(*point), file->DFName());
             }
         }
-        MarkBranch(tree, program, second, pointNode, *point, false);
+        marker.Mark(program, second, pointNode, *point);
     }
     tree.Expanded(root, true);
     return true;

@@ -6,6 +6,9 @@
 #include "model/clsEqnGroup.h"
 #include "model/clsEqnGroupValue.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <vector>
 
 namespace sorvala {
@@ -49,6 +52,10 @@ bool clsEqnGroups::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& f
 void clsEqnGroups::AddDataFileList(const KeyedCollection<clsDataFile>& files, qint32 codeA, qint32 codeB,
                                    const QString& textA, const QString& textB)
 {
+    // Grouping texts and names repeat from file to file: the cell once found
+    // for exactly these texts and this name is taken again, which is the cell
+    // the case-blind keyed lookup would find. Nothing is removed meanwhile.
+    QHash<QPair<QString, QString>, QHash<QString, clsEqnGroupValue*>> cellsByTexts;
     for (const auto& file : files) {
         if (!file)
             continue;
@@ -60,13 +67,20 @@ void clsEqnGroups::AddDataFileList(const KeyedCollection<clsDataFile>& files, qi
         QString subB;
         file->DFVariable_Idx(codeA, textA, grouped, kind, inError, 0, subA);
         file->DFVariable_Idx(codeB, textB, grouped, kind, inError, 0, subB);
-        for (const auto& equation : file->EquationList())
-            AddDataFile(equation->EquName_Current(), equation->Units(), subA, subB, file);
+        QHash<QString, clsEqnGroupValue*>& cells = cellsByTexts[qMakePair(subA, subB)];
+        for (const auto& equation : file->EquationList()) {
+            const QString name = equation->EquName_Current();
+            clsEqnGroupValue*& cell = cells[name];
+            if (cell)
+                cell->AddDataFile(file);
+            else
+                cell = &FileInCell(name, equation->Units(), subA, subB, file);
+        }
     }
 }
 
-bool clsEqnGroups::AddDataFile(const QString& name, const QString& units, const QString& textA, const QString& textB,
-                               const std::shared_ptr<clsDataFile>& file)
+clsEqnGroupValue& clsEqnGroups::FileInCell(const QString& name, const QString& units, const QString& textA,
+                                           const QString& textB, const std::shared_ptr<clsDataFile>& file)
 {
     const QString key = GroupKey(name);
     auto group = m_Groups.Item(key);
@@ -77,7 +91,15 @@ bool clsEqnGroups::AddDataFile(const QString& name, const QString& units, const 
         group->EquUnits(units);
         m_Groups.Add(group, key);
     }
-    group->GetGroupValue(textA, textB, true)->AddDataFile(file);
+    const auto cell = group->GetGroupValue(textA, textB, true);
+    cell->AddDataFile(file);
+    return *cell;
+}
+
+bool clsEqnGroups::AddDataFile(const QString& name, const QString& units, const QString& textA, const QString& textB,
+                               const std::shared_ptr<clsDataFile>& file)
+{
+    FileInCell(name, units, textA, textB, file);
     return false;
 }
 

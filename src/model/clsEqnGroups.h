@@ -9,6 +9,7 @@ namespace sorvala {
 
 class clsDataFile;
 class clsEqnGroup;
+class clsEqnGroupValue;
 
 // The equation groups of the index overview: for every shown equation name
 // over the session's files one group, whose cells gather the files by two
@@ -53,6 +54,10 @@ public:
     void DebugPrint() const;
 
 private:
+    // Files the file and answers the cell it is in.
+    clsEqnGroupValue& FileInCell(const QString& name, const QString& units, const QString& textA, const QString& textB,
+                                 const std::shared_ptr<clsDataFile>& file);
+
     KeyedCollection<clsEqnGroup> m_Groups;
 };
 

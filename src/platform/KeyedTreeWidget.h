@@ -10,10 +10,17 @@ namespace sorvala {
 // The keyed tree with tick boxes over a QTreeWidget: nodes are its items, found
 // by key through a hash and by handle through a list, so filling a tree of many
 // thousand nodes never searches it.
+//
+// A node added under a node that the widget already shows is held back, with
+// everything later added below it, until the tree is next looked at (a
+// structural question, expanding a shown node, showing the widget, Flush): the
+// held-back branches are built without the widget's model reporting every
+// change, then go in with one insertion per parent.
 class KeyedTreeWidget : public QTreeWidget, public IKeyedTreeView {
     Q_OBJECT
 public:
     explicit KeyedTreeWidget(QWidget* parent = nullptr);
+    ~KeyedTreeWidget() override;
 
     void Clear() override;
     Node FindNode(const QString& key) const override;
@@ -41,14 +48,28 @@ public:
     void Expanded(Node node, bool value) override;
 
     // The item of a node (nullptr for an unknown handle) and the node of an item.
+    // Items are in the widget once Flush has run.
     QTreeWidgetItem* ItemOfNode(Node node) const;
     Node NodeOfItem(const QTreeWidgetItem* item) const;
+    // Puts the held-back branches into the widget.
+    void Flush() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTreeWidgetItem* At(Node node) const;
+    // True while the item is in a held-back branch.
+    bool HeldBack(const QTreeWidgetItem* item) const;
 
-    std::vector<QTreeWidgetItem*> m_Items; // by handle; owned by the tree widget
+    std::vector<QTreeWidgetItem*> m_Items; // by handle; owned by the widget or by m_HeldBack
+    std::vector<Node> m_Parents;           // by handle
     QHash<QString, Node> m_ByKey;
+    // Branches not yet in the widget, in the order they were added, with the
+    // shown node each goes under (NoNode: top level); and the held-back nodes
+    // to expand once they are in.
+    mutable std::vector<std::pair<Node, QTreeWidgetItem*>> m_HeldBack;
+    mutable std::vector<Node> m_ExpandWhenIn;
 };
 
 } // namespace sorvala
