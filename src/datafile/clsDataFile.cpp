@@ -15,8 +15,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
-#include "foundation/modXML.h"
 #include "foundation/modUnitsOptions.h"
+#include "foundation/modXML.h"
 #include "model/clsEqn.h"
 #include "platform/modPendingMessages.h"
 
@@ -419,6 +419,13 @@ void clsDataFile::LinkDataSets()
             previous->DSNext(ds);
         previous = ds;
     }
+    m_TestTimePending = true;
+    RaiseValuesRevision();
+}
+
+void clsDataFile::LayOutTestTime()
+{
+    m_TestTimePending = false;
     // Test time end to end, Auto-Turn steps included. The ranges come from the
     // time columns alone; a step not yet decoded shifts its times when it is.
     // A step without samples has no test time: it is not moved and the next

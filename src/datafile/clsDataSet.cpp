@@ -1507,6 +1507,8 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
 {
     minVal = 0.0F;
     maxVal = 0.0F;
+    if (m_DataFile != nullptr)
+        m_DataFile->EnsureTestTimeLaidOut();
     if (!m_SamplesPending) {
         if (m_StreamsDeferred)
             return; // no samples, no channels made yet
@@ -1516,10 +1518,14 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
         }
         return;
     }
-    // Taken by the sample check; an offset kept for the decoding moves both
-    // (float addition is monotonic, so the shifted samples have these bounds).
-    minVal = m_PendingTimeMin;
-    maxVal = m_PendingTimeMax;
+    // From the time column alone (checked at import); an offset kept for the
+    // decoding moves both (float addition is monotonic, so the shifted samples
+    // have these bounds).
+    clsBinCursor c(m_PendingBytes);
+    if (m_PendingCount < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(m_PendingCount, SampleRecordSize(m_PendingCode)))
+        return;
+    TimeColumnRange(m_PendingBytes.constData() + m_PendingStart, m_PendingCount, m_PendingCode,
+                    SampleRecordSize(m_PendingCode), minVal, maxVal);
     if (m_PendingTimeOffset != 0.0F) {
         minVal = minVal + m_PendingTimeOffset;
         maxVal = maxVal + m_PendingTimeOffset;
@@ -1542,6 +1548,9 @@ void clsDataSet::OffsetTestTime(float offset)
 
 void clsDataSet::EnsureSamplesDecoded() const
 {
+    // The file's steps take their place in time before any sample is read.
+    if (m_DataFile != nullptr)
+        m_DataFile->EnsureTestTimeLaidOut();
     // Decoding only fills in what the step already stands for; steps are made by
     // make_shared and are never const objects, so the cast is sound.
     if (m_SamplesPending)
@@ -1670,10 +1679,6 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_PendingCount = m_Header.SampleCount;
             m_PendingCode = code;
             m_SamplesPending = true;
-            // The test-time range is taken now, from the time column alone, so
-            // that the steps' times can be laid end to end without decoding.
-            TimeColumnRange(c.Bytes().constData() + m_SampleStart, m_PendingCount, code, SampleRecordSize(code),
-                            m_PendingTimeMin, m_PendingTimeMax);
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {

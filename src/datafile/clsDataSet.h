@@ -349,9 +349,6 @@ private:
     qint32 m_PendingCode = 0;
     // Test-time offset to apply when the pending samples are decoded (0: none).
     float m_PendingTimeOffset = 0.0F;
-    // Test-time range of the pending samples, taken by the sample check.
-    float m_PendingTimeMin = 0.0F;
-    float m_PendingTimeMax = 0.0F;
     bool m_SamplesPending = false;
     // The channels are still to be made (a step for the reader before first use).
     bool m_StreamsDeferred = false;

@@ -9,8 +9,8 @@
 namespace sorvala {
 
 class clsDataFile;
-class clsStringList;
 class clsDataSet;
+class clsStringList;
 class clsToken;
 class clsTokenGroup;
 
