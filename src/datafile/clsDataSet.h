@@ -195,9 +195,35 @@ public:
     void CycleNumber(qint32 value) { m_CycleNumber = value; }
     qint32 FirstForceDataIndex() const { return m_FirstForceDataIndex; }
 
-    // --- descriptions
+    // --- descriptions (localised; numbers in the user's locale)
     // The name of the step's type.
     QString DSTypeText() const;
+    // The short code of the step's type ("T", "C", "FC" ...).
+    QString DSTypeShortText() const;
+    QString DirectionCarriageText() const;
+    QString DirectionCarriageTextShort() const;
+    QString DirectionSpindleText() const;
+    QString DirectionSpindleTextShort() const;
+    // Type name and running number: "Test 3".
+    QString DSShortDesc() const;
+    // One line naming the step and its set-point: "Down Test 2", "Pre-Shear (9.00 kPa)".
+    QString Description_List() const;
+    // The same, shorter for some types.
+    QString Description_ListShort() const;
+    // The step's control parameters as labelled values.
+    QString Description_Parameters() const;
+    // The list text and the name of the file: "Down Test 2 from ABC". A step
+    // without a file gives the list text alone.
+    QString Description_OneLiner() const;
+    // The multi-line tool tip of the step's data point (lines end in CR LF, a Tab
+    // between label and value, "|Grey|" colour markers). While the M key is held
+    // (the application's key-state source) it adds the file's own tool tip and
+    // the step's user variables.
+    QString Description_ToolTip() const;
+    // A user-variable slot's name and units as the step holds them: at their
+    // stored widths of 32 and 16 characters, blanks kept.
+    QString DSUserVariable_NameStored(qint32 i) const;
+    QString DSUserVariable_UnitsStored(qint32 i) const;
 
     // --- step user variables (slots 0 to 5; std::out_of_range for any other)
     // The header's count, kept within 0 to 6.
@@ -266,6 +292,15 @@ public:
     bool IO_ImportDSData(clsBinCursor& cursor, qint32 versionCode, QString& message);
 
 private:
+    // Building blocks of the descriptions: the air-velocity text (empty unless
+    // the file has air data), a set-point shown as a force or as a stress, and
+    // the stress of Flag7.
+    QString AirVelocityText(const QString& prefix, const QString& suffix) const;
+    QString ForceOrStressText(float force) const;
+    QString StressText() const;
+    QString DescriptionListOrShort(bool shortForm) const;
+    QString ToolTipTypeSection() const;
+
     // Makes the 25 channels afresh, each sized to `count` samples (not allocated).
     void CreateStreams(qint32 count);
     // The sample-block checks shared by the eager and the deferred reading: the

@@ -252,11 +252,13 @@ QString ShortestText(Real value, int maxDigits)
 
 } // namespace
 
-QString FormatWithDecimals(double value, qint32 decimals)
+namespace {
+
+QString FixedDecimalsText(const QLocale& locale, double value, qint32 decimals)
 {
     if (decimals < 0)
         decimals = 0;
-    QString text = UserLocale().toString(value, 'f', decimals);
+    QString text = locale.toString(value, 'f', decimals);
     // A value that rounds to zero shows no sign: "-0.00" in a table would look
     // like a wrong result, so the "-" goes.
     if (text.startsWith(u'-')) {
@@ -269,6 +271,19 @@ QString FormatWithDecimals(double value, qint32 decimals)
             text.remove(0, 1);
     }
     return text;
+}
+
+} // namespace
+
+QString FormatWithDecimals(double value, qint32 decimals)
+{
+    return FixedDecimalsText(UserLocale(), value, decimals);
+}
+
+QString FormatWithDecimalsGrouped(double value, qint32 decimals)
+{
+    // The locale as the user has it: its own choice whether to group digits.
+    return FixedDecimalsText(QLocale(), value, decimals);
 }
 
 QString DoubleToText(double value)

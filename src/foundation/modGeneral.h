@@ -45,12 +45,15 @@ void GetExeFileInfo(qint32& size, QDateTime& created, QString& path);
 
 // ---------------------------------------------------------------------------
 // Numbers as text. Numbers become text and text becomes numbers only through
-// these helpers: they use the user's locale (QLocale()) and never a thousands
-// separator.
+// these helpers: they use the user's locale (QLocale()) and, apart from
+// FormatWithDecimalsGrouped, never a thousands separator.
 
 // The value with a fixed number of decimals ("0.00" for 2), halves by the exact
 // binary value.
 QString FormatWithDecimals(double value, qint32 decimals);
+// The same with the digit grouping of the user's locale ("1,234.50", German
+// "1.234,50"), for values shown in descriptions and tool tips.
+QString FormatWithDecimalsGrouped(double value, qint32 decimals);
 // Shortest text that reads back as the same Double (at most 15 significant digits).
 QString DoubleToText(double value);
 // Shortest text of a Single with at most 7 significant digits (reads back as the

@@ -223,8 +223,7 @@ QString clsDataPoint::UserValueDescription() const
            + QStringLiteral(",   ") + FormatAutoDecimals(m_Y);
 }
 
-// The descriptions of a test step's point are the step's own, which the step
-// gains together with the Manage Data trees; until then a step's point has none.
+// The descriptions of a test step's point are the step's own.
 QString clsDataPoint::Description_ToolTip() const
 {
     switch (m_DataPointValueType) {
@@ -232,6 +231,8 @@ QString clsDataPoint::Description_ToolTip() const
         return m_Equation ? m_Equation->Description_ToolTip() : QString();
     case KindUserValue:
         return UserValueDescription();
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->Description_ToolTip() : QString();
     default:
         return QString();
     }
@@ -244,6 +245,8 @@ QString clsDataPoint::Description_List() const
         return m_Equation ? m_Equation->Description_List() : QString();
     case KindUserValue:
         return UserValueDescription();
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->Description_List() : QString();
     default:
         return QString();
     }
@@ -256,6 +259,8 @@ QString clsDataPoint::Description_OneLiner() const
         return m_Equation ? m_Equation->Description_OneLiner() : QString();
     case KindUserValue:
         return UserValueDescription();
+    case KindDataSet:
+        return m_DataSet ? m_DataSet->Description_OneLiner() : QString();
     default:
         return QString();
     }

@@ -6,6 +6,7 @@
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/modXML.h"
 #include "model/clsDataPoint.h"
 #include "model/clsEqn.h"
@@ -507,6 +508,149 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         if (point)
             AppendPoint(point);
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Manage Data trees
+
+namespace {
+
+const QColor kProgramBack(222, 222, 222);
+const QColor kPointText(128, 128, 255);
+
+// Tags and colours of one point's branch; the branch stays collapsed. A program
+// or second-level node is marked once, when the fill first reaches it.
+class BranchMarker {
+public:
+    BranchMarker(IKeyedTreeView& tree, bool colourPoints) : m_Tree(tree), m_ColourPoints(colourPoints) {}
+
+    void Mark(IKeyedTreeView::Node program, IKeyedTreeView::Node second, IKeyedTreeView::Node pointNode,
+              const clsDataPoint& point)
+    {
+        if (!m_Marked.contains(program)) {
+            m_Tree.Tag(program, QStringLiteral("1"));
+            m_Tree.BackColour(program, kProgramBack);
+            m_Tree.Expanded(program, false);
+            m_Marked.insert(program);
+        }
+        if (!m_Marked.contains(second)) {
+            m_Tree.Tag(second, QStringLiteral("2"));
+            m_Tree.Expanded(second, false);
+            m_Marked.insert(second);
+        }
+        m_Tree.Tag(pointNode, QStringLiteral("3"));
+        m_Tree.ItemData(pointNode, point.UID());
+        if (m_ColourPoints)
+            m_Tree.TextColour(pointNode, kPointText);
+        const qint32 check = point.EditSelected() ? 1 : 0;
+        m_Tree.CheckState(pointNode, check);
+        m_Tree.StoredCheckState(pointNode, check);
+    }
+
+private:
+    IKeyedTreeView& m_Tree;
+    bool m_ColourPoints;
+    QSet<IKeyedTreeView::Node> m_Marked;
+};
+
+QString PointKey(const clsDataPoint& point)
+{
+    return QStringLiteral("DP") + QString::number(point.UID());
+}
+
+} // namespace
+
+IKeyedTreeView::Node clsDataPointList::GetOrAddNode(IKeyedTreeView& tree, IKeyedTreeView::Node parent,
+                                                    const QString& key, const QString& text)
+{
+    const IKeyedTreeView::Node found = tree.FindNode(key);
+    if (found != IKeyedTreeView::NoNode)
+        return found;
+    return tree.AddNode(parent, key, text);
+}
+
+bool clsDataPointList::PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode, bool includeNonAutoImport) const
+{
+    tree.Clear();
+    const auto root = tree.AddNode(IKeyedTreeView::NoNode, QStringLiteral("ROOT"), QStringLiteral("Programs"));
+    tree.Tag(root, QStringLiteral("0"));
+    BranchMarker marker(tree, true);
+    // The points of a file stand together: its names are taken once per run.
+    const clsDataFile* lastFile = nullptr;
+    QString programName;
+    QString fileName;
+    for (const PointPtr& point : m_Points) {
+        if (point->DataPointValueType() != clsDataPoint::KindDataSet)
+            continue;
+        const auto step = point->DataSet();
+        const clsDataFile* file = step ? step->DataFile() : nullptr;
+        // A step point without its file has no program to hang under.
+        if (!file || !(includeNonAutoImport || step->AutoImport()))
+            continue;
+        if (file != lastFile) {
+            programName = file->ProgramNameNoExt();
+            fileName = file->DFName();
+            lastFile = file;
+        }
+        const auto program = GetOrAddNode(tree, root, programName, programName);
+        const QString shortDesc = step->DSShortDesc();
+        IKeyedTreeView::Node second;
+        IKeyedTreeView::Node pointNode;
+        if (fileMode) {
+            second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + fileName, fileName);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), shortDesc);
+        } else {
+            second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + shortDesc, shortDesc);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), fileName);
+        }
+        marker.Mark(program, second, pointNode, *point);
+    }
+    tree.Expanded(root, true);
+    return true;
+}
+
+bool clsDataPointList::PlaceInTreeView_Param(IKeyedTreeView& tree, bool fileMode) const
+{
+    tree.Clear();
+    const auto root = tree.AddNode(IKeyedTreeView::NoNode, QStringLiteral("ROOT"),
+                                   GetLangString(2127, QStringLiteral("Equations")));
+    tree.Tag(root, QStringLiteral("0"));
+    const QString userDefined = QStringLiteral("[") + GetLangString(2126, QStringLiteral("User Defined"))
+                                + QStringLiteral("]");
+    BranchMarker marker(tree, false);
+    for (const PointPtr& point : m_Points) {
+        if (point->DataPointValueType() != clsDataPoint::KindEquation)
+            continue;
+        const auto equation = point->Equation();
+        if (!equation)
+            continue;
+        const clsDataFile* file = equation->DataFile();
+        const QString name = equation->EquName_Current();
+        IKeyedTreeView::Node program;
+        IKeyedTreeView::Node second;
+        IKeyedTreeView::Node pointNode;
+        if (!file) {
+            // No file, program or file name: the branch names itself after the
+            // user-defined group and the point shows the equation's name.
+            program = GetOrAddNode(tree, root, userDefined, userDefined);
+            second = GetOrAddNode(tree, program, userDefined + QStringLiteral("_") + userDefined, userDefined);
+            pointNode = GetOrAddNode(tree, second, PointKey(*point), name);
+        } else {
+            const QString programName = file->ProgramNameNoExt();
+            program = GetOrAddNode(tree, root, programName, programName);
+            if (fileMode) {
+                second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + file->DFNameFull(),
+                                      file->DFName());
+                pointNode = GetOrAddNode(tree, second, PointKey(*point), name);
+            } else {
+                second = GetOrAddNode(tree, program, programName + QStringLiteral("_") + name, name);
+                pointNode = GetOrAddNode(tree, second, PointKey(*point), file->DFName());
+            }
+        }
+        marker.Mark(program, second, pointNode, *point);
+    }
+    tree.Expanded(root, true);
     return true;
 }
 

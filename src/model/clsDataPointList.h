@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
+#include "platform/IKeyedTreeView.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QHash>
@@ -96,6 +97,16 @@ public:
     // True when a selected step point's step is not used automatically.
     bool ContainsNonAutoImported() const;
 
+    // The Manage Data trees, rebuilt from nothing: under the root, one node per
+    // test program, then per file (file mode) or per step description / equation
+    // name (data-set mode), then the points with their ticks (EditSelected).
+    // A point's node has the tag "3" and the point's UID as its item datum,
+    // which resolves back to the point while it lives. Both return true.
+    // Step values; steps not used automatically only with includeNonAutoImport.
+    bool PlaceInTreeView_Main(IKeyedTreeView& tree, bool fileMode, bool includeNonAutoImport) const;
+    // Equation values; an equation without a file under "[User Defined]".
+    bool PlaceInTreeView_Param(IKeyedTreeView& tree, bool fileMode) const;
+
     // Debug prints into the debug log.
     void DebugPrint() const;
     void DebugPrintEdit() const;
@@ -121,6 +132,10 @@ private:
         QHash<const clsDataPoint*, qint32> ByPoint;
     };
 
+    // The node of the key, added under the parent with the text when missing
+    // (an existing node keeps its text).
+    static IKeyedTreeView::Node GetOrAddNode(IKeyedTreeView& tree, IKeyedTreeView::Node parent, const QString& key,
+                                             const QString& text);
     void AddDataSetPoint(const std::shared_ptr<clsDataSet>& dataSet, KeyedCollection<clsDataPoint>& newPoints);
     void AppendPoint(const PointPtr& point);
     void SetEditFlags(bool value);

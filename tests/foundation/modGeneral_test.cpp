@@ -427,6 +427,34 @@ TEST(NumberFormatting, ShortestTextReadsBackAsTheSameNumber)
     }
 }
 
+// Two decimals grouped as the user's locale groups digits; the plain form never groups.
+TEST(NumberText, FormatWithDecimalsGroupedFollowsTheLocale)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        double value;
+        const char* grouped;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"C", QLocale::c(), 1234.5, "1234.50", "1234.50"},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), 1234.5, "1,234.50", "1234.50"},
+        {"en_US negative", QLocale(QLocale::English, QLocale::UnitedStates), -1234567.125, "-1,234,567.13",
+         "-1234567.13"},
+        {"en_US small", QLocale(QLocale::English, QLocale::UnitedStates), 0.5, "0.50", "0.50"},
+        {"en_US negative zero", QLocale(QLocale::English, QLocale::UnitedStates), -0.001, "0.00", "0.00"},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany), 1234.5, "1.234,50", "1234,50"},
+        {"es_ES", QLocale(QLocale::Spanish, QLocale::Spain), 12345.5, "12.345,50", "12345,50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedLocale locale(c.locale);
+        EXPECT_EQ(FormatWithDecimalsGrouped(c.value, 2).toStdString(), c.grouped);
+        EXPECT_EQ(FormatWithDecimals(c.value, 2).toStdString(), c.plain);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Texts
 

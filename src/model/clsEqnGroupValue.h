@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/LiveObjectCounter.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFile;
+
+// One cell of an equation group: the files whose two grouping texts (say
+// material and vessel) are this cell's, each at most once, in the order they
+// were added. The cell keeps no values: its statistics ask the files afresh.
+class clsEqnGroupValue : public LiveCounted<clsEqnGroupValue>
+{
+public:
+    static constexpr const char* ClassName = "clsEqnGroupValue";
+
+    clsEqnGroupValue() = default;
+    clsEqnGroupValue(const clsEqnGroupValue&) = delete;
+    clsEqnGroupValue& operator=(const clsEqnGroupValue&) = delete;
+
+    // Both let go of the files.
+    void Destroy();
+    void Master_ClearSession();
+
+    QString EquName() const { return m_EquName; }
+    void EquName(const QString& value) { m_EquName = value; }
+    QString EquUnits() const { return m_EquUnits; }
+    void EquUnits(const QString& value) { m_EquUnits = value; }
+    QString EquNameAndUnits() const;
+    QString SubAStr() const { return m_SubAStr; }
+    void SubAStr(const QString& value) { m_SubAStr = value; }
+    QString SubBStr() const { return m_SubBStr; }
+    void SubBStr(const QString& value) { m_SubBStr = value; }
+
+    // Appends the file unless the cell holds that object already; always true.
+    bool AddDataFile(const std::shared_ptr<clsDataFile>& file);
+    // Removes the file; true when the cell held it.
+    bool RemoveDataFile(const clsDataFile* file);
+    qint32 DataFileCount() const { return static_cast<qint32>(m_Files.size()); }
+    // The file at a 0-based position; std::out_of_range outside the cell.
+    std::shared_ptr<clsDataFile> DataFile(qint32 index) const;
+
+    // Count, average, standard deviation (by the user's deviation mode) and
+    // coefficient of variation of the equation's value over the cell's files,
+    // and a text with one line per file. `units` receives the equation's units
+    // as the files give them; `seriesUID` names the series whose values a
+    // grouped equation gives (0: none). Outputs that nothing computes keep the
+    // caller's values. False for a cell without files.
+    bool result(float& average, float& standardDeviation, float& cvPercent, qint32& count, QString& text,
+                QString& units, qint32 seriesUID) const;
+
+private:
+    QString m_EquName;
+    QString m_EquUnits;
+    QString m_SubAStr;
+    QString m_SubBStr;
+    QList<std::shared_ptr<clsDataFile>> m_Files;
+    QSet<const clsDataFile*> m_FileSet; // the same files, for identity checks
+};
+
+} // namespace sorvala
