@@ -46,6 +46,12 @@ public:
     void SessionFileExists(bool value) { m_SessionFileExists = value; }
     bool Session_Dirty() const { return m_SessionDirty; }
     void Session_Dirty(bool value);
+    // While a session file is being loaded, and that file's version: the import
+    // analysis leaves out what an older session file brings with it.
+    bool Session_Importing() const { return m_SessionImporting; }
+    void Session_Importing(bool value) { m_SessionImporting = value; }
+    qint32 Session_SessionFileVersion() const { return m_SessionFileVersion; }
+    void Session_SessionFileVersion(qint32 value) { m_SessionFileVersion = value; }
 
     // The colour palette and the shared stock pens and brushes.
     clsStockDrawing& StockDrawing() { return *m_StockDrawing; }
@@ -81,6 +87,8 @@ private:
     QString m_SessionFileName;
     bool m_SessionFileExists = false;
     bool m_SessionDirty = false;
+    bool m_SessionImporting = false;
+    qint32 m_SessionFileVersion = 0;
 };
 
 // The process-wide application object; created on first use.

@@ -1,5 +1,6 @@
 #include "datafile/clsDataFile.h"
 
+#include "app/clsApplication.h"
 #include "app/modGlobals.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFileEquations.h"
@@ -14,6 +15,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
+#include "foundation/modUnitsOptions.h"
 #include "foundation/modXML.h"
 #include "model/clsEqn.h"
 #include "platform/modPendingMessages.h"
@@ -417,6 +419,25 @@ void clsDataFile::LinkDataSets()
             previous->DSNext(ds);
         previous = ds;
     }
+    // Test time end to end, Auto-Turn steps included. The ranges come from the
+    // time columns alone; a step not yet decoded shifts its times when it is.
+    // A step without samples has no test time: it is not moved and the next
+    // step starts where the last step with samples ended.
+    float endTime = 0.0F;
+    for (const auto& ds : m_DSList) {
+        if (ds->SampleCount() < 1)
+            continue;
+        float minVal = 0.0F;
+        float maxVal = 0.0F;
+        ds->TestTimeRange(minVal, maxVal);
+        const float offset = endTime - minVal;
+        if (offset != 0.0F) {
+            ds->OffsetTestTime(offset);
+            ds->TestTimeRange(minVal, maxVal);
+        }
+        endTime = maxVal;
+    }
+    RaiseValuesRevision();
 }
 
 void clsDataFile::FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const
@@ -446,10 +467,6 @@ void clsDataFile::Front(const DataFileFront& value)
 void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind,
                                  bool& eqnInError, qint32 seriesUID, QString& text) const
 {
-    Q_UNUSED(equationName);
-    Q_UNUSED(eqnGrouped);
-    Q_UNUSED(eqnInError);
-    Q_UNUSED(seriesUID);
     kind = 4;
     text = QString();
     switch (code) {
@@ -480,10 +497,16 @@ void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool&
     case 25: text = BladeName_Initial(); break;
     case 26: text = SingleToText(BladeDiameter_Initial()); kind = 2; break;
     case 27: text = SingleToText(BladeRadius_Initial()); kind = 2; break;
-    case 28:
-        // The value of an equation of the file found by name; the equation lookups
-        // answer it once they exist. Until then no equation is found.
+    case 28: {
+        float value = 0.0F;
+        QString units;
+        if (GetEqnValue(TrimBlanks(equationName), value, units, eqnGrouped, eqnInError, seriesUID, true,
+                        m_AnalysisTypeID)) {
+            text = SingleToText(value);
+            kind = IsNumericValue(text) ? 2 : 4;
+        }
         break;
+    }
     case 29: text = SingleToText(SplitMass()); kind = 2; break;
     case 30: {
         std::shared_ptr<clsDataSet> unused;
@@ -820,12 +843,306 @@ void clsDataFile::AssignAutoImport()
 
 void clsDataFile::ImportAnalysis()
 {
-    // The reader's own steps of the import analysis, in their places among the
-    // others: the wall-friction check before the steps are linked, the automatic
-    // use of the steps last of all.
+    // The steps in their fixed order; each works on the file's own members.
+    // The recording corrections come first, before the wall-friction check.
     CheckWallFriction();
     LinkDataSets();
+    DetermineAnalysisType();
+    // Initial mass and split height come here, before the shear pairing.
+    ImportAnalysis_Shear();
+    // The dynamic, bulk density, compressibility and pressure-drop results come
+    // here, then the aeration results and the standard descriptions, both only
+    // while SessionGatedStepsRun().
     AssignAutoImport();
+}
+
+void clsDataFile::CheckStiffnessProgram()
+{
+    if ((m_AnalysisTypeID == 0 || m_AnalysisTypeID == 16)
+        && m_ProgramString.contains(QStringLiteral("Wipe the Punch"), Qt::CaseSensitive))
+        m_AnalysisTypeID = 512;
+}
+
+void clsDataFile::DetermineAnalysisType()
+{
+    if (!m_DataSetsRead)
+        return;
+    CheckStiffnessProgram();
+    const QString lowerName = DFName().toLower();
+    if (lowerName.contains(QStringLiteral("all_in_one")) || lowerName.contains(QStringLiteral("all in one")))
+        m_AnalysisTypeID = 19;
+    if (m_AnalysisTypeID == 0) {
+        switch (OriginalProgramTypeID()) {
+        case 0: m_AnalysisTypeID = 0; break;
+        case 16: case 64: case 128: case 256: case 512: m_AnalysisTypeID = OriginalProgramTypeID(); break;
+        case 32: m_AnalysisTypeID = 33; break;
+        default: m_AnalysisTypeID = 16; break;
+        }
+        if (m_ProgramString.contains(QStringLiteral("PressureControl("), Qt::CaseSensitive)) {
+            m_AnalysisTypeID = 128;
+        } else if (m_ProgramString.contains(QStringLiteral("Info(\"Stiffness"), Qt::CaseSensitive)) {
+            m_AnalysisTypeID = 64;
+        } else {
+            // The first of the scanned variables that a step carries decides.
+            static const std::pair<const char*, qint32> scanned[] = {
+                {"Air Velocity", 17}, {"De-Aeration Cycles", 18}, {"PC Force", 33}, {"Test Force", 33}};
+            QString value;
+            QString units;
+            for (qint32 i = 1; i <= m_DSList.Count() && m_AnalysisTypeID == 0; ++i) {
+                const auto& ds = m_DSList.Item(i);
+                for (const auto& [name, type] : scanned) {
+                    if (ds->GetDSVariable(QString::fromLatin1(name), value, units)) {
+                        m_AnalysisTypeID = type;
+                        break;
+                    }
+                }
+            }
+            if (m_AnalysisTypeID == 33)
+                ClassifyShearSteps();
+        }
+    }
+    if (m_AnalysisTypeID == 0)
+        m_AnalysisTypeID = 16;
+    if (m_AnalysisTypeID == 16 && AnyDataSetHasVariable(QStringLiteral("Air Velocity")))
+        m_AnalysisTypeID = 17;
+    for (const auto& ds : m_DSList)
+        ds->ProcessDataStreams(m_AnalysisTypeID);
+    RaiseValuesRevision();
+}
+
+void clsDataFile::ClassifyShearSteps()
+{
+    QString value;
+    QString units;
+    for (const auto& ds : m_DSList) {
+        if (ds->DSType() != 0)
+            continue;
+        if (!ds->GetDSVariable(QStringLiteral("PC Force"), value, units)
+            || !ds->GetDSVariable(QStringLiteral("Hold Force"), value, units)
+            || !ds->GetDSVariable(QStringLiteral("Test Force"), value, units))
+            continue;
+        ds->DSType(14);
+        const auto p1 = ds->DSPrev();
+        const auto p2 = p1 ? p1->DSPrev() : nullptr;
+        if (!p1 || !p2)
+            continue;
+        // The instrument marks a pre-shear step in Flag2: 0 up to format 1.8, 3 after.
+        const float preShearFlag = DataFileVersion() <= 21 ? 0.0F : 3.0F;
+        if (p2->Flag2() == preShearFlag && p2->DSType() != 9) {
+            p1->DSType(13);
+            p2->DSType(12);
+            ds->SCPreShear(p2);
+        }
+    }
+}
+
+void clsDataFile::ImportAnalysis_Shear()
+{
+    PairShearSteps();
+    // The shear-cell and wall-friction placeholders follow here.
+}
+
+void clsDataFile::PairShearSteps()
+{
+    if (m_AnalysisTypeID != 33)
+        return;
+    std::shared_ptr<clsDataSet> lastPreShear;
+    std::shared_ptr<clsDataSet> lastShear;
+    qint32 pairs = 0;
+    for (const auto& ds : m_DSList) {
+        switch (ds->DSType()) {
+        case 12:
+        case 20:
+            lastPreShear = ds;
+            break;
+        case 14:
+            lastShear = ds;
+            if (lastPreShear) {
+                ++pairs;
+                ds->SCPreShear(lastPreShear);
+                lastPreShear.reset();
+            }
+            break;
+        case 22:
+            if (lastPreShear && lastPreShear->Flag2() == ds->Flag2()) {
+                ds->SCPreShear(lastPreShear);
+                lastPreShear.reset();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (pairs != 1)
+        return;
+    m_AnalysisTypeID = 35;
+    float seconds = 0.0F;
+    // Whole seconds (halves to even); a time that no whole number holds is left out.
+    if (lastShear && lastShear->TC_GetTCSeconds(seconds)) {
+        const double rounded = std::nearbyint(static_cast<double>(seconds));
+        if (std::isfinite(rounded) && std::fabs(rounded) <= 2147483647.0)
+            m_TC_Seconds = static_cast<qint32>(rounded);
+    }
+}
+
+bool clsDataFile::AnyDataSetHasVariable(const QString& name) const
+{
+    QString value;
+    QString units;
+    for (const auto& ds : m_DSList) {
+        if (ds->GetDSVariable(name, value, units))
+            return true;
+    }
+    return false;
+}
+
+KeyedCollection<clsDataSet> clsDataFile::AutoImportDataSets()
+{
+    KeyedCollection<clsDataSet> result;
+    for (const auto& ds : m_DSList) {
+        if (ds->AutoImport())
+            result.Add(ds);
+    }
+    return result;
+}
+
+bool clsDataFile::WriteImportResult(const QString& name, const QVariant& value, const QString& units, bool inError,
+                                    bool grouped, const QString& description, bool displayByDefault,
+                                    bool placeholder, const QString& family, bool scan,
+                                    std::shared_ptr<clsEqn>& equation)
+{
+    return UpdateEquationValue(name, value, units, inError, grouped, description, QStringLiteral("0.00"),
+                               displayByDefault, 0, placeholder, equation,
+                               QStringLiteral("Import Analysis - ") + family, scan);
+}
+
+bool clsDataFile::SessionGatedStepsRun() const
+{
+    const clsApplication& app = App();
+    return !(app.Session_Importing() && app.Session_SessionFileVersion() < 3);
+}
+
+// ---------------------------------------------------------------------------
+// Equations, steps and events by name or reference
+
+bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
+                              qint32& seriesUID, bool huntForSeries, qint32 analysisType) const
+{
+    // Finding the series that shows this file needs the data groups; until
+    // they exist the hunt finds none and a grouped value stays as passed.
+    Q_UNUSED(huntForSeries);
+    Q_UNUSED(analysisType);
+    const QString wanted = name.toLower();
+    const qint32 style = CurrentUnitsDisplayType();
+    for (const auto& eqn : EquationList()) {
+        if (!eqn->MatchesNameKey(wanted, style))
+            continue;
+        grouped = eqn->Grouped();
+        if (eqn->Grouped()) {
+            if (seriesUID != 0)
+                value = eqn->Result_Sng_Series(seriesUID);
+        } else {
+            value = eqn->Result_Sng();
+        }
+        units = eqn->Units();
+        inError = eqn->InError();
+        return true;
+    }
+    return false;
+}
+
+bool clsDataFile::GetDataSet_EquID(const QString& reference, std::shared_ptr<clsDataSet>& dataSet) const
+{
+    dataSet.reset();
+    if (reference.isEmpty())
+        return false;
+    const qint32 type = reference.at(0) == QLatin1Char('C') ? 1 : 0;
+    // Only a whole number names a step: E[], E[x] or T1.5 name none.
+    bool ok = false;
+    const qint32 number = QStringView(reference).mid(1).toInt(&ok);
+    if (!ok)
+        return false;
+    for (const auto& ds : m_DSList) {
+        if (ds->DSType() == type && ds->DSTypeNumber() == number) {
+            dataSet = ds;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsDataFile::GetDataSetNumber(qint32 dsType, qint32 dsNumber, std::shared_ptr<clsDataSet>& dataSet) const
+{
+    dataSet.reset();
+    for (const auto& ds : m_DSList) {
+        if (ds->DSNumber() == dsNumber && ds->DSType() == dsType) {
+            dataSet = ds;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsDataFile::Is_25mm_REP_VFR() const
+{
+    return m_AnalysisTypeID == 16 && m_DSList.Count() == 69
+           && ProgramName().toLower().contains(QStringLiteral("25mm_1c_split_rep+vfr"));
+}
+
+namespace {
+const TestEventRecord& EventAt(const QList<TestEventRecord>& events, qint32 n)
+{
+    if (n < 0 || n >= events.size())
+        throw std::out_of_range("clsDataFile: test event outside 0 to TestEvent_Count - 1");
+    return events.at(n);
+}
+} // namespace
+
+QDateTime clsDataFile::TestEvent_EventDataTime(qint32 n) const
+{
+    return EventAt(m_TestEvents, n).EventDateTime;
+}
+
+qint32 clsDataFile::TestEvent_EventType(qint32 n) const
+{
+    return EventAt(m_TestEvents, n).EventType;
+}
+
+QString clsDataFile::TestEvent_EventTypeText(qint32 n) const
+{
+    return TestEventName(EventAt(m_TestEvents, n).EventType);
+}
+
+QString clsDataFile::TestEvent_EventNotes(qint32 n) const
+{
+    return EventAt(m_TestEvents, n).EventNotes;
+}
+
+QString clsDataFile::Description_ToolTip() const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    auto line = [&](qint32 id, const char* english, const QString& value) {
+        return GetLangString(id, QString::fromLatin1(english)) + QStringLiteral(":\t") + value + crlf;
+    };
+    QString text;
+    text += line(2102, "Instrument",
+                 InstrumentSerialNumberText() + QStringLiteral("  (TZ Version: ") + TZVersionFull()
+                     + QStringLiteral(")"));
+    text += line(2103, "Program", ProgramNameNoExt());
+    text += line(2104, "Operator", UserName());
+    text += line(2105, "Initial Vessel", VesselName_Initial());
+    text += line(2106, "Starting Blade", BladeName_Initial());
+    if (!m_TestEvents.isEmpty()) {
+        text += crlf;
+        text += GetLangString(2107, QStringLiteral("Test Events")) + crlf;
+        for (const TestEventRecord& event : m_TestEvents) {
+            const QString tag = TestEventSeverityTag(event.EventType);
+            text += tag + TestEventName(event.EventType) + tag + QStringLiteral("\t") + TrimBlanks(event.EventNotes)
+                    + crlf;
+        }
+    }
+    StripSuffix(text, crlf);
+    return text;
 }
 
 bool clsDataFile::IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message)

@@ -216,7 +216,8 @@ public:
     bool ConstantAirVelocity(float& velocity) const;
     void CalculateCycleNumbers();
     // Links the steps in file order, passing over Auto-Turn steps (type 2), which
-    // stay unlinked.
+    // stay unlinked, then lays the steps' test times end to end: each step starts
+    // where the one before it ended, the first at 0. Decodes no samples.
     void LinkDataSets();
     // The split height and its step, once the split analysis has found them; a
     // height of 0 until then.
@@ -251,6 +252,52 @@ public:
     void CheckWallFriction();
     void AssignAutoImport();
 
+    // --- equations, steps and events by name or reference
+    // The value of the first equation (in list order) whose name, name with
+    // units or original name with units matches `name` without regard to case.
+    // A grouped equation answers its value for the series `seriesUID` (0: none;
+    // with none and `huntForSeries` the series that shows this file is looked
+    // for, and handed back when found); without a series its value stays as
+    // passed. False, changing nothing, when no equation matches.
+    bool GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
+                     qint32& seriesUID, bool huntForSeries, qint32 analysisType) const;
+    // A step reference of the equation language: "C" and a number is that
+    // Conditioning step, any other letter and a number that Test step (by
+    // DSTypeNumber). False, with `dataSet` empty, for a step the file lacks or a
+    // reference whose rest is not a whole number.
+    bool GetDataSet_EquID(const QString& reference, std::shared_ptr<clsDataSet>& dataSet) const;
+    // The first step of a type with a step number; `dataSet` empty when none.
+    bool GetDataSetNumber(qint32 dsType, qint32 dsNumber, std::shared_ptr<clsDataSet>& dataSet) const;
+    // The 25 mm Rep+VFR dynamic test: 69 steps and its program name.
+    bool Is_25mm_REP_VFR() const;
+    qint32 TestEvent_Count() const { return static_cast<qint32>(m_TestEvents.size()); }
+    // Event n, 0 to TestEvent_Count() - 1 (std::out_of_range for any other).
+    QDateTime TestEvent_EventDataTime(qint32 n) const;
+    qint32 TestEvent_EventType(qint32 n) const;
+    QString TestEvent_EventTypeText(qint32 n) const;
+    // The notes as stored, trailing blanks included.
+    QString TestEvent_EventNotes(qint32 n) const;
+    // Instrument, program, operator, vessel and blade, then the test events with
+    // their severity colour tags; lines end with CR LF, label and value are
+    // separated by a Tab.
+    QString Description_ToolTip() const;
+
+    // --- helpers of the import analysis and its result families
+    // True as soon as one step (file order) has a step variable of that name.
+    bool AnyDataSetHasVariable(const QString& name) const;
+    // The steps in automatic use, in file order (a new collection).
+    KeyedCollection<clsDataSet> AutoImportDataSets();
+    // Writes one derived result as an equation of the file the way every result
+    // of the import analysis is written: display format "0.00", no series, the
+    // source "Import Analysis - " and the family.
+    bool WriteImportResult(const QString& name, const QVariant& value, const QString& units, bool inError,
+                           bool grouped, const QString& description, bool displayByDefault, bool placeholder,
+                           const QString& family, bool scan, std::shared_ptr<clsEqn>& equation);
+    // Whether the steps of the import analysis that a session file of an older
+    // version brings with it run: not while a session file below version 3 is
+    // being loaded.
+    bool SessionGatedStepsRun() const;
+
     // --- writing
     // Writes the front as held (preamble, header, vessel, blade) over the front of
     // the file at `path` (a copy of the file read), leaving every later byte as it
@@ -277,6 +324,15 @@ private:
     bool ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message);
     void AddAnalysisMacro(const clsBinCursor& cursor, qint64 at);
     void ImportAnalysis();
+    // The analysis type, the channels of every step for it (the user-variable
+    // count follows from the header's names whenever it is asked).
+    void DetermineAnalysisType();
+    void CheckStiffnessProgram();
+    void ClassifyShearSteps();
+    // Shear steps paired with their pre-shear steps; one pair makes a
+    // time-consolidation file (type 35).
+    void ImportAnalysis_Shear();
+    void PairShearSteps();
     void DestroyEquations();
 
     DataFileFront m_Front;

@@ -1470,6 +1470,78 @@ bool clsDataSet::IO_ImportDSData(clsBinCursor& c, qint32 code, QString& message)
     return true;
 }
 
+void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
+{
+    minVal = 0.0F;
+    maxVal = 0.0F;
+    if (!m_SamplesPending) {
+        if (m_StreamsDeferred)
+            return; // no samples, no channels made yet
+        if (const auto t = InernalDataStream(0)) {
+            minVal = t->MinVal();
+            maxVal = t->MaxVal();
+        }
+        return;
+    }
+    const qint32 n = m_PendingCount;
+    const qint32 code = m_PendingCode;
+    const qint64 recordSize = SampleRecordSize(code);
+    clsBinCursor c(m_PendingBytes);
+    if (n < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(n, recordSize))
+        return;
+    float lo = 0.0F;
+    float hi = 0.0F;
+    // Layouts up to 1.4 hold no test time: the decoded column is all 0.
+    if (code >= 18) {
+        const char* p = m_PendingBytes.constData() + m_PendingStart;
+        // The same arithmetic as the decoding, so that the values are equal.
+        auto at = [&](qint64 j) {
+            float v = SingleFrom(p + j * recordSize);
+            if (code == 18)
+                v = v * 1000.0F;
+            return v / 1000.0F;
+        };
+        // The same comparisons as the decoding's statistics.
+        const float first = at(0);
+        const float last = at(n - 1);
+        if (first > last) {
+            lo = last;
+            hi = first;
+        } else {
+            lo = first;
+            hi = last;
+        }
+        for (qint64 j = 0; j < n; ++j) {
+            const float v = at(j);
+            if (v < lo)
+                lo = v;
+            if (v > hi)
+                hi = v;
+        }
+    }
+    // An offset kept for the decoding moves both (float addition is monotonic).
+    if (m_PendingTimeOffset != 0.0F) {
+        lo = lo + m_PendingTimeOffset;
+        hi = hi + m_PendingTimeOffset;
+    }
+    minVal = lo;
+    maxVal = hi;
+}
+
+void clsDataSet::OffsetTestTime(float offset)
+{
+    if (offset == 0.0F)
+        return;
+    if (m_SamplesPending && m_PendingTimeOffset != 0.0F)
+        DecodePendingSamples(); // a second shift adds to the decoded samples, as it would
+    if (m_SamplesPending) {
+        m_PendingTimeOffset = offset;
+    } else if (const auto t = InernalDataStream(0)) {
+        t->OffsetData(offset);
+    }
+    ValuesChanged();
+}
+
 void clsDataSet::EnsureSamplesDecoded() const
 {
     // Decoding only fills in what the step already stands for; steps are made by
@@ -1485,6 +1557,7 @@ void clsDataSet::DecodePendingSamples()
     const qint64 start = m_PendingStart;
     const qint32 n = m_PendingCount;
     const qint32 code = m_PendingCode;
+    const float timeOffset = m_PendingTimeOffset;
     ReleasePendingSamples();
     CreateStreams(n);
     // Checked at import; checked again since decoding reads raw memory.
@@ -1492,6 +1565,10 @@ void clsDataSet::DecodePendingSamples()
     if (n < 1 || !c.Seek(start) || !c.NeedCount(n, SampleRecordSize(code)))
         return;
     DecodeSamples(bytes.constData() + start, n, code);
+    // The averaging regions were found on the unshifted times, as for a step
+    // shifted after decoding.
+    if (timeOffset != 0.0F)
+        m_Streams[0]->OffsetData(timeOffset);
     if (const auto helix = DataStream(2))
         m_HelixAngle = helix->MaxVal();
     if (const auto tip = DataStream(1))
@@ -1500,6 +1577,7 @@ void clsDataSet::DecodePendingSamples()
 
 void clsDataSet::ReleasePendingSamples()
 {
+    m_PendingTimeOffset = 0.0F;
     m_PendingBytes = QByteArray();
     m_PendingStart = 0;
     m_PendingCount = 0;

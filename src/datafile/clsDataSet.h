@@ -146,6 +146,16 @@ public:
     // samples; samples decoded later keep these flags.
     void ProcessDataStreams(qint32 tAnalysisTypeID);
     bool DataImported() const { return m_DataImported; }
+    // Lowest and highest sample of the test-time channel (seconds), as the
+    // decoded channel would hold them; a step whose samples wait to be decoded
+    // reads them from its time column alone, decoding nothing.
+    void TestTimeRange(float& minVal, float& maxVal) const;
+    // Adds an offset to every test-time sample (each sum a 32-bit float) and
+    // recomputes that channel's statistics. A step whose samples wait to be
+    // decoded keeps the offset and applies it when they are decoded, after the
+    // averaging regions are found, so the step ends up as if it had been
+    // shifted after decoding.
+    void OffsetTestTime(float offset);
     qint64 SampleStart() const { return m_SampleStart; }
 
     // --- links
@@ -302,6 +312,8 @@ private:
     qint64 m_PendingStart = 0;
     qint32 m_PendingCount = 0;
     qint32 m_PendingCode = 0;
+    // Test-time offset to apply when the pending samples are decoded (0: none).
+    float m_PendingTimeOffset = 0.0F;
     bool m_SamplesPending = false;
     // The channels are still to be made (a step for the reader before first use).
     bool m_StreamsDeferred = false;

@@ -1,5 +1,6 @@
 #include "model/clsEqn.h"
 #include "foundation/modGeneral.h"
+#include "app/modBrintelDebugLogger.h"
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
@@ -252,6 +253,7 @@ bool clsEqn::SetSingleVal(float value, const QString& name, const QString& units
     m_EquStr = SingleToText(value);
     m_EquName_Original = name;
     m_Units = units;
+    m_NameKeyStyle = -1;
     m_DisplayFormat = displayFormat;
     m_DataFile = dataFile;
     return true;
@@ -263,6 +265,7 @@ bool clsEqn::BuildTokenList(const QString& expression, const QString& name, cons
     m_EquStr = expression;
     m_EquName_Original = name;
     m_Units = units;
+    m_NameKeyStyle = -1;
     m_DisplayFormat = displayFormat;
     m_DataFile = dataFile;
 
@@ -343,9 +346,44 @@ float clsEqn::Result_Sng() const
 {
     if (m_Grouped)
         return 0.0F;
-    if (m_TokenTree)
-        return m_TokenTree->Result_Sng();
+    if (m_TokenTree) {
+        // A result that is not a finite number reaches no sum and no format: it
+        // reads 0 and the equation reads as in error until a finite result.
+        bool nonFinite = false;
+        const float value = m_TokenTree->Value(nonFinite);
+        m_LastValueNonFinite = nonFinite;
+        return nonFinite ? 0.0F : value;
+    }
     return SingleFromText(m_EquStr);
+}
+
+void clsEqn::GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const
+{
+    if (m_TokenTree)
+        m_TokenTree->GetDataSetList(dataSets);
+}
+
+void clsEqn::DebugPrintTokens() const
+{
+    if (!DebugLogActive())
+        return;
+    DebugLog(QStringLiteral("Equation '") + EquName_Current() + QStringLiteral("': ") + EquStr());
+    if (m_TokenTree)
+        m_TokenTree->DebugPrintTokens(1);
+}
+
+bool clsEqn::MatchesNameKey(const QString& lowerName, qint32 unitsStyle) const
+{
+    if (m_NameKeyStyle != unitsStyle) {
+        const QString current = EquName_Current();
+        const QString original = EquName_Original();
+        const QString units = Units();
+        m_KeyNameCurrent = current.toLower();
+        m_KeyNameAndUnits = (units.isEmpty() ? current : TitleWithUnits(current, units, unitsStyle)).toLower();
+        m_KeyNameAndUnitsOriginal = (units.isEmpty() ? original : TitleWithUnits(original, units, unitsStyle)).toLower();
+        m_NameKeyStyle = unitsStyle;
+    }
+    return lowerName == m_KeyNameAndUnits || lowerName == m_KeyNameAndUnitsOriginal || lowerName == m_KeyNameCurrent;
 }
 
 float clsEqn::Result_Sng(const QList<qint32>& seriesUIDs) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
 #include "platform/clsObjectRegistry.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 namespace sorvala {
 
 class clsDataFile;
+class clsDataSet;
 class clsStringList;
 class clsToken;
 class clsTokenGroup;
@@ -49,11 +51,11 @@ public:
     QString EquNameAndUnits_Original() const;
     // The text getters return the stored text without leading and trailing blanks.
     QString EquName_Original() const;
-    void EquName_Original(const QString& value) { m_EquName_Original = value; }
+    void EquName_Original(const QString& value) { m_EquName_Original = value; m_NameKeyStyle = -1; }
     QString EquName_New() const;
-    void EquName_New(const QString& value) { m_EquName_New = value; }
+    void EquName_New(const QString& value) { m_EquName_New = value; m_NameKeyStyle = -1; }
     QString Units() const;
-    void Units(const QString& value) { m_Units = value; }
+    void Units(const QString& value) { m_Units = value; m_NameKeyStyle = -1; }
     QString EquStr() const;
     void EquStr(const QString& value) { m_EquStr = value; }
     QString DisplayFormat() const;
@@ -64,7 +66,11 @@ public:
     // The file the equation belongs to (not owned; the file owns its equations).
     clsDataFile* DataFile() const { return m_DataFile; }
     void DataFile(clsDataFile* value) { m_DataFile = value; }
-    bool InError() const { return m_InError; }
+    // In error as read: the flag its creator set, or a last evaluation whose
+    // result was not a finite number (its value then reads 0).
+    bool InError() const { return m_InError || m_LastValueNonFinite; }
+    // The flag as its creator set it: what is saved.
+    bool InErrorFlag() const { return m_InError; }
     void InError(bool value) { m_InError = value; }
     bool Grouped() const { return m_Grouped; }
     void Grouped(bool value) { m_Grouped = value; }
@@ -87,6 +93,17 @@ public:
     std::shared_ptr<clsTokenGroup> TokenTree() const { return m_TokenTree; }
 
     bool GetTokenAtPosition(qint32 position, std::shared_ptr<clsToken>& token) const;
+    // Adds every step the expression refers to, once each, in the order of the
+    // text; nothing without a token tree.
+    void GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const;
+    // Writes the token tree, one token a line, to the debug log.
+    void DebugPrintTokens() const;
+
+    // Whether a lower-cased name names this equation: its name with units, its
+    // original name with units or its shown name, joined in units style
+    // `unitsStyle`. The lower-cased texts are kept until the names, the units
+    // or the style change.
+    bool MatchesNameKey(const QString& lowerName, qint32 unitsStyle) const;
 
     // The value: the tree's value, else EquStr as a number; for a per-series
     // equation the value of the last listed series that has one (0 when none).
@@ -142,6 +159,13 @@ private:
     std::shared_ptr<clsTokenGroup> m_TokenTree;
     qint32 m_EqnType = 0;
     qint32 m_TokenListErrorPos = 0;
+    // The last evaluation of the token tree gave no finite number.
+    mutable bool m_LastValueNonFinite = false;
+    // Lower-cased name keys and the units style they were made in (-1: none).
+    mutable qint32 m_NameKeyStyle = -1;
+    mutable QString m_KeyNameAndUnits;
+    mutable QString m_KeyNameAndUnitsOriginal;
+    mutable QString m_KeyNameCurrent;
 };
 
 } // namespace sorvala

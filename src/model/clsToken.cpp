@@ -2,6 +2,8 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
 #include "model/clsEqn.h"
 
 namespace sorvala {
@@ -72,12 +74,82 @@ float clsToken::Result_Sng() const
     }
 }
 
+std::shared_ptr<clsDataSet> clsToken::ReferencedDataSet() const
+{
+    const clsEqn* eqn = OwnerEqn();
+    const clsDataFile* file = eqn ? eqn->DataFile() : nullptr;
+    if (!file)
+        return nullptr;
+    const QString reference = m_ParameterList.isEmpty() ? QString() : m_ParameterList.first();
+    std::shared_ptr<clsDataSet> dataSet;
+    file->GetDataSet_EquID(reference, dataSet);
+    return dataSet;
+}
+
 float clsToken::FunctionValue() const
 {
     // A function reads a result of one test step of the equation's own data
     // file. Without a step to read (unknown name, no file, no such step) it
-    // counts as the factor 1. The step lookup joins with the data-set model.
-    return 1.0F;
+    // counts as the factor 1.
+    qint32 code = 0;
+    if (m_ValueStr == QLatin1String("E"))
+        code = 2;
+    else if (m_ValueStr == QLatin1String("ET"))
+        code = 3;
+    else if (m_ValueStr == QLatin1String("EF"))
+        code = 4;
+    else if (m_ValueStr == QLatin1String("PM"))
+        code = 16;
+    else
+        return 1.0F;
+    const std::shared_ptr<clsDataSet> dataSet = ReferencedDataSet();
+    if (!dataSet)
+        return 1.0F;
+    float lo = -1.0F;
+    float hi = -1.0F;
+    return dataSet->YValue(code, lo, hi, 0);
+}
+
+void clsToken::GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const
+{
+    if (m_TokenType != TokenKindFunction)
+        return;
+    if (std::shared_ptr<clsDataSet> dataSet = ReferencedDataSet())
+        CollectionAddUnique(dataSets, std::move(dataSet));
+}
+
+QString clsToken::TokenBody(bool name) const
+{
+    switch (m_TokenType) {
+    case TokenKindUnknown: return QStringLiteral("? Unknown ?");
+    case TokenKindFunction:
+        return name ? QStringLiteral("Func[  ") + m_ValueStr + QStringLiteral("(") + m_Parameters + QStringLiteral(")  ]")
+                    : QStringLiteral("F[x]:  ") + m_ValueStr + QStringLiteral("  ") + m_Parameters + QStringLiteral("  ");
+    case TokenKindConstant:
+        return name ? QStringLiteral("Const(") + SingleToText(m_ValueSng) + QStringLiteral(")") : SingleToText(m_ValueSng);
+    case TokenKindString:
+        return name ? QStringLiteral("Str(") + m_ValueStr + QStringLiteral(")") : m_ValueStr;
+    case TokenKindOpenBracket: return name ? QStringLiteral("[") : QStringLiteral("(");
+    case TokenKindCloseBracket: return name ? QStringLiteral("]") : QStringLiteral(")");
+    case TokenKindPower: return name ? QStringLiteral("Power Of") : QStringLiteral("^");
+    case TokenKindDivide: return name ? QStringLiteral("Divide") : QStringLiteral("/");
+    case TokenKindMultiply: return name ? QStringLiteral("Multiply") : QStringLiteral("*");
+    case TokenKindAdd: return name ? QStringLiteral("Add") : QStringLiteral("+");
+    case TokenKindSubtract: return name ? QStringLiteral("Subtract") : QStringLiteral("-");
+    default: return QString();
+    }
+}
+
+QString clsToken::TokenSymbol() const
+{
+    return QStringLiteral("Pos (") + QStringLiteral("%1").arg(m_StartPos, 3, 10, QLatin1Char('0'))
+           + QStringLiteral(")") + QString(15, QLatin1Char(' ')) + TokenBody(false);
+}
+
+QString clsToken::TokenName() const
+{
+    return TokenBody(true) + QString(24, QLatin1Char(' ')) + QStringLiteral("Pos (") + QString::number(m_StartPos)
+           + QStringLiteral(")");
 }
 
 } // namespace sorvala

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
 #include "model/clsTokenItem.h"
 
 #include <QString>
@@ -6,6 +7,7 @@
 
 namespace sorvala {
 
+class clsDataSet;
 class clsEqn;
 
 // One token of an expression: a function such as E[T3], a constant, an operator
@@ -54,11 +56,23 @@ public:
     // Function: its value (negated when asked); constant: ValueSng; else 0.
     float Result_Sng() const override;
 
+    // A function token adds the step its first parameter refers to (when the
+    // equation's file has it and the collection does not hold it yet).
+    void GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const;
+
+    // Diagnostic texts: the position and the token's symbol, and the token's
+    // name and position.
+    QString TokenSymbol() const;
+    QString TokenName() const;
+
     clsToken* AsToken() override { return this; }
     const clsToken* AsToken() const override { return this; }
 
 private:
     float FunctionValue() const;
+    // The step of the first parameter in the equation's file; null when none.
+    std::shared_ptr<clsDataSet> ReferencedDataSet() const;
+    QString TokenBody(bool name) const;
 
     qint32 m_StartPos = 0;
     qint32 m_EndPos = 0;

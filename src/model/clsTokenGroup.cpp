@@ -1,5 +1,6 @@
 #include "model/clsTokenGroup.h"
 
+#include "app/modBrintelDebugLogger.h"
 #include "model/clsEqn.h"
 #include "model/clsToken.h"
 
@@ -116,32 +117,71 @@ bool clsTokenGroup::MoveToSubGroup(qsizetype index, qsizetype count, qint32* fai
 
 float clsTokenGroup::Result_Sng() const
 {
+    bool nonFinite = false;
+    const float value = Value(nonFinite);
+    return nonFinite ? 0.0F : value;
+}
+
+float clsTokenGroup::Value(bool& nonFinite) const
+{
+    auto checked = [&nonFinite](float v) {
+        if (!std::isfinite(v))
+            nonFinite = true;
+        return v;
+    };
     switch (m_Tokens.size()) {
     case 1:
-        return m_Tokens.at(0)->Result_Sng();
-    case 2:
+        return m_Tokens.at(0)->Value(nonFinite);
+    case 2: {
         // Operands side by side multiply.
-        return m_Tokens.at(0)->Result_Sng() * m_Tokens.at(1)->Result_Sng();
+        const float left = m_Tokens.at(0)->Value(nonFinite);
+        const float right = m_Tokens.at(1)->Value(nonFinite);
+        return checked(left * right);
+    }
     case 3: {
-        const float left = m_Tokens.at(0)->Result_Sng();
-        const float right = m_Tokens.at(2)->Result_Sng();
+        const float left = m_Tokens.at(0)->Value(nonFinite);
+        const float right = m_Tokens.at(2)->Value(nonFinite);
         switch (m_Tokens.at(1)->TokenType()) {
         case TokenKindPower:
-            return static_cast<float>(std::pow(static_cast<double>(left), static_cast<double>(right)));
+            return checked(static_cast<float>(std::pow(static_cast<double>(left), static_cast<double>(right))));
         case TokenKindDivide:
-            return right == 0.0F ? 0.0F : left / right;
+            return checked(right == 0.0F ? 0.0F : left / right);
         case TokenKindMultiply:
-            return left * right;
+            return checked(left * right);
         case TokenKindAdd:
-            return left + right;
+            return checked(left + right);
         case TokenKindSubtract:
-            return left - right;
+            return checked(left - right);
         default:
             return 0.0F;
         }
     }
     default:
         return 0.0F;
+    }
+}
+
+bool clsTokenGroup::GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const
+{
+    for (const TokenItemPtr& item : m_Tokens) {
+        if (const clsTokenGroup* group = item->AsGroup())
+            group->GetDataSetList(dataSets);
+        else if (const clsToken* token = item->AsToken(); token && token->TokenType() == TokenKindFunction)
+            token->GetDataSetList(dataSets);
+    }
+    return false;
+}
+
+void clsTokenGroup::DebugPrintTokens(qint32 depth) const
+{
+    const QString indent(depth * 4, QLatin1Char(' '));
+    DebugLog(indent + QStringLiteral("Group (level ") + QString::number(m_Level) + QStringLiteral(", ")
+             + QString::number(m_Tokens.size()) + QStringLiteral(" items)"));
+    for (const TokenItemPtr& item : m_Tokens) {
+        if (const clsTokenGroup* group = item->AsGroup())
+            group->DebugPrintTokens(depth + 1);
+        else if (const clsToken* token = item->AsToken())
+            DebugLog(indent + QStringLiteral("    ") + token->TokenSymbol());
     }
 }
 

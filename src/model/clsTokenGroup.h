@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
 #include "model/clsTokenItem.h"
 
 #include <QList>
@@ -6,6 +7,7 @@
 
 namespace sorvala {
 
+class clsDataSet;
 class clsEqn;
 
 // A group of tokens and sub-groups in expression order. After grouping a group
@@ -38,7 +40,18 @@ public:
 
     // The value of the group: one item its value, two items their product,
     // three with an operator in the middle the operation, anything else 0.
+    // A group whose arithmetic meets a value that is not a finite number
+    // (beyond the Single range, 0 to a negative power, a root of a negative
+    // number) is worth 0.
     float Result_Sng() const override;
+    float Value(bool& nonFinite) const override;
+
+    // Adds the steps that the functions of the group and its sub-groups refer
+    // to, each once, in expression order. Always false.
+    bool GetDataSetList(KeyedCollection<clsDataSet>& dataSets) const;
+    // Writes the tokens of the group and its sub-groups to the debug log,
+    // indented by their level.
+    void DebugPrintTokens(qint32 depth = 0) const;
 
     // The token whose text covers a 1-based position (StartPos <= position < EndPos).
     bool GetTokenAtPosition(qint32 position, std::shared_ptr<clsToken>& token) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <cmath>
 #include <memory>
 
 namespace sorvala {
@@ -30,6 +31,15 @@ public:
     virtual ~clsTokenItem() = default;
     virtual qint32 TokenType() const = 0;
     virtual float Result_Sng() const = 0;
+    // The value, setting nonFinite (never clearing it) when the value or any
+    // value met on the way to it is not a finite number.
+    virtual float Value(bool& nonFinite) const
+    {
+        const float v = Result_Sng();
+        if (!std::isfinite(v))
+            nonFinite = true;
+        return v;
+    }
     virtual clsToken* AsToken() { return nullptr; }
     virtual const clsToken* AsToken() const { return nullptr; }
     virtual clsTokenGroup* AsGroup() { return nullptr; }

@@ -111,6 +111,10 @@ std::unique_ptr<clsDataFile> ImportEagerly(const QByteArray& bytes)
         EXPECT_EQ(read, ds->SampleCount() > 0) << dataMessage.toStdString();
     }
     file->LinkDataSets();
+    // The channels decided for the analysis type the import finds.
+    auto imported = ImportLazily(bytes);
+    for (const auto& ds : file->DSList())
+        ds->ProcessDataStreams(imported->AnalysisTypeID());
     return file;
 }
 

@@ -3,6 +3,7 @@
 // accumulated energies, the last-2-seconds averages with the permeability, the
 // bulk-density channel (all float32, bit for bit), and the least-squares slopes
 // against numpy.polyfit.
+#include "model/clsEqn.h"
 #include "support/PythonOracle.h"
 
 #include "DataFileTestSupport.h"
@@ -310,6 +311,24 @@ TEST(StepValuesOracle, EnergiesAveragesPermeabilityAndBulkDensityAgreeBitForBit)
     expectSame(y37, answers[QStringLiteral("y37")]);
     expectSame(y38, answers[QStringLiteral("y38")]);
     EXPECT_NE(y37[2], y38[2]); // the Conditioning step counts in one of them only
+
+    // An equation's E of a step reference is that step's total energy; a
+    // negated one its negation.
+    const char* references[] = {"T1", "C1", "T2"};
+    for (qint32 k = 0; k < 3; ++k) {
+        SCOPED_TRACE(references[k]);
+        for (bool negated : {false, true}) {
+            const QString text = (negated ? QStringLiteral("-E[") : QStringLiteral("E["))
+                                 + QString::fromLatin1(references[k]) + QStringLiteral("]");
+            std::shared_ptr<clsEqn> eqn;
+            file->UpdateEquationValue(QStringLiteral("Energy ") + text, text, QString(), false, false, QString(),
+                                      QStringLiteral("0.00"), true, 0, false, eqn, QStringLiteral("test"), false);
+            ASSERT_TRUE(eqn);
+            const float value = eqn->Result_Sng();
+            expectSame({negated ? -value : value}, answers[QStringLiteral("y2_") + QString::number(k)]);
+            EXPECT_GT(negated ? -value : value, 0.0F);
+        }
+    }
 }
 
 TEST(StepValuesOracle, LeastSquaresSlopesAgreeWithPolyfit)

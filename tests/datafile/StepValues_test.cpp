@@ -632,7 +632,7 @@ TEST(StepValues, AvailabilityByAnalysisTypeAndFile)
     EXPECT_TRUE(file->DataStreamAvailable(16));
     EXPECT_TRUE(Step(*file, 0)->InernalDataStream(1)->Available());
     // A step on which nothing was decided keeps the recorded channels available.
-    auto plain = Import(b);
+    auto plain = test::ReadBuilt(b);
     for (qint32 type = 0; type < 25; ++type)
         EXPECT_EQ(Step(*plain, 0)->InernalDataStream(type)->Available(), type <= 9) << type;
 }

@@ -167,8 +167,10 @@ TEST(clsDataFileImport, StepsAreNumberedByType)
 TEST(clsDataFileImport, WallFrictionCheck)
 {
     struct Case { qint32 programType; QList<qint16> types; qint32 analysisType; };
+    // Without a wall-friction step the analysis decides: a shear file with one
+    // pre-shear and shear pair is a time-consolidation file, 16 stays dynamic.
     const Case cases[] = {{32, {12, 21, 14}, 34}, {32, {20}, 34}, {32, {22}, 34},
-                          {32, {12, 14}, 0}, {16, {21}, 0}};
+                          {32, {12, 14}, 35}, {16, {21}, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analysisType);
         DataFileBuilder b = Steps(31, c.types);
