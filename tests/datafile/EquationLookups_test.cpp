@@ -233,7 +233,7 @@ TEST(EquationLookups, FileVariableOfAnEquation)
 
 TEST(EquationLookups, TestEventsAndTheToolTip)
 {
-    test::UseEnglishProgramTexts();
+    test::EnglishProgramTexts english;
     DataFileBuilder b(31);
     b.header().ProgramNameFull = QStringLiteral("C:\\Programs\\Stability.tzs");
     b.header().UserName = QStringLiteral("J. Tester");
