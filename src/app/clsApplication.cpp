@@ -542,8 +542,12 @@ bool clsApplication::XML_Load_SessionData(pugi::xml_node element, QString& messa
             continue;
         bool result = true;
         const char* name = child.name();
-        if (std::strcmp(name, "GlobalFileLists") == 0)
+        if (std::strcmp(name, "GlobalFileLists") == 0) {
             result = DataFileList()->XML_Load(child, QStringLiteral("GlobalFileLists"), message);
+            // The reasons of each file that did not come back (not found, unreadable ...).
+            if (!result)
+                message += DataFileList()->ImportErrorsList();
+        }
         else if (std::strcmp(name, "GlobalDataPoints") == 0)
             result = DataPointList()->XML_Load(child, QStringLiteral("GlobalDataPoints"), message);
         else if (std::strcmp(name, "Series_Colour_Tables") == 0)

@@ -26,42 +26,42 @@ public:
     // Runs when the main window is asked to load a session.
     std::function<void()> onLoadSession;
 
-    void SplashShow() override { calls << "SplashShow"; splashVisible = true; }
-    void SplashClose() override { calls << "SplashClose"; splashVisible = false; }
+    void SplashShow() override { record("SplashShow"); splashVisible = true; }
+    void SplashClose() override { record("SplashClose"); splashVisible = false; }
     void SplashStatus(const QString& text) override
     {
         if (splashVisible)
-            calls << QStringLiteral("Status ") + text;
+            record(QStringLiteral("Status ") + text);
     }
     void MainWindowInit(const std::shared_ptr<clsDataFileList>& list) override
     {
-        calls << (list ? QStringLiteral("MainWindowInit") : QStringLiteral("MainWindowInit without list"));
+        record((list ? QStringLiteral("MainWindowInit") : QStringLiteral("MainWindowInit without list")));
     }
-    void MainWindowShow(const std::shared_ptr<clsDataFileList>&) override { calls << "MainWindowShow"; }
-    void SetMainWindowCaption(const QString& caption) override { calls << QStringLiteral("Caption ") + caption; }
+    void MainWindowShow(const std::shared_ptr<clsDataFileList>&) override { record("MainWindowShow"); }
+    void SetMainWindowCaption(const QString& caption) override { record(QStringLiteral("Caption ") + caption); }
     void MainWindowLoadSession(const QString& path) override
     {
-        calls << QStringLiteral("LoadSession ") + path;
+        record(QStringLiteral("LoadSession ") + path);
         if (onLoadSession)
             onLoadSession();
     }
-    void MainWindowUpdateStatus() override { calls << "UpdateStatus"; }
+    void MainWindowUpdateStatus() override { record("UpdateStatus"); }
     void SetStatusPanelText(const QString& text) override { statusTexts << text; }
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab) override
     {
-        calls << QStringLiteral("Process_DataFilesAdded %1 %2").arg(files.Count()).arg(selectTab);
+        record(QStringLiteral("Process_DataFilesAdded %1 %2").arg(files.Count()).arg(selectTab));
     }
     void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files) override
     {
-        calls << QStringLiteral("Process_DataFilesRemoved %1").arg(files.Count());
+        record(QStringLiteral("Process_DataFilesRemoved %1").arg(files.Count()));
     }
-    void PopulateIndexOverview(bool a, bool b) override { calls << QStringLiteral("PopulateIndexOverview %1 %2").arg(a).arg(b); }
-    void MainWindowMaster_ClearSession() override { calls << "Main Master_ClearSession"; }
-    void MainWindowBusy(bool busy) override { calls << (busy ? "Busy" : "NotBusy"); }
+    void PopulateIndexOverview(bool a, bool b) override { record(QStringLiteral("PopulateIndexOverview %1 %2").arg(a).arg(b)); }
+    void MainWindowMaster_ClearSession() override { record("Main Master_ClearSession"); }
+    void MainWindowBusy(bool busy) override { record((busy ? "Busy" : "NotBusy")); }
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
                              QString& sessionFileName) override
     {
-        calls << "GetFiles";
+        record("GetFiles");
         if (!dialogConfirms)
             return false;
         importList = std::make_shared<clsStringList>();
@@ -73,25 +73,34 @@ public:
         sessionFileName = dialogSession;
         return true;
     }
-    void ImportProgressKeep() override { calls << "ImportProgressKeep"; }
-    void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>&) override { calls << "ImportProgress FormInit"; }
-    void ImportProgressMaster_ClearSession() override { calls << "ImportProgress Master_ClearSession"; }
+    void ImportProgressKeep() override { record("ImportProgressKeep"); }
+    void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>&) override { record("ImportProgress FormInit"); }
+    void ImportProgressMaster_ClearSession() override { record("ImportProgress Master_ClearSession"); }
     void ImportProgressRelease() override { released("ImportProgressRelease"); }
     bool ToolTipExists() const override { return toolTip; }
-    void ToolTipCreate() override { calls << "ToolTipCreate"; toolTip = true; }
+    void ToolTipCreate() override { record("ToolTipCreate"); toolTip = true; }
     void ToolTipShow(const QString& text, qint32& x, qint32& y) override
     {
-        calls << QStringLiteral("ToolTipShow %1 %2 %3").arg(text).arg(x).arg(y);
+        record(QStringLiteral("ToolTipShow %1 %2 %3").arg(text).arg(x).arg(y));
     }
-    void ToolTipMove(qint32& x, qint32& y) override { calls << QStringLiteral("ToolTipMove %1 %2").arg(x).arg(y); }
-    void ToolTipHide() override { calls << "ToolTipHide"; }
-    void ToolTipMaster_ClearSession() override { calls << "ToolTip Master_ClearSession"; }
+    void ToolTipMove(qint32& x, qint32& y) override { record(QStringLiteral("ToolTipMove %1 %2").arg(x).arg(y)); }
+    void ToolTipHide() override { record("ToolTipHide"); }
+    void ToolTipMaster_ClearSession() override { record("ToolTip Master_ClearSession"); }
     void ToolTipRelease() override { released("ToolTipRelease"); toolTip = false; }
 
+    // Runs at every recorded call, with its line.
+    std::function<void(const QString&)> onCall;
+
 private:
+    void record(const QString& line)
+    {
+        calls << line;
+        if (onCall)
+            onCall(line);
+    }
     void released(const QString& what)
     {
-        calls << what;
+        record(what);
         if (onRelease)
             onRelease(what);
     }
