@@ -158,6 +158,10 @@ void clsApplication::ReleaseObjects()
 {
     m_DataFileList.reset();
     m_DataPointList.reset();
+    // The stock pens and brushes; the palette no longer reads the options.
+    if (m_StockDrawing)
+        m_StockDrawing->SetSeriesColourSource({});
+    m_StockDrawing.reset();
     if (m_MRUListDataFolders)
         QObject::disconnect(m_MRUListDataFolders.get(), nullptr, nullptr, nullptr);
     m_MRUListDataFolders.reset();
@@ -168,7 +172,6 @@ void clsApplication::ReleaseObjects()
         SetUnitsDisplayTypeSource({});
         SetBulkDensityUnitsSource({});
         SetStandardDevModeSource({});
-        m_StockDrawing->SetSeriesColourSource({});
         m_Options.reset();
     }
     if (m_Windows) {

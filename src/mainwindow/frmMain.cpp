@@ -56,6 +56,13 @@ QString frmMain::StatusPanelText() const
 
 void frmMain::LoadSession(const QString& path)
 {
+    // A modified session is cleared only when the user agrees; any session is
+    // cleared before another one is loaded into it.
+    if (App().Session_Dirty()
+        && MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
+                  vbYesNoCancel | vbQuestion) != vbYes)
+        return;
+    App().ClearSession();
     SetStatusPanelText(GetLangString(2326, "Loading Session") + QStringLiteral(": ") + path);
     QString message;
     if (App().Session_Load(path, message)) {

@@ -66,3 +66,33 @@ TEST(modGlobalsWidgets, ClearingASessionShowsItsStepsInTheMainWindow)
     EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
     App().SetWindows(nullptr);
 }
+
+// A session that cannot be loaded: the load's own box, then the main window's
+// message with the reasons, and the status panel says so.
+TEST(modGlobalsWidgets, MainWindowReportsAFailedSessionLoad)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto windows = std::make_shared<ApplicationWindowsWidgets>();
+    App().SetWindows(windows);
+    App().Opts().Startup_ShowSplash(false);
+    App().Opts().Startup_AutoOpenFileImport(false);
+    ASSERT_TRUE(App().Initialise());
+    const QString path = dir.filePath(QStringLiteral("gone.sv4"));
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("The session file does not exist:"), vbOK);
+        boxes->Expect(QStringLiteral("Unable to load Session file: \r\n\r\n   ") + path
+                          + QStringLiteral("\r\n\r\nThe session file does not exist:"),
+                      vbOK);
+        windows->MainWindowLoadSession(path);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 2);
+    }
+    EXPECT_EQ(windows->MainWindow()->StatusPanelText(), QStringLiteral("Session failed to load: ") + path);
+    EXPECT_TRUE(App().SessionFileName().isEmpty());
+    App().SetWindows(nullptr);
+}
