@@ -389,6 +389,7 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
     for (const auto& point : points->Collection())
         before.points.insert(point.get());
     before.colourTables = Opts().SeriesColourList();
+    const bool dirtyBefore = m_SessionDirty;
 
     // Takes back what this load added and forgets the session file.
     auto failLoad = [&] {
@@ -414,6 +415,8 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         Opts().SeriesColourList(before.colourTables);
         m_SessionFileName.clear();
         m_SessionFileExists = false;
+        // The files imported and taken back again changed nothing.
+        m_SessionDirty = dirtyBefore;
     };
 
     bool result = false;

@@ -326,6 +326,7 @@ TEST_F(Session, FailedLoadLeavesTheMasterListsAsBefore)
     const QSet<const void*> filesBefore = FileObjects();
     const QSet<const void*> pointsBefore = PointObjects();
     const qint32 pointCount = App().DataPointList()->count();
+    App().Session_Dirty(false);
     windows->calls.clear();
 
     test::ScopedMessageBoxResponder boxes;
@@ -340,6 +341,7 @@ TEST_F(Session, FailedLoadLeavesTheMasterListsAsBefore)
     EXPECT_TRUE(App().SessionFileName().isEmpty());
     EXPECT_FALSE(App().SessionFileExists());
     EXPECT_FALSE(App().Session_Importing());
+    EXPECT_FALSE(App().Session_Dirty());
     EXPECT_FALSE(windows->calls.join(u'|').contains(QStringLiteral("Process_DataFilesAdded")));
 }
 
