@@ -430,6 +430,13 @@ void clsDataFile::LinkDataSets()
             previous->DSNext(ds);
         previous = ds;
     }
+    m_TestTimePending = true;
+    RaiseValuesRevision();
+}
+
+void clsDataFile::LayOutTestTime()
+{
+    m_TestTimePending = false;
     // Test time end to end, Auto-Turn steps included. The ranges come from the
     // time columns alone; a step not yet decoded shifts its times when it is.
     // A step without samples has no test time: it is not moved and the next

@@ -72,7 +72,12 @@ public:
     bool FlagForRemove() const { return m_FlagForRemove; }
     void FlagForRemove(bool value) { m_FlagForRemove = value; }
     qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
-    void AnalysisTypeID(qint32 value) { m_AnalysisTypeID = value; }
+    // The steps' kept values may follow the type.
+    void AnalysisTypeID(qint32 value)
+    {
+        m_AnalysisTypeID = value;
+        RaiseValuesRevision();
+    }
     qint32 TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(qint32 value) { m_TC_Seconds = value; }
 
@@ -217,8 +222,20 @@ public:
     void CalculateCycleNumbers();
     // Links the steps in file order, passing over Auto-Turn steps (type 2), which
     // stay unlinked, then lays the steps' test times end to end: each step starts
-    // where the one before it ended, the first at 0. Decodes no samples.
+    // where the one before it ended, the first at 0.
+    //
+    // The times are laid out when a step's samples or test times are first read
+    // (EnsureTestTimeLaidOut, which every such reader calls): then every step's
+    // range comes from its time column alone and a step not yet decoded applies
+    // its offset when it is. So the import reads no sample.
     void LinkDataSets();
+    // Lays the test times out now if LinkDataSets left that to do (checked on
+    // every stream read, so the check is inline).
+    void EnsureTestTimeLaidOut()
+    {
+        if (m_TestTimePending)
+            LayOutTestTime();
+    }
     // The split height and its step, once the split analysis has found them; a
     // height of 0 until then.
     void FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const;
@@ -324,6 +341,7 @@ private:
     bool ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message);
     void AddAnalysisMacro(const clsBinCursor& cursor, qint64 at);
     void ImportAnalysis();
+    void LayOutTestTime();
     // The analysis type, the channels of every step for it (the user-variable
     // count follows from the header's names whenever it is asked).
     void DetermineAnalysisType();
@@ -363,6 +381,7 @@ private:
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;
     quint64 m_ValuesRevision = 1;
+    bool m_TestTimePending = false;
 };
 
 } // namespace sorvala

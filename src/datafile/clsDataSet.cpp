@@ -105,6 +105,39 @@ struct ColumnStatistics
     return {minVal, minIndex, maxVal, maxIndex};
 }
 
+// Lowest and highest test time (s) of n checked sample records, with the
+// arithmetic and comparisons of the decoding, so that the values are equal.
+// Layouts up to 1.4 hold no test time: the decoded column is all 0.
+void TimeColumnRange(const char* records, qint32 n, qint32 code, qint64 recordSize, float& lo, float& hi)
+{
+    lo = 0.0F;
+    hi = 0.0F;
+    if (n < 1 || code < 18)
+        return;
+    auto at = [&](qint64 j) {
+        float v = SingleFrom(records + j * recordSize);
+        if (code == 18)
+            v = v * 1000.0F;
+        return v / 1000.0F;
+    };
+    const float first = at(0);
+    const float last = at(n - 1);
+    if (first > last) {
+        lo = last;
+        hi = first;
+    } else {
+        lo = first;
+        hi = last;
+    }
+    for (qint64 j = 0; j < n; ++j) {
+        const float v = at(j);
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
+    }
+}
+
 QString StepPadded(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
     return PadText(c.CharsAt(offset, n), width);
@@ -1474,6 +1507,8 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
 {
     minVal = 0.0F;
     maxVal = 0.0F;
+    if (m_DataFile != nullptr)
+        m_DataFile->EnsureTestTimeLaidOut();
     if (!m_SamplesPending) {
         if (m_StreamsDeferred)
             return; // no samples, no channels made yet
@@ -1483,49 +1518,18 @@ void clsDataSet::TestTimeRange(float& minVal, float& maxVal) const
         }
         return;
     }
-    const qint32 n = m_PendingCount;
-    const qint32 code = m_PendingCode;
-    const qint64 recordSize = SampleRecordSize(code);
+    // From the time column alone (checked at import); an offset kept for the
+    // decoding moves both (float addition is monotonic, so the shifted samples
+    // have these bounds).
     clsBinCursor c(m_PendingBytes);
-    if (n < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(n, recordSize))
+    if (m_PendingCount < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(m_PendingCount, SampleRecordSize(m_PendingCode)))
         return;
-    float lo = 0.0F;
-    float hi = 0.0F;
-    // Layouts up to 1.4 hold no test time: the decoded column is all 0.
-    if (code >= 18) {
-        const char* p = m_PendingBytes.constData() + m_PendingStart;
-        // The same arithmetic as the decoding, so that the values are equal.
-        auto at = [&](qint64 j) {
-            float v = SingleFrom(p + j * recordSize);
-            if (code == 18)
-                v = v * 1000.0F;
-            return v / 1000.0F;
-        };
-        // The same comparisons as the decoding's statistics.
-        const float first = at(0);
-        const float last = at(n - 1);
-        if (first > last) {
-            lo = last;
-            hi = first;
-        } else {
-            lo = first;
-            hi = last;
-        }
-        for (qint64 j = 0; j < n; ++j) {
-            const float v = at(j);
-            if (v < lo)
-                lo = v;
-            if (v > hi)
-                hi = v;
-        }
-    }
-    // An offset kept for the decoding moves both (float addition is monotonic).
+    TimeColumnRange(m_PendingBytes.constData() + m_PendingStart, m_PendingCount, m_PendingCode,
+                    SampleRecordSize(m_PendingCode), minVal, maxVal);
     if (m_PendingTimeOffset != 0.0F) {
-        lo = lo + m_PendingTimeOffset;
-        hi = hi + m_PendingTimeOffset;
+        minVal = minVal + m_PendingTimeOffset;
+        maxVal = maxVal + m_PendingTimeOffset;
     }
-    minVal = lo;
-    maxVal = hi;
 }
 
 void clsDataSet::OffsetTestTime(float offset)
@@ -1544,6 +1548,9 @@ void clsDataSet::OffsetTestTime(float offset)
 
 void clsDataSet::EnsureSamplesDecoded() const
 {
+    // The file's steps take their place in time before any sample is read.
+    if (m_DataFile != nullptr)
+        m_DataFile->EnsureTestTimeLaidOut();
     // Decoding only fills in what the step already stands for; steps are made by
     // make_shared and are never const objects, so the cast is sound.
     if (m_SamplesPending)

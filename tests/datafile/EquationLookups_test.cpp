@@ -85,8 +85,9 @@ TEST(EquationLookups, GetEqnValueByNameNameWithUnitsAndOriginalName)
         EXPECT_EQ(isGrouped, c.grouped);
         EXPECT_EQ(inError, c.inError);
         EXPECT_EQ(series, 0);
-        if (!c.found)
+        if (!c.found) {
             EXPECT_EQ(units, QStringLiteral("unchanged"));
+        }
     }
 
     // Renamed: the new name and the original name with units both find it.
@@ -125,8 +126,9 @@ TEST(EquationLookups, NameWithUnitsFollowsTheUnitsStyle)
         value = 0.0F;
         EXPECT_TRUE(file.GetEqnValue(shown, value, units, grouped, inError, series, false, 16));
         EXPECT_EQ(value, 850.0F);
-        if (shown != before)
+        if (shown != before) {
             EXPECT_FALSE(file.GetEqnValue(before, value, units, grouped, inError, series, false, 16));
+        }
     }
     // Units changed on the equation renew its keys.
     eqn->Units(QStringLiteral("J"));

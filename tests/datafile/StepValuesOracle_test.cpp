@@ -173,6 +173,8 @@ for k in range(steps):
     print('c19_%d' % k, hexs(c19))
     print('c23_%d' % k, hexs(density))
     print('y2_%d' % k, hexs([total]))
+    print('y3_%d' % k, hexs([f32(float(energy(h, c19, c7, lo, hi)) * 1000.0)]))
+    print('y4_%d' % k, hexs([f32(float(energy(h, c18, c7, lo, hi)) * 1000.0)]))
     print('means_%d' % k, hexs([hA, air, pressure]))
     print('y28_%d' % k, hexs([f32(float(perm) * 1.0e7)]))
 types = [int(v) for v in data['types']]
@@ -263,6 +265,8 @@ TEST(StepValuesOracle, EnergiesAveragesPermeabilityAndBulkDensityAgreeBitForBit)
             if (i % 29 == 3)
                 d.Samples[i][2] = 0.0F; // a helix angle of exactly 0
         }
+        d.SampleMass = 140.0F + float(k);
+        d.SampleMassKnown = -1;
         b.AppendDataSet(d);
     }
     auto file = std::make_shared<clsDataFile>();
@@ -312,22 +316,29 @@ TEST(StepValuesOracle, EnergiesAveragesPermeabilityAndBulkDensityAgreeBitForBit)
     expectSame(y38, answers[QStringLiteral("y38")]);
     EXPECT_NE(y37[2], y38[2]); // the Conditioning step counts in one of them only
 
-    // An equation's E of a step reference is that step's total energy; a
-    // negated one its negation.
+    // An equation's E, ET and EF of a step reference are that step's total,
+    // torque and force energies, a negated one their negation, and PM its
+    // sample mass.
     const char* references[] = {"T1", "C1", "T2"};
+    const std::pair<const char*, const char*> functions[] = {{"E", "y2_"}, {"ET", "y3_"}, {"EF", "y4_"}};
     for (qint32 k = 0; k < 3; ++k) {
         SCOPED_TRACE(references[k]);
-        for (bool negated : {false, true}) {
-            const QString text = (negated ? QStringLiteral("-E[") : QStringLiteral("E["))
-                                 + QString::fromLatin1(references[k]) + QStringLiteral("]");
+        auto value = [&](const QString& text) {
             std::shared_ptr<clsEqn> eqn;
-            file->UpdateEquationValue(QStringLiteral("Energy ") + text, text, QString(), false, false, QString(),
+            file->UpdateEquationValue(QStringLiteral("Eq ") + text, text, QString(), false, false, QString(),
                                       QStringLiteral("0.00"), true, 0, false, eqn, QStringLiteral("test"), false);
-            ASSERT_TRUE(eqn);
-            const float value = eqn->Result_Sng();
-            expectSame({negated ? -value : value}, answers[QStringLiteral("y2_") + QString::number(k)]);
-            EXPECT_GT(negated ? -value : value, 0.0F);
+            return eqn ? eqn->Result_Sng() : 0.0F;
+        };
+        const QString reference = QStringLiteral("[") + QString::fromLatin1(references[k]) + QStringLiteral("]");
+        for (const auto& [function, key] : functions) {
+            SCOPED_TRACE(function);
+            const QString text = QString::fromLatin1(function) + reference;
+            const QStringList& expected = answers[QString::fromLatin1(key) + QString::number(k)];
+            expectSame({value(text)}, expected);
+            expectSame({-value(QStringLiteral("-") + text)}, expected);
+            EXPECT_GT(value(text), 0.0F);
         }
+        EXPECT_EQ(value(QStringLiteral("PM") + reference), 140.0F + float(k));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/clsGraphDefaults.h"
+#include "graph/clsGraphStyle.h"
 
 #include "app/clsApplication.h"
 #include "canvas/clsGDIBrush.h"
@@ -9,7 +9,7 @@
 
 namespace sorvala {
 
-const std::array<const char*, clsGraphDefaults::PenCount>& clsGraphDefaults::PenElementNames()
+const std::array<const char*, clsGraphStyle::PenCount>& clsGraphStyle::PenElementNames()
 {
     // The Y1 and Y2 axis pens share one name; their order tells them apart.
     static const std::array<const char*, PenCount> names{
@@ -18,21 +18,21 @@ const std::array<const char*, clsGraphDefaults::PenCount>& clsGraphDefaults::Pen
     return names;
 }
 
-const std::array<const char*, clsGraphDefaults::BrushCount>& clsGraphDefaults::BrushElementNames()
+const std::array<const char*, clsGraphStyle::BrushCount>& clsGraphStyle::BrushElementNames()
 {
     static const std::array<const char*, BrushCount> names{"BorderBrush", "BackgroundBrush", "PlotAreaBrush"};
     return names;
 }
 
-clsGraphDefaults::clsGraphDefaults(qint32 drawType) : m_GraphDrawType(drawType)
+clsGraphStyle::clsGraphStyle()
 {
     SetupPens();
     SetupBrushs();
 }
 
-clsGraphDefaults::~clsGraphDefaults() = default;
+clsGraphStyle::~clsGraphStyle() = default;
 
-void clsGraphDefaults::SetupPens()
+void clsGraphStyle::SetupPens()
 {
     const clsApplication& app = App();
     for (qint32 i = 0; i < PenCount; ++i) {
@@ -48,7 +48,7 @@ void clsGraphDefaults::SetupPens()
     m_Pens[Y2GridlinePen]->NoLine(true);
 }
 
-void clsGraphDefaults::SetupBrushs()
+void clsGraphStyle::SetupBrushs()
 {
     const clsApplication& app = App();
     m_Brushes[BorderBrush] = app.StockBrush(4, true)->Clone();
@@ -56,7 +56,7 @@ void clsGraphDefaults::SetupBrushs()
     m_Brushes[PlotAreaBrush] = app.StockBrush(5, true)->Clone();
 }
 
-void clsGraphDefaults::XML_Save_Defaults(pugi::xml_node parent) const
+void clsGraphStyle::XML_Save_Style(pugi::xml_node parent) const
 {
     pugi::xml_node pens = XmlAddObjectElement(parent, QStringLiteral("Pens"), QString());
     for (qint32 i = 0; i < PenCount; ++i)
@@ -66,9 +66,8 @@ void clsGraphDefaults::XML_Save_Defaults(pugi::xml_node parent) const
         m_Brushes[i]->XML_Save(brushes, QString::fromLatin1(BrushElementNames()[i]));
 }
 
-void clsGraphDefaults::XML_Load_Defaults(pugi::xml_node node)
+void clsGraphStyle::XML_Load_Style(pugi::xml_node node)
 {
-    // What goes wrong here is not reported: a damaged style keeps what it could read.
     QString errorText;
     pugi::xml_node child;
     if (XmlFindChild(node, QStringLiteral("Pens"), child, false))
@@ -81,7 +80,7 @@ void clsGraphDefaults::XML_Load_Defaults(pugi::xml_node node)
         SetupBrushs();
 }
 
-bool clsGraphDefaults::XML_Load_Pens(pugi::xml_node node, const QString& /*name*/, QString& errorText)
+bool clsGraphStyle::XML_Load_Pens(pugi::xml_node node, const QString& /*name*/, QString& errorText)
 {
     // The axis pens of Y1 and Y2: the first and second "YAxisPen" of type GDIPen.
     pugi::xml_node yAxis[2];
@@ -103,7 +102,7 @@ bool clsGraphDefaults::XML_Load_Pens(pugi::xml_node node, const QString& /*name*
     return all;
 }
 
-bool clsGraphDefaults::XML_Load_Brushes(pugi::xml_node node, const QString& /*name*/, QString& errorText)
+bool clsGraphStyle::XML_Load_Brushes(pugi::xml_node node, const QString& /*name*/, QString& errorText)
 {
     bool all = true;
     for (qint32 i = 0; i < BrushCount; ++i)

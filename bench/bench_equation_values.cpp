@@ -1,0 +1,165 @@
+// Expression equations over the steps of 200 imported files, 20 equations a
+// file (4,000 in all), as tables and graphs ask for them:
+// - FirstPass: every equation evaluated once just after the import (the steps
+//   decode and compute their values on first use);
+// - SecondPass: every equation evaluated again (the steps answer from the
+//   values they keep);
+// - LookupByName: each of the 4,000 equations found by name in its file and
+//   its value read (GetEqnValue), after a first pass.
+// Figures are reported, not asserted.
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
+#include "model/clsEqn.h"
+#include "support/DataFileBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kEquations = 20;
+
+// A dynamic test of 12 steps (Conditioning and Test in turn) of 400 samples.
+const QByteArray& FileBytes()
+{
+    static const QByteArray bytes = [] {
+        DataFileBuilder b(31);
+        b.header().OriginalProgramTypeID = 16;
+        for (qint16 i = 0; i < 12; ++i) {
+            auto ds = DataFileBuilder::DataSet::Traverse(static_cast<qint16>((i + 1) % 2), 400, 95.0F, 15.0F);
+            ds.DSNumber = static_cast<qint16>(i + 1);
+            ds.SampleMass = 140.0F + float(i);
+            b.AppendDataSet(ds);
+        }
+        return b.Build();
+    }();
+    return bytes;
+}
+
+QString EquationText(int i)
+{
+    static const char* const texts[] = {
+        "E[T1]",          "E[T2]+E[T3]",        "(E[T1]+E[T2])/E[T3]", "ET[C1]*2",           "EF[T4]-EF[T5]",
+        "PM[T1]",         "E[T6]/PM[T6]",       "-E[C2]",              "(E[T1]-E[T6])/E[T1]", "2^ET[T2]",
+        "E[C3]*E[C4]",    "E[T5]/(E[T1]+1)",    "ET[T3]+EF[T3]",       "E[C6]-E[C5]",         "PM[C1]*1000",
+        "E[T99]",         "(E[T2]+E[T4])/2",    "E[T3]^0.5",           "EF[C2]/ET[C2]",       "E[T1]*E[T2]*0.001",
+    };
+    return QString::fromLatin1(texts[i % kEquations]);
+}
+
+struct Session
+{
+    std::vector<std::unique_ptr<clsDataFile>> files;
+    std::vector<std::shared_ptr<clsEqn>> equations;
+    QStringList names; // per equation, the name it is found by
+};
+
+std::unique_ptr<Session> Imported()
+{
+    auto s = std::make_unique<Session>();
+    for (int f = 0; f < kFiles; ++f) {
+        auto file = std::make_unique<clsDataFile>();
+        QString message;
+        if (!file->IO_ImportFile(FileBytes(), QStringLiteral("/data/run_%1.tzb").arg(f), false, message))
+            return nullptr;
+        for (int e = 0; e < kEquations; ++e) {
+            std::shared_ptr<clsEqn> eqn;
+            const QString name = QStringLiteral("Result %1").arg(e);
+            file->UpdateEquationValue(name, EquationText(e), QStringLiteral("mJ"), false, false, QString(),
+                                      QStringLiteral("0.00"), true, 0, false, eqn, QStringLiteral("bench"), false);
+            s->equations.push_back(eqn);
+            s->names.append(name);
+        }
+        s->files.push_back(std::move(file));
+    }
+    return s;
+}
+
+float EvaluateAll(const Session& s)
+{
+    float sum = 0.0F;
+    for (const auto& eqn : s.equations)
+        sum += eqn->Result_Sng();
+    return sum;
+}
+
+void Report(benchmark::State& state, qint64 perIteration)
+{
+    state.counters["equations"] = static_cast<double>(perIteration);
+    state.counters["equations_per_s"] =
+        benchmark::Counter(static_cast<double>(perIteration), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void FirstPass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = Imported();
+        if (!s) {
+            state.SkipWithError("a file did not import");
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(EvaluateAll(*s));
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    Report(state, kFiles * kEquations);
+}
+BENCHMARK(FirstPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SecondPass(benchmark::State& state)
+{
+    auto s = Imported();
+    if (!s) {
+        state.SkipWithError("a file did not import");
+        return;
+    }
+    benchmark::DoNotOptimize(EvaluateAll(*s));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EvaluateAll(*s));
+    Report(state, kFiles * kEquations);
+}
+BENCHMARK(SecondPass)->Unit(benchmark::kMillisecond);
+
+void LookupByName(benchmark::State& state)
+{
+    auto s = Imported();
+    if (!s) {
+        state.SkipWithError("a file did not import");
+        return;
+    }
+    benchmark::DoNotOptimize(EvaluateAll(*s));
+    for (auto _ : state) {
+        qint32 found = 0;
+        for (int f = 0; f < kFiles; ++f) {
+            for (int e = 0; e < kEquations; ++e) {
+                float value = 0.0F;
+                QString units;
+                bool grouped = false;
+                bool inError = false;
+                qint32 series = 0;
+                found += s->files[static_cast<size_t>(f)]->GetEqnValue(
+                    s->names[f * kEquations + e], value, units, grouped, inError, series, true, 16);
+                benchmark::DoNotOptimize(value);
+            }
+        }
+        if (found != kFiles * kEquations) {
+            state.SkipWithError("an equation was not found");
+            return;
+        }
+    }
+    Report(state, kFiles * kEquations);
+}
+BENCHMARK(LookupByName)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

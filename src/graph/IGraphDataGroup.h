@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFileList;
+class clsDataPointList;
+class clsGraph;
+
+// What a graph uses of the data group it belongs to. The data group implements
+// it; a graph holds its group (not owned) and subscribes to the group's
+// new-points notification while it does. The group clears its graphs'
+// sessions (clsGraph::Master_ClearSession) before it goes away.
+class IGraphDataGroup {
+public:
+    virtual ~IGraphDataGroup() = default;
+
+    // The group's data points and equation points.
+    virtual std::shared_ptr<clsDataPointList> DataPointList() const = 0;
+    virtual std::shared_ptr<clsDataPointList> EquationPointList() const = 0;
+    // The group's data files; may be null.
+    virtual std::shared_ptr<clsDataFileList> DataFileList() const = 0;
+    // Brings the group up to date after its points changed; this rebuilds the
+    // series of the group's graphs.
+    virtual void UpdateAfterDataPointsChange() = 0;
+    // The same with the group's refresh suppression lifted for the call.
+    virtual void ApplyManageGraph() = 0;
+
+    // Once the group has finished adding new data points it calls
+    // m_DataGroup_NewPointsAddedComplete of every subscribed graph. A graph
+    // subscribes when it takes the group and unsubscribes when it lets it go.
+    virtual void NewPointsAddedComplete_Subscribe(clsGraph* graph) = 0;
+    virtual void NewPointsAddedComplete_Unsubscribe(clsGraph* graph) = 0;
+};
+
+} // namespace sorvala

@@ -1,0 +1,466 @@
+#pragma once
+#include "app/IGraphDefaultStyle.h"
+#include "foundation/ITextLookupGraph.h"
+#include "graph/clsGraphStyle.h"
+#include "platform/LiveObjectCounter.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace sorvala {
+
+class IGraphDataGroup;
+class clsAreaSg;
+class clsDataFileList;
+class clsDataGroupObject;
+class clsDataPointList;
+class clsGDIBrush;
+class clsGDIPen;
+class clsGraphRange;
+class clsGraphSetup;
+class clsGraphText;
+class clsStringList;
+class ctrlGCanvas;
+
+// One graph on a page: what it plots (its By choices), its style, its shear-cell
+// plotting switches and the twenty change flags that tell the next drawing pass
+// what to rebuild. Layout and rendering are left to the clsGraphSetup it owns.
+//
+// Owners create a graph, call Init, name it, set its By choices and (for a main
+// graph) its draw type, which applies the stored default style of that type. At
+// session clear the owner calls Master_ClearSession; the graph is then only
+// released.
+//
+// Change flags, raised by:
+//   0 series lost points when data files were removed     10 SeriesNameFromDefault
+//   1, 2, 5 only restored from a session                   11 SeriesNameFromStrList
+//   3 series, bar series and bar source choices, height    12 Y choice, height range
+//     range, new points, series building                   13 X choice
+//   4 bar-group choice, new points                          14 second X choice
+//   6, 7 error-bar switches; 8 data clusters               15 order-along-X choice
+//   9 colour choice and colour-by-default switch           16 series options
+//   17 bar percentages; 18 bar colour scheme               19 axis options
+class clsGraph : public IGraphDefaultStyle, public ITextLookupGraph, public LiveCounted<clsGraph> {
+public:
+    static constexpr const char* ClassName = "clsGraph";
+    static constexpr qint32 kSetupChangedCount = 20;
+    // Y choices 0 to 51 keep a height range each.
+    static constexpr qint32 kHeightRangeCount = 52;
+
+    clsGraph();
+    ~clsGraph() override;
+    clsGraph(const clsGraph&) = delete;
+    clsGraph& operator=(const clsGraph&) = delete;
+
+    // --- life cycle
+    // Stores the four links; data mode 1 plots the group's points, data mode 2
+    // gives the graph its own (empty) list of parameter points.
+    void Init(IGraphDataGroup* dataGroup, qint32 graphDataMode, clsDataGroupObject* ownerDataGroupObject,
+              ctrlGCanvas* gCanvas);
+    // Breaks every link and releases the owned objects before the session is
+    // cleared. Safe on a graph that was never drawn; the graph is unusable after.
+    void Master_ClearSession();
+
+    // While a graph is restored from a session the loader sets this: writes to the
+    // change flags are ignored and setting the draw type applies no stored style.
+    bool Loading() const { return m_Loading; }
+    void Loading(bool value) { m_Loading = value; }
+
+    // --- links (not owned)
+    // Setting the group subscribes the graph to its new-points notification and
+    // unsubscribes it from the previous group; null only unsubscribes.
+    IGraphDataGroup* DataGroup() const { return m_DataGroup; }
+    void DataGroup(IGraphDataGroup* value);
+    clsDataGroupObject* OwnerDataGroupObject() const { return m_OwnerDataGroupObject; }
+    void OwnerDataGroupObject(clsDataGroupObject* value) { m_OwnerDataGroupObject = value; }
+    ctrlGCanvas* GCanvas() const { return m_GCanvas; }
+    void GCanvas(ctrlGCanvas* value) { m_GCanvas = value; }
+    // The main graph a parameter graph is derived from.
+    void MainGraph(clsGraph* value) { m_MainGraph = value; }
+
+    // The group's notification that it has finished adding new points: the next
+    // drawing pass rebuilds the series and the bar groups.
+    void m_DataGroup_NewPointsAddedComplete();
+    // Set by the new-points notification; the drawing pass calls NewPointsHandled
+    // once it has taken the new points in.
+    bool NewPointsPending() const { return m_NewPointsPending; }
+    void NewPointsHandled() { m_NewPointsPending = false; }
+
+    // --- owned objects
+    std::shared_ptr<clsGraphSetup> GraphSetup() const { return m_GraphSetup; }
+    // Each created when first asked for.
+    std::shared_ptr<clsGraphRange> X1Range();
+    std::shared_ptr<clsGraphRange> Y1Range();
+    std::shared_ptr<clsGraphRange> Y2Range();
+    std::shared_ptr<clsAreaSg> GraphLocation();
+    std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
+    // The category texts of the series building; created when first asked for.
+    std::shared_ptr<clsStringList> LabelList();
+    // The user's series order; null until first needed.
+    std::shared_ptr<clsStringList> PreferredSereisOrder() const { return m_PreferredSereisOrder; }
+    void PreferredSereisOrder(std::shared_ptr<clsStringList> value) { m_PreferredSereisOrder = std::move(value); }
+
+    // --- kind and identity
+    // 1 line graph, 2 bar graph. Setting it applies the options' stored style of
+    // that draw type (the built-in one when none is stored), except while loading.
+    qint32 GraphDrawType() const override { return m_GraphDrawType; }
+    void GraphDrawType(qint32 value);
+    // 0 before Init, 1 the group's points, 2 the graph's own parameter points.
+    qint32 GraphDataMode() const { return m_GraphDataMode; }
+    // A manual graph's series are filled by its caller, never built from points.
+    bool GraphIsManual() const { return m_GraphIsManual; }
+    void GraphIsManual(bool value) { m_GraphIsManual = value; }
+    const QString& GraphName() const { return m_GraphName; }
+    void GraphName(const QString& value) { m_GraphName = value; }
+    const QString& TabCaption() const { return m_GraphName; }
+    qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
+    // The analysis type with its variant bits cleared, and the texts of both.
+    qint32 ProgramTypeID() const;
+    QString ProgramTypeText() const;
+    QString AnalysisTypeText() const;
+    bool ParameterSetupDone() const { return m_ParameterSetupDone; }
+    void ParameterSetupDone(bool value) { m_ParameterSetupDone = value; }
+    bool IndexRequireHandleNewPoints() const { return m_IndexRequireHandleNewPoints; }
+    void IndexRequireHandleNewPoints(bool value) { m_IndexRequireHandleNewPoints = value; }
+    // -1 until set; 0 none, 1 average only, 2 translate only, 3 average then
+    // translate, 4 translate then average.
+    qint32 AveragingMethod() const { return m_AveragingMethod; }
+    void AveragingMethod(qint32 value) { m_AveragingMethod = value; }
+    float ScaleFactor() const { return m_ScaleFactor; }
+    bool ScaleToPrinter() const { return m_ScaleToPrinter; }
+    bool ShowX2Ticks() const { return X2By() != 0; }
+
+    // --- style: pens, brushes and texts are held by reference and replaced whole
+    std::shared_ptr<clsGDIPen> PlotAreaPen() const { return m_Style.GraphPen(clsGraphStyle::PlotAreaPen); }
+    void PlotAreaPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::PlotAreaPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> XZeroAxisPen() const { return m_Style.GraphPen(clsGraphStyle::XZeroAxisPen); }
+    void XZeroAxisPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::XZeroAxisPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> YZeroAxisPen() const { return m_Style.GraphPen(clsGraphStyle::YZeroAxisPen); }
+    void YZeroAxisPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::YZeroAxisPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> XAxisPen() const { return m_Style.GraphPen(clsGraphStyle::XAxisPen); }
+    void XAxisPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::XAxisPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y1AxisPen() const { return m_Style.GraphPen(clsGraphStyle::Y1AxisPen); }
+    void Y1AxisPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y1AxisPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y2AxisPen() const { return m_Style.GraphPen(clsGraphStyle::Y2AxisPen); }
+    void Y2AxisPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y2AxisPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> XTickPen() const { return m_Style.GraphPen(clsGraphStyle::XTickPen); }
+    void XTickPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::XTickPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y1TickPen() const { return m_Style.GraphPen(clsGraphStyle::Y1TickPen); }
+    void Y1TickPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y1TickPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y2TickPen() const { return m_Style.GraphPen(clsGraphStyle::Y2TickPen); }
+    void Y2TickPen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y2TickPen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> XGridlinePen() const { return m_Style.GraphPen(clsGraphStyle::XGridlinePen); }
+    void XGridlinePen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::XGridlinePen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y1GridlinePen() const { return m_Style.GraphPen(clsGraphStyle::Y1GridlinePen); }
+    void Y1GridlinePen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y1GridlinePen, std::move(v)); }
+    std::shared_ptr<clsGDIPen> Y2GridlinePen() const { return m_Style.GraphPen(clsGraphStyle::Y2GridlinePen); }
+    void Y2GridlinePen(std::shared_ptr<clsGDIPen> v) { m_Style.GraphPen(clsGraphStyle::Y2GridlinePen, std::move(v)); }
+    std::shared_ptr<clsGDIBrush> BorderBrush() const { return m_Style.GraphBrush(clsGraphStyle::BorderBrush); }
+    void BorderBrush(std::shared_ptr<clsGDIBrush> v) { m_Style.GraphBrush(clsGraphStyle::BorderBrush, std::move(v)); }
+    std::shared_ptr<clsGDIBrush> BackgroundBrush() const { return m_Style.GraphBrush(clsGraphStyle::BackgroundBrush); }
+    void BackgroundBrush(std::shared_ptr<clsGDIBrush> v) { m_Style.GraphBrush(clsGraphStyle::BackgroundBrush, std::move(v)); }
+    std::shared_ptr<clsGDIBrush> PlotAreaBrush() const { return m_Style.GraphBrush(clsGraphStyle::PlotAreaBrush); }
+    void PlotAreaBrush(std::shared_ptr<clsGDIBrush> v) { m_Style.GraphBrush(clsGraphStyle::PlotAreaBrush, std::move(v)); }
+    float BorderWidth() const { return m_BorderWidth; }
+    void BorderWidth(float value) { m_BorderWidth = value; }
+    bool TitleVisible() const { return m_TitleVisible; }
+    void TitleVisible(bool value) { m_TitleVisible = value; }
+    qint32 TitlePosition() const { return m_TitlePosition; }
+    void TitlePosition(qint32 value) { m_TitlePosition = value; }
+    bool TitleCentreOnPlotArea() const { return m_TitleCentreOnPlotArea; }
+    void TitleCentreOnPlotArea(bool value) { m_TitleCentreOnPlotArea = value; }
+    std::shared_ptr<clsGraphText> TitleText() const { return m_TitleText; }
+    void TitleText(std::shared_ptr<clsGraphText> value) { m_TitleText = std::move(value); }
+    std::shared_ptr<clsGraphText> X1TitleText() const { return m_X1TitleText; }
+    void X1TitleText(std::shared_ptr<clsGraphText> value) { m_X1TitleText = std::move(value); }
+    std::shared_ptr<clsGraphText> X1TickText() const { return m_X1TickText; }
+    void X1TickText(std::shared_ptr<clsGraphText> value) { m_X1TickText = std::move(value); }
+    std::shared_ptr<clsGraphText> X2TitleText() const { return m_X2TitleText; }
+    void X2TitleText(std::shared_ptr<clsGraphText> value) { m_X2TitleText = std::move(value); }
+    std::shared_ptr<clsGraphText> X2TickText() const { return m_X2TickText; }
+    void X2TickText(std::shared_ptr<clsGraphText> value) { m_X2TickText = std::move(value); }
+    std::shared_ptr<clsGraphText> Y1TitleText() const { return m_Y1TitleText; }
+    void Y1TitleText(std::shared_ptr<clsGraphText> value) { m_Y1TitleText = std::move(value); }
+    std::shared_ptr<clsGraphText> Y1TickText() const { return m_Y1TickText; }
+    void Y1TickText(std::shared_ptr<clsGraphText> value) { m_Y1TickText = std::move(value); }
+    std::shared_ptr<clsGraphText> Y2TitleText() const { return m_Y2TitleText; }
+    void Y2TitleText(std::shared_ptr<clsGraphText> value) { m_Y2TitleText = std::move(value); }
+    std::shared_ptr<clsGraphText> Y2TickText() const { return m_Y2TickText; }
+    void Y2TickText(std::shared_ptr<clsGraphText> value) { m_Y2TickText = std::move(value); }
+    float TickXSizeMM() const { return m_TickXSizeMM; }
+    void TickXSizeMM(float value) { m_TickXSizeMM = value; }
+    float TickY1SizeMM() const { return m_TickY1SizeMM; }
+    void TickY1SizeMM(float value) { m_TickY1SizeMM = value; }
+    float TickY2SizeMM() const { return m_TickY2SizeMM; }
+    void TickY2SizeMM(float value) { m_TickY2SizeMM = value; }
+
+    // New copies of the built-in pens, respectively brushes (the graph options
+    // return to the built-in style with them).
+    void SetupPens() { m_Style.SetupPens(); }
+    void SetupBrushs() { m_Style.SetupBrushs(); }
+
+    // The pens and brushes as "Pens" and "Brushes", exactly as the options' stored
+    // default styles carry them.
+    void XML_Save_Defaults(pugi::xml_node parent) const override { m_Style.XML_Save_Style(parent); }
+    void XML_Load_Defaults(pugi::xml_node node) override { m_Style.XML_Load_Style(node); }
+
+    // --- shear-cell plotting switches. A changed value is stored and clears
+    // UseDefaults; the stored value changes nothing.
+    enum ShearSwitch : qint32 {
+        ShearTest_ProRatingOn,
+        ShowPreShear,
+        ShowPreShear_ErrorBarX,
+        ShowPreShear_ErrorBarY,
+        ShowYieldLoci,
+        ShowYieldLoci_ForceThroughOrigin,
+        ShowAIF_Effective,
+        ShowAIF_Steady,
+        ShowMohr1,
+        ShowMohr2,
+        PS_Translate,
+        PS_ShowDataClusters,
+        ShearSwitchCount
+    };
+    bool SC_ShearTest_ProRatingOn() const { return m_Shear[ShearTest_ProRatingOn]; }
+    void SC_ShearTest_ProRatingOn(bool v) { ShearSwitchValue(ShearTest_ProRatingOn, v); }
+    bool SC_ShowPreShear() const { return m_Shear[ShowPreShear]; }
+    void SC_ShowPreShear(bool v) { ShearSwitchValue(ShowPreShear, v); }
+    bool SC_ShowPreShear_ErrorBarX() const { return m_Shear[ShowPreShear_ErrorBarX]; }
+    void SC_ShowPreShear_ErrorBarX(bool v) { ShearSwitchValue(ShowPreShear_ErrorBarX, v); }
+    bool SC_ShowPreShear_ErrorBarY() const { return m_Shear[ShowPreShear_ErrorBarY]; }
+    void SC_ShowPreShear_ErrorBarY(bool v) { ShearSwitchValue(ShowPreShear_ErrorBarY, v); }
+    bool SC_ShowYieldLoci() const { return m_Shear[ShowYieldLoci]; }
+    void SC_ShowYieldLoci(bool v) { ShearSwitchValue(ShowYieldLoci, v); }
+    bool SC_ShowYieldLoci_ForceThroughOrigin() const { return m_Shear[ShowYieldLoci_ForceThroughOrigin]; }
+    void SC_ShowYieldLoci_ForceThroughOrigin(bool v) { ShearSwitchValue(ShowYieldLoci_ForceThroughOrigin, v); }
+    bool SC_ShowAIF_Effective() const { return m_Shear[ShowAIF_Effective]; }
+    void SC_ShowAIF_Effective(bool v) { ShearSwitchValue(ShowAIF_Effective, v); }
+    bool SC_ShowAIF_Steady() const { return m_Shear[ShowAIF_Steady]; }
+    void SC_ShowAIF_Steady(bool v) { ShearSwitchValue(ShowAIF_Steady, v); }
+    bool SC_ShowMohr1() const { return m_Shear[ShowMohr1]; }
+    void SC_ShowMohr1(bool v) { ShearSwitchValue(ShowMohr1, v); }
+    bool SC_ShowMohr2() const { return m_Shear[ShowMohr2]; }
+    void SC_ShowMohr2(bool v) { ShearSwitchValue(ShowMohr2, v); }
+    bool SC_PS_Translate() const { return m_Shear[PS_Translate]; }
+    void SC_PS_Translate(bool v) { ShearSwitchValue(PS_Translate, v); }
+    bool SC_PS_ShowDataClusters() const { return m_Shear[PS_ShowDataClusters]; }
+    void SC_PS_ShowDataClusters(bool v) { ShearSwitchValue(PS_ShowDataClusters, v); }
+    // False at creation; only a restored session sets it.
+    bool UseDefaults() const { return m_UseDefaults; }
+    void UseDefaults(bool value) { m_UseDefaults = value; }
+
+    // --- change flags (indexes 0 to 19; any other index reads false and is not kept)
+    bool SetupChanged(qint32 index) const;
+    void SetupChanged(qint32 index, bool value);
+    bool SetupChanged_Any() const;
+
+    // --- By choices. Each setter takes a code and a text; an empty text becomes the
+    // vocabulary's text of the code. Equal code and text change nothing; otherwise
+    // both are stored and the choice's flag is raised. The Y choice keeps its text
+    // trimmed (compared untrimmed).
+    void SetSeriesBy(qint32 id, const QString& str);
+    qint32 SeriesBy() const { return m_By[BySeries].Code; }
+    const QString& SeriesByStr() const { return m_By[BySeries].Text; }
+    void SetSeriesColourBy(qint32 id, const QString& str);
+    qint32 SeriesColourBy() const { return m_By[BySeriesColour].Code; }
+    const QString& SeriesColourByStr() const { return m_By[BySeriesColour].Text; }
+    void SetYBy(qint32 id, const QString& str);
+    qint32 YBy() const override { return m_By[ByY].Code; }
+    const QString& YByStr() const { return m_By[ByY].Text; }
+    void SetX1By(qint32 id, const QString& str);
+    qint32 X1By() const override { return m_By[ByX1].Code; }
+    const QString& X1ByStr() const { return m_By[ByX1].Text; }
+    void SetX2By(qint32 id, const QString& str);
+    qint32 X2By() const { return m_By[ByX2].Code; }
+    const QString& X2ByStr() const { return m_By[ByX2].Text; }
+    void SetXOrderBy(qint32 id, const QString& str);
+    qint32 XOrderBy() const { return m_By[ByXOrder].Code; }
+    const QString& XOrderByStr() const { return m_By[ByXOrder].Text; }
+    void SetBarSeriesBy(qint32 id, const QString& str);
+    qint32 BarSeriesBy() const { return m_By[ByBarSeries].Code; }
+    const QString& BarSeriesByStr() const { return m_By[ByBarSeries].Text; }
+    void SetBarGroupBy(qint32 id, const QString& str);
+    qint32 BarGroupBy() const { return m_By[ByBarGroup].Code; }
+    const QString& BarGroupByStr() const { return m_By[ByBarGroup].Text; }
+
+    // The bar set-up of a new index graph in one go, raising no flag. A text "-1"
+    // becomes the plain name of its code.
+    void SetBarParameters(qint32 barSeriesBy, qint32 barGroupBy, bool barSeriesFromMainGraph, bool barGroupByEquation,
+                          const QString& barSeriesByStr, const QString& barGroupByStr);
+    // The colour choice in force: the series choice while SeriesColourByDefault is
+    // set, else the series-colour choice.
+    void SeriesColourBy_Final(QString& str, qint32& id) const;
+    // A graph whose series its caller fills: X and Y choices -1 with the given
+    // titles, stored without raising a flag.
+    void SetupManualGraph(const QString& xTitle, const QString& yTitle);
+
+    // Switches and percentages: a changed value is stored and raises its flag.
+    bool SeriesColourByDefault() const { return m_SeriesColourByDefault; }
+    void SeriesColourByDefault(bool value);
+    bool SeriesNameFromDefault() const { return m_SeriesNameFromDefault; }
+    void SeriesNameFromDefault(bool value);
+    bool SeriesShowXErrorBars() const { return m_SeriesShowXErrorBars; }
+    void SeriesShowXErrorBars(bool value);
+    bool SeriesShowYErrorBars() const { return m_SeriesShowYErrorBars; }
+    void SeriesShowYErrorBars(bool value);
+    bool SeriesShowDataClusters() const { return m_SeriesShowDataClusters; }
+    void SeriesShowDataClusters(bool value);
+    bool BarSeriesFromMainGraph() const { return m_BarSeriesFromMainGraph; }
+    void BarSeriesFromMainGraph(bool value);
+    bool BarGroupByEquation() const { return m_BarGroupByEquation; }
+    void BarGroupByEquation(bool value);
+    float BarGroupPercent() const { return m_BarGroupPercent; }
+    void BarGroupPercent(float value);
+    float BarSeriesPercent() const { return m_BarSeriesPercent; }
+    void BarSeriesPercent(float value);
+    qint32 BarGraphColoursFrom() const { return m_BarGraphColoursFrom; }
+    void BarGraphColoursFrom(qint32 value);
+    // The choices whose values name each series. The getter makes an empty list when
+    // there is none; setting a list of equal content keeps the current object, a
+    // different one is taken as it is (not copied).
+    std::shared_ptr<clsStringList> SeriesNameFromStrList();
+    void SeriesNameFromStrList(std::shared_ptr<clsStringList> value);
+
+    // The height range kept for the current Y choice (-1 = not set). Only Y choices
+    // 0 to 51 have one: any other reads -1 and keeps nothing. A changed value raises
+    // flags 12 and 3.
+    float HMin() const;
+    void HMin(float value);
+    float HMax() const;
+    void HMax(float value);
+
+    // --- data the graph draws from
+    // Data mode 1: the group's data points; 2: the graph's own parameter points;
+    // otherwise null.
+    std::shared_ptr<clsDataPointList> DataPointList() const;
+    // Data modes 1 and 2: the group's equation points; otherwise null.
+    std::shared_ptr<clsDataPointList> EquationPointList() const;
+    // The group's data files (null without a group or files).
+    std::shared_ptr<clsDataFileList> FileList() const;
+
+    // Parameter names of a parameter graph, compared without regard to case.
+    bool ParameterName_Exists(const QString& name, qint32& index) const;
+    // Adds the name with its units unless present; true either way.
+    bool PerameterName_Add(const QString& name, const QString& units);
+    // Whether the user's series order applies when the series are rebuilt: always
+    // for line graphs, with BarGroupByEquation for bar graphs.
+    bool PreferredOrder_UserSeries() const;
+
+    // The data-set user variables of the group's data files: one item per distinct
+    // name with its units, its number of occurrences as count and 256 + its slot as
+    // ValID. Returns the number of items; list is replaced.
+    qint32 DSUserVariable_Count(std::shared_ptr<clsStringList>& list) const;
+    // For the user-variable code (256 + slot): appends every distinct name with
+    // units to the result, every distinct name to names and every distinct units
+    // text to units, entries separated by " | ". Without data files: "" and names
+    // and units as they were.
+    QString DSUserVariable_NameAndUnits(qint32 code, QString& names, QString& units) const override;
+
+    // --- the set-up dialogs
+    // The data-management dialog; when it reports a change the group updates
+    // itself. Returns the dialog's result (false when no dialog is available).
+    bool ManageData();
+    // Line graphs: the line-graph dialog, then the group's update when it applied
+    // changes. Bar graphs need the data group's index list, which does not exist
+    // yet for any group: nothing opens. Returns the dialog's result, else false.
+    bool ManageGraph();
+    // The Apply button of the line-graph dialog.
+    void ApplyManageGraph();
+
+    // --- conversions of the last layout (graph units <-> page millimetres)
+    float PageToGraphX(float px) const;
+    float PageToGraphY(float py, bool primary) const;
+    float GraphToPageX(float x) const;
+    float GraphToPageY(float y, bool primary) const;
+
+    // Writes the graph's configuration to the debug log.
+    void DebugPrint() const;
+
+private:
+    enum ByChoice : qint32 { BySeries, BySeriesColour, ByY, ByX1, ByX2, ByXOrder, ByBarSeries, ByBarGroup, ByCount };
+    struct ByValue {
+        qint32 Code = 0;
+        QString Text;
+    };
+
+    void SetupTexts();
+    void ShearSwitchValue(ShearSwitch which, bool value);
+    void setBy(ByChoice which, qint32 id, const QString& str);
+    QString defaultByText(ByChoice which, qint32 id) const;
+    void raise(qint32 flag) { SetupChanged(flag, true); }
+    bool heightRangeIndex(qint32& index) const;
+
+    // Links.
+    IGraphDataGroup* m_DataGroup = nullptr;
+    clsDataGroupObject* m_OwnerDataGroupObject = nullptr;
+    ctrlGCanvas* m_GCanvas = nullptr;
+    clsGraph* m_MainGraph = nullptr;
+
+    // Owned objects.
+    std::shared_ptr<clsGraphSetup> m_GraphSetup;
+    std::shared_ptr<clsGraphRange> m_X1Range;
+    std::shared_ptr<clsGraphRange> m_Y1Range;
+    std::shared_ptr<clsGraphRange> m_Y2Range;
+    std::shared_ptr<clsAreaSg> m_GraphLocation;
+    std::shared_ptr<clsStringList> m_ParameterName_StringList;
+    std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
+    std::shared_ptr<clsStringList> m_PreferredSereisOrder;
+    std::shared_ptr<clsStringList> m_LabelList;
+    std::shared_ptr<clsDataPointList> m_ParameterPoints;
+
+    // Style.
+    clsGraphStyle m_Style;
+    float m_BorderWidth = 1.0f;
+    bool m_TitleVisible = false;
+    qint32 m_TitlePosition = 0;
+    bool m_TitleCentreOnPlotArea = false;
+    std::shared_ptr<clsGraphText> m_TitleText;
+    std::shared_ptr<clsGraphText> m_X1TitleText;
+    std::shared_ptr<clsGraphText> m_X1TickText;
+    std::shared_ptr<clsGraphText> m_X2TitleText;
+    std::shared_ptr<clsGraphText> m_X2TickText;
+    std::shared_ptr<clsGraphText> m_Y1TitleText;
+    std::shared_ptr<clsGraphText> m_Y1TickText;
+    std::shared_ptr<clsGraphText> m_Y2TitleText;
+    std::shared_ptr<clsGraphText> m_Y2TickText;
+    float m_TickXSizeMM = 2.0f;
+    float m_TickY1SizeMM = 2.0f;
+    float m_TickY2SizeMM = 2.0f;
+
+    // Kind and identity.
+    qint32 m_GraphDrawType = 1;
+    qint32 m_GraphDataMode = 0;
+    bool m_GraphIsManual = false;
+    QString m_GraphName;
+    qint32 m_AnalysisTypeID = 0;
+    bool m_ParameterSetupDone = false;
+    bool m_IndexRequireHandleNewPoints = false;
+    qint32 m_AveragingMethod = -1;
+    float m_ScaleFactor = 1.0f;
+    bool m_ScaleToPrinter = true;
+
+    // Configuration.
+    std::array<ByValue, ByCount> m_By{};
+    bool m_SeriesColourByDefault = true;
+    bool m_SeriesNameFromDefault = true;
+    bool m_SeriesShowXErrorBars = true;
+    bool m_SeriesShowYErrorBars = true;
+    bool m_SeriesShowDataClusters = false;
+    bool m_BarSeriesFromMainGraph = true;
+    bool m_BarGroupByEquation = true;
+    float m_BarGroupPercent = 80.0f;
+    float m_BarSeriesPercent = 80.0f;
+    qint32 m_BarGraphColoursFrom = 0;
+    std::array<std::array<float, 2>, kHeightRangeCount> m_HeightRanges{};
+
+    // Shear-cell switches, change flags and state.
+    std::array<bool, ShearSwitchCount> m_Shear{};
+    bool m_UseDefaults = false;
+    std::array<bool, kSetupChangedCount> m_SetupChanged{};
+    bool m_NewPointsPending = false;
+    bool m_Loading = false;
+};
+
+} // namespace sorvala
