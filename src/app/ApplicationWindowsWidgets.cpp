@@ -5,6 +5,8 @@
 #include "mainwindow/frmMain.h"
 #include "platform/modPendingMessages.h"
 
+#include <QGuiApplication>
+
 namespace sorvala {
 
 ApplicationWindowsWidgets::~ApplicationWindowsWidgets()
@@ -34,7 +36,7 @@ void ApplicationWindowsWidgets::SplashStatus(const QString& text)
     LetPendingMessagesRun();
 }
 
-void ApplicationWindowsWidgets::MainWindowInit()
+void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
 {
     if (!m_Main) {
         m_Main = new frmMain();
@@ -43,7 +45,7 @@ void ApplicationWindowsWidgets::MainWindowInit()
     m_Main->FormInit();
 }
 
-void ApplicationWindowsWidgets::MainWindowShow()
+void ApplicationWindowsWidgets::MainWindowShow(const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
 {
     if (m_Main)
         m_Main->FormShow();
@@ -53,6 +55,35 @@ void ApplicationWindowsWidgets::SetMainWindowCaption(const QString& caption)
 {
     if (m_Main)
         m_Main->setWindowTitle(caption);
+}
+
+void ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
+{
+    if (m_Main)
+        m_Main->LoadSession(path);
+}
+
+void ApplicationWindowsWidgets::MainWindowUpdateStatus()
+{
+    if (m_Main)
+        m_Main->UpdateStatus();
+}
+
+void ApplicationWindowsWidgets::SetStatusPanelText(const QString& text)
+{
+    if (m_Main)
+        m_Main->SetStatusPanelText(text);
+}
+
+void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
+{
+    if (!m_Main || busy == m_Busy)
+        return;
+    m_Busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace sorvala

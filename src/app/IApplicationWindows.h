@@ -1,20 +1,68 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
+
 #include <QString>
+#include <memory>
 
 namespace sorvala {
 
+class clsDataFile;
+class clsDataFileList;
+class clsStringList;
+
 // What the application object needs of its windows; the gui library implements it
-// and registers it at start, tests register fakes that record the calls.
+// and registers it at start, tests register fakes that record the calls. A window
+// that does not exist yet answers as absent: its calls do nothing, its questions
+// give the "nothing chosen" answer.
 class IApplicationWindows {
 public:
     virtual ~IApplicationWindows() = default;
+
+    // --- splash window
     virtual void SplashShow() = 0;
     virtual void SplashClose() = 0;
     // Shows the text in the splash window when it is visible; lets pending messages run.
     virtual void SplashStatus(const QString& text) = 0;
-    virtual void MainWindowInit() = 0;
-    virtual void MainWindowShow() = 0;
+
+    // --- main window
+    // Binds the main window to the master file list (made on the first call).
+    virtual void MainWindowInit(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
+    virtual void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void SetMainWindowCaption(const QString& caption) = 0;
+    // Loads a session through the application object, with the main window's own
+    // failure message.
+    virtual void MainWindowLoadSession(const QString& path) = 0;
+    virtual void MainWindowUpdateStatus() = 0;
+    // The first panel of the main window's status bar.
+    virtual void SetStatusPanelText(const QString& text) = 0;
+    virtual void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab) = 0;
+    virtual void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files) = 0;
+    virtual void PopulateIndexOverview(bool fileOverview, bool indexOverview) = 0;
+    virtual void MainWindowMaster_ClearSession() = 0;
+    // The busy pointer over the main window (true) or the default pointer (false).
+    virtual void MainWindowBusy(bool busy) = 0;
+
+    // --- import dialog: true when the user confirmed; the lists and the session
+    // file name are filled as chosen.
+    virtual bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList,
+                                     std::shared_ptr<clsStringList>& removeList, QString& sessionFileName) = 0;
+
+    // --- import-progress window
+    // Keeps the program's import-progress window at hand.
+    virtual void ImportProgressKeep() = 0;
+    virtual void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
+    virtual void ImportProgressMaster_ClearSession() = 0;
+    virtual void ImportProgressRelease() = 0;
+
+    // --- tool-tip window
+    virtual bool ToolTipExists() const = 0;
+    // Makes the tool-tip window (shown modeless, owned by the main window).
+    virtual void ToolTipCreate() = 0;
+    virtual void ToolTipShow(const QString& text, qint32& x, qint32& y) = 0;
+    virtual void ToolTipMove(qint32& x, qint32& y) = 0;
+    virtual void ToolTipHide() = 0;
+    virtual void ToolTipMaster_ClearSession() = 0;
+    virtual void ToolTipRelease() = 0;
 };
 
 } // namespace sorvala

@@ -4,17 +4,48 @@
 #include "app/clsMRUList.h"
 #include "app/modGlobals.h"
 #include "datafile/clsDataFileList.h"
+#include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
+#include "app/modBrintelDebugLogger.h"
+#include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/clsLocaleInformation.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modDesktopApi.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "foundation/modXML.h"
+#include "platform/modDialogServices.h"
 #include "foundation/modMaths.h"
 #include "foundation/modUnitsOptions.h"
 #include "platform/modPendingMessages.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#ifndef SORVALA_INSTALL_PREFIX
+#define SORVALA_INSTALL_PREFIX "/usr/local"
+#endif
 
 namespace sorvala {
 
+qint32 gTwoPixelsTwips = 0;
+bool gRepVFRFileLoaded = false;
+
 namespace {
+// The first session files of this program carried this comment; they cannot be read.
+constexpr const char* kOldSessionComment = "Sorvala v4 - Session File";
+constexpr const char* kSessionComment = "Sorvala - Session File";
+constexpr qint32 kSessionFileVersion = 3;
+
 std::unique_ptr<clsApplication>& appObject()
 {
     static std::unique_ptr<clsApplication> a;
@@ -41,11 +72,22 @@ void ReleaseApp()
     appObject().reset();
 }
 
-clsApplication::clsApplication() = default;
+clsApplication::clsApplication()
+{
+    gRepVFRFileLoaded = false;
+    LocaleInformation().ShowDiagnostic();
+}
 
 clsApplication::~clsApplication()
 {
     ReleaseObjects();
+}
+
+clsLocaleInformation& clsApplication::LocaleInformation()
+{
+    if (!m_LocaleInformation)
+        m_LocaleInformation = std::make_unique<clsLocaleInformation>();
+    return *m_LocaleInformation;
 }
 
 std::shared_ptr<clsDataFileList> clsApplication::DataFileList()
@@ -97,12 +139,16 @@ bool clsApplication::SetupObjects()
     QObject::connect(m_MRUListSessions.get(), &clsMRUList::MRUListChanged, [this] {
         Opts().MRUListSessions_Str(m_MRUListSessions->MRUListStr());
     });
+    // The stock pens and brushes hold colour indexes only: they are made with the object.
 
     Opts().Options_Load();
     if (Opts().FatalStartupFailure())
         return false;
     m_MRUListDataFolders->MRUListStr(Opts().MRUListDataFolders_Str());
     m_MRUListSessions->MRUListStr(Opts().MRUListSessions_Str());
+    // The master lists, made in this order and then marked as the masters.
+    DataFileList();
+    DataPointList();
     m_SessionFileExists = false;
     m_SessionDirty = false;
     return true;
@@ -110,6 +156,12 @@ bool clsApplication::SetupObjects()
 
 void clsApplication::ReleaseObjects()
 {
+    m_DataFileList.reset();
+    m_DataPointList.reset();
+    // The stock pens and brushes; the palette no longer reads the options.
+    if (m_StockDrawing)
+        m_StockDrawing->SetSeriesColourSource({});
+    m_StockDrawing.reset();
     if (m_MRUListDataFolders)
         QObject::disconnect(m_MRUListDataFolders.get(), nullptr, nullptr, nullptr);
     m_MRUListDataFolders.reset();
@@ -120,9 +172,23 @@ void clsApplication::ReleaseObjects()
         SetUnitsDisplayTypeSource({});
         SetBulkDensityUnitsSource({});
         SetStandardDevModeSource({});
-        m_StockDrawing->SetSeriesColourSource({});
         m_Options.reset();
     }
+    if (m_Windows) {
+        m_Windows->ToolTipRelease();
+        m_Windows->ImportProgressRelease();
+    }
+}
+
+void clsApplication::SetupScreenValues()
+{
+    gTwoPixelsTwips = static_cast<qint32>(std::nearbyint(2.0 * TwipsPerPixelX()));
+}
+
+bool clsApplication::InitCommonControls()
+{
+    // The widget toolkit registers its own controls: nothing to do.
+    return true;
 }
 
 bool clsApplication::Initialise()
@@ -130,6 +196,8 @@ bool clsApplication::Initialise()
     m_Initialising = true;
     QGuiApplication::setApplicationDisplayName(GetProductTitle() + QLatin1Char(' ') + GetVersionText());
     SetSplashStatus(QStringLiteral("Initialising System..."));
+    SetupScreenValues();
+    InitCommonControls();
     if (!SetupObjects()) {
         // The settings folder cannot be written: the message is shown, the program ends.
         m_Initialising = false;
@@ -142,18 +210,84 @@ bool clsApplication::Initialise()
     Opts().ExcelIsPresent();
     Opts().WordIsPresent();
     SetSplashStatus(QStringLiteral("Loading Main Form..."));
-    if (m_Windows)
-        m_Windows->MainWindowInit();
+    if (m_Windows) {
+        m_Windows->ImportProgressKeep();
+        m_Windows->MainWindowInit(DataFileList());
+        m_Windows->ImportProgressFormInit(DataFileList());
+        if (!m_Windows->ToolTipExists()) {
+            m_Windows->ToolTipCreate();
+            m_Windows->ToolTipHide();
+        }
+    }
     LetPendingMessagesRun();
     SetSplashStatus(QStringLiteral("Setting up Main Form..."));
     if (m_Windows)
-        m_Windows->MainWindowShow();
+        m_Windows->MainWindowShow(DataFileList());
     UpdateApplicationTitle();
     LetPendingMessagesRun();
+    if (m_DDECmdCount <= 0 && m_DDESessionToLoad.isEmpty() && Opts().Startup_AutoOpenFileImport()) {
+        SetSplashStatus(QStringLiteral("Loading files..."));
+        ShowLoadFiles(true);
+    }
     if (m_Windows)
         m_Windows->SplashClose();
     m_Initialising = false;
+    if (!m_DDESessionToLoad.isEmpty()) {
+        if (m_Windows)
+            m_Windows->MainWindowLoadSession(m_DDESessionToLoad);
+        m_DDESessionToLoad.clear();
+    }
+    if (m_Windows)
+        m_Windows->MainWindowUpdateStatus();
     return true;
+}
+
+void clsApplication::ToolTipMove(qint32& x, qint32& y)
+{
+    if (m_Windows && m_Windows->ToolTipExists())
+        m_Windows->ToolTipMove(x, y);
+}
+
+void clsApplication::ToolTipShow(const QString& text, qint32& x, qint32& y)
+{
+    if (m_Windows && m_Windows->ToolTipExists())
+        m_Windows->ToolTipShow(text, x, y);
+}
+
+void clsApplication::ToolTipHide()
+{
+    if (m_Windows && m_Windows->ToolTipExists())
+        m_Windows->ToolTipHide();
+}
+
+QString clsApplication::InstallDataFolder()
+{
+    return QStringLiteral(SORVALA_INSTALL_PREFIX "/share/sorvala/");
+}
+
+QString clsApplication::GetPath_UserManual() const
+{
+    const QString path = InstallDataFolder() + QStringLiteral("Manuals/SV4_User_Manual.pdf");
+    return FileExists(path) ? path : QString();
+}
+
+QString clsApplication::GetPath_SupportDocs() const
+{
+    // Only the installed package is offered, never one found through the search path.
+    const QString path = InstallDataFolder() + QStringLiteral("Support Documents/KX7 Support Documents.exe");
+    return FileExists(path) ? path : QString();
+}
+
+void clsApplication::DebugPrint_DataFiles(QString& indent)
+{
+    const qsizetype length = indent.size();
+    indent += QStringLiteral("  ");
+    const auto files = DataFileList();
+    DebugLog(indent + QStringLiteral("Data files: ") + QString::number(files->count()));
+    for (const auto& file : files->DataFilesCollection())
+        DebugLog(indent + QStringLiteral("  ") + file->DFNameFull());
+    DataPointList()->DebugPrint_DataFiles(indent);
+    indent.truncate(length);
 }
 
 void clsApplication::Session_Dirty(bool value)
@@ -177,6 +311,393 @@ void clsApplication::UpdateApplicationTitle()
     const QString title = ApplicationTitle();
     if (m_Windows)
         m_Windows->SetMainWindowCaption(title);
+}
+
+// ---------------------------------------------------------------------------
+// The session file
+
+namespace {
+QString xmlDocumentFailureText()
+{
+    return GetLangString(2048, "Unable to create an XML document") + QStringLiteral("||")
+           + GetLangString(2073, "Please contact Velmora Technology for support");
+}
+} // namespace
+
+bool clsApplication::Session_Save(const QString& fileName)
+{
+    std::unique_ptr<pugi::xml_document> document;
+    if (!CreateXMLDocument(document)) {
+        // A save never ends the program: it fails and the session stays as it is.
+        MsgBoxMultiLine(xmlDocumentFailureText(), vbInformation);
+        return false;
+    }
+    pugi::xml_node declaration = document->append_child(pugi::node_pi);
+    declaration.set_name("xml");
+    declaration.set_value("version='1.0'");
+    document->append_child(pugi::node_comment).set_value(kSessionComment);
+    pugi::xml_node session = XmlAddElement(*document, QStringLiteral("Session"), QString());
+    pugi::xml_node info = XmlAddElement(session, QStringLiteral("Session_Info"), QString());
+    XmlAddElement(info, QStringLiteral("Version_File"), kSessionFileVersion);
+    XmlAddElement(info, QStringLiteral("Version_SV"), GetVersionText());
+    XmlAddElement(info, QStringLiteral("Date_Saved"), FormatDateTimeText(QDateTime::currentDateTime(), 3));
+    XmlAddElement(info, QStringLiteral("File_Name"), fileName);
+    pugi::xml_node data = XmlAddElement(session, QStringLiteral("Session_Data"), QString());
+    DataFileList()->XML_Save(data, QStringLiteral("GlobalFileLists"));
+    DataPointList()->XML_Save(data, QStringLiteral("GlobalDataPoints"), true);
+    Opts().XML_SeriesColourTable_Save(data);
+    pugi::xml_node settings = XmlAddElement(data, QStringLiteral("UserSettings"), QString());
+    Opts().Save_Settings(settings);
+
+    QString message;
+    if (!SaveXMLDocument(*document, fileName, message)) {
+        DebugLog(QStringLiteral("clsApplication.Session_Save: ") + message, true);
+        return false;
+    }
+    m_SessionFileName = fileName;
+    m_SessionFileExists = true;
+    Opts().XMLImportFolder(GetFolderPath(fileName));
+    Session_Dirty(false);
+    return true;
+}
+
+namespace {
+// What a load found in the master lists and options before it began, so that a
+// failed load can take back exactly what it added.
+struct SessionLoadSnapshot
+{
+    QSet<const clsDataFile*> files;
+    QSet<const clsDataPoint*> points;
+    std::shared_ptr<clsStringList> colourTables;
+};
+} // namespace
+
+bool clsApplication::Session_Load(const QString& fileName, QString& message)
+{
+    m_SessionImporting = true;
+    // Every load starts from nothing: values of an earlier load never decide this one.
+    m_SessionFileVersion = 0;
+    m_SessionSVVersion.clear();
+    m_SessionDateSaved.clear();
+    m_SessionInfoFileName.clear();
+
+    const auto files = DataFileList();
+    const auto points = DataPointList();
+    SessionLoadSnapshot before;
+    for (const auto& file : files->DataFilesCollection())
+        before.files.insert(file.get());
+    for (const auto& point : points->Collection())
+        before.points.insert(point.get());
+    before.colourTables = Opts().SeriesColourList();
+    const bool dirtyBefore = m_SessionDirty;
+
+    // Takes back what this load added and forgets the session file.
+    auto failLoad = [&] {
+        KeyedCollection<clsDataFile> added;
+        clsStringList addedPaths;
+        for (const auto& file : files->DataFilesCollection()) {
+            if (!before.files.contains(file.get()))
+                addedPaths.AddStr(file->DFNameFull());
+        }
+        if (addedPaths.count() > 0)
+            files->RemoveFileList(addedPaths, added);
+        if (!added.IsEmpty())
+            points->ProcessDataFilesRemoved(added);
+        for (qint32 i = points->count() - 1; i >= 0; --i) {
+            const auto point = points->Item(i);
+            if (!before.points.contains(point.get())) {
+                points->Remove(i);
+                point->Destroy();
+            }
+        }
+        for (const auto& file : added)
+            file->Destroy();
+        Opts().SeriesColourList(before.colourTables);
+        m_SessionFileName.clear();
+        m_SessionFileExists = false;
+        // The files imported and taken back again changed nothing.
+        m_SessionDirty = dirtyBefore;
+    };
+
+    bool result = false;
+    bool showMessage = true;
+    std::unique_ptr<pugi::xml_document> document;
+    if (!CreateXMLDocument(document)) {
+        message = xmlDocumentFailureText();
+    } else if (!FileExists(fileName)) {
+        message = GetLangString(2044, "The session file does not exist:") + QStringLiteral("\r\n\r\n   ") + fileName;
+        if (m_MRUListSessions)
+            m_MRUListSessions->RemoveStr(fileName);
+    } else {
+        QString reason;
+        if (!LoadXMLDocument(*document, fileName, reason)) {
+            message = ReplacePlaceholders(GetLangString(5045, "The session file could not be read: [1]"), {reason});
+        } else {
+            result = true;
+            const QString oldComment = GetLangString(2045, kOldSessionComment);
+            try {
+                for (pugi::xml_node node : document->children()) {
+                    if (node.type() == pugi::node_comment) {
+                        const QString comment = QString::fromUtf8(node.value());
+                        if (comment == oldComment || comment == QLatin1String(kOldSessionComment)) {
+                            message = GetLangString(
+                                2046, "Previous versions of Session files are not compatible with this version of Sorvala");
+                            result = false;
+                            break;
+                        }
+                    } else if (node.type() == pugi::node_element && std::strcmp(node.name(), "Session") == 0) {
+                        if (!XML_Load_Session(node, message)) {
+                            result = false;
+                            break;
+                        }
+                    }
+                }
+            } catch (const std::exception& e) {
+                // A value of an unexpected shape ends the load as a failed load.
+                message += QString::fromUtf8(e.what()) + QStringLiteral("\r\n");
+                result = false;
+            }
+            if (!result) {
+                failLoad();
+                showMessage = false;
+            }
+        }
+    }
+
+    if (result) {
+        m_SessionFileName = fileName;
+        m_SessionFileExists = true;
+        Session_Dirty(false);
+        if (m_Windows)
+            m_Windows->Process_DataFilesAdded(files->DataFilesCollection(), false);
+        Opts().XMLImportFolder(GetFolderPath(fileName));
+    }
+    if (showMessage) {
+        if (!message.isEmpty())
+            MsgBox(message, vbInformation | vbOKOnly);
+        if (result && m_MRUListSessions)
+            m_MRUListSessions->AddMRU(fileName, true);
+    }
+    m_SessionImporting = false;
+    UpdateApplicationTitle();
+    return result;
+}
+
+bool clsApplication::XML_Load_Session(pugi::xml_node element, QString& message)
+{
+    if (std::strcmp(element.name(), "Session") != 0)
+        return false;
+    bool result = true;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* name = child.name();
+        if (std::strcmp(name, "Session_Info") == 0) {
+            result = XML_Load_SessionInfo(child, message);
+            if (m_SessionSVVersion == QLatin1String("v4.0.6_Beta_RC1")
+                || m_SessionSVVersion == QLatin1String("v4.0.6_Beta_RC2")) {
+                MsgBoxMultiLine(ReplacePlaceholders(
+                                    GetLangString(5046, "The Session File you are loading is from [1].||It is Probable "
+                                                        "that the Session will fail to load correctly.||Please contact "
+                                                        "Velmora Technology support with any questions."),
+                                    {m_SessionSVVersion}),
+                                vbExclamation | vbOKOnly);
+            }
+        } else if (std::strcmp(name, "Session_Data") == 0) {
+            result = XML_Load_SessionData(child, message);
+        }
+        if (!result)
+            return false;
+    }
+    return result;
+}
+
+bool clsApplication::XML_Load_SessionInfo(pugi::xml_node element, QString& message)
+{
+    if (std::strcmp(element.name(), "Session_Info") != 0)
+        return false;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* name = child.name();
+        if (std::strcmp(name, "Version_File") == 0) {
+            qint32 version = 0;
+            ConvertTypedValue(version, XmlNodeText(child));
+            m_SessionFileVersion = version;
+            if (version == 1) {
+                message = GetLangString(2049, "The Data File version cannot be opened with SVv4");
+                return false;
+            }
+        } else if (std::strcmp(name, "Version_SV") == 0) {
+            m_SessionSVVersion = XmlNodeText(child);
+        } else if (std::strcmp(name, "Date_Saved") == 0) {
+            m_SessionDateSaved = XmlNodeText(child);
+        } else if (std::strcmp(name, "File_Name") == 0) {
+            m_SessionInfoFileName = XmlNodeText(child);
+        }
+    }
+    return true;
+}
+
+bool clsApplication::XML_Load_SessionData(pugi::xml_node element, QString& message)
+{
+    if (std::strcmp(element.name(), "Session_Data") != 0)
+        return false;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        bool result = true;
+        const char* name = child.name();
+        if (std::strcmp(name, "GlobalFileLists") == 0) {
+            result = DataFileList()->XML_Load(child, QStringLiteral("GlobalFileLists"), message);
+            // The reasons of each file that did not come back (not found, unreadable ...).
+            if (!result)
+                message += DataFileList()->ImportErrorsList();
+        }
+        else if (std::strcmp(name, "GlobalDataPoints") == 0)
+            result = DataPointList()->XML_Load(child, QStringLiteral("GlobalDataPoints"), message);
+        else if (std::strcmp(name, "Series_Colour_Tables") == 0)
+            Opts().XML_SeriesColourTable_Load(child);
+        // "UserSettings": a session never changes the user's options.
+        if (!result)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Importing, removing and clearing data files
+
+bool clsApplication::ShowLoadFiles(bool /*selectImportedDataGroup*/)
+{
+    SetStatusPanelText(GetLangString(2078, "Importing Files") + QStringLiteral("..."));
+    std::shared_ptr<clsStringList> importList;
+    std::shared_ptr<clsStringList> removeList;
+    QString sessionFile;
+    QString message;
+    bool result = false;
+    if (m_Windows && m_Windows->ImportFilesGetFiles(importList, removeList, sessionFile)) {
+        if (!sessionFile.isEmpty())
+            result = Session_Load(sessionFile, message);
+        else
+            result = ImportRemoveFiles(importList, removeList);
+    }
+    if (result) {
+        SetStatusPanelText(GetLangString(2051, "Files Imported / Removed Successfully"));
+    } else {
+        if (!message.isEmpty())
+            MsgBox(message, vbInformation | vbOKOnly);
+        SetStatusPanelText(GetLangString(2052, "No Files Imported / Removed"));
+    }
+    return result;
+}
+
+bool clsApplication::ImportRemoveFiles(const std::shared_ptr<clsStringList>& importList,
+                                       const std::shared_ptr<clsStringList>& removeList)
+{
+    KeyedCollection<clsDataFile> newFiles;
+    DataFileList()->ImportFileList(importList, false, newFiles, true);
+    bool removed = false;
+    if (removeList && removeList->count() > 0) {
+        const qint32 countBefore = DataFileList()->count();
+        RemoveFileList(*removeList);
+        removed = DataFileList()->count() < countBefore;
+    }
+    bool result = false;
+    if (!newFiles.IsEmpty()) {
+        KeyedCollection<clsDataPoint> newPoints;
+        DataPointList()->Master_ProcessDataFilesAdded(newFiles, newPoints);
+        if (m_Windows)
+            m_Windows->Process_DataFilesAdded(newFiles, false);
+        result = true;
+    }
+    if (m_Windows)
+        m_Windows->PopulateIndexOverview(true, true);
+    // A removal is a change the user asked for and got: it counts as success.
+    return result || removed;
+}
+
+bool clsApplication::ImportFiles(const std::shared_ptr<clsStringList>& importFiles)
+{
+    return ImportRemoveFiles(importFiles, std::make_shared<clsStringList>());
+}
+
+void clsApplication::ImportFile(const QString& importFile)
+{
+    auto list = std::make_shared<clsStringList>();
+    list->AddStr(importFile);
+    ImportRemoveFiles(list, std::make_shared<clsStringList>());
+}
+
+void clsApplication::RemoveFile(const QString& removeFile)
+{
+    auto list = std::make_shared<clsStringList>();
+    list->AddStr(removeFile);
+    ImportRemoveFiles(std::make_shared<clsStringList>(), list);
+}
+
+bool clsApplication::RemoveFileList(const clsStringList& removeList)
+{
+    KeyedCollection<clsDataFile> removed;
+    DataFileList()->RemoveFileList(removeList, removed);
+    if (!removed.IsEmpty()) {
+        DataPointList()->ProcessDataFilesRemoved(removed);
+        for (const auto& file : removed)
+            file->Destroy();
+        if (m_Windows)
+            m_Windows->Process_DataFilesRemoved(removed);
+    }
+    return false;
+}
+
+bool clsApplication::DDE_ImportFiles(const QString& text)
+{
+    std::shared_ptr<clsStringList> list;
+    const QStringList parts = StripQuotes(text).split(u'|');
+    for (const QString& part : parts) {
+        const QString path = StripQuotes(part);
+        if (path.isEmpty() || !FileExists(path))
+            continue;
+        if (!list)
+            list = std::make_shared<clsStringList>();
+        list->AddStr(path);
+    }
+    if (!list)
+        return false;
+    return ImportFiles(list);
+}
+
+void clsApplication::ClearSession()
+{
+    if (m_Windows)
+        m_Windows->MainWindowBusy(true);
+    SetStatusPanelText(GetLangString(2053, "Clearing Current Session") + QStringLiteral(". ")
+                       + GetLangString(2079, "Please wait") + QStringLiteral("..."));
+    Opts().Master_ClearSession();
+    LetPendingMessagesRun();
+    if (m_Windows) {
+        m_Windows->MainWindowMaster_ClearSession();
+        LetPendingMessagesRun();
+        if (m_Windows->ToolTipExists())
+            m_Windows->ToolTipMaster_ClearSession();
+        m_Windows->ImportProgressMaster_ClearSession();
+        LetPendingMessagesRun();
+    }
+    DataPointList()->Master_ClearSession();
+    DataFileList()->Master_ClearSession();
+    LetPendingMessagesRun();
+    if (m_Windows) {
+        m_Windows->MainWindowInit(DataFileList());
+        m_Windows->ImportProgressFormInit(DataFileList());
+    }
+    // The emptied session belongs to no file: a later save asks for a name
+    // instead of writing over the old session, and closing asks nothing.
+    m_SessionFileName.clear();
+    m_SessionFileExists = false;
+    Session_Dirty(false);
+    SetStatusPanelText(GetLangString(2054, "Session Cleared"));
+    if (m_Windows)
+        m_Windows->MainWindowBusy(false);
 }
 
 } // namespace sorvala

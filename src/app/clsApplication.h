@@ -5,19 +5,37 @@
 #include <QString>
 #include <memory>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace sorvala {
 
 class clsApplicationOptions;
+class clsDataFile;
 class clsDataFileList;
 class clsDataPointList;
+class clsLocaleInformation;
 class clsMRUList;
+class clsStringList;
+
+// Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
+// graph-list panel uses it as its border width.
+extern qint32 gTwoPixelsTwips;
+// Set when a 25 mm Rep+VFR data file's results were computed; the main window
+// shows its Rep+VFR menu by it.
+extern bool gRepVFRFileLoaded;
 
 // The one application object. Start creates it before any window; later work
 // adds the options, the master lists and the session it owns.
 class clsApplication {
 public:
+    // Clears gRepVFRFileLoaded and writes the locale facts to the debug log.
     clsApplication();
     ~clsApplication();
+
+    // The user's locale facts; made on the first read.
+    clsLocaleInformation& LocaleInformation();
 
     // The start-up sequence after the command line: options, splash, main window.
     // False only when the settings folder cannot be written (the program ends).
@@ -40,6 +58,26 @@ public:
     // equation of every file); made on first use.
     std::shared_ptr<clsDataPointList> DataPointList();
 
+    // Every drawing of a graph adds one.
+    qint32 PlotCount() const { return m_PlotCount; }
+    void PlotCount(qint32 value) { m_PlotCount = value; }
+
+    // The tool-tip window's members; nothing while it does not exist.
+    void ToolTipMove(qint32& x, qint32& y);
+    void ToolTipShow(const QString& text, qint32& x, qint32& y);
+    void ToolTipHide();
+
+    // The user manual and the support-documents package, looked for under the
+    // installation prefix only; "" when absent.
+    QString GetPath_UserManual() const;
+    QString GetPath_SupportDocs() const;
+    // The installation prefix's data folder (share/sorvala, ending in "/").
+    static QString InstallDataFolder();
+
+    // Writes the files behind the master lists to the debug log; the indent is
+    // left as it was.
+    void DebugPrint_DataFiles(QString& indent);
+
     QString SessionFileName() const { return m_SessionFileName; }
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
     bool SessionFileExists() const { return m_SessionFileExists; }
@@ -52,6 +90,38 @@ public:
     void Session_Importing(bool value) { m_SessionImporting = value; }
     qint32 Session_SessionFileVersion() const { return m_SessionFileVersion; }
     void Session_SessionFileVersion(qint32 value) { m_SessionFileVersion = value; }
+    // What the last load read from its Session_Info; each load starts them afresh.
+    QString Session_SVVersion() const { return m_SessionSVVersion; }
+    QString Session_DateSaved() const { return m_SessionDateSaved; }
+    QString Session_FileName() const { return m_SessionInfoFileName; }
+
+    // --- the session file
+    // Writes the session atomically; false (state and old file unchanged) when the
+    // file cannot be written completely.
+    bool Session_Save(const QString& fileName);
+    // Loads the session in the file into the current one. A failed load leaves the
+    // master lists and colour tables as they were before it and returns the
+    // reasons in message.
+    bool Session_Load(const QString& fileName, QString& message);
+
+    // --- importing, removing and clearing data files
+    // The import dialog; true when its session loaded or files were added or removed.
+    bool ShowLoadFiles(bool selectImportedDataGroup);
+    bool ImportFiles(const std::shared_ptr<clsStringList>& importFiles);
+    void ImportFile(const QString& importFile);
+    void RemoveFile(const QString& removeFile);
+    // Removes the files and what was built on them; always false.
+    bool RemoveFileList(const clsStringList& removeList);
+    // Paths joined by "|", each perhaps quoted; the existing files are imported.
+    bool DDE_ImportFiles(const QString& text);
+    // Empties the session and forgets its file.
+    void ClearSession();
+
+    // --- hand-over members that the command line fills
+    QString DDE_SessionToLoad() const { return m_DDESessionToLoad; }
+    void DDE_SessionToLoad(const QString& value) { m_DDESessionToLoad = value; }
+    qint32 DDECmd_Count() const { return m_DDECmdCount; }
+    void DDECmd_Count(qint32 value) { m_DDECmdCount = value; }
 
     // The colour palette and the shared stock pens and brushes.
     clsStockDrawing& StockDrawing() { return *m_StockDrawing; }
@@ -75,6 +145,14 @@ public:
 private:
     bool SetupObjects();
     void ReleaseObjects();
+    void SetupScreenValues();
+    bool InitCommonControls();
+
+    bool XML_Load_Session(pugi::xml_node element, QString& message);
+    bool XML_Load_SessionInfo(pugi::xml_node element, QString& message);
+    bool XML_Load_SessionData(pugi::xml_node element, QString& message);
+    bool ImportRemoveFiles(const std::shared_ptr<clsStringList>& importList,
+                           const std::shared_ptr<clsStringList>& removeList);
 
     std::shared_ptr<IApplicationWindows> m_Windows;
     std::unique_ptr<clsApplicationOptions> m_Options;
@@ -83,7 +161,14 @@ private:
     std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
     std::shared_ptr<clsDataFileList> m_DataFileList;
     std::shared_ptr<clsDataPointList> m_DataPointList;
+    std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
     bool m_Initialising = false;
+    qint32 m_PlotCount = 0;
+    QString m_SessionSVVersion;
+    QString m_SessionDateSaved;
+    QString m_SessionInfoFileName;
+    QString m_DDESessionToLoad;
+    qint32 m_DDECmdCount = 0;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;
     bool m_SessionDirty = false;

@@ -84,6 +84,9 @@ public:
     // order first met; a value's position modulo 24 is its colour index. Absent
     // until the first index is asked for in a session.
     std::shared_ptr<clsStringList> SeriesColourList() const { return m_SeriesColourList; }
+    // Puts a list of tables back in force (null: no list yet), as a failed session
+    // load does with the tables it replaced.
+    void SeriesColourList(std::shared_ptr<clsStringList> list) { m_SeriesColourList = std::move(list); }
     // The colour index 0..23 of a value; a value not met before is appended (its
     // text compared without regard to case).
     qint32 GetSeriesColourIndex(qint32 SeriesVarID, const QString& value);

@@ -13,6 +13,8 @@ class xml_document;
 
 namespace sorvala {
 
+class clsDataFile;
+
 // Number of coefficients of the yield-locus fit (2 = a straight line).
 extern qint32 gShearCellFitOrder;
 
@@ -24,6 +26,15 @@ QString GetBetaTag();
 
 // Writes a progress text into the splash window while it is visible.
 void SetSplashStatus(const QString& text);
+
+// Writes the text into the first panel of the main window's status bar; nothing
+// without a main window.
+void SetStatusPanelText(const QString& text);
+// For the many steps of a long operation: a text of another kind than the last
+// one shown goes through at once, one of the same kind only when 50 ms have
+// passed since the last text went out, so thousands of steps do not spend the
+// operation in repaints. A SetStatusPanelText afterwards shows its text as usual.
+void SetStatusPanelTextThrottled(const QString& text, qint32 kind);
 
 // The operating system's name as people know it ("Debian GNU/Linux 12 (bookworm)").
 QString OperatingSystemPrettyName();
@@ -78,6 +89,14 @@ bool GetResizeHandleAtPoint(float left, float top, float right, float bottom, fl
 // The two data-stream indexes plotted for a Y variable code; first = -1 when the
 // code has none (second is left as it was for 41, 42 and 64).
 bool GetPlotStreamPair(qint32 code, qint32& first, qint32& second);
+
+// The text of one data-file variable over several files: "(none)" and false for
+// no file; one file's value after the prefix (a date in style 3 for code 2); for
+// dates over several files the first and last day ("<first>  ->  <last>", or
+// "<day> (x<n>)" when all fall on one day); for other codes each distinct value
+// once, joined by the separator, test numbers (code 16) sorted as numbers.
+bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 variableCode, QString& text,
+                           const QString& separator, const QString& prefix);
 
 // ---------------------------------------------------------------------------
 // XML documents. Every XML file is read through LoadXMLDocument (comments and

@@ -59,12 +59,23 @@ void clsDataFile::Destroy()
 
 void clsDataFile::Master_ClearSession()
 {
+    const QString name = DFName();
+    const QString dsCount = QString::number(DSCount());
     for (const auto& dataSet : m_DSList) {
+        SetStatusPanelTextThrottled(
+            ReplacePlaceholders(GetLangString(2081, "Clear Session: Clearing data file [1] - Data Set [2] of [3]"),
+                                {name, QString::number(dataSet->Index()), dsCount}),
+            2081);
         dataSet->Master_ClearSession();
         LetPendingMessagesRun();
     }
     m_DSList.Clear();
-    m_Equations->DestroyAll(true);
+    m_Equations->Master_ClearSession([&name](const clsEqn& eqn, qint32, qint32 count) {
+        SetStatusPanelTextThrottled(
+            ReplacePlaceholders(GetLangString(2082, "Clear Session: Clearing data file [1] - Equation [2] of [3]"),
+                                {name, QString::number(eqn.Index()), QString::number(count)}),
+            2082);
+    });
     m_ImportWarningDataSets.Clear();
     m_BFEDataSet.reset();
 }

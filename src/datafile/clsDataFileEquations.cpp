@@ -55,6 +55,19 @@ void clsDataFileEquations::DestroyAll(bool clearSession)
     m_NewEquationCollection.clear();
 }
 
+void clsDataFileEquations::Master_ClearSession(const std::function<void(const clsEqn&, qint32, qint32)>& beforeEach)
+{
+    const qint32 count = static_cast<qint32>(m_EquationList.size());
+    qint32 position = 0;
+    for (const std::shared_ptr<clsEqn>& eqn : m_EquationList) {
+        if (beforeEach)
+            beforeEach(*eqn, ++position, count);
+        eqn->Master_ClearSession();
+    }
+    m_EquationList.clear();
+    m_NewEquationCollection.clear();
+}
+
 void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
 {
     if (!m_EqnLog.isEmpty())

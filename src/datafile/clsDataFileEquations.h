@@ -36,6 +36,9 @@ public:
     // session is cleared) and empties the list and the new-equation collection.
     // The log is kept.
     void DestroyAll(bool clearSession = false);
+    // Session clear: beforeEach(equation, position from 1, count) runs before each
+    // equation lets go of the session; then the lists are empty.
+    void Master_ClearSession(const std::function<void(const clsEqn&, qint32, qint32)>& beforeEach);
 
     // Adds or updates the equation of a name. With scan, the first equation
     // whose original name (trimmed) equals the name exactly is updated;

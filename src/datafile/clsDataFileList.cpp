@@ -178,6 +178,14 @@ void clsDataFileList::RemoveFileList(const clsStringList& fileNames, KeyedCollec
     }
 }
 
+QString clsDataFileList::VariableListValue(qint32 code) const
+{
+    QString text;
+    if (!DataFilesVariableText(m_Files, code, text, QStringLiteral("\r\n"), QStringLiteral("  ")))
+        return GetLangString(2116, "Various values");
+    return text;
+}
+
 void clsDataFileList::RecalculateDataFileIndexes()
 {
     if (m_Files.IsEmpty())

@@ -62,6 +62,9 @@ public:
     KeyedCollection<clsDataFile>& FileCollection() { return m_Files; }
     KeyedCollection<clsDataFile>& DataFilesCollection() { return m_Files; }
     float FileSizeTotalKB() const;
+    // The variable's summary over every file of the list (one value per line);
+    // "Various values" for an empty list.
+    QString VariableListValue(qint32 code) const;
 
     void ImportErrorsClear();
     qint32 ImportErrorsCount() const { return m_ImportErrorsCount; }

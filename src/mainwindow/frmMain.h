@@ -11,6 +11,17 @@ public:
 
     void FormInit();
     void FormShow();
+    // Loads a session through the application object; a failed load is reported
+    // in a message box with the reasons the load gave.
+    void LoadSession(const QString& path);
+    // The status refresh after start-up.
+    void UpdateStatus();
+    // The first panel of the status bar.
+    void SetStatusPanelText(const QString& text);
+    QString StatusPanelText() const;
+
+signals:
+    void StatusPanelTextChanged(const QString& text);
 };
 
 } // namespace sorvala

@@ -1,4 +1,6 @@
+#include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
+#include "app/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/MlStringModule.h"
@@ -33,7 +35,7 @@ using namespace sorvala;
 
 namespace {
 
-enum class Condition { SizeLimit, FullDisk };
+enum class Condition { SizeLimit, FullDisk, ReadOnlyFolder };
 
 constexpr rlim_t kSizeLimit = 8192;
 
@@ -71,6 +73,17 @@ bool enterOwnMountNamespace()
             return false;
     }
     return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// In the child: the folder made read-only (a read-only bind mount over itself),
+// which holds even for a process that may write anywhere.
+bool readOnlyFolder(const QString& folder)
+{
+    if (!enterOwnMountNamespace())
+        return false;
+    const QByteArray path = QFile::encodeName(folder);
+    return mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+           && mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 // In the child: a small file system over the folder, holding only the previous
@@ -146,6 +159,10 @@ Attempt attemptInChild(Condition condition, const Target& target, const std::fun
             a.unavailable = true;
             return encode(a);
         }
+        if (condition == Condition::ReadOnlyFolder && !readOnlyFolder(target.folder)) {
+            a.unavailable = true;
+            return encode(a);
+        }
         if (condition == Condition::SizeLimit) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
@@ -179,6 +196,37 @@ void expectFailedWhole(const Attempt& a, const QString& cause, bool& available)
     EXPECT_TRUE(a.message.contains(cause)) << a.message.toStdString();
     EXPECT_TRUE(a.identical);
     EXPECT_EQ(a.leftovers, QStringList());
+}
+
+// Saves the session over an earlier session file under the condition: the save
+// fails, the earlier file stays byte for byte and the session keeps its state.
+void sessionFileKeptWhole(Condition condition, const QString& root, const QString& cause, bool& available)
+{
+    const QString folder = root + QStringLiteral("/session.d");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Run 1.sv4");
+    ReleaseApp();
+    App().Opts().Options_Load();
+    ASSERT_TRUE(App().Session_Save(path));
+    const QByteArray previous = readAll(path);
+    EXPECT_GT(previous.size(), static_cast<qsizetype>(kSizeLimit));
+    App().Session_Dirty(true);
+    const QString log = root + QStringLiteral("/session-save.log");
+    const Attempt a = attemptInChild(condition, {folder, QStringLiteral("Run 1.sv4"), path, previous},
+                                     [&](QString& message) {
+                                         qputenv("SORVALA_DEBUG_LOG", QFile::encodeName(log));
+                                         InitDebugLogger(false);
+                                         const bool saved = App().Session_Save(path);
+                                         message = QString::fromUtf8(readAll(log));
+                                         if (!App().Session_Dirty() || App().SessionFileName() != path
+                                             || !App().SessionFileExists())
+                                             message += QStringLiteral(" (the session state changed)");
+                                         return saved;
+                                     });
+    expectFailedWhole(a, cause, available);
+    EXPECT_FALSE(a.message.contains(QStringLiteral("state changed")));
+    EXPECT_TRUE(readAll(path) == previous);
+    ReleaseApp();
 }
 
 // Runs every writer under the condition; false when the machine cannot set it up.
@@ -234,6 +282,12 @@ bool checkEveryWriter(Condition condition)
         expectFailedWhole(moved, cause, available);
     }
 
+    // The session file, written whole by every save.
+    {
+        SCOPED_TRACE("session file");
+        sessionFileKeptWhole(condition, dir.path(), cause, available);
+    }
+
     // The header written back into a data file, below and above the size at which
     // the whole file fits the write buffer of a buffered file.
     const struct {
@@ -278,6 +332,20 @@ TEST(FailedSaves, EveryWriterKeepsThePreviousFileOnAFullDisk)
 {
     if (!checkEveryWriter(Condition::FullDisk))
         GTEST_SKIP() << "this machine does not let a test mount a small file system of its own";
+}
+
+TEST(FailedSaves, SessionSaveIntoAReadOnlyFolderKeepsThePreviousFile)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables restoreTexts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    bool available = true;
+    sessionFileKeptWhole(Condition::ReadOnlyFolder, dir.path(), QStringLiteral("could not be saved"), available);
+    if (!available)
+        GTEST_SKIP() << "this machine does not let a test mount a folder read-only";
 }
 
 TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)

@@ -76,8 +76,9 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     EXPECT_EQ(GetSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId")),
               QStringLiteral("1031"));
     EXPECT_EQ(watcher.shown, 1);
+    // The import dialog opens at start by default (nothing was queued, no session named).
     EXPECT_EQ(watcher.texts, (QStringList{"Detecting Computer Settings...", "Loading Main Form...",
-                                          "Setting up Main Form..."}));
+                                          "Setting up Main Form...", "Loading files..."}));
     QMainWindow* window = mainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Technology - Sorvala v4 DE"));

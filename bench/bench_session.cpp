@@ -1,0 +1,220 @@
+// A session of 200 imported data files (10 steps and every tagged section each):
+// saved into a session file, and loaded back into an emptied session, beside a
+// plain import of the same 200 files into an emptied session in the same run
+// (the load imports every file again, so the import is its floor). Then the
+// text of one file variable over 1,000 files, for a text code (material) and for
+// the date code. "first_ms" is the first pass of each run in this process.
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/clsStringList.h"
+#include "model/clsDataPointList.h"
+#include "support/DataFileBuilder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kTextFiles = 1000;
+
+struct FileSet
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    QString session;
+};
+
+const FileSet& Files()
+{
+    static FileSet* set = [] {
+        auto* s = new FileSet;
+        for (int i = 0; i < kFiles; ++i) {
+            DataFileBuilder b(31);
+            b.header().TestNumber = i + 1;
+            b.header().DateTime = 45000.4375 + i * 0.25;
+            for (qint16 k = 0; k < 10; ++k) {
+                auto ds = DataFileBuilder::DataSet::Traverse(static_cast<qint16>(k % 2), 200, 90.0F, 30.0F);
+                ds.DSNumber = static_cast<qint16>(k + 1);
+                b.AppendDataSet(ds);
+            }
+            b.AppendEveryTaggedSection();
+            const QString path = s->dir.filePath(QStringLiteral("run_%1.tzb").arg(i, 3, 10, QLatin1Char('0')));
+            if (!b.WriteTo(path))
+                return s;
+            s->paths.append(path);
+        }
+        s->session = s->dir.filePath(QStringLiteral("bench.sv4"));
+        return s;
+    }();
+    return *set;
+}
+
+std::shared_ptr<clsStringList> ImportList(const FileSet& files)
+{
+    auto list = std::make_shared<clsStringList>();
+    for (const QString& p : files.paths)
+        list->AddStr(p);
+    return list;
+}
+
+void ReportFirst(benchmark::State& state, double firstMs)
+{
+    state.counters["first_ms"] = firstMs;
+    state.counters["files"] = App().DataFileList()->count();
+    state.counters["points"] = App().DataPointList()->count();
+}
+
+// The floor: the same files imported into an emptied session.
+void PlainImport(benchmark::State& state)
+{
+    const FileSet& files = Files();
+    if (files.paths.size() != kFiles) {
+        state.SkipWithError("the files could not be written");
+        return;
+    }
+    double firstMs = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App().ClearSession();
+        const auto list = ImportList(files);
+        QElapsedTimer t;
+        t.start();
+        state.ResumeTiming();
+        App().ImportFiles(list);
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    ReportFirst(state, firstMs);
+}
+BENCHMARK(PlainImport)->Unit(benchmark::kMillisecond);
+
+void SessionSave(benchmark::State& state)
+{
+    const FileSet& files = Files();
+    App().ClearSession();
+    if (files.paths.size() != kFiles || !App().ImportFiles(ImportList(files))) {
+        state.SkipWithError("the files could not be imported");
+        return;
+    }
+    double firstMs = -1;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!App().Session_Save(files.session)) {
+            state.SkipWithError("the session could not be saved");
+            break;
+        }
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    ReportFirst(state, firstMs);
+}
+BENCHMARK(SessionSave)->Unit(benchmark::kMillisecond);
+
+void SessionLoad(benchmark::State& state)
+{
+    const FileSet& files = Files();
+    App().ClearSession();
+    if (files.paths.size() != kFiles || !App().ImportFiles(ImportList(files)) || !App().Session_Save(files.session)) {
+        state.SkipWithError("the session could not be made");
+        return;
+    }
+    double firstMs = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App().ClearSession();
+        QElapsedTimer t;
+        t.start();
+        state.ResumeTiming();
+        QString message;
+        if (!App().Session_Load(files.session, message)) {
+            state.SkipWithError("the session did not load");
+            break;
+        }
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    ReportFirst(state, firstMs);
+}
+BENCHMARK(SessionLoad)->Unit(benchmark::kMillisecond);
+
+// 1,000 files read in memory, their material from 50 texts and their dates over
+// 250 days; the text of the variable over all of them.
+const KeyedCollection<clsDataFile>& TextFiles()
+{
+    static auto* files = [] {
+        auto* c = new KeyedCollection<clsDataFile>;
+        for (int i = 0; i < kTextFiles; ++i) {
+            DataFileBuilder b(31);
+            b.header().Material = QStringLiteral("Material %1").arg(i % 50);
+            b.header().DateTime = 45000.25 + (i * 7919 % kTextFiles) * 0.25;
+            b.AppendDataSet(DataFileBuilder::DataSet::Traverse(0, 5, 80.0F, 40.0F));
+            auto file = std::make_shared<clsDataFile>();
+            QString message;
+            if (file->IO_ImportFile(b.Build(), QStringLiteral("/data/run_%1.tzb").arg(i), true, message))
+                c->Add(file);
+        }
+        return c;
+    }();
+    return *files;
+}
+
+void VariableText(benchmark::State& state)
+{
+    const auto& files = TextFiles();
+    if (files.Count() != kTextFiles) {
+        state.SkipWithError("the files could not be read");
+        return;
+    }
+    const qint32 code = static_cast<qint32>(state.range(0));
+    double firstMs = -1;
+    QString text;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        DataFilesVariableText(files, code, text, QStringLiteral("\r\n"), QStringLiteral("  "));
+        benchmark::DoNotOptimize(text.constData());
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["first_ms"] = firstMs;
+    state.counters["text_chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(VariableText)->Arg(18)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The options write their settings file: keep it out of the user's folders.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication application(argc, argv);
+    // One-time costs of the process (the text tables, the first file read) fall
+    // on none of the measured operations.
+    if (Files().paths.size() == kFiles) {
+        auto one = std::make_shared<clsStringList>();
+        one->AddStr(Files().paths.first());
+        App().ImportFiles(one);
+        App().ClearSession();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    App().ClearSession();
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}

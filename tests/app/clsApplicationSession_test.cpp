@@ -1,0 +1,489 @@
+#include "RecordingWindows.h"
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/clsMRUList.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "model/clsDataPoint.h"
+#include "model/clsDataPointList.h"
+#include "platform/modDialogServices.h"
+#include "support/SampleFiles.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sstream>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace sorvala;
+using test::RecordingWindows;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// The text of one element of a saved session (the whole element, as written).
+QString elementText(const QString& path, const char* name)
+{
+    pugi::xml_document doc;
+    const QByteArray bytes = readAll(path);
+    if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_comments))
+        return QStringLiteral("(unreadable)");
+    const pugi::xml_node node = doc.child("Session").child("Session_Data").child(name);
+    if (!node)
+        return QStringLiteral("(absent)");
+    std::ostringstream out;
+    node.print(out);
+    // Object ids are those of the running program, not of the session.
+    return QString::fromStdString(out.str()).replace(QRegularExpression(QStringLiteral(" UID=\"\\d+\"")),
+                                                     QStringLiteral(" UID=\"*\""));
+}
+
+// A started application with recording windows, the program's English texts and
+// the sample data files in a folder of their own.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(test::WriteSampleFiles(dir.path()));
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+        ASSERT_GE(files.size(), 3);
+        windows = std::make_shared<RecordingWindows>();
+        App().SetWindows(windows);
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        ASSERT_TRUE(App().Initialise());
+        windows->calls.clear();
+        windows->statusTexts.clear();
+    }
+
+    std::shared_ptr<clsStringList> List(const QStringList& paths)
+    {
+        auto list = std::make_shared<clsStringList>();
+        for (const QString& p : paths)
+            list->AddStr(p);
+        return list;
+    }
+
+    QSet<const void*> FileObjects() const
+    {
+        QSet<const void*> set;
+        for (const auto& f : App().DataFileList()->DataFilesCollection())
+            set.insert(f.get());
+        return set;
+    }
+
+    QSet<const void*> PointObjects() const
+    {
+        QSet<const void*> set;
+        for (const auto& p : App().DataPointList()->Collection())
+            set.insert(p.get());
+        return set;
+    }
+
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    QTemporaryDir dir;
+    QStringList files;
+    std::shared_ptr<RecordingWindows> windows;
+};
+
+} // namespace
+
+TEST_F(Session, EmptySessionWritesTheSkeleton)
+{
+    const QString path = dir.filePath(QStringLiteral("empty.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    QString text = QString::fromUtf8(readAll(path));
+    ASSERT_FALSE(text.isEmpty());
+
+    // The options inside UserSettings are those of the settings file, in its order.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.toUtf8().constData()));
+    QStringList sessionOptions;
+    for (pugi::xml_node n : doc.child("Session").child("Session_Data").child("UserSettings").children())
+        sessionOptions << QString::fromUtf8(n.name());
+    pugi::xml_document settingsDoc;
+    const QByteArray settingsBytes = readAll(App().Opts().SettingsFileName());
+    ASSERT_TRUE(settingsDoc.load_buffer(settingsBytes.constData(), static_cast<size_t>(settingsBytes.size())));
+    QStringList settingsOptions;
+    for (pugi::xml_node n : settingsDoc.child("Settings").children()) {
+        const QString name = QString::fromUtf8(n.name());
+        if (name != QStringLiteral("Version_File") && name != QStringLiteral("Version_SV"))
+            settingsOptions << name;
+    }
+    EXPECT_EQ(sessionOptions.size(), 62);
+    EXPECT_EQ(sessionOptions.join(u' ').toStdString(), settingsOptions.join(u' ').toStdString());
+
+    // The skeleton, with the values that change from save to save masked.
+    text.replace(QRegularExpression(QStringLiteral("<UserSettings>.*</UserSettings>"),
+                                    QRegularExpression::DotMatchesEverythingOption),
+                 QStringLiteral("<UserSettings>*</UserSettings>"));
+    for (const char* name : {"Version_SV", "Date_Saved"})
+        text.replace(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(QLatin1String(name))),
+                     QStringLiteral("<%1>*</%1>").arg(QLatin1String(name)));
+    text.replace(QStringLiteral("<File_Name>") + path + QStringLiteral("</File_Name>"),
+                 QStringLiteral("<File_Name>$PATH</File_Name>"));
+    const QString golden = QString::fromUtf8(readAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-empty.sv4")));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(text.toStdString(), golden.toStdString());
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty())
+        EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+
+    EXPECT_EQ(App().SessionFileName(), path);
+    EXPECT_TRUE(App().SessionFileExists());
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_EQ(App().Opts().XMLImportFolder(), dir.path() + u'/');
+}
+
+TEST_F(Session, RoundTripGivesTheSameFilesPointsAndColourTables)
+{
+    ASSERT_TRUE(App().ImportFiles(List(files)));
+    ASSERT_EQ(App().DataFileList()->count(), files.size());
+    const qint32 pointCount = App().DataPointList()->count();
+    ASSERT_GT(pointCount, files.size());
+    App().Opts().GetSeriesColourIndex(18, QStringLiteral("Limestone powder"));
+    App().Opts().GetSeriesColourIndex(18, QStringLiteral("Dolomite"));
+    App().Opts().GetSeriesColourIndex(16, QStringLiteral("17"));
+
+    const QString first = dir.filePath(QStringLiteral("Run 1.sv4"));
+    ASSERT_TRUE(App().Session_Save(first));
+    App().ClearSession();
+    ASSERT_EQ(App().DataFileList()->count(), 0);
+    ASSERT_EQ(App().DataPointList()->count(), 0);
+    ASSERT_EQ(App().Opts().SeriesColourList()->count(), 0);
+
+    windows->calls.clear();
+    test::ScopedMessageBoxResponder boxes;
+    QString message;
+    ASSERT_TRUE(App().Session_Load(first, message)) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(App().DataFileList()->count(), files.size());
+    EXPECT_EQ(App().DataPointList()->count(), pointCount);
+    EXPECT_EQ(App().Session_SessionFileVersion(), 3);
+    EXPECT_EQ(App().Session_SVVersion(), GetVersionText());
+    EXPECT_EQ(App().Session_FileName(), first);
+    EXPECT_TRUE(windows->calls.contains(QStringLiteral("Process_DataFilesAdded %1 0").arg(files.size())));
+    EXPECT_EQ(App().MRUListSessions()->MRUListStr().split(u'|').first(), first);
+    EXPECT_EQ(App().ApplicationTitle(), QStringLiteral("Velmora Technology - Sorvala v4 - [Run 1.sv4]"));
+    EXPECT_FALSE(App().Session_Importing());
+
+    // Saved again, the files with their numbers, the points and the tables are the same.
+    const QString second = dir.filePath(QStringLiteral("Run 2.sv4"));
+    ASSERT_TRUE(App().Session_Save(second));
+    for (const char* element : {"GlobalFileLists", "GlobalDataPoints", "Series_Colour_Tables"}) {
+        SCOPED_TRACE(element);
+        const QString before = elementText(first, element);
+        EXPECT_FALSE(before.startsWith(u'('));
+        EXPECT_EQ(elementText(second, element).toStdString(), before.toStdString());
+    }
+}
+
+TEST_F(Session, LoadCases)
+{
+    const QString header = QStringLiteral("<?xml version='1.0'?>\n<!--Sorvala - Session File-->\n");
+    struct Case
+    {
+        const char* name;
+        QString body;     // the file's text; empty: no file at all
+        qint32 language;  // the language in force
+        bool result;
+        QString message;  // a fragment of the returned message ("" : none)
+        QString box;      // a fragment of the box Session_Load shows ("" : none)
+    };
+    const QString deOld = QStringLiteral("Sitzungsdateien früherer Versionen");
+    const Case cases[] = {
+        {"missing file", QString(), 9, false, QStringLiteral("The session file does not exist:\r\n\r\n   "),
+         QStringLiteral("does not exist")},
+        {"old comment, English, under German", QStringLiteral("<?xml version='1.0'?><!--Sorvala v4 - Session File--><Session/>"),
+         1031, false, deOld, QString()},
+        {"old comment in the current language", QStringLiteral("<!--Sorvala v4 - Sitzungsdatei--><Session/>"), 1031, false,
+         deOld, QString()},
+        {"this program's comment under German", header + QStringLiteral("<Session/>"), 1031, true, QString(), QString()},
+        {"Version_File 1", header + QStringLiteral("<Session><Session_Info><Version_File>1</Version_File>"
+                                                   "<Version_SV>v4.0.1</Version_SV></Session_Info></Session>"),
+         9, false, QStringLiteral("The Data File version cannot be opened with SVv4"), QString()},
+        {"beta version", header + QStringLiteral("<Session><Session_Info><Version_File>3</Version_File>"
+                                                 "<Version_SV>v4.0.6_Beta_RC1</Version_SV></Session_Info>"
+                                                 "<Session_Data/></Session>"),
+         9, true, QString(), QStringLiteral("is from v4.0.6_Beta_RC1.")},
+        {"empty Session_Data", header + QStringLiteral("<Session><Session_Data/></Session>"), 9, true, QString(), QString()},
+        {"UserSettings ignored", header + QStringLiteral("<Session><Session_Data><UserSettings><StandardDevMode>0"
+                                                         "</StandardDevMode><Startup_ShowSplash>true</Startup_ShowSplash>"
+                                                         "</UserSettings></Session_Data></Session>"),
+         9, true, QString(), QString()},
+        {"unparsable", header + QStringLiteral("<Session><Session_Info>"), 9, false,
+         QStringLiteral("The session file could not be read: "), QStringLiteral("could not be read")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCurrentLanguageId = c.language;
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".sv4"));
+        if (!c.body.isNull())
+            ASSERT_TRUE(writeText(path, c.body.toUtf8()));
+        App().MRUListSessions()->AddMRU(path, true);
+        App().SessionFileName(QStringLiteral("/before.sv4"));
+        App().SessionFileExists(true);
+        const qint32 deviation = App().Opts().StandardDevMode();
+        windows->calls.clear();
+        test::ScopedMessageBoxResponder boxes;
+        if (!c.box.isEmpty())
+            boxes->Expect(c.box, vbOK);
+        QString message;
+        EXPECT_EQ(App().Session_Load(path, message), c.result);
+        EXPECT_EQ(boxes->ShownBoxes().size(), c.box.isEmpty() ? 0 : 1);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        else
+            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_FALSE(App().Session_Importing());
+        EXPECT_EQ(App().Opts().StandardDevMode(), deviation);
+        const bool listed = App().MRUListSessions()->MRUListStr().split(u'|').contains(path);
+        if (c.result) {
+            EXPECT_EQ(App().SessionFileName(), path);
+            EXPECT_TRUE(App().SessionFileExists());
+            EXPECT_TRUE(listed);
+            EXPECT_TRUE(windows->calls.contains(QStringLiteral("Process_DataFilesAdded 0 0")));
+        } else if (c.body.isNull() || c.box == QStringLiteral("could not be read")) {
+            // Nothing was read: the session keeps its file; a missing file leaves the recent list.
+            EXPECT_EQ(App().SessionFileName(), QStringLiteral("/before.sv4"));
+            EXPECT_EQ(listed, !c.body.isNull());
+        } else {
+            EXPECT_TRUE(App().SessionFileName().isEmpty());
+            EXPECT_FALSE(App().SessionFileExists());
+        }
+    }
+    gCurrentLanguageId = 9;
+
+    // The refusal of version 1 stops Session_Info: the program version after it is not read.
+    QString message;
+    App().Session_Load(dir.filePath(QStringLiteral("Version_File 1.sv4")), message);
+    EXPECT_EQ(App().Session_SessionFileVersion(), 1);
+    EXPECT_TRUE(App().Session_SVVersion().isEmpty());
+}
+
+// Each load starts the session-info values afresh: a file without Session_Info
+// never inherits the version of an earlier load.
+TEST_F(Session, EachLoadResetsTheSessionInfoValues)
+{
+    const QString withInfo = dir.filePath(QStringLiteral("with.sv4"));
+    ASSERT_TRUE(App().Session_Save(withInfo));
+    const QString without = dir.filePath(QStringLiteral("without.sv4"));
+    ASSERT_TRUE(writeText(without, "<?xml version='1.0'?><Session><Session_Data/></Session>"));
+    QString message;
+    ASSERT_TRUE(App().Session_Load(withInfo, message));
+    EXPECT_EQ(App().Session_SessionFileVersion(), 3);
+    EXPECT_FALSE(App().Session_DateSaved().isEmpty());
+    ASSERT_TRUE(App().Session_Load(without, message));
+    EXPECT_EQ(App().Session_SessionFileVersion(), 0);
+    EXPECT_TRUE(App().Session_SVVersion().isEmpty());
+    EXPECT_TRUE(App().Session_DateSaved().isEmpty());
+    EXPECT_TRUE(App().Session_FileName().isEmpty());
+}
+
+// A session whose second file has gone loads nothing: the master lists, the
+// colour tables and the main window stay exactly as they were.
+TEST_F(Session, FailedLoadLeavesTheMasterListsAsBefore)
+{
+    ASSERT_TRUE(App().ImportFiles(List({files[0], files[1]})));
+    const QString path = dir.filePath(QStringLiteral("two.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    App().ClearSession();
+    ASSERT_TRUE(QFile::remove(files[1]));
+
+    // Already in the session before the load: another file and a colour table.
+    ASSERT_TRUE(App().ImportFiles(List({files[2]})));
+    App().Opts().GetSeriesColourIndex(18, QStringLiteral("Dolomite"));
+    const auto tables = App().Opts().SeriesColourList();
+    const QSet<const void*> filesBefore = FileObjects();
+    const QSet<const void*> pointsBefore = PointObjects();
+    const qint32 pointCount = App().DataPointList()->count();
+    App().Session_Dirty(false);
+    windows->calls.clear();
+
+    test::ScopedMessageBoxResponder boxes;
+    QString message;
+    EXPECT_FALSE(App().Session_Load(path, message));
+    EXPECT_TRUE(message.contains(QStringLiteral("Not all the Files were imported"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(files[1])) << message.toStdString();
+    EXPECT_EQ(FileObjects(), filesBefore);
+    EXPECT_EQ(PointObjects(), pointsBefore);
+    EXPECT_EQ(App().DataPointList()->count(), pointCount);
+    EXPECT_EQ(App().Opts().SeriesColourList(), tables);
+    EXPECT_TRUE(App().SessionFileName().isEmpty());
+    EXPECT_FALSE(App().SessionFileExists());
+    EXPECT_FALSE(App().Session_Importing());
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_FALSE(windows->calls.join(u'|').contains(QStringLiteral("Process_DataFilesAdded")));
+}
+
+TEST_F(Session, ImportAndRemoveCallOrder)
+{
+    App().Session_Dirty(false);
+    windows->calls.clear();
+    EXPECT_TRUE(App().ImportFiles(List({files[0], files[1]})));
+    windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
+    EXPECT_EQ(windows->calls, (QStringList{"Process_DataFilesAdded 2 0", "PopulateIndexOverview 1 1"}));
+    EXPECT_TRUE(App().Session_Dirty());
+    const qint32 points = App().DataPointList()->count();
+    EXPECT_GT(points, 0);
+
+    // A file already in the session adds nothing, but the grids are still refilled.
+    windows->calls.clear();
+    EXPECT_FALSE(App().ImportFiles(List({files[0]})));
+    EXPECT_EQ(windows->calls, (QStringList{"PopulateIndexOverview 1 1"}));
+
+    // Removal: the list first, then the points; the window hears of it last.
+    std::weak_ptr<clsDataFile> removed = App().DataFileList()->DataFilesCollection().Item(1);
+    windows->calls.clear();
+    App().RemoveFile(files[0]);
+    EXPECT_EQ(windows->calls, (QStringList{"Process_DataFilesRemoved 1", "PopulateIndexOverview 1 1"}));
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_LT(App().DataPointList()->count(), points);
+    for (const auto& point : App().DataPointList()->Collection())
+        EXPECT_NE(point->DataFile(), removed.lock().get());
+}
+
+TEST_F(Session, ClearSessionCallOrder)
+{
+    ASSERT_TRUE(App().ImportFiles(List({files[0]})));
+    App().Opts().GetSeriesColourIndex(18, QStringLiteral("Dolomite"));
+    const QString path = dir.filePath(QStringLiteral("before.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    App().Session_Dirty(true);
+    windows->calls.clear();
+    windows->statusTexts.clear();
+    // What the options, the file list and the point list hold when the main window clears.
+    QString atMainClear;
+    windows->onCall = [&](const QString& line) {
+        if (line == QStringLiteral("Main Master_ClearSession"))
+            atMainClear = QStringLiteral("tables %1 files %2 points %3")
+                              .arg(App().Opts().SeriesColourList()->count())
+                              .arg(App().DataFileList()->count())
+                              .arg(App().DataPointList()->count() > 0);
+    };
+    App().ClearSession();
+    windows->onCall = nullptr;
+    EXPECT_EQ(atMainClear, QStringLiteral("tables 0 files 1 points 1"));
+    const QStringList expected = {"Busy",
+                                  "Main Master_ClearSession",
+                                  "ToolTip Master_ClearSession",
+                                  "ImportProgress Master_ClearSession",
+                                  "MainWindowInit",
+                                  "ImportProgress FormInit",
+                                  "Caption Velmora Technology - Sorvala v4",
+                                  "NotBusy"};
+    EXPECT_EQ(windows->calls, expected);
+    ASSERT_GE(windows->statusTexts.size(), 2);
+    EXPECT_EQ(windows->statusTexts.first(), QStringLiteral("Clearing Current Session. Please wait..."));
+    EXPECT_EQ(windows->statusTexts.last(), QStringLiteral("Session Cleared"));
+    EXPECT_TRUE(windows->statusTexts.join(u'|').contains(QStringLiteral("Clear Session: Clearing data file ")));
+    EXPECT_EQ(App().DataFileList()->count(), 0);
+    EXPECT_EQ(App().DataPointList()->count(), 0);
+    // The emptied session belongs to no file any more.
+    EXPECT_TRUE(App().SessionFileName().isEmpty());
+    EXPECT_FALSE(App().SessionFileExists());
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_TRUE(QFile::exists(path));
+
+    // An empty session clears the same way.
+    windows->statusTexts.clear();
+    App().ClearSession();
+    EXPECT_EQ(windows->statusTexts.last(), QStringLiteral("Session Cleared"));
+}
+
+TEST_F(Session, ShowLoadFilesRoutes)
+{
+    ASSERT_TRUE(App().ImportFiles(List({files[0]})));
+    const QString session = dir.filePath(QStringLiteral("one.sv4"));
+    ASSERT_TRUE(App().Session_Save(session));
+    App().ClearSession();
+
+    struct Case
+    {
+        const char* name;
+        bool confirms;
+        QStringList import;
+        QStringList remove;
+        QString session;
+        bool result;
+        QString status;
+        QStringList inSession; // the files in the session afterwards
+    };
+    const QString ok = QStringLiteral("Files Imported / Removed Successfully");
+    const QString none = QStringLiteral("No Files Imported / Removed");
+    const Case cases[] = {
+        {"cancelled", false, {files[1]}, {}, QString(), false, none, {}},
+        {"a chosen session wins over the files", true, {files[1], files[2]}, {}, session, true, ok, {files[0]}},
+        {"files imported", true, {files[1]}, {}, QString(), true, ok, {files[0], files[1]}},
+        {"a removal only", true, {}, {files[1]}, QString(), true, ok, {files[0]}},
+        {"nothing chosen", true, {}, {}, QString(), false, none, {files[0]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windows->dialogConfirms = c.confirms;
+        windows->dialogImport = c.import;
+        windows->dialogRemove = c.remove;
+        windows->dialogSession = c.session;
+        windows->statusTexts.clear();
+        EXPECT_EQ(App().ShowLoadFiles(true), c.result);
+        ASSERT_GE(windows->statusTexts.size(), 2);
+        EXPECT_EQ(windows->statusTexts.first(), QStringLiteral("Importing Files..."));
+        EXPECT_EQ(windows->statusTexts.last(), c.status);
+        QStringList inSession;
+        for (const auto& f : App().DataFileList()->DataFilesCollection())
+            inSession << f->DFNameFull();
+        EXPECT_EQ(inSession, c.inSession);
+    }
+}
+
+TEST_F(Session, HandedOverPaths)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool result;
+        qint32 files;
+    };
+    const Case cases[] = {
+        {"two quoted paths", QStringLiteral("\"%1\"|\"%2\"").arg(files[0], files[1]), true, 2},
+        {"quotes round the whole text", QStringLiteral("\"%1|%2\"").arg(files[0], files[2]), true, 2},
+        {"separators only", QStringLiteral("|||"), false, 0},
+        {"a missing file is dropped", QStringLiteral("\"%1\"|\"/nowhere/x.tzb\"").arg(files[1]), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App().ClearSession();
+        EXPECT_EQ(App().DDE_ImportFiles(c.text), c.result);
+        EXPECT_EQ(App().DataFileList()->count(), c.files);
+    }
+}
