@@ -20,6 +20,7 @@
 namespace sorvala {
 
 qint32 gShearCellFitOrder = 2;
+bool gRepVFRFileLoaded = false;
 
 QString GetProductTitle()
 {
