@@ -12,6 +12,7 @@
 #include "support/ScopedLocale.h"
 
 #include "DataFileTestSupport.h"
+#include "ImportResultsDump.h"
 
 #include "foundation/modGeneral.h"
 
@@ -776,4 +777,19 @@ TEST(ImportResults, StepsRunInOrderAndTheGate)
         EXPECT_EQ(file->AnalysisTypeID(), c.gatedRun ? 18 : 16);
         EXPECT_EQ(Find(*file, QStringLiteral("SE"))->Description().isEmpty(), !c.gatedRun);
     }
+}
+
+TEST(ImportResults, DumpOfTheSampleFilesMatchesTheExpectedText)
+{
+    // The names, values, units, descriptions, flags and log texts of every
+    // derived result of the six sample kinds, as the dump program prints them.
+    test::ScopedLocale c(QLocale::c());
+    QString dump;
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        auto file = Import(sample.Builder, sample.FileName);
+        dump += QStringLiteral("== ") + sample.FileName + QLatin1Char('\n') + test::DumpImportResults(*file);
+    }
+    QFile expected(QStringLiteral(SORVALA_TEST_DATA_DIR "/datafile/expected/import-results-dump.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << expected.fileName().toStdString();
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(expected.readAll()).toStdString());
 }
