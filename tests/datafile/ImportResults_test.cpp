@@ -264,6 +264,7 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         {"shear file, no force after the split", 32, true, false, true, 45.0F},
         {"shear file, force after the split", 32, true, true, true, -1.0F},
         {"shear file without a split", 32, false, true, false, 0.0F},
+        {"compressibility file, force after the split", 64, true, true, true, -1.0F},
         {"dynamic file without a split", 16, false, true, false, 0.0F},
     };
     for (const Case& c : cases) {
@@ -274,7 +275,9 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
             s[4] = c.forceAfterSplit ? 0.5F : 0.01F;
         DataFileBuilder b = Numbered(list, c.programType);
         b.header().InitialMass = 142.5F;
+        b.header().SplitMass = 40.0F;
         b.vessel().SplitHeight = 45000.0F;
+        b.vessel().SplitVolume = 80.0F;
         if (c.splitEvent)
             b.AppendTestEvent(MakeEvent(18, 45000.5 + 1.5 / 1440.0, "Split Mass: 43.1 g"));
         auto file = Import(b);
@@ -301,6 +304,13 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         if (split) {
             EXPECT_FLOAT_EQ(ValueOf(*split), expected);
             EXPECT_EQ(split->Units(), QStringLiteral("mm"));
+        }
+        // The bulk-density channel measures the powder from the split height: at
+        // the split step's first sample the volume is the split volume.
+        if (c.programType == 64) {
+            const auto channel = Step(*file, 2)->DataStream(23);
+            ASSERT_NE(channel, nullptr);
+            EXPECT_FLOAT_EQ(channel->DataRaw(0), 40.0F / 80.0F);
         }
         // The file variable "Split Height" reads the same height.
         bool grouped = false;
@@ -569,6 +579,15 @@ TEST(ImportResults, AerationReferencesAndNames)
         EXPECT_EQ(ar->Description(), QStringLiteral("Aeration Ratio (Air Flow Rate: 5mm/s)"));
         if (c.stored.isEmpty())
             EXPECT_FLOAT_EQ(ValueOf(*ar), unaerated / aerated);
+        // A renamed stored result keeps the description given it here; the
+        // standard descriptions fill blanks only.
+        if (const auto renamed = Find(*file, QStringLiteral("AE_2")))
+            EXPECT_EQ(renamed->Description(), QStringLiteral("Aerated Energy (Air Flow Rate: 2mm/s)"));
+        if (c.stored.size() == 1 && QString::fromLatin1(c.stored[0].first) == QStringLiteral("AR")) {
+            EXPECT_EQ(file->EquationList().first()->EquName_Original(), QStringLiteral("AR"));
+            EXPECT_EQ(file->EquationList().first()->Description(), QStringLiteral("Aeration Ratio (Air Flow Rate: 5mm/s)"));
+            EXPECT_TRUE(file->EqnLog().contains(QStringLiteral("'AR'  ->  'AR_5'"))) << file->EqnLog().toStdString();
+        }
     }
     // The normalised aeration sensitivity: the largest of the aerated Test steps.
     {
