@@ -248,6 +248,39 @@ TEST(ImportResults, SpecificEnergyFromTwoConditioningTraverses)
     }
 }
 
+TEST(ImportResults, SpecificEnergyOfARepVfrTestMarksTheSession)
+{
+    // A 25 mm Rep+VFR test (69 steps, its program name) with a specific energy
+    // numbers its cycles and makes the session offer the Rep+VFR report.
+    struct Case
+    {
+        const char* what;
+        const char* program;
+        bool expectFlag;
+    };
+    const Case cases[] = {
+        {"Rep+VFR program", "C:\\Programs\\25mm_1C_Split_Rep+VFR.tzs", true},
+        {"other program", "C:\\Programs\\Stability.tzs", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gRepVFRFileLoaded = false;
+        QList<DS> list;
+        for (qint32 i = 0; i < 69; ++i)
+            list.append(Traverse3(0, 1.0F));
+        list[9] = WithEnergy(1, 30.0F, 15.0F);
+        list[6] = WithEnergy(1, 28.0F, 14.0F);
+        DataFileBuilder b = Numbered(list);
+        b.header().ProgramNameFull = QString::fromLatin1(c.program);
+        b.AppendAnalysisMacro(Stored("BFE", "E[T10]", "mJ"));
+        auto file = Import(b);
+        ASSERT_NE(Find(*file, QStringLiteral("SE")), nullptr);
+        EXPECT_EQ(gRepVFRFileLoaded, c.expectFlag);
+        EXPECT_EQ(Step(*file, 0)->CycleNumber() != 0, c.expectFlag);
+    }
+    gRepVFRFileLoaded = false;
+}
+
 TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
 {
     struct Case
