@@ -14,6 +14,14 @@
 // - PlainReadKeep: repeated reads that keep every file's bytes until the end;
 // - PlainRead: repeated reads that drop each file's bytes at once.
 //
+// A second set of 200 files made from the six kinds of sample files (dynamic,
+// shear cell, wall friction, compressibility, permeability, aeration), small
+// files whose import is mostly the analysis and its derived results:
+//
+// - FirstImportSamples_FreshProcess: their first import in a fresh process;
+// - ImportSampleFileList: repeated imports in this process, with the time per
+//   file as a counter.
+//
 // Figures are reported, not asserted. The child mode is
 // `bench_datafile_import --child=<import|keep|none> <folder>`; it prints the
 // nanoseconds of its work and its peak resident memory in kB.
@@ -21,6 +29,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
 #include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +92,28 @@ const FileSet& Files()
                 return s;
             s->paths.append(path);
         }
+        return s;
+    }();
+    return *set;
+}
+
+// 200 files cycling through the six sample kinds.
+const FileSet& SampleSet()
+{
+    static FileSet* set = [] {
+        auto* s = new FileSet;
+        const QList<test::SampleFile> samples = test::SampleFiles();
+        qint64 total = 0;
+        const QStringList paths = FilesIn(s->dir.path());
+        for (int i = 0; i < kFiles; ++i) {
+            const QByteArray bytes = samples[i % samples.size()].Builder.Build();
+            QFile f(paths[i]);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return s;
+            total += bytes.size();
+            s->paths.append(paths[i]);
+        }
+        s->bytesPerFile = total / kFiles;
         return s;
     }();
     return *set;
@@ -184,11 +215,11 @@ int RunChild(const std::string& mode, const QString& folder)
     return 0;
 }
 
-bool RunChildProcess(const char* mode, double& seconds, double& peakMB)
+bool RunChildProcess(const char* mode, double& seconds, double& peakMB, const FileSet& files = Files())
 {
     QProcess child;
     child.start(QString::fromStdString(gSelf),
-                {QStringLiteral("--child=") + QString::fromLatin1(mode), Files().dir.path()});
+                {QStringLiteral("--child=") + QString::fromLatin1(mode), files.dir.path()});
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return false;
     const QByteArray out = child.readAllStandardOutput().trimmed();
@@ -253,6 +284,47 @@ void ImportFileList(benchmark::State& state)
     Report(state, Files());
 }
 BENCHMARK(ImportFileList)->Unit(benchmark::kMillisecond);
+
+// --- the sample-file set
+
+void FirstImportSamples_FreshProcess(benchmark::State& state)
+{
+    if (SampleSet().paths.size() != kFiles) {
+        state.SkipWithError("the files could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0.0;
+        double peakMB = 0.0;
+        if (!RunChildProcess("import", seconds, peakMB, SampleSet())) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["ms_per_file"] = seconds * 1000.0 / kFiles;
+    }
+    Report(state, SampleSet());
+}
+BENCHMARK(FirstImportSamples_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void ImportSampleFileList(benchmark::State& state)
+{
+    if (SampleSet().paths.size() != kFiles) {
+        state.SkipWithError("the files could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        if (ImportAll(SampleSet().paths) != kFiles) {
+            state.SkipWithError("a file did not import");
+            break;
+        }
+    }
+    Report(state, SampleSet());
+    state.counters["ms_per_file"] =
+        benchmark::Counter(static_cast<double>(kFiles) / 1000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ImportSampleFileList)->Unit(benchmark::kMillisecond);
 
 void PlainRead(benchmark::State& state, bool keep)
 {

@@ -25,6 +25,7 @@
 namespace sorvala {
 
 qint32 gShearCellFitOrder = 2;
+bool gRepVFRFileLoaded = false;
 
 QString GetProductTitle()
 {

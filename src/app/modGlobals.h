@@ -17,6 +17,10 @@ class clsDataFile;
 
 // Number of coefficients of the yield-locus fit (2 = a straight line).
 extern qint32 gShearCellFitOrder;
+// A 25 mm Rep+VFR test was imported in this run of the program (the main window
+// then offers the Rep+VFR text report); set by the data file, cleared only when
+// the application starts.
+extern bool gRepVFRFileLoaded;
 
 QString GetProductTitle();
 // "v" + major.minor.revision, with "_Beta_" + tag in beta builds.

@@ -862,15 +862,28 @@ void clsDataFile::AssignAutoImport()
 void clsDataFile::ImportAnalysis()
 {
     // The steps in their fixed order; each works on the file's own members.
-    // The recording corrections come first, before the wall-friction check.
+    m_ImportStepsRun.clear();
+    Correct86mlVessel();
+    FillMissingProgramPath();
+    RecordImportStep("CheckWallFriction");
     CheckWallFriction();
+    RecordImportStep("LinkDataSets");
     LinkDataSets();
+    RecordImportStep("DetermineAnalysisType");
     DetermineAnalysisType();
-    // Initial mass and split height come here, before the shear pairing.
+    ImportAnalysis_SplitHeight();
     ImportAnalysis_Shear();
-    // The dynamic, bulk density, compressibility and pressure-drop results come
-    // here, then the aeration results and the standard descriptions, both only
-    // while SessionGatedStepsRun().
+    ImportAnalysis_SpecificEnergy();
+    ImportAnalysis_BulkDensity();
+    ImportAnalysis_NormalisedAeration();
+    ImportAnalysis_Compressibility();
+    ImportAnalysis_PressureDrop();
+    // An older session file brings these results with it.
+    if (SessionGatedStepsRun()) {
+        ImportAnalysis_Aeration();
+        FillStandardEquationDescriptions();
+    }
+    RecordImportStep("AssignAutoImport");
     AssignAutoImport();
 }
 
@@ -956,8 +969,9 @@ void clsDataFile::ClassifyShearSteps()
 
 void clsDataFile::ImportAnalysis_Shear()
 {
+    RecordImportStep("ImportAnalysis_Shear");
     PairShearSteps();
-    // The shear-cell and wall-friction placeholders follow here.
+    WriteShearPlaceholders();
 }
 
 void clsDataFile::PairShearSteps()
@@ -1254,7 +1268,13 @@ bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
     if (copyCode < 21 || copyCode > kLastVersionCode)
         return refused(check.SingleAt(40));
 
-    const QByteArray front = FileFrontBytes(m_Front, old.left(kCurrentFrontSize));
+    // The recording corrections live in memory only.
+    DataFileFront written = m_Front;
+    if (m_SplitVolumeCorrected)
+        written.Vessel.SplitVolume = m_SplitVolumeAsRead;
+    if (m_ProgramPathFilled)
+        written.Header.ProgramNameFull = m_ProgramPathAsRead;
+    const QByteArray front = FileFrontBytes(written, old.left(kCurrentFrontSize));
     const QString writeText = GetLangString(5041, QStringLiteral("Unable to write file")) + QStringLiteral(": ")
                               + path + QStringLiteral(" -> ");
     clsSaveFile out(path);

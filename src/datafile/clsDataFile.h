@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <memory>
@@ -314,6 +315,8 @@ public:
     // version brings with it run: not while a session file below version 3 is
     // being loaded.
     bool SessionGatedStepsRun() const;
+    // The operations of the last import analysis, in the order they ran.
+    const QStringList& ImportAnalysisStepsRun() const { return m_ImportStepsRun; }
 
     // --- writing
     // Writes the front as held (preamble, header, vessel, blade) over the front of
@@ -351,6 +354,36 @@ private:
     // time-consolidation file (type 35).
     void ImportAnalysis_Shear();
     void PairShearSteps();
+    void WriteShearPlaceholders();
+
+    // --- derived results and recording corrections of the import analysis
+    void RecordImportStep(const char* name);
+    // Test records that give the split vessel as 86 ml: texts to 85 ml, the
+    // vessel's split volume to 85 and the recorded bulk densities recomputed.
+    void Correct86mlVessel();
+    // A header without a test-program path gets the program file named in the
+    // stored program, or "[UNKNOWN]".
+    void FillMissingProgramPath();
+    static bool FindEnvTitle(const QString& text, QString& fileName);
+    void ImportAnalysis_SplitHeight();
+    // Computes the split height and its step once per file.
+    void FindSplitHeight();
+    void ImportAnalysis_SpecificEnergy();
+    bool CalculateSpecificEnergy(float& value);
+    bool FindBFEDataSetIndex(qint32& position) const;
+    void ImportAnalysis_BulkDensity();
+    static bool ParseEventNumber(const QString& text, float& value);
+    bool FindDataSetStartingAfter(const QDateTime& date, qint32& position, std::shared_ptr<clsDataSet>& dataSet) const;
+    bool ConditionedBulkDensityName(QString& name, QString& description, bool& displayByDefault) const;
+    bool FindVesselSplitDataSet(qint32& position) const;
+    bool TestInfoSplitBulkDensity(float& value) const;
+    void ImportAnalysis_NormalisedAeration();
+    void ImportAnalysis_Compressibility();
+    void ImportAnalysis_PressureDrop();
+    void ImportAnalysis_Aeration();
+    void AerationResults();
+    void DeAerationResults();
+    void FillStandardEquationDescriptions();
     void DestroyEquations();
 
     DataFileFront m_Front;
@@ -382,6 +415,13 @@ private:
     bool m_SplitHeightComputed = false;
     quint64 m_ValuesRevision = 1;
     bool m_TestTimePending = false;
+    QStringList m_ImportStepsRun;
+    // The two front fields that the recording corrections change, as read: the
+    // header writer puts these back so that no correction reaches the file.
+    bool m_SplitVolumeCorrected = false;
+    float m_SplitVolumeAsRead = 0.0F;
+    bool m_ProgramPathFilled = false;
+    QString m_ProgramPathAsRead;
 };
 
 } // namespace sorvala

@@ -102,11 +102,17 @@ TEST(ImportAnalysis, AnalysisTypeFromProgramTypeNameProgramAndVariables)
 
 TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
 {
-    // The aeration sample is dynamic until the aeration results decide.
+    // The aeration sample is decided by the aeration results.
     const QMap<QString, qint32> expected = {
         {QStringLiteral("dynamic.tzb"), 16},         {QStringLiteral("shear-cell.tzb"), 33},
         {QStringLiteral("wall-friction.tzb"), 34},   {QStringLiteral("compressibility.tzb"), 64},
-        {QStringLiteral("permeability.tzb"), 128},   {QStringLiteral("aeration.tzb"), 16}};
+        {QStringLiteral("permeability.tzb"), 128},   {QStringLiteral("aeration.tzb"), 17}};
+    // The last compressibility step, the last pressure-controlled permeability
+    // step, and every aeration step (each candidate is checked for completion).
+    const QMap<QString, qint32> decodedSteps = {
+        {QStringLiteral("dynamic.tzb"), 0},       {QStringLiteral("shear-cell.tzb"), 0},
+        {QStringLiteral("wall-friction.tzb"), 0}, {QStringLiteral("compressibility.tzb"), 1},
+        {QStringLiteral("permeability.tzb"), 1},  {QStringLiteral("aeration.tzb"), 5}};
     qint32 seen = 0;
     for (const test::SampleFile& sample : test::SampleFiles()) {
         SCOPED_TRACE(sample.FileName.toStdString());
@@ -114,9 +120,11 @@ TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
         ASSERT_TRUE(expected.contains(sample.FileName));
         EXPECT_EQ(file->AnalysisTypeID(), expected.value(sample.FileName));
         ++seen;
-        // The analysis decoded nothing.
+        // The analysis decoded only the steps whose values its results read.
+        qint32 decoded = 0;
         for (const auto& ds : file->DSList())
-            EXPECT_EQ(ds->SamplesPending(), ds->SampleCount() > 0);
+            decoded += ds->SampleCount() > 0 && !ds->SamplesPending() ? 1 : 0;
+        EXPECT_EQ(decoded, decodedSteps.value(sample.FileName));
     }
     EXPECT_EQ(seen, 6);
 }

@@ -136,9 +136,10 @@ TEST_F(DataFileListXmlTest, SavedFilesComeBackWithTheirNumbersAndUserVariables)
         EXPECT_FALSE(b.attribute("SL_Units_000000"));
         // The save numbers each file's equations from 1 in list order.
         const auto& equations = saved.DataFile(0)->EquationList();
-        ASSERT_EQ(equations.size(), 2);
-        EXPECT_EQ(equations[0]->Index(), 1);
-        EXPECT_EQ(equations[1]->Index(), 2);
+        // The initial mass derived at import, then the user's equation.
+        ASSERT_EQ(equations.size(), 2 + 1);
+        for (qsizetype i = 0; i < equations.size(); ++i)
+            EXPECT_EQ(equations[i]->Index(), i + 1);
 
         const QString xmlPath = dir.filePath(QStringLiteral("list.xml"));
         ASSERT_TRUE(doc.save_file(xmlPath.toUtf8().constData()));

@@ -134,8 +134,9 @@ TEST(clsDataFileSections, EverySectionIsReadAndNothingAfterTheEndOfFileId)
     EXPECT_EQ(m.TextLength(3), 16);
     EXPECT_EQ(m.UnitsNew(), QString());
 
-    // The stored result became the file's equation.
-    ASSERT_EQ(file.EquationList().size(), 1);
+    // The stored result became the file's first equation (the initial mass that
+    // the import derives follows it).
+    ASSERT_EQ(file.EquationList().size(), 2);
     EXPECT_EQ(file.EquationList().first()->EquName_Original(), QStringLiteral("BFE"));
 }
 
@@ -282,8 +283,10 @@ TEST(clsDataFileSections, StoredResultsBecomeEquations)
     });
     QString message;
     ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
-    ASSERT_EQ(file.EquationList().size(), 4);
-    EXPECT_EQ(masterCalls, 4);
+    // The four stored results, then the initial mass derived at import.
+    ASSERT_EQ(file.EquationList().size(), 5);
+    EXPECT_EQ(masterCalls, 5);
+    EXPECT_EQ(file.EquationList()[4]->EquName_Original(), QStringLiteral("Initial Mass"));
 
     struct Expect { const char* name; const char* units; const char* description; };
     const Expect expected[] = {{"BFE", "J", "Basic Flowability Energy"},
@@ -309,7 +312,7 @@ TEST(clsDataFileSections, StoredResultsBecomeEquations)
     only.AppendAnalysisMacro(bfe);
     clsDataFile second;
     ASSERT_TRUE(Import(only, second, message)) << message.toStdString();
-    ASSERT_EQ(second.EquationList().size(), 1);
+    ASSERT_EQ(second.EquationList().size(), 2); // and the initial mass
     EXPECT_EQ(second.EquationList().first()->Units(), QStringLiteral("mJ"));
     EXPECT_EQ(second.EquationList().first()->EquName_Original(), QStringLiteral("BFE"));
 

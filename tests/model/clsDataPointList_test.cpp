@@ -60,7 +60,8 @@ TEST_F(DataPointListTest, ImportGivesOnePointPerStepThenPerEquation)
     EXPECT_EQ(master, App().DataPointList());
     KeyedCollection<clsDataPoint> newPoints;
     master->Master_ProcessDataFilesAdded(added, newPoints);
-    const QStringList expected = {"a:0", "a:1", "a:2", "a:BFE", "b:0", "b:1", "b:BFE"};
+    const QStringList expected = {"a:0", "a:1", "a:2", "a:BFE", "a:Initial Mass",
+                                  "b:0", "b:1", "b:BFE", "b:Initial Mass"};
     EXPECT_EQ(Describe(*master), expected);
     // The stored equation made at import is among the points the groups receive.
     EXPECT_EQ(Describe(newPoints), expected);
@@ -75,7 +76,7 @@ TEST_F(DataPointListTest, ImportGivesOnePointPerStepThenPerEquation)
     // A second call adds nothing.
     KeyedCollection<clsDataPoint> again;
     master->Master_ProcessDataFilesAdded(added, again);
-    EXPECT_EQ(master->count(), 7);
+    EXPECT_EQ(master->count(), 9);
     EXPECT_EQ(again.Count(), 0);
 
     // An equation made later gets its point at once, after the file's points so far.
@@ -83,17 +84,17 @@ TEST_F(DataPointListTest, ImportGivesOnePointPerStepThenPerEquation)
     added.Item(1)->UpdateEquationValue(QStringLiteral("Ratio"), QStringLiteral("2*3"), QString(), false, false,
                                        QString(), QStringLiteral("0.00"), true, 0, false, user,
                                        QStringLiteral("User"), true);
-    ASSERT_EQ(master->count(), 8);
-    EXPECT_EQ(master->Item(7)->Equation(), user);
+    ASSERT_EQ(master->count(), 10);
+    EXPECT_EQ(master->Item(9)->Equation(), user);
     EXPECT_TRUE(user->InGlobal());
     std::shared_ptr<clsDataPoint> found;
     EXPECT_TRUE(master->FindDataPoint_FromEquation(user.get(), found));
-    EXPECT_EQ(found, master->Item(7));
+    EXPECT_EQ(found, master->Item(9));
     // Updating it makes no second point.
     added.Item(1)->UpdateEquationValue(QStringLiteral("Ratio"), QStringLiteral("4"), QString(), false, false,
                                        QString(), QStringLiteral("0.00"), true, 0, false, user,
                                        QStringLiteral("User"), true);
-    EXPECT_EQ(master->count(), 8);
+    EXPECT_EQ(master->count(), 10);
 
     // A file outside the master list (an import preview) gives no points.
     clsDataFileList preview;
@@ -104,7 +105,7 @@ TEST_F(DataPointListTest, ImportGivesOnePointPerStepThenPerEquation)
     std::shared_ptr<clsEqn> previewEqn;
     previewed.Item(1)->UpdateEquationValue(QStringLiteral("X"), QStringLiteral("1"), QString(), false, false,
                                            QString(), QString(), true, 0, false, previewEqn, QString(), true);
-    EXPECT_EQ(master->count(), 8);
+    EXPECT_EQ(master->count(), 10);
     preview.Master_ClearSession();
 
     // Once the session is cleared the files' new equations make no points.
@@ -156,12 +157,13 @@ TEST_F(DataPointListTest, RemovingFilesDestroysMasterPointsAndDropsReferences)
                                Write(QStringLiteral("b.tzb"), test::StepsFile(2)),
                                Write(QStringLiteral("c.tzb"), test::StepsFile(1))});
     ASSERT_EQ(files.Count(), 3);
+    // Each file: its steps, the stored BFE, the initial mass derived at import.
     const auto master = App().DataPointList();
-    ASSERT_EQ(master->count(), 8);
+    ASSERT_EQ(master->count(), 11);
 
     // A group list holding points of a and b and a user value.
     clsDataPointList group;
-    for (qint32 i : {0, 2, 3, 4, 7})
+    for (qint32 i : {0, 2, 4, 5, 9})
         group.Add(master->Item(i), false);
     auto user = std::make_shared<clsDataPoint>();
     user->SetZZValues(1.0F, 2.0F, QStringLiteral("u"));
@@ -176,10 +178,10 @@ TEST_F(DataPointListTest, RemovingFilesDestroysMasterPointsAndDropsReferences)
     EXPECT_EQ(Describe(group), QStringList({"b:0", "b:1", "c:BFE", "user:u"}));
     // The group only dropped them: the master points still answer.
     EXPECT_EQ(pointOfA->Equation()->EquName_Current(), QStringLiteral("BFE"));
-    EXPECT_EQ(master->count(), 8);
+    EXPECT_EQ(master->count(), 11);
 
     EXPECT_TRUE(master->ProcessDataFilesRemoved(removed));
-    EXPECT_EQ(Describe(*master), QStringList({"b:0", "b:1", "b:BFE", "c:0", "c:BFE"}));
+    EXPECT_EQ(Describe(*master), QStringList({"b:0", "b:1", "b:BFE", "b:Initial Mass", "c:0", "c:BFE", "c:Initial Mass"}));
     EXPECT_EQ(pointOfA->Equation(), nullptr); // destroyed by the master list
     EXPECT_EQ(pointOfA->DataSet(), nullptr);
 
@@ -193,7 +195,7 @@ TEST_F(DataPointListTest, RemovingFilesDestroysMasterPointsAndDropsReferences)
     std::shared_ptr<clsDataPoint> found;
     EXPECT_FALSE(master->FindDataPoint_FromDataSet(files.Item(1)->DSList().Item(1).get(), found));
     EXPECT_TRUE(master->FindDataPoint_FromDataSet(files.Item(3)->DSList().Item(1).get(), found));
-    EXPECT_EQ(found, master->Item(3));
+    EXPECT_EQ(found, master->Item(4));
     EXPECT_TRUE(master->ContainsDataPoint(master->Item(4).get()));
     EXPECT_FALSE(master->ContainsDataPoint(pointOfA.get()));
     EXPECT_FALSE(master->ContainsDataPoint(user.get()));
@@ -203,7 +205,7 @@ TEST_F(DataPointListTest, RemovingFilesDestroysMasterPointsAndDropsReferences)
     std::shared_ptr<clsEqn> late;
     files.Item(1)->UpdateEquationValue(QStringLiteral("Late"), QStringLiteral("1"), QString(), false, false,
                                        QString(), QString(), true, 0, false, late, QString(), true);
-    EXPECT_EQ(master->count(), 5);
+    EXPECT_EQ(master->count(), 7);
 }
 
 TEST_F(DataPointListTest, LookupsAgreeWithAPlainSearch)
@@ -280,7 +282,7 @@ TEST_F(DataPointListTest, LookupsAgreeWithAPlainSearch)
 TEST_F(DataPointListTest, EditSelectionRepopulatesFromTheTickedPoints)
 {
     const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(3))});
-    const auto master = App().DataPointList(); // a:0 a:1 a:2 a:BFE
+    const auto master = App().DataPointList(); // a:0 a:1 a:2 a:BFE a:Initial Mass
     files.Item(1)->DSList().Item(2)->AutoImport(false);
 
     struct Case {
@@ -315,7 +317,7 @@ TEST_F(DataPointListTest, EditSelectionRepopulatesFromTheTickedPoints)
         EXPECT_EQ(graph.RePopulateFromSelected(*master, c.onlyAutoImport), c.changed);
         EXPECT_EQ(Describe(graph), c.result);
         // The master list still holds every point.
-        EXPECT_EQ(master->count(), 4);
+        EXPECT_EQ(master->count(), 5);
     }
 
     // EditStart marks every point of the list, EditClear none, both flags.
@@ -336,21 +338,21 @@ TEST_F(DataPointListTest, SessionRoundTripRenumbersAndResolvesReferencesThroughS
                                Write(QStringLiteral("c.tzb"), test::StepsFile(1))};
     const auto files = Import(paths, {0, 1, 5});
     const auto master = App().DataPointList();
-    ASSERT_EQ(master->count(), 8);
+    ASSERT_EQ(master->count(), 11);
     KeyedCollection<clsDataFile> removed;
     removed.Add(files.Item(2)); // b goes: its points leave a gap
     master->ProcessDataFilesRemoved(removed);
     App().DataFileList()->FileCollection().Remove(2);
     files.Item(2)->Destroy();
-    ASSERT_EQ(master->count(), 5); // a:0 a:1 a:BFE c:0 c:BFE
+    ASSERT_EQ(master->count(), 7); // a:0 a:1 a:BFE a:Initial Mass c:0 c:BFE c:Initial Mass
 
     clsDataPointList group;
-    group.Add(master->Item(4), false);
+    group.Add(master->Item(5), false);
     group.Add(master->Item(0), false);
     auto user = std::make_shared<clsDataPoint>();
     user->SetZZValues(1.0F, 2.0F, QStringLiteral("u"));
     group.Add(user, false);
-    group.Add(master->Item(3), false);
+    group.Add(master->Item(4), false);
 
     pugi::xml_document doc;
     pugi::xml_node data = doc.append_child("Session_Data");
@@ -366,14 +368,14 @@ TEST_F(DataPointListTest, SessionRoundTripRenumbersAndResolvesReferencesThroughS
     }
     const pugi::xml_node points = data.child("GlobalDataPoints");
     EXPECT_STREQ(points.attribute("Type").value(), "DataPointList");
-    EXPECT_STREQ(points.attribute("Count").value(), "5");
+    EXPECT_STREQ(points.attribute("Count").value(), "7");
     qint32 n = 0;
     for (pugi::xml_node p = points.first_child(); p; p = p.next_sibling(), ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(QString::fromUtf8(p.name()), XmlListItemName(QStringLiteral("DP_"), n));
         EXPECT_EQ(p.attribute("Idx").as_int(), n);
     }
-    EXPECT_EQ(n, 5);
+    EXPECT_EQ(n, 7);
     const QStringList before = Describe(*master);
     const QStringList groupBefore = Describe(group);
 
@@ -401,10 +403,10 @@ TEST_F(DataPointListTest, SessionRoundTripRenumbersAndResolvesReferencesThroughS
     QStringList expectedGroup = groupBefore;
     expectedGroup.removeAll(QStringLiteral("user:u"));
     EXPECT_EQ(Describe(group), expectedGroup);
-    EXPECT_EQ(group.Item(0), master->Item(4));
+    EXPECT_EQ(group.Item(0), master->Item(5));
     EXPECT_EQ(group.Item(1), master->Item(0));
-    EXPECT_EQ(group.Item(2), master->Item(3));
-    EXPECT_NE(master->Item(4)->UID(), savedUIDs[4]); // bound through the saved UID
+    EXPECT_EQ(group.Item(2), master->Item(4));
+    EXPECT_NE(master->Item(5)->UID(), savedUIDs[5]); // bound through the saved UID
 
     // A user equation added after the load gets its point at once, the
     // session's own equations none.
@@ -412,21 +414,21 @@ TEST_F(DataPointListTest, SessionRoundTripRenumbersAndResolvesReferencesThroughS
     App().DataFileList()->DataFile(0)->UpdateEquationValue(QStringLiteral("Late"), QStringLiteral("1"), QString(),
                                                            false, false, QString(), QString(), true, 0, false,
                                                            late, QString(), true);
-    EXPECT_EQ(master->count(), 6);
+    EXPECT_EQ(master->count(), 8);
 }
 
 TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
 {
     const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(2))}, {3});
-    const auto master = App().DataPointList(); // a:0 a:1 a:BFE
-    ASSERT_EQ(master->count(), 3);
+    const auto master = App().DataPointList(); // a:0 a:1 a:BFE a:Initial Mass
+    ASSERT_EQ(master->count(), 4);
     // Saved and loaded once, so that the master points carry saved UIDs.
     pugi::xml_document saved;
     ASSERT_TRUE(master->XML_Save(saved.append_child("S"), QStringLiteral("GlobalDataPoints"), true));
     QString loadError;
     ASSERT_TRUE(master->XML_Load(saved.first_child().first_child(), QStringLiteral("GlobalDataPoints"), loadError));
     const QList<std::shared_ptr<clsDataPoint>> original = master->Collection();
-    ASSERT_EQ(original.size(), 3);
+    ASSERT_EQ(original.size(), 4);
     const QString uid1 = QString::number(original[1]->UIDXML());
     ASSERT_NE(original[1]->UIDXML(), original[1]->UID());
 
@@ -441,7 +443,7 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
         {"count larger than the children", QStringLiteral(R"(<L Type="DataPointList" Count="9"><DP_000000 Idx="0"/><DP_000001 UID="@1"/></L>)"),
          true, {0, 1}, ""},
         {"count smaller than the children", R"(<L Count="1"><DP_000000 Idx="2"/><DP_000001 Idx="0"/></L>)", true, {2}, ""},
-        {"idx outside the master list", R"(<L Count="3"><DP_000000 Idx="3"/><DP_000001 Idx="-1"/><DP_000002 Idx="1"/></L>)",
+        {"idx outside the master list", R"(<L Count="3"><DP_000000 Idx="4"/><DP_000001 Idx="-1"/><DP_000002 Idx="1"/></L>)",
          true, {1}, ""},
         {"unknown uid", R"(<L Count="2"><DP_000000 UID="77" Idx="0"/><DP_000001 UID="0" Idx="0"/></L>)", true, {}, ""},
         {"uid wins over idx", QStringLiteral(R"(<L Count="1"><DP_000000 UID="@1" Idx="0"/></L>)"), true, {1}, ""},
@@ -505,7 +507,7 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
             EXPECT_EQ(list.Item(i)->Index(), i);
         list.Clear();
     }
-    EXPECT_EQ(files.Item(1)->EquationList().size(), 1);
+    EXPECT_EQ(files.Item(1)->EquationList().size(), 2); // BFE and the initial mass, none made
 }
 
 TEST_F(DataPointListTest, DebugPrintsGoToTheDebugLogOnly)
@@ -536,7 +538,7 @@ TEST_F(DataPointListTest, DebugPrintsGoToTheDebugLogOnly)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("clsDataPointList: 3 points (master)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("clsDataPointList: 4 points (master)")));
     EXPECT_TRUE(log.contains(QStringLiteral("  1  UID ") + QString::number(master->Item(1)->UID())
                              + QStringLiteral("  selected -1 (was 0)")));
     EXPECT_EQ(log.count(QStringLiteral("DataFile: ") + files.Item(1)->DFNameFull()), 1);

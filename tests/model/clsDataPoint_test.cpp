@@ -137,7 +137,7 @@ TEST_F(DataPointSessionTest, SavedAttributesOfReferencesAndFullPoints)
     const QString path = Write(QStringLiteral("a.tzb"), test::StepsFile(3));
     Import({path}, {4});
     const auto master = App().DataPointList();
-    ASSERT_EQ(master->count(), 4);
+    ASSERT_EQ(master->count(), 5); // three steps, the stored BFE, the initial mass
     const auto stepPoint = master->Item(2);
     const auto eqnPoint = master->Item(3);
     stepPoint->Index(2);
@@ -227,7 +227,7 @@ TEST_F(DataPointSessionTest, FullLoadBindsStepsAndEquationsAndReportsDamage)
         EXPECT_EQ(point.Equation(), c.equation ? bfe : nullptr);
         EXPECT_EQ(point.DataFile(), file.get());
     }
-    EXPECT_EQ(file->EquationList().size(), 1); // BFE was found, not made again
+    EXPECT_EQ(file->EquationList().size(), 2); // BFE was found, not made again (and the initial mass)
 
     // A reference reads only "Idx".
     pugi::xml_document doc;
@@ -246,7 +246,7 @@ TEST_F(DataPointSessionTest, AMissingEquationComesBackAsAValueZeroPlaceholder)
     const QString path = Write(QStringLiteral("a.tzb"), test::StepsFile(1));
     const auto files = Import({path}, {0});
     const auto file = files.Item(1);
-    ASSERT_EQ(file->EquationList().size(), 1);
+    ASSERT_EQ(file->EquationList().size(), 2); // the stored BFE and the initial mass
     const qint32 pointsBefore = App().DataPointList()->count();
 
     pugi::xml_document doc;
@@ -254,7 +254,7 @@ TEST_F(DataPointSessionTest, AMissingEquationComesBackAsAValueZeroPlaceholder)
     clsDataPoint point;
     QString error;
     ASSERT_TRUE(point.XML_Load(doc.first_child(), QStringLiteral("DP_000000"), true, error));
-    ASSERT_EQ(file->EquationList().size(), 2);
+    ASSERT_EQ(file->EquationList().size(), 3);
     const auto made = file->EquationList().last();
     EXPECT_EQ(point.Equation(), made);
     EXPECT_EQ(made->EquName_Current(), QStringLiteral("Flow Index"));
