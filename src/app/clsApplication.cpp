@@ -38,7 +38,6 @@
 namespace sorvala {
 
 qint32 gTwoPixelsTwips = 0;
-bool gRepVFRFileLoaded = false;
 
 namespace {
 // The first session files of this program carried this comment; they cannot be read.

@@ -22,9 +22,6 @@ class clsStringList;
 // Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
 // graph-list panel uses it as its border width.
 extern qint32 gTwoPixelsTwips;
-// Set when a 25 mm Rep+VFR data file's results were computed; the main window
-// shows its Rep+VFR menu by it.
-extern bool gRepVFRFileLoaded;
 
 // The one application object. Start creates it before any window; later work
 // adds the options, the master lists and the session it owns.
