@@ -8,6 +8,7 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
 
 namespace sorvala {
 
@@ -23,8 +24,10 @@ QString StoredIdText(const QString& value)
 } // namespace
 
 clsSeries::clsSeries()
-    : m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
+    : m_PointList(std::make_unique<clsSeriesPointList>())
+    , m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
 {
+    m_PointList->OwnerSeries(this);
     clsApplication& app = App();
     m_LinePen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_PointPen = app.NewPen(0, 0.6F, 0, 0, 0);
@@ -60,8 +63,7 @@ void clsSeries::Dirty(bool value)
     if (value == m_Dirty)
         return;
     m_Dirty = value;
-    for (const auto& point : m_Points)
-        point->Dirty(value);
+    m_PointList->Dirty(value);
 }
 
 void clsSeries::PointSize(float value)
@@ -81,30 +83,26 @@ void clsSeries::XOffSet(float value)
     Dirty(true);
 }
 
+qint32 clsSeries::PointCount() const { return m_PointList->count(); }
+clsSeries::PointPtr clsSeries::Point(qint32 index) const { return m_PointList->Point(index); }
+const QList<clsSeries::PointPtr>& clsSeries::PointCollection() const { return m_PointList->PointCollection(); }
+
 void clsSeries::AppendPoint(const PointPtr& point)
 {
-    if (!point)
-        return;
-    point->OwnerSeries(this);
-    m_Points.append(point);
+    m_PointList->OwnerSeries(this);
+    m_PointList->AppendPoint(point);
 }
 
 void clsSeries::ClearPoints()
 {
-    for (const auto& point : m_Points) {
+    for (const auto& point : m_PointList->PointCollection()) {
         if (point->OwnerSeries() == this)
             point->OwnerSeries(nullptr);
     }
-    m_Points.clear();
+    m_PointList->Clear();
 }
 
-void clsSeries::RecalculatePoints()
-{
-    for (const auto& point : m_Points) {
-        qint32 method = -1;
-        point->CalculateSeriesPointValue(method, false, nullptr);
-    }
-}
+void clsSeries::RecalculatePoints() { m_PointList->RecalculateAllPoints(); }
 
 qint32 clsSeries::AveragingMethod() const { return m_OwnerGraph ? m_OwnerGraph->AveragingMethod() : -1; }
 float clsSeries::HMin() const { return m_OwnerGraph ? m_OwnerGraph->HMin() : -1.0F; }

@@ -15,6 +15,7 @@ class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
 class clsSeriesPoint;
+class clsSeriesPointList;
 
 // One plotted series of a graph: its points in order, its styles, its fits and
 // its shear-cell settings and results. This is the data form the point
@@ -145,10 +146,11 @@ public:
     float XOffSet() const { return m_XOffSet; }
     void XOffSet(float value);
 
-    // --- points (a plain ordered container; positions from 0)
-    qint32 PointCount() const { return static_cast<qint32>(m_Points.size()); }
-    PointPtr Point(qint32 index) const { return m_Points.at(index); }
-    const QList<PointPtr>& PointCollection() const { return m_Points; }
+    // --- points (the series' own point list; positions from 0)
+    clsSeriesPointList& PointList() const { return *m_PointList; }
+    qint32 PointCount() const;
+    PointPtr Point(qint32 index) const;
+    const QList<PointPtr>& PointCollection() const;
     // Appends the point and makes this series its owner.
     void AppendPoint(const PointPtr& point);
     // Lets go of every point (their owner references are cleared).
@@ -257,7 +259,7 @@ private:
     bool m_SeriesNameFromDefault = true;
     QString m_SeriesNameDefault;
     QString m_SeriesNameUserDefined;
-    QList<PointPtr> m_Points;
+    std::unique_ptr<clsSeriesPointList> m_PointList;
     std::shared_ptr<clsGDIPen> m_LinePen;
     qint32 m_PointStyle = 0;
     float m_PointSize = 2.0F;
