@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
@@ -8,6 +9,8 @@
 
 namespace sorvala {
 
+class clsDataFile;
+class clsDataPoint;
 class clsGDIBrush;
 class clsGDIPen;
 class clsGraph;
@@ -16,6 +19,7 @@ class clsGraphRange;
 class clsSeriesAnalysis_Fit;
 class clsSeriesPoint;
 class clsSeriesPointList;
+class clsStringList;
 
 // One plotted series of a graph: its points in order, its styles, its fits and
 // its shear-cell settings and results. This is the data form the point
@@ -94,6 +98,10 @@ public:
     void SeriesNameUserDefined(const QString& value) { m_SeriesNameUserDefined = value; }
     clsGraphLabel* LegendLabel() const { return m_LegendLabel; }
     void LegendLabel(clsGraphLabel* value) { m_LegendLabel = value; }
+    // Lets go of the legend label when it is this very object.
+    bool DisconnectLabel(const clsGraphLabel* label);
+    // The analysis type's variant text, without the program type.
+    QString AnalysisTypeText() const;
 
     // --- flags
     bool SeriesColourIndexDefault() const { return m_SeriesColourIndexDefault; }
@@ -157,6 +165,36 @@ public:
     void ClearPoints();
     // Recalculates every point with the series' own averaging method.
     void RecalculatePoints();
+    bool RequiresErrorBars() const;
+    // Points whose label is shown, and the others.
+    void SeriesPointsVisibleCounts(qint32& visible, qint32& hidden) const;
+    // The data-point counts of the normal, shear-test and wall-friction points
+    // for the legend: "" when none, "3" when all equal, "2-5" otherwise.
+    QString LegendCountStr() const;
+
+    // --- membership and building
+    // Files the data point into the point of its group id and type (the
+    // stored, untrimmed series id goes to a new point).
+    PointPtr AddSeriesDataPoint(const QString& groupId, const std::shared_ptr<clsDataPoint>& dataPoint,
+                                qint32 pointType);
+    void ReCreate_Start();
+    void ReCreate_End();
+    void ReOrderPoints();
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
+    void Master_ClearSession();
+    // The distinct files of the data-set values, in first-seen order.
+    KeyedCollection<clsDataFile> DataFileList() const;
+    bool ContainsDataPoint(const clsDataPoint* dataPoint) const;
+    // Adds the distinct files of all data points; files already held stay in front.
+    void AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) const;
+    // The series id texts of the points for one grouping code, distinct
+    // ignoring case: "[None]" for none, the text for one, else joined.
+    QString SeriesID(qint32 code, const QString& text) const;
+    QString SeriesIDMultiple(const clsStringList& codes) const;
+    // Wheel on a selected series: the marker size grows by a quarter of the
+    // notches; with Shift the notches move the series along X instead.
+    bool MouseScroll(qint32 amount, const QString& ignored = QString());
+    void DebugPrint() const;
 
     // --- what the point calculations read
     // The graph's averaging method; -1 without a graph.
