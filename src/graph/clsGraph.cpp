@@ -18,6 +18,8 @@
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPointList.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 
 namespace sorvala {
 
@@ -91,12 +93,16 @@ clsGraph::clsGraph()
     m_Shear[ShearTest_ProRatingOn] = true;
     m_Shear[ShowPreShear] = true;
     m_ParameterName_StringList = std::make_shared<clsStringList>();
+    m_SeriesList = std::make_unique<clsSeriesList>();
+    m_SeriesList->OwnerGraph(this);
     for (auto& pair : m_HeightRanges)
         pair = {-1.0f, -1.0f};
 }
 
 clsGraph::~clsGraph()
 {
+    // The series refer to this graph; they go first.
+    m_SeriesList.reset();
     if (m_DataGroup)
         m_DataGroup->NewPointsAddedComplete_Unsubscribe(this);
 }

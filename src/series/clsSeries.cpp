@@ -23,14 +23,14 @@ namespace sorvala {
 
 namespace {
 
-QString StoredIdText(const QString& value)
-{
-    if (value.isEmpty())
-        return QStringLiteral("(") + GetLangString(2238, QStringLiteral("Blank")) + QStringLiteral(")");
-    return value;
-}
+QString StoredIdText(const QString& value) { return value.isEmpty() ? clsSeries::BlankText() : value; }
 
 } // namespace
+
+QString clsSeries::BlankText()
+{
+    return QStringLiteral("(") + GetLangString(2238, QStringLiteral("Blank")) + QStringLiteral(")");
+}
 
 clsSeries::clsSeries()
     : m_PointList(std::make_unique<clsSeriesPointList>())

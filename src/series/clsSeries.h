@@ -82,6 +82,8 @@ public:
     void Selected(bool value) { m_Selected = value; }
     // Stored as given; an empty text is stored as "(Blank)"; read trimmed.
     QString SeriesIDStr() const { return m_SeriesIDStr.trimmed(); }
+    // What an empty id is stored as: "(Blank)" in the current language.
+    static QString BlankText();
     void SeriesIDStr(const QString& value);
     QString GroupIDStr() const { return m_GroupIDStr.trimmed(); }
     void GroupIDStr(const QString& value);
