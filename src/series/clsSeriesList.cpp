@@ -9,6 +9,7 @@
 #include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesGroupList.h"
 
 #include <QLocale>
 #include <QSet>
@@ -41,7 +42,32 @@ double RoundTo7(double value) { return QLocale::c().toString(value, 'g', 7).toDo
 
 } // namespace
 
+clsSeriesList::clsSeriesList()
+    : m_Groups(std::make_unique<clsSeriesGroupList>())
+{
+}
+
 clsSeriesList::~clsSeriesList() = default;
+
+void clsSeriesList::OwnerGraph(clsGraph* value)
+{
+    m_OwnerGraph = value;
+    m_Groups->Init(value);
+}
+
+void clsSeriesList::CreatePointGroups()
+{
+    m_Groups->EditStart();
+    for (const auto& series : m_Series) {
+        for (const auto& point : series->PointCollection())
+            m_Groups->AddSeriesPoint(point);
+    }
+    m_Groups->EditEnd();
+}
+
+std::shared_ptr<clsSeriesGroup> clsSeriesList::Group(qint32 index) const { return m_Groups->Group(index); }
+qint32 clsSeriesList::BarGroupCount() const { return m_Groups->GroupCount(); }
+qint32 clsSeriesList::BarGroupWidth() const { return m_Groups->MaxBarGroupWidth(); }
 
 void clsSeriesList::Clear()
 {
@@ -246,6 +272,7 @@ bool clsSeriesList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& 
             m_Series.removeAt(i);
     }
     RebuildIndex();
+    CreatePointGroups();
     ReCreate_End();
     return changed;
 }
@@ -254,6 +281,7 @@ void clsSeriesList::Master_ClearSession()
 {
     for (const auto& series : m_Series)
         series->Master_ClearSession();
+    m_Groups->Master_ClearSession();
 }
 
 void clsSeriesList::DebugPrint() const

@@ -13,6 +13,8 @@ class clsDataFile;
 class clsDataPoint;
 class clsGraph;
 class clsSeries;
+class clsSeriesGroup;
+class clsSeriesGroupList;
 class clsStringList;
 
 // The ordered series of one graph. A rebuild empties every series, files each
@@ -25,13 +27,13 @@ public:
     static constexpr const char* ClassName = "clsSeriesList";
     using SeriesPtr = std::shared_ptr<clsSeries>;
 
-    clsSeriesList() = default;
+    clsSeriesList();
     ~clsSeriesList();
     clsSeriesList(const clsSeriesList&) = delete;
     clsSeriesList& operator=(const clsSeriesList&) = delete;
 
     clsGraph* OwnerGraph() const { return m_OwnerGraph; }
-    void OwnerGraph(clsGraph* value) { m_OwnerGraph = value; }
+    void OwnerGraph(clsGraph* value);
     qint32 count() const { return static_cast<qint32>(m_Series.size()); }
     SeriesPtr Series(qint32 index) const { return m_Series.at(index); }
     const QList<SeriesPtr>& SeriesCollection() const { return m_Series; }
@@ -62,6 +64,15 @@ public:
     void Master_ClearSession();
     void DebugPrint() const;
 
+    // --- bar groups
+    // Regroups every point of every series, in list order.
+    void CreatePointGroups();
+    clsSeriesGroupList& BarGroupList() const { return *m_Groups; }
+    clsSeriesGroupList& SeriesGroupList() const { return *m_Groups; }
+    std::shared_ptr<clsSeriesGroup> Group(qint32 index) const;
+    qint32 BarGroupCount() const;
+    qint32 BarGroupWidth() const;
+
     // The stress key text of a shear-cell data point, as stored in the series.
     static QString StressKey(float normalStress);
     // True when the stored key names the same stress (7 significant digits),
@@ -75,6 +86,7 @@ private:
 
     clsGraph* m_OwnerGraph = nullptr;
     QList<SeriesPtr> m_Series;
+    std::unique_ptr<clsSeriesGroupList> m_Groups;
     // Series in list order under their trimmed id.
     QHash<QString, QList<clsSeries*>> m_Index;
 };
