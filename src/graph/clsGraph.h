@@ -99,6 +99,16 @@ public:
     std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
     // The graph's series, made with the graph and owned by it.
     clsSeriesList& SeriesList() const { return *m_SeriesList; }
+    // True when some series is drawn against the secondary Y axis.
+    bool HasSecondaryAxis() const;
+    bool ShowY2Ticks() const { return HasSecondaryAxis(); }
+    // Distinct pre-shear target normal stresses of the series, by their text.
+    qint32 Shear_NumberOfPCs() const;
+    // Opens the series-order dialog on `order` (a copy of the preferred order
+    // when null; the preferred order is first made from the series names).
+    // True when the user changed it; with `apply` the order becomes the
+    // preferred one and the series follow it.
+    bool ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply);
     // The category texts of the series building; created when first asked for.
     std::shared_ptr<clsStringList> LabelList();
     // The user's series order; null until first needed.

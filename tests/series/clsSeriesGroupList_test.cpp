@@ -3,6 +3,7 @@
 #include "SeriesTestSupport.h"
 
 #include "canvas/clsGDIBrush.h"
+#include "graph/IGraphDialogs.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
 
@@ -151,4 +152,74 @@ TEST_F(SeriesGroupListTest, SeriesListGroupsItsPointsAndPointsReachTheirBrush)
     EXPECT_EQ(list.Group(1)->GroupBrush(), own);
     list.Master_ClearSession();
     EXPECT_EQ(list.Group(0)->SeriesPointCount(), 0);
+}
+
+TEST_F(SeriesGroupListTest, GraphMembersThatWalkTheSeries)
+{
+    clsSeriesList& list = graph.SeriesList();
+    EXPECT_FALSE(graph.HasSecondaryAxis());
+    EXPECT_EQ(graph.Shear_NumberOfPCs(), 0);
+    const float targets[] = {3.0F, 6.0F, 3.0F};
+    for (float target : targets) {
+        auto series = list.AddSeries(QStringLiteral("s"), QString(), &graph);
+        series->SCSetPreShearData(0.0F, 0.0F, 0.0F, 0.0F, target);
+    }
+    EXPECT_EQ(graph.Shear_NumberOfPCs(), 2);
+    EXPECT_FALSE(graph.ShowY2Ticks());
+    list.Series(2)->PrimaryAxis(false);
+    EXPECT_TRUE(graph.HasSecondaryAxis());
+    EXPECT_TRUE(graph.ShowY2Ticks());
+}
+
+namespace {
+
+// Moves the last name to the front when it answers yes.
+class OrderDialogs : public IGraphDialogs {
+public:
+    bool ManageData(clsGraph&, IGraphDataGroup*) override { return false; }
+    bool ManageGraph(clsGraph&) override { return false; }
+    bool EditHeightRanges(const KeyedCollection<clsDataPoint>&, clsGraph&) override { return false; }
+    bool ChangeSeriesOrder(clsStringList& order) override
+    {
+        ++calls;
+        if (!answer)
+            return false;
+        order.MoveString(order.count() - 1, 0);
+        return true;
+    }
+    bool answer = false;
+    qint32 calls = 0;
+};
+
+} // namespace
+
+TEST_F(SeriesGroupListTest, ChangeSeriesOrderThroughTheDialog)
+{
+    struct Case { const char* name; bool answer; bool apply; bool result; QStringList series; };
+    const Case cases[] = {
+        {"cancelled", false, true, false, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+        {"changed, not applied", true, false, true, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+        {"changed and applied", true, true, true, {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsGraph g;
+        for (const char* id : {"A", "B", "C"})
+            g.SeriesList().AddSeries(QString::fromLatin1(id), QString(), &g);
+        auto dialogs = std::make_shared<OrderDialogs>();
+        dialogs->answer = c.answer;
+        SetGraphDialogs(dialogs);
+        std::shared_ptr<clsStringList> order;
+        EXPECT_EQ(g.ChangeSeriesOrder(order, c.apply), c.result);
+        SetGraphDialogs(nullptr);
+        EXPECT_EQ(dialogs->calls, 1);
+        ASSERT_NE(g.PreferredSereisOrder(), nullptr);
+        EXPECT_EQ(g.PreferredSereisOrder() == order, c.apply && c.result);
+        QStringList names;
+        for (const auto& s : g.SeriesList().SeriesCollection())
+            names.append(s->SeriesName());
+        EXPECT_EQ(names, c.series);
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->ValStr(0), c.answer ? QStringLiteral("C") : QStringLiteral("A"));
+    }
 }
