@@ -8,6 +8,7 @@ namespace sorvala {
 class IGraphDataGroup;
 class clsDataPoint;
 class clsGraph;
+class clsStringList;
 
 // The modal dialogs a graph opens about itself. The gui library implements them
 // and registers the implementation at start; tests register fakes. Without a
@@ -23,6 +24,8 @@ public:
     // The height ranges of the data-set values among the points; on OK writes
     // HMin and HMax into the graph and returns true.
     virtual bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) = 0;
+    // Lets the user reorder the series names in place; true when the order changed.
+    virtual bool ChangeSeriesOrder(clsStringList& order) = 0;
 };
 
 // The registered dialogs (null when none is).

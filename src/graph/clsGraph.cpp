@@ -18,6 +18,10 @@
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPointList.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+
+#include <QSet>
 
 namespace sorvala {
 
@@ -91,12 +95,16 @@ clsGraph::clsGraph()
     m_Shear[ShearTest_ProRatingOn] = true;
     m_Shear[ShowPreShear] = true;
     m_ParameterName_StringList = std::make_shared<clsStringList>();
+    m_SeriesList = std::make_unique<clsSeriesList>();
+    m_SeriesList->OwnerGraph(this);
     for (auto& pair : m_HeightRanges)
         pair = {-1.0f, -1.0f};
 }
 
 clsGraph::~clsGraph()
 {
+    // The series refer to this graph; they go first.
+    m_SeriesList.reset();
     if (m_DataGroup)
         m_DataGroup->NewPointsAddedComplete_Unsubscribe(this);
 }
@@ -481,6 +489,42 @@ bool clsGraph::PerameterName_Add(const QString& name, const QString& units)
     if (!ParameterName_Exists(name, index) && m_ParameterName_StringList) {
         qint32 position = 0;
         m_ParameterName_StringList->AddStr(name, false, position, false, 0, nullptr, units);
+    }
+    return true;
+}
+
+bool clsGraph::HasSecondaryAxis() const
+{
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        if (!series->PrimaryAxis())
+            return true;
+    }
+    return false;
+}
+
+qint32 clsGraph::Shear_NumberOfPCs() const
+{
+    QSet<QString> stresses;
+    for (const auto& series : m_SeriesList->SeriesCollection())
+        stresses.insert(SingleToText(series->SCPreShear_TargetNormalStress()));
+    return static_cast<qint32>(stresses.size());
+}
+
+bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply)
+{
+    if (!m_PreferredSereisOrder) {
+        m_PreferredSereisOrder = std::make_shared<clsStringList>();
+        for (const auto& series : m_SeriesList->SeriesCollection())
+            m_PreferredSereisOrder->AddStr(series->SeriesName());
+    }
+    if (!order)
+        order = m_PreferredSereisOrder->Copy();
+    IGraphDialogs* dialogs = GraphDialogs();
+    if (dialogs == nullptr || !dialogs->ChangeSeriesOrder(*order))
+        return false;
+    if (apply) {
+        m_PreferredSereisOrder = order;
+        m_SeriesList->ReOrderSeriesList(m_PreferredSereisOrder.get());
     }
     return true;
 }

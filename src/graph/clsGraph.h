@@ -21,6 +21,7 @@ class clsGDIPen;
 class clsGraphRange;
 class clsGraphSetup;
 class clsGraphText;
+class clsSeriesList;
 class clsStringList;
 class ctrlGCanvas;
 
@@ -96,6 +97,18 @@ public:
     std::shared_ptr<clsGraphRange> Y2Range();
     std::shared_ptr<clsAreaSg> GraphLocation();
     std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
+    // The graph's series, made with the graph and owned by it.
+    clsSeriesList& SeriesList() const { return *m_SeriesList; }
+    // True when some series is drawn against the secondary Y axis.
+    bool HasSecondaryAxis() const;
+    bool ShowY2Ticks() const { return HasSecondaryAxis(); }
+    // Distinct pre-shear target normal stresses of the series, by their text.
+    qint32 Shear_NumberOfPCs() const;
+    // Opens the series-order dialog on `order` (a copy of the preferred order
+    // when null; the preferred order is first made from the series names).
+    // True when the user changed it; with `apply` the order becomes the
+    // preferred one and the series follow it.
+    bool ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply);
     // The category texts of the series building; created when first asked for.
     std::shared_ptr<clsStringList> LabelList();
     // The user's series order; null until first needed.
@@ -116,6 +129,12 @@ public:
     void GraphName(const QString& value) { m_GraphName = value; }
     const QString& TabCaption() const { return m_GraphName; }
     qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
+    // A graph still without a type takes the type of its first typed series.
+    void TakeAnalysisTypeFromSeries(qint32 value)
+    {
+        if (m_AnalysisTypeID == 0)
+            m_AnalysisTypeID = value;
+    }
     // The analysis type with its variant bits cleared, and the texts of both.
     qint32 ProgramTypeID() const;
     QString ProgramTypeText() const;
@@ -405,6 +424,7 @@ private:
     std::shared_ptr<clsGraphRange> m_Y2Range;
     std::shared_ptr<clsAreaSg> m_GraphLocation;
     std::shared_ptr<clsStringList> m_ParameterName_StringList;
+    std::unique_ptr<clsSeriesList> m_SeriesList;
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
     std::shared_ptr<clsStringList> m_LabelList;

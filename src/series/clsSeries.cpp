@@ -3,28 +3,40 @@
 #include "app/clsApplication.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIPen.h"
+#include "app/modBrintelDebugLogger.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsDataSet.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modDesktopApi.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "model/clsDataPoint.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
 
 namespace sorvala {
 
 namespace {
 
-QString StoredIdText(const QString& value)
-{
-    if (value.isEmpty())
-        return QStringLiteral("(") + GetLangString(2238, QStringLiteral("Blank")) + QStringLiteral(")");
-    return value;
-}
+QString StoredIdText(const QString& value) { return value.isEmpty() ? clsSeries::BlankText() : value; }
 
 } // namespace
 
-clsSeries::clsSeries()
-    : m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
+QString clsSeries::BlankText()
 {
+    return QStringLiteral("(") + GetLangString(2238, QStringLiteral("Blank")) + QStringLiteral(")");
+}
+
+clsSeries::clsSeries()
+    : m_PointList(std::make_unique<clsSeriesPointList>())
+    , m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
+{
+    m_PointList->OwnerSeries(this);
     clsApplication& app = App();
     m_LinePen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_PointPen = app.NewPen(0, 0.6F, 0, 0, 0);
@@ -60,8 +72,7 @@ void clsSeries::Dirty(bool value)
     if (value == m_Dirty)
         return;
     m_Dirty = value;
-    for (const auto& point : m_Points)
-        point->Dirty(value);
+    m_PointList->Dirty(value);
 }
 
 void clsSeries::PointSize(float value)
@@ -81,29 +92,218 @@ void clsSeries::XOffSet(float value)
     Dirty(true);
 }
 
+qint32 clsSeries::PointCount() const { return m_PointList->count(); }
+clsSeries::PointPtr clsSeries::Point(qint32 index) const { return m_PointList->Point(index); }
+const QList<clsSeries::PointPtr>& clsSeries::PointCollection() const { return m_PointList->PointCollection(); }
+
 void clsSeries::AppendPoint(const PointPtr& point)
 {
-    if (!point)
-        return;
-    point->OwnerSeries(this);
-    m_Points.append(point);
+    m_PointList->OwnerSeries(this);
+    m_PointList->AppendPoint(point);
 }
 
 void clsSeries::ClearPoints()
 {
-    for (const auto& point : m_Points) {
+    for (const auto& point : m_PointList->PointCollection()) {
         if (point->OwnerSeries() == this)
             point->OwnerSeries(nullptr);
     }
-    m_Points.clear();
+    m_PointList->Clear();
 }
 
-void clsSeries::RecalculatePoints()
+void clsSeries::RecalculatePoints() { m_PointList->RecalculateAllPoints(); }
+
+bool clsSeries::RequiresErrorBars() const { return m_PointList->RequiresErrorBars(); }
+
+void clsSeries::SeriesPointsVisibleCounts(qint32& visible, qint32& hidden) const
 {
-    for (const auto& point : m_Points) {
-        qint32 method = -1;
-        point->CalculateSeriesPointValue(method, false, nullptr);
+    visible = 0;
+    hidden = 0;
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (point->PointLabel_Visible())
+            ++visible;
+        else
+            ++hidden;
     }
+}
+
+QString clsSeries::LegendCountStr() const
+{
+    bool first = true;
+    qint32 smallest = 0;
+    qint32 largest = 0;
+    for (const auto& point : m_PointList->PointCollection()) {
+        const qint32 type = point->SeriesPointType();
+        if (type != clsSeriesPoint::TypeNormal && type != clsSeriesPoint::TypeShearTest
+            && type != clsSeriesPoint::TypeWallFriction)
+            continue;
+        const qint32 n = point->DataPointCount();
+        if (first) {
+            smallest = largest = n;
+            first = false;
+        } else {
+            smallest = std::min(smallest, n);
+            largest = std::max(largest, n);
+        }
+    }
+    if (smallest == 0 && largest == 0)
+        return QString();
+    if (smallest == largest)
+        return QString::number(smallest);
+    return QString::number(smallest) + QStringLiteral("-") + QString::number(largest);
+}
+
+bool clsSeries::DisconnectLabel(const clsGraphLabel* label)
+{
+    if (m_LegendLabel == nullptr || m_LegendLabel != label)
+        return false;
+    m_LegendLabel = nullptr;
+    return true;
+}
+
+QString clsSeries::AnalysisTypeText() const
+{
+    return sorvala::AnalysisTypeText(m_AnalysisTypeID, false, QStringLiteral(" - "), QString());
+}
+
+clsSeries::PointPtr clsSeries::AddSeriesDataPoint(const QString& groupId, const std::shared_ptr<clsDataPoint>& dataPoint,
+                                                  qint32 pointType)
+{
+    PointPtr point = m_PointList->GetSeriesPoint(m_SeriesIDStr, groupId, dataPoint, pointType);
+    Dirty(true);
+    return point;
+}
+
+void clsSeries::ReCreate_Start()
+{
+    m_PointList->ReCreate_Start();
+    Dirty(true);
+}
+
+void clsSeries::ReCreate_End() { m_PointList->ReCreate_End(); }
+void clsSeries::ReOrderPoints() { m_PointList->ReOrderPoints(); }
+
+bool clsSeries::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
+{
+    return m_PointList->ProcessDataFilesRemoved(removedFiles);
+}
+
+void clsSeries::Master_ClearSession() { m_PointList->Master_ClearSession(); }
+
+namespace {
+
+// The shared file objects behind distinct raw file pointers, found once each
+// in the master file list.
+void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDataFile*>& files)
+{
+    for (const clsDataFile* file : files) {
+        std::shared_ptr<clsDataFile> shared;
+        if (App().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+            CollectionAddUnique(collection, std::move(shared));
+    }
+}
+
+} // namespace
+
+KeyedCollection<clsDataFile> clsSeries::DataFileList() const
+{
+    QList<const clsDataFile*> files;
+    QSet<const clsDataFile*> seen;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            if (dataPoint->DataPointValueType() != clsDataPoint::KindDataSet || !dataPoint->DataSet())
+                continue;
+            const clsDataFile* file = dataPoint->DataSet()->DataFile();
+            if (file && !seen.contains(file)) {
+                seen.insert(file);
+                files.append(file);
+            }
+        }
+    }
+    KeyedCollection<clsDataFile> result;
+    AddFiles(result, files);
+    return result;
+}
+
+bool clsSeries::ContainsDataPoint(const clsDataPoint* dataPoint) const
+{
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (point->DataPointExists(dataPoint))
+            return true;
+    }
+    return false;
+}
+
+void clsSeries::AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) const
+{
+    QList<const clsDataFile*> files;
+    QSet<const clsDataFile*> seen;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            const clsDataFile* file = dataPoint->DataFile();
+            if (file && !seen.contains(file)) {
+                seen.insert(file);
+                files.append(file);
+            }
+        }
+    }
+    AddFiles(collection, files);
+}
+
+namespace {
+
+QString DistinctIdText(const clsStringList& texts)
+{
+    if (texts.count() == 0)
+        return QStringLiteral("[") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral("]");
+    if (texts.count() == 1)
+        return texts.ValStr(0);
+    return texts.GetStringList();
+}
+
+} // namespace
+
+QString clsSeries::SeriesID(qint32 code, const QString& text) const
+{
+    clsStringList texts;
+    for (const auto& point : m_PointList->PointCollection())
+        texts.AddStr(point->SeriesID(code, text), true);
+    return DistinctIdText(texts);
+}
+
+QString clsSeries::SeriesIDMultiple(const clsStringList& codes) const
+{
+    const QString separator = codes.ListSeparator();
+    clsStringList texts;
+    for (const auto& point : m_PointList->PointCollection()) {
+        QString one;
+        for (qint32 j = 0; j < codes.count(); ++j) {
+            if (!one.isEmpty())
+                one += separator;
+            one += point->SeriesID(codes.ValID(j), QString());
+        }
+        texts.AddStr(one, true);
+    }
+    return DistinctIdText(texts);
+}
+
+bool clsSeries::MouseScroll(qint32 amount, const QString& /*ignored*/)
+{
+    constexpr qint32 kShiftKey = 16;
+    if (IsKeyDown(kShiftKey)) {
+        m_XOffSet += static_cast<float>(amount);
+        m_RecalcPending = true;
+    } else {
+        PointSize(m_PointSize + static_cast<float>(amount) / 4.0F);
+    }
+    return true;
+}
+
+void clsSeries::DebugPrint() const
+{
+    DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" '") + SeriesIDStr() + QStringLiteral("' ")
+             + SeriesName());
+    m_PointList->DebugPrint();
 }
 
 qint32 clsSeries::AveragingMethod() const { return m_OwnerGraph ? m_OwnerGraph->AveragingMethod() : -1; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
@@ -8,6 +9,8 @@
 
 namespace sorvala {
 
+class clsDataFile;
+class clsDataPoint;
 class clsGDIBrush;
 class clsGDIPen;
 class clsGraph;
@@ -15,6 +18,8 @@ class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
 class clsSeriesPoint;
+class clsSeriesPointList;
+class clsStringList;
 
 // One plotted series of a graph: its points in order, its styles, its fits and
 // its shear-cell settings and results. This is the data form the point
@@ -77,6 +82,8 @@ public:
     void Selected(bool value) { m_Selected = value; }
     // Stored as given; an empty text is stored as "(Blank)"; read trimmed.
     QString SeriesIDStr() const { return m_SeriesIDStr.trimmed(); }
+    // What an empty id is stored as: "(Blank)" in the current language.
+    static QString BlankText();
     void SeriesIDStr(const QString& value);
     QString GroupIDStr() const { return m_GroupIDStr.trimmed(); }
     void GroupIDStr(const QString& value);
@@ -93,6 +100,10 @@ public:
     void SeriesNameUserDefined(const QString& value) { m_SeriesNameUserDefined = value; }
     clsGraphLabel* LegendLabel() const { return m_LegendLabel; }
     void LegendLabel(clsGraphLabel* value) { m_LegendLabel = value; }
+    // Lets go of the legend label when it is this very object.
+    bool DisconnectLabel(const clsGraphLabel* label);
+    // The analysis type's variant text, without the program type.
+    QString AnalysisTypeText() const;
 
     // --- flags
     bool SeriesColourIndexDefault() const { return m_SeriesColourIndexDefault; }
@@ -145,16 +156,47 @@ public:
     float XOffSet() const { return m_XOffSet; }
     void XOffSet(float value);
 
-    // --- points (a plain ordered container; positions from 0)
-    qint32 PointCount() const { return static_cast<qint32>(m_Points.size()); }
-    PointPtr Point(qint32 index) const { return m_Points.at(index); }
-    const QList<PointPtr>& PointCollection() const { return m_Points; }
+    // --- points (the series' own point list; positions from 0)
+    clsSeriesPointList& PointList() const { return *m_PointList; }
+    qint32 PointCount() const;
+    PointPtr Point(qint32 index) const;
+    const QList<PointPtr>& PointCollection() const;
     // Appends the point and makes this series its owner.
     void AppendPoint(const PointPtr& point);
     // Lets go of every point (their owner references are cleared).
     void ClearPoints();
     // Recalculates every point with the series' own averaging method.
     void RecalculatePoints();
+    bool RequiresErrorBars() const;
+    // Points whose label is shown, and the others.
+    void SeriesPointsVisibleCounts(qint32& visible, qint32& hidden) const;
+    // The data-point counts of the normal, shear-test and wall-friction points
+    // for the legend: "" when none, "3" when all equal, "2-5" otherwise.
+    QString LegendCountStr() const;
+
+    // --- membership and building
+    // Files the data point into the point of its group id and type (the
+    // stored, untrimmed series id goes to a new point).
+    PointPtr AddSeriesDataPoint(const QString& groupId, const std::shared_ptr<clsDataPoint>& dataPoint,
+                                qint32 pointType);
+    void ReCreate_Start();
+    void ReCreate_End();
+    void ReOrderPoints();
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
+    void Master_ClearSession();
+    // The distinct files of the data-set values, in first-seen order.
+    KeyedCollection<clsDataFile> DataFileList() const;
+    bool ContainsDataPoint(const clsDataPoint* dataPoint) const;
+    // Adds the distinct files of all data points; files already held stay in front.
+    void AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) const;
+    // The series id texts of the points for one grouping code, distinct
+    // ignoring case: "[None]" for none, the text for one, else joined.
+    QString SeriesID(qint32 code, const QString& text) const;
+    QString SeriesIDMultiple(const clsStringList& codes) const;
+    // Wheel on a selected series: the marker size grows by a quarter of the
+    // notches; with Shift the notches move the series along X instead.
+    bool MouseScroll(qint32 amount, const QString& ignored = QString());
+    void DebugPrint() const;
 
     // --- what the point calculations read
     // The graph's averaging method; -1 without a graph.
@@ -257,7 +299,7 @@ private:
     bool m_SeriesNameFromDefault = true;
     QString m_SeriesNameDefault;
     QString m_SeriesNameUserDefined;
-    QList<PointPtr> m_Points;
+    std::unique_ptr<clsSeriesPointList> m_PointList;
     std::shared_ptr<clsGDIPen> m_LinePen;
     qint32 m_PointStyle = 0;
     float m_PointSize = 2.0F;

@@ -9,9 +9,12 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
+#include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "model/clsEqn.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesList.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +78,39 @@ bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>&
     if (removed)
         ReplaceDataPoints(std::move(m_DataPoints));
     return removed;
+}
+
+namespace {
+
+std::shared_ptr<clsSeriesGroup> GroupOf(const clsSeriesPoint& point)
+{
+    const clsSeries* series = point.OwnerSeries();
+    if (series == nullptr || series->OwnerGraph() == nullptr)
+        return nullptr;
+    const clsSeriesList& list = series->OwnerGraph()->SeriesList();
+    const qint32 place = point.BarGroupIDPos();
+    if (place < 0 || place >= list.BarGroupCount())
+        return nullptr;
+    return list.Group(place);
+}
+
+} // namespace
+
+std::shared_ptr<clsGDIBrush> clsSeriesPoint::GroupBrush() const
+{
+    const auto group = GroupOf(*this);
+    return group ? group->GroupBrush() : nullptr;
+}
+
+void clsSeriesPoint::GroupBrush(std::shared_ptr<clsGDIBrush> value)
+{
+    if (const auto group = GroupOf(*this))
+        group->GroupBrush(std::move(value));
+}
+
+bool clsSeriesPoint::MouseScroll(qint32 amount, const QString& text)
+{
+    return m_OwnerSeries ? m_OwnerSeries->MouseScroll(amount, text) : false;
 }
 
 void clsSeriesPoint::ReCreate_Start() { ReplaceDataPoints({}); }

@@ -13,6 +13,7 @@ namespace sorvala {
 class clsAreaSg;
 class clsDataFile;
 class clsDataPoint;
+class clsGDIBrush;
 class clsSeries;
 class clsStringList;
 
@@ -149,6 +150,12 @@ public:
     void BarIndex(qint32 value) { m_BarIndex = value; }
     qint32 BarGroupIndex() const { return m_BarGroupIndex; }
     void BarGroupIndex(qint32 value) { m_BarGroupIndex = value; }
+    // The brush of the point's bar group (through its series' graph); null
+    // when the point is in no group. The setter sets that group's brush.
+    std::shared_ptr<clsGDIBrush> GroupBrush() const;
+    void GroupBrush(std::shared_ptr<clsGDIBrush> value);
+    // The wheel on a point goes to its series.
+    bool MouseScroll(qint32 amount, const QString& text = QString());
     std::shared_ptr<clsAreaSg> AreaPage() const { return m_AreaPage; }
     void AreaPage(std::shared_ptr<clsAreaSg> value);
 

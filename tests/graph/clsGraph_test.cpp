@@ -100,6 +100,7 @@ public:
     {
         return Answer;
     }
+    bool ChangeSeriesOrder(clsStringList& /*order*/) override { return Answer; }
 };
 
 void clearFlags(clsGraph& graph)

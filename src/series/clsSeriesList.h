@@ -1,0 +1,94 @@
+#pragma once
+#include "foundation/KeyedCollection.h"
+#include "platform/LiveObjectCounter.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFile;
+class clsDataPoint;
+class clsGraph;
+class clsSeries;
+class clsSeriesGroup;
+class clsSeriesGroupList;
+class clsStringList;
+
+// The ordered series of one graph. A rebuild empties every series, files each
+// data point into its series (found or made here, so the graph and the list
+// agree on the keys), then drops the series left empty and applies the
+// preferred order once. Series found again keep their identity and settings.
+class clsSeriesList : public LiveCounted<clsSeriesList>
+{
+public:
+    static constexpr const char* ClassName = "clsSeriesList";
+    using SeriesPtr = std::shared_ptr<clsSeries>;
+
+    clsSeriesList();
+    ~clsSeriesList();
+    clsSeriesList(const clsSeriesList&) = delete;
+    clsSeriesList& operator=(const clsSeriesList&) = delete;
+
+    clsGraph* OwnerGraph() const { return m_OwnerGraph; }
+    void OwnerGraph(clsGraph* value);
+    qint32 count() const { return static_cast<qint32>(m_Series.size()); }
+    SeriesPtr Series(qint32 index) const { return m_Series.at(index); }
+    const QList<SeriesPtr>& SeriesCollection() const { return m_Series; }
+    // Starts a new empty collection; the old series are left as they are.
+    void Clear();
+
+    // Makes and appends a series with the trimmed id ("(Blank)" when empty)
+    // and its default name.
+    SeriesPtr AddSeries(const QString& seriesId, const QString& name, clsGraph* ownerGraph);
+    // The series of a data point under the graph's Series By choice: the first
+    // with the same id (exact, case-sensitive); on a shear-cell series also
+    // the same pre-consolidation stress. Made when none matches; `made` tells.
+    SeriesPtr FindOrAddSeries(const std::shared_ptr<clsDataPoint>& dataPoint, bool* made = nullptr);
+
+    // The analysis type of the first series; 0 for none.
+    qint32 AnalysisTypeID() const;
+    // The largest point count (-1 for none); `allEqualOrFalling` turns False
+    // when a series has more points than an earlier one.
+    qint32 MaxPointCount(bool& allEqualOrFalling) const;
+    bool SCShowMohr2() const;
+
+    void ReCreate_Start();
+    void ReCreate_End();
+    // The named series first (names compared ignoring case, each series once),
+    // then the others in their present order. False for no order.
+    bool ReOrderSeriesList(const clsStringList* order);
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
+    void Master_ClearSession();
+    void DebugPrint() const;
+
+    // --- bar groups
+    // Regroups every point of every series, in list order.
+    void CreatePointGroups();
+    clsSeriesGroupList& BarGroupList() const { return *m_Groups; }
+    clsSeriesGroupList& SeriesGroupList() const { return *m_Groups; }
+    std::shared_ptr<clsSeriesGroup> Group(qint32 index) const;
+    qint32 BarGroupCount() const;
+    qint32 BarGroupWidth() const;
+
+    // The stress key text of a shear-cell data point, as stored in the series.
+    static QString StressKey(float normalStress);
+    // True when the stored key names the same stress (7 significant digits),
+    // whatever the decimal separator and units style it was made with.
+    static bool StressKeyMatches(const QString& storedKey, float normalStress);
+
+private:
+    void Renumber();
+    void RebuildIndex();
+    void IndexSeries(const SeriesPtr& series);
+
+    clsGraph* m_OwnerGraph = nullptr;
+    QList<SeriesPtr> m_Series;
+    std::unique_ptr<clsSeriesGroupList> m_Groups;
+    // Series in list order under their trimmed id.
+    QHash<QString, QList<clsSeries*>> m_Index;
+};
+
+} // namespace sorvala

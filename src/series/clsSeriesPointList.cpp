@@ -1,0 +1,220 @@
+#include "series/clsSeriesPointList.h"
+
+#include "app/modBrintelDebugLogger.h"
+#include "series/clsSeriesPoint.h"
+
+#include <algorithm>
+
+namespace sorvala {
+
+namespace {
+
+QString PointTypeText(qint32 type)
+{
+    switch (type) {
+    case clsSeriesPoint::TypeNormal:
+        return QStringLiteral("Normal");
+    case clsSeriesPoint::TypeShearTest:
+        return QStringLiteral("Shear Test");
+    case clsSeriesPoint::TypePreShear:
+        return QStringLiteral("Pre-Shear");
+    case clsSeriesPoint::TypeWallFriction:
+        return QStringLiteral("Wall Friction");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+void clsSeriesPointList::Clear()
+{
+    m_Points = {};
+    m_Index.clear();
+}
+
+void clsSeriesPointList::Dirty(bool value)
+{
+    for (const auto& point : m_Points)
+        point->Dirty(value);
+}
+
+bool clsSeriesPointList::RequiresErrorBars() const
+{
+    return std::any_of(m_Points.cbegin(), m_Points.cend(),
+                       [](const PointPtr& point) { return point->DataPointCount() > 1; });
+}
+
+void clsSeriesPointList::IndexPoint(const PointPtr& point)
+{
+    const Key key(point->GroupIDStr(), point->SeriesPointType());
+    if (!m_Index.contains(key))
+        m_Index.insert(key, point.get());
+}
+
+void clsSeriesPointList::RebuildIndex()
+{
+    m_Index.clear();
+    for (const auto& point : m_Points)
+        IndexPoint(point);
+}
+
+void clsSeriesPointList::AppendPoint(const PointPtr& point)
+{
+    if (!point)
+        return;
+    point->OwnerSeries(m_OwnerSeries);
+    m_Points.append(point);
+    IndexPoint(point);
+}
+
+clsSeriesPointList::PointPtr clsSeriesPointList::CreateSeriesPoint(const QString& groupId, const QString& seriesId,
+                                                                   qint32 pointType, bool calculate)
+{
+    auto point = std::make_shared<clsSeriesPoint>();
+    point->GroupIDStr(groupId);
+    point->SeriesIDStr(seriesId);
+    point->SeriesPointType(pointType);
+    AppendPoint(point);
+    if (calculate) {
+        qint32 method = -1;
+        point->CalculateSeriesPointValue(method, false, nullptr);
+    }
+    if (pointType == clsSeriesPoint::TypePreShear)
+        point->LinkedToPrevious(false);
+    return point;
+}
+
+clsSeriesPointList::PointPtr clsSeriesPointList::GetSeriesPoint(const QString& seriesId, const QString& groupId,
+                                                                const DataPointPtr& dataPoint, qint32 pointType)
+{
+    const Key key(groupId, pointType);
+    PointPtr result;
+    auto found = m_Index.constFind(key);
+    if (found != m_Index.cend()) {
+        clsSeriesPoint* candidate = found.value();
+        // A point renamed from outside leaves the index stale; look again then.
+        if (candidate->GroupIDStr() != groupId || candidate->SeriesPointType() != pointType) {
+            RebuildIndex();
+            found = m_Index.constFind(key);
+            candidate = found != m_Index.cend() ? found.value() : nullptr;
+        }
+        if (candidate) {
+            for (const auto& point : m_Points) {
+                if (point.get() == candidate) {
+                    result = point;
+                    break;
+                }
+            }
+        }
+    }
+    if (!result) {
+        result = std::make_shared<clsSeriesPoint>();
+        result->GroupIDStr(groupId);
+        result->SeriesIDStr(seriesId);
+        result->SeriesPointType(pointType);
+        AppendPoint(result);
+    }
+    result->AddDataPoint(dataPoint);
+    return result;
+}
+
+bool clsSeriesPointList::GetPreShearPoint(PointPtr& point, bool create)
+{
+    for (const auto& candidate : m_Points) {
+        if (candidate->SeriesPointType() == clsSeriesPoint::TypePreShear) {
+            point = candidate;
+            return true;
+        }
+    }
+    if (!create)
+        return false;
+    point = CreateSeriesPoint(QStringLiteral("Group ID (PreShearPoint)"), QStringLiteral("Series ID (PreShearPoint)"),
+                              clsSeriesPoint::TypePreShear, true);
+    return true;
+}
+
+qint32 clsSeriesPointList::RemoveSpecialPoints(qint32 pointType)
+{
+    const qsizetype before = m_Points.size();
+    m_Points.removeIf([pointType](const PointPtr& point) { return point->SeriesPointType() == pointType; });
+    const auto removed = static_cast<qint32>(before - m_Points.size());
+    if (removed > 0)
+        RebuildIndex();
+    return removed;
+}
+
+void clsSeriesPointList::ReCreate_Start()
+{
+    for (const auto& point : m_Points)
+        point->ReCreate_Start();
+}
+
+void clsSeriesPointList::ReCreate_End()
+{
+    for (const auto& point : m_Points)
+        point->ReCreate_End();
+    const qsizetype before = m_Points.size();
+    m_Points.removeIf([](const PointPtr& point) { return point->DataPointCount() == 0; });
+    if (m_Points.size() != before)
+        RebuildIndex();
+}
+
+void clsSeriesPointList::ReOrderPoints()
+{
+    // A stable sort on (type, order value) puts the points exactly where
+    // repeated neighbour exchanges would, in n log n.
+    std::stable_sort(m_Points.begin(), m_Points.end(), [](const PointPtr& a, const PointPtr& b) {
+        if (a->SeriesPointType() != b->SeriesPointType())
+            return a->SeriesPointType() < b->SeriesPointType();
+        return a->XOrderValue() < b->XOrderValue();
+    });
+    RebuildIndex();
+}
+
+void clsSeriesPointList::RecalculateAllPoints()
+{
+    for (const auto& point : m_Points) {
+        qint32 method = -1;
+        point->CalculateSeriesPointValue(method, false, nullptr);
+    }
+}
+
+bool clsSeriesPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
+{
+    bool changed = false;
+    bool dropped = false;
+    for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
+        if (!m_Points[i]->ProcessDataFilesRemoved(removedFiles))
+            continue;
+        changed = true;
+        if (m_Points[i]->DataPointCount() == 0) {
+            m_Points.removeAt(i);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        RebuildIndex();
+    return changed;
+}
+
+void clsSeriesPointList::Master_ClearSession()
+{
+    for (const auto& point : m_Points)
+        point->Master_ClearSession();
+    Clear();
+    m_OwnerSeries = nullptr;
+}
+
+void clsSeriesPointList::DebugPrint() const
+{
+    DebugLog(QStringLiteral("clsSeriesPointList: ") + QString::number(count()) + QStringLiteral(" points"));
+    for (qint32 i = 0; i < count(); ++i) {
+        DebugLog(QStringLiteral("  ") + QString::number(i) + QStringLiteral(" ")
+                 + PointTypeText(m_Points[i]->SeriesPointType()) + QStringLiteral(" '") + m_Points[i]->GroupIDStr()
+                 + QStringLiteral("'"));
+        m_Points[i]->DebugPrint();
+    }
+}
+
+} // namespace sorvala
