@@ -1,6 +1,7 @@
 #include "app/clsApplication.h"
 #include "app/frmDDE.h"
 #include "app/modCommandLine.h"
+#include "platform/clsRegistry.h"
 
 #include "app/clsApplicationOptions.h"
 #include "app/clsMRUList.h"
@@ -145,6 +146,7 @@ bool clsApplication::SetupObjects()
         Opts().MRUListSessions_Str(m_MRUListSessions->MRUListStr());
     });
     // The stock pens and brushes hold colour indexes only: they are made with the object.
+    Registry();
 
     Opts().Options_Load();
     if (Opts().FatalStartupFailure())
@@ -670,6 +672,13 @@ bool clsApplication::DDE_ImportFiles(const QString& text)
     if (!list)
         return false;
     return ImportFiles(list);
+}
+
+clsRegistry& clsApplication::Registry()
+{
+    if (!m_Registry)
+        m_Registry = std::make_unique<clsRegistry>();
+    return *m_Registry;
 }
 
 void clsApplication::DDECmd_Add(const QString& item)

@@ -20,6 +20,7 @@ class clsDataPointList;
 class clsLocaleInformation;
 class clsMRUList;
 class clsStringList;
+class clsRegistry;
 
 // Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
 // graph-list panel uses it as its border width.
@@ -50,6 +51,8 @@ public:
     // The user options; created with their defaults on first use, loaded from the
     // settings file by Initialise.
     clsApplicationOptions& Opts();
+    // Saved window positions and typed settings values; made on first use.
+    clsRegistry& Registry();
     // The recent lists; made by Initialise (empty before).
     std::shared_ptr<clsMRUList> MRUListSessions() const { return m_MRUListSessions; }
     std::shared_ptr<clsMRUList> MRUListDataFolders() const { return m_MRUListDataFolders; }
@@ -180,6 +183,7 @@ private:
     std::shared_ptr<clsDataFileList> m_DataFileList;
     std::shared_ptr<clsDataPointList> m_DataPointList;
     std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
+    std::unique_ptr<clsRegistry> m_Registry;
     bool m_Initialising = false;
     qint32 m_PlotCount = 0;
     QString m_SessionSVVersion;
