@@ -4,6 +4,7 @@
 #include "app/clsApplication.h"
 #include "app/modBrintelDebugLogger.h"
 #include "app/modGlobals.h"
+#include "app/modFileAssociations.h"
 #include "foundation/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
 #include "platform/clsKeyStateTracker.h"
@@ -72,6 +73,7 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
 
     handOver.EnableDDEExecute();
     InitialiseGlobals();
+    RegisterFileAssociations();
     // A settings folder that cannot be written ends the program after its message.
     const bool running = app.Initialise();
     DebugLog(QStringLiteral("Main exit point"));
