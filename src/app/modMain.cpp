@@ -59,8 +59,9 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     if (anyItem) {
         app.ProcessCommandLine(arguments);
         if (app.DDECmd_Count() == 0 && app.DDE_SessionToLoad().isEmpty()) {
-            if (otherCopyRuns) {
-                // The running copy has the items: this copy's work is done.
+            if (!handOver.IsServer()) {
+                // Another copy holds the hand-over (perhaps still starting) and has
+                // the items: this copy's work is done.
                 DebugLog(QStringLiteral("Main exit point: items handed to the running copy"));
                 ReleaseHandOver();
                 ReleaseApp();
