@@ -63,6 +63,17 @@ void ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
         m_Main->LoadSession(path);
 }
 
+void ApplicationWindowsWidgets::MainWindowActivate()
+{
+    QWidget* window = m_Main ? m_Main->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
 void ApplicationWindowsWidgets::MainWindowUpdateStatus()
 {
     if (m_Main)

@@ -23,6 +23,7 @@ public:
     void SetMainWindowCaption(const QString& caption) override;
     void MainWindowLoadSession(const QString& path) override;
     void MainWindowUpdateStatus() override;
+    void MainWindowActivate() override;
     void SetStatusPanelText(const QString& text) override;
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>&, bool) override {}
     void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>&) override {}

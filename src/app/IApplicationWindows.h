@@ -33,6 +33,8 @@ public:
     // failure message.
     virtual void MainWindowLoadSession(const QString& path) = 0;
     virtual void MainWindowUpdateStatus() = 0;
+    // Restores the main window when minimised and brings it to the front.
+    virtual void MainWindowActivate() {}
     // The first panel of the main window's status bar.
     virtual void SetStatusPanelText(const QString& text) = 0;
     virtual void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab) = 0;

@@ -1,4 +1,7 @@
 #include "app/clsApplication.h"
+#include "app/frmDDE.h"
+#include "app/modCommandLine.h"
+#include "platform/clsRegistry.h"
 
 #include "app/clsApplicationOptions.h"
 #include "app/clsMRUList.h"
@@ -20,6 +23,9 @@
 #include "foundation/modUnitsOptions.h"
 #include "platform/modPendingMessages.h"
 
+#include <QProcess>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -139,6 +145,7 @@ bool clsApplication::SetupObjects()
         Opts().MRUListSessions_Str(m_MRUListSessions->MRUListStr());
     });
     // The stock pens and brushes hold colour indexes only: they are made with the object.
+    Registry();
 
     Opts().Options_Load();
     if (Opts().FatalStartupFailure())
@@ -224,7 +231,7 @@ bool clsApplication::Initialise()
         m_Windows->MainWindowShow(DataFileList());
     UpdateApplicationTitle();
     LetPendingMessagesRun();
-    if (m_DDECmdCount <= 0 && m_DDESessionToLoad.isEmpty() && Opts().Startup_AutoOpenFileImport()) {
+    if (DDECmd_Count() <= 0 && m_DDESessionToLoad.isEmpty() && Opts().Startup_AutoOpenFileImport()) {
         SetSplashStatus(QStringLiteral("Loading files..."));
         ShowLoadFiles(true);
     }
@@ -664,6 +671,110 @@ bool clsApplication::DDE_ImportFiles(const QString& text)
     if (!list)
         return false;
     return ImportFiles(list);
+}
+
+clsRegistry& clsApplication::Registry()
+{
+    if (!m_Registry)
+        m_Registry = std::make_unique<clsRegistry>();
+    return *m_Registry;
+}
+
+void clsApplication::DDECmd_Add(const QString& item)
+{
+    if (item.isEmpty() || m_DDEQueue.contains(item))
+        return;
+    if (m_DDEQueue.size() >= frmDDE::MaxQueuedItems) {
+        DebugLog(QStringLiteral("Hand-over: the queue is full; dropped ") + item);
+        return;
+    }
+    m_DDEQueue.append(item);
+}
+
+void clsApplication::DDECmd_ExecuteNext()
+{
+    // A re-entered import does nothing, so a run now would lose its items.
+    if (m_Initialising || m_DDEExecuting || m_SessionImporting || m_DDEQueue.isEmpty()
+        || (m_DataFileList && m_DataFileList->Importing()))
+        return;
+    m_DDEExecuting = true;
+    QStringList dataFiles;
+    QString session;
+    while (!m_DDEQueue.isEmpty()) {
+        const QString item = m_DDEQueue.takeFirst();
+        if (IsDataFileName(item)) {
+            dataFiles.append(item);
+        } else if (IsSessionFileName(item)) {
+            if (session.isEmpty()) {
+                session = item;
+            } else if (m_SessionLauncher) {
+                m_SessionLauncher(item);
+            } else {
+                // This program's own executable, never the desktop's default action:
+                // a name that only contains ".sv4" may be anything.
+                QProcess::startDetached(QCoreApplication::applicationFilePath(), {item});
+            }
+        }
+    }
+    if (!session.isEmpty()) {
+        if (m_Windows) {
+            m_Windows->MainWindowLoadSession(session);
+        } else {
+            QString message;
+            if (!Session_Load(session, message))
+                DebugLog(QStringLiteral("Hand-over: the session did not load: ") + message);
+        }
+    } else if (!dataFiles.isEmpty()) {
+        // Handed straight to the import: joined by "|" a name holding that
+        // character would be cut in two.
+        auto list = std::make_shared<clsStringList>();
+        for (const QString& path : dataFiles) {
+            if (FileExists(path))
+                list->AddStr(path);
+        }
+        if (list->count() > 0)
+            ImportFiles(list);
+    }
+    m_DDEExecuting = false;
+}
+
+bool clsApplication::DDECmd_ExecuteNext_Remotely()
+{
+    frmDDE* handOver = frmDDE::Instance();
+    if (!handOver || m_DDEQueue.isEmpty())
+        return m_DDEQueue.isEmpty();
+    QStringList items;
+    items.swap(m_DDEQueue);
+    // When no other copy answers the items come back here; passing them on
+    // again would never end.
+    handOver->PassCommandLineToRunningInstance(items);
+    return m_DDEQueue.isEmpty();
+}
+
+void clsApplication::ProcessCommandLine(const QStringList& arguments)
+{
+    const CommandLineItems items = ClassifyCommandLine(arguments);
+    if (items.ignored > 0)
+        DebugLog(QStringLiteral("Command line: ") + QString::number(items.ignored)
+                 + QStringLiteral(" item(s) neither a data file nor a session were ignored"));
+    if (!items.session.isEmpty()) {
+        m_DDESessionToLoad = QFileInfo(items.session).absoluteFilePath();
+        return;
+    }
+    if (items.dataFiles.isEmpty())
+        return;
+    if (frmDDE* handOver = frmDDE::Instance()) {
+        handOver->PassCommandLineToRunningInstance(items.dataFiles);
+    } else {
+        for (const QString& path : items.dataFiles)
+            DDECmd_Add(QFileInfo(path).absoluteFilePath());
+    }
+}
+
+void clsApplication::ActivateMainWindow()
+{
+    if (m_Windows)
+        m_Windows->MainWindowActivate();
 }
 
 void clsApplication::ClearSession()

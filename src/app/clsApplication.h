@@ -3,6 +3,8 @@
 #include "app/clsStockDrawing.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace pugi {
@@ -18,6 +20,7 @@ class clsDataPointList;
 class clsLocaleInformation;
 class clsMRUList;
 class clsStringList;
+class clsRegistry;
 
 // Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
 // graph-list panel uses it as its border width.
@@ -45,6 +48,8 @@ public:
     // The user options; created with their defaults on first use, loaded from the
     // settings file by Initialise.
     clsApplicationOptions& Opts();
+    // Saved window positions and typed settings values; made on first use.
+    clsRegistry& Registry();
     // The recent lists; made by Initialise (empty before).
     std::shared_ptr<clsMRUList> MRUListSessions() const { return m_MRUListSessions; }
     std::shared_ptr<clsMRUList> MRUListDataFolders() const { return m_MRUListDataFolders; }
@@ -117,8 +122,24 @@ public:
     // --- hand-over members that the command line fills
     QString DDE_SessionToLoad() const { return m_DDESessionToLoad; }
     void DDE_SessionToLoad(const QString& value) { m_DDESessionToLoad = value; }
-    qint32 DDECmd_Count() const { return m_DDECmdCount; }
-    void DDECmd_Count(qint32 value) { m_DDECmdCount = value; }
+    // The hand-over queue: paths waiting to be opened, in arrival order, each once.
+    qint32 DDECmd_Count() const { return static_cast<qint32>(m_DDEQueue.size()); }
+    QStringList DDECmd_Queue() const { return m_DDEQueue; }
+    void DDECmd_Add(const QString& item);
+    // Runs the whole queue: data files are imported in one batch; the first
+    // session is loaded instead, a further session starts another copy of the
+    // program. Waits (does nothing) while the start, a session load or an
+    // import runs: the items stay queued for a later tick.
+    void DDECmd_ExecuteNext();
+    // Passes the queue to another running copy; true when the queue is then empty.
+    bool DDECmd_ExecuteNext_Remotely();
+    // Starts a further copy with a session; QProcess::startDetached of this
+    // program's own executable by default (tests put a recorder in).
+    void SetSessionLauncher(std::function<void(const QString&)> launcher) { m_SessionLauncher = std::move(launcher); }
+    // This copy's argument list: the session to load, or the data files to hand over.
+    void ProcessCommandLine(const QStringList& arguments);
+    // Brings the main window to the front (items have arrived).
+    void ActivateMainWindow();
 
     // The colour palette and the shared stock pens and brushes.
     clsStockDrawing& StockDrawing() { return *m_StockDrawing; }
@@ -159,13 +180,16 @@ private:
     std::shared_ptr<clsDataFileList> m_DataFileList;
     std::shared_ptr<clsDataPointList> m_DataPointList;
     std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
+    std::unique_ptr<clsRegistry> m_Registry;
     bool m_Initialising = false;
     qint32 m_PlotCount = 0;
     QString m_SessionSVVersion;
     QString m_SessionDateSaved;
     QString m_SessionInfoFileName;
     QString m_DDESessionToLoad;
-    qint32 m_DDECmdCount = 0;
+    QStringList m_DDEQueue;
+    bool m_DDEExecuting = false;
+    std::function<void(const QString&)> m_SessionLauncher;
     QString m_SessionFileName;
     bool m_SessionFileExists = false;
     bool m_SessionDirty = false;

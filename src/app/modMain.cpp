@@ -4,13 +4,34 @@
 #include "app/clsApplication.h"
 #include "app/modBrintelDebugLogger.h"
 #include "app/modGlobals.h"
+#include "app/modFileAssociations.h"
 #include "foundation/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
 #include "platform/clsKeyStateTracker.h"
 
+#include <memory>
+
 namespace sorvala {
 
-bool Main(const QStringList& arguments)
+namespace {
+std::unique_ptr<frmDDE>& HandOverObject()
+{
+    static std::unique_ptr<frmDDE> handOver;
+    return handOver;
+}
+} // namespace
+
+frmDDE* HandOver()
+{
+    return HandOverObject().get();
+}
+
+void ReleaseHandOver()
+{
+    HandOverObject().reset();
+}
+
+bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
 {
     gShearCellFitOrder = 2;
     InitDebugLogger(false);
@@ -18,15 +39,42 @@ bool Main(const QStringList& arguments)
     clsApplication& app = App();
     app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
 
-    const QString commandLine = arguments.join(QLatin1Char(' ')).trimmed();
-    Q_UNUSED(commandLine);
+    // From here on this copy receives the items of copies started later.
+    HandOverObject() = std::make_unique<frmDDE>(QString(), timing);
+    frmDDE& handOver = *HandOverObject();
+    handOver.Init();
 
-    // Every full start loads the text tables and applies the saved language.
-    gCurrentLanguageId = 9;
-    InitLanguageStrings();
-    LanguageSelect::ShowDialog(true);
+    // Each argument is one item as the desktop or the shell split it.
+    bool anyItem = false;
+    for (const QString& argument : arguments)
+        anyItem = anyItem || !argument.trimmed().isEmpty();
 
+    const bool otherCopyRuns = handOver.CountApplicationWindows() >= 2;
+    if (!otherCopyRuns) {
+        gCurrentLanguageId = 9;
+        InitLanguageStrings();
+        LanguageSelect::ShowDialog(true);
+    }
+
+    if (anyItem) {
+        app.ProcessCommandLine(arguments);
+        if (app.DDECmd_Count() == 0 && app.DDE_SessionToLoad().isEmpty()) {
+            if (!handOver.IsServer()) {
+                // Another copy holds the hand-over (perhaps still starting) and has
+                // the items: this copy's work is done.
+                DebugLog(QStringLiteral("Main exit point: items handed to the running copy"));
+                ReleaseHandOver();
+                ReleaseApp();
+                return false;
+            }
+            // A lone copy given nothing it can open still starts.
+            DebugLog(QStringLiteral("Command line: nothing to open; starting without it"));
+        }
+    }
+
+    handOver.EnableDDEExecute();
     InitialiseGlobals();
+    RegisterFileAssociations();
     // A settings folder that cannot be written ends the program after its message.
     const bool running = app.Initialise();
     DebugLog(QStringLiteral("Main exit point"));

@@ -35,6 +35,8 @@ public:
     // number to use when Selected) and an optional list of session user variables
     // (StrList). Returns the number of files imported; `added` receives them.
     // A call made while this list is already importing does nothing and gives 0.
+    // True while ImportFileList runs.
+    bool Importing() const { return m_Importing; }
     qint32 ImportFileList(const std::shared_ptr<clsStringList>& fileList, bool headerOnly,
                           KeyedCollection<clsDataFile>& added, bool addToList);
     // Imports one file. A file already in the list is the result itself with

@@ -67,7 +67,8 @@ TEST(clsApplication, InitialiseOpensImportDialogOrNamedSession)
         App().SetWindows(windows);
         App().Opts().Startup_AutoOpenFileImport(c.option);
         App().Opts().Startup_ShowSplash(false);
-        App().DDECmd_Count(c.queued);
+        for (qint32 i = 0; i < c.queued; ++i)
+            App().DDECmd_Add(QStringLiteral("/data/queued%1.tzb").arg(i));
         App().DDE_SessionToLoad(QString::fromLatin1(c.session));
         bool initialisingAtLoad = true;
         windows->onLoadSession = [&] { initialisingAtLoad = App().Initialising(); };

@@ -6,11 +6,18 @@
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
+#include "support/SampleFiles.h"
+#include "datafile/clsDataFileList.h"
+#include "app/clsApplicationOptions.h"
 #include "support/TestResponders.h"
 #include "support/ScopedTextTables.h"
 #include "support/ScopedSettingsFolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -104,5 +111,40 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     window->close();
     SetModalRunner({});
     qApp->removeEventFilter(&watcher);
+    ReleaseHandOver();
+    ReleaseApp();
+}
+
+TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("with blank"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(test::WriteSampleFiles(folder));
+    QStringList arguments;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        arguments << QDir(folder).filePath(name);
+    ASSERT_EQ(arguments.size(), 6);
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    HandOverTiming timing;
+    timing.pollMs = 20;
+    timing.enabledPollMs = 20;
+    timing.quietSeconds = 0.1;
+    ReleaseApp();
+    ASSERT_TRUE(Main(arguments, timing));
+    QElapsedTimer waited;
+    waited.start();
+    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(App().DataFileList()->count(), 6);
+    EXPECT_EQ(App().DDECmd_Count(), 0);
+    if (QMainWindow* window = mainWindow())
+        window->close();
+    SetModalRunner({});
+    ReleaseHandOver();
     ReleaseApp();
 }

@@ -1,0 +1,166 @@
+#include "platform/clsRegistry.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QVariant>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace sorvala {
+
+namespace {
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora Technology"),
+                     QStringLiteral("Sorvala"));
+}
+
+QString TypeKey(const QString& path, const QString& name)
+{
+    return clsRegistry::Group(path) + QStringLiteral("/.type/") + name;
+}
+
+QString ValueKey(const QString& path, const QString& name)
+{
+    return clsRegistry::Group(path) + QLatin1Char('/') + name;
+}
+} // namespace
+
+QString clsRegistry::Group(const QString& path)
+{
+    QString group = path;
+    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (group.endsWith(QLatin1Char('/')))
+        group.chop(1);
+    return QStringLiteral("Registry/") + group;
+}
+
+qint32 clsRegistry::StoredType(const QString& path, const QString& name)
+{
+    QSettings s = store();
+    if (!s.contains(ValueKey(path, name)))
+        return 0;
+    return s.value(TypeKey(path, name)).toInt();
+}
+
+QVariant clsRegistry::StoredValue(const QString& path, const QString& name)
+{
+    QSettings s = store();
+    return s.value(ValueKey(path, name));
+}
+
+void clsRegistry::Store(const QString& path, const QString& name, qint32 type, const QVariant& value)
+{
+    QSettings s = store();
+    s.setValue(ValueKey(path, name), value);
+    s.setValue(TypeKey(path, name), type);
+    s.sync();
+}
+
+QString clsRegistry::WindowSettingsKey()
+{
+    return QStringLiteral("Software\\Velmora Technology\\Sorvala\\General Settings");
+}
+
+QString clsRegistry::WindowKey(const QString& formName, const QString& suffix)
+{
+    return suffix.isEmpty() ? formName : formName + QLatin1Char('_') + suffix;
+}
+
+void clsRegistry::WindowSavePosition(const QString& formName, const QString& suffix, const WindowValues& values)
+{
+    const QString key = WindowKey(formName, suffix);
+    const QString path = WindowSettingsKey();
+    WriteDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window State: ") + key, values.State);
+    WriteDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Monitor: ") + key, values.Monitor);
+    if (ReadDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window State: ") + key) == 0) {
+        WriteDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Height: ") + key, values.Height);
+        WriteDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Width: ") + key, values.Width);
+    }
+}
+
+clsRegistry::WindowValues clsRegistry::WindowLoadPosition(const QString& formName, const QString& suffix,
+                                                          const WindowValues& current) const
+{
+    const QString key = WindowKey(formName, suffix);
+    const QString path = WindowSettingsKey();
+    WindowValues values;
+    values.State = ReadDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window State: ") + key, 0);
+    values.Monitor = ReadDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Monitor: ") + key, 0);
+    values.Height = ReadDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Height: ") + key, current.Height);
+    values.Width = ReadDwordValue(HKEY_LOCAL_MACHINE, path, QStringLiteral("Window Width: ") + key, current.Width);
+    if (values.State == 1)
+        values.State = 0;
+    return values;
+}
+
+QString clsRegistry::ReadStringValue(quint32, const QString& path, const QString& name,
+                                     const QString& defaultValue) const
+{
+    return StoredType(path, name) == REG_SZ ? StoredValue(path, name).toString() : defaultValue;
+}
+
+void clsRegistry::WriteStringValue(quint32, const QString& path, const QString& name, const QString& value)
+{
+    Store(path, name, REG_SZ, value);
+}
+
+qint32 clsRegistry::ReadDwordValue(quint32, const QString& path, const QString& name, qint32 defaultValue) const
+{
+    if (StoredType(path, name) != REG_DWORD)
+        return defaultValue;
+    bool ok = false;
+    const qint32 value = StoredValue(path, name).toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+void clsRegistry::WriteDwordValue(quint32, const QString& path, const QString& name, qint32 value)
+{
+    Store(path, name, REG_DWORD, value);
+}
+
+float clsRegistry::ReadBinarySingle(quint32, const QString& path, const QString& name, float defaultValue) const
+{
+    if (StoredType(path, name) != REG_BINARY)
+        return defaultValue;
+    const QByteArray bytes = StoredValue(path, name).toByteArray();
+    if (bytes.size() != 4)
+        return defaultValue;
+    float value = 0;
+    const quint32 bits = qFromLittleEndian<quint32>(bytes.constData());
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+void clsRegistry::WriteBinarySingle(quint32, const QString& path, const QString& name, float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, 4);
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(bits, bytes.data());
+    Store(path, name, REG_BINARY, bytes);
+}
+
+void clsRegistry::RemoveValue(quint32, const QString& path, const QString& name)
+{
+    QSettings s = store();
+    s.remove(ValueKey(path, name));
+    s.remove(TypeKey(path, name));
+    s.sync();
+}
+
+void clsRegistry::RemoveKey(quint32, const QString& path)
+{
+    QSettings s = store();
+    s.remove(Group(path));
+    s.sync();
+}
+
+void clsRegistry::EnsureKey(quint32, const QString&)
+{
+    // Groups exist through their values: nothing to create ahead.
+}
+
+} // namespace sorvala

@@ -1,0 +1,248 @@
+#include "RecordingWindows.h"
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/frmDDE.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "support/SampleFiles.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <atomic>
+#include <thread>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+// Recording windows that also run a hook when the main window is shown.
+class StartWindows : public test::RecordingWindows {
+public:
+    std::function<void()> onShow;
+    void MainWindowShow(const std::shared_ptr<clsDataFileList>& list) override
+    {
+        RecordingWindows::MainWindowShow(list);
+        if (onShow)
+            onShow();
+    }
+    qint32 Imports() const { return static_cast<qint32>(calls.filter(QStringLiteral("Process_DataFilesAdded")).size()); }
+};
+
+QString RuntimeTemplate()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/ho-XXXXXX");
+}
+
+// One frame as a sending copy writes it: a 4-byte length and the bytes.
+QByteArray Frame(const QByteArray& bytes, quint32 length)
+{
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(length, frame.data());
+    return frame + bytes;
+}
+
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(runtime.isValid());
+        ASSERT_TRUE(test::WriteSampleFiles(dir.path()));
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+        ASSERT_GE(files.size(), 3);
+        windows = std::make_shared<StartWindows>();
+        App().SetWindows(windows);
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        App().SetSessionLauncher([this](const QString& path) { launched << path; });
+        HandOverTiming timing;
+        timing.clockMs = [this] { return now; };
+        timing.acknowledgeMs = 2000;
+        dde = std::make_unique<frmDDE>(runtime.path(), timing);
+        ASSERT_TRUE(dde->Init());
+        ASSERT_TRUE(dde->IsServer());
+    }
+    void TearDown() override
+    {
+        dde.reset();
+        ReleaseApp();
+    }
+    void Start()
+    {
+        ASSERT_TRUE(App().Initialise());
+        dde->EnableDDEExecute();
+    }
+
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    QTemporaryDir dir;
+    QTemporaryDir runtime{RuntimeTemplate()};
+    QStringList files;
+    QStringList launched;
+    qint64 now = 0;
+    std::shared_ptr<StartWindows> windows;
+    std::unique_ptr<frmDDE> dde;
+};
+
+} // namespace
+
+TEST_F(HandOver, RunsOneBatchOnceTheQuietPeriodHasPassed)
+{
+    Start();
+    now = 10'000;
+    dde->Receive(files[0]);
+    now += 500;
+    dde->Receive(files[1]);
+    dde->Receive(files[1]); // the same path twice is opened once
+    EXPECT_EQ(App().DDECmd_Count(), 2);
+    now += 900;
+    dde->Tick();
+    EXPECT_EQ(App().DataFileList()->count(), 0);
+    EXPECT_TRUE(dde->TimerActive());
+    now += 100;
+    dde->Tick();
+    EXPECT_EQ(App().DataFileList()->count(), 2);
+    EXPECT_EQ(windows->Imports(), 1);
+    EXPECT_EQ(App().DDECmd_Count(), 0);
+    dde->Tick(); // the next tick finds the queue empty and stops the timer
+    EXPECT_FALSE(dde->TimerActive());
+}
+
+TEST_F(HandOver, SessionsInABatch)
+{
+    Start();
+    const QString first = dir.filePath(QStringLiteral("first.sv4"));
+    const QString second = dir.filePath(QStringLiteral("second.sv4"));
+    dde->Receive(files[0]);
+    dde->Receive(first);
+    dde->Receive(second);
+    now += 1000;
+    dde->Tick();
+    EXPECT_TRUE(windows->calls.contains(QStringLiteral("LoadSession ") + first));
+    EXPECT_EQ(windows->Imports(), 0); // the data file of the batch is dropped
+    EXPECT_EQ(launched, QStringList{second});
+    EXPECT_EQ(App().DDECmd_Count(), 0);
+}
+
+TEST_F(HandOver, ItemsWaitForTheStartToFinish)
+{
+    windows->onShow = [this] {
+        dde->Receive(files[0]);
+        now += 5000;
+        App().DDECmd_ExecuteNext();
+        dde->EnableDDEExecute();
+        dde->Tick();
+    };
+    ASSERT_TRUE(App().Initialise());
+    EXPECT_EQ(App().DataFileList()->count(), 0);
+    EXPECT_EQ(App().DDECmd_Count(), 1);
+    dde->Tick();
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+}
+
+TEST_F(HandOver, ItemsArrivingDuringAnImportStayQueued)
+{
+    Start();
+    bool ticked = false;
+    QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, App().DataFileList().get(),
+                     [&] {
+                         if (ticked)
+                             return;
+                         ticked = true;
+                         dde->Receive(files[1]);
+                         now += 5000;
+                         dde->Tick();
+                     });
+    auto list = std::make_shared<clsStringList>();
+    list->AddStr(files[0]);
+    ASSERT_TRUE(App().ImportFiles(list));
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[1]});
+    dde->Tick();
+    EXPECT_EQ(App().DataFileList()->count(), 2);
+}
+
+TEST_F(HandOver, ReceiverDropsBadFrames)
+{
+    struct Case {
+        const char* label;
+        QByteArray frame;
+        bool queued;
+    };
+    const QByteArray good = files[0].toUtf8();
+    const Case cases[] = {
+        {"oversize", Frame(QByteArray(16, 'a'), frmDDE::MaxFrameBytes + 1), false},
+        {"bad UTF-8", Frame(QByteArray("/tmp/\xff\xfe.tzb"), 11), false},
+        {"NUL", Frame(good + QByteArray(1, '\0') + "x", static_cast<quint32>(good.size() + 2)), false},
+        {"relative", Frame("a.tzb", 5), false},
+        {"directory", Frame(dir.path().toUtf8(), static_cast<quint32>(dir.path().toUtf8().size())), false},
+        {"missing", Frame("/nonexistent/x.tzb", 18), false},
+        {"an existing file", Frame(good, static_cast<quint32>(good.size())), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const qint32 before = App().DDECmd_Count();
+        std::atomic<bool> done{false};
+        QByteArray reply;
+        const QString path = dde->ServerPath();
+        std::thread sender([&] {
+            QLocalSocket socket;
+            socket.connectToServer(path);
+            if (socket.waitForConnected(3000)) {
+                socket.write(c.frame);
+                socket.waitForBytesWritten(3000);
+                if (socket.waitForReadyRead(3000))
+                    reply = socket.readAll();
+            }
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        sender.join();
+        ASSERT_EQ(reply.size(), 1);
+        EXPECT_EQ(reply.at(0), c.queued ? '\1' : '\0');
+        EXPECT_EQ(App().DDECmd_Count(), before + (c.queued ? 1 : 0));
+    }
+    EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[0]});
+}
+
+TEST_F(HandOver, SenderKeepsItsItemsWhenNoAnswerComes)
+{
+    // Another copy holds the lock and listens but never answers.
+    QTemporaryDir other(RuntimeTemplate());
+    HandOverTiming timing;
+    timing.acknowledgeMs = 300;
+    frmDDE sender(other.path(), timing);
+    QLockFile lock(sender.ServerPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(sender.ServerPath()));
+    ASSERT_FALSE(sender.Init());
+    EXPECT_EQ(sender.CountApplicationWindows(), 2);
+    EXPECT_TRUE(sender.PassCommandLineToRunningInstance({files[0], files[1]}));
+    EXPECT_EQ(App().DDECmd_Queue(), (QStringList{files[0], files[1]}));
+}
+
+TEST_F(HandOver, ALoneCopyQueuesItsOwnItems)
+{
+    EXPECT_EQ(dde->CountApplicationWindows(), 1);
+    App().ProcessCommandLine({files[0], QStringLiteral("/nonexistent/a.tzb"), files[0]});
+    EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[0]});
+    App().ProcessCommandLine({files[1], dir.filePath(QStringLiteral("s.sv4"))});
+    EXPECT_EQ(App().DDE_SessionToLoad(), dir.filePath(QStringLiteral("s.sv4")));
+    EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[0]});
+}

@@ -1,0 +1,76 @@
+#include "app/modFileAssociations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Points XDG_DATA_HOME at a folder of its own for the test's life.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const QString& path) : m_Old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", path.toLocal8Bit()); }
+    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", m_Old); }
+
+private:
+    QByteArray m_Old;
+};
+} // namespace
+
+TEST(FileAssociations, WritesBothFilesOnceAndTheMimeDatabaseKnowsTheTypes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedDataHome home(dir.path());
+    const QString exe = QStringLiteral("/opt/my apps/sorvala");
+    EXPECT_EQ(RegisterFileAssociations(exe), 2);
+    const QByteArray desktop = ReadAll(dir.filePath(QStringLiteral("applications/sorvala4.desktop")));
+    EXPECT_TRUE(desktop.contains("Exec=\"/opt/my apps/sorvala\" %F\n")) << desktop.toStdString();
+    const QString package = dir.filePath(QStringLiteral("mime/packages/sorvala4.xml"));
+    ASSERT_TRUE(QFileInfo::exists(package));
+    const QDateTime written = QFileInfo(package).lastModified();
+    EXPECT_EQ(RegisterFileAssociations(exe), 0); // a second start leaves both untouched
+    EXPECT_EQ(QFileInfo(package).lastModified(), written);
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        const QByteArray globs = ReadAll(dir.filePath(QStringLiteral("mime/globs2")));
+        EXPECT_TRUE(globs.contains("application/x-sorvala4-datafile:*.tzb")) << globs.toStdString();
+        EXPECT_TRUE(globs.contains("application/x-sorvala4-sessionfile:*.sv4")) << globs.toStdString();
+    }
+    const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validate.isEmpty()) {
+        QProcess process;
+        process.start(validate, {dir.filePath(QStringLiteral("applications/sorvala4.desktop"))});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+    }
+}
+
+TEST(FileAssociations, ExecQuotesBlanksAndEscapesSpecialCharacters)
+{
+    struct Case {
+        const char* path;
+        const char* exec;
+    };
+    const Case cases[] = {
+        {"/usr/bin/sorvala", R"("/usr/bin/sorvala" %F)"},
+        {"/opt/my apps/sorvala", R"("/opt/my apps/sorvala" %F)"},
+        {"/opt/50%/sorvala", R"("/opt/50%%/sorvala" %F)"},
+        {"/opt/a\"b$c/sorvala", R"("/opt/a\\"b\\$c/sorvala" %F)"},
+        {"/opt/a\\b/sorvala", R"("/opt/a\\\\b/sorvala" %F)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DesktopExecLine(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec));
+    }
+}
