@@ -223,47 +223,44 @@ QString clsDataPoint::UserValueDescription() const
            + QStringLiteral(",   ") + FormatAutoDecimals(m_Y);
 }
 
-// The descriptions of a test step's point are the step's own.
-QString clsDataPoint::Description_ToolTip() const
+namespace {
+
+// A point describes itself through its equation or its step; a user value by its values.
+template <typename UserText>
+QString DescribeThrough(qint32 kind, const clsEqn* equation, const clsDataSet* dataSet, UserText userText,
+                        QString (clsEqn::*ofEquation)() const, QString (clsDataSet::*ofDataSet)() const)
 {
-    switch (m_DataPointValueType) {
-    case KindEquation:
-        return m_Equation ? m_Equation->Description_ToolTip() : QString();
-    case KindUserValue:
-        return UserValueDescription();
-    case KindDataSet:
-        return m_DataSet ? m_DataSet->Description_ToolTip() : QString();
+    switch (kind) {
+    case clsDataPoint::KindEquation:
+        return equation ? (equation->*ofEquation)() : QString();
+    case clsDataPoint::KindUserValue:
+        return userText();
+    case clsDataPoint::KindDataSet:
+        return dataSet ? (dataSet->*ofDataSet)() : QString();
     default:
         return QString();
     }
+}
+
+} // namespace
+
+// The descriptions of a test step's point are the step's own.
+QString clsDataPoint::Description_ToolTip() const
+{
+    return DescribeThrough(m_DataPointValueType, m_Equation.get(), m_DataSet.get(), [this] { return UserValueDescription(); },
+                           &clsEqn::Description_ToolTip, &clsDataSet::Description_ToolTip);
 }
 
 QString clsDataPoint::Description_List() const
 {
-    switch (m_DataPointValueType) {
-    case KindEquation:
-        return m_Equation ? m_Equation->Description_List() : QString();
-    case KindUserValue:
-        return UserValueDescription();
-    case KindDataSet:
-        return m_DataSet ? m_DataSet->Description_List() : QString();
-    default:
-        return QString();
-    }
+    return DescribeThrough(m_DataPointValueType, m_Equation.get(), m_DataSet.get(), [this] { return UserValueDescription(); },
+                           &clsEqn::Description_List, &clsDataSet::Description_List);
 }
 
 QString clsDataPoint::Description_OneLiner() const
 {
-    switch (m_DataPointValueType) {
-    case KindEquation:
-        return m_Equation ? m_Equation->Description_OneLiner() : QString();
-    case KindUserValue:
-        return UserValueDescription();
-    case KindDataSet:
-        return m_DataSet ? m_DataSet->Description_OneLiner() : QString();
-    default:
-        return QString();
-    }
+    return DescribeThrough(m_DataPointValueType, m_Equation.get(), m_DataSet.get(), [this] { return UserValueDescription(); },
+                           &clsEqn::Description_OneLiner, &clsDataSet::Description_OneLiner);
 }
 
 void clsDataPoint::SetZZValues(float x, float y, const QString& label)
