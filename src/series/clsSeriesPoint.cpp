@@ -325,29 +325,23 @@ QString clsSeriesPoint::Description_ToolTipDataPoints(qint32 selectedSubPoint)
 
 QString clsSeriesPoint::Description_List() const
 {
-    switch (m_SeriesPointType) {
-    case TypeNormal:
-    case TypeShearTest:
-    case TypeWallFriction:
-        if (!m_DataPoints.isEmpty())
-            return m_DataPoints[0]->Description_List();
-        return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
-               + QString::number(m_Index + 1);
-    case TypePreShear:
-        return GetLangString(216, QStringLiteral("Pre-Shear Point"));
-    default:
-        return QString();
-    }
+    return DescribeThroughFirstDataPoint(&clsDataPoint::Description_List);
 }
 
 QString clsSeriesPoint::Description_OneLiner() const
+{
+    return DescribeThroughFirstDataPoint(&clsDataPoint::Description_OneLiner);
+}
+
+// A plotted point describes itself by its first data point; without one by its number.
+QString clsSeriesPoint::DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const
 {
     switch (m_SeriesPointType) {
     case TypeNormal:
     case TypeShearTest:
     case TypeWallFriction:
         if (!m_DataPoints.isEmpty())
-            return m_DataPoints[0]->Description_OneLiner();
+            return (m_DataPoints[0].get()->*describe)();
         return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
                + QString::number(m_Index + 1);
     case TypePreShear:

@@ -199,6 +199,7 @@ public:
     static QString ToolTipSafe(const QString& text);
 
 private:
+    QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();
     void ResetPointValues();
     void CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs);
