@@ -86,6 +86,12 @@ void ApplicationWindowsWidgets::SetStatusPanelText(const QString& text)
         m_Main->SetStatusPanelText(text);
 }
 
+void ApplicationWindowsWidgets::PopulateIndexOverview(bool fileOverview, bool indexOverview)
+{
+    if (m_Main)
+        m_Main->PopulateIndexOverview(fileOverview, indexOverview);
+}
+
 void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
 {
     if (!m_Main || busy == m_Busy)

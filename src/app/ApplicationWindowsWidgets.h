@@ -27,7 +27,7 @@ public:
     void SetStatusPanelText(const QString& text) override;
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>&, bool) override {}
     void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>&) override {}
-    void PopulateIndexOverview(bool, bool) override {}
+    void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
     void MainWindowMaster_ClearSession() override {}
     void MainWindowBusy(bool busy) override;
 

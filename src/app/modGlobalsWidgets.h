@@ -1,11 +1,30 @@
 #pragma once
-#include <QtGlobal>
+#include "foundation/KeyedCollection.h"
+
+#include <QString>
 
 class QListWidget;
 
 namespace sorvala {
 
+class KeyedGrid;
+class clsDataFile;
+
 // The number of selected entries of a multi-select list.
 qint32 ListSelectedCount(const QListWidget& listBox);
+
+// Fills the main window's data-file overview: one row per file in collection
+// order (a file listed twice keeps one row, found by its full path name in the
+// tag of column 2), six fixed columns, then one value column per equation name
+// of the files' ungrouped equations. The fixed columns are made on the first
+// fill; later fills keep every column and hide the value columns that no file
+// shows any more.
+void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files);
+// Shades every cell: odd rows in a light grey, even rows white.
+void ShadeGridRows(KeyedGrid& grid);
+// Writes one value cell: with count > 1 in amber when highlighted, else blue,
+// with the tag text; otherwise in blue with an empty tag.
+void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
+                      qint32 alignment, const QString& tagText, bool highlight);
 
 } // namespace sorvala

@@ -1,5 +1,8 @@
 #include "foundation/modGeneralWidgets.h"
 
+#include "foundation/modTitleWithUnits.h"
+#include "platform/KeyedGrid.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabBar>
@@ -155,6 +158,50 @@ void RemoveAllTabs(QTabWidget& tabs)
 void RemoveAllTabs(QTabBar& tabs)
 {
     RemoveAll(tabs);
+}
+
+qint32 GridAddValueColumn(KeyedGrid& grid, const QString& title, const QString& units, qint32 errorMode,
+                          const QString& format)
+{
+    const QString key = TitleWithUnits(title, units);
+    const QString errorKey = key + QStringLiteral("_Error");
+    QString errorHeader;
+    switch (errorMode) {
+    case 0:
+        errorHeader = QStringLiteral("-");
+        break;
+    case 1:
+        errorHeader = TitleWithUnits(QStringLiteral("\u00B1 Err"), units);
+        break;
+    case 2:
+        errorHeader = TitleWithUnits(QStringLiteral("\u00B1 RSD"), QStringLiteral("%"));
+        break;
+    default:
+        break;
+    }
+    const bool withError = errorMode >= 0 && errorMode <= 2;
+    qint32 column = grid.ColumnIndex(key);
+    if (column == 0) {
+        grid.AddColumn(key, key, KeyedGrid::AlignRight, -1, -1, true, false, QString(), true, format);
+        column = grid.ColumnIndex(key);
+        if (withError)
+            grid.AddColumn(errorKey, errorHeader, KeyedGrid::AlignRight);
+    }
+    grid.ColumnVisible(column, true);
+    if (withError)
+        grid.ColumnHeader(grid.ColumnIndex(errorKey), errorHeader);
+    return column;
+}
+
+qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column)
+{
+    qint32 row = grid.FindRowByCellKey(column, text);
+    if (row == 0) {
+        grid.Rows(grid.Rows() + 1);
+        row = grid.Rows();
+        grid.CellKey(row, column, text);
+    }
+    return row;
 }
 
 } // namespace sorvala

@@ -8,6 +8,8 @@ class QTabWidget;
 
 namespace sorvala {
 
+class KeyedGrid;
+
 // Pick lists whose entries carry a 32-bit item-data value (kept in Qt::UserRole).
 // Positions count from 0; -1 means none. Text comparisons are exact.
 
@@ -31,5 +33,18 @@ qint32 ListFindText(const QListWidget& list, const QString& text);
 // Removes every tab, first to last; stops when a tab will not go.
 void RemoveAllTabs(QTabWidget& tabs);
 void RemoveAllTabs(QTabBar& tabs);
+
+// Value columns of a grid. The column's key and header are the title joined
+// with its units; an existing column is found again, not added twice, and is
+// made visible either way. errorMode adds an error column keyed key + "_Error"
+// after a new value column: -1 none, 0 headed "-", 1 "± Err" with the value's
+// units, 2 "± RSD" in "%"; for modes 0 to 2 that header is written again on
+// every call. Returns the value column's position.
+qint32 GridAddValueColumn(KeyedGrid& grid, const QString& title, const QString& units, qint32 errorMode,
+                          const QString& format);
+// The last row whose cell key in the column equals the text exactly; without
+// one, a new last row whose cell key is the text (its shown text is left to
+// the caller). Returns the row.
+qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column);
 
 } // namespace sorvala

@@ -1,8 +1,10 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/clsApplication.h"
+#include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
+#include "platform/KeyedGrid.h"
 #include "platform/modDialogServices.h"
 
 #include <QLabel>
@@ -18,7 +20,7 @@ QLabel* firstPanel(const QMainWindow& window)
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent), m_FileOverview(new KeyedGrid(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     resize(1024, 720);
@@ -27,6 +29,8 @@ frmMain::frmMain(QWidget* parent)
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("barInfoPanel1"));
     bar->addWidget(panel, 1);
+    m_FileOverview->setObjectName(QStringLiteral("grdFileOverview"));
+    setCentralWidget(m_FileOverview);
 }
 
 void frmMain::FormInit()
@@ -74,6 +78,12 @@ void frmMain::LoadSession(const QString& path)
     if (!message.trimmed().isEmpty())
         text += QStringLiteral("\r\n\r\n") + message.trimmed();
     MsgBox(text, vbExclamation | vbOKOnly);
+}
+
+void frmMain::PopulateIndexOverview(bool fileOverview, bool /*indexOverview*/)
+{
+    if (fileOverview)
+        FillFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection());
 }
 
 void frmMain::UpdateStatus()

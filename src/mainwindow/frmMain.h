@@ -3,6 +3,8 @@
 
 namespace sorvala {
 
+class KeyedGrid;
+
 // The program's main window.
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -19,9 +21,16 @@ public:
     // The first panel of the status bar.
     void SetStatusPanelText(const QString& text);
     QString StatusPanelText() const;
+    // Refills the data-file overview from the session's files when fileOverview
+    // is set; the index overview has no grid in this window yet.
+    void PopulateIndexOverview(bool fileOverview, bool indexOverview);
+    KeyedGrid* FileOverviewGrid() const { return m_FileOverview; }
 
 signals:
     void StatusPanelTextChanged(const QString& text);
+
+private:
+    KeyedGrid* m_FileOverview;
 };
 
 } // namespace sorvala

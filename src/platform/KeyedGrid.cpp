@@ -1,0 +1,723 @@
+#include "platform/KeyedGrid.h"
+
+#include "foundation/modGeneral.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <vector>
+
+namespace sorvala {
+
+namespace {
+
+constexpr int kRoleIndent = Qt::UserRole;
+constexpr int kRoleElided = Qt::UserRole + 1;
+
+struct Cell {
+    QVariant value;
+    QString shown; // the value as the column's format shows it, kept for every repaint
+    QString key;
+    QColor fore;
+    QColor back;
+    qint32 indent = 0;
+    qint32 align = -1; // -1: the column's
+    bool elided = false;
+};
+
+struct Column {
+    QString key;
+    QString header;
+    QString format;
+    qint32 align = KeyedGrid::AlignLeft;
+    qint32 icon = -1;
+    qint32 width = -1;
+    bool visible = true;
+    bool fixedWidth = false;
+    bool includeInSelect = true;
+    std::vector<Cell> cells; // by row - 1
+    // The last row (from 1) of each non-empty cell key; rebuilt on demand after
+    // a change it cannot follow.
+    mutable QHash<QString, qint32> rowsByKey;
+    mutable bool rowsByKeyValid = true;
+
+    void ForgetRowKeys() const
+    {
+        rowsByKey.clear();
+        rowsByKeyValid = false;
+    }
+};
+
+Qt::Alignment QtAlignment(qint32 align)
+{
+    switch (align) {
+    case KeyedGrid::AlignRight:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case KeyedGrid::AlignCentre:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// n of "nSF" for n from 1 to 6; else 0.
+qint32 SignificantFigures(const QString& format)
+{
+    if (format.size() != 3 || format[1] != u'S' || format[2] != u'F')
+        return 0;
+    const char16_t digit = format[0].unicode();
+    return digit >= u'1' && digit <= u'6' ? digit - u'0' : 0;
+}
+
+// Decimals of a digit pattern "0" or "0." followed by zeros; -1 for any other text.
+qint32 PatternDecimals(const QString& format)
+{
+    if (format == QLatin1String("0"))
+        return 0;
+    if (format.size() < 3 || !format.startsWith(QLatin1String("0.")))
+        return -1;
+    for (qsizetype i = 2; i < format.size(); ++i) {
+        if (format[i] != u'0')
+            return -1;
+    }
+    return static_cast<qint32>(format.size() - 2);
+}
+
+bool IsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// The grid's storage, column by column, as the model of the table view.
+class KeyedGridModel : public QAbstractTableModel {
+public:
+    explicit KeyedGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    std::vector<Column> columns;
+    qint32 rows = 0;
+    QHash<QString, qint32> columnByKey; // key -> position from 0
+
+    // While batching, changes are stored without signals; a structural change
+    // opens a model reset that ends when batching ends.
+    bool batching = false;
+    bool inReset = false;
+    bool dataDirty = false;
+
+    bool ValidColumn(qint32 column) const { return column >= 1 && column <= static_cast<qint32>(columns.size()); }
+    bool ValidCell(qint32 row, qint32 column) const { return ValidColumn(column) && row >= 1 && row <= rows; }
+    Column& Col(qint32 column) { return columns[static_cast<size_t>(column - 1)]; }
+    const Column& Col(qint32 column) const { return columns[static_cast<size_t>(column - 1)]; }
+    Cell& At(qint32 row, qint32 column) { return Col(column).cells[static_cast<size_t>(row - 1)]; }
+    const Cell& At(qint32 row, qint32 column) const { return Col(column).cells[static_cast<size_t>(row - 1)]; }
+
+    void OpenResetIfBatching()
+    {
+        if (batching && !inReset) {
+            beginResetModel();
+            inReset = true;
+        }
+    }
+    void CloseBatch()
+    {
+        batching = false;
+        if (inReset) {
+            inReset = false;
+            dataDirty = false;
+            endResetModel();
+        } else if (dataDirty) {
+            dataDirty = false;
+            if (rows > 0 && !columns.empty())
+                emit dataChanged(index(0, 0), index(rows - 1, static_cast<int>(columns.size()) - 1));
+            if (!columns.empty())
+                emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns.size()) - 1);
+        }
+    }
+    // Cells from (row0, col0) to (row1, col1), counted from 1, changed.
+    void CellsChanged(qint32 row0, qint32 col0, qint32 row1, qint32 col1)
+    {
+        if (batching) {
+            dataDirty = true;
+            return;
+        }
+        if (row1 >= row0 && col1 >= col0)
+            emit dataChanged(index(row0 - 1, col0 - 1), index(row1 - 1, col1 - 1));
+    }
+    void HeaderChanged(qint32 column)
+    {
+        if (batching)
+            dataDirty = true;
+        else
+            emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
+    }
+
+    void InsertColumn(qint32 position, Column&& column)
+    {
+        column.cells.resize(static_cast<size_t>(rows));
+        OpenResetIfBatching();
+        if (!batching)
+            beginInsertColumns(QModelIndex(), position, position);
+        const bool atEnd = position == static_cast<qint32>(columns.size());
+        columns.insert(columns.begin() + position, std::move(column));
+        if (atEnd) {
+            columnByKey.insert(columns.back().key, position);
+        } else {
+            columnByKey.clear();
+            for (size_t i = 0; i < columns.size(); ++i)
+                columnByKey.insert(columns[i].key, static_cast<qint32>(i));
+        }
+        if (!batching)
+            endInsertColumns();
+    }
+
+    void SetRows(qint32 count)
+    {
+        count = std::max(count, 0);
+        if (count == rows)
+            return;
+        OpenResetIfBatching();
+        const bool growing = count > rows;
+        if (!batching) {
+            if (growing)
+                beginInsertRows(QModelIndex(), rows, count - 1);
+            else
+                beginRemoveRows(QModelIndex(), count, rows - 1);
+        }
+        for (Column& column : columns) {
+            column.cells.resize(static_cast<size_t>(count));
+            if (count == 0) {
+                column.rowsByKey.clear();
+                column.rowsByKeyValid = true;
+            } else if (!growing) {
+                column.ForgetRowKeys();
+            }
+        }
+        rows = count;
+        if (!batching) {
+            if (growing)
+                endInsertRows();
+            else
+                endRemoveRows();
+        }
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(columns.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const qint32 row = index.row() + 1;
+        const qint32 column = index.column() + 1;
+        if (!index.isValid() || !ValidCell(row, column))
+            return {};
+        const Cell& cell = At(row, column);
+        switch (role) {
+        case Qt::DisplayRole:
+            return cell.shown;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(QtAlignment(cell.align >= 0 ? cell.align : Col(column).align));
+        case Qt::ForegroundRole:
+            return cell.fore.isValid() ? QVariant(cell.fore) : QVariant();
+        case Qt::BackgroundRole:
+            return cell.back.isValid() ? QVariant(cell.back) : QVariant();
+        case kRoleIndent:
+            return cell.indent;
+        case kRoleElided:
+            return cell.elided;
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || !ValidColumn(section + 1))
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const Column& column = Col(section + 1);
+        if (role == Qt::DisplayRole)
+            return column.header;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(QtAlignment(column.align));
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid() || !ValidColumn(index.column() + 1))
+            return Qt::NoItemFlags;
+        return Col(index.column() + 1).includeInSelect ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                                                       : Qt::ItemIsEnabled;
+    }
+};
+
+namespace {
+
+// Draws a cell's text inside its indent, cut at a word with an ellipsis where
+// the cell asks for it; the rest (background, selection, focus) as the style does.
+class KeyedGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty())
+            return;
+
+        QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const qint32 indent = std::max(index.data(kRoleIndent).toInt(), 0);
+        if (opt.displayAlignment & Qt::AlignRight)
+            rect.setRight(rect.right() - indent);
+        else
+            rect.setLeft(rect.left() + indent);
+        if (rect.width() <= 0)
+            return;
+        const QFontMetrics metrics(opt.font);
+        QString shown = text;
+        if (index.data(kRoleElided).toBool())
+            shown = KeyedGridElideAtWord(metrics, text, rect.width());
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(rect);
+        painter->drawText(rect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    // Cut after the last whole word that leaves room for the ellipsis.
+    for (qsizetype at = text.lastIndexOf(u' '); at > 0; at = text.lastIndexOf(u' ', at - 1)) {
+        const QString candidate = text.left(at).trimmed() + ellipsis;
+        if (!text.left(at).trimmed().isEmpty() && metrics.horizontalAdvance(candidate) <= width)
+            return candidate;
+    }
+    // No word fits: cut within the first word.
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGridModel(this))
+{
+    setModel(m_Model);
+    setItemDelegate(new KeyedGridDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    // A width the user drags stays with the column through later refills.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (m_Applying || newSize <= 0 || !m_Model->ValidColumn(logical + 1) || isColumnHidden(logical))
+            return;
+        m_Model->Col(logical + 1).width = newSize;
+    });
+}
+
+KeyedGrid::~KeyedGrid() = default;
+
+void KeyedGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void KeyedGrid::ApplyColumnState(qint32 fromColumn)
+{
+    if (m_Model->batching)
+        return; // the view catches up when redraw goes back on
+    m_Applying = true;
+    QHeaderView* header = horizontalHeader();
+    for (qint32 c = std::max(fromColumn, 1); c <= Columns(); ++c) {
+        const Column& column = m_Model->Col(c);
+        const int section = c - 1;
+        header->setSectionResizeMode(section, column.fixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->resizeSection(section, column.width > 0 ? column.width : header->defaultSectionSize());
+        setColumnHidden(section, !column.visible);
+    }
+    m_Applying = false;
+}
+
+// --- Columns
+
+qint32 KeyedGrid::Columns() const
+{
+    return static_cast<qint32>(m_Model->columns.size());
+}
+
+qint32 KeyedGrid::ColumnIndex(const QString& key) const
+{
+    const auto found = m_Model->columnByKey.constFind(key);
+    return found == m_Model->columnByKey.cend() ? 0 : found.value() + 1;
+}
+
+qint32 KeyedGrid::AddColumn(const QString& key, const QString& header, qint32 alignment, qint32 icon, qint32 width,
+                            bool visible, bool fixedWidth, const QString& keyBefore, bool includeInSelect,
+                            const QString& format)
+{
+    if (ColumnIndex(key) != 0)
+        return 0;
+    qint32 position = Columns();
+    if (!keyBefore.isEmpty()) {
+        const qint32 before = ColumnIndex(keyBefore);
+        if (before == 0)
+            return 0;
+        position = before - 1;
+    }
+    Column column;
+    column.key = key;
+    column.header = header;
+    column.format = format;
+    column.align = alignment;
+    column.icon = icon;
+    column.width = width;
+    column.visible = visible;
+    column.fixedWidth = fixedWidth;
+    column.includeInSelect = includeInSelect;
+    m_Model->InsertColumn(position, std::move(column));
+    ApplyColumnState(position + 1);
+    return position + 1;
+}
+
+QString KeyedGrid::ColumnKey(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).key : QString();
+}
+
+QString KeyedGrid::ColumnHeader(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).header : QString();
+}
+
+void KeyedGrid::ColumnHeader(qint32 column, const QString& text)
+{
+    if (!m_Model->ValidColumn(column) || m_Model->Col(column).header == text)
+        return;
+    m_Model->Col(column).header = text;
+    m_Model->HeaderChanged(column);
+}
+
+bool KeyedGrid::ColumnVisible(qint32 column) const
+{
+    return m_Model->ValidColumn(column) && m_Model->Col(column).visible;
+}
+
+void KeyedGrid::ColumnVisible(qint32 column, bool visible)
+{
+    if (!m_Model->ValidColumn(column) || m_Model->Col(column).visible == visible)
+        return;
+    m_Model->Col(column).visible = visible;
+    if (!m_Model->batching) {
+        m_Applying = true;
+        setColumnHidden(column - 1, !visible);
+        if (visible) {
+            const qint32 width = m_Model->Col(column).width;
+            horizontalHeader()->resizeSection(column - 1, width > 0 ? width : horizontalHeader()->defaultSectionSize());
+        }
+        m_Applying = false;
+    }
+}
+
+qint32 KeyedGrid::ColumnAlignment(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).align : AlignLeft;
+}
+
+void KeyedGrid::ColumnAlignment(qint32 column, qint32 alignment)
+{
+    if (!m_Model->ValidColumn(column))
+        return;
+    m_Model->Col(column).align = alignment;
+    m_Model->HeaderChanged(column);
+    m_Model->CellsChanged(1, column, Rows(), column);
+}
+
+qint32 KeyedGrid::ColumnWidth(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).width : -1;
+}
+
+void KeyedGrid::ColumnWidth(qint32 column, qint32 width)
+{
+    if (!m_Model->ValidColumn(column))
+        return;
+    m_Model->Col(column).width = width > 0 ? width : -1;
+    ApplyColumnState(column);
+}
+
+QString KeyedGrid::ColumnFormat(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).format : QString();
+}
+
+void KeyedGrid::ColumnFormat(qint32 column, const QString& format)
+{
+    if (!m_Model->ValidColumn(column) || m_Model->Col(column).format == format)
+        return;
+    Column& col = m_Model->Col(column);
+    col.format = format;
+    for (Cell& cell : col.cells) {
+        if (IsNumber(cell.value))
+            cell.shown = FormatNumber(cell.value, format);
+    }
+    m_Model->CellsChanged(1, column, Rows(), column);
+}
+
+qint32 KeyedGrid::ColumnIcon(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).icon : -1;
+}
+
+bool KeyedGrid::ColumnFixedWidth(qint32 column) const
+{
+    return m_Model->ValidColumn(column) && m_Model->Col(column).fixedWidth;
+}
+
+bool KeyedGrid::ColumnIncludeInSelect(qint32 column) const
+{
+    return m_Model->ValidColumn(column) && m_Model->Col(column).includeInSelect;
+}
+
+// --- Rows
+
+qint32 KeyedGrid::Rows() const
+{
+    return m_Model->rows;
+}
+
+void KeyedGrid::Rows(qint32 count)
+{
+    m_Model->SetRows(count);
+}
+
+// --- Cells
+
+QVariant KeyedGrid::CellText(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).value : QVariant();
+}
+
+void KeyedGrid::CellText(qint32 row, qint32 column, const QVariant& value)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    Cell& cell = m_Model->At(row, column);
+    cell.value = value;
+    cell.shown = IsNumber(value) ? FormatNumber(value, m_Model->Col(column).format) : value.toString();
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+QString KeyedGrid::CellFormattedText(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).shown : QString();
+}
+
+qint32 KeyedGrid::CellTextAlign(qint32 row, qint32 column) const
+{
+    if (!m_Model->ValidCell(row, column))
+        return AlignLeft;
+    const qint32 own = m_Model->At(row, column).align;
+    return own >= 0 ? own : m_Model->Col(column).align;
+}
+
+void KeyedGrid::CellTextAlign(qint32 row, qint32 column, qint32 alignment)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    m_Model->At(row, column).align = alignment;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+QColor KeyedGrid::CellForeColor(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).fore : QColor();
+}
+
+void KeyedGrid::CellForeColor(qint32 row, qint32 column, const QColor& colour)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    m_Model->At(row, column).fore = colour;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+QColor KeyedGrid::CellBackColor(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).back : QColor();
+}
+
+void KeyedGrid::CellBackColor(qint32 row, qint32 column, const QColor& colour)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    m_Model->At(row, column).back = colour;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+qint32 KeyedGrid::CellIndent(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).indent : 0;
+}
+
+void KeyedGrid::CellIndent(qint32 row, qint32 column, qint32 pixels)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    m_Model->At(row, column).indent = pixels;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+bool KeyedGrid::CellElided(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) && m_Model->At(row, column).elided;
+}
+
+void KeyedGrid::CellElided(qint32 row, qint32 column, bool elided)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    m_Model->At(row, column).elided = elided;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+QString KeyedGrid::CellKey(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).key : QString();
+}
+
+void KeyedGrid::CellKey(qint32 row, qint32 column, const QString& key)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    Column& col = m_Model->Col(column);
+    Cell& cell = m_Model->At(row, column);
+    if (cell.key == key)
+        return;
+    const QString old = cell.key;
+    cell.key = key;
+    if (!col.rowsByKeyValid)
+        return;
+    if (!old.isEmpty() && col.rowsByKey.value(old) == row) {
+        // An earlier row may hold the old key: that is known only by a search.
+        col.ForgetRowKeys();
+    } else if (!key.isEmpty() && col.rowsByKey.value(key) < row) {
+        col.rowsByKey.insert(key, row);
+    }
+}
+
+void KeyedGrid::CellDetails(qint32 row, qint32 column, const QVariant& value, qint32 alignment,
+                            const QColor& backColour, const QColor& foreColour, qint32 indent, bool elided)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    Cell& cell = m_Model->At(row, column);
+    cell.value = value;
+    cell.shown = IsNumber(value) ? FormatNumber(value, m_Model->Col(column).format) : value.toString();
+    cell.align = alignment;
+    cell.back = backColour;
+    cell.fore = foreColour;
+    cell.indent = indent;
+    cell.elided = elided;
+    m_Model->CellsChanged(row, column, row, column);
+}
+
+qint32 KeyedGrid::FindRowByCellKey(qint32 column, const QString& key) const
+{
+    if (!m_Model->ValidColumn(column))
+        return 0;
+    const Column& col = m_Model->Col(column);
+    if (key.isEmpty()) {
+        // Empty keys are not hashed: most cells have one, and the last row with
+        // one is found from the end.
+        for (qint32 row = Rows(); row >= 1; --row) {
+            if (col.cells[static_cast<size_t>(row - 1)].key.isEmpty())
+                return row;
+        }
+        return 0;
+    }
+    if (!col.rowsByKeyValid) {
+        col.rowsByKey.clear();
+        for (qint32 row = 1; row <= Rows(); ++row) {
+            const QString& cellKey = col.cells[static_cast<size_t>(row - 1)].key;
+            if (!cellKey.isEmpty())
+                col.rowsByKey.insert(cellKey, row);
+        }
+        col.rowsByKeyValid = true;
+    }
+    return col.rowsByKey.value(key, 0);
+}
+
+// --- Redraw
+
+void KeyedGrid::Redraw(bool on)
+{
+    if (on == m_Redraw)
+        return;
+    m_Redraw = on;
+    if (!on) {
+        m_Model->batching = true;
+        setUpdatesEnabled(false);
+        return;
+    }
+    m_Applying = true;
+    m_Model->CloseBatch();
+    m_Applying = false;
+    ApplyColumnState(1);
+    setUpdatesEnabled(true);
+}
+
+// --- Number formats
+
+QString KeyedGrid::FormatNumber(const QVariant& value, const QString& format)
+{
+    if (!IsNumber(value))
+        return value.toString();
+    if (const qint32 figures = SignificantFigures(format); figures > 0)
+        return FormatSigFigs(value.toFloat(), figures);
+    if (const qint32 decimals = PatternDecimals(format); decimals >= 0)
+        return FormatWithDecimals(value.toDouble(), decimals);
+    switch (value.typeId()) {
+    case QMetaType::Float:
+        return SingleToText(value.toFloat());
+    case QMetaType::Double:
+        return DoubleToText(value.toDouble());
+    default:
+        return value.toString(); // whole numbers: digits only, no separator
+    }
+}
+
+} // namespace sorvala

@@ -1,0 +1,119 @@
+#pragma once
+#include <QColor>
+#include <QFontMetrics>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+
+namespace sorvala {
+
+class KeyedGridModel;
+
+// The text cut after its last whole word that leaves room for "…" within the
+// width; a text that fits comes back as it is, and one whose first word does
+// not fit is cut within it.
+QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, int width);
+
+// The grid control of the overview and table windows: columns addressed by a
+// unique key and by position, rows by position, both counted from 1. Every cell
+// holds a value (text or number), its alignment, text and background colours,
+// an indent, whether a text too wide for the cell is cut at a word with an
+// ellipsis, and a key text that the grid keeps beside the value and never shows.
+// A number is shown in its column's format: "1SF" to "6SF" significant figures,
+// a digit pattern "0", "0.0", "0.00"..., or, with no format, its shortest text;
+// always with the user's decimal separator.
+//
+// A row or column position outside the grid reads as empty and a write to it
+// does nothing. While the redraw switch is off, changes are only stored: the
+// view catches up in one step when the switch goes back on, so filling a grid
+// of thousands of rows costs no per-cell repaint or model signal.
+class KeyedGrid : public QTableView {
+    Q_OBJECT
+public:
+    // The grid's own alignment codes.
+    enum Alignment : qint32 { AlignLeft = 0, AlignCentre = 1, AlignRight = 2 };
+
+    explicit KeyedGrid(QWidget* parent = nullptr);
+    ~KeyedGrid() override;
+
+    // --- Columns
+    qint32 Columns() const;
+    // Position of the column with that key (keys compare exactly); 0 when none has it.
+    qint32 ColumnIndex(const QString& key) const;
+    // Adds a column before the column keyed keyBefore (empty: at the end) and
+    // returns its position; 0 when the key is in use or keyBefore names no
+    // column. A width of -1 takes the grid's default width; icon -1 is none.
+    qint32 AddColumn(const QString& key, const QString& header, qint32 alignment = AlignLeft, qint32 icon = -1,
+                     qint32 width = -1, bool visible = true, bool fixedWidth = false,
+                     const QString& keyBefore = QString(), bool includeInSelect = true,
+                     const QString& format = QString());
+    QString ColumnKey(qint32 column) const;
+    QString ColumnHeader(qint32 column) const;
+    void ColumnHeader(qint32 column, const QString& text);
+    bool ColumnVisible(qint32 column) const;
+    void ColumnVisible(qint32 column, bool visible);
+    // Alignment of the header and of cells that have none of their own.
+    qint32 ColumnAlignment(qint32 column) const;
+    void ColumnAlignment(qint32 column, qint32 alignment);
+    // Width in pixels; -1 the grid's default.
+    qint32 ColumnWidth(qint32 column) const;
+    void ColumnWidth(qint32 column, qint32 width);
+    QString ColumnFormat(qint32 column) const;
+    void ColumnFormat(qint32 column, const QString& format);
+    qint32 ColumnIcon(qint32 column) const;
+    bool ColumnFixedWidth(qint32 column) const;
+    bool ColumnIncludeInSelect(qint32 column) const;
+
+    // --- Rows: lowering the count drops the last rows, raising it adds empty ones.
+    qint32 Rows() const;
+    void Rows(qint32 count);
+
+    // --- Cells
+    QVariant CellText(qint32 row, qint32 column) const;
+    void CellText(qint32 row, qint32 column, const QVariant& value);
+    // The text the cell shows: a number in its column's format.
+    QString CellFormattedText(qint32 row, qint32 column) const;
+    // The cell's alignment; a cell without one of its own takes its column's.
+    qint32 CellTextAlign(qint32 row, qint32 column) const;
+    void CellTextAlign(qint32 row, qint32 column, qint32 alignment);
+    // An invalid colour: the grid's own.
+    QColor CellForeColor(qint32 row, qint32 column) const;
+    void CellForeColor(qint32 row, qint32 column, const QColor& colour);
+    QColor CellBackColor(qint32 row, qint32 column) const;
+    void CellBackColor(qint32 row, qint32 column, const QColor& colour);
+    // Pixels between the text and the edge it is aligned to.
+    qint32 CellIndent(qint32 row, qint32 column) const;
+    void CellIndent(qint32 row, qint32 column, qint32 pixels);
+    // True: a text too wide for the cell is cut after a whole word, with "…".
+    bool CellElided(qint32 row, qint32 column) const;
+    void CellElided(qint32 row, qint32 column, bool elided);
+    QString CellKey(qint32 row, qint32 column) const;
+    void CellKey(qint32 row, qint32 column, const QString& key);
+    // Writes a cell's value, alignment, colours, indent and ellipsis at once.
+    void CellDetails(qint32 row, qint32 column, const QVariant& value, qint32 alignment, const QColor& backColour,
+                     const QColor& foreColour, qint32 indent, bool elided);
+    // The last row whose cell key in the column equals the key exactly; 0 when
+    // none does. Found through a per-column hash, not a search of the rows.
+    qint32 FindRowByCellKey(qint32 column, const QString& key) const;
+
+    // --- The redraw switch (on when the grid is made).
+    bool Redraw() const { return m_Redraw; }
+    void Redraw(bool on);
+
+    // The text a cell of that format shows for a number.
+    static QString FormatNumber(const QVariant& value, const QString& format);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Puts the view's column widths, visibility and resize modes in line with
+    // the columns from a position on.
+    void ApplyColumnState(qint32 fromColumn);
+
+    KeyedGridModel* m_Model;
+    bool m_Redraw = true;
+    bool m_Applying = false; // the grid itself sizes the columns
+};
+
+} // namespace sorvala
