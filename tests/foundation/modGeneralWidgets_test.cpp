@@ -1,5 +1,8 @@
 #include "foundation/modGeneralWidgets.h"
 
+#include "foundation/modUnitsOptions.h"
+#include "platform/KeyedGrid.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabBar>
@@ -93,4 +96,84 @@ TEST(ListHelpers, RemoveAllTabs)
         bar.addTab(QStringLiteral("t%1").arg(i));
     RemoveAllTabs(bar);
     EXPECT_EQ(bar.count(), 0);
+}
+
+// Value columns: one per title and units, with the error column of each mode;
+// a second call finds the column, shows it again and rewrites the error header.
+TEST(modGeneralWidgets, GridAddValueColumnByErrorMode)
+{
+    SetUnitsDisplayTypeSource([] { return 2; }); // "title (units)"
+    struct Case {
+        qint32 mode;
+        QStringList keys;   // after the fixed column
+        QStringList headers;
+    };
+    const QString pm = QStringLiteral("\u00B1");
+    const Case cases[] = {
+        {-1, {"BFE (mJ)"}, {"BFE (mJ)"}},
+        {0, {"BFE (mJ)", "BFE (mJ)_Error"}, {"BFE (mJ)", "-"}},
+        {1, {"BFE (mJ)", "BFE (mJ)_Error"}, {"BFE (mJ)", pm + " Err (mJ)"}},
+        {2, {"BFE (mJ)", "BFE (mJ)_Error"}, {"BFE (mJ)", pm + " RSD (%)"}},
+        {7, {"BFE (mJ)"}, {"BFE (mJ)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        KeyedGrid grid;
+        grid.AddColumn(QStringLiteral("fixed"), QStringLiteral("Fixed"));
+        EXPECT_EQ(GridAddValueColumn(grid, QStringLiteral("BFE"), QStringLiteral("mJ"), c.mode, QStringLiteral("3SF")), 2);
+        QStringList keys;
+        QStringList headers;
+        for (qint32 i = 2; i <= grid.Columns(); ++i) {
+            keys << grid.ColumnKey(i);
+            headers << grid.ColumnHeader(i);
+            EXPECT_EQ(grid.ColumnAlignment(i), KeyedGrid::AlignRight);
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_EQ(grid.ColumnFormat(2), QStringLiteral("3SF"));
+
+        grid.ColumnVisible(2, false);
+        grid.ColumnHeader(3, QStringLiteral("changed"));
+        EXPECT_EQ(GridAddValueColumn(grid, QStringLiteral("BFE"), QStringLiteral("mJ"), c.mode, QStringLiteral("3SF")), 2);
+        EXPECT_EQ(grid.Columns(), 1 + c.keys.size());
+        EXPECT_TRUE(grid.ColumnVisible(2));
+        if (c.keys.size() > 1) {
+            EXPECT_EQ(grid.ColumnHeader(3), c.headers[1]);
+        }
+    }
+    // Other units make another column.
+    KeyedGrid grid;
+    EXPECT_EQ(GridAddValueColumn(grid, QStringLiteral("BFE"), QStringLiteral("mJ"), -1, QString()), 1);
+    EXPECT_EQ(GridAddValueColumn(grid, QStringLiteral("BFE"), QStringLiteral("J"), -1, QString()), 2);
+    SetUnitsDisplayTypeSource({});
+}
+
+// Rows by the key text of one column: the last match wins, letter case counts,
+// and a new row gets the key but no shown text.
+TEST(modGeneralWidgets, GridFindOrAddRowFindsTheLastMatch)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QString());
+    grid.AddColumn(QStringLiteral("b"), QString());
+    struct Step {
+        const char* text;
+        qint32 row;
+        qint32 rowsAfter;
+    };
+    const Step steps[] = {
+        {"/data/one.tzb", 1, 1}, {"/data/one.tzb", 1, 1}, {"/data/two.tzb", 2, 2},
+        {"/data/ONE.tzb", 3, 3}, {"/data/two.tzb", 2, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(GridFindOrAddRow(grid, QString::fromUtf8(s.text), 2), s.row);
+        EXPECT_EQ(grid.Rows(), s.rowsAfter);
+        EXPECT_EQ(grid.CellKey(s.row, 2), QString::fromUtf8(s.text));
+        EXPECT_FALSE(grid.CellText(s.row, 2).isValid());
+        EXPECT_TRUE(grid.CellKey(s.row, 1).isEmpty()); // only the asked column
+    }
+    grid.CellKey(3, 2, QStringLiteral("/data/one.tzb")); // two rows with one key
+    EXPECT_EQ(GridFindOrAddRow(grid, QStringLiteral("/data/one.tzb"), 2), 3);
+    grid.Rows(2);
+    EXPECT_EQ(GridFindOrAddRow(grid, QStringLiteral("/data/one.tzb"), 2), 1);
 }

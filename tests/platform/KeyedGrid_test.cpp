@@ -1,0 +1,276 @@
+#include "platform/KeyedGrid.h"
+
+#include "support/ScopedLocale.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+QStringList ColumnKeys(const KeyedGrid& grid)
+{
+    QStringList keys;
+    for (qint32 c = 1; c <= grid.Columns(); ++c)
+        keys << grid.ColumnKey(c);
+    return keys;
+}
+
+// The last row holding the key, by looking at every row.
+qint32 LastRowByScan(const KeyedGrid& grid, qint32 column, const QString& key)
+{
+    qint32 found = 0;
+    for (qint32 row = 1; row <= grid.Rows(); ++row) {
+        if (grid.CellKey(row, column) == key)
+            found = row;
+    }
+    return found;
+}
+
+} // namespace
+
+// Columns by key and position: insertion before a key moves the later columns,
+// and the key look-up follows; a key in use or an unknown key to insert before
+// adds nothing.
+TEST(KeyedGrid, ColumnsByKeyAndPosition)
+{
+    KeyedGrid grid;
+    EXPECT_EQ(grid.ColumnIndex(QStringLiteral("a")), 0);
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("a"), QStringLiteral("A")), 1);
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("c"), QStringLiteral("C"), KeyedGrid::AlignRight, -1, 40, false, true,
+                             QString(), false, QStringLiteral("3SF")),
+              2);
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("b"), QStringLiteral("B"), KeyedGrid::AlignCentre, -1, -1, true, false,
+                             QStringLiteral("c")),
+              2);
+    EXPECT_EQ(ColumnKeys(grid), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(grid.ColumnIndex(QStringLiteral("c")), 3);
+    EXPECT_EQ(grid.ColumnIndex(QStringLiteral("C")), 0); // keys compare exactly
+
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("b"), QStringLiteral("again")), 0);
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("d"), QStringLiteral("D"), 0, -1, -1, true, false, QStringLiteral("zz")), 0);
+    EXPECT_EQ(grid.Columns(), 3);
+    EXPECT_EQ(grid.ColumnHeader(2), QStringLiteral("B"));
+
+    // What the column was made with, as read back and as the view shows it.
+    EXPECT_EQ(grid.ColumnAlignment(3), KeyedGrid::AlignRight);
+    EXPECT_EQ(grid.ColumnWidth(3), 40);
+    EXPECT_FALSE(grid.ColumnVisible(3));
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_TRUE(grid.ColumnFixedWidth(3));
+    EXPECT_FALSE(grid.ColumnIncludeInSelect(3));
+    EXPECT_EQ(grid.ColumnFormat(3), QStringLiteral("3SF"));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("B"));
+    grid.ColumnVisible(3, true);
+    EXPECT_FALSE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.columnWidth(2), 40);
+    EXPECT_EQ(grid.columnWidth(0), grid.horizontalHeader()->defaultSectionSize());
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
+
+    // Positions outside the grid read empty and take no writes.
+    for (const qint32 column : {0, 4, -1}) {
+        SCOPED_TRACE(column);
+        grid.ColumnHeader(column, QStringLiteral("x"));
+        grid.ColumnVisible(column, false);
+        EXPECT_TRUE(grid.ColumnHeader(column).isEmpty());
+        EXPECT_TRUE(grid.ColumnKey(column).isEmpty());
+        EXPECT_FALSE(grid.ColumnVisible(column));
+    }
+}
+
+// Cells follow the row count; a position outside the grid reads empty and a
+// write there changes nothing.
+TEST(KeyedGrid, CellsFollowTheRowCount)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QString());
+    grid.AddColumn(QStringLiteral("b"), QString(), KeyedGrid::AlignRight);
+    grid.Rows(3);
+    grid.CellDetails(3, 1, QStringLiteral("text"), KeyedGrid::AlignCentre, QColor(1, 2, 3), QColor(4, 5, 6), 7, true);
+    grid.CellKey(3, 1, QStringLiteral("k"));
+    EXPECT_EQ(grid.CellText(3, 1).toString(), QStringLiteral("text"));
+    EXPECT_EQ(grid.CellTextAlign(3, 1), KeyedGrid::AlignCentre);
+    EXPECT_EQ(grid.CellBackColor(3, 1), QColor(1, 2, 3));
+    EXPECT_EQ(grid.CellForeColor(3, 1), QColor(4, 5, 6));
+    EXPECT_EQ(grid.CellIndent(3, 1), 7);
+    EXPECT_TRUE(grid.CellElided(3, 1));
+    EXPECT_EQ(grid.CellTextAlign(2, 2), KeyedGrid::AlignRight); // the column's, until the cell has its own
+
+    // The view's model shows the same.
+    const QModelIndex index = grid.model()->index(2, 0);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("text"));
+    EXPECT_EQ(index.data(Qt::BackgroundRole).value<QColor>(), QColor(1, 2, 3));
+    EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(), QColor(4, 5, 6));
+    EXPECT_EQ(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignHCenter | Qt::AlignVCenter);
+
+    grid.Rows(2);
+    grid.Rows(3);
+    EXPECT_FALSE(grid.CellText(3, 1).isValid()); // the dropped row comes back empty
+    EXPECT_TRUE(grid.CellKey(3, 1).isEmpty());
+    EXPECT_FALSE(grid.CellBackColor(3, 1).isValid());
+
+    struct Case {
+        qint32 row, column;
+    };
+    for (const Case c : {Case{0, 1}, Case{4, 1}, Case{1, 0}, Case{1, 3}, Case{-2, -2}}) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        grid.CellDetails(c.row, c.column, QStringLiteral("x"), 2, Qt::red, Qt::red, 1, true);
+        grid.CellKey(c.row, c.column, QStringLiteral("x"));
+        EXPECT_FALSE(grid.CellText(c.row, c.column).isValid());
+        EXPECT_TRUE(grid.CellKey(c.row, c.column).isEmpty());
+        EXPECT_EQ(grid.FindRowByCellKey(c.column, QStringLiteral("x")), 0);
+    }
+    grid.Rows(-5);
+    EXPECT_EQ(grid.Rows(), 0);
+}
+
+// The row of a key comes from a hash: whatever order keys are written,
+// overwritten, cleared and rows dropped in, it must name the same row as a
+// search of every row (the last match).
+TEST(KeyedGrid, RowByKeyAgreesWithASearchOfEveryRow)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QString());
+    grid.AddColumn(QStringLiteral("b"), QString());
+    const QStringList keys{QString(), QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("K1"),
+                           QStringLiteral("k3")};
+    QRandomGenerator random(28);
+    for (int step = 0; step < 3000; ++step) {
+        const quint32 what = random.bounded(10);
+        if (what == 0) {
+            grid.Rows(static_cast<qint32>(random.bounded(12)));
+        } else if (what == 1) {
+            grid.Rows(grid.Rows() + 1);
+        } else if (grid.Rows() > 0) {
+            const qint32 row = static_cast<qint32>(random.bounded(grid.Rows())) + 1;
+            grid.CellKey(row, static_cast<qint32>(random.bounded(2)) + 1,
+                         keys[static_cast<qsizetype>(random.bounded(keys.size()))]);
+        }
+        for (qint32 column = 1; column <= 2; ++column) {
+            for (const QString& key : keys) {
+                const qint32 expected = LastRowByScan(grid, column, key);
+                if (grid.FindRowByCellKey(column, key) != expected) {
+                    FAIL() << "step " << step << " column " << column << " key '" << key.toStdString()
+                           << "': expected row " << expected;
+                }
+            }
+        }
+    }
+}
+
+// Numbers show in their column's format with the user's decimal separator;
+// texts show as they are; a changed format reshows the column.
+TEST(KeyedGrid, NumbersShowInTheColumnFormat)
+{
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* shown; // with "." for the user's separator
+    };
+    const Case cases[] = {
+        {QVariant(1234.5678F), "3SF", "1235"},     {QVariant(0.0123456F), "3SF", "0.0123"},
+        {QVariant(2.5F), "3SF", "2.5"},             {QVariant(-45.678F), "3SF", "-45.7"},
+        {QVariant(3.14159), "0.00", "3.14"},        {QVariant(2.7F), "0", "3"},
+        {QVariant(0.1F), "", "0.1"},                {QVariant(12.5), "", "12.5"},
+        {QVariant(qint32(-7)), "0.0", "-7.0"},      {QVariant(qint32(42)), "", "42"},
+        {QVariant(QStringLiteral("1.5")), "3SF", "1.5"},
+    };
+    for (const auto& run : test::kLocales) {
+        test::ScopedLocale locale(run.locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << run.name << " " << c.format << " " << c.shown);
+            KeyedGrid grid;
+            grid.AddColumn(QStringLiteral("v"), QString(), KeyedGrid::AlignRight, -1, -1, true, false, QString(), true,
+                           QString::fromUtf8(c.format));
+            grid.Rows(1);
+            grid.CellText(1, 1, c.value);
+            const QString expected = c.value.typeId() == QMetaType::QString ? QString::fromUtf8(c.shown)
+                                                                            : test::InLocale(c.shown, run.point);
+            EXPECT_EQ(grid.CellFormattedText(1, 1), expected);
+            EXPECT_EQ(grid.model()->index(0, 0).data().toString(), expected);
+            EXPECT_EQ(grid.CellText(1, 1), c.value); // the value itself is kept
+        }
+    }
+    test::ScopedLocale c(QLocale::c());
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("v"), QString(), 2, -1, -1, true, false, QString(), true, QStringLiteral("3SF"));
+    grid.Rows(1);
+    grid.CellText(1, 1, QVariant(1.23456F));
+    grid.ColumnFormat(1, QStringLiteral("0.0000"));
+    EXPECT_EQ(grid.CellFormattedText(1, 1), QStringLiteral("1.2346"));
+}
+
+// With redraw off the view hears nothing of a refill; switching it on brings the
+// view up to date in one step, with the columns' visibility and widths, and a
+// width the user gave a column survives.
+TEST(KeyedGrid, RedrawOffBatchesTheRefill)
+{
+    KeyedGrid grid;
+    grid.resize(600, 300);
+    grid.AddColumn(QStringLiteral("a"), QStringLiteral("A"));
+    grid.AddColumn(QStringLiteral("b"), QStringLiteral("B"));
+    grid.horizontalHeader()->resizeSection(1, 77); // as a user drags it
+    EXPECT_EQ(grid.ColumnWidth(2), 77);
+
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    grid.Redraw(false);
+    EXPECT_FALSE(grid.Redraw());
+    for (int i = 0; i < 50; ++i) {
+        grid.Rows(grid.Rows() + 1);
+        grid.CellText(grid.Rows(), 1, QStringLiteral("row %1").arg(i));
+    }
+    grid.AddColumn(QStringLiteral("c"), QStringLiteral("C"), 0, -1, 55);
+    grid.ColumnVisible(1, false);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    grid.Redraw(true);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_EQ(grid.model()->index(49, 0).data().toString(), QStringLiteral("row 49"));
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.columnWidth(1), 77);
+    EXPECT_EQ(grid.columnWidth(2), 55);
+
+    // Cell changes alone while off: one change for the whole grid, no reset.
+    grid.Redraw(false);
+    grid.CellText(1, 2, QStringLiteral("x"));
+    grid.CellBackColor(2, 2, Qt::red);
+    grid.Redraw(true);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("x"));
+
+    // With redraw on, each change reaches the view at once.
+    grid.Rows(51);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 51);
+}
+
+// A text too wide is cut after its last whole word that fits with the ellipsis.
+TEST(KeyedGrid, ElidesAtAWord)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString text = QStringLiteral("Stability and Variable Flow Rate");
+    const QString ellipsis = QStringLiteral("\u2026");
+    for (const char* prefix : {"Stability and Variable Flow", "Stability and Variable", "Stability and", "Stability"}) {
+        SCOPED_TRACE(prefix);
+        const int width = metrics.horizontalAdvance(QString::fromUtf8(prefix) + ellipsis);
+        EXPECT_EQ(KeyedGridElideAtWord(metrics, text, width), QString::fromUtf8(prefix) + ellipsis);
+        EXPECT_EQ(KeyedGridElideAtWord(metrics, text, width + 1), QString::fromUtf8(prefix) + ellipsis);
+    }
+    EXPECT_EQ(KeyedGridElideAtWord(metrics, text, metrics.horizontalAdvance(text)), text);
+    // Not even the first word fits: cut within it.
+    const QString cut = KeyedGridElideAtWord(metrics, text, metrics.horizontalAdvance(QStringLiteral("Stab")));
+    EXPECT_TRUE(cut.endsWith(ellipsis));
+    EXPECT_TRUE(QStringLiteral("Stability").startsWith(cut.chopped(1)));
+}
