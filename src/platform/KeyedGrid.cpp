@@ -20,7 +20,10 @@ constexpr int kRoleElided = Qt::UserRole + 1;
 
 struct Cell {
     QVariant value;
-    QString shown; // the value as the column's format shows it, kept for every repaint
+    // The value as the column's format shows it: a number is formatted when a
+    // cell is first shown or asked for, then kept for every repaint.
+    mutable QString shown;
+    mutable bool shownValid = true;
     QString key;
     QColor fore;
     QColor back;
@@ -102,6 +105,27 @@ bool IsNumber(const QVariant& value)
     default:
         return false;
     }
+}
+
+void SetValue(Cell& cell, const QVariant& value)
+{
+    cell.value = value;
+    if (IsNumber(value)) {
+        cell.shown.clear();
+        cell.shownValid = false;
+    } else {
+        cell.shown = value.toString();
+        cell.shownValid = true;
+    }
+}
+
+const QString& Shown(const Cell& cell, const Column& column)
+{
+    if (!cell.shownValid) {
+        cell.shown = KeyedGrid::FormatNumber(cell.value, column.format);
+        cell.shownValid = true;
+    }
+    return cell.shown;
 }
 
 } // namespace
@@ -233,7 +257,7 @@ public:
         const Cell& cell = At(row, column);
         switch (role) {
         case Qt::DisplayRole:
-            return cell.shown;
+            return Shown(cell, Col(column));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(QtAlignment(cell.align >= 0 ? cell.align : Col(column).align));
         case Qt::ForegroundRole:
@@ -492,7 +516,7 @@ void KeyedGrid::ColumnFormat(qint32 column, const QString& format)
     col.format = format;
     for (Cell& cell : col.cells) {
         if (IsNumber(cell.value))
-            cell.shown = FormatNumber(cell.value, format);
+            cell.shownValid = false;
     }
     m_Model->CellsChanged(1, column, Rows(), column);
 }
@@ -535,15 +559,13 @@ void KeyedGrid::CellText(qint32 row, qint32 column, const QVariant& value)
 {
     if (!m_Model->ValidCell(row, column))
         return;
-    Cell& cell = m_Model->At(row, column);
-    cell.value = value;
-    cell.shown = IsNumber(value) ? FormatNumber(value, m_Model->Col(column).format) : value.toString();
+    SetValue(m_Model->At(row, column), value);
     m_Model->CellsChanged(row, column, row, column);
 }
 
 QString KeyedGrid::CellFormattedText(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).shown : QString();
+    return m_Model->ValidCell(row, column) ? Shown(m_Model->At(row, column), m_Model->Col(column)) : QString();
 }
 
 qint32 KeyedGrid::CellTextAlign(qint32 row, qint32 column) const
@@ -645,8 +667,7 @@ void KeyedGrid::CellDetails(qint32 row, qint32 column, const QVariant& value, qi
     if (!m_Model->ValidCell(row, column))
         return;
     Cell& cell = m_Model->At(row, column);
-    cell.value = value;
-    cell.shown = IsNumber(value) ? FormatNumber(value, m_Model->Col(column).format) : value.toString();
+    SetValue(cell, value);
     cell.align = alignment;
     cell.back = backColour;
     cell.fore = foreColour;

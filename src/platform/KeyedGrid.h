@@ -21,7 +21,8 @@ QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, i
 // ellipsis, and a key text that the grid keeps beside the value and never shows.
 // A number is shown in its column's format: "1SF" to "6SF" significant figures,
 // a digit pattern "0", "0.0", "0.00"..., or, with no format, its shortest text;
-// always with the user's decimal separator.
+// always with the user's decimal separator. A number is formatted when its cell
+// is first shown or its text asked for, so a fill formats only what is seen.
 //
 // A row or column position outside the grid reads as empty and a write to it
 // does nothing. While the redraw switch is off, changes are only stored: the
