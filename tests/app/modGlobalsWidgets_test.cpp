@@ -302,3 +302,57 @@ TEST(modGlobalsWidgets, FileOverviewGridOfImportedFiles)
     App().ClearSession();
     App().SetWindows(nullptr);
 }
+
+// A value cell: amber only for a highlighted cell of several values, which also
+// keeps its tag; otherwise blue with no tag.
+TEST(modGlobalsWidgets, SetGridValueCellColoursAndTags)
+{
+    struct Case {
+        qint32 count;
+        bool highlight;
+        QColor colour;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {2, true, QColor(255, 196, 0), "t"},
+        {2, false, QColor(0, 0, 255), "t"},
+        {1, true, QColor(0, 0, 255), ""},
+        {0, false, QColor(0, 0, 255), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.highlight);
+        KeyedGrid grid;
+        grid.AddColumn(QStringLiteral("v"), QString());
+        grid.Rows(1);
+        grid.CellKey(1, 1, QStringLiteral("old"));
+        grid.CellBackColor(1, 1, Qt::green);
+        SetGridValueCell(grid, 1, 1, QStringLiteral("1.25 ± 0.02"), c.count, KeyedGrid::AlignCentre,
+                         QStringLiteral("t"), c.highlight);
+        EXPECT_EQ(grid.CellText(1, 1).toString(), QStringLiteral("1.25 ± 0.02"));
+        EXPECT_EQ(grid.CellForeColor(1, 1), c.colour);
+        EXPECT_EQ(grid.CellKey(1, 1), QString::fromUtf8(c.tag));
+        EXPECT_EQ(grid.CellTextAlign(1, 1), KeyedGrid::AlignCentre);
+        EXPECT_EQ(grid.CellIndent(1, 1), 1);
+        EXPECT_FALSE(grid.CellBackColor(1, 1).isValid()); // no background of its own
+    }
+}
+
+// Shading leaves the redraw switch as it found it.
+TEST(modGlobalsWidgets, ShadeGridRowsKeepsTheRedrawSwitch)
+{
+    for (const bool redraw : {true, false}) {
+        SCOPED_TRACE(redraw);
+        KeyedGrid grid;
+        grid.AddColumn(QStringLiteral("a"), QString());
+        grid.AddColumn(QStringLiteral("b"), QString());
+        grid.Rows(3);
+        grid.Redraw(redraw);
+        ShadeGridRows(grid);
+        EXPECT_EQ(grid.Redraw(), redraw);
+        for (qint32 row = 1; row <= 3; ++row) {
+            for (qint32 column = 1; column <= 2; ++column)
+                EXPECT_EQ(grid.CellBackColor(row, column), row == 2 ? QColor(Qt::white) : QColor(244, 242, 240));
+        }
+        grid.Redraw(true);
+    }
+}
