@@ -1,5 +1,6 @@
 #pragma once
 #include "app/IGraphDefaultStyle.h"
+#include "foundation/KeyedCollection.h"
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
 #include "platform/LiveObjectCounter.h"
@@ -13,6 +14,7 @@ namespace sorvala {
 
 class IGraphDataGroup;
 class clsAreaSg;
+class clsDataFile;
 class clsDataFileList;
 class clsDataGroupObject;
 class clsDataPointList;
@@ -63,6 +65,10 @@ public:
     // Breaks every link and releases the owned objects before the session is
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
     void Master_ClearSession();
+    // The removed data files leave the series (emptied series go, the bar groups
+    // are rebuilt; flag 0 is raised when a series lost points) and, in data
+    // mode 2, the graph's own parameter points. True when a series changed.
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
 
     // While a graph is restored from a session the loader sets this: writes to the
     // change flags are ignored and setting the draw type applies no stored style.
@@ -104,6 +110,13 @@ public:
     bool ShowY2Ticks() const { return HasSecondaryAxis(); }
     // Distinct pre-shear target normal stresses of the series, by their text.
     qint32 Shear_NumberOfPCs() const;
+    // The series-colour tables changed: every series that keeps its default
+    // colour takes its index again from the table of the colour choice in force.
+    // Series with a colour of the user's own are left alone.
+    void GraphsOptionChanged_ColourIndexes();
+    // Makes the options' colour table of choice `id` hold every series value of
+    // this graph under it; the indexes themselves are not used.
+    void CreateAllColourIndex(qint32 id, const QString& str);
     // Opens the series-order dialog on `order` (a copy of the preferred order
     // when null; the preferred order is first made from the series names).
     // True when the user changed it; with `apply` the order becomes the
