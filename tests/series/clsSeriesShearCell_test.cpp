@@ -463,8 +463,9 @@ QMap<QString, bool> Availability(const clsDataFile& file, const clsSeries& serie
         const EqnRead r = Read(file, name, series);
         EXPECT_TRUE(r.found) << name.toStdString();
         out.insert(name, r.found && !r.inError);
-        if (r.inError)
+        if (r.inError) {
             EXPECT_EQ(r.value, 0.0F) << name.toStdString();
+        }
     }
     return out;
 }
@@ -565,8 +566,9 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
             AddPoint(*series, 1, {keep.last()});
         }
         EXPECT_TRUE(series->MethodCalc_ShearCell(false));
-        if (QByteArray(c.label) == "horizontal locus")
+        if (QByteArray(c.label) == "horizontal locus") {
             ASSERT_EQ(series->Trendline()->Coeff(1), 0.0F);
+        }
         const QMap<QString, bool> available = Availability(*file, *series);
         for (const QString& name : kShearNames)
             EXPECT_EQ(available.value(name), !c.unavailable.contains(name)) << name.toStdString();
