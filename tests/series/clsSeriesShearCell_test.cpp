@@ -572,6 +572,14 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
         const QMap<QString, bool> available = Availability(*file, *series);
         for (const QString& name : kShearNames)
             EXPECT_EQ(available.value(name), !c.unavailable.contains(name)) << name.toStdString();
+        // An unavailable result keeps its name, description, units and display flag.
+        for (const EqnSpec& spec : kShearEquations) {
+            const auto named = EquationsNamed(*file, QString::fromUtf8(spec.name));
+            ASSERT_EQ(named.size(), 1) << spec.name;
+            EXPECT_EQ(named.first()->Description(), QString::fromUtf8(spec.description)) << spec.name;
+            EXPECT_EQ(named.first()->Units(), QString::fromUtf8(spec.units)) << spec.name;
+            EXPECT_EQ(named.first()->DisplayByDefault(), spec.shown) << spec.name;
+        }
         EXPECT_EQ(series->UYS_OK(), available.value(QStringLiteral("UYS")));
         EXPECT_EQ(series->FF_OK(), available.value(QStringLiteral("FF")));
         EXPECT_EQ(series->Rel_p_OK(), available.value(QStringLiteral("Rel (p)")));
