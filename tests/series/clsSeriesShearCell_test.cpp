@@ -3,9 +3,11 @@
 // failure cases and the wall-friction angles.
 #include "SeriesTestSupport.h"
 
+#include "app/modBrintelDebugLogger.h"
 #include "app/modGlobals.h"
 #include "datafile/clsDataFileEquations.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
 #include "model/clsEqn.h"
 #include "series/clsSeriesList.h"
 #include "series/modMohrCircle.h"
@@ -909,4 +911,25 @@ TEST_F(ShearCellTest, EndToEndOnSampleFiles)
     ExpectRel(Read(*wallFile, QStringLiteral("WFA(O)"), *wall).value, a[1].toDouble(), 1e-5);
     EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA")).size(), 1);
     EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA(O)")).size(), 1);
+}
+
+TEST_F(ShearCellTest, DebugPrintMohrGoesToTheDebugLog)
+{
+    auto file = ImportStresses(QStringLiteral("Debug"), OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F});
+    ASSERT_TRUE(file);
+    auto series = ShearSeries(*file);
+    ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+    const QString path = dir.filePath(QStringLiteral("debug.log"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    series->DebugPrintMohr();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("Circle 1: found yes, centre ") + SingleToText(series->SCCenterX1())
+                             + QStringLiteral(", radius ") + SingleToText(series->SCRad1())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Circle 2: found yes, centre ") + SingleToText(series->SCCenterX2())));
+    EXPECT_TRUE(log.contains(QStringLiteral("AIF (E) ") + SingleToText(series->AIF_Effective())));
 }
