@@ -1077,7 +1077,9 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
             value = eqn->Result_Sng();
         }
         units = eqn->Units();
-        inError = eqn->InError();
+        // A grouped value carries the flag of the series it was read for, not
+        // of whichever series wrote last.
+        inError = (eqn->Grouped() && seriesUID != 0) ? eqn->InError_Series(seriesUID) : eqn->InError();
         return true;
     }
     return false;

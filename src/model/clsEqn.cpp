@@ -405,6 +405,12 @@ float clsEqn::Result_Sng_Series(qint32 seriesUID) const
     return item ? SingleFromText(item->Sng1) : 0.0F;
 }
 
+bool clsEqn::InError_Series(qint32 seriesUID) const
+{
+    const SeriesValue* item = FindSeriesValue(seriesUID);
+    return item ? item->InError : m_InError;
+}
+
 const clsEqn::SeriesValue* clsEqn::FindSeriesValue(qint32 seriesUID) const
 {
     const QString key = QString::number(seriesUID);
@@ -435,6 +441,7 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
         item->Eqn = std::make_shared<clsEqn>();
     seriesEqn = item->Eqn;
     item->Sng1 = SingleToText(value);
+    item->InError = inError;
     m_InError = inError;
     m_Description = description;
     m_Grouped = false;

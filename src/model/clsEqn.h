@@ -111,6 +111,9 @@ public:
     float Result_Sng(const QList<qint32>& seriesUIDs) const;
     // The value stored for one series; 0 when none.
     float Result_Sng_Series(qint32 seriesUID) const;
+    // The in-error flag stored with that series' value; the equation's own flag
+    // when the series has none.
+    bool InError_Series(qint32 seriesUID) const;
     // Stores one series' value (replacing an earlier one) and hands back the
     // empty equation kept with it. Sets InError and Description and clears Grouped.
     void AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
@@ -138,6 +141,7 @@ private:
         qint32 SeriesUID = 0;
         std::shared_ptr<clsEqn> Eqn;
         QString Sng1;       // the value as text in the user's locale
+        bool InError = false; // this series' own flag: one file can be valid in one series and not in another
     };
     const SeriesValue* FindSeriesValue(qint32 seriesUID) const;
     void ReleaseTokenTree();

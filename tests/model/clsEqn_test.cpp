@@ -110,6 +110,14 @@ TEST(clsEqn, PerSeriesValuesLastListedSeriesWins)
     EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(101), 3.5F);
     EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(202), 2.25F);
     EXPECT_FLOAT_EQ(eqn.Result_Sng_Series(303), 0.0F);
+    // Each series keeps its own flag; the equation's follows the last write.
+    eqn.AddSeriesEqn(0.0F, true, QStringLiteral("d4"), 202, again);
+    EXPECT_TRUE(eqn.InError());
+    EXPECT_FALSE(eqn.InError_Series(101));
+    EXPECT_TRUE(eqn.InError_Series(202));
+    EXPECT_TRUE(eqn.InError_Series(303));
+    eqn.AddSeriesEqn(2.25F, false, QStringLiteral("d2"), 202, again);
+    eqn.Grouped(true);
     EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{101, 202}), 2.25F);
     EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{202, 303, 101}), 3.5F);
     EXPECT_FLOAT_EQ(eqn.Result_Sng(QList<qint32>{303, 404}), 0.0F);

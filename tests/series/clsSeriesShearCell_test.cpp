@@ -524,6 +524,20 @@ TEST_F(ShearCellTest, TenEquationsPerFileAndSeries)
         EXPECT_FLOAT_EQ(Read(*file, name, firstTwo).value, (firstTwo.*v.member)());
     }
     EXPECT_EQ(file->EquationList().size(), first + 10);
+
+    // A third series of the file whose locus cannot be fitted: its results are
+    // unavailable, while the other two series keep theirs as valid.
+    clsSeries onePoint;
+    onePoint.OwnerGraph(&graph);
+    AddPoint(onePoint, 1, {StepPoint(*file, 1)});
+    onePoint.MethodCalc_ShearCell(false);
+    for (const char* name : {"Cohesion", "UYS", "AIF"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromLatin1(name);
+        EXPECT_TRUE(Read(*file, n, onePoint).inError);
+        EXPECT_FALSE(Read(*file, n, *whole).inError);
+        EXPECT_FALSE(Read(*file, n, firstTwo).inError);
+    }
 }
 
 TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
