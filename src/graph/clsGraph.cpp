@@ -149,6 +149,20 @@ void clsGraph::Master_ClearSession()
     }
 }
 
+bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
+{
+    bool changed = false;
+    if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
+        raise(0);
+        changed = true;
+    }
+    // The parameter points follow the files whatever the series did; the
+    // list's own answer is not needed here.
+    if (m_GraphDataMode == 2 && m_ParameterPoints)
+        m_ParameterPoints->ProcessDataFilesRemoved(files);
+    return changed;
+}
+
 void clsGraph::DataGroup(IGraphDataGroup* value)
 {
     if (value == m_DataGroup)

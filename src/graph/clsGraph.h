@@ -1,5 +1,6 @@
 #pragma once
 #include "app/IGraphDefaultStyle.h"
+#include "foundation/KeyedCollection.h"
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
 #include "platform/LiveObjectCounter.h"
@@ -13,6 +14,7 @@ namespace sorvala {
 
 class IGraphDataGroup;
 class clsAreaSg;
+class clsDataFile;
 class clsDataFileList;
 class clsDataGroupObject;
 class clsDataPoint;
@@ -65,6 +67,10 @@ public:
     // Breaks every link and releases the owned objects before the session is
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
     void Master_ClearSession();
+    // The removed data files leave the series (emptied series go, the bar groups
+    // are rebuilt; flag 0 is raised when a series lost points) and, in data
+    // mode 2, the graph's own parameter points. True when a series changed.
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
 
     // While a graph is restored from a session the loader sets this: writes to the
     // change flags are ignored and setting the draw type applies no stored style.
