@@ -68,8 +68,9 @@ public:
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
     void Master_ClearSession();
     // The removed data files leave the series (emptied series go, the bar groups
-    // are rebuilt; flag 0 is raised when a series lost points) and, in data
-    // mode 2, the graph's own parameter points. True when a series changed.
+    // are rebuilt; flag 0 is raised and the points and axis titles are
+    // recalculated when a series lost points) and, in data mode 2, the graph's
+    // own parameter points. True when a series changed.
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
 
     // While a graph is restored from a session the loader sets this: writes to the
