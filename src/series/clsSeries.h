@@ -330,9 +330,6 @@ public:
 
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);
-    bool MohrCircleSearch(float start, float xMax, float px, float py, float& centre, float& radius) const;
-    bool MohrCircleSecant(float x1, float x2, float d1, float d2, float px, float py, float& centre,
-                          float& radius) const;
     bool ShearCellCalculation();
     void WriteShearCellEquations(bool calculated);
     void WriteWallFrictionEquations(bool fitted);
