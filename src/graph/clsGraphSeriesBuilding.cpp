@@ -213,6 +213,12 @@ void clsGraph::RecalculateSeriesAndTitles()
     const QList<std::shared_ptr<clsSeries>>& seriesList = m_SeriesList->SeriesCollection();
     for (qsizetype s = 0; s < seriesList.size(); ++s) {
         clsSeries& series = *seriesList[s];
+        // The graph's type decides which analysis runs, whatever the series' own
+        // type; its results go to the series and its files, not used here.
+        if (m_AnalysisTypeID == 33)
+            series.MethodCalc_ShearCell(false);
+        else if (m_AnalysisTypeID == 34)
+            series.MethodCalc_WallFriction();
         for (qint32 p = 0; p < series.PointCount(); ++p) {
             qint32 averagingMethod = -1;
             series.Point(p)->CalculateSeriesPointValue(averagingMethod, otherGraph, &mainSeriesIds);

@@ -6,7 +6,7 @@
 #include "../series/SeriesTestSupport.h"
 
 #include "datafile/DataFileRecords.h"
-#include "foundation/modTitleWithUnits.h"
+#include "foundation/modGeneral.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraphText.h"
@@ -16,6 +16,7 @@
 #include "series/clsSeriesPoint.h"
 #include "support/ScopedLocale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,8 +246,7 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
         std::vector<std::shared_ptr<clsDataFile>> files;
         QStringList ids;
         QStringList hidden;
-        qint32 pointType;
-        QList<qint32> pointCounts; // series points per series
+        QList<qint32> pointTypes; // of the points of each series, sorted
     };
     const auto upper = StepsFile(QStringLiteral("upper"), QStringLiteral("B-12"), {1, 2});
     const auto lower = StepsFile(QStringLiteral("lower"), QStringLiteral("b-12"), {1, 2});
@@ -257,12 +257,12 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
     const QString batch = shear->Batch();
     const Case cases[] = {
         {"batches differing in case", {upper, lower}, {QStringLiteral("B-12"), QStringLiteral("b-12")},
-         {QString(), QString()}, clsSeriesPoint::TypeNormal, {2, 2}},
+         {QString(), QString()}, {0, 0}},
         {"shear cell at 5 and 5.000001 kPa", {shear}, {batch, batch},
          {QStringLiteral("5 (kPa)"), QStringLiteral("5.000001 (kPa)")},
-         clsSeriesPoint::TypeShearTest, {2, 2}},
+         {1, 1, 2}}, // the shear-cell analysis adds the pre-shear point
         {"wall friction at 5 and 6 kPa", {wall}, {batch}, {QStringLiteral("(Blank)")},
-         clsSeriesPoint::TypeWallFriction, {4}},
+         {3, 3, 3, 3}},
     };
     test::ScopedLocale c(QLocale::c());
     const qint32 style = App().Opts().Display_UnitsDisplayType();
@@ -282,9 +282,11 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
         for (qint32 s = 0; s < g.SeriesList().count(); ++s) {
             const auto& series = *g.SeriesList().Series(s);
             EXPECT_EQ(series.SeriesIDStrHidden(), k.hidden[s]);
-            ASSERT_EQ(series.PointCount(), k.pointCounts[s]);
+            QList<qint32> types;
             for (const auto& point : series.PointCollection())
-                EXPECT_EQ(point->SeriesPointType(), k.pointType);
+                types.append(point->SeriesPointType());
+            std::sort(types.begin(), types.end());
+            EXPECT_EQ(types, k.pointTypes);
         }
     }
     App().Opts().Display_UnitsDisplayType(style);
@@ -354,8 +356,9 @@ TEST_F(GraphBuildingTest, DataModesPlotTheirOwnKindOfValue)
                 for (const auto& d : point->DataPointCollection())
                     plotted.append(d.get());
                 // Every equation value of a series lands in the one point "0".
-                if (c.mode == 2)
+                if (c.mode == 2) {
                     EXPECT_EQ(point->GroupIDStr(), QStringLiteral("0"));
+                }
             }
         }
         EXPECT_EQ(plotted, c.plotted);
@@ -795,8 +798,9 @@ TEST_F(GraphBuildingTest, HeightRangeDialog)
         EXPECT_EQ(dialog->Points, c.opened ? expected : QList<const clsDataPoint*>{});
         EXPECT_EQ(group.PointListReads, c.rebuilds);
         // The rebuild after OK dropped the user value again.
-        if (c.rebuilds)
+        if (c.rebuilds) {
             EXPECT_EQ(g.SeriesList().Series(0)->PointCount(), 2);
+        }
     }
 }
 
@@ -834,4 +838,198 @@ TEST_F(GraphBuildingTest, RemovedFilesRecalculateTheTitles)
         EXPECT_EQ(g.LabelList() != labels, c.changed);
     }
     EXPECT_EQ(SeriesIds(g), QStringList{QStringLiteral("B")});
+}
+
+namespace {
+
+struct Stress {
+    float sigma;
+    float tau;
+};
+
+// Force (N) and torque (mNm) that the step values of the builder's 48 mm head
+// turn into these stresses (kPa).
+float ForceFor(float sigma)
+{
+    const double r = 24.0 / 1000.0;
+    return static_cast<float>(double(sigma) * 1000.0 * r * r * double(3.1415927F));
+}
+float TorqueFor(float tau)
+{
+    const double r = 24.0 / 1000.0;
+    return static_cast<float>(double(tau) * 1000.0 * double(6.2831855F) * r * r * r / 3.0 * 1000.0);
+}
+
+DS ConstantStep(qint16 type, qint16 number, Stress s)
+{
+    DS ds = DS::Traverse(type, 40, 40.0F, 39.0F);
+    ds.DSNumber = number;
+    for (auto& sample : ds.Samples) {
+        sample[4] = ForceFor(s.sigma);
+        sample[5] = TorqueFor(s.tau);
+    }
+    return ds;
+}
+
+struct Consolidation {
+    Stress pre;
+    QList<Stress> shears;
+};
+
+// For each consolidation, a pre-shear step before each of its shear steps.
+DataFileBuilder ConsolidationFile(const QList<Consolidation>& consolidations)
+{
+    DataFileBuilder b(31);
+    b.header().OriginalProgramTypeID = 32;
+    qint16 number = 1;
+    for (const Consolidation& c : consolidations) {
+        for (qsizetype k = 0; k < c.shears.size(); ++k) {
+            DS p = ConstantStep(12, number++, c.pre);
+            p.Flags[6] = ForceFor(c.pre.sigma);
+            DS s = ConstantStep(14, number++, c.shears[k]);
+            b.AppendDataSet(p);
+            b.AppendDataSet(s);
+        }
+    }
+    b.AppendEndOfFile();
+    return b;
+}
+
+QList<Stress> OnLine(float c, float t, const QList<float>& sigmas)
+{
+    QList<Stress> out;
+    for (float s : sigmas)
+        out.append({s, c + t * s});
+    return out;
+}
+
+// Series values written under an equation name into the file.
+qint32 SeriesValuesNamed(const clsDataFile& file, const QString& name)
+{
+    qint32 count = 0;
+    for (const auto& eqn : file.EquationList()) {
+        if (eqn->EquName_Original() == name)
+            count += eqn->SeriesValueCount();
+    }
+    return count;
+}
+
+class ShearGraphTest : public GraphBuildingTest {
+protected:
+    // Imports the file with the given type, pairs every shear step with the
+    // pre-shear before it and puts the shear steps into the group.
+    std::shared_ptr<clsDataFile> Consolidated(const QString& name, const QList<Consolidation>& consolidations,
+                                              qint32 analysisType)
+    {
+        auto file = Import(name, ConsolidationFile(consolidations), analysisType);
+        if (!file)
+            return file;
+        file->AnalysisTypeID(analysisType);
+        for (qint32 i = 0; i + 1 < file->DSList().Count(); i += 2) {
+            Step(*file, i + 1)->SCPreShear(Step(*file, i));
+            group.Points->Add(StepPoint(*file, i + 1), true);
+        }
+        return file;
+    }
+};
+
+const Consolidation kAt10{{10.0F, 5.5F}, OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10})};
+const Consolidation kAt5{{5.0F, 3.3F}, OnLine(1.0F, 0.5F, {1, 2, 3, 4})};
+
+} // namespace
+
+TEST_F(ShearGraphTest, TheGraphsTypeChoosesTheAnalysis)
+{
+    struct Case {
+        const char* name;
+        QList<qint32> fileTypes; // the first file's series types the graph
+        qint32 graphType;
+        QList<qint32> shearCellValues; // series values of "UYS" per file
+        QList<qint32> wallFrictionValues; // of "WFA" per file
+    };
+    // Each file holds two consolidations: two series per file.
+    const Case cases[] = {
+        {"shear cell", {33}, 33, {2}, {0}},
+        {"wall friction", {34}, 34, {0}, {1}},
+        {"untyped", {20}, 0, {0}, {0}},
+        {"wall-friction graph over a shear-cell file", {34, 33}, 34, {0, 0}, {1, 2}},
+    };
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        group.Points->Clear();
+        QList<std::shared_ptr<clsDataFile>> files;
+        for (qint32 type : c.fileTypes) {
+            files.append(Consolidated(QStringLiteral("probe") + QString::number(n++), {kAt10, kAt5}, type));
+            ASSERT_TRUE(files.last());
+        }
+        clsGraph g;
+        g.Init(&group, 1, nullptr, nullptr);
+        g.SetSeriesBy(2, QString());
+        g.HandleNewPoints();
+        EXPECT_EQ(g.AnalysisTypeID(), c.graphType);
+        for (qsizetype f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(SeriesValuesNamed(*files[f], QStringLiteral("UYS")), c.shearCellValues[f]);
+            EXPECT_EQ(SeriesValuesNamed(*files[f], QStringLiteral("WFA")), c.wallFrictionValues[f]);
+        }
+    }
+}
+
+TEST_F(ShearGraphTest, EndToEndOverThreeShearCellFiles)
+{
+    test::ScopedLocale c(QLocale::c());
+    const qint32 style = App().Opts().Display_UnitsDisplayType();
+    App().Opts().Display_UnitsDisplayType(2);
+    // The plotting defaults of shear-cell graphs: averages, no pro-rating.
+    App().Opts().GraphDisplayOption(33, 1);
+    App().Opts().GraphPlottingOption(33, 3, false);
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (const char* name : {"Cellulose_A", "Cellulose_B", "Cellulose_C"}) {
+        files.append(Consolidated(QString::fromLatin1(name), {kAt10, kAt5}, 33));
+        ASSERT_TRUE(files.last());
+    }
+    clsGraph g;
+    g.Init(&group, 1, nullptr, nullptr);
+    g.SetSeriesBy(2, QString());
+    g.SetX1By(18, QString());
+    g.SetYBy(18, QString());
+    g.HandleNewPoints();
+    EXPECT_EQ(g.AnalysisTypeID(), 33);
+    EXPECT_EQ(g.AveragingMethod(), 1);
+    EXPECT_FALSE(g.SC_ShearTest_ProRatingOn());
+
+    ASSERT_EQ(g.SeriesList().count(), 6);
+    for (qint32 s = 0; s < 6; ++s) {
+        const auto& series = *g.SeriesList().Series(s);
+        const clsDataFile& file = *files[s / 2];
+        SCOPED_TRACE(series.SeriesIDStr().toStdString() + " " + series.SeriesIDStrHidden().toStdString());
+        EXPECT_EQ(series.SeriesIDStr(), file.DFNameNoExt());
+        // The first consolidation's steps come first in each file.
+        const float stress = Step(file, s % 2 == 0 ? 1 : 2 * kAt10.shears.size() + 1)->SC_PCNormalStress();
+        EXPECT_NEAR(stress, s % 2 == 0 ? 10.0F : 5.0F, 1e-5F);
+        EXPECT_EQ(series.SeriesIDStrHidden(), SingleToText(stress) + QStringLiteral(" (kPa)"));
+        EXPECT_EQ(series.AnalysisTypeID(), 33);
+        EXPECT_FALSE(series.SCCalcFailed());
+        // The series' results stand in its file under its id.
+        float value = 0.0F;
+        QString units;
+        bool grouped = false;
+        bool inError = true;
+        qint32 uid = series.UIDNumber();
+        ASSERT_TRUE(file.GetEqnValue(QStringLiteral("UYS"), value, units, grouped, inError, uid, false, 33));
+        EXPECT_FALSE(inError);
+        EXPECT_FLOAT_EQ(value, series.UYS());
+        if (s % 2 == 0) {
+            EXPECT_NEAR(series.UYS(), 3.23607, 3.23607e-5);
+            EXPECT_NEAR(series.MPS(), 15.8283, 15.8283e-5);
+        }
+    }
+    for (const auto& file : files)
+        EXPECT_EQ(SeriesValuesNamed(*file, QStringLiteral("UYS")), 2);
+    // Titles from the points: shear and pre-shear points plot the same values.
+    EXPECT_EQ(g.X1TitleText()->TextAutoValue(), QStringLiteral("Applied Normal Stress (Kinematic) (kPa)"));
+    EXPECT_EQ(g.Y1TitleText()->TextAutoValue(), QStringLiteral("Shear Stress (Kinematic) (kPa)"));
+    EXPECT_EQ(g.Y2TitleText()->TextAutoValue(), QString());
+    App().Opts().Display_UnitsDisplayType(style);
 }
