@@ -147,6 +147,9 @@ void clsGraph::Master_ClearSession()
         m_GraphSetup->Master_ClearSession();
         m_GraphSetup.reset();
     }
+    // The list object stays (the graph's accessors hand it out by reference);
+    // its series and groups let go of their points.
+    m_SeriesList->Master_ClearSession();
 }
 
 bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
@@ -523,6 +526,25 @@ qint32 clsGraph::Shear_NumberOfPCs() const
     for (const auto& series : m_SeriesList->SeriesCollection())
         stresses.insert(SingleToText(series->SCPreShear_TargetNormalStress()));
     return static_cast<qint32>(stresses.size());
+}
+
+void clsGraph::GraphsOptionChanged_ColourIndexes()
+{
+    QString str;
+    qint32 id = 0;
+    SeriesColourBy_Final(str, id);
+    clsApplicationOptions& options = App().Opts();
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        if (series->SeriesColourIndexDefault())
+            series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+    }
+}
+
+void clsGraph::CreateAllColourIndex(qint32 id, const QString& str)
+{
+    clsApplicationOptions& options = App().Opts();
+    for (const auto& series : m_SeriesList->SeriesCollection())
+        options.GetSeriesColourIndex(id, series->SeriesID(id, str));
 }
 
 bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply)

@@ -115,6 +115,13 @@ public:
     bool ShowY2Ticks() const { return HasSecondaryAxis(); }
     // Distinct pre-shear target normal stresses of the series, by their text.
     qint32 Shear_NumberOfPCs() const;
+    // The series-colour tables changed: every series that keeps its default
+    // colour takes its index again from the table of the colour choice in force.
+    // Series with a colour of the user's own are left alone.
+    void GraphsOptionChanged_ColourIndexes();
+    // Makes the options' colour table of choice `id` hold every series value of
+    // this graph under it; the indexes themselves are not used.
+    void CreateAllColourIndex(qint32 id, const QString& str);
     // Opens the series-order dialog on `order` (a copy of the preferred order
     // when null; the preferred order is first made from the series names).
     // True when the user changed it; with `apply` the order becomes the

@@ -218,7 +218,9 @@ private:
     qint32 m_Index = 0;
     clsSeries* m_OwnerSeries = nullptr;
     QList<DataPointPtr> m_DataPoints;
-    // The same data points for the identity test of AddDataPoint.
+    // The same data points for the identity test of AddDataPoint, kept once
+    // the point holds more than a few (fewer are compared one by one).
+    static constexpr qsizetype kLinearIdentityLimit = 16;
     QSet<const clsDataPoint*> m_DataPointSet;
     QString m_SeriesIDStr;
     QString m_GroupIDStr;
