@@ -157,6 +157,7 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     bool changed = false;
     if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
         raise(0);
+        RecalculateSeriesAndTitles();
         changed = true;
     }
     // The parameter points follow the files whatever the series did; the
