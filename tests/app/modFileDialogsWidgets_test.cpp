@@ -71,11 +71,18 @@ TEST(modFileDialogsWidgets, DataFilesInUpperCaseAreListedUnderTheDataFileFilter)
     touch(folder + QStringLiteral("/y.tzb"));
     touch(folder + QStringLiteral("/notes.txt"));
 
+    // The dialogs belong to the main window.
+    QWidget mainWindow;
+    mainWindow.setObjectName(QStringLiteral("frmMain"));
+    mainWindow.show();
+
     QStringList shown;
     QString selectedFilter;
     bool detailView = false;
+    QWidget* owner = nullptr;
     SetModalRunner([&](QDialog& d) {
         auto& dialog = static_cast<QFileDialog&>(d);
+        owner = dialog.parentWidget();
         dialog.show();
         detailView = dialog.viewMode() == QFileDialog::Detail;
         selectedFilter = dialog.selectedNameFilter();
@@ -94,6 +101,7 @@ TEST(modFileDialogsWidgets, DataFilesInUpperCaseAreListedUnderTheDataFileFilter)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("X.TZB"), QStringLiteral("y.tzb")}));
     EXPECT_TRUE(selectedFilter.startsWith(QStringLiteral("Tressel Test Data Files (*.tzb)")));
     EXPECT_TRUE(detailView);
+    EXPECT_EQ(owner, &mainWindow);
     QDir(folder).removeRecursively();
 }
 
