@@ -3,6 +3,7 @@
 #include "foundation/modDesktopApi.h"
 #include "foundation/modDesktopApiWidgets.h"
 #include "platform/IPrinterService.h"
+#include "support/FakeScreens.h"
 #include "support/ScopedSettingsFolder.h"
 
 #include <QComboBox>
@@ -75,4 +76,31 @@ TEST(modFormHelpersWidgets, ControlsFillTheirFormAndFocusNeverFails)
     control->setEnabled(false);
     SafeSetFocus(control);
     EXPECT_FALSE(control->hasFocus());
+}
+
+TEST(modFormHelpersWidgets, FormsComeBackCentredOnTheirMonitor)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedFakeScreens screens(test::ScopedFakeScreens::SideBySide());
+    struct Case { const char* suffix; QRect saved; QRect restored; };
+    // Each suffix keeps its own values; a window larger than the work area is reduced to it.
+    const Case cases[] = {
+        {"ID1", {2100, 50, 600, 400}, {1920 + 660, 320, 600, 400}},
+        {"ID2", {10, 10, 2500, 300}, {0, 370, 1920, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmVariables"));
+        form.setGeometry(c.saved);
+        WindowSavePosition(form, QString::fromLatin1(c.suffix));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmVariables"));
+        form.setGeometry(0, 0, 50, 50);
+        WindowLoadPosition(form, QString::fromLatin1(c.suffix));
+        EXPECT_EQ(form.frameGeometry(), c.restored);
+    }
 }
