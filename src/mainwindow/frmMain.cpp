@@ -4,6 +4,9 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServices.h"
+#include "platform/modWindowPositionWidgets.h"
+
+#include <QCloseEvent>
 
 #include <QLabel>
 #include <QStatusBar>
@@ -35,7 +38,18 @@ void frmMain::FormInit()
 
 void frmMain::FormShow()
 {
+    // The window comes back as the user left it, once, before it first shows.
+    if (!m_PositionRestored) {
+        m_PositionRestored = true;
+        LoadWindowPosition(App().Registry(), *this);
+    }
     show();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    SaveWindowPosition(App().Registry(), *this);
+    QMainWindow::closeEvent(event);
 }
 
 void frmMain::SetStatusPanelText(const QString& text)

@@ -22,6 +22,13 @@ public:
 
 signals:
     void StatusPanelTextChanged(const QString& text);
+
+protected:
+    // Closing stores the window's state and normal size for the next start.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_PositionRestored = false;
 };
 
 } // namespace sorvala
