@@ -6,6 +6,7 @@
 #include "foundation/MlStringModule.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServices.h"
+#include "platform/clsMonitors.h"
 #include "platform/modWindowPositionWidgets.h"
 
 #include <QCloseEvent>
@@ -45,14 +46,14 @@ void frmMain::FormShow()
     // The window comes back as the user left it, once, before it first shows.
     if (!m_PositionRestored) {
         m_PositionRestored = true;
-        LoadWindowPosition(App().Registry(), *this);
+        LoadWindowPosition(App().Registry(), App().Monitors(), *this);
     }
     show();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    SaveWindowPosition(App().Registry(), *this);
+    SaveWindowPosition(App().Registry(), App().Monitors(), *this);
     QMainWindow::closeEvent(event);
 }
 

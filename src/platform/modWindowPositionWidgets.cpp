@@ -1,5 +1,8 @@
 #include "platform/modWindowPositionWidgets.h"
 
+#include "foundation/modDesktopApi.h"
+#include "platform/clsMonitors.h"
+
 #include <QWidget>
 
 #include <cmath>
@@ -51,6 +54,35 @@ void LoadWindowPosition(clsRegistry& registry, QWidget& form, const QString& suf
 void SaveWindowPosition(clsRegistry& registry, const QWidget& form, const QString& suffix)
 {
     registry.WindowSavePosition(form.objectName(), suffix, WindowValuesOf(form));
+}
+
+void LoadWindowPosition(clsRegistry& registry, const clsMonitors& monitors, QWidget& form, const QString& suffix)
+{
+    const clsRegistry::WindowValues current = WindowValuesOf(form);
+    clsRegistry::WindowValues values = registry.WindowLoadPosition(form.objectName(), suffix, current);
+    values.Monitor = monitors.ClampIndex(values.Monitor);
+    ApplyWindowValues(form, values);
+    if (values.State == 2)
+        return;
+    const auto monitor = monitors.Monitor(values.Monitor);
+    if (!monitor)
+        return;
+    // The stored size is the inside of the window; the monitor places its outside.
+    const QSize frame = form.frameGeometry().size() - form.geometry().size();
+    qint32 width = static_cast<qint32>(std::nearbyint((form.width() + frame.width()) * TwipsPerPixelX()));
+    qint32 height = static_cast<qint32>(std::nearbyint((form.height() + frame.height()) * TwipsPerPixelY()));
+    const QRect outer = monitor->CentredRect(width, height);
+    form.resize(std::max(1, outer.width() - frame.width()), std::max(1, outer.height() - frame.height()));
+    form.move(outer.topLeft());
+}
+
+void SaveWindowPosition(clsRegistry& registry, const clsMonitors& monitors, const QWidget& form,
+                        const QString& suffix)
+{
+    clsRegistry::WindowValues values = WindowValuesOf(form);
+    const auto monitor = monitors.MonitorForRect(form.frameGeometry());
+    values.Monitor = monitor ? std::max(0, monitor->MonitorIndex()) : 0;
+    registry.WindowSavePosition(form.objectName(), suffix, values);
 }
 
 } // namespace sorvala

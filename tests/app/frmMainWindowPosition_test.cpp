@@ -1,6 +1,7 @@
 #include "app/clsApplication.h"
 #include "mainwindow/frmMain.h"
 #include "platform/clsRegistry.h"
+#include "support/FakeScreens.h"
 #include "support/ScopedSettingsFolder.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ TEST(frmMainWindowPosition, ShowRestoresAndCloseStoresWhatTheUserLeft)
         {"maximised: the last normal size kept", {{0, 0, 6000, 9000}, {2, 0, 1, 1}}, true, 6000, 9000, {2, 6000, 9000}},
         {"minimised opens normal", {{0, 0, 6000, 9000}, {1, 0, 1, 1}}, false, 6000, 9000, {0, 6000, 9000}},
     };
+    // A screen larger than the window: a restored window is reduced to the work area.
+    test::ScopedFakeScreens screens(test::ScopedFakeScreens::SideBySide());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         test::ScopedSettingsFolder settings;
