@@ -246,8 +246,8 @@ void clsApplicationOptions::SetupDefaults()
     m_RawData_SecondaryY = false;
     m_RawData_ColourBy = 0;
     m_RawData_ShowDataPoints = 0;
-    // The printer side fills in the current printer when it knows one.
-    m_Printer_DefaultDeviceName.clear();
+    // The printer that is current now; a saved choice replaces it on load.
+    m_Printer_DefaultDeviceName = GetPrinterDeviceName();
     m_Graph_DefaultSeriesBy = 2;
     m_SupressNextSelectGraph = false;
     m_SC_ShowAdvancedShearOptions = false;

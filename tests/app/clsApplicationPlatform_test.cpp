@@ -120,6 +120,8 @@ TEST(clsApplicationPrinters, ChosenByExactNameWithThePdfPrinterAlwaysThere)
     // The start picks the system's default printer.
     startApplication();
     EXPECT_EQ(App().CurrentPrinter().DeviceName, QStringLiteral("Lab Inkjet"));
+    // With no saved choice the application's default printer is that one too.
+    EXPECT_EQ(App().Opts().Printer_DefaultDeviceName(), QStringLiteral("Lab Inkjet"));
 
     struct Case { const char* name; bool found; const char* current; };
     const Case cases[] = {
@@ -150,6 +152,7 @@ TEST(clsApplicationPrinters, WithoutAPrinterServiceTheStartGoesOn)
     EXPECT_EQ(GetPrinterDeviceName(), QString());
     startApplication();
     EXPECT_TRUE(App().CurrentPrinter().DeviceName.isEmpty());
+    EXPECT_TRUE(App().Opts().Printer_DefaultDeviceName().isEmpty());
     EXPECT_EQ(AvailablePrinters().size(), 1);
 }
 
