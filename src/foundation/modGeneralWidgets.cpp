@@ -2,6 +2,8 @@
 
 #include "foundation/modTitleWithUnits.h"
 #include "platform/KeyedGrid.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -149,6 +151,18 @@ qint32 ListFindText(const QComboBox& list, const QString& text)
 qint32 ListFindText(const QListWidget& list, const QString& text)
 {
     return FindText(ListWidgetAccess{const_cast<QListWidget&>(list)}, text, false);
+}
+
+void PopulateComboList(QComboBox& list, const clsSeriesList& series, const clsSeries* selected)
+{
+    list.clear();
+    for (qint32 i = 0; i < series.count(); ++i) {
+        const clsSeriesList::SeriesPtr& one = series.SeriesCollection().at(i);
+        list.addItem(QString::number(i + 1) + QStringLiteral(".  ") + one->SeriesName(),
+                     QVariant(one->SeriesIndex()));
+        if (one.get() == selected)
+            list.setCurrentIndex(list.count() - 1);
+    }
 }
 
 void RemoveAllTabs(QTabWidget& tabs)

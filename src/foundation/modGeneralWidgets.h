@@ -9,6 +9,8 @@ class QTabWidget;
 namespace sorvala {
 
 class KeyedGrid;
+class clsSeries;
+class clsSeriesList;
 
 // Pick lists whose entries carry a 32-bit item-data value (kept in Qt::UserRole).
 // Positions count from 0; -1 means none. Text comparisons are exact.
@@ -29,6 +31,11 @@ qint32 ListSelectByText(QListWidget& list, const QString& text, bool prefix);
 // Position of the first entry with exactly this text; the selection is not touched.
 qint32 ListFindText(const QComboBox& list, const QString& text);
 qint32 ListFindText(const QListWidget& list, const QString& text);
+
+// A series chooser: the list is emptied, then one entry per series in list
+// order, "<position from 1>.  <series name>" with the series' index as item
+// data; the entry of `selected` (the same object) becomes the selected one.
+void PopulateComboList(QComboBox& list, const clsSeriesList& series, const clsSeries* selected);
 
 // Removes every tab, first to last; stops when a tab will not go.
 void RemoveAllTabs(QTabWidget& tabs);

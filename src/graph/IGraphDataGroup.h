@@ -18,6 +18,8 @@ public:
     // The group's data points and equation points.
     virtual std::shared_ptr<clsDataPointList> DataPointList() const = 0;
     virtual std::shared_ptr<clsDataPointList> EquationPointList() const = 0;
+    // The group's main graph; null when it has none.
+    virtual clsGraph* GetMainGraph() const = 0;
     // The group's data files; may be null.
     virtual std::shared_ptr<clsDataFileList> DataFileList() const = 0;
     // Brings the group up to date after its points changed; this rebuilds the

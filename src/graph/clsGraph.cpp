@@ -147,6 +147,24 @@ void clsGraph::Master_ClearSession()
         m_GraphSetup->Master_ClearSession();
         m_GraphSetup.reset();
     }
+    // The list object stays (the graph's accessors hand it out by reference);
+    // its series and groups let go of their points.
+    m_SeriesList->Master_ClearSession();
+}
+
+bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
+{
+    bool changed = false;
+    if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
+        raise(0);
+        RecalculateSeriesAndTitles();
+        changed = true;
+    }
+    // The parameter points follow the files whatever the series did; the
+    // list's own answer is not needed here.
+    if (m_GraphDataMode == 2 && m_ParameterPoints)
+        m_ParameterPoints->ProcessDataFilesRemoved(files);
+    return changed;
 }
 
 void clsGraph::DataGroup(IGraphDataGroup* value)
@@ -508,6 +526,25 @@ qint32 clsGraph::Shear_NumberOfPCs() const
     for (const auto& series : m_SeriesList->SeriesCollection())
         stresses.insert(SingleToText(series->SCPreShear_TargetNormalStress()));
     return static_cast<qint32>(stresses.size());
+}
+
+void clsGraph::GraphsOptionChanged_ColourIndexes()
+{
+    QString str;
+    qint32 id = 0;
+    SeriesColourBy_Final(str, id);
+    clsApplicationOptions& options = App().Opts();
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        if (series->SeriesColourIndexDefault())
+            series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+    }
+}
+
+void clsGraph::CreateAllColourIndex(qint32 id, const QString& str)
+{
+    clsApplicationOptions& options = App().Opts();
+    for (const auto& series : m_SeriesList->SeriesCollection())
+        options.GetSeriesColourIndex(id, series->SeriesID(id, str));
 }
 
 bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply)

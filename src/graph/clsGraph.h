@@ -1,5 +1,6 @@
 #pragma once
 #include "app/IGraphDefaultStyle.h"
+#include "foundation/KeyedCollection.h"
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
 #include "platform/LiveObjectCounter.h"
@@ -13,14 +14,17 @@ namespace sorvala {
 
 class IGraphDataGroup;
 class clsAreaSg;
+class clsDataFile;
 class clsDataFileList;
 class clsDataGroupObject;
+class clsDataPoint;
 class clsDataPointList;
 class clsGDIBrush;
 class clsGDIPen;
 class clsGraphRange;
 class clsGraphSetup;
 class clsGraphText;
+class clsSeries;
 class clsSeriesList;
 class clsStringList;
 class ctrlGCanvas;
@@ -63,6 +67,11 @@ public:
     // Breaks every link and releases the owned objects before the session is
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
     void Master_ClearSession();
+    // The removed data files leave the series (emptied series go, the bar groups
+    // are rebuilt; flag 0 is raised and the points and axis titles are
+    // recalculated when a series lost points) and, in data mode 2, the graph's
+    // own parameter points. True when a series changed.
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
 
     // While a graph is restored from a session the loader sets this: writes to the
     // change flags are ignored and setting the draw type applies no stored style.
@@ -78,7 +87,9 @@ public:
     void OwnerDataGroupObject(clsDataGroupObject* value) { m_OwnerDataGroupObject = value; }
     ctrlGCanvas* GCanvas() const { return m_GCanvas; }
     void GCanvas(ctrlGCanvas* value) { m_GCanvas = value; }
-    // The main graph a parameter graph is derived from.
+    // The main graph a parameter graph is derived from. When none is set, the
+    // first series rebuild takes the data group's main graph (for the main graph
+    // that is the graph itself) and keeps it.
     void MainGraph(clsGraph* value) { m_MainGraph = value; }
 
     // The group's notification that it has finished adding new points: the next
@@ -104,12 +115,20 @@ public:
     bool ShowY2Ticks() const { return HasSecondaryAxis(); }
     // Distinct pre-shear target normal stresses of the series, by their text.
     qint32 Shear_NumberOfPCs() const;
+    // The series-colour tables changed: every series that keeps its default
+    // colour takes its index again from the table of the colour choice in force.
+    // Series with a colour of the user's own are left alone.
+    void GraphsOptionChanged_ColourIndexes();
+    // Makes the options' colour table of choice `id` hold every series value of
+    // this graph under it; the indexes themselves are not used.
+    void CreateAllColourIndex(qint32 id, const QString& str);
     // Opens the series-order dialog on `order` (a copy of the preferred order
     // when null; the preferred order is first made from the series names).
     // True when the user changed it; with `apply` the order becomes the
     // preferred one and the series follow it.
     bool ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool apply);
-    // The category texts of the series building; created when first asked for.
+    // The category texts of the point calculation, in the order they were met;
+    // created when first asked for, renewed by every recalculation.
     std::shared_ptr<clsStringList> LabelList();
     // The user's series order; null until first needed.
     std::shared_ptr<clsStringList> PreferredSereisOrder() const { return m_PreferredSereisOrder; }
@@ -388,6 +407,17 @@ public:
     // The Apply button of the line-graph dialog.
     void ApplyManageGraph();
 
+    // --- series building
+    // Rebuilds the series from the group's points (not on a manual graph),
+    // recalculates every point and the automatic axis titles and, for bar graphs
+    // and data mode 2, regroups the points into bar groups.
+    void HandleNewPoints();
+    // The height-range dialog over the data-set values of every series point, for
+    // a Y choice computed from a pair of recorded channels. OK rebuilds the
+    // series. Returns the dialog's result; false (nothing opens) for any other Y
+    // choice or without a dialog.
+    bool EditHRanges();
+
     // --- conversions of the last layout (graph units <-> page millimetres)
     float PageToGraphX(float px) const;
     float PageToGraphY(float py, bool primary) const;
@@ -411,6 +441,14 @@ private:
     void raise(qint32 flag) { SetupChanged(flag, true); }
     bool heightRangeIndex(qint32& index) const;
 
+    // Series building (clsGraphSeriesBuilding.cpp).
+    void RebuildSeries();
+    void SetBarSeriesKeys();
+    std::shared_ptr<clsSeries> FindOrAddSeries(clsSeriesList& seriesList, const std::shared_ptr<clsDataPoint>& point);
+    void ApplyAnalysisTypeDefaults();
+    void RecalculateSeriesAndTitles();
+    bool PlotsDataPoint(const clsDataPoint& point) const;
+
     // Links.
     IGraphDataGroup* m_DataGroup = nullptr;
     clsDataGroupObject* m_OwnerDataGroupObject = nullptr;
@@ -428,6 +466,12 @@ private:
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
     std::shared_ptr<clsStringList> m_LabelList;
+    // The automatic axis titles of the last recalculation: each title once
+    // (letter case ignored) with the units it was last met with.
+    std::shared_ptr<clsStringList> m_TitlesY1;
+    std::shared_ptr<clsStringList> m_TitlesY2;
+    std::shared_ptr<clsStringList> m_TitlesX1;
+    std::shared_ptr<clsStringList> m_TitlesX2;
     std::shared_ptr<clsDataPointList> m_ParameterPoints;
 
     // Style.

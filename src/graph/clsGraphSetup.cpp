@@ -4,6 +4,8 @@
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphText.h"
 #include "graph/clsGraphXLabels.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
 
 #include <cmath>
 
@@ -220,6 +222,21 @@ float clsGraphSetup::PageSecondaryToGraphY(float py) const
         return 0.0f;
     const clsAreaSg& area = plotArea();
     return Inverse(area.Height(), limits, area.Top() + area.Height() - py);
+}
+
+void clsGraphSetup::AddSeriesXLabels(clsSeries& series, bool first)
+{
+    if (first || !m_XLabels)
+        m_XLabels = std::make_shared<clsGraphXLabels>();
+    for (qint32 i = 0; i < series.PointCount(); ++i) {
+        const std::shared_ptr<clsSeriesPoint> point = series.Point(i);
+        if (!point->Visible())
+            continue;
+        // The value first: working it out also makes the point's label.
+        const float x = point->XValue_Shifted();
+        const std::shared_ptr<clsAreaSg> area = point->AreaPage();
+        m_XLabels->AddString(x, area ? area->MiddleX() : 0.0f, point->XLabel());
+    }
 }
 
 void clsGraphSetup::DrawAllXLabels(const DrawingContext& dc)

@@ -13,6 +13,7 @@ class clsGraph;
 class clsGraphRange;
 class clsGraphText;
 class clsGraphXLabels;
+class clsSeries;
 class clsSeriesGroupList;
 
 // A title or axis title of the layout: whether it takes space, its rectangle in
@@ -64,6 +65,10 @@ public:
     // The category labels of the second X row; null until a pass collects them.
     const std::shared_ptr<clsGraphXLabels>& XLabels() const { return m_XLabels; }
     void XLabels(std::shared_ptr<clsGraphXLabels> value) { m_XLabels = std::move(value); }
+    // Adds the category labels of the series' visible points (X value with the
+    // series' offset, the page middle of the point's last drawing, its label).
+    // `first` starts a new collection; so does a series added before any.
+    void AddSeriesXLabels(clsSeries& series, bool first);
     // Draws the collected category labels centred on their positions, on the middle
     // line of the second X strip. Only a line-graph layout that shows the strip has
     // one; anything else draws nothing.

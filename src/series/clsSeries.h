@@ -268,6 +268,50 @@ public:
     // The circles as the shear-cell calculation found them.
     void SetMohrCircles(bool mohr1Done, float centre1, float radius1, bool mohr2Done, float centre2, float radius2);
 
+    // --- shear cell: the calculation (clsSeriesShearCell.cpp)
+    // Fits the yield locus with gShearCellFitOrder, finds the two Mohr
+    // circles, derives the angles and writes the ten results into every data
+    // file of the series (one value per series id). False while a
+    // calculation of this series runs (nothing changes then), when force is
+    // False and the series is not Dirty, and when the calculation failed
+    // (every result is then written as unavailable).
+    bool MethodCalc_ShearCell(bool force);
+    void SC_ReCalculate();
+    // Results derived from the stored fields; they never calculate.
+    bool UYS_OK() const;
+    float UYS() const;
+    bool MPS_OK() const;
+    float MPS() const;
+    bool MCS_OK() const;
+    float MCS() const;
+    bool FF_OK() const;
+    float FF() const;
+    bool Rel_p_OK() const;
+    float Rel_p() const;
+    float Cohesion() const;
+    float SCIntercept() const;
+    // The three angle flags answer -1 for true and 0 for false.
+    qint32 AIF_Linear_OK() const;
+    float AIF_Linear() const;
+    qint32 AIF_Effective_OK() const;
+    float AIF_Effective() const;
+    qint32 AIF_Steady_OK() const;
+    float AIF_Steady() const;
+    // The yield locus of the last calculation was fitted.
+    bool SCFitOK() const { return m_SCFitOK; }
+    // The last pre-shear calculation found pre-shear values.
+    bool SCPreShearFound() const { return m_SCPreShearFound; }
+    bool SCDataCalculated() const;
+    // Radii, centres, intercept and angles to the debug log.
+    void DebugPrintMohr() const;
+
+    // --- wall friction (clsSeriesWallFriction.cpp)
+    // Fits the free wall yield locus (Trendline) and the one through the
+    // origin (WallFrictionFit) and writes "WFA" and "WFA(O)" into every data
+    // file of the series. True when both fits succeed; otherwise both angles
+    // are written as unavailable.
+    bool MethodCalc_WallFriction();
+
     // --- stored time-consolidation results
     float TC_CohesionOffset() const { return m_TC_CohesionOffset; }
     void TC_CohesionOffset(float value) { m_TC_CohesionOffset = value; }
@@ -285,6 +329,12 @@ public:
     void TC_Seconds(float value) { m_TC_Seconds = value; }
 
 private:
+    bool FitTrendLine(qint32 order, float& xMin, float& xMax);
+    bool ShearCellCalculation();
+    void WriteShearCellEquations(bool calculated);
+    void WriteWallFrictionEquations(bool fitted);
+    bool ShearPointsYRange(float& smallest, float& largest) const;
+
     bool PlotOption(bool own, bool (clsGraph::*graphGetter)() const) const;
     void SetPlotOption(bool& member, bool value);
 
@@ -336,6 +386,8 @@ private:
     float m_SCAngle_IntFrict_Lin = 0.0F;
     float m_SCAngle_EffFrict = 0.0F;
     float m_SCAngle_IntFrict_SF = 0.0F;
+    bool m_SCFitOK = false;
+    bool m_SCPreShearFound = false;
     std::shared_ptr<clsGraphRange> m_SeriesRangeX;
     std::shared_ptr<clsGraphRange> m_SeriesRangeY;
     bool m_Dirty = true;

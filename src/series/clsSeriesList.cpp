@@ -75,7 +75,7 @@ void clsSeriesList::Clear()
     m_Index.clear();
 }
 
-void clsSeriesList::IndexSeries(const SeriesPtr& series) { m_Index[series->SeriesIDStr()].append(series.get()); }
+void clsSeriesList::IndexSeries(const SeriesPtr& series) { m_Index[series->SeriesIDStr()].append(series); }
 
 void clsSeriesList::RebuildIndex()
 {
@@ -147,16 +147,13 @@ clsSeriesList::SeriesPtr clsSeriesList::FindOrAddSeries(const std::shared_ptr<cl
     const QString key = id.isEmpty() ? clsSeries::BlankText() : id;
     auto found = m_Index.constFind(key);
     if (found != m_Index.cend()) {
-        for (clsSeries* candidate : found.value()) {
+        for (const SeriesPtr& candidate : found.value()) {
             if (candidate->SeriesIDStr() != key)
                 continue;
             if (isDataSet && IsShearCellType(candidate->AnalysisTypeID())
                 && !StressKeyMatches(candidate->SeriesIDStrHidden(), stress))
                 continue;
-            for (const auto& series : m_Series) {
-                if (series.get() == candidate)
-                    return series;
-            }
+            return candidate;
         }
     }
 
@@ -231,25 +228,20 @@ bool clsSeriesList::ReOrderSeriesList(const clsStringList* order)
     if (order == nullptr)
         return false;
     // First series under each lower-cased name.
-    QHash<QString, clsSeries*> byName;
+    QHash<QString, SeriesPtr> byName;
     for (const auto& series : m_Series) {
         const QString name = series->SeriesName().toLower();
         if (!byName.contains(name))
-            byName.insert(name, series.get());
+            byName.insert(name, series);
     }
     QSet<const clsSeries*> taken;
     QList<SeriesPtr> front;
     for (qint32 i = 0; i < order->count(); ++i) {
         auto found = byName.constFind(order->ValStr(i).toLower());
-        if (found == byName.cend() || taken.contains(found.value()))
+        if (found == byName.cend() || taken.contains(found.value().get()))
             continue;
-        taken.insert(found.value());
-        for (const auto& series : m_Series) {
-            if (series.get() == found.value()) {
-                front.append(series);
-                break;
-            }
-        }
+        taken.insert(found.value().get());
+        front.append(found.value());
     }
     for (const auto& series : m_Series) {
         if (!taken.contains(series.get()))
@@ -264,13 +256,12 @@ bool clsSeriesList::ReOrderSeriesList(const clsStringList* order)
 bool clsSeriesList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
     bool changed = false;
-    for (qsizetype i = m_Series.size() - 1; i >= 0; --i) {
-        if (!m_Series[i]->ProcessDataFilesRemoved(removedFiles))
-            continue;
+    m_Series.removeIf([&](const SeriesPtr& series) {
+        if (!series->ProcessDataFilesRemoved(removedFiles))
+            return false;
         changed = true;
-        if (m_Series[i]->PointCount() == 0)
-            m_Series.removeAt(i);
-    }
+        return series->PointCount() == 0;
+    });
     RebuildIndex();
     CreatePointGroups();
     ReCreate_End();

@@ -88,7 +88,7 @@ private:
     QList<SeriesPtr> m_Series;
     std::unique_ptr<clsSeriesGroupList> m_Groups;
     // Series in list order under their trimmed id.
-    QHash<QString, QList<clsSeries*>> m_Index;
+    QHash<QString, QList<SeriesPtr>> m_Index;
 };
 
 } // namespace sorvala

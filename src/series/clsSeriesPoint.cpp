@@ -44,37 +44,47 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
     if (!dataPoint || DataPointExists(dataPoint.get()))
         return;
     m_DataPoints.append(dataPoint);
-    m_DataPointSet.insert(dataPoint.get());
+    if (!m_DataPointSet.isEmpty()) {
+        m_DataPointSet.insert(dataPoint.get());
+    } else if (m_DataPoints.size() > kLinearIdentityLimit) {
+        for (const auto& d : m_DataPoints)
+            m_DataPointSet.insert(d.get());
+    }
     m_Dirty = true;
 }
 
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 {
-    return m_DataPointSet.contains(dataPoint);
+    if (!m_DataPointSet.isEmpty())
+        return m_DataPointSet.contains(dataPoint);
+    for (const auto& d : m_DataPoints) {
+        if (d.get() == dataPoint)
+            return true;
+    }
+    return false;
 }
 
 void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
 {
     m_DataPoints = std::move(dataPoints);
     m_DataPointSet.clear();
-    for (const auto& dataPoint : m_DataPoints)
-        m_DataPointSet.insert(dataPoint.get());
+    if (m_DataPoints.size() > kLinearIdentityLimit) {
+        for (const auto& dataPoint : m_DataPoints)
+            m_DataPointSet.insert(dataPoint.get());
+    }
 }
 
 bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
-    bool removed = false;
-    for (qsizetype i = m_DataPoints.size() - 1; i >= 0; --i) {
-        const clsDataPoint& dataPoint = *m_DataPoints[i];
-        const qint32 kind = dataPoint.DataPointValueType();
+    const qsizetype before = m_DataPoints.size();
+    m_DataPoints.removeIf([&removedFiles](const DataPointPtr& dataPoint) {
+        const qint32 kind = dataPoint->DataPointValueType();
         if (kind != clsDataPoint::KindDataSet && kind != clsDataPoint::KindEquation)
-            continue;
-        const clsDataFile* file = dataPoint.DataFile();
-        if (file == nullptr || CollectionContains(removedFiles, file)) {
-            m_DataPoints.removeAt(i);
-            removed = true;
-        }
-    }
+            return false;
+        const clsDataFile* file = dataPoint->DataFile();
+        return file == nullptr || CollectionContains(removedFiles, file);
+    });
+    const bool removed = m_DataPoints.size() != before;
     if (removed)
         ReplaceDataPoints(std::move(m_DataPoints));
     return removed;
@@ -113,7 +123,12 @@ bool clsSeriesPoint::MouseScroll(qint32 amount, const QString& text)
     return m_OwnerSeries ? m_OwnerSeries->MouseScroll(amount, text) : false;
 }
 
-void clsSeriesPoint::ReCreate_Start() { ReplaceDataPoints({}); }
+void clsSeriesPoint::ReCreate_Start()
+{
+    // The list keeps its room: a rebuild usually refills the point alike.
+    m_DataPoints.clear();
+    m_DataPointSet.clear();
+}
 
 void clsSeriesPoint::Master_ClearSession() { ReplaceDataPoints({}); }
 

@@ -190,6 +190,9 @@ public:
 
     // Calculations run by this point since it was made (a probe for laziness).
     quint64 CalculationCount() const { return m_CalculationCount; }
+    // Pre-shear values the last calculation of a pre-shear point collected
+    // (0: it found no source, so its stresses are no measurement).
+    qint32 PreShearSourceCount() const { return m_PreShearSourceCount; }
 
     // The category label as the point formats it: empty format or a
     // non-number leaves the label as it is; "1SF".."6SF" round to significant
@@ -215,7 +218,9 @@ private:
     qint32 m_Index = 0;
     clsSeries* m_OwnerSeries = nullptr;
     QList<DataPointPtr> m_DataPoints;
-    // The same data points for the identity test of AddDataPoint.
+    // The same data points for the identity test of AddDataPoint, kept once
+    // the point holds more than a few (fewer are compared one by one).
+    static constexpr qsizetype kLinearIdentityLimit = 16;
     QSet<const clsDataPoint*> m_DataPointSet;
     QString m_SeriesIDStr;
     QString m_GroupIDStr;
@@ -263,6 +268,7 @@ private:
     bool m_PointLabel_Visible = false;
     bool m_PointLabel_FlagForRePosition = false;
     quint64 m_CalculationCount = 0;
+    qint32 m_PreShearSourceCount = 0;
 };
 
 } // namespace sorvala

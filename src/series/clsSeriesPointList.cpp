@@ -49,7 +49,7 @@ void clsSeriesPointList::IndexPoint(const PointPtr& point)
 {
     const Key key(point->GroupIDStr(), point->SeriesPointType());
     if (!m_Index.contains(key))
-        m_Index.insert(key, point.get());
+        m_Index.insert(key, point);
 }
 
 void clsSeriesPointList::RebuildIndex()
@@ -92,20 +92,12 @@ clsSeriesPointList::PointPtr clsSeriesPointList::GetSeriesPoint(const QString& s
     PointPtr result;
     auto found = m_Index.constFind(key);
     if (found != m_Index.cend()) {
-        clsSeriesPoint* candidate = found.value();
+        result = found.value();
         // A point renamed from outside leaves the index stale; look again then.
-        if (candidate->GroupIDStr() != groupId || candidate->SeriesPointType() != pointType) {
+        if (result->GroupIDStr() != groupId || result->SeriesPointType() != pointType) {
             RebuildIndex();
             found = m_Index.constFind(key);
-            candidate = found != m_Index.cend() ? found.value() : nullptr;
-        }
-        if (candidate) {
-            for (const auto& point : m_Points) {
-                if (point.get() == candidate) {
-                    result = point;
-                    break;
-                }
-            }
+            result = found != m_Index.cend() ? found.value() : nullptr;
         }
     }
     if (!result) {
@@ -183,17 +175,14 @@ void clsSeriesPointList::RecalculateAllPoints()
 bool clsSeriesPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
     bool changed = false;
-    bool dropped = false;
-    for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
-        if (!m_Points[i]->ProcessDataFilesRemoved(removedFiles))
-            continue;
+    const qsizetype before = m_Points.size();
+    m_Points.removeIf([&](const PointPtr& point) {
+        if (!point->ProcessDataFilesRemoved(removedFiles))
+            return false;
         changed = true;
-        if (m_Points[i]->DataPointCount() == 0) {
-            m_Points.removeAt(i);
-            dropped = true;
-        }
-    }
-    if (dropped)
+        return point->DataPointCount() == 0;
+    });
+    if (m_Points.size() != before)
         RebuildIndex();
     return changed;
 }

@@ -76,7 +76,7 @@ private:
     clsSeries* m_OwnerSeries = nullptr;
     QList<PointPtr> m_Points;
     // First point in list order for each (group id, type).
-    QHash<Key, clsSeriesPoint*> m_Index;
+    QHash<Key, PointPtr> m_Index;
 };
 
 } // namespace sorvala

@@ -427,6 +427,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
         yCode = 41;
     }
     success = false;
+    m_PreShearSourceCount = 0;
     float reqNormalStress = 0.0F;
     QString description;
 
@@ -472,6 +473,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
         }
         ReplaceDataPoints(std::move(found));
         success = true;
+        m_PreShearSourceCount = count;
         if (count > 0) {
             description = GetLangString(216, QStringLiteral("Pre-Shear Point")) + kCrLf
                           + ReplacePlaceholders(GetLangString(2252, QStringLiteral("Calculated from [1] points:")),

@@ -2,6 +2,8 @@
 
 #include "foundation/modUnitsOptions.h"
 #include "platform/KeyedGrid.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -176,4 +178,40 @@ TEST(modGeneralWidgets, GridFindOrAddRowFindsTheLastMatch)
     EXPECT_EQ(GridFindOrAddRow(grid, QStringLiteral("/data/one.tzb"), 2), 3);
     grid.Rows(2);
     EXPECT_EQ(GridFindOrAddRow(grid, QStringLiteral("/data/one.tzb"), 2), 1);
+}
+
+TEST(ListHelpers, SeriesChooser)
+{
+    // Item data is each series' own index, which need not be its place.
+    clsSeriesList list;
+    const qint32 indexes[] = {7, 3, 5};
+    const char* names[] = {"Alpha", "Beta", "Gamma"};
+    for (qint32 i = 0; i < 3; ++i)
+        list.AddSeries(QString::fromLatin1(names[i]), QString(), nullptr)->SeriesIndex(indexes[i]);
+    clsSeries outsider;
+
+    struct Case { const char* name; const clsSeries* selected; int expected; };
+    const Case cases[] = {
+        {"second", list.Series(1).get(), 1},
+        {"last", list.Series(2).get(), 2},
+        {"a series of another list", &outsider, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("left over"), QVariant(99));
+        PopulateComboList(combo, list, c.selected);
+        ASSERT_EQ(combo.count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(combo.itemText(i), QString::number(i + 1) + QStringLiteral(".  ") + QString::fromLatin1(names[i]));
+            EXPECT_EQ(combo.itemData(i, Qt::UserRole).toInt(), indexes[i]);
+        }
+        EXPECT_EQ(combo.currentIndex(), c.expected);
+        EXPECT_EQ(ListGetItemData(combo), indexes[c.expected]);
+    }
+    QComboBox empty;
+    empty.addItem(QStringLiteral("left over"));
+    PopulateComboList(empty, clsSeriesList(), nullptr);
+    EXPECT_EQ(empty.count(), 0);
+    EXPECT_EQ(empty.currentIndex(), -1);
 }

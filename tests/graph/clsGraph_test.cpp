@@ -47,6 +47,7 @@ public:
     std::shared_ptr<clsDataPointList> Points = std::make_shared<clsDataPointList>();
     std::shared_ptr<clsDataPointList> Equations = std::make_shared<clsDataPointList>();
     std::shared_ptr<clsDataFileList> Files;
+    clsGraph* MainGraph = nullptr;
     std::vector<clsGraph*> Subscribers;
     qint32 Updates = 0;
     qint32 Applies = 0;
@@ -54,6 +55,7 @@ public:
     std::shared_ptr<clsDataPointList> DataPointList() const override { return Points; }
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return Equations; }
     std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
+    clsGraph* GetMainGraph() const override { return MainGraph; }
     void UpdateAfterDataPointsChange() override { ++Updates; }
     void ApplyManageGraph() override { ++Applies; }
     void NewPointsAddedComplete_Subscribe(clsGraph* graph) override { Subscribers.push_back(graph); }

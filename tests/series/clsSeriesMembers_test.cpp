@@ -143,3 +143,28 @@ TEST_F(SeriesMembersTest, WheelSizesOrShiftsTheSeries)
     EXPECT_TRUE(series.RecalcPending());
     SetKeyStateSource(nullptr);
 }
+
+TEST_F(SeriesMembersTest, APointHoldsEachDataPointOnceAtAnySize)
+{
+    // Few data points are compared one by one, many through a set: both ways,
+    // and across a rebuild, a data point added again is not held twice.
+    for (qint32 size : {1, 16, 17, 40}) {
+        SCOPED_TRACE(size);
+        clsSeries series;
+        QList<std::shared_ptr<clsDataPoint>> points;
+        for (qint32 i = 0; i < size; ++i)
+            points.append(UserPoint(QString::number(i)));
+        for (qint32 pass = 0; pass < 2; ++pass) {
+            series.ReCreate_Start();
+            for (qint32 twice = 0; twice < 2; ++twice) {
+                for (const auto& d : points)
+                    series.AddSeriesDataPoint(QStringLiteral("G"), d, 0);
+            }
+            series.ReCreate_End();
+            ASSERT_EQ(series.PointCount(), 1);
+            EXPECT_EQ(series.Point(0)->DataPointCount(), size);
+            EXPECT_TRUE(series.ContainsDataPoint(points.last().get()));
+            EXPECT_FALSE(series.ContainsDataPoint(UserPoint(QStringLiteral("x")).get()));
+        }
+    }
+}

@@ -1,0 +1,263 @@
+// The shear-cell results of a series: the yield locus, the two Mohr circles,
+// the angles of internal friction and the ten result equations of its files.
+#include "series/clsSeries.h"
+
+#include "app/modBrintelDebugLogger.h"
+#include "app/modGlobals.h"
+#include "datafile/clsDataFile.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "model/clsEqn.h"
+#include "platform/modPendingMessages.h"
+#include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
+#include "series/modMohrCircle.h"
+
+#include <QVariant>
+#include <cmath>
+#include <exception>
+
+namespace sorvala {
+
+namespace {
+
+// Radians to degrees with the program's single-precision π.
+float Degrees(double radians)
+{
+    return static_cast<float>(radians / (3.1415927 / 180.0));
+}
+
+bool AllFinite(std::initializer_list<float> values)
+{
+    for (float v : values) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+// Every coefficient of the fit's order is a number.
+bool FitCoefficientsFinite(const clsSeriesAnalysis_Fit& fit)
+{
+    const qint32 order = qBound(0, fit.Order(), clsSeriesAnalysis_Fit::MaxOrder);
+    for (qint32 i = 0; i < order; ++i) {
+        if (!std::isfinite(fit.Coeff(i)))
+            return false;
+    }
+    return true;
+}
+
+const QString kShearCellGroup = QStringLiteral("Shear Cell Analysis [Update]");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Results read from the stored fields
+
+bool clsSeries::UYS_OK() const { return m_SCMohr1Done; }
+float clsSeries::UYS() const { return m_SCMohr1Done ? m_SCCenterX1 + m_SCRad1 : 0.0F; }
+bool clsSeries::MPS_OK() const { return m_SCMohr2Done; }
+float clsSeries::MPS() const { return m_SCMohr2Done ? m_SCCenterX2 + m_SCRad2 : 0.0F; }
+bool clsSeries::MCS_OK() const { return m_SCMohr2Done; }
+float clsSeries::MCS() const { return m_SCMohr2Done ? m_SCCenterX2 - m_SCRad2 : 0.0F; }
+
+// A flow function needs both circles: without circle 2 the quotient would be
+// a 0 that reads like a measured result.
+bool clsSeries::FF_OK() const
+{
+    return m_SCMohr1Done && m_SCMohr2Done && m_SCCenterX1 + m_SCRad1 != 0.0F;
+}
+
+float clsSeries::FF() const
+{
+    return FF_OK() ? (m_SCCenterX2 + m_SCRad2) / (m_SCCenterX1 + m_SCRad1) : 0.0F;
+}
+
+bool clsSeries::Rel_p_OK() const { return FF_OK(); }
+
+float clsSeries::Rel_p() const
+{
+    return Rel_p_OK() ? ((m_SCRad2 + m_SCCenterX2) - (m_SCCenterX2 - m_SCRad2)) / (m_SCCenterX1 + m_SCRad1) : 0.0F;
+}
+
+float clsSeries::Cohesion() const { return m_Trendline ? m_Trendline->Coeff(0) : 0.0F; }
+float clsSeries::SCIntercept() const { return Cohesion(); }
+qint32 clsSeries::AIF_Linear_OK() const { return m_SCFitOK ? -1 : 0; }
+float clsSeries::AIF_Linear() const { return m_SCAngle_IntFrict_Lin; }
+qint32 clsSeries::AIF_Effective_OK() const { return m_SCCenterX2 != 0.0F ? -1 : 0; }
+float clsSeries::AIF_Effective() const { return m_SCAngle_EffFrict; }
+qint32 clsSeries::AIF_Steady_OK() const { return m_SCSetup.PreShear_NormalStress != 0.0F && m_SCPreShearFound ? -1 : 0; }
+float clsSeries::AIF_Steady() const { return m_SCAngle_IntFrict_SF; }
+bool clsSeries::SCDataCalculated() const { return !m_Dirty && !m_SCCalcFailed; }
+
+bool clsSeries::ShearPointsYRange(float& smallest, float& largest) const
+{
+    bool any = false;
+    for (const auto& point : m_PointList->PointCollection()) {
+        const qint32 type = point->SeriesPointType();
+        if (type != clsSeriesPoint::TypeShearTest && type != clsSeriesPoint::TypeWallFriction)
+            continue;
+        const float y = point->YValue_Real();
+        if (!any) {
+            smallest = y;
+            largest = y;
+            any = true;
+        } else {
+            if (y < smallest)
+                smallest = y;
+            if (y > largest)
+                largest = y;
+        }
+    }
+    return any;
+}
+
+void clsSeries::DebugPrintMohr() const
+{
+    DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" Mohr circles"));
+    DebugLog(QStringLiteral("  Circle 1: found ") + (m_SCMohr1Done ? QStringLiteral("yes") : QStringLiteral("no"))
+             + QStringLiteral(", centre ") + SingleToText(m_SCCenterX1) + QStringLiteral(", radius ")
+             + SingleToText(m_SCRad1));
+    DebugLog(QStringLiteral("  Circle 2: found ") + (m_SCMohr2Done ? QStringLiteral("yes") : QStringLiteral("no"))
+             + QStringLiteral(", centre ") + SingleToText(m_SCCenterX2) + QStringLiteral(", radius ")
+             + SingleToText(m_SCRad2));
+    DebugLog(QStringLiteral("  Intercept ") + SingleToText(Cohesion()) + QStringLiteral(", AIF ")
+             + SingleToText(m_SCAngle_IntFrict_Lin) + QStringLiteral(", AIF (E) ") + SingleToText(m_SCAngle_EffFrict)
+             + QStringLiteral(", AIF (SS) ") + SingleToText(m_SCAngle_IntFrict_SF));
+}
+
+// ---------------------------------------------------------------------------
+// The calculation
+
+bool clsSeries::FitTrendLine(qint32 order, float& xMin, float& xMax)
+{
+    m_Trendline = std::make_shared<clsSeriesAnalysis_Fit>();
+    return m_Trendline->CalculateTrendLine_Series(*this, order, xMin, xMax);
+}
+
+void clsSeries::SC_ReCalculate() { MethodCalc_ShearCell(true); }
+
+bool clsSeries::MethodCalc_ShearCell(bool force)
+{
+    if (!force && !m_Dirty)
+        return false;
+    ReentryGuard guard(m_SCCalcBusy);
+    if (!guard.Entered())
+        return false;
+    bool ok = false;
+    try {
+        ok = ShearCellCalculation();
+    } catch (const std::exception& e) {
+        DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" shear-cell calculation: ")
+                     + QString::fromUtf8(e.what()),
+                 true);
+        ok = false;
+    }
+    if (!ok) {
+        m_SCCalcFailed = true;
+        // No earlier value may stand in a file as a valid result.
+        try {
+            WriteShearCellEquations(false);
+        } catch (const std::exception& e) {
+            DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" shear-cell results: ")
+                         + QString::fromUtf8(e.what()),
+                     true);
+        }
+    }
+    return ok;
+}
+
+bool clsSeries::ShearCellCalculation()
+{
+    PointPtr preShear;
+    if (!m_PointList->GetPreShearPoint(preShear, true) || !preShear)
+        return false;
+    qint32 averagingMethod = -1;
+    preShear->CalculateSeriesPointValue(averagingMethod, false, nullptr);
+    const float normalPre = m_SCSetup.PreShear_NormalStress;
+    const float shearPre = m_SCSetup.PreShear_ShearStress;
+    m_SCPreShearFound = preShear->PreShearSourceCount() > 0 && AllFinite({normalPre, shearPre});
+
+    float xMin = 0.0F;
+    float xMax = 0.0F;
+    const bool fitted = FitTrendLine(gShearCellFitOrder, xMin, xMax);
+    m_SCFitOK = fitted && FitCoefficientsFinite(*m_Trendline) && m_Trendline->Order() >= 2;
+    const clsSeriesAnalysis_Fit& locus = *m_Trendline;
+
+    float centre1 = 0.0F;
+    float radius1 = 0.0F;
+    const float cohesion = locus.Coeff(0);
+    m_SCMohr1Done = m_SCFitOK && cohesion > 0.0F && MohrCircleSearch(locus, 0.0F, xMax, 0.0F, 0.0F, centre1, radius1);
+
+    float centre2 = 0.0F;
+    float radius2 = 0.0F;
+    // Circle 2 passes through the pre-shear point, so without one there is
+    // no circle to look for.
+    m_SCMohr2Done = m_SCFitOK && m_SCPreShearFound && locus.Fx(normalPre) > shearPre
+                    && MohrCircleSearch(locus, 0.0F, xMax, normalPre, shearPre, centre2, radius2);
+
+    m_SCRad1 = m_SCMohr1Done ? radius1 : 0.0F;
+    m_SCCenterX1 = m_SCMohr1Done ? centre1 : 0.0F;
+    m_SCRad2 = m_SCMohr2Done ? radius2 : 0.0F;
+    m_SCCenterX2 = m_SCMohr2Done ? centre2 : 0.0F;
+
+    // An angle whose condition fails is 0, never the value of an earlier run.
+    m_SCAngle_IntFrict_Lin = m_SCFitOK ? Degrees(std::atan(static_cast<double>(locus.Coeff(1)))) : 0.0F;
+    m_SCAngle_EffFrict = 0.0F;
+    if (m_SCCenterX2 != 0.0F && m_SCRad2 < m_SCCenterX2)
+        m_SCAngle_EffFrict = Degrees(ArcSin(static_cast<double>(m_SCRad2 / m_SCCenterX2)));
+    m_SCAngle_IntFrict_SF = 0.0F;
+    if (m_SCPreShearFound && normalPre != 0.0F)
+        m_SCAngle_IntFrict_SF = Degrees(std::atan(static_cast<double>(shearPre / normalPre)));
+
+    if (!AllFinite({m_SCRad1, m_SCCenterX1, m_SCRad2, m_SCCenterX2, m_SCAngle_IntFrict_Lin, m_SCAngle_EffFrict,
+                    m_SCAngle_IntFrict_SF, UYS(), MPS(), MCS(), FF(), Rel_p()}))
+        return false;
+
+    m_SCCalcFailed = false;
+    WriteShearCellEquations(true);
+    return true;
+}
+
+void clsSeries::WriteShearCellEquations(bool calculated)
+{
+    struct Result {
+        const char* name;
+        const char* description;
+        const char* units;
+        bool available;
+        float value;
+        bool shown;
+    };
+    const Result results[] = {
+        {"Cohesion", "Cohesion", "kPa", m_SCFitOK, Cohesion(), true},
+        {"UYS", "Unconfined Yield Strength", "kPa", UYS_OK(), UYS(), true},
+        {"MPS", "Major Principal Stress", "kPa", MPS_OK(), MPS(), true},
+        {"FF", "Flow Function", "", FF_OK(), FF(), true},
+        {"AIF", "Angle of Internal Friction", "\u00BA", AIF_Linear_OK() != 0, m_SCAngle_IntFrict_Lin, true},
+        {"AIF (E)", "Angle of Internal Friction (Effective)", "\u00BA", AIF_Effective_OK() != 0, m_SCAngle_EffFrict,
+         false},
+        {"AIF (SS)", "Angle of Internal Friction (Steady-State)", "\u00BA", AIF_Steady_OK() != 0,
+         m_SCAngle_IntFrict_SF, false},
+        {"MCS", "Minor Consolidation Stress", "kPa", MCS_OK(), MCS(), false},
+        {"Rel (p)", "Relative Flow Index", "", Rel_p_OK(), Rel_p(), false},
+        {"PSS", "Pre-Shear Stress", "kPa", m_SCPreShearFound, m_SCSetup.PreShear_ShearStress, false},
+    };
+    const KeyedCollection<clsDataFile> files = DataFileList();
+    for (qint32 i = 1; i <= files.Count(); ++i) {
+        const std::shared_ptr<clsDataFile> file = files.Item(i);
+        for (const Result& r : results) {
+            const bool available = calculated && r.available && std::isfinite(r.value);
+            const QVariant value = available ? QVariant(r.value) : QVariant(static_cast<qint32>(0));
+            std::shared_ptr<clsEqn> equation;
+            file->UpdateEquationValue(QString::fromUtf8(r.name), value, QString::fromUtf8(r.units), !available, true,
+                                      QString::fromUtf8(r.description), QStringLiteral("0.00"), r.shown, UIDNumber(),
+                                      false, equation, kShearCellGroup, true);
+        }
+        if (!file->NewEquationCollection().isEmpty())
+            file->NewEquationCollection() = QList<std::shared_ptr<clsEqn>>();
+    }
+}
+
+} // namespace sorvala

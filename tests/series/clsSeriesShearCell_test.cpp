@@ -1,0 +1,643 @@
+// Shear-cell results of a series: the two Mohr circles against closed forms
+// and a dense scan, the reference cases, the ten equations in the files, the
+// failure cases and the wall-friction angles.
+#include "SeriesTestSupport.h"
+
+#include "app/modGlobals.h"
+#include "datafile/clsDataFileEquations.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "model/clsEqn.h"
+#include "series/clsSeriesList.h"
+#include "series/modMohrCircle.h"
+#include "support/PythonOracle.h"
+#include "support/SampleFiles.h"
+#include "support/ScopedLocale.h"
+
+#include <QProcess>
+#include <cmath>
+#include <limits>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+using test::DS;
+
+namespace {
+
+struct Stress {
+    float sigma;
+    float tau;
+};
+
+constexpr float kRadiusMm = 24.0F; // the builder's 48 mm head
+
+// Force (N) and torque (mNm) that the step values turn into these stresses (kPa).
+float ForceFor(float sigma)
+{
+    const double r = kRadiusMm / 1000.0F;
+    return static_cast<float>(double(sigma) * 1000.0 * r * r * double(3.1415927F));
+}
+float TorqueFor(float tau)
+{
+    const double r = kRadiusMm / 1000.0F;
+    return static_cast<float>(double(tau) * 1000.0 * double(6.2831855F) * r * r * r / 3.0 * 1000.0);
+}
+
+DS ConstantStep(qint16 type, qint16 number, Stress s)
+{
+    DS ds = DS::Traverse(type, 40, 40.0F, 39.0F);
+    ds.DSNumber = number;
+    for (auto& sample : ds.Samples) {
+        sample[4] = ForceFor(s.sigma);
+        sample[5] = TorqueFor(s.tau);
+    }
+    return ds;
+}
+
+// Pairs of a pre-shear step at `pre` and a shear step at each point; the
+// pre-shear steps of wall-friction files are type 20, their shear steps 22.
+DataFileBuilder StressFile(const QList<Stress>& shears, Stress pre, bool wallFriction = false)
+{
+    DataFileBuilder b(31);
+    qint16 number = 1;
+    for (qsizetype k = 0; k < shears.size(); ++k) {
+        DS p = ConstantStep(wallFriction ? 20 : 12, number++, pre);
+        p.Flags[6] = ForceFor(pre.sigma);
+        DS s = ConstantStep(wallFriction ? 22 : 14, number++, shears[k]);
+        s.DSTypeNumber = static_cast<qint16>(k + 1);
+        b.AppendDataSet(p);
+        b.AppendDataSet(s);
+    }
+    b.AppendEndOfFile();
+    return b;
+}
+
+QList<Stress> OnLine(float c, float t, const QList<float>& sigmas)
+{
+    QList<Stress> out;
+    for (float s : sigmas)
+        out.append({s, c + t * s});
+    return out;
+}
+
+struct EqnRead {
+    bool found = false;
+    float value = 0.0F;
+    QString units;
+    bool inError = false;
+};
+
+EqnRead Read(const clsDataFile& file, const QString& name, const clsSeries& series)
+{
+    EqnRead r;
+    bool grouped = false;
+    qint32 uid = series.UIDNumber();
+    r.found = file.GetEqnValue(name, r.value, r.units, grouped, r.inError, uid, false, 33);
+    return r;
+}
+
+// Restores the in-house fit order.
+struct ScopedFitOrder {
+    explicit ScopedFitOrder(qint32 order) : saved(gShearCellFitOrder) { gShearCellFitOrder = order; }
+    ~ScopedFitOrder() { gShearCellFitOrder = saved; }
+    qint32 saved;
+};
+
+const QStringList kShearNames = {QStringLiteral("Cohesion"), QStringLiteral("UYS"),      QStringLiteral("MPS"),
+                                 QStringLiteral("FF"),       QStringLiteral("AIF"),      QStringLiteral("AIF (E)"),
+                                 QStringLiteral("AIF (SS)"), QStringLiteral("MCS"),      QStringLiteral("Rel (p)"),
+                                 QStringLiteral("PSS")};
+
+void ExpectRel(double actual, double expected, double tolerance)
+{
+    EXPECT_NEAR(actual, expected, tolerance * std::max(1.0, std::fabs(expected))) << "expected " << expected;
+}
+
+class ShearCellTest : public test::SeriesSessionTest {
+protected:
+    void SetUp() override
+    {
+        SeriesSessionTest::SetUp();
+        graph.SetX1By(18, QString());
+        graph.SetYBy(18, QString());
+        graph.AveragingMethod(1);
+    }
+
+    // A series with one shear-test point per shear step of the file (every
+    // second step), its pre-shears paired.
+    std::unique_ptr<clsSeries> ShearSeries(const clsDataFile& file, bool pair = true, qint32 pointType = 1)
+    {
+        if (pair) {
+            for (qint32 i = 1; i + 1 <= file.DSList().Count(); i += 2)
+                file.DSList().Item(i + 1)->SCPreShear(file.DSList().Item(i));
+        }
+        auto series = std::make_unique<clsSeries>();
+        series->OwnerGraph(&graph);
+        series->SCShearTest_ProRatingOn(false);
+        for (qint32 i = 1; i < file.DSList().Count(); i += 2)
+            AddPoint(*series, pointType, {StepPoint(file, i)});
+        return series;
+    }
+
+    // Imports a stress file and checks that its steps read back the stresses.
+    std::shared_ptr<clsDataFile> ImportStresses(const QString& name, const QList<Stress>& shears, Stress pre,
+                                                bool wallFriction = false)
+    {
+        auto file = Import(name, StressFile(shears, pre, wallFriction));
+        if (!file)
+            return file;
+        for (qsizetype k = 0; k < shears.size(); ++k) {
+            auto ds = Step(*file, static_cast<qint32>(2 * k + 1));
+            float lo = -1.0F;
+            float hi = -1.0F;
+            EXPECT_NEAR(ds->X1Value(18, QString(), nullptr, 0), shears[k].sigma, 2e-6 * std::fabs(shears[k].sigma));
+            EXPECT_NEAR(ds->YValue(18, lo, hi, 0), shears[k].tau, 2e-6 * std::fabs(shears[k].tau) + 1e-7);
+        }
+        return file;
+    }
+};
+
+} // namespace
+
+TEST_F(ShearCellTest, ReferenceCases)
+{
+    struct Case {
+        const char* label;
+        QList<Stress> shears;
+        Stress pre;
+        // UYS, MPS, MCS, FF, Rel (p), AIF, AIF (E), AIF (SS); NaN: unavailable
+        double uys, mps, mcs, ff, relp, aif, aifE, aifSS;
+    };
+    const double na = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"A", OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F}, 3.23607, 15.8283, 4.80980, 4.89121, 3.40490,
+         26.5651, 32.2687, 28.8108},
+        {"B", {{1.5F, 1.45F}, {3.0F, 2.30F}, {4.5F, 3.10F}}, {6.0F, 3.80F}, 2.14228, 10.93495, 3.07393, 5.10436,
+         3.66947, 28.8108, 34.1350, 32.3474},
+        {"B up to 2.5", OnLine(0.6333333F, 0.55F, {1.0F, 2.5F}), {6.0F, 3.80F}, 2.14228, na, na, na, na, 28.8108, na,
+         32.3474},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto file = ImportStresses(QString::fromLatin1(c.label).replace(' ', '_'), c.shears, c.pre);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file);
+        ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+        EXPECT_FALSE(series->SCCalcFailed());
+        EXPECT_FALSE(series->SCCalcBusy());
+        const struct {
+            const char* name;
+            double expected;
+            float member;
+        } rows[] = {
+            {"UYS", c.uys, series->UYS()},       {"MPS", c.mps, series->MPS()},
+            {"MCS", c.mcs, series->MCS()},       {"FF", c.ff, series->FF()},
+            {"Rel (p)", c.relp, series->Rel_p()}, {"AIF", c.aif, series->AIF_Linear()},
+            {"AIF (E)", c.aifE, series->AIF_Effective()}, {"AIF (SS)", c.aifSS, series->AIF_Steady()},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const EqnRead r = Read(*file, QString::fromLatin1(row.name), *series);
+            ASSERT_TRUE(r.found);
+            if (std::isnan(row.expected)) {
+                EXPECT_TRUE(r.inError);
+                EXPECT_EQ(r.value, 0.0F);
+                EXPECT_EQ(row.member, 0.0F);
+            } else {
+                EXPECT_FALSE(r.inError);
+                ExpectRel(r.value, row.expected, 1e-5);
+                ExpectRel(row.member, row.expected, 1e-5);
+            }
+        }
+        EXPECT_EQ(series->SCMohr2Done(), !std::isnan(c.mps));
+        ExpectRel(series->SCPreShear_ShearStress(), c.pre.tau, 1e-6);
+        ExpectRel(Read(*file, QStringLiteral("PSS"), *series).value, c.pre.tau, 1e-6);
+    }
+}
+
+// Both circles of straight loci against their closed form over a grid of
+// cohesions, slopes and pre-shear points. Where the tangent point lies beyond
+// the scanned range (2·xmax) the search must report no circle.
+TEST(MohrCircle, StraightLociAgainstClosedForm)
+{
+    const float xMax = 10.0F;
+    QByteArray input;
+    struct Row {
+        float c, t, sp, tp;
+    };
+    QList<Row> rows;
+    for (float c : {0.1F, 0.5F, 1.0F, 2.5F})
+        for (float t : {0.1F, 0.35F, 0.7F, 1.2F})
+            for (float sp : {3.0F, 10.0F, 16.0F, 30.0F})
+                for (float k : {0.7F, 0.93F}) {
+                    rows.append({c, t, sp, k * (c + t * sp)});
+                    input += QByteArray::number(c, 'g', 9) + ' ' + QByteArray::number(t, 'g', 9) + ' '
+                             + QByteArray::number(sp, 'g', 9) + ' ' + QByteArray::number(rows.last().tp, 'g', 9)
+                             + '\n';
+                }
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import sys, math\n"
+        "for line in sys.stdin:\n"
+        "    if not line.strip(): continue\n"
+        "    C,t,sp,tp=map(float,line.split())\n"
+        "    q=math.sqrt(1+t*t)\n"
+        "    c1=C/(q-t); r1=c1\n"
+        // (t c + C)^2/(1+t^2) = (sp-c)^2 + tp^2  ->  a c^2 + b c + d = 0
+        "    a=t*t/(1+t*t)-1; b=2*t*C/(1+t*t)+2*sp; d=C*C/(1+t*t)-sp*sp-tp*tp\n"
+        "    disc=math.sqrt(b*b-4*a*d)\n"
+        "    c2=min((-b+disc)/(2*a),(-b-disc)/(2*a)); r2=math.sqrt((sp-c2)**2+tp*tp)\n"
+        "    x1=c1-t*(t*c1+C)/(1+t*t); x2=c2-t*(t*c2+C)/(1+t*t)\n"
+        "    print(repr(c1),repr(r1),repr(x1),repr(c2),repr(r2),repr(x2))\n"),
+        input);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), rows.size());
+    qint32 compared = 0;
+    qint32 outOfRange = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(QStringLiteral("C %1 t %2 pre (%3, %4)").arg(row.c).arg(row.t).arg(row.sp).arg(row.tp).toStdString());
+        const QList<QByteArray> v = lines[i].split(' ');
+        ASSERT_EQ(v.size(), 6);
+        clsSeriesAnalysis_Fit locus;
+        locus.SetCoeffs_2(row.c, row.t);
+        const struct {
+            float px, py;
+            double centre, radius, touch;
+        } circles[] = {{0.0F, 0.0F, v[0].toDouble(), v[1].toDouble(), v[2].toDouble()},
+                       {row.sp, row.tp, v[3].toDouble(), v[4].toDouble(), v[5].toDouble()}};
+        for (const auto& circle : circles) {
+            float centre = -1.0F;
+            float radius = -1.0F;
+            const bool found = MohrCircleSearch(locus, 0.0F, xMax, circle.px, circle.py, centre, radius);
+            if (circle.touch > 0.01 && circle.touch < 2.0 * xMax * 0.999) {
+                ++compared;
+                ASSERT_TRUE(found);
+                ExpectRel(centre, circle.centre, 1e-5);
+                ExpectRel(radius, circle.radius, 1e-5);
+            } else if (circle.touch > 2.0 * xMax * 1.001) {
+                ++outOfRange;
+                EXPECT_FALSE(found);
+                EXPECT_EQ(centre, -1.0F); // nothing written
+            }
+        }
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(outOfRange, 5);
+}
+
+// The search never reports a circle it did not find and always ends.
+TEST(MohrCircle, SearchFailsSafely)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* label;
+        float c0, c1;
+        float start, xMax, px, py;
+    };
+    const Case cases[] = {
+        {"horizontal locus", 3.0F, 0.0F, 0.0F, 10.0F, 0.0F, 0.0F},
+        {"xmax 0 (step 0)", 1.0F, 0.5F, 0.0F, 0.0F, 0.0F, 0.0F},
+        {"infinite xmax", 1.0F, 0.5F, 0.0F, inf, 0.0F, 0.0F},
+        {"NaN xmax", 1.0F, 0.5F, 0.0F, nan, 0.0F, 0.0F},
+        {"infinite start", 1.0F, 0.5F, -inf, 10.0F, 0.0F, 0.0F},
+        {"NaN target", 1.0F, 0.5F, 0.0F, 10.0F, nan, 1.0F},
+        {"infinite target", 1.0F, 0.5F, 0.0F, 10.0F, 5.0F, inf},
+        {"huge locus", 1.0F, 3e38F, 0.0F, 10.0F, 0.0F, 0.0F},
+        {"no sign change (target above)", 1.0F, 0.5F, 0.0F, 10.0F, 1.0F, 50.0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clsSeriesAnalysis_Fit locus;
+        locus.SetCoeffs_2(c.c0, c.c1);
+        float centre = -7.0F;
+        float radius = -7.0F;
+        EXPECT_FALSE(MohrCircleSearch(locus, c.start, c.xMax, c.px, c.py, centre, radius));
+        EXPECT_EQ(centre, -7.0F);
+        EXPECT_EQ(radius, -7.0F);
+    }
+    // A descending scan (start above 2·xmax) runs too and finds the circle.
+    clsSeriesAnalysis_Fit locus;
+    locus.SetCoeffs_2(1.0F, 0.5F);
+    float centre = 0.0F;
+    float radius = 0.0F;
+    ASSERT_TRUE(MohrCircleSearch(locus, 20.0F, 0.0F, 0.0F, 0.0F, centre, radius));
+    ExpectRel(centre, 1.61803, 1e-5);
+    // The secant stops after 20 chords and answers the circle it reached;
+    // a slope of 0 on its way is no circle.
+    ASSERT_TRUE(MohrCircleSecant(locus, 0.0F, 20.0F, -1.0F, 1.0F, 0.0F, 0.0F, centre, radius));
+    EXPECT_TRUE(std::isfinite(centre));
+    clsSeriesAnalysis_Fit flat;
+    flat.SetCoeffs_2(3.0F, 0.0F);
+    centre = -7.0F;
+    EXPECT_FALSE(MohrCircleSecant(flat, 0.0F, 1.0F, -1.0F, 1.0F, 0.0F, 0.0F, centre, radius));
+    EXPECT_EQ(centre, -7.0F);
+}
+
+namespace {
+
+bool NumpyAvailable()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import numpy")});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+} // namespace
+
+// Curved yield loci (the in-house fit orders 3 and 4): the first tangent
+// circle of each target agrees with a dense float64 scan.
+TEST_F(ShearCellTest, CurvedLociAgainstDenseScan)
+{
+    if (!NumpyAvailable())
+        GTEST_SKIP() << "python3-numpy is not installed: the dense-scan check of fit orders 3 and 4 needs it";
+    struct Case {
+        qint32 order;
+        QList<Stress> shears;
+        Stress pre;
+    };
+    auto curve = [](double a, double b, double c, double d) {
+        QList<Stress> out;
+        for (float s : {1.0F, 2.5F, 4.0F, 5.5F, 7.0F, 8.5F, 10.0F})
+            out.append({s, static_cast<float>(a + b * s + c * s * s + d * s * s * s)});
+        return out;
+    };
+    const Case cases[] = {
+        {3, curve(1.0, 0.8, -0.03, 0.0), {10.0F, 5.4F}},
+        {4, curve(0.8, 0.9, -0.06, 0.002), {9.0F, 4.2F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ScopedFitOrder order(c.order);
+        auto file = ImportStresses(QStringLiteral("Curved_%1").arg(c.order), c.shears, c.pre);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file);
+        ASSERT_TRUE(series->MethodCalc_ShearCell(true));
+        ASSERT_EQ(series->Trendline()->Order(), c.order);
+        ASSERT_TRUE(series->SCMohr1Done());
+        ASSERT_TRUE(series->SCMohr2Done());
+        QByteArray input;
+        for (qint32 i = 0; i < c.order; ++i)
+            input += QByteArray::number(series->Trendline()->Coeff(i), 'g', 9) + ' ';
+        input += '\n' + QByteArray::number(10.0, 'g', 9) + ' '
+                 + QByteArray::number(series->SCPreShear_NormalStress(), 'g', 9) + ' '
+                 + QByteArray::number(series->SCPreShear_ShearStress(), 'g', 9) + '\n';
+        const QByteArray out = test::RunPythonOracle(QStringLiteral(
+            "import sys, numpy as np\n"
+            "lines=[l for l in sys.stdin.read().split('\\n') if l.strip()]\n"
+            "co=[float(v) for v in lines[0].split()]; xmax,sp,tp=map(float,lines[1].split())\n"
+            "f=np.polynomial.Polynomial(co); fs=f.deriv()\n"
+            "def circle(x,px,py):\n"
+            "    y=f(x); s=fs(x); c=x+s*y; r=np.sqrt((c-x)**2+y*y); d=np.sqrt((px-c)**2+py*py)\n"
+            "    return c,r,r-d\n"
+            "x=np.linspace(0.0,2*xmax,200001)\n"
+            "for px,py in ((0.0,0.0),(sp,tp)):\n"
+            "    c,r,diff=circle(x,px,py)\n"
+            "    i=int(np.nonzero(diff[:-1]*diff[1:]<=0)[0][0])\n"
+            "    a,b=x[i],x[i+1]\n"
+            "    for _ in range(60):\n"
+            "        m=(a+b)/2\n"
+            "        if circle(a,px,py)[2]*circle(m,px,py)[2]<=0: b=m\n"
+            "        else: a=m\n"
+            "    c,r,_=circle(a,px,py)\n"
+            "    print(repr(float(c)),repr(float(r)))\n"),
+            input);
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        const QList<QByteArray> one = lines[0].split(' ');
+        const QList<QByteArray> two = lines[1].split(' ');
+        ExpectRel(series->SCCenterX1(), one[0].toDouble(), 1e-3);
+        ExpectRel(series->SCRad1(), one[1].toDouble(), 1e-3);
+        ExpectRel(series->SCCenterX2(), two[0].toDouble(), 1e-3);
+        ExpectRel(series->SCRad2(), two[1].toDouble(), 1e-3);
+    }
+    EXPECT_EQ(gShearCellFitOrder, 2);
+}
+
+namespace {
+
+struct EqnSpec {
+    const char* name;
+    const char* description;
+    const char* units;
+    bool shown;
+};
+const EqnSpec kShearEquations[] = {
+    {"Cohesion", "Cohesion", "kPa", true},
+    {"UYS", "Unconfined Yield Strength", "kPa", true},
+    {"MPS", "Major Principal Stress", "kPa", true},
+    {"FF", "Flow Function", "", true},
+    {"AIF", "Angle of Internal Friction", "\u00BA", true},
+    {"AIF (E)", "Angle of Internal Friction (Effective)", "\u00BA", false},
+    {"AIF (SS)", "Angle of Internal Friction (Steady-State)", "\u00BA", false},
+    {"MCS", "Minor Consolidation Stress", "kPa", false},
+    {"Rel (p)", "Relative Flow Index", "", false},
+    {"PSS", "Pre-Shear Stress", "kPa", false},
+};
+
+QList<std::shared_ptr<clsEqn>> EquationsNamed(const clsDataFile& file, const QString& name)
+{
+    QList<std::shared_ptr<clsEqn>> out;
+    for (const auto& eqn : file.EquationList()) {
+        if (eqn->EquName_Original() == name)
+            out.append(eqn);
+    }
+    return out;
+}
+
+// The ten results of a series as written: name -> available.
+QMap<QString, bool> Availability(const clsDataFile& file, const clsSeries& series)
+{
+    QMap<QString, bool> out;
+    for (const QString& name : kShearNames) {
+        const EqnRead r = Read(file, name, series);
+        EXPECT_TRUE(r.found) << name.toStdString();
+        out.insert(name, r.found && !r.inError);
+        if (r.inError)
+            EXPECT_EQ(r.value, 0.0F) << name.toStdString();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ShearCellTest, TenEquationsPerFileAndSeries)
+{
+    test::ScopedLocale c(QLocale::c());
+    auto file = ImportStresses(QStringLiteral("B_twice"), {{1.5F, 1.45F}, {3.0F, 2.30F}, {4.5F, 3.10F}}, {6.0F, 3.80F});
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(EquationsNamed(*file, QStringLiteral("UYS")).isEmpty());
+    auto whole = ShearSeries(*file);
+    // A second series of the same file that holds only the first two points.
+    clsSeries firstTwo;
+    firstTwo.OwnerGraph(&graph);
+    firstTwo.SCShearTest_ProRatingOn(false);
+    AddPoint(firstTwo, 1, {StepPoint(*file, 1)});
+    AddPoint(firstTwo, 1, {StepPoint(*file, 3)});
+    // Whatever the collection of new equations held goes with the write.
+    file->NewEquationCollection().append(std::make_shared<clsEqn>());
+
+    ASSERT_TRUE(whole->MethodCalc_ShearCell(false));
+    EXPECT_TRUE(file->NewEquationCollection().isEmpty());
+    ASSERT_GE(file->EquationList().size(), 10);
+    const qsizetype first = file->EquationList().size() - 10;
+    for (qsizetype i = 0; i < 10; ++i) {
+        const EqnSpec& spec = kShearEquations[i];
+        SCOPED_TRACE(spec.name);
+        const auto& eqn = file->EquationList().at(first + i);
+        EXPECT_EQ(eqn->EquName_Original(), QString::fromUtf8(spec.name));
+        EXPECT_EQ(eqn->Description(), QString::fromUtf8(spec.description));
+        EXPECT_EQ(eqn->Units(), QString::fromUtf8(spec.units));
+        EXPECT_EQ(eqn->DisplayByDefault(), spec.shown);
+        EXPECT_TRUE(eqn->Grouped());
+        EXPECT_FALSE(eqn->InError());
+    }
+    EXPECT_EQ(file->EquationList().at(first + 4)->Units().toUtf8(), QByteArray("\xC2\xBA"));
+
+    ASSERT_TRUE(firstTwo.MethodCalc_ShearCell(false));
+    const struct {
+        const char* name;
+        float (clsSeries::*member)() const;
+    } values[] = {{"Cohesion", &clsSeries::Cohesion}, {"UYS", &clsSeries::UYS}, {"MPS", &clsSeries::MPS},
+                  {"FF", &clsSeries::FF},             {"AIF", &clsSeries::AIF_Linear},
+                  {"MCS", &clsSeries::MCS},           {"Rel (p)", &clsSeries::Rel_p}};
+    EXPECT_NE(whole->UYS(), firstTwo.UYS());
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name);
+        const QString name = QString::fromLatin1(v.name);
+        ASSERT_EQ(EquationsNamed(*file, name).size(), 1);
+        EXPECT_EQ(EquationsNamed(*file, name).first()->SeriesValueCount(), 2);
+        EXPECT_FLOAT_EQ(Read(*file, name, *whole).value, ((*whole).*v.member)());
+        EXPECT_FLOAT_EQ(Read(*file, name, firstTwo).value, (firstTwo.*v.member)());
+    }
+    EXPECT_EQ(file->EquationList().size(), first + 10);
+}
+
+TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* label;
+        QList<Stress> shears;
+        Stress pre;
+        QList<Stress> userValues; // extra shear-test points of user values
+        bool paired;
+        QStringList unavailable;
+    };
+    const QList<float> upTo10 = {2, 4, 6, 8, 10};
+    const Case cases[] = {
+        {"cohesion below 0", OnLine(-0.5F, 0.5F, upTo10), {10.0F, 4.0F}, {}, true,
+         {"UYS", "FF", "Rel (p)"}},
+        {"pre-shear point above the locus", OnLine(1.0F, 0.5F, upTo10), {10.0F, 6.5F}, {}, true,
+         {"MPS", "FF", "AIF (E)", "MCS", "Rel (p)"}},
+        {"horizontal locus", OnLine(3.0F, 0.0F, {2, 4}), {10.0F, 2.5F}, {}, true,
+         {"UYS", "MPS", "FF", "AIF (E)", "MCS", "Rel (p)"}},
+        {"xmax 0", OnLine(3.0F, 0.5F, {-4, -2, 0}), {10.0F, 7.5F}, {}, true,
+         {"UYS", "MPS", "FF", "AIF (E)", "MCS", "Rel (p)"}},
+        {"a NaN value", OnLine(1.0F, 0.5F, upTo10), {10.0F, 5.5F}, {{nan, 2.0F}}, true,
+         {"Cohesion", "UYS", "MPS", "FF", "AIF", "AIF (E)", "MCS", "Rel (p)"}},
+        {"an infinite value", OnLine(1.0F, 0.5F, upTo10), {10.0F, 5.5F}, {{3.0F, inf}}, true,
+         {"Cohesion", "UYS", "MPS", "FF", "AIF", "AIF (E)", "MCS", "Rel (p)"}},
+        {"no pre-shear steps", OnLine(1.0F, 0.5F, upTo10), {10.0F, 5.5F}, {}, false,
+         {"MPS", "FF", "AIF (E)", "AIF (SS)", "MCS", "Rel (p)", "PSS"}},
+    };
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto file = ImportStresses(QStringLiteral("Failure_%1").arg(++n), c.shears, c.pre);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file, c.paired);
+        QList<std::shared_ptr<clsDataPoint>> keep;
+        for (const Stress& u : c.userValues) {
+            keep.append(std::make_shared<clsDataPoint>());
+            keep.last()->SetZZValues(u.sigma, u.tau, QStringLiteral("u"));
+            AddPoint(*series, 1, {keep.last()});
+        }
+        EXPECT_TRUE(series->MethodCalc_ShearCell(false));
+        if (QByteArray(c.label) == "horizontal locus")
+            ASSERT_EQ(series->Trendline()->Coeff(1), 0.0F);
+        const QMap<QString, bool> available = Availability(*file, *series);
+        for (const QString& name : kShearNames)
+            EXPECT_EQ(available.value(name), !c.unavailable.contains(name)) << name.toStdString();
+        EXPECT_EQ(series->UYS_OK(), available.value(QStringLiteral("UYS")));
+        EXPECT_EQ(series->FF_OK(), available.value(QStringLiteral("FF")));
+        EXPECT_EQ(series->Rel_p_OK(), available.value(QStringLiteral("Rel (p)")));
+        EXPECT_EQ(series->AIF_Effective_OK() != 0, available.value(QStringLiteral("AIF (E)")));
+        EXPECT_EQ(series->AIF_Steady_OK() != 0, available.value(QStringLiteral("AIF (SS)")));
+        if (!series->SCMohr1Done()) {
+            EXPECT_EQ(series->SCCenterX1(), 0.0F);
+            EXPECT_EQ(series->SCRad1(), 0.0F);
+        }
+        if (!series->SCMohr2Done()) {
+            EXPECT_EQ(series->SCCenterX2(), 0.0F);
+            EXPECT_EQ(series->AIF_Effective(), 0.0F);
+        }
+    }
+
+    SCOPED_TRACE("a series without points");
+    clsSeries empty;
+    empty.OwnerGraph(&graph);
+    EXPECT_TRUE(empty.MethodCalc_ShearCell(true));
+    EXPECT_FALSE(empty.SCMohr1Done());
+    EXPECT_FALSE(empty.SCMohr2Done());
+    EXPECT_FALSE(empty.SCFitOK());
+    EXPECT_FALSE(empty.SCPreShearFound());
+    EXPECT_EQ(empty.AIF_Linear(), 0.0F);
+    EXPECT_EQ(empty.PointCount(), 1); // the pre-shear point it made
+}
+
+// A later calculation that lacks what an angle needs leaves 0 in error, not
+// the angle of the earlier calculation.
+TEST_F(ShearCellTest, NoStaleResults)
+{
+    auto file = ImportStresses(QStringLiteral("Stale"), OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F});
+    ASSERT_TRUE(file);
+    auto series = ShearSeries(*file);
+    ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+    ExpectRel(series->AIF_Effective(), 32.2687, 1e-5);
+    ASSERT_FALSE(Read(*file, QStringLiteral("AIF (SS)"), *series).inError);
+    for (qint32 i = 2; i <= file->DSList().Count(); i += 2)
+        file->DSList().Item(i)->SCPreShear(nullptr);
+    ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+    EXPECT_EQ(series->AIF_Effective(), 0.0F);
+    EXPECT_EQ(series->AIF_Steady(), 0.0F);
+    EXPECT_EQ(series->SCAngle_EffFrict(), 0.0F);
+    for (const char* name : {"AIF (E)", "AIF (SS)", "PSS", "MPS", "MCS"}) {
+        SCOPED_TRACE(name);
+        const EqnRead r = Read(*file, QString::fromLatin1(name), *series);
+        EXPECT_TRUE(r.inError);
+        EXPECT_EQ(r.value, 0.0F);
+    }
+    EXPECT_FALSE(Read(*file, QStringLiteral("UYS"), *series).inError);
+}
+
+// A call that arrives while the series calculates (here from the equation
+// hook that the first write of a new equation runs) returns False and
+// changes nothing.
+TEST_F(ShearCellTest, CallWhileBusyChangesNothing)
+{
+    auto file = ImportStresses(QStringLiteral("Busy"), OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F});
+    ASSERT_TRUE(file);
+    auto series = ShearSeries(*file);
+    qint32 nested = 0;
+    bool nestedResult = true;
+    file->Equations().MasterAddEquation([&](const std::shared_ptr<clsEqn>&) {
+        if (nested++ > 0)
+            return;
+        EXPECT_TRUE(series->SCCalcBusy());
+        const float uys = series->UYS();
+        const auto fit = series->Trendline();
+        const qsizetype equations = file->EquationList().size();
+        nestedResult = series->MethodCalc_ShearCell(true);
+        EXPECT_EQ(series->UYS(), uys);
+        EXPECT_EQ(series->Trendline(), fit);
+        EXPECT_EQ(file->EquationList().size(), equations);
+        EXPECT_TRUE(series->SCCalcBusy());
+    });
+    EXPECT_TRUE(series->MethodCalc_ShearCell(false));
+    file->Equations().MasterAddEquation({});
+    EXPECT_EQ(nested, 10);
+    EXPECT_FALSE(nestedResult);
+    EXPECT_FALSE(series->SCCalcBusy());
+    ExpectRel(series->UYS(), 3.23607, 1e-5);
+}
