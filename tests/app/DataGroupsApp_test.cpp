@@ -53,7 +53,7 @@ protected:
         App().SetWindows(nullptr);
     }
 
-    QString Write(const QString& name, const DataFileBuilder& b)
+    QString Write(const QString& name, const test::DataFileBuilder& b)
     {
         const QString path = dir.filePath(name + QStringLiteral(".tzb"));
         EXPECT_TRUE(b.WriteTo(path));
@@ -157,7 +157,13 @@ TEST_F(AppGroups, ShearCellFilesEndToEnd)
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->AnalysisTypeID(), 33);
     EXPECT_EQ((QList<qint32>{graph->YBy(), graph->X1By()}), (QList<qint32>{17, 16}));
-    ASSERT_EQ(graph->SeriesList().count(), 3);
+    // Every file is shown by a series of the rebuilt graph.
+    for (const auto& f : App().DataFileList()->DataFilesCollection()) {
+        bool shownByOne = false;
+        for (const auto& s : graph->SeriesList().SeriesCollection())
+            shownByOne = shownByOne || s->DataFileList().IndexOf(f.get()) > 0;
+        EXPECT_TRUE(shownByOne) << f->DFName().toStdString();
+    }
 
     const auto file = App().DataFileList()->DataFile(1);
     std::shared_ptr<clsEqn> grouped;
@@ -170,7 +176,7 @@ TEST_F(AppGroups, ShearCellFilesEndToEnd)
     ASSERT_TRUE(grouped);
     std::shared_ptr<clsSeries> shown;
     for (const auto& s : graph->SeriesList().SeriesCollection()) {
-        if (s->DataFileList().IndexOf(file.get()) > 0)
+        if (!shown && s->DataFileList().IndexOf(file.get()) > 0)
             shown = s;
     }
     ASSERT_TRUE(shown);
