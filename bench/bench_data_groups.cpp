@@ -3,7 +3,8 @@
 // groups, each group's main graph set up and built into series; then half of
 // the files removed (the group list first, then the master point list, as the
 // program does). Beside them the master point list taking in the same files,
-// the step just before the filing. "first_ms" is the first pass of each run;
+// the step just before the filing, and the floor of the graphs' rebuild: the
+// plotted values of every step read straight. "first_ms" is the first pass of each run;
 // the 200-file figures over the 100-file ones show whether a step grows faster
 // than the points.
 #include "app/clsApplication.h"
@@ -130,6 +131,42 @@ void MasterPointsAdded(benchmark::State& state)
     ClearSession();
 }
 BENCHMARK(MasterPointsAdded)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The floor of the filing: on the fresh session, every step point's Y and X
+// values that the main graphs plot, read straight from its step (the first
+// read decodes the step's samples), nothing kept.
+void ValuesReadStraight(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    FirstPass first;
+    qint32 points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeyedCollection<clsDataFile> added;
+        if (!ImportFiles(n, added)) {
+            state.SkipWithError("the files could not be imported");
+            break;
+        }
+        KeyedCollection<clsDataPoint> newPoints;
+        App().DataPointList()->Master_ProcessDataFilesAdded(added, newPoints);
+        state.ResumeTiming();
+        first.Start();
+        float sum = 0.0F;
+        for (const auto& point : newPoints) {
+            if (point->DataPointValueType() != clsDataPoint::KindDataSet)
+                continue;
+            float lo = -1.0F;
+            float hi = -1.0F;
+            sum += point->X1Value(3, QString(), nullptr, 0) + point->YValue(2, lo, hi, {}, 0);
+        }
+        benchmark::DoNotOptimize(sum);
+        first.Stop(state);
+        points = newPoints.Count();
+    }
+    Report(state, points);
+    ClearSession();
+}
+BENCHMARK(ValuesReadStraight)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The new points filed into groups, with every main graph set up and rebuilt.
 void FileIntoGroups(benchmark::State& state)
