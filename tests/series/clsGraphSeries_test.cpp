@@ -340,7 +340,10 @@ TEST_F(GraphSeriesTest, CategoryLabelsOfRealSeries)
     list.Series(0)->Point(1)->Visible(false);
 
     clsGraphSetup& setup = *graph.GraphSetup();
-    setup.AddSeriesXLabels(*list.Series(0), true);
+    ASSERT_EQ(setup.XLabels(), nullptr);
+    // A series added before any collection starts one.
+    setup.AddSeriesXLabels(*list.Series(0), false);
+    ASSERT_NE(setup.XLabels(), nullptr);
     const auto firstPass = setup.XLabels();
     setup.AddSeriesXLabels(*list.Series(1), false);
     ASSERT_EQ(setup.XLabels(), firstPass);

@@ -3,9 +3,11 @@
 // failure cases and the wall-friction angles.
 #include "SeriesTestSupport.h"
 
+#include "app/modBrintelDebugLogger.h"
 #include "app/modGlobals.h"
 #include "datafile/clsDataFileEquations.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
 #include "model/clsEqn.h"
 #include "series/clsSeriesList.h"
 #include "series/modMohrCircle.h"
@@ -55,14 +57,25 @@ DS ConstantStep(qint16 type, qint16 number, Stress s)
 
 // Pairs of a pre-shear step at `pre` and a shear step at each point; the
 // pre-shear steps of wall-friction files are type 20, their shear steps 22.
-DataFileBuilder StressFile(const QList<Stress>& shears, Stress pre, bool wallFriction = false)
+// With `asRecorded` the file is a shear-cell test as the instrument writes
+// it (program type and step flags), so that the import classifies it.
+DataFileBuilder StressFile(const QList<Stress>& shears, Stress pre, bool wallFriction = false,
+                           bool asRecorded = false)
 {
     DataFileBuilder b(31);
+    if (asRecorded) {
+        b.header().OriginalProgramTypeID = 32;
+        b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa.tzs");
+    }
     qint16 number = 1;
     for (qsizetype k = 0; k < shears.size(); ++k) {
         DS p = ConstantStep(wallFriction ? 20 : 12, number++, pre);
+        if (asRecorded)
+            p.Flags = {2, 3, 18.0F, 0, 0, 0, 0, 0};
         p.Flags[6] = ForceFor(pre.sigma);
         DS s = ConstantStep(wallFriction ? 22 : 14, number++, shears[k]);
+        if (asRecorded)
+            s.Flags = {2, 3, 18.0F, 0, 0, 0, ForceFor(shears[k].sigma), 0};
         s.DSTypeNumber = static_cast<qint16>(k + 1);
         b.AppendDataSet(p);
         b.AppendDataSet(s);
@@ -452,8 +465,9 @@ QMap<QString, bool> Availability(const clsDataFile& file, const clsSeries& serie
         const EqnRead r = Read(file, name, series);
         EXPECT_TRUE(r.found) << name.toStdString();
         out.insert(name, r.found && !r.inError);
-        if (r.inError)
+        if (r.inError) {
             EXPECT_EQ(r.value, 0.0F) << name.toStdString();
+        }
     }
     return out;
 }
@@ -554,11 +568,20 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
             AddPoint(*series, 1, {keep.last()});
         }
         EXPECT_TRUE(series->MethodCalc_ShearCell(false));
-        if (QByteArray(c.label) == "horizontal locus")
+        if (QByteArray(c.label) == "horizontal locus") {
             ASSERT_EQ(series->Trendline()->Coeff(1), 0.0F);
+        }
         const QMap<QString, bool> available = Availability(*file, *series);
         for (const QString& name : kShearNames)
             EXPECT_EQ(available.value(name), !c.unavailable.contains(name)) << name.toStdString();
+        // An unavailable result keeps its name, description, units and display flag.
+        for (const EqnSpec& spec : kShearEquations) {
+            const auto named = EquationsNamed(*file, QString::fromUtf8(spec.name));
+            ASSERT_EQ(named.size(), 1) << spec.name;
+            EXPECT_EQ(named.first()->Description(), QString::fromUtf8(spec.description)) << spec.name;
+            EXPECT_EQ(named.first()->Units(), QString::fromUtf8(spec.units)) << spec.name;
+            EXPECT_EQ(named.first()->DisplayByDefault(), spec.shown) << spec.name;
+        }
         EXPECT_EQ(series->UYS_OK(), available.value(QStringLiteral("UYS")));
         EXPECT_EQ(series->FF_OK(), available.value(QStringLiteral("FF")));
         EXPECT_EQ(series->Rel_p_OK(), available.value(QStringLiteral("Rel (p)")));
@@ -640,4 +663,273 @@ TEST_F(ShearCellTest, CallWhileBusyChangesNothing)
     EXPECT_FALSE(nestedResult);
     EXPECT_FALSE(series->SCCalcBusy());
     ExpectRel(series->UYS(), 3.23607, 1e-5);
+}
+
+TEST_F(ShearCellTest, WallFrictionAngles)
+{
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import math\n"
+        "deg=lambda v: math.atan(v)/(3.1415927/180)\n"
+        "xs=[2.0,4.0,6.0,8.0]; ys=[2+0.4*x for x in xs]\n"
+        "print(repr(deg(0.4)), repr(deg(sum(x*y for x,y in zip(xs,ys))/sum(x*x for x in xs))))\n"
+        "xs=xs[:2]; ys=ys[:2]\n"
+        "print(repr(deg(sum(x*y for x,y in zip(xs,ys))/sum(x*x for x in xs))))\n"));
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const double atan04 = lines[0].split(' ')[0].toDouble();
+    const double throughOrigin = lines[0].split(' ')[1].toDouble();
+    const double throughOriginFirstTwo = lines[1].toDouble();
+    ExpectRel(atan04, 21.8014, 1e-5);
+    ExpectRel(throughOrigin, 36.2538, 1e-5);
+
+    struct Case {
+        const char* label;
+        float intercept;
+        double wfa, wfaO;
+    };
+    const Case cases[] = {{"through the origin", 0.0F, atan04, atan04}, {"with intercept", 2.0F, atan04, throughOrigin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto file = ImportStresses(QString::fromLatin1(c.label).replace(' ', '_'),
+                                   OnLine(c.intercept, 0.4F, {2, 4, 6, 8}), {9.0F, 0.0F}, true);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file, false, 3);
+        ASSERT_TRUE(series->MethodCalc_WallFriction());
+        ASSERT_TRUE(series->WallFrictionFit());
+        EXPECT_TRUE(series->WallFrictionFit()->ForceThroughOrigin());
+        EXPECT_FALSE(series->Trendline()->ForceThroughOrigin());
+        const EqnRead wfa = Read(*file, QStringLiteral("WFA"), *series);
+        const EqnRead wfaO = Read(*file, QStringLiteral("WFA(O)"), *series);
+        ASSERT_TRUE(wfa.found && wfaO.found);
+        EXPECT_FALSE(wfa.inError || wfaO.inError);
+        ExpectRel(wfa.value, c.wfa, 1e-5);
+        ExpectRel(wfaO.value, c.wfaO, 1e-5);
+        EXPECT_EQ(wfa.units.toUtf8(), QByteArray("\xC2\xBA"));
+        const auto wfaEqn = EquationsNamed(*file, QStringLiteral("WFA"));
+        const auto wfaOEqn = EquationsNamed(*file, QStringLiteral("WFA(O)"));
+        ASSERT_EQ(wfaEqn.size(), 1);
+        ASSERT_EQ(wfaOEqn.size(), 1);
+        EXPECT_EQ(wfaEqn.first()->Description(), QStringLiteral("Wall Friction Angle"));
+        EXPECT_EQ(wfaOEqn.first()->Description(), QStringLiteral("Wall Friction Angle (Through Origin)"));
+        EXPECT_TRUE(wfaEqn.first()->DisplayByDefault());
+        EXPECT_FALSE(wfaOEqn.first()->DisplayByDefault());
+        EXPECT_TRUE(file->NewEquationCollection().isEmpty());
+
+        if (c.intercept == 0.0F)
+            continue;
+        SCOPED_TRACE("a second series of the same file");
+        clsSeries firstTwo;
+        firstTwo.OwnerGraph(&graph);
+        AddPoint(firstTwo, 3, {StepPoint(*file, 1)});
+        AddPoint(firstTwo, 3, {StepPoint(*file, 3)});
+        ASSERT_TRUE(firstTwo.MethodCalc_WallFriction());
+        ExpectRel(Read(*file, QStringLiteral("WFA(O)"), firstTwo).value, throughOriginFirstTwo, 1e-5);
+        ExpectRel(Read(*file, QStringLiteral("WFA(O)"), *series).value, throughOrigin, 1e-5);
+        EXPECT_EQ(wfaOEqn.first()->SeriesValueCount(), 2);
+
+        SCOPED_TRACE("a fit that fails writes both unavailable");
+        firstTwo.ClearPoints();
+        AddPoint(firstTwo, 3, {StepPoint(*file, 1)}); // one point: no free line
+        EXPECT_FALSE(firstTwo.MethodCalc_WallFriction());
+        for (const char* name : {"WFA", "WFA(O)"}) {
+            const EqnRead r = Read(*file, QString::fromLatin1(name), firstTwo);
+            EXPECT_TRUE(r.inError) << name;
+            EXPECT_EQ(r.value, 0.0F) << name;
+        }
+        ExpectRel(Read(*file, QStringLiteral("WFA(O)"), *series).value, throughOrigin, 1e-5);
+        ASSERT_EQ(EquationsNamed(*file, QStringLiteral("WFA")).size(), 1);
+    }
+}
+
+// The sample shear-cell and wall-friction files from import to the values
+// read back for each series id: the placeholders of the import are updated,
+// the circles agree with the closed form of the fitted line and the wall
+// angles with the slopes of the values the series holds.
+TEST_F(ShearCellTest, EndToEndOnSampleFiles)
+{
+    QList<test::SampleFile> samples = test::SampleFiles();
+    auto sample = [&](const QString& name) {
+        for (const auto& s : samples)
+            if (s.FileName == name)
+                return s.Builder;
+        ADD_FAILURE() << name.toStdString();
+        return DataFileBuilder();
+    };
+    auto shearFile = Import(QStringLiteral("shear-cell"), sample(QStringLiteral("shear-cell.tzb")), 33);
+    ASSERT_TRUE(shearFile);
+    ASSERT_EQ(shearFile->AnalysisTypeID(), 33);
+    ASSERT_EQ(EquationsNamed(*shearFile, QStringLiteral("UYS")).size(), 1); // the import's placeholder
+    const qsizetype equationsBefore = shearFile->EquationList().size();
+
+    clsSeriesList& list = graph.SeriesList();
+    list.ReCreate_Start();
+    for (qint32 i = 1; i <= shearFile->DSList().Count(); ++i) {
+        const auto ds = shearFile->DSList().Item(i);
+        if (ds->DSType() != 14)
+            continue;
+        if (!ds->SCPreShear())
+            ds->SCPreShear(shearFile->DSList().Item(i - 1));
+        auto point = StepPoint(*shearFile, i - 1);
+        auto series = list.FindOrAddSeries(point);
+        ASSERT_TRUE(series);
+        series->AddSeriesDataPoint(QString::number(ds->DSTypeNumber()), point, 1);
+    }
+    list.ReCreate_End();
+    // Its three pairs are consolidated at three stresses: three series of one
+    // point each, whose lines cannot be fitted, all writing into the one file.
+    ASSERT_EQ(list.count(), 3);
+    for (const auto& s : list.SeriesCollection()) {
+        SCOPED_TRACE(s->SeriesIDStrHidden().toStdString());
+        EXPECT_EQ(s->AnalysisTypeID(), 33);
+        ASSERT_TRUE(s->MethodCalc_ShearCell(false));
+        EXPECT_FALSE(s->SCFitOK());
+        ASSERT_TRUE(s->SCPreShearFound());
+        for (const QString& name : kShearNames) {
+            const EqnRead r = Read(*shearFile, name, *s);
+            const bool fromPreShear = name == QStringLiteral("PSS") || name == QStringLiteral("AIF (SS)");
+            // Per-series values are kept as text of 7 significant digits.
+            ExpectRel(r.value,
+                      fromPreShear ? (name == QStringLiteral("PSS") ? s->SCPreShear_ShearStress() : s->AIF_Steady())
+                                   : 0.0F,
+                      1e-6);
+            EXPECT_EQ(r.inError, !fromPreShear) << name.toStdString();
+            EXPECT_EQ(EquationsNamed(*shearFile, name).size(), 1);
+            EXPECT_EQ(EquationsNamed(*shearFile, name).first()->SeriesValueCount(), s->SeriesIndex() + 1);
+        }
+    }
+    EXPECT_EQ(shearFile->EquationList().size(), equationsBefore);
+
+    SCOPED_TRACE("a recorded builder file of one consolidation stress");
+    auto recorded = Import(QStringLiteral("recorded"),
+                           StressFile(OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F}, false, true), 33);
+    ASSERT_TRUE(recorded);
+    ASSERT_EQ(recorded->AnalysisTypeID(), 33);
+    list.ReCreate_Start();
+    for (qint32 i = 1; i <= recorded->DSList().Count(); ++i) {
+        const auto ds = recorded->DSList().Item(i);
+        if (ds->DSType() != 14)
+            continue;
+        if (!ds->SCPreShear())
+            ds->SCPreShear(recorded->DSList().Item(i - 1));
+        auto point = StepPoint(*recorded, i - 1);
+        list.FindOrAddSeries(point)->AddSeriesDataPoint(QString::number(ds->DSTypeNumber()), point, 1);
+    }
+    list.ReCreate_End();
+    ASSERT_EQ(list.count(), 1);
+    auto series = list.Series(0);
+    ASSERT_EQ(series->PointCount(), 5);
+    series->SCShearTest_ProRatingOn(false);
+    ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+    ASSERT_TRUE(series->SCFitOK());
+    ExpectRel(Read(*recorded, QStringLiteral("UYS"), *series).value, 3.23607, 1e-5);
+    ExpectRel(Read(*recorded, QStringLiteral("MPS"), *series).value, 15.8283, 1e-5);
+    ExpectRel(Read(*recorded, QStringLiteral("FF"), *series).value, 4.89121, 1e-5);
+    auto shearFileOfSeries = recorded;
+    const struct {
+        const char* name;
+        bool ok;
+        float value;
+    } rows[] = {{"Cohesion", series->SCFitOK(), series->Cohesion()},
+                {"UYS", series->UYS_OK(), series->UYS()},
+                {"MPS", series->MPS_OK(), series->MPS()},
+                {"FF", series->FF_OK(), series->FF()},
+                {"AIF", series->AIF_Linear_OK() != 0, series->AIF_Linear()},
+                {"AIF (E)", series->AIF_Effective_OK() != 0, series->AIF_Effective()},
+                {"AIF (SS)", series->AIF_Steady_OK() != 0, series->AIF_Steady()},
+                {"MCS", series->MCS_OK(), series->MCS()},
+                {"Rel (p)", series->Rel_p_OK(), series->Rel_p()},
+                {"PSS", series->SCPreShearFound(), series->SCPreShear_ShearStress()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EquationsNamed(*shearFileOfSeries, QString::fromLatin1(row.name)).size(), 1);
+        const EqnRead r = Read(*shearFileOfSeries, QString::fromLatin1(row.name), *series);
+        ASSERT_TRUE(r.found);
+        EXPECT_EQ(r.inError, !row.ok);
+        ExpectRel(r.value, row.ok ? row.value : 0.0F, 1e-6);
+    }
+    // The circles of the fitted line, in closed form.
+    const float c = series->Cohesion();
+    const float t = series->Trendline()->Coeff(1);
+    const float sp = series->SCPreShear_NormalStress();
+    const float tp = series->SCPreShear_ShearStress();
+    const QByteArray out = test::RunPythonOracle(
+        QStringLiteral("import math\n"
+                       "C,t,sp,tp=%1,%2,%3,%4\n"
+                       "q=math.sqrt(1+t*t); c1=C/(q-t)\n"
+                       "a=t*t/(1+t*t)-1; b=2*t*C/(1+t*t)+2*sp; d=C*C/(1+t*t)-sp*sp-tp*tp\n"
+                       "disc=b*b-4*a*d\n"
+                       "c2=min((-b+math.sqrt(disc))/(2*a),(-b-math.sqrt(disc))/(2*a)) if disc>=0 else 0.0\n"
+                       "print(repr(2*c1), repr(c2+math.sqrt((sp-c2)**2+tp*tp)) if disc>=0 else 'nan')\n")
+            .arg(double(c), 0, 'g', 9)
+            .arg(double(t), 0, 'g', 9)
+            .arg(double(sp), 0, 'g', 9)
+            .arg(double(tp), 0, 'g', 9));
+    const QList<QByteArray> v = out.trimmed().split(' ');
+    ASSERT_EQ(v.size(), 2);
+    ASSERT_GT(c, 0.0F);
+    ASSERT_TRUE(series->UYS_OK());
+    ExpectRel(series->UYS(), v[0].toDouble(), 1e-5);
+    if (series->MPS_OK())
+        ExpectRel(series->MPS(), v[1].toDouble(), 1e-5);
+
+    SCOPED_TRACE("wall friction");
+    clsGraph wallGraph;
+    // The sample's two wall-friction steps differ in their requested normal
+    // force only.
+    wallGraph.SetX1By(12, QString());
+    wallGraph.SetYBy(18, QString());
+    wallGraph.AveragingMethod(1);
+    auto wallFile = Import(QStringLiteral("wall-friction"), sample(QStringLiteral("wall-friction.tzb")), 34);
+    ASSERT_TRUE(wallFile);
+    ASSERT_EQ(wallFile->AnalysisTypeID(), 34);
+    clsSeriesList& walls = wallGraph.SeriesList();
+    walls.ReCreate_Start();
+    for (qint32 i = 1; i <= wallFile->DSList().Count(); ++i) {
+        if (wallFile->DSList().Item(i)->DSType() != 22)
+            continue;
+        auto point = StepPoint(*wallFile, i - 1);
+        walls.FindOrAddSeries(point)->AddSeriesDataPoint(QString::number(i), point, 3);
+    }
+    walls.ReCreate_End();
+    ASSERT_EQ(walls.count(), 1);
+    auto wall = walls.Series(0);
+    ASSERT_GE(wall->PointCount(), 2);
+    ASSERT_TRUE(wall->MethodCalc_WallFriction());
+    QString values;
+    for (qint32 p = 0; p < wall->PointCount(); ++p)
+        values += QStringLiteral("(%1,%2),").arg(double(wall->Point(p)->XVal(0)), 0, 'g', 9).arg(double(wall->Point(p)->YVal(0)), 0, 'g', 9);
+    const QByteArray angles = test::RunPythonOracle(QStringLiteral(
+        "import math\n"
+        "pts=[%1]; n=len(pts)\n"
+        "sx=sum(x for x,y in pts); sy=sum(y for x,y in pts)\n"
+        "sxx=sum(x*x for x,y in pts); sxy=sum(x*y for x,y in pts)\n"
+        "deg=lambda v: math.atan(v)/(3.1415927/180)\n"
+        "print(repr(deg((n*sxy-sx*sy)/(n*sxx-sx*sx))), repr(deg(sxy/sxx)))\n").arg(values));
+    const QList<QByteArray> a = angles.trimmed().split(' ');
+    ASSERT_EQ(a.size(), 2);
+    ExpectRel(Read(*wallFile, QStringLiteral("WFA"), *wall).value, a[0].toDouble(), 1e-4);
+    ExpectRel(Read(*wallFile, QStringLiteral("WFA(O)"), *wall).value, a[1].toDouble(), 1e-5);
+    EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA")).size(), 1);
+    EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA(O)")).size(), 1);
+}
+
+TEST_F(ShearCellTest, DebugPrintMohrGoesToTheDebugLog)
+{
+    auto file = ImportStresses(QStringLiteral("Debug"), OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}), {10.0F, 5.5F});
+    ASSERT_TRUE(file);
+    auto series = ShearSeries(*file);
+    ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+    const QString path = dir.filePath(QStringLiteral("debug.log"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    series->DebugPrintMohr();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("Circle 1: found yes, centre ") + SingleToText(series->SCCenterX1())
+                             + QStringLiteral(", radius ") + SingleToText(series->SCRad1())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Circle 2: found yes, centre ") + SingleToText(series->SCCenterX2())));
+    EXPECT_TRUE(log.contains(QStringLiteral("AIF (E) ") + SingleToText(series->AIF_Effective())));
 }
