@@ -250,8 +250,9 @@ TEST_F(GroupSession, MainGraphSetupByAnalysisType)
         ASSERT_NE(g, nullptr);
         EXPECT_EQ((QList<qint32>{g->YBy(), g->X1By(), g->X2By(), g->XOrderBy(), g->SeriesBy(), g->SeriesColourBy()}),
                   c.codes);
-        if (!c.x2Text.isEmpty())
+        if (!c.x2Text.isEmpty()) {
             EXPECT_EQ(g->X2ByStr(), c.x2Text);
+        }
         EXPECT_EQ(g->Y1Range()->BufferMinValue(), c.type == 17 ? 0.0F : 2.0F);
         EXPECT_EQ(g->YZeroAxisPen()->NoLine(), c.type == 17);
         EXPECT_TRUE(g->ParameterSetupDone());
