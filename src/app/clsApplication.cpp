@@ -2,6 +2,7 @@
 #include "app/frmDDE.h"
 #include "app/modCommandLine.h"
 #include "platform/clsRegistry.h"
+#include "platform/clsMonitors.h"
 
 #include "app/clsApplicationOptions.h"
 #include "app/clsMRUList.h"
@@ -155,8 +156,14 @@ bool clsApplication::SetupObjects()
     // The master lists, made in this order and then marked as the masters.
     DataFileList();
     DataPointList();
+    // The system's default printer, when there is one, prints; without one the start goes on.
+    PrinterEntry printer;
+    Printer_SetCurrentPrinter(GetPrinterDeviceName(), printer);
+    BuildPaperList();
     m_SessionFileExists = false;
     m_SessionDirty = false;
+    qint32 paper = Opts().Display_PaperTypeIndex();
+    PaperDimenstionsSet(paper);
     return true;
 }
 
@@ -164,6 +171,7 @@ void clsApplication::ReleaseObjects()
 {
     m_DataFileList.reset();
     m_DataPointList.reset();
+    m_CurrentPrinter = PrinterEntry();
     // The stock pens and brushes; the palette no longer reads the options.
     if (m_StockDrawing)
         m_StockDrawing->SetSeriesColourSource({});
@@ -209,6 +217,10 @@ bool clsApplication::Initialise()
         m_Initialising = false;
         return false;
     }
+    if (m_Monitors)
+        m_Monitors->Refresh();
+    else
+        m_Monitors = std::make_unique<clsMonitors>();
     if (m_Windows && Opts().Startup_ShowSplash())
         m_Windows->SplashShow();
     SetSplashStatus(QStringLiteral("Detecting Computer Settings..."));

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/IApplicationWindows.h"
 #include "app/clsStockDrawing.h"
+#include "platform/IPrinterService.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 namespace pugi {
 class xml_node;
 }
+
+class QWindow;
 
 namespace sorvala {
 
@@ -21,6 +24,7 @@ class clsLocaleInformation;
 class clsMRUList;
 class clsStringList;
 class clsRegistry;
+class clsMonitors;
 
 // Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
 // graph-list panel uses it as its border width.
@@ -156,6 +160,35 @@ public:
     std::shared_ptr<clsGDIPen> StockPen(qint32 index) const { return m_StockDrawing->StockPen(index); }
     std::shared_ptr<clsGDIBrush> StockBrush(qint32 index, bool showGradients) const { return m_StockDrawing->StockBrush(index, showGradients); }
 
+    // --- monitors
+    // The display monitors; listed by Initialise (or on first use).
+    clsMonitors& Monitors();
+    // The index of the monitor that shows the window (0 for a window on none).
+    qint32 FormMonitor(const QWindow& form);
+
+    // --- paper sizes: 0 "Custom" (editable), 1 "A4" 297 x 210, 2 "Letter" 279.4 x 210 mm
+    qint32 PaperDimensionCount() const { return 3; }
+    // The record at the index; its name padded with blanks to 32 characters.
+    // False (and nothing given back) for an index outside the list.
+    bool PaperDimensions(qint32 index, QString& name, float& width, float& height, bool& editable);
+    // Makes the index (limited to the list; the caller's variable takes the
+    // limited value) current and stores it in the options.
+    void PaperDimenstionsSet(qint32& index);
+    qint32 PaperDimenstionsCurrent() const { return m_PaperCurrent; }
+    float PaperWidthMM();
+    float PaperHeightMM();
+    // Change the custom size only (limited to 100..800 mm and stored in the
+    // options); for a fixed size nothing changes.
+    void PaperWidthMM(float value);
+    void PaperHeightMM(float value);
+
+    // --- printers
+    // Makes the printer of exactly that device name current; false (nothing
+    // changes) when no printer has it.
+    bool Printer_SetCurrentPrinter(const QString& deviceName, PrinterEntry& printer);
+    // The printer printing goes through; an empty device name while none is chosen.
+    PrinterEntry CurrentPrinter() const { return m_CurrentPrinter; }
+
     // The window title from the session state.
     QString ApplicationTitle() const;
     void UpdateApplicationTitle();
@@ -181,6 +214,17 @@ private:
     std::shared_ptr<clsDataPointList> m_DataPointList;
     std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
     std::unique_ptr<clsRegistry> m_Registry;
+    std::unique_ptr<clsMonitors> m_Monitors;
+    struct PaperRecord {
+        QString Name;
+        float Width = 0;
+        float Height = 0;
+        bool Editable = false;
+    };
+    void BuildPaperList();
+    QList<PaperRecord> m_Paper;
+    qint32 m_PaperCurrent = 1;
+    PrinterEntry m_CurrentPrinter;
     bool m_Initialising = false;
     qint32 m_PlotCount = 0;
     QString m_SessionSVVersion;

@@ -1,4 +1,5 @@
 #include "app/modGlobals.h"
+#include "platform/IPrinterService.h"
 
 #include "SorvalaVersion.h"
 #include "app/clsApplication.h"
@@ -88,7 +89,12 @@ void SetStatusPanelTextThrottled(const QString& text, qint32 kind)
 
 QString OperatingSystemPrettyName()
 {
-    QFile f(QStringLiteral("/etc/os-release"));
+    return OperatingSystemPrettyName(QStringLiteral("/etc/os-release"));
+}
+
+QString OperatingSystemPrettyName(const QString& osReleasePath)
+{
+    QFile f(osReleasePath);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
@@ -207,6 +213,13 @@ bool StripSuffix(QString& text, const QString& suffix)
 
 // ---------------------------------------------------------------------------
 // Numbers and geometry
+
+QString GetPrinterDeviceName()
+{
+    if (IPrinterService* printers = PrinterService())
+        return printers->DefaultPrinterName();
+    return QString();
+}
 
 float Clamp100To800(float x)
 {

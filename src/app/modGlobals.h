@@ -42,6 +42,8 @@ void SetStatusPanelTextThrottled(const QString& text, qint32 kind);
 
 // The operating system's name as people know it ("Debian GNU/Linux 12 (bookworm)").
 QString OperatingSystemPrettyName();
+// The same read from the os-release file at the path.
+QString OperatingSystemPrettyName(const QString& osReleasePath);
 
 void InitialiseGlobals();
 
@@ -76,6 +78,10 @@ bool StripSuffix(QString& text, const QString& suffix);
 
 // 100 below 100 (and for a non-number), 800 above 800, else x.
 float Clamp100To800(float x);
+
+// The device name of the system's default printer; "" when there is none or no
+// printer service is registered.
+QString GetPrinterDeviceName();
 // True when nominal - 1.5 <= x < nominal + 1.5; then snapped = nominal.
 bool IsWithinTolerance(float x, float nominal, float& snapped);
 // The first of 2, 5, 10, 50, 55, 100, 110 within tolerance of x; else x.

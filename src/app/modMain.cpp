@@ -7,6 +7,7 @@
 #include "app/modFileAssociations.h"
 #include "foundation/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
+#include "platform/PrinterServiceWidgets.h"
 #include "platform/clsKeyStateTracker.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     InstallKeyStateTracker();
     clsApplication& app = App();
     app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
+    InstallWidgetPrinterService();
 
     // From here on this copy receives the items of copies started later.
     HandOverObject() = std::make_unique<frmDDE>(QString(), timing);

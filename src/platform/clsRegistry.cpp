@@ -1,5 +1,10 @@
 #include "platform/clsRegistry.h"
 
+#include "foundation/modDesktopApi.h"
+#include "platform/clsMonitors.h"
+
+#include <QWindow>
+
 #include <QByteArray>
 #include <QSettings>
 #include <QVariant>
@@ -94,6 +99,46 @@ clsRegistry::WindowValues clsRegistry::WindowLoadPosition(const QString& formNam
     if (values.State == 1)
         values.State = 0;
     return values;
+}
+
+namespace {
+qint32 windowStateCode(const QWindow& form)
+{
+    const Qt::WindowStates states = form.windowStates();
+    if (states & Qt::WindowMinimized)
+        return 1;
+    if (states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
+    return 0;
+}
+} // namespace
+
+void clsRegistry::WindowSavePosition(const QWindow& form, const QString& formName, const QString& suffix,
+                                     const clsMonitors& monitors)
+{
+    WindowValues values;
+    values.State = windowStateCode(form);
+    const auto monitor = monitors.MonitorForWindow(form);
+    values.Monitor = monitor ? std::max(0, monitor->MonitorIndex()) : 0;
+    const QRect frame = form.frameGeometry();
+    values.Width = static_cast<qint32>(std::nearbyint(frame.width() * TwipsPerPixelX()));
+    values.Height = static_cast<qint32>(std::nearbyint(frame.height() * TwipsPerPixelY()));
+    WindowSavePosition(formName, suffix, values);
+}
+
+void clsRegistry::WindowLoadPosition(QWindow& form, const QString& formName, const QString& suffix,
+                                     const clsMonitors& monitors) const
+{
+    WindowValues current;
+    const QRect frame = form.frameGeometry();
+    current.Width = static_cast<qint32>(std::nearbyint(frame.width() * TwipsPerPixelX()));
+    current.Height = static_cast<qint32>(std::nearbyint(frame.height() * TwipsPerPixelY()));
+    WindowValues values = WindowLoadPosition(formName, suffix, current);
+    // A stored index from a damaged store or a lost monitor stays in the list.
+    values.Monitor = monitors.ClampIndex(values.Monitor);
+    form.setWindowStates(values.State == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (const auto monitor = monitors.Monitor(values.Monitor))
+        monitor->CentreForm(form, values.Width, values.Height);
 }
 
 QString clsRegistry::ReadStringValue(quint32, const QString& path, const QString& name,

@@ -2,7 +2,11 @@
 #include <QString>
 #include <QVariant>
 
+class QWindow;
+
 namespace sorvala {
+
+class clsMonitors;
 
 // Saved window positions and typed values in the per-user settings store. A key
 // path ("A\B\C") becomes the settings group "A/B/C"; every root maps to the
@@ -34,6 +38,16 @@ public:
     // minimised state comes back as normal: a window never opens minimised.
     WindowValues WindowLoadPosition(const QString& formName, const QString& suffix,
                                     const WindowValues& current) const;
+
+    // The same for a window: its state, the monitor that shows it (0 for a window
+    // on none) and its outer size in twips are saved; on load the window takes
+    // its state and is centred on its stored monitor (brought into the list of
+    // monitors on both sides) at its stored size, reduced to the work area. A
+    // maximised window opens maximised where the window system puts it.
+    void WindowSavePosition(const QWindow& form, const QString& formName, const QString& suffix,
+                            const clsMonitors& monitors);
+    void WindowLoadPosition(QWindow& form, const QString& formName, const QString& suffix,
+                            const clsMonitors& monitors) const;
 
     QString ReadStringValue(quint32 root, const QString& path, const QString& name,
                             const QString& defaultValue = QString()) const;

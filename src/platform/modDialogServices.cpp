@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 
 namespace sorvala {
 
@@ -69,18 +70,52 @@ bool InputBox(const QString& prompt, const QString& title, const QString& defaul
     return false;
 }
 
-QStringList ShowOpenFileDialog(const FileDialogRequest& request)
+QStringList ShowOpenFileDialog(const FileDialogRequest& request, qint32* chosenFilter)
 {
+    qint32 chosen = request.filterIndex;
+    QStringList files;
     if (auto& s = fileDialogService())
-        return s->OpenFiles(request);
-    return {};
+        files = s->OpenFiles(request, chosen);
+    if (chosenFilter)
+        *chosenFilter = chosen;
+    return files;
 }
 
-QString ShowSaveFileDialog(const FileDialogRequest& request)
+QString ShowSaveFileDialog(const FileDialogRequest& request, qint32* chosenFilter)
 {
+    qint32 chosen = request.filterIndex;
+    QString file;
     if (auto& s = fileDialogService())
-        return s->SaveFile(request);
-    return {};
+        file = s->SaveFile(request, chosen);
+    if (chosenFilter)
+        *chosenFilter = chosen;
+    // A name typed without a type gets the dialog's own type, under any filter.
+    const QString suffix = SaveSuffixFor(request, chosen);
+    if (!file.isEmpty() && !suffix.isEmpty() && QFileInfo(file).suffix().isEmpty()
+        && !file.endsWith(QLatin1Char('/')))
+        file += QLatin1Char('.') + suffix;
+    return file;
+}
+
+QString SaveSuffixFor(const FileDialogRequest& request, qint32 filterIndex)
+{
+    if (!request.suffixFromFilter)
+        return request.defaultSuffix;
+    const QStringList filters = request.filter.split(QStringLiteral(";;"));
+    if (filterIndex < 1 || filterIndex > filters.size())
+        return request.defaultSuffix;
+    const QString& filter = filters.at(filterIndex - 1);
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return request.defaultSuffix;
+    const QStringList patterns = filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.isEmpty() || !patterns.first().startsWith(QStringLiteral("*.")))
+        return request.defaultSuffix;
+    const QString type = patterns.first().mid(2);
+    if (type.isEmpty() || type.contains(QLatin1Char('*')) || type.contains(QLatin1Char('?')))
+        return request.defaultSuffix;
+    return type;
 }
 
 bool OpenWithDefaultProgram(const QString& pathOrUrl)

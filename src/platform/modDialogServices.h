@@ -39,14 +39,28 @@ struct FileDialogRequest {
     QString fileName;      // proposed name (save) or preselected file (open)
     QString defaultSuffix; // appended on save when the user typed none
     bool multiSelect = false;
+    // The filter shown first, counting from 1 in the filter text's order (0: the first).
+    qint32 filterIndex = 0;
+    // Show each filter's text without its trailing "(patterns)" group (the texts
+    // carry their own pattern list for the user).
+    bool hideFilterPatterns = false;
+    // On save, the suffix follows the filter in use (its first pattern's type);
+    // a filter that names no single type keeps defaultSuffix.
+    bool suffixFromFilter = false;
 };
+
+// The suffix a saved name without one gets: with suffixFromFilter, the type of
+// the first pattern of the filter at index (counting from 1) when it names one
+// ("*.png" gives "png", "*" none); otherwise, or failing that, defaultSuffix.
+QString SaveSuffixFor(const FileDialogRequest& request, qint32 filterIndex);
 
 class IFileDialogService {
 public:
     virtual ~IFileDialogService() = default;
-    // Empty when cancelled.
-    virtual QStringList OpenFiles(const FileDialogRequest& request) = 0;
-    virtual QString SaveFile(const FileDialogRequest& request) = 0;
+    // Empty when cancelled. chosenFilter receives the filter in use when the
+    // dialog closed, counting from 1 as FileDialogRequest::filterIndex does.
+    virtual QStringList OpenFiles(const FileDialogRequest& request, qint32& chosenFilter) = 0;
+    virtual QString SaveFile(const FileDialogRequest& request, qint32& chosenFilter) = 0;
 };
 
 // Opening a file or address with the desktop's default program.
@@ -64,8 +78,12 @@ void SetDesktopService(std::shared_ptr<IDesktopService> service);
 // An empty title means the program's default message-box title.
 qint32 MsgBox(const QString& prompt, qint32 style = vbOKOnly, const QString& title = QString());
 bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer);
-QStringList ShowOpenFileDialog(const FileDialogRequest& request);
-QString ShowSaveFileDialog(const FileDialogRequest& request);
+// chosenFilter (when given) receives the filter in use when the dialog closed;
+// a cancelled dialog leaves the request's own index there.
+QStringList ShowOpenFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
+// A chosen name without a suffix gets the request's default suffix, whatever
+// filter was in use.
+QString ShowSaveFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
 
 // The title of a message box that names none.

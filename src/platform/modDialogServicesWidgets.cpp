@@ -82,33 +82,67 @@ public:
     }
 };
 
+// The dialogs belong to the main window when there is one, else to the active window.
+QWidget* dialogOwner()
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops) {
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            return w;
+    }
+    return QApplication::activeWindow();
+}
+
+void prepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
+{
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::HideNameFilterDetails, r.hideFilterPatterns);
+    dlg.setViewMode(QFileDialog::Detail);
+    const QStringList filters = dlg.nameFilters();
+    if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+        dlg.selectNameFilter(filters.at(r.filterIndex - 1));
+}
+
+qint32 selectedFilterIndex(const QFileDialog& dlg, qint32 fallback)
+{
+    const qsizetype at = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
+    return at >= 0 ? static_cast<qint32>(at + 1) : fallback;
+}
+
 class QtFileDialogService : public IFileDialogService {
 public:
-    QStringList OpenFiles(const FileDialogRequest& r) override
+    QStringList OpenFiles(const FileDialogRequest& r, qint32& chosenFilter) override
     {
-        QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialFolder, r.filter);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setViewMode(QFileDialog::Detail);
+        QFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
+        prepareFileDialog(dlg, r);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
-        if (RunModal(dlg) != QDialog::Accepted)
+        const int result = RunModal(dlg);
+        chosenFilter = selectedFilterIndex(dlg, r.filterIndex);
+        if (result != QDialog::Accepted)
             return {};
         return dlg.selectedFiles();
     }
 
-    QString SaveFile(const FileDialogRequest& r) override
+    QString SaveFile(const FileDialogRequest& r, qint32& chosenFilter) override
     {
-        QFileDialog dlg(QApplication::activeWindow(), r.title, r.initialFolder, r.filter);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setViewMode(QFileDialog::Detail);
+        QFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
+        prepareFileDialog(dlg, r);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(r.defaultSuffix);
+        // The suffix follows the filter, so the overwrite question asks about the
+        // name that will be written.
+        dlg.setDefaultSuffix(SaveSuffixFor(r, selectedFilterIndex(dlg, r.filterIndex)));
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &r] {
+            dlg.setDefaultSuffix(SaveSuffixFor(r, selectedFilterIndex(dlg, r.filterIndex)));
+        });
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
-        if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        const int result = RunModal(dlg);
+        chosenFilter = selectedFilterIndex(dlg, r.filterIndex);
+        if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return {};
         return dlg.selectedFiles().constFirst();
     }

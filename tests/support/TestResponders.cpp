@@ -41,24 +41,44 @@ bool DialogResponder::InputBox(const QString& prompt, const QString&, const QStr
     return next.second;
 }
 
-QStringList DialogResponder::OpenFiles(const FileDialogRequest& request)
+QStringList DialogResponder::OpenFiles(const FileDialogRequest& request, qint32& chosenFilter)
 {
     Requests.append(request);
     if (m_Opens.isEmpty()) {
         ADD_FAILURE() << "Unexpected open dialog: " << request.title.toStdString();
         return {};
     }
-    return m_Opens.takeFirst();
+    const auto next = m_Opens.takeFirst();
+    if (next.second > 0)
+        chosenFilter = next.second;
+    return next.first;
 }
 
-QString DialogResponder::SaveFile(const FileDialogRequest& request)
+QString DialogResponder::SaveFile(const FileDialogRequest& request, qint32& chosenFilter)
 {
     Requests.append(request);
     if (m_Saves.isEmpty()) {
         ADD_FAILURE() << "Unexpected save dialog: " << request.title.toStdString();
         return {};
     }
-    return m_Saves.takeFirst();
+    const auto next = m_Saves.takeFirst();
+    if (next.second > 0)
+        chosenFilter = next.second;
+    return next.first;
+}
+
+bool DesktopResponder::OpenWithDefaultProgram(const QString& pathOrUrl)
+{
+    Opened.append(pathOrUrl);
+    for (qsizetype i = 0; i < m_Queue.size(); ++i) {
+        if (m_Queue[i].first == pathOrUrl) {
+            const bool accepted = m_Queue[i].second;
+            m_Queue.removeAt(i);
+            return accepted;
+        }
+    }
+    ADD_FAILURE() << "Unexpected open with the desktop's program: " << pathOrUrl.toStdString();
+    return false;
 }
 
 void InstallStrictResponders()
@@ -67,6 +87,7 @@ void InstallStrictResponders()
     auto dialogs = std::make_shared<DialogResponder>();
     SetInputBoxService(dialogs);
     SetFileDialogService(dialogs);
+    SetDesktopService(std::make_shared<DesktopResponder>());
 }
 
 } // namespace sorvala::test

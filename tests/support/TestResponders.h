@@ -45,17 +45,31 @@ private:
 class DialogResponder : public IInputBoxService, public IFileDialogService {
 public:
     void ExpectInput(const QString& answer, bool ok = true) { m_Inputs.append({answer, ok}); }
-    void ExpectOpen(const QStringList& files) { m_Opens.append(files); }
-    void ExpectSave(const QString& file) { m_Saves.append(file); }
+    // chosenFilter: the filter the user ends on (0 keeps the preselected one).
+    void ExpectOpen(const QStringList& files, qint32 chosenFilter = 0) { m_Opens.append({files, chosenFilter}); }
+    void ExpectSave(const QString& file, qint32 chosenFilter = 0) { m_Saves.append({file, chosenFilter}); }
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer) override;
-    QStringList OpenFiles(const FileDialogRequest& request) override;
-    QString SaveFile(const FileDialogRequest& request) override;
+    QStringList OpenFiles(const FileDialogRequest& request, qint32& chosenFilter) override;
+    QString SaveFile(const FileDialogRequest& request, qint32& chosenFilter) override;
     QList<FileDialogRequest> Requests;
 
 private:
     QList<QPair<QString, bool>> m_Inputs;
-    QList<QStringList> m_Opens;
-    QStringList m_Saves;
+    QList<QPair<QStringList, qint32>> m_Opens;
+    QList<QPair<QString, qint32>> m_Saves;
+};
+
+// Opening files and addresses with the desktop's programs: answered from a queue
+// of (path or address, accepted) and recorded; an unexpected open fails the test.
+class DesktopResponder : public IDesktopService {
+public:
+    void ExpectOpen(const QString& pathOrUrl, bool accepted = true) { m_Queue.append({pathOrUrl, accepted}); }
+    bool OpenWithDefaultProgram(const QString& pathOrUrl) override;
+    QStringList Opened;
+    qsizetype Pending() const { return m_Queue.size(); }
+
+private:
+    QList<QPair<QString, bool>> m_Queue;
 };
 
 // Installs the strict defaults: every box or dialog without an expectation fails.

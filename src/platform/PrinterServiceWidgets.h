@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/IPrinterService.h"
+
+#include <memory>
+
+class QPrinter;
+
+namespace sorvala {
+
+// The system's printers as the print system lists them.
+class PrinterServiceWidgets : public IPrinterService {
+public:
+    QList<PrinterEntry> Printers() const override;
+    QString DefaultPrinterName() const override;
+};
+
+// Registers the system's printers as the printer service.
+void InstallWidgetPrinterService();
+
+// A printer object for the entry: the named system printer, or for the PDF
+// printer one that writes a PDF file (its output file is the caller's to set).
+std::unique_ptr<QPrinter> CreatePrinter(const PrinterEntry& entry);
+
+} // namespace sorvala
