@@ -12,8 +12,8 @@
 // the pen, each point a 2 mm circle filled through the brush and outlined by a
 // 0.3 mm pen, all inside a canvas pass. PageBareQPainter draws the same shapes
 // with bare QPainter calls onto an image of the same size: the baseline.
-// The FirstRun forms run once each as the first work of the process; for cold
-// figures run each alone, e.g. --benchmark_filter=PageFirstRun/2.
+// A page takes seconds, so one iteration is timed: run one form alone for the
+// first drawing of a fresh process, e.g. --benchmark_filter=PageThroughPrimitives/dpr:2.
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/ICanvasView.h"
@@ -284,22 +284,6 @@ void PageBareQPainter(benchmark::State& state)
     state.counters["markers"] = kGraphs * kSeries * kPoints;
 }
 BENCHMARK(PageBareQPainter)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-void PageFirstRun(benchmark::State& state)
-{
-    for (auto _ : state) {
-        Fixture f(static_cast<double>(state.range(0)));
-        DrawPage(f);
-    }
-}
-BENCHMARK(PageFirstRun)->ArgName("dpr")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BareFirstRun(benchmark::State& state)
-{
-    for (auto _ : state)
-        BarePage(static_cast<double>(state.range(0)));
-}
-BENCHMARK(BareFirstRun)->ArgName("dpr")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -247,6 +247,8 @@ float ctrlGCanvas::PictureHeightMM() const
 
 void ctrlGCanvas::ClearPicture()
 {
+    if (!m_PageImage.isNull())
+        m_SpareBuffer = std::move(m_PageImage);
     m_PageImage = QImage();
     m_Feedback.clear();
     RepaintRegion(QRect());
@@ -357,10 +359,16 @@ bool ctrlGCanvas::GDIOpen(qint32 tSendTo, QString& tFileName, qint32& tImageWidt
     if (tSendTo == kTargetScreen || tSendTo == kTargetScreenNoFeedback) {
         const double dpr = Dpr();
         const QSizeF size = m_PictureRect.size();
-        // A picture of no size still gets a pixel to draw into.
-        m_BackBuffer = QImage(std::max(1, static_cast<int>(std::ceil(size.width() * dpr))),
-                              std::max(1, static_cast<int>(std::ceil(size.height() * dpr))),
-                              QImage::Format_ARGB32_Premultiplied);
+        // A picture of no size still gets a pixel to draw into. The page image
+        // before last is drawn over again when it still fits: fresh memory costs
+        // more than the pass itself.
+        const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width() * dpr))),
+                           std::max(1, static_cast<int>(std::ceil(size.height() * dpr))));
+        if (m_SpareBuffer.size() == pixels)
+            m_BackBuffer = std::move(m_SpareBuffer);
+        else
+            m_BackBuffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_SpareBuffer = QImage();
         m_BackBuffer.setDevicePixelRatio(dpr);
         m_BackBuffer.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
         m_BackBuffer.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
@@ -494,6 +502,7 @@ bool ctrlGCanvas::EndPrint(qint32 tSendTo)
     case kTargetScreen:
     case kTargetScreenNoFeedback:
         if (!m_BackBuffer.isNull()) {
+            m_SpareBuffer = std::move(m_PageImage);
             m_PageImage = std::move(m_BackBuffer);
             m_BackBuffer = QImage();
             m_Feedback.clear();

@@ -258,6 +258,7 @@ private:
     float m_CurrentScaleFactor = 0.0f;
     QImage m_BackBuffer;
     QImage m_PageImage;
+    QImage m_SpareBuffer;
     QImage m_ExportImage;
     bool m_LastPrintEnded = false;
 

@@ -4,6 +4,7 @@
 namespace sorvala {
 
 class KeyedGrid;
+class ctrlGCanvasWidget;
 
 // The program's main window.
 class frmMain : public QMainWindow {
@@ -25,12 +26,15 @@ public:
     // is set; the index overview has no grid in this window yet.
     void PopulateIndexOverview(bool fileOverview, bool indexOverview);
     KeyedGrid* FileOverviewGrid() const { return m_FileOverview; }
+    // The page canvas of the current data-group object.
+    ctrlGCanvasWidget* GCanvas() const { return m_GCanvas; }
 
 signals:
     void StatusPanelTextChanged(const QString& text);
 
 private:
     KeyedGrid* m_FileOverview;
+    ctrlGCanvasWidget* m_GCanvas;
 };
 
 } // namespace sorvala

@@ -425,10 +425,13 @@ TEST(ctrlGCanvas, WorldTransformPlacesPagePoints)
         // A new pass starts opaque white, whatever the last one drew.
         ASSERT_TRUE(RunPass(canvas, ctrlGCanvas::kTargetScreen, 0, 0, 1,
                             [](DrawingContext& dc) { dc.Painter().fillRect(QRectF(0, 0, 500, 500), Qt::black); }));
-        ASSERT_TRUE(RunPass(canvas, ctrlGCanvas::kTargetScreen, 0, 0, 1, NoDrawing));
-        const QImage& clean = canvas.picBox();
-        for (QPoint p : {QPoint(0, 0), QPoint(100, 100), QPoint(clean.width() - 1, clean.height() - 1)})
-            EXPECT_EQ(clean.pixel(p), 0xFFFFFFFFu);
+        // Twice: the second pass draws into the buffer the black page was in.
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(RunPass(canvas, ctrlGCanvas::kTargetScreen, 0, 0, 1, NoDrawing));
+            const QImage& clean = canvas.picBox();
+            for (QPoint p : {QPoint(0, 0), QPoint(100, 100), QPoint(clean.width() - 1, clean.height() - 1)})
+                EXPECT_EQ(clean.pixel(p), 0xFFFFFFFFu);
+        }
     }
 }
 
