@@ -54,7 +54,9 @@ void clsApplication::PaperDimenstionsSet(qint32& index)
         index = 0;
     if (index > PaperDimensionCount() - 1)
         index = PaperDimensionCount() - 1;
-    Opts().Display_PaperTypeIndex(index);
+    // The settings file is written only when the stored index changes (not at every start).
+    if (Opts().Display_PaperTypeIndex() != index)
+        Opts().Display_PaperTypeIndex(index);
     m_PaperCurrent = index;
 }
 

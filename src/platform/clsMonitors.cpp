@@ -53,7 +53,7 @@ clsMonitor::clsMonitor(const ScreenFacts& facts, qint32 handle, qint32 index)
 {
 }
 
-bool clsMonitor::CentreForm(QWindow& form, qint32& width, qint32& height) const
+QRect clsMonitor::CentredRect(qint32& width, qint32& height) const
 {
     const double tx = TwipsPerPixelX();
     const double ty = TwipsPerPixelY();
@@ -61,17 +61,24 @@ bool clsMonitor::CentreForm(QWindow& form, qint32& width, qint32& height) const
         width = roundHalfEven(WorkWidth() * tx);
     if (height / ty > WorkHeight())
         height = roundHalfEven(WorkHeight() * ty);
-    // A maximised or full-screen window cannot be moved: its placement stands.
-    if (form.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        return true;
     const qint32 w = roundHalfEven(width / tx);
     const qint32 h = roundHalfEven(height / ty);
     // Centred within the work area, so a side task bar never covers the window.
     const qint32 left = roundHalfEven(WorkLeft() + (WorkWidth() - width / tx) / 2.0);
     const qint32 top = roundHalfEven(WorkTop() + (WorkHeight() - height / ty) / 2.0);
+    return QRect(left, top, w, h);
+}
+
+bool clsMonitor::CentreForm(QWindow& form, qint32& width, qint32& height) const
+{
+    const QRect outer = CentredRect(width, height);
+    // A maximised or full-screen window cannot be moved: its placement stands.
+    if (form.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return true;
     const QMargins frame = form.frameMargins();
-    form.setGeometry(QRect(left + frame.left(), top + frame.top(), std::max(1, w - frame.left() - frame.right()),
-                           std::max(1, h - frame.top() - frame.bottom())));
+    form.setGeometry(QRect(outer.x() + frame.left(), outer.y() + frame.top(),
+                           std::max(1, outer.width() - frame.left() - frame.right()),
+                           std::max(1, outer.height() - frame.top() - frame.bottom())));
     return true;
 }
 
@@ -128,7 +135,11 @@ std::shared_ptr<clsMonitor> clsMonitors::MonitorForPoint(qint32 x, qint32 y) con
 
 std::shared_ptr<clsMonitor> clsMonitors::MonitorForWindow(const QWindow& window) const
 {
-    const QRect frame = window.frameGeometry();
+    return MonitorForRect(window.frameGeometry());
+}
+
+std::shared_ptr<clsMonitor> clsMonitors::MonitorForRect(const QRect& frame) const
+{
     if (auto m = MonitorForPoint(frame.center().x(), frame.center().y()))
         return GetMonitorFromName(m->Name());
     // Its centre is off every screen: the monitor it overlaps most.

@@ -55,6 +55,9 @@ public:
     // centres it within the work area. A maximised or full-screen window keeps
     // the place the window system gave it. Always true.
     bool CentreForm(QWindow& form, qint32& width, qint32& height) const;
+    // Where CentreForm puts a window of that size: its outer rectangle in pixels
+    // (width and height reduced as CentreForm reduces them).
+    QRect CentredRect(qint32& width, qint32& height) const;
 
 private:
     ScreenFacts m_Facts;
@@ -80,6 +83,8 @@ public:
     // The listed monitor that shows the window (the one holding its centre, else
     // the one it overlaps most); the first monitor for a window on none.
     std::shared_ptr<clsMonitor> MonitorForWindow(const QWindow& window) const;
+    // The same for a window's outer rectangle.
+    std::shared_ptr<clsMonitor> MonitorForRect(const QRect& frame) const;
     qint32 VirtualScreenLeft() const;
     qint32 VirtualScreenTop() const;
     qint32 VirtualScreenWidth() const;

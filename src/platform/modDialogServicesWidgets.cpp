@@ -105,7 +105,14 @@ void prepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
 
 qint32 selectedFilterIndex(const QFileDialog& dlg, qint32 fallback)
 {
-    const qsizetype at = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
+    const QStringList filters = dlg.nameFilters();
+    const QString selected = dlg.selectedNameFilter();
+    qsizetype at = filters.indexOf(selected);
+    // With the patterns hidden the dialog may answer with the shown text only.
+    for (qsizetype i = 0; at < 0 && !selected.isEmpty() && i < filters.size(); ++i) {
+        if (filters.at(i).startsWith(selected))
+            at = i;
+    }
     return at >= 0 ? static_cast<qint32>(at + 1) : fallback;
 }
 
