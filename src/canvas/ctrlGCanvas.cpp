@@ -19,7 +19,7 @@
 #include "platform/IPrinterService.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +37,12 @@ QRectF NormalisedRect(float x1, float y1, float x2, float y2)
     return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
 }
 } // namespace
+
+size_t CanvasFeedbackShapeHash::operator()(const CanvasFeedbackShape& shape) const
+{
+    return qHashMulti(0, static_cast<int>(shape.ShapeKind), shape.X1, shape.Y1, shape.X2, shape.Y2, shape.WidthPx,
+                      shape.Dotted);
+}
 
 ctrlGCanvas::ctrlGCanvas(QObject* parent) : QObject(parent) {}
 
@@ -251,6 +257,7 @@ void ctrlGCanvas::ClearPicture()
         m_SpareBuffer = std::move(m_PageImage);
     m_PageImage = QImage();
     m_Feedback.clear();
+    m_FeedbackIndex.clear();
     RepaintRegion(QRect());
 }
 
@@ -506,6 +513,7 @@ bool ctrlGCanvas::EndPrint(qint32 tSendTo)
             m_PageImage = std::move(m_BackBuffer);
             m_BackBuffer = QImage();
             m_Feedback.clear();
+            m_FeedbackIndex.clear();
             RepaintRegion(QRect());
         }
         break;
@@ -624,11 +632,21 @@ void ctrlGCanvas::RepaintRegion(const QRect& region)
 
 void ctrlGCanvas::ToggleFeedback(const CanvasFeedbackShape& shape)
 {
-    const auto found = std::find(m_Feedback.begin(), m_Feedback.end(), shape);
-    if (found != m_Feedback.end())
-        m_Feedback.erase(found);
-    else
+    // A selection of thousands of points toggles thousands of handles: found by hash.
+    const auto found = m_FeedbackIndex.find(shape);
+    if (found != m_FeedbackIndex.end()) {
+        const size_t index = found->second;
+        m_FeedbackIndex.erase(found);
+        if (index + 1 != m_Feedback.size()) {
+            m_Feedback[index] = m_Feedback.back();
+            if (m_Feedback[index].Toggles())
+                m_FeedbackIndex[m_Feedback[index]] = index;
+        }
+        m_Feedback.pop_back();
+    } else {
+        m_FeedbackIndex.emplace(shape, m_Feedback.size());
         m_Feedback.push_back(shape);
+    }
     RepaintRegion(FeedbackBounds(shape));
 }
 
@@ -646,6 +664,7 @@ void ctrlGCanvas::ClearFeedback()
     for (const CanvasFeedbackShape& shape : m_Feedback)
         bounds = bounds.united(FeedbackBounds(shape));
     m_Feedback.clear();
+    m_FeedbackIndex.clear();
     RepaintRegion(bounds);
 }
 

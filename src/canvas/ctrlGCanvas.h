@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -44,6 +45,10 @@ struct CanvasFeedbackShape {
 
     bool Toggles() const { return ShapeKind != Circle && ShapeKind != ArrowLine; }
     bool operator==(const CanvasFeedbackShape& other) const = default;
+};
+
+struct CanvasFeedbackShapeHash {
+    size_t operator()(const CanvasFeedbackShape& shape) const;
 };
 
 // The page canvas: shows one page of the session in page millimetres and runs
@@ -264,6 +269,8 @@ private:
 
     // the picture and the panel
     std::vector<CanvasFeedbackShape> m_Feedback;
+    // Where each self-cancelling shape stands in m_Feedback.
+    std::unordered_map<CanvasFeedbackShape, size_t, CanvasFeedbackShapeHash> m_FeedbackIndex;
     bool m_MessageShown = false;
     QString m_MessageText;
     QImage m_MessageBackground;

@@ -652,6 +652,18 @@ TEST(ctrlGCanvas, FeedbackOverAWhitePage)
     canvas.DrawHandle(70, 50, false, 1.0f);
     EXPECT_EQ(Shown(canvas), blank);
 
+    // Many handles taken off in another order than drawn, a circle among them.
+    for (int i = 0; i < 40; ++i)
+        canvas.DrawHandle(10.0f + 5 * (i % 20), 100.0f + 10 * (i / 20), i % 3 == 0, 1.0f);
+    canvas.DrawHandle_Circle(200, 200, false, 3.0f);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = pass; i < 40; i += 2)
+            canvas.DrawHandle(10.0f + 5 * (i % 20), 100.0f + 10 * (i / 20), i % 3 == 0, 1.0f);
+    ASSERT_EQ(canvas.FeedbackShapes().size(), 1u);
+    EXPECT_EQ(canvas.FeedbackShapes().front().ShapeKind, CanvasFeedbackShape::Circle);
+    canvas.ClearFeedback();
+    EXPECT_EQ(Shown(canvas), blank);
+
     // Circles stay when drawn again.
     canvas.DrawHandle_Circle(100, 40, false, 3.0f);
     canvas.DrawHandle_Circle(100, 40, true, 3.0f);
