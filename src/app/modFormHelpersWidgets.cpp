@@ -4,11 +4,8 @@
 #include "foundation/modDesktopApi.h"
 #include "foundation/modDesktopApiWidgets.h"
 #include "foundation/modGeneralWidgets.h"
-#include "platform/clsMonitors.h"
-#include "platform/clsRegistry.h"
 
 #include <QComboBox>
-#include <QWindow>
 #include <QWidget>
 
 #include <cmath>
@@ -39,48 +36,6 @@ void SafeSetFocus(QWidget* control)
     if (!control || !control->isVisible() || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
         return;
     control->setFocus(Qt::OtherFocusReason);
-}
-
-void WindowLoadPosition(QWidget& form, const QString& suffix)
-{
-    const double tx = TwipsPerPixelX();
-    const double ty = TwipsPerPixelY();
-    const QRect outer = form.frameGeometry();
-    clsRegistry::WindowValues current;
-    current.Width = static_cast<qint32>(std::nearbyint(outer.width() * tx));
-    current.Height = static_cast<qint32>(std::nearbyint(outer.height() * ty));
-    clsRegistry::WindowValues values = App().Registry().WindowLoadPosition(form.objectName(), suffix, current);
-    clsMonitors& monitors = App().Monitors();
-    // A stored index from a damaged store or a lost monitor stays in the list.
-    values.Monitor = monitors.ClampIndex(values.Monitor);
-    if (values.State == 2) {
-        // Maximised where the window system puts it; the stored size is not applied.
-        form.setWindowState(Qt::WindowMaximized);
-        return;
-    }
-    form.setWindowState(Qt::WindowNoState);
-    const auto monitor = monitors.Monitor(values.Monitor);
-    if (!monitor)
-        return;
-    const QRect rect = monitor->CentredRect(values.Width, values.Height);
-    const QSize frame = form.frameGeometry().size() - form.geometry().size();
-    form.resize(std::max(1, rect.width() - frame.width()), std::max(1, rect.height() - frame.height()));
-    form.move(rect.topLeft());
-}
-
-void WindowSavePosition(QWidget& form, const QString& suffix)
-{
-    clsRegistry::WindowValues values;
-    const Qt::WindowStates states = form.windowState();
-    values.State = (states & Qt::WindowMinimized) ? 1 : (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2 : 0;
-    const QRect outer = form.frameGeometry();
-    const auto monitor = App().Monitors().MonitorForRect(outer);
-    values.Monitor = monitor ? std::max(0, monitor->MonitorIndex()) : 0;
-    // A maximised window's normal size is what it returns to.
-    const QRect normal = values.State == 0 ? outer : form.normalGeometry();
-    values.Width = static_cast<qint32>(std::nearbyint(normal.width() * TwipsPerPixelX()));
-    values.Height = static_cast<qint32>(std::nearbyint(normal.height() * TwipsPerPixelY()));
-    App().Registry().WindowSavePosition(form.objectName(), suffix, values);
 }
 
 void PopulateCmb_PaperDimensions(QComboBox& combo, qint32 selectIndex)

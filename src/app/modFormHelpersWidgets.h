@@ -2,7 +2,6 @@
 #include <QtGlobal>
 
 class QComboBox;
-class QString;
 class QWidget;
 
 namespace sorvala {
@@ -15,12 +14,6 @@ void CalcFormClientArea(const QWidget& form, bool includeMenu, qint32& left, qin
 void FitControlToForm(const QWidget& form, QWidget& control, bool includeMenu, qint32 margin);
 // Gives the control the keyboard focus when it can take it; never fails.
 void SafeSetFocus(QWidget* control);
-
-// A form's saved place through the application's registry and monitors, the
-// window key being the form's object name ("_" and the suffix when given): the
-// load before the form is shown, the save when it closes.
-void WindowLoadPosition(QWidget& form, const QString& suffix);
-void WindowSavePosition(QWidget& form, const QString& suffix);
 
 // Fills the combo box with the paper names (blanks trimmed, the index as item
 // data), selecting selectIndex, else the first entry.

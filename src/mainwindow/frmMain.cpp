@@ -7,6 +7,10 @@
 #include "foundation/MlStringModule.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServices.h"
+#include "platform/clsMonitors.h"
+#include "platform/modWindowPositionWidgets.h"
+
+#include <QCloseEvent>
 
 #include <QLabel>
 #include <QStatusBar>
@@ -43,7 +47,18 @@ void frmMain::FormInit()
 
 void frmMain::FormShow()
 {
+    // The window comes back as the user left it, once, before it first shows.
+    if (!m_PositionRestored) {
+        m_PositionRestored = true;
+        LoadWindowPosition(App().Registry(), App().Monitors(), *this);
+    }
     show();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    SaveWindowPosition(App().Registry(), App().Monitors(), *this);
+    QMainWindow::closeEvent(event);
 }
 
 void frmMain::SetStatusPanelText(const QString& text)

@@ -32,9 +32,14 @@ public:
 signals:
     void StatusPanelTextChanged(const QString& text);
 
+protected:
+    // Closing stores the window's state and normal size for the next start.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     KeyedGrid* m_FileOverview;
     ctrlGCanvasWidget* m_GCanvas;
+    bool m_PositionRestored = false;
 };
 
 } // namespace sorvala

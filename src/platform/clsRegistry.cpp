@@ -22,14 +22,25 @@ QSettings store()
                      QStringLiteral("Sorvala"));
 }
 
+// The settings store has no unnamed value: a key's default value is kept as "@".
+const QString kUnnamedValue = QStringLiteral("@");
+// Types live in a subgroup of their key; an empty key holds only a mark.
+const QString kTypeGroup = QStringLiteral(".type");
+const QString kKeyMark = QStringLiteral(".key");
+
+QString StoredName(const QString& name)
+{
+    return name.isEmpty() ? kUnnamedValue : name;
+}
+
 QString TypeKey(const QString& path, const QString& name)
 {
-    return clsRegistry::Group(path) + QStringLiteral("/.type/") + name;
+    return clsRegistry::Group(path) + QLatin1Char('/') + kTypeGroup + QLatin1Char('/') + StoredName(name);
 }
 
 QString ValueKey(const QString& path, const QString& name)
 {
-    return clsRegistry::Group(path) + QLatin1Char('/') + name;
+    return clsRegistry::Group(path) + QLatin1Char('/') + StoredName(name);
 }
 } // namespace
 
@@ -56,12 +67,78 @@ QVariant clsRegistry::StoredValue(const QString& path, const QString& name)
     return s.value(ValueKey(path, name));
 }
 
-void clsRegistry::Store(const QString& path, const QString& name, qint32 type, const QVariant& value)
+bool clsRegistry::Store(const QString& path, const QString& name, qint32 type, const QVariant& value)
 {
     QSettings s = store();
     s.setValue(ValueKey(path, name), value);
     s.setValue(TypeKey(path, name), type);
     s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool clsRegistry::StoredKeyExists(const QString& path)
+{
+    QSettings s = store();
+    s.beginGroup(Group(path));
+    return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
+}
+
+bool clsRegistry::StoreKey(const QString& path)
+{
+    if (StoredKeyExists(path))
+        return true;
+    QSettings s = store();
+    s.setValue(Group(path) + QLatin1Char('/') + kKeyMark, true);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool clsRegistry::RemoveStoredKey(const QString& path)
+{
+    if (!StoredKeyExists(path))
+        return false;
+    QSettings s = store();
+    s.remove(Group(path));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+bool clsRegistry::RemoveStoredValue(const QString& path, const QString& name)
+{
+    QSettings s = store();
+    if (!s.contains(ValueKey(path, name)))
+        return false;
+    s.remove(ValueKey(path, name));
+    s.remove(TypeKey(path, name));
+    // The key stays when its last value goes.
+    s.beginGroup(Group(path));
+    if (s.childKeys().isEmpty() && s.childGroups().isEmpty())
+        s.setValue(kKeyMark, true);
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QStringList clsRegistry::StoredValueNames(const QString& path)
+{
+    QSettings s = store();
+    s.beginGroup(Group(path));
+    QStringList names;
+    for (const QString& key : s.childKeys()) {
+        if (key == kKeyMark)
+            continue;
+        names.append(key == kUnnamedValue ? QString() : key);
+    }
+    return names;
+}
+
+QStringList clsRegistry::StoredSubkeyNames(const QString& path)
+{
+    QSettings s = store();
+    s.beginGroup(Group(path));
+    QStringList names = s.childGroups();
+    names.removeAll(kTypeGroup);
+    return names;
 }
 
 QString clsRegistry::WindowSettingsKey()
@@ -190,22 +267,17 @@ void clsRegistry::WriteBinarySingle(quint32, const QString& path, const QString&
 
 void clsRegistry::RemoveValue(quint32, const QString& path, const QString& name)
 {
-    QSettings s = store();
-    s.remove(ValueKey(path, name));
-    s.remove(TypeKey(path, name));
-    s.sync();
+    RemoveStoredValue(path, name);
 }
 
 void clsRegistry::RemoveKey(quint32, const QString& path)
 {
-    QSettings s = store();
-    s.remove(Group(path));
-    s.sync();
+    RemoveStoredKey(path);
 }
 
-void clsRegistry::EnsureKey(quint32, const QString&)
+void clsRegistry::EnsureKey(quint32, const QString& path)
 {
-    // Groups exist through their values: nothing to create ahead.
+    StoreKey(path);
 }
 
 } // namespace sorvala

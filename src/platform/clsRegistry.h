@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWindow;
@@ -66,8 +67,20 @@ public:
     // (0 when the value is missing) and the value.
     static qint32 StoredType(const QString& path, const QString& name);
     static QVariant StoredValue(const QString& path, const QString& name);
-    static void Store(const QString& path, const QString& name, qint32 type, const QVariant& value);
+    // Stores the value with its type; false when the store could not be written.
+    static bool Store(const QString& path, const QString& name, qint32 type, const QVariant& value);
     static QString Group(const QString& path);
+    // Keys exist through their values and subkeys, or through a mark that
+    // StoreKey leaves in an empty one.
+    static bool StoredKeyExists(const QString& path);
+    static bool StoreKey(const QString& path);
+    // Removes the key with its values and subkeys; false when it did not exist.
+    static bool RemoveStoredKey(const QString& path);
+    // Removes one value; false when it did not exist.
+    static bool RemoveStoredValue(const QString& path, const QString& name);
+    // The key's value names (the unnamed value as the empty text) and subkey names.
+    static QStringList StoredValueNames(const QString& path);
+    static QStringList StoredSubkeyNames(const QString& path);
 };
 
 } // namespace sorvala

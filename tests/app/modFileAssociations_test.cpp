@@ -28,31 +28,46 @@ private:
 };
 } // namespace
 
-TEST(FileAssociations, WritesBothFilesOnceAndTheMimeDatabaseKnowsTheTypes)
+TEST(FileAssociations, WritesBothTypesOnceAndTheDesktopKnowsThem)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ScopedDataHome home(dir.path());
     const QString exe = QStringLiteral("/opt/my apps/sorvala");
-    EXPECT_EQ(RegisterFileAssociations(exe), 2);
-    const QByteArray desktop = ReadAll(dir.filePath(QStringLiteral("applications/sorvala4.desktop")));
-    EXPECT_TRUE(desktop.contains("Exec=\"/opt/my apps/sorvala\" %F\n")) << desktop.toStdString();
-    const QString package = dir.filePath(QStringLiteral("mime/packages/sorvala4.xml"));
-    ASSERT_TRUE(QFileInfo::exists(package));
-    const QDateTime written = QFileInfo(package).lastModified();
-    EXPECT_EQ(RegisterFileAssociations(exe), 0); // a second start leaves both untouched
-    EXPECT_EQ(QFileInfo(package).lastModified(), written);
+    EXPECT_EQ(RegisterFileAssociations(exe), 4);
+    const QStringList desktopFiles{dir.filePath(QStringLiteral("applications/sorvala4-datafile.desktop")),
+                                   dir.filePath(QStringLiteral("applications/sorvala4-sessionfile.desktop"))};
+    const QStringList packages{dir.filePath(QStringLiteral("mime/packages/sorvala4-datafile.xml")),
+                               dir.filePath(QStringLiteral("mime/packages/sorvala4-sessionfile.xml"))};
+    const char* mimeTypes[] = {"MimeType=application/x-sorvala4-datafile;\n",
+                               "MimeType=application/x-sorvala4-sessionfile;\n"};
+    QList<QDateTime> written;
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(desktopFiles[i].toStdString());
+        const QByteArray desktop = ReadAll(desktopFiles[i]);
+        EXPECT_TRUE(desktop.contains("Exec=\"/opt/my apps/sorvala\" %F\n")) << desktop.toStdString();
+        EXPECT_TRUE(desktop.contains(mimeTypes[i]));
+        EXPECT_FALSE(desktop.contains("Actions=")); // no print, add or new verb
+        ASSERT_TRUE(QFileInfo::exists(packages[i]));
+        written << QFileInfo(packages[i]).lastModified() << QFileInfo(desktopFiles[i]).lastModified();
+        const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validate.isEmpty()) {
+            QProcess process;
+            process.start(validate, {desktopFiles[i]});
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+        }
+    }
+    EXPECT_EQ(RegisterFileAssociations(exe), 0); // a second start leaves every file untouched
+    EXPECT_EQ((QList<QDateTime>{QFileInfo(packages[0]).lastModified(), QFileInfo(desktopFiles[0]).lastModified(),
+                                QFileInfo(packages[1]).lastModified(), QFileInfo(desktopFiles[1]).lastModified()}),
+              written);
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         const QByteArray globs = ReadAll(dir.filePath(QStringLiteral("mime/globs2")));
         EXPECT_TRUE(globs.contains("application/x-sorvala4-datafile:*.tzb")) << globs.toStdString();
         EXPECT_TRUE(globs.contains("application/x-sorvala4-sessionfile:*.sv4")) << globs.toStdString();
-    }
-    const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validate.isEmpty()) {
-        QProcess process;
-        process.start(validate, {dir.filePath(QStringLiteral("applications/sorvala4.desktop"))});
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+        const QByteArray type = ReadAll(dir.filePath(QStringLiteral("mime/application/x-sorvala4-datafile.xml")));
+        EXPECT_TRUE(type.contains("Tressel Data File")) << type.toStdString();
     }
 }
 

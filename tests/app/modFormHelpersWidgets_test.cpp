@@ -3,6 +3,8 @@
 #include "foundation/modDesktopApi.h"
 #include "foundation/modDesktopApiWidgets.h"
 #include "platform/IPrinterService.h"
+#include "platform/clsMonitors.h"
+#include "platform/modWindowPositionWidgets.h"
 #include "support/FakeScreens.h"
 #include "support/ScopedSettingsFolder.h"
 
@@ -93,14 +95,14 @@ TEST(modFormHelpersWidgets, FormsComeBackCentredOnTheirMonitor)
         QWidget form;
         form.setObjectName(QStringLiteral("frmVariables"));
         form.setGeometry(c.saved);
-        WindowSavePosition(form, QString::fromLatin1(c.suffix));
+        SaveWindowPosition(App().Registry(), App().Monitors(), form, QString::fromLatin1(c.suffix));
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix);
         QWidget form;
         form.setObjectName(QStringLiteral("frmVariables"));
         form.setGeometry(0, 0, 50, 50);
-        WindowLoadPosition(form, QString::fromLatin1(c.suffix));
+        LoadWindowPosition(App().Registry(), App().Monitors(), form, QString::fromLatin1(c.suffix));
         EXPECT_EQ(form.frameGeometry(), c.restored);
     }
 }
