@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libxlsxwriter-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  xvfb xauth libxml2-utils python3 python3-numpy python3-openpyxl
+  xvfb xauth libxml2-utils poppler-utils python3 python3-numpy python3-openpyxl
   desktop-file-utils shared-mime-info
   locales
 )

@@ -77,6 +77,11 @@ clsApplication& App()
     return *appObject();
 }
 
+bool AppExists()
+{
+    return appObject() != nullptr;
+}
+
 void ReleaseApp()
 {
     appObject().reset();

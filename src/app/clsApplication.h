@@ -254,6 +254,8 @@ private:
 
 // The process-wide application object; created on first use.
 clsApplication& App();
+// Whether the application object exists (without making one).
+bool AppExists();
 // Releases the application object (the next App() creates a fresh one).
 void ReleaseApp();
 

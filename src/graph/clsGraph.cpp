@@ -1,5 +1,7 @@
 #include "graph/clsGraph.h"
 
+#include "canvas/IPageObject.h"
+
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
 #include "app/modBrintelDebugLogger.h"
@@ -143,6 +145,8 @@ void clsGraph::Master_ClearSession()
     m_OwnerDataGroupObject = nullptr;
     m_GCanvas = nullptr;
     m_ParameterPoints.reset();
+    m_SelectedObjects.clear();
+    m_PageObjects.clear();
     if (m_GraphSetup) {
         m_GraphSetup->Master_ClearSession();
         m_GraphSetup.reset();

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace sorvala {
 
 class IGraphDataGroup;
+class IPageObject;
 class clsAreaSg;
 class clsDataFile;
 class clsDataFileList;
@@ -135,6 +137,12 @@ public:
     // The user's series order; null until first needed.
     std::shared_ptr<clsStringList> PreferredSereisOrder() const { return m_PreferredSereisOrder; }
     void PreferredSereisOrder(std::shared_ptr<clsStringList> value) { m_PreferredSereisOrder = std::move(value); }
+    // The labels, tables and lines placed on the graph, in drawing order (the
+    // last lies on top), and the objects selected on the page canvas.
+    std::vector<std::shared_ptr<IPageObject>>& PageObjects() { return m_PageObjects; }
+    const std::vector<std::shared_ptr<IPageObject>>& PageObjects() const { return m_PageObjects; }
+    std::vector<std::shared_ptr<IPageObject>>& SelectedObjects() { return m_SelectedObjects; }
+    const std::vector<std::shared_ptr<IPageObject>>& SelectedObjects() const { return m_SelectedObjects; }
 
     // --- kind and identity
     // 1 line graph, 2 bar graph. Setting it applies the options' stored style of
@@ -467,6 +475,8 @@ private:
     std::unique_ptr<clsSeriesList> m_SeriesList;
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
+    std::vector<std::shared_ptr<IPageObject>> m_PageObjects;
+    std::vector<std::shared_ptr<IPageObject>> m_SelectedObjects;
     std::shared_ptr<clsStringList> m_LabelList;
     // The automatic axis titles of the last recalculation: each title once
     // (letter case ignored) with the units it was last met with.

@@ -2,6 +2,7 @@
 
 #include "app/clsApplication.h"
 #include "app/modGlobalsWidgets.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "platform/KeyedGrid.h"
@@ -24,7 +25,7 @@ QLabel* firstPanel(const QMainWindow& window)
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent), m_FileOverview(new KeyedGrid(this))
+    : QMainWindow(parent), m_FileOverview(new KeyedGrid(this)), m_GCanvas(new ctrlGCanvasWidget(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     resize(1024, 720);
@@ -35,6 +36,9 @@ frmMain::frmMain(QWidget* parent)
     bar->addWidget(panel, 1);
     m_FileOverview->setObjectName(QStringLiteral("grdFileOverview"));
     setCentralWidget(m_FileOverview);
+    // Shown once the window shows a data-group object's page.
+    m_GCanvas->setObjectName(QStringLiteral("GCanvas"));
+    m_GCanvas->hide();
 }
 
 void frmMain::FormInit()

@@ -4,6 +4,7 @@
 namespace sorvala {
 
 class KeyedGrid;
+class ctrlGCanvasWidget;
 
 // The program's main window.
 class frmMain : public QMainWindow {
@@ -25,6 +26,8 @@ public:
     // is set; the index overview has no grid in this window yet.
     void PopulateIndexOverview(bool fileOverview, bool indexOverview);
     KeyedGrid* FileOverviewGrid() const { return m_FileOverview; }
+    // The page canvas of the current data-group object.
+    ctrlGCanvasWidget* GCanvas() const { return m_GCanvas; }
 
 signals:
     void StatusPanelTextChanged(const QString& text);
@@ -34,8 +37,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_PositionRestored = false;
     KeyedGrid* m_FileOverview;
+    ctrlGCanvasWidget* m_GCanvas;
+    bool m_PositionRestored = false;
 };
 
 } // namespace sorvala

@@ -1,4 +1,5 @@
 #include "platform/IPrinterService.h"
+#include "platform/IPrintJob.h"
 
 namespace sorvala {
 
@@ -9,6 +10,11 @@ std::shared_ptr<IPrinterService>& service()
     return s;
 }
 } // namespace
+
+std::unique_ptr<IPrintJob> IPrinterService::StartPrintJob(const PrinterEntry&, const QString&, QSizeF, qint32)
+{
+    return nullptr;
+}
 
 void SetPrinterService(std::shared_ptr<IPrinterService> s)
 {

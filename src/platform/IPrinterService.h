@@ -1,9 +1,12 @@
 #pragma once
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
 namespace sorvala {
+
+class IPrintJob;
 
 // A printer the program can print through, known by its device name.
 struct PrinterEntry {
@@ -19,6 +22,11 @@ public:
     virtual QList<PrinterEntry> Printers() const = 0;
     // "" when the system names no default printer.
     virtual QString DefaultPrinterName() const = 0;
+    // Starts a document of one page on the printer (paper in millimetres, either
+    // order; orientation 1 portrait, 2 landscape). Null when the printer cannot
+    // print or the user cancelled.
+    virtual std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry& printer, const QString& documentName,
+                                                     QSizeF paperMM, qint32 orientation);
 };
 
 void SetPrinterService(std::shared_ptr<IPrinterService> service);

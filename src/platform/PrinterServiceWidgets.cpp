@@ -1,5 +1,9 @@
 #include "platform/PrinterServiceWidgets.h"
 
+#include "platform/IPrintJob.h"
+#include "platform/modDialogServices.h"
+
+#include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -16,6 +20,29 @@ QList<PrinterEntry> PrinterServiceWidgets::Printers() const
 QString PrinterServiceWidgets::DefaultPrinterName() const
 {
     return QPrinterInfo::defaultPrinterName();
+}
+
+std::unique_ptr<IPrintJob> PrinterServiceWidgets::StartPrintJob(const PrinterEntry& printer,
+                                                                const QString& documentName, QSizeF paperMM,
+                                                                qint32 orientation)
+{
+    if (printer.PrintsToFile) {
+        FileDialogRequest request;
+        request.filter = QStringLiteral("PDF (*.pdf)");
+        request.fileName = documentName;
+        request.defaultSuffix = QStringLiteral("pdf");
+        const QString fileName = ShowSaveFileDialog(request);
+        return StartPdfPrintJob(fileName, documentName, paperMM, orientation);
+    }
+    std::unique_ptr<QPrinter> device = CreatePrinter(printer);
+    if (!device->isValid())
+        return nullptr;
+    device->setDocName(documentName);
+    device->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    auto job = std::make_unique<PagedDevicePrintJob>(std::move(device));
+    if (!job->Painter())
+        return nullptr;
+    return job;
 }
 
 void InstallWidgetPrinterService()

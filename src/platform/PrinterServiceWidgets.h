@@ -12,6 +12,10 @@ class PrinterServiceWidgets : public IPrinterService {
 public:
     QList<PrinterEntry> Printers() const override;
     QString DefaultPrinterName() const override;
+    // A system printer prints through the print system; the PDF printer asks
+    // where to write its file.
+    std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry& printer, const QString& documentName,
+                                             QSizeF paperMM, qint32 orientation) override;
 };
 
 // Registers the system's printers as the printer service.

@@ -1,0 +1,302 @@
+// The page canvas on an A4 landscape picture of 1600 x 1131 logical pixels, at
+// device-pixel ratio 1 and 2 (the argument is the ratio).
+//
+// DragFrame: one feedback change as a drag makes it (a label outline and eight
+// handles taken off, then drawn 1 mm further on), followed by the paint routine
+// the widget calls for the region that changed; the page holds 12 graphs. The
+// page is never drawn again.
+// EmptyPass: StartPrint(0) ... EndPrint(0) drawing nothing: the canvas's own share
+// of a redraw (back buffer, clearing, hand-over as the page image).
+// PageThroughPrimitives: the full redraw of 12 graphs x 20 series x 500 points,
+// each graph a frame and a plot-area fill, each series a 0.6 mm polyline through
+// the pen, each point a 2 mm circle filled through the brush and outlined by a
+// 0.3 mm pen, all inside a canvas pass. PageBareQPainter draws the same shapes
+// with bare QPainter calls onto an image of the same size: the baseline.
+// A page takes seconds, so one iteration is timed: run one form alone for the
+// first drawing of a fresh process, e.g. --benchmark_filter=PageThroughPrimitives/dpr:2.
+#include "app/clsApplication.h"
+#include "canvas/DrawingContext.h"
+#include "canvas/ICanvasView.h"
+#include "canvas/clsAreaSg.h"
+#include "canvas/clsGDIBrush.h"
+#include "canvas/clsGDIPen.h"
+#include "canvas/ctrlGCanvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+using namespace sorvala;
+
+namespace {
+
+constexpr int kGraphs = 12;
+constexpr int kSeries = 20;
+constexpr int kPoints = 500;
+
+class BenchView : public ICanvasView, public ICanvasEditBox {
+public:
+    explicit BenchView(double dpr) : m_Dpr(dpr) {}
+    QSizeF ControlSize() const override { return {1600, 1131}; }
+    double LogicalDpi() const override { return 96.0; }
+    double DevicePixelRatio() const override { return m_Dpr; }
+    double ScrollBarWidth() const override { return 16.0; }
+    void PlacePicture(const QRectF&) override {}
+    void PlacePanel(const QRectF&) override {}
+    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
+    void ShowPanel(bool, const QImage&, const QString&) override {}
+    void RepaintPicture(const QRect& region) override
+    {
+        Dirty = region.isEmpty() ? QRect(0, 0, 1600, 1131) : Dirty.united(region);
+    }
+    QPoint PictureToGlobal(const QPointF& p) const override { return p.toPoint(); }
+    void SetCursorKind(qint32) override {}
+    ICanvasEditBox& EditBox() override { return *this; }
+    void Place(float, float, float, float) override {}
+    float Left() const override { return 0; }
+    float Top() const override { return 0; }
+    float Width() const override { return 0; }
+    float Height() const override { return 0; }
+    float FontSize() const override { return 0; }
+    void FontSize(float) override {}
+    QString Text() const override { return {}; }
+    void Text(const QString&) override {}
+    bool Shown() const override { return false; }
+    void Shown(bool) override {}
+    void SetFocus() override {}
+    QRect Dirty;
+
+private:
+    double m_Dpr;
+};
+
+struct Graph {
+    QRectF frame;
+    QRectF plot;
+    std::vector<QList<PointF>> series;
+};
+
+// Four across, three down on the 297 x 210 mm page.
+const std::vector<Graph>& Page()
+{
+    static const std::vector<Graph> graphs = [] {
+        std::vector<Graph> result;
+        for (int g = 0; g < kGraphs; ++g) {
+            Graph graph;
+            const double left = 4 + (g % 4) * 73.0;
+            const double top = 4 + (g / 4) * 68.0;
+            graph.frame = QRectF(left, top, 70, 65);
+            graph.plot = graph.frame.adjusted(10, 6, -3, -10);
+            for (int s = 0; s < kSeries; ++s) {
+                QList<PointF> points;
+                points.reserve(kPoints);
+                for (int i = 0; i < kPoints; ++i) {
+                    const double t = static_cast<double>(i) / (kPoints - 1);
+                    const double v = 0.5 + 0.4 * std::sin(6.28 * t * (1 + s % 5) + s) * (0.3 + 0.7 * s / kSeries);
+                    points.append(PointF{static_cast<float>(graph.plot.left() + t * graph.plot.width()),
+                                         static_cast<float>(graph.plot.bottom() - v * graph.plot.height())});
+                }
+                graph.series.push_back(std::move(points));
+            }
+            result.push_back(std::move(graph));
+        }
+        return result;
+    }();
+    return graphs;
+}
+
+struct Drawing {
+    clsGDIPen frame, line, outline;
+    clsGDIBrush plotFill, pointFill;
+    Drawing()
+    {
+        frame.PenWidth(0.3f);
+        line.PenWidth(0.6f);
+        outline.PenWidth(0.3f);
+        plotFill.BrushMode(0);
+        plotFill.ColourIndex(0, 47);
+        pointFill.BrushMode(0);
+    }
+};
+
+void DrawThroughPrimitives(const DrawingContext& dc, Drawing& d)
+{
+    for (const Graph& g : Page()) {
+        d.plotFill.DrawRectangle(dc, clsAreaSg(g.plot.left(), g.plot.top(), g.plot.width(), g.plot.height()));
+        d.frame.DrawRectangle(dc, clsAreaSg(g.frame.left(), g.frame.top(), g.frame.width(), g.frame.height()));
+        for (int s = 0; s < kSeries; ++s) {
+            const QList<PointF>& points = g.series[s];
+            d.line.ColourIndex(s);
+            d.line.DrawLines(dc, points, 0, kPoints, false);
+            d.pointFill.ColourIndex(0, s);
+            d.pointFill.ColourIndex(1, s);
+            d.outline.ColourIndex(s);
+            for (const PointF& p : points) {
+                const clsAreaSg marker(p.X - 1.0f, p.Y - 1.0f, 2.0f, 2.0f);
+                d.pointFill.DrawEllipse(dc, marker);
+                d.outline.DrawEllipse(dc, marker);
+            }
+        }
+    }
+}
+
+QColor SeriesColour(int s)
+{
+    return QColor::fromHsv((s * 37) % 360, 200, 200);
+}
+
+void DrawBare(QPainter& p)
+{
+    for (const Graph& g : Page()) {
+        p.fillRect(g.plot, Qt::white);
+        p.setPen(QPen(Qt::black, 0.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(g.frame);
+        for (int s = 0; s < kSeries; ++s) {
+            const QList<PointF>& points = g.series[s];
+            QPolygonF line;
+            line.reserve(kPoints);
+            for (const PointF& pt : points)
+                line.append(pt.ToQPointF());
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(SeriesColour(s), 0.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawPolyline(line);
+            p.setPen(QPen(SeriesColour(s), 0.3));
+            p.setBrush(SeriesColour(s));
+            for (const PointF& pt : points) {
+                const QRectF marker(pt.X - 1.0, pt.Y - 1.0, 2.0, 2.0);
+                QPainterPath fill;
+                fill.addEllipse(marker);
+                p.fillPath(fill, SeriesColour(s));
+                p.drawEllipse(marker);
+            }
+        }
+    }
+}
+
+struct Fixture {
+    explicit Fixture(double dpr) : view(dpr)
+    {
+        canvas.SetView(&view);
+        canvas.ForceAspect(false);
+    }
+    template <typename Body>
+    void Pass(Body body)
+    {
+        clsAreaSg page;
+        DrawingContext* dc = nullptr;
+        QString name;
+        qint32 width = 0;
+        canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width);
+        canvas.GDISetWorldTransforms(0, 0, page.Width() / 297.0f);
+        body(*dc);
+        canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+    }
+    BenchView view;
+    ctrlGCanvas canvas;
+};
+
+void DrawPage(Fixture& f)
+{
+    Drawing d;
+    f.Pass([&d](DrawingContext& dc) { DrawThroughPrimitives(dc, d); });
+}
+
+void BarePage(double dpr)
+{
+    QImage image(static_cast<int>(1600 * dpr), static_cast<int>(1131 * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double perMM = 96.0 / 25.4;
+    const double scale = 1600.0 / perMM / 297.0;
+    p.setWorldTransform(QTransform::fromScale(scale * perMM, scale * perMM));
+    DrawBare(p);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// The label's outline and its eight handles, as a label draws them while dragged.
+void LabelFeedback(ctrlGCanvas& canvas, float dx)
+{
+    const clsAreaSg label(60 + dx, 40, 50, 20);
+    canvas.DrawAreaEx(label, 1, true, false);
+    clsAreaSg s;
+    s.SetScreenFromPage(label, canvas);
+    for (float x : {s.Left(), s.MiddleX(), s.Right()})
+        for (float y : {s.Top(), s.MiddleY(), s.Bottom()})
+            if (x != s.MiddleX() || y != s.MiddleY())
+                canvas.DrawHandle(x, y, true, 0.6f);
+}
+
+void DragFrame(benchmark::State& state)
+{
+    const double dpr = static_cast<double>(state.range(0));
+    Fixture f(dpr);
+    DrawPage(f);
+    QImage window(static_cast<int>(1600 * dpr), static_cast<int>(1131 * dpr), QImage::Format_ARGB32_Premultiplied);
+    window.setDevicePixelRatio(dpr);
+    float dx = 0;
+    LabelFeedback(f.canvas, dx);
+    for (auto _ : state) {
+        f.view.Dirty = QRect();
+        LabelFeedback(f.canvas, dx); // off again
+        dx = dx >= 100 ? 0 : dx + 1;
+        LabelFeedback(f.canvas, dx);
+        QPainter painter(&window);
+        f.canvas.PaintPicture(painter, f.view.Dirty);
+        painter.end();
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    state.counters["shapes"] = static_cast<double>(f.canvas.FeedbackShapes().size());
+}
+BENCHMARK(DragFrame)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void EmptyPass(benchmark::State& state)
+{
+    Fixture f(static_cast<double>(state.range(0)));
+    for (auto _ : state)
+        f.Pass([](DrawingContext&) {});
+}
+BENCHMARK(EmptyPass)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void PageThroughPrimitives(benchmark::State& state)
+{
+    Fixture f(static_cast<double>(state.range(0)));
+    for (auto _ : state)
+        DrawPage(f);
+    state.counters["markers"] = kGraphs * kSeries * kPoints;
+}
+BENCHMARK(PageThroughPrimitives)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void PageBareQPainter(benchmark::State& state)
+{
+    const double dpr = static_cast<double>(state.range(0));
+    for (auto _ : state)
+        BarePage(dpr);
+    state.counters["markers"] = kGraphs * kSeries * kPoints;
+}
+BENCHMARK(PageBareQPainter)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    App();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}

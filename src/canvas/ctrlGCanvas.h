@@ -1,0 +1,320 @@
+#pragma once
+#include "canvas/IPageScreenConverter.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace sorvala {
+
+class clsAreaSg;
+class clsGraph;
+class DrawingContext;
+class ICanvasDataGroupObject;
+class ICanvasView;
+class IPageObject;
+class IPrintJob;
+
+// One feedback shape over the page, in millimetres of the drawing picture. Lines
+// run from (X1, Y1) to (X2, Y2); areas and handles span that rectangle.
+struct CanvasFeedbackShape {
+    enum Kind : quint8 {
+        AreaOutline,  // grey outline; drawing it again removes it
+        AreaFilled,   // grey at half opacity; drawing it again removes it
+        HandleFilled, // black square with a white edge; toggles
+        HandleHollow, // black square outline with a white edge; toggles
+        InvertLine,   // black line with a white edge; toggles
+        Circle,       // black circle two pixels wide; stays until a clear
+        ArrowLine,    // grey line; stays until a clear
+    };
+    Kind ShapeKind = AreaOutline;
+    float X1 = 0.0f;
+    float Y1 = 0.0f;
+    float X2 = 0.0f;
+    float Y2 = 0.0f;
+    qint32 WidthPx = 1;
+    bool Dotted = false;
+
+    bool Toggles() const { return ShapeKind != Circle && ShapeKind != ArrowLine; }
+    bool operator==(const CanvasFeedbackShape& other) const = default;
+};
+
+struct CanvasFeedbackShapeHash {
+    size_t operator()(const CanvasFeedbackShape& shape) const;
+};
+
+// The page canvas: shows one page of the session in page millimetres and runs
+// the drawing pass in which page objects draw onto the screen picture, a printer
+// or an off-screen image. A screen pass draws into a back buffer that becomes
+// the page image when the pass ends; painting only copies that image and draws
+// the feedback shapes over it, so feedback never costs a redraw of the page.
+//
+// The canvas sizes the drawing picture from the paper (aspect, centring, fit to
+// width with a vertical scroll bar) in logical pixels of its view; the picture's
+// millimetres are logical pixels x 25.4 / logical DPI.
+class ctrlGCanvas : public QObject, public IPageScreenConverter {
+    Q_OBJECT
+public:
+    // Drawing targets of a pass.
+    static constexpr qint32 kTargetScreen = 0;
+    static constexpr qint32 kTargetPrinter = 2;
+    static constexpr qint32 kTargetScreenNoFeedback = 3;
+    static constexpr qint32 kTargetImage = 4;
+    static constexpr qint32 kImageWidthMin = 1000;
+    static constexpr qint32 kImageWidthMax = 6000;
+    // Data-group object kinds that keep their graph linked.
+    static constexpr qint32 kObjectGraph = 1;
+    static constexpr qint32 kObjectIndexList = 5;
+
+    explicit ctrlGCanvas(QObject* parent = nullptr);
+    ~ctrlGCanvas() override;
+    ctrlGCanvas(const ctrlGCanvas&) = delete;
+    ctrlGCanvas& operator=(const ctrlGCanvas&) = delete;
+
+    // The window that shows the canvas (not owned); null while hosted alone.
+    void SetView(ICanvasView* view);
+    ICanvasView* View() const { return m_View; }
+
+    // --- link and session
+    // Releases the shown object, the graph, the edit label and the series point.
+    void Master_ClearSession();
+    // Links the shown object. With an object and no graph the caller's graph
+    // receives the object's; the canvas keeps the graph only for graph and
+    // index-list objects.
+    void LinkDataGroupObject(std::shared_ptr<ICanvasDataGroupObject> tDGO, std::shared_ptr<clsGraph>& tGraph);
+    std::shared_ptr<ICanvasDataGroupObject> DataGroupObject() const { return m_DataGroupObject; }
+    std::shared_ptr<clsGraph> Graph() const { return m_Graph; }
+
+    // --- message panel
+    // A non-empty text shows the panel over the picture with the default line
+    // graph's background; an empty text hides it.
+    void ShowMsg(const QString& tMsg);
+    bool MessageShown() const { return m_MessageShown; }
+    QString MessageText() const { return m_MessageText; }
+    const QImage& MessageBackground() const { return m_MessageBackground; }
+
+    // --- sizing
+    // Sizes and places the picture (and panel and bar); raises PictureResized
+    // when asked to. Always false.
+    bool ResizePictureBox(bool tRaiseEvents);
+    // A size change of the control.
+    void Resize();
+    qint32 Orientation() const { return m_Orientation; }
+    void Orientation(qint32 value);
+    bool ForceAspect() const { return m_ForceAspect; }
+    void ForceAspect(bool value);
+    bool ForceFitToWidth() const { return m_ForceFitToWidth; }
+    void ForceFitToWidth(bool value);
+    // The scroll bar's position changed: the picture moves, nothing is redrawn.
+    void ScrollBarChanged(qint32 value);
+    float ScrollOffsetY() const { return m_ScrollOffsetY; }
+    // Where the picture, the bar and its range now are (logical pixels).
+    QRectF PictureRect() const { return m_PictureRect; }
+    QRectF ScrollBarRect() const { return m_ScrollBarRect; }
+    bool ScrollBarShown() const { return m_ScrollBarShown; }
+    qint32 ScrollBarMaximum() const { return m_ScrollBarMax; }
+    qint32 ScrollBarValue() const { return m_ScrollBarValue; }
+    // The picture's inner size in its millimetres.
+    float PictureWidthMM() const;
+    float PictureHeightMM() const;
+
+    // --- the picture
+    // The page image (the picture's background) and the feedback shapes over it.
+    const QImage& picBox() const { return m_PageImage; }
+    // Erases the page image and the feedback.
+    void ClearPicture();
+    // What the widget paints: the page image and the feedback over it, in
+    // logical pixels of the picture; exposed limits the work (empty: all).
+    void PaintPicture(QPainter& painter, const QRect& exposed = QRect()) const;
+    const std::vector<CanvasFeedbackShape>& FeedbackShapes() const { return m_Feedback; }
+
+    // --- the drawing pass
+    // Opens a pass on the target. tFileName "-1" becomes the program's name;
+    // tImageWidthPx is clamped for the image target. On success tPageDims gets
+    // the target's rectangle in millimetres, the graph rectangle is copied in and
+    // rGraphics is the pass's drawing context, cleared to opaque white. False for
+    // an unknown target, a pass already open or a target that cannot open.
+    bool StartPrint(qint32 tSendTo, clsAreaSg& tPageDims, const clsAreaSg& tGraphDims, DrawingContext*& rGraphics,
+                    QString& tFileName, qint32& tImageWidthPx);
+    // A page point (x, y) lands at ((x + tXMM) * scale, (y + tYMM) * scale)
+    // millimetres of the target. False (nothing changes) outside a pass.
+    bool GDISetWorldTransforms(float tXMM, float tYMM, float tScaleFactor);
+    float CurrentScaleFactor() const { return m_CurrentScaleFactor; }
+    float OffsetX() const;
+    float OffsetY() const;
+    // Closes the pass and finishes its target. Always false.
+    bool EndPrint(qint32 tSendTo);
+    bool GDIOpen(qint32 tSendTo, QString& tFileName, qint32& tImageWidthPx);
+    // Ends the painting of an open pass. Always false.
+    bool GDIClose();
+    bool GraphicsOpen() const { return m_GraphicsOpen; }
+    DrawingContext* hGraphics() const { return m_hGraphics.get(); }
+    // The image of the last image pass, handed over and released here.
+    QImage TakeExportImage();
+    bool HasExportImage() const { return !m_ExportImage.isNull(); }
+    // True when the last printer pass ended with the document handed on.
+    bool LastPrintEnded() const { return m_LastPrintEnded; }
+
+    // --- coordinate spaces
+    void Convert_Page_Graph(float tXPage, float tYPage, float& rXGraph, float& rYGraph, bool tPrimaryY) const;
+    void Convert_Graph_Page(float tXGraph, float tYGraph, float& rXPage, float& rYPage, bool tPrimaryY) const;
+    void Convert_Graph_Screen(float tXGraph, float tYGraph, float& rXScreen, float& rYScreen, bool tPrimaryY) const;
+    void Convert_Screen_Page(float tXScreen, float tYScreen, float& rXPage, float& rYPage) const;
+    void Convert_Page_Screen(float tXPage, float tYPage, float& rXScreen, float& rYScreen) const override;
+    // The rectangles themselves (made empty on first use).
+    clsAreaSg& PageDims();
+    clsAreaSg& GraphDims();
+
+    // --- feedback over the page
+    void DrawArea(const clsAreaSg& tAreaScreen, qint32 tWidth, bool tDotted, bool tFilled);
+    void DrawAreaEx(const clsAreaSg& area, qint32 tWidth, bool tDotted, bool tFilled);
+    void DrawHandle(float tXScreen, float tYScreen, bool tMoveable, float tSize);
+    void DrawHandleEx(float x, float y, bool tMoveable, float tSize);
+    void DrawHandle_Circle(float tXScreen, float tYScreen, bool tMoveable, float tSize);
+    void DrawLine(float tXPage1, float tYPage1, float tXPage2, float tYPage2);
+    // Clears all feedback, then draws one grey line.
+    void DrawArrow(float tXPage1, float tYPage1, float tXPage2, float tYPage2);
+    // Removes every feedback shape.
+    void ClearFeedback();
+
+    // --- state shared with the mouse, menu and editing handlers
+    bool TrackMouseEnterLeave() const { return m_TrackMouseEnterLeave; }
+    void TrackMouseEnterLeave(bool value) { m_TrackMouseEnterLeave = value; }
+    bool MouseInside() const { return m_MouseInside; }
+    bool MouseDisabled() const { return m_MouseDisabled; }
+    void MouseDisabled(bool value) { m_MouseDisabled = value; }
+    bool HideLblInfo() const { return m_HideLblInfo; }
+    void HideLblInfo(bool value) { m_HideLblInfo = value; }
+    qint32 LastMouseDownObjectType() const { return m_LastMouseDownObjectType; }
+    void LastMouseDownObjectType(qint32 value) { m_LastMouseDownObjectType = value; }
+    float LastMouseXPage() const { return m_LastMouseXPage; }
+    float LastMouseYPage() const { return m_LastMouseYPage; }
+    float LastMouseXGraph() const { return m_LastMouseXGraph; }
+    float LastMouseYGraph() const { return m_LastMouseYGraph; }
+    float LastMouseDownXScreen() const { return m_LastMouseDownXScreen; }
+    float LastMouseDownYScreen() const { return m_LastMouseDownYScreen; }
+    qint16 LastMouseDownButton() const { return m_LastMouseDownButton; }
+    qint16 LastMouseDownShift() const { return m_LastMouseDownShift; }
+    qint32 MouseState() const { return m_MouseState; }
+    qint32 CursorKind() const { return m_CursorKind; }
+    qint32 DragHandle() const { return m_DragHandle; }
+    std::shared_ptr<IPageObject> EditLabel() const { return m_EditLabel; }
+    std::shared_ptr<IPageObject> SeriesPoint() const { return m_SeriesPoint; }
+    qint32 SeriesPointIndex() const { return m_SeriesPointIndex; }
+    QString ToolTipText() const { return m_ToolTipText; }
+
+    // Writes the canvas's state to the debug log.
+    void DebugPrint() const;
+
+signals:
+    void PictureResized();
+    void MouseEnter();
+    void MouseLeave();
+    void MouseScroll(qint32& notches, qint32& shift);
+    void MouseMove(qint16 button, qint16 shift, float x, float y);
+    void MouseDown(qint16 button, qint16 shift, float x, float y);
+    void MouseUp(qint16 button, qint16 shift, float x, float y);
+    void MouseDblClick();
+
+private:
+    double Dpi() const;
+    double Dpr() const;
+    double PixelsPerMM() const { return Dpi() / 25.4; }
+    QSizeF ControlSize() const;
+    void PlaceChildren();
+    void ToggleFeedback(const CanvasFeedbackShape& shape);
+    void AddFeedback(const CanvasFeedbackShape& shape);
+    QRect FeedbackBounds(const CanvasFeedbackShape& shape) const;
+    void RepaintRegion(const QRect& region);
+    void ReleasePass();
+
+    ICanvasView* m_View = nullptr;
+
+    // sizing
+    qint32 m_Orientation = 2;
+    bool m_ForceAspect = true;
+    bool m_ForceFitToWidth = false;
+    float m_ScrollOffsetY = 0.0f;
+    QRectF m_PictureRect;
+    QRectF m_ScrollBarRect;
+    bool m_ScrollBarShown = false;
+    qint32 m_ScrollBarMax = 0;
+    qint32 m_ScrollBarValue = 0;
+
+    // the pass
+    qint32 m_GdiplusToken = 0;
+    qint32 m_PassCount = 0;
+    std::unique_ptr<DrawingContext> m_hGraphics;
+    std::unique_ptr<QPainter> m_Painter;
+    std::unique_ptr<IPrintJob> m_PrintJob;
+    qint32 m_PassTarget = -1;
+    QTransform m_BaseTransform;
+    bool m_GraphicsOpen = false;
+    std::shared_ptr<clsAreaSg> m_PageDims;
+    std::shared_ptr<clsAreaSg> m_GraphDims;
+    float m_CurrentScaleFactor = 0.0f;
+    QImage m_BackBuffer;
+    QImage m_PageImage;
+    QImage m_SpareBuffer;
+    QImage m_ExportImage;
+    bool m_LastPrintEnded = false;
+
+    // the picture and the panel
+    std::vector<CanvasFeedbackShape> m_Feedback;
+    // Where each self-cancelling shape stands in m_Feedback.
+    std::unordered_map<CanvasFeedbackShape, size_t, CanvasFeedbackShapeHash> m_FeedbackIndex;
+    bool m_MessageShown = false;
+    QString m_MessageText;
+    QImage m_MessageBackground;
+
+    // links
+    std::shared_ptr<ICanvasDataGroupObject> m_DataGroupObject;
+    std::shared_ptr<clsGraph> m_Graph;
+
+    // mouse, selection and editing state
+    bool m_TrackMouseEnterLeave = true;
+    bool m_MouseInside = false;
+    bool m_MouseDisabled = false;
+    qint32 m_HoverObjectType = 0;
+    qint32 m_HoverIndex1 = 0;
+    qint32 m_HoverIndex2 = 0;
+    qint32 m_HoverIndex3 = 0;
+    qint32 m_LastMouseDownObjectType = 0;
+    qint32 m_MouseDownIndex1 = 0;
+    qint32 m_MouseDownIndex2 = 0;
+    qint32 m_MouseDownIndex3 = 0;
+    qint32 m_DragHandle = 0;
+    qint32 m_MouseState = 0;
+    std::shared_ptr<IPageObject> m_SeriesPoint;
+    qint32 m_SeriesPointIndex = 0;
+    qint32 m_CursorKind = 0;
+    float m_LastMouseXPage = 0.0f;
+    float m_LastMouseYPage = 0.0f;
+    float m_LastMouseXGraph = 0.0f;
+    float m_LastMouseYGraph = 0.0f;
+    float m_LastMouseDownXScreen = 0.0f;
+    float m_LastMouseDownYScreen = 0.0f;
+    qint16 m_LastMouseDownButton = 0;
+    qint16 m_LastMouseDownShift = 0;
+    std::shared_ptr<IPageObject> m_EditLabel;
+    float m_EditMinWidth = 0.0f;
+    float m_EditMinHeight = 0.0f;
+    QString m_ToolTipText;
+    bool m_HideLblInfo = false;
+};
+
+// The resize handle of the page object under (x, y) in the canvas's picture
+// millimetres: its page rectangle's corners and middles, within less than 0.7.
+// False with handle 0 when the object cannot be resized, has no rectangle or no
+// handle is that near.
+bool GetResizeHandleAtPoint(const ctrlGCanvas& canvas, float x, float y, IPageObject& pageObject, qint32& handle);
+
+} // namespace sorvala
