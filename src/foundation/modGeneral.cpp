@@ -328,6 +328,28 @@ bool IsNumericValue(const QVariant& value)
     }
 }
 
+
+qint32 FormatSignificantFigures(const QString& format)
+{
+    if (format.size() != 3 || format[1] != u'S' || format[2] != u'F')
+        return 0;
+    const char16_t digit = format[0].unicode();
+    return digit >= u'1' && digit <= u'6' ? digit - u'0' : 0;
+}
+
+qint32 FormatPatternDecimals(const QString& format)
+{
+    if (format == QLatin1String("0"))
+        return 0;
+    if (format.size() < 3 || !format.startsWith(QLatin1String("0.")))
+        return -1;
+    for (qsizetype i = 2; i < format.size(); ++i) {
+        if (format[i] != u'0')
+            return -1;
+    }
+    return static_cast<qint32>(format.size() - 2);
+}
+
 double Log10(double x)
 {
     if (!(x > 0) || std::isinf(x))

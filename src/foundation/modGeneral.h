@@ -72,6 +72,10 @@ QString FormatSigFigs(float value, qint32 figures, const QString& units = QStrin
 // Decimals for a number of significant figures; a non-number comes back as it
 // is, 0 as the integer 0.
 QVariant FormatNumberSmart(const QVariant& value, qint32 figures);
+// Display-format names: n of "nSF" for n from 1 to 6 (exact case), else 0;
+// the decimals of a digit pattern "0" or "0." followed by zeros, else -1.
+qint32 FormatSignificantFigures(const QString& format);
+qint32 FormatPatternDecimals(const QString& format);
 // Decimal logarithm, exact at powers of ten. Throws std::domain_error for x <= 0.
 double Log10(double x);
 

@@ -16,28 +16,7 @@ namespace {
 const QString kTextTag = QStringLiteral("GraphText");
 const QString kFontChild = QStringLiteral("GraphTextFont");
 
-// n of "nSF" for the six significant-figure formats (exact case); else 0.
-qint32 SignificantFigures(const QString& format)
-{
-    if (format.size() != 3 || format[1] != u'S' || format[2] != u'F')
-        return 0;
-    const char16_t digit = format[0].unicode();
-    return digit >= u'1' && digit <= u'6' ? digit - u'0' : 0;
-}
 
-// Decimals of a digit pattern "0" or "0." followed by zeros; -1 for any other.
-qint32 DigitPatternDecimals(const QString& format)
-{
-    if (format == QLatin1String("0"))
-        return 0;
-    if (format.size() < 3 || !format.startsWith(QLatin1String("0.")))
-        return -1;
-    for (qsizetype i = 2; i < format.size(); ++i) {
-        if (format[i] != u'0')
-            return -1;
-    }
-    return static_cast<qint32>(format.size() - 2);
-}
 } // namespace
 
 clsGraphText::clsGraphText() : m_FontGDI(std::make_shared<clsGDIFont>())
@@ -85,13 +64,13 @@ void clsGraphText::FontGDI(std::shared_ptr<clsGDIFont> value)
 
 QString clsGraphText::FormatTextValue(const QString& value, const QString& format)
 {
-    if (const qint32 figures = SignificantFigures(format))
+    if (const qint32 figures = FormatSignificantFigures(format))
         return FormatNumberSmart(QVariant(value), figures).toString();
     if (format == QLatin1String("General Date")) {
         QDateTime date;
         return GeneralDateFromText(value, date) ? GeneralDateText(date) : value;
     }
-    const qint32 decimals = DigitPatternDecimals(format);
+    const qint32 decimals = FormatPatternDecimals(format);
     double number = 0.0;
     if (decimals >= 0 && TextToDouble(value, number))
         return FormatWithDecimals(number, decimals);

@@ -67,28 +67,7 @@ Qt::Alignment QtAlignment(qint32 align)
     }
 }
 
-// n of "nSF" for n from 1 to 6; else 0.
-qint32 SignificantFigures(const QString& format)
-{
-    if (format.size() != 3 || format[1] != u'S' || format[2] != u'F')
-        return 0;
-    const char16_t digit = format[0].unicode();
-    return digit >= u'1' && digit <= u'6' ? digit - u'0' : 0;
-}
 
-// Decimals of a digit pattern "0" or "0." followed by zeros; -1 for any other text.
-qint32 PatternDecimals(const QString& format)
-{
-    if (format == QLatin1String("0"))
-        return 0;
-    if (format.size() < 3 || !format.startsWith(QLatin1String("0.")))
-        return -1;
-    for (qsizetype i = 2; i < format.size(); ++i) {
-        if (format[i] != u'0')
-            return -1;
-    }
-    return static_cast<qint32>(format.size() - 2);
-}
 
 bool IsNumber(const QVariant& value)
 {
@@ -727,9 +706,9 @@ QString KeyedGrid::FormatNumber(const QVariant& value, const QString& format)
 {
     if (!IsNumber(value))
         return value.toString();
-    if (const qint32 figures = SignificantFigures(format); figures > 0)
+    if (const qint32 figures = FormatSignificantFigures(format); figures > 0)
         return FormatSigFigs(value.toFloat(), figures);
-    if (const qint32 decimals = PatternDecimals(format); decimals >= 0)
+    if (const qint32 decimals = FormatPatternDecimals(format); decimals >= 0)
         return FormatWithDecimals(value.toDouble(), decimals);
     switch (value.typeId()) {
     case QMetaType::Float:
