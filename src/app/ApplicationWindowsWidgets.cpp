@@ -36,7 +36,8 @@ void ApplicationWindowsWidgets::SplashStatus(const QString& text)
     LetPendingMessagesRun();
 }
 
-void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
+void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataGroupList>& /*dataGroupList*/,
+                                               const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
 {
     if (!m_Main) {
         m_Main = new frmMain();

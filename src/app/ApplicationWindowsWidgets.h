@@ -18,7 +18,8 @@ public:
     void SplashClose() override;
     void SplashStatus(const QString& text) override;
 
-    void MainWindowInit(const std::shared_ptr<clsDataFileList>& dataFileList) override;
+    void MainWindowInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
+                        const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void SetMainWindowCaption(const QString& caption) override;
     void MainWindowLoadSession(const QString& path) override;
@@ -27,6 +28,8 @@ public:
     void SetStatusPanelText(const QString& text) override;
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>&, bool) override {}
     void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>&) override {}
+    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>&) override {}
+    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>&) override {}
     void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
     void MainWindowMaster_ClearSession() override {}
     void MainWindowBusy(bool busy) override;

@@ -4,10 +4,15 @@
 #include <QString>
 #include <memory>
 
+class QAction;
+
 namespace sorvala {
 
+class IMenuControlArray;
 class clsDataFile;
 class clsDataFileList;
+class clsDataGroup;
+class clsDataGroupList;
 class clsStringList;
 
 // What the application object needs of its windows; the gui library implements it
@@ -25,8 +30,9 @@ public:
     virtual void SplashStatus(const QString& text) = 0;
 
     // --- main window
-    // Binds the main window to the master file list (made on the first call).
-    virtual void MainWindowInit(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
+    // Binds the main window to the master group and file lists (made on the first call).
+    virtual void MainWindowInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
+                                const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void SetMainWindowCaption(const QString& caption) = 0;
     // Loads a session through the application object, with the main window's own
@@ -39,6 +45,13 @@ public:
     virtual void SetStatusPanelText(const QString& text) = 0;
     virtual void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab) = 0;
     virtual void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files) = 0;
+    // A tab for each new data group; the tabs of removed groups go.
+    virtual void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups) = 0;
+    virtual void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups) = 0;
+    // The main window's menu of data groups (its items and the separator before
+    // them); null without a main window.
+    virtual IMenuControlArray* DataGroupMenu() { return nullptr; }
+    virtual QAction* DataGroupMenuSeparator() { return nullptr; }
     virtual void PopulateIndexOverview(bool fileOverview, bool indexOverview) = 0;
     virtual void MainWindowMaster_ClearSession() = 0;
     // The busy pointer over the main window (true) or the default pointer (false).

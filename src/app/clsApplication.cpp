@@ -8,6 +8,10 @@
 #include "app/modGlobals.h"
 #include "datafile/clsDataFileList.h"
 #include "model/clsDataPoint.h"
+#include "graph/IGraphDataGroup.h"
+#include "graph/clsGraph.h"
+#include "model/clsDataGroup.h"
+#include "model/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
 #include "app/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
@@ -113,6 +117,15 @@ std::shared_ptr<clsDataPointList> clsApplication::DataPointList()
     return m_DataPointList;
 }
 
+std::shared_ptr<clsDataGroupList> clsApplication::DataGroupList()
+{
+    if (!m_DataGroupList) {
+        m_DataGroupList = std::make_shared<clsDataGroupList>();
+        m_DataGroupList->IsMaster(true);
+    }
+    return m_DataGroupList;
+}
+
 clsApplicationOptions& clsApplication::Opts()
 {
     if (!m_Options) {
@@ -155,6 +168,7 @@ bool clsApplication::SetupObjects()
     // The master lists, made in this order and then marked as the masters.
     DataFileList();
     DataPointList();
+    DataGroupList();
     m_SessionFileExists = false;
     m_SessionDirty = false;
     return true;
@@ -164,6 +178,7 @@ void clsApplication::ReleaseObjects()
 {
     m_DataFileList.reset();
     m_DataPointList.reset();
+    m_DataGroupList.reset();
     // The stock pens and brushes; the palette no longer reads the options.
     if (m_StockDrawing)
         m_StockDrawing->SetSeriesColourSource({});
@@ -218,7 +233,7 @@ bool clsApplication::Initialise()
     SetSplashStatus(QStringLiteral("Loading Main Form..."));
     if (m_Windows) {
         m_Windows->ImportProgressKeep();
-        m_Windows->MainWindowInit(DataFileList());
+        m_Windows->MainWindowInit(DataGroupList(), DataFileList());
         m_Windows->ImportProgressFormInit(DataFileList());
         if (!m_Windows->ToolTipExists()) {
             m_Windows->ToolTipCreate();
@@ -293,6 +308,7 @@ void clsApplication::DebugPrint_DataFiles(QString& indent)
     for (const auto& file : files->DataFilesCollection())
         DebugLog(indent + QStringLiteral("  ") + file->DFNameFull());
     DataPointList()->DebugPrint_DataFiles(indent);
+    DataGroupList()->DebugPrint_DataFiles(indent);
     indent.truncate(length);
 }
 
@@ -590,6 +606,7 @@ bool clsApplication::ShowLoadFiles(bool /*selectImportedDataGroup*/)
     }
     if (result) {
         SetStatusPanelText(GetLangString(2051, "Files Imported / Removed Successfully"));
+        DataGroupList()->CreateAllColourIndex(Opts().Graph_DefaultSeriesBy(), QString());
     } else {
         if (!message.isEmpty())
             MsgBox(message, vbInformation | vbOKOnly);
@@ -613,8 +630,12 @@ bool clsApplication::ImportRemoveFiles(const std::shared_ptr<clsStringList>& imp
     if (!newFiles.IsEmpty()) {
         KeyedCollection<clsDataPoint> newPoints;
         DataPointList()->Master_ProcessDataFilesAdded(newFiles, newPoints);
-        if (m_Windows)
+        KeyedCollection<clsDataGroup> newGroups;
+        DataGroupList()->Master_ProcessDataPointsAdded(newPoints, newGroups);
+        if (m_Windows) {
+            m_Windows->Process_DataGroupsAdded(newGroups);
             m_Windows->Process_DataFilesAdded(newFiles, false);
+        }
         result = true;
     }
     if (m_Windows)
@@ -647,11 +668,16 @@ bool clsApplication::RemoveFileList(const clsStringList& removeList)
     KeyedCollection<clsDataFile> removed;
     DataFileList()->RemoveFileList(removeList, removed);
     if (!removed.IsEmpty()) {
+        // The groups let go of the points before the point list destroys them.
+        KeyedCollection<clsDataGroup> removedGroups;
+        DataGroupList()->ProcessDataFilesRemoved(removed, removedGroups);
         DataPointList()->ProcessDataFilesRemoved(removed);
         for (const auto& file : removed)
             file->Destroy();
-        if (m_Windows)
+        if (m_Windows) {
+            m_Windows->Process_DataGroupsRemoved(removedGroups);
             m_Windows->Process_DataFilesRemoved(removed);
+        }
     }
     return false;
 }
@@ -777,6 +803,67 @@ void clsApplication::ActivateMainWindow()
         m_Windows->MainWindowActivate();
 }
 
+bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType,
+                                              qint32& graphsAxisUpdated, QString& newAxisType)
+{
+    qint32 analysisType = 0;
+    bool axesChange = false;
+    switch (seriesPointType) {
+    case 1:
+        Opts().SC_ST_DerivedFrom(newDerivedType);
+        analysisType = 33;
+        axesChange = true;
+        break;
+    case 2:
+        Opts().SC_PS_DerivedFrom(newDerivedType);
+        analysisType = 33;
+        break;
+    case 3:
+        Opts().WF_DerivedFrom(newDerivedType);
+        analysisType = 34;
+        axesChange = true;
+        break;
+    default:
+        break;
+    }
+    if (analysisType == 0)
+        return true;
+    struct Axes {
+        qint32 x;
+        qint32 y;
+        qint32 textId;
+        const char* text;
+    };
+    static const Axes kAxes[] = {
+        {16, 17, 2070, "Incipient"},
+        {18, 18, 2069, "Kinematic"},
+        {40, 41, 2069, "Kinematic"},
+    };
+    for (clsGraph* graph : DataGroupList()->GetAll_MainGraphs_Coll()) {
+        if (graph->AnalysisTypeID() != analysisType)
+            continue;
+        if (axesChange) {
+            if (newDerivedType < 0 || newDerivedType > 2)
+                continue;
+            const Axes& axes = kAxes[newDerivedType];
+            if (graph->X1By() == axes.x && graph->YBy() == axes.y)
+                continue;
+            graph->SetX1By(axes.x, QString());
+            graph->SetYBy(axes.y, QString());
+            graph->SetupChanged(3, true);
+            if (IGraphDataGroup* group = graph->DataGroup())
+                group->UpdateAfterDataPointsChange();
+            newAxisType = GetLangString(axes.textId, QString::fromLatin1(axes.text));
+            ++graphsAxisUpdated;
+        } else {
+            graph->SetupChanged(3, true);
+            if (IGraphDataGroup* group = graph->DataGroup())
+                group->UpdateAfterDataPointsChange();
+        }
+    }
+    return true;
+}
+
 void clsApplication::ClearSession()
 {
     if (m_Windows)
@@ -793,11 +880,12 @@ void clsApplication::ClearSession()
         m_Windows->ImportProgressMaster_ClearSession();
         LetPendingMessagesRun();
     }
+    DataGroupList()->Master_ClearSession();
     DataPointList()->Master_ClearSession();
     DataFileList()->Master_ClearSession();
     LetPendingMessagesRun();
     if (m_Windows) {
-        m_Windows->MainWindowInit(DataFileList());
+        m_Windows->MainWindowInit(DataGroupList(), DataFileList());
         m_Windows->ImportProgressFormInit(DataFileList());
     }
     // The emptied session belongs to no file: a later save asks for a name

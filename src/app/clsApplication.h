@@ -16,6 +16,7 @@ namespace sorvala {
 class clsApplicationOptions;
 class clsDataFile;
 class clsDataFileList;
+class clsDataGroupList;
 class clsDataPointList;
 class clsLocaleInformation;
 class clsMRUList;
@@ -59,6 +60,8 @@ public:
     // The master list of the session's data points (one per test step and per
     // equation of every file); made on first use.
     std::shared_ptr<clsDataPointList> DataPointList();
+    // The master list of the session's data groups; made on first use.
+    std::shared_ptr<clsDataGroupList> DataGroupList();
 
     // Every drawing of a graph adds one.
     qint32 PlotCount() const { return m_PlotCount; }
@@ -118,6 +121,13 @@ public:
     bool DDE_ImportFiles(const QString& text);
     // Empties the session and forgets its file.
     void ClearSession();
+    // Stores where shear-test (1), pre-shear (2) or wall-friction (3) points
+    // are derived from and re-derives the matching main graphs; for choices 0
+    // to 2 of types 1 and 3 the graphs move to the incipient or kinematic
+    // axes. `graphsAxisUpdated` is raised by the graphs switched and
+    // `newAxisType` is the axis text of the last switch. Always true.
+    bool SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType, qint32& graphsAxisUpdated,
+                                  QString& newAxisType);
 
     // --- hand-over members that the command line fills
     QString DDE_SessionToLoad() const { return m_DDESessionToLoad; }
@@ -179,6 +189,7 @@ private:
     std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
     std::shared_ptr<clsDataFileList> m_DataFileList;
     std::shared_ptr<clsDataPointList> m_DataPointList;
+    std::shared_ptr<clsDataGroupList> m_DataGroupList;
     std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
     std::unique_ptr<clsRegistry> m_Registry;
     bool m_Initialising = false;

@@ -4,6 +4,7 @@
 #include "app/modGlobals.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFileEquations.h"
+#include "datafile/clsDataFileList.h"
 #include "datafile/clsDataFileModification.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/modAnsiText.h"
@@ -17,7 +18,12 @@
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modUnitsOptions.h"
 #include "foundation/modXML.h"
+#include "graph/clsGraph.h"
+#include "model/clsDataGroup.h"
+#include "model/clsDataGroupList.h"
 #include "model/clsEqn.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
@@ -1060,10 +1066,6 @@ bool clsDataFile::SessionGatedStepsRun() const
 bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
                               qint32& seriesUID, bool huntForSeries, qint32 analysisType) const
 {
-    // Finding the series that shows this file needs the data groups; until
-    // they exist the hunt finds none and a grouped value stays as passed.
-    Q_UNUSED(huntForSeries);
-    Q_UNUSED(analysisType);
     const QString wanted = name.toLower();
     const qint32 style = CurrentUnitsDisplayType();
     for (const auto& eqn : EquationList()) {
@@ -1071,8 +1073,15 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
             continue;
         grouped = eqn->Grouped();
         if (eqn->Grouped()) {
-            if (seriesUID != 0)
+            if (seriesUID != 0) {
                 value = eqn->Result_Sng_Series(seriesUID);
+            } else if (huntForSeries) {
+                std::shared_ptr<clsSeries> series;
+                if (FindSeriesWithDataFile(series, analysisType)) {
+                    seriesUID = series->UIDNumber();
+                    value = eqn->Result_Sng_Series(seriesUID);
+                }
+            }
         } else {
             value = eqn->Result_Sng();
         }
@@ -1081,6 +1090,28 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
         // of whichever series wrote last.
         inError = (eqn->Grouped() && seriesUID != 0) ? eqn->InError_Series(seriesUID) : eqn->InError();
         return true;
+    }
+    return false;
+}
+
+bool clsDataFile::FindSeriesWithDataFile(std::shared_ptr<clsSeries>& series, qint32 analysisType) const
+{
+    series.reset();
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() != analysisType || group->IsUser())
+            continue;
+        const auto files = group->DataFileList();
+        if (!files || files->FileCollection().Item(QString::number(UID())).get() != this)
+            continue;
+        const clsGraph* graph = group->GetMainGraph();
+        if (!graph)
+            continue;
+        for (const auto& candidate : graph->SeriesList().SeriesCollection()) {
+            if (candidate->DataFileList().IndexOf(this) > 0) {
+                series = candidate;
+                return true;
+            }
+        }
     }
     return false;
 }

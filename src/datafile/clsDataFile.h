@@ -23,6 +23,7 @@ class clsDataFileEquations;
 class clsDataFileModification;
 class clsDataSet;
 class clsEqn;
+class clsSeries;
 class clsStringList;
 
 // One test-information record of a data file (id, value, two short texts, a text).
@@ -279,6 +280,10 @@ public:
     // passed. False, changing nothing, when no equation matches.
     bool GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
                      qint32& seriesUID, bool huntForSeries, qint32 analysisType) const;
+    // The first series of an automatic data group's main graph that shows this
+    // file, among the groups of the analysis type that hold the file; false,
+    // with `series` empty, when there is none.
+    bool FindSeriesWithDataFile(std::shared_ptr<clsSeries>& series, qint32 analysisType) const;
     // A step reference of the equation language: "C" and a number is that
     // Conditioning step, any other letter and a number that Test step (by
     // DSTypeNumber). False, with `dataSet` empty, for a step the file lacks or a

@@ -3,6 +3,7 @@
 #include "foundation/KeyedCollection.h"
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
+#include "model/IDataGroupObjectContent.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QString>
@@ -47,7 +48,8 @@ class ctrlGCanvas;
 //   6, 7 error-bar switches; 8 data clusters               15 order-along-X choice
 //   9 colour choice and colour-by-default switch           16 series options
 //   17 bar percentages; 18 bar colour scheme               19 axis options
-class clsGraph : public IGraphDefaultStyle, public ITextLookupGraph, public LiveCounted<clsGraph> {
+class clsGraph : public IGraphDefaultStyle, public ITextLookupGraph, public IDataGroupObjectContent,
+                 public LiveCounted<clsGraph> {
 public:
     static constexpr const char* ClassName = "clsGraph";
     static constexpr qint32 kSetupChangedCount = 20;
@@ -66,12 +68,12 @@ public:
               ctrlGCanvas* gCanvas);
     // Breaks every link and releases the owned objects before the session is
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
-    void Master_ClearSession();
+    void Master_ClearSession() override;
     // The removed data files leave the series (emptied series go, the bar groups
     // are rebuilt; flag 0 is raised and the points and axis titles are
     // recalculated when a series lost points) and, in data mode 2, the graph's
     // own parameter points. True when a series changed.
-    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files) override;
 
     // While a graph is restored from a session the loader sets this: writes to the
     // change flags are ignored and setting the draw type applies no stored style.
@@ -146,7 +148,7 @@ public:
     void GraphIsManual(bool value) { m_GraphIsManual = value; }
     const QString& GraphName() const { return m_GraphName; }
     void GraphName(const QString& value) { m_GraphName = value; }
-    const QString& TabCaption() const { return m_GraphName; }
+    QString TabCaption() const override { return m_GraphName; }
     qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
     // A graph still without a type takes the type of its first typed series.
     void TakeAnalysisTypeFromSeries(qint32 value)

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/IApplicationWindows.h"
+#include "app/clsMRUList.h"
 #include "datafile/clsDataFile.h"
+#include "model/clsDataGroup.h"
 #include "foundation/clsStringList.h"
 
 #include <QStringList>
@@ -33,9 +35,9 @@ public:
         if (splashVisible)
             record(QStringLiteral("Status ") + text);
     }
-    void MainWindowInit(const std::shared_ptr<clsDataFileList>& list) override
+    void MainWindowInit(const std::shared_ptr<clsDataGroupList>& groups, const std::shared_ptr<clsDataFileList>& list) override
     {
-        record((list ? QStringLiteral("MainWindowInit") : QStringLiteral("MainWindowInit without list")));
+        record((groups && list ? QStringLiteral("MainWindowInit") : QStringLiteral("MainWindowInit without list")));
     }
     void MainWindowShow(const std::shared_ptr<clsDataFileList>&) override { record("MainWindowShow"); }
     void SetMainWindowCaption(const QString& caption) override { record(QStringLiteral("Caption ") + caption); }
@@ -55,6 +57,17 @@ public:
     {
         record(QStringLiteral("Process_DataFilesRemoved %1").arg(files.Count()));
     }
+    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups) override
+    {
+        record(QStringLiteral("Process_DataGroupsAdded %1").arg(groups.Count()));
+    }
+    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups) override
+    {
+        record(QStringLiteral("Process_DataGroupsRemoved %1").arg(groups.Count()));
+    }
+    // The data-group menu, when a test gives one.
+    IMenuControlArray* groupMenu = nullptr;
+    IMenuControlArray* DataGroupMenu() override { return groupMenu; }
     void PopulateIndexOverview(bool a, bool b) override { record(QStringLiteral("PopulateIndexOverview %1 %2").arg(a).arg(b)); }
     void MainWindowMaster_ClearSession() override { record("Main Master_ClearSession"); }
     void MainWindowBusy(bool busy) override { record((busy ? "Busy" : "NotBusy")); }

@@ -7,6 +7,8 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "model/clsDataGroup.h"
+#include "model/clsDataGroupList.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "platform/modDialogServices.h"
@@ -351,7 +353,10 @@ TEST_F(Session, ImportAndRemoveCallOrder)
     windows->calls.clear();
     EXPECT_TRUE(App().ImportFiles(List({files[0], files[1]})));
     windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
-    EXPECT_EQ(windows->calls, (QStringList{"Process_DataFilesAdded 2 0", "PopulateIndexOverview 1 1"}));
+    const qint32 groups = App().DataGroupList()->count();
+    EXPECT_GT(groups, 0);
+    EXPECT_EQ(windows->calls, (QStringList{QStringLiteral("Process_DataGroupsAdded %1").arg(groups),
+                                           "Process_DataFilesAdded 2 0", "PopulateIndexOverview 1 1"}));
     EXPECT_TRUE(App().Session_Dirty());
     const qint32 points = App().DataPointList()->count();
     EXPECT_GT(points, 0);
@@ -365,7 +370,11 @@ TEST_F(Session, ImportAndRemoveCallOrder)
     std::weak_ptr<clsDataFile> removed = App().DataFileList()->DataFilesCollection().Item(1);
     windows->calls.clear();
     App().RemoveFile(files[0]);
-    EXPECT_EQ(windows->calls, (QStringList{"Process_DataFilesRemoved 1", "PopulateIndexOverview 1 1"}));
+    const qint32 groupsRemoved = groups - App().DataGroupList()->count();
+    EXPECT_EQ(windows->calls, (QStringList{QStringLiteral("Process_DataGroupsRemoved %1").arg(groupsRemoved),
+                                           "Process_DataFilesRemoved 1", "PopulateIndexOverview 1 1"}));
+    for (const auto& group : App().DataGroupList()->DataGroupCollection())
+        EXPECT_GT(group->DataFileCount(), 0);
     EXPECT_EQ(App().DataFileList()->count(), 1);
     EXPECT_LT(App().DataPointList()->count(), points);
     for (const auto& point : App().DataPointList()->Collection())
@@ -385,14 +394,15 @@ TEST_F(Session, ClearSessionCallOrder)
     QString atMainClear;
     windows->onCall = [&](const QString& line) {
         if (line == QStringLiteral("Main Master_ClearSession"))
-            atMainClear = QStringLiteral("tables %1 files %2 points %3")
+            atMainClear = QStringLiteral("tables %1 files %2 points %3 groups %4")
                               .arg(App().Opts().SeriesColourList()->count())
                               .arg(App().DataFileList()->count())
-                              .arg(App().DataPointList()->count() > 0);
+                              .arg(App().DataPointList()->count() > 0)
+                              .arg(App().DataGroupList()->count() > 0);
     };
     App().ClearSession();
     windows->onCall = nullptr;
-    EXPECT_EQ(atMainClear, QStringLiteral("tables 0 files 1 points 1"));
+    EXPECT_EQ(atMainClear, QStringLiteral("tables 0 files 1 points 1 groups 1"));
     const QStringList expected = {"Busy",
                                   "Main Master_ClearSession",
                                   "ToolTip Master_ClearSession",
@@ -408,6 +418,7 @@ TEST_F(Session, ClearSessionCallOrder)
     EXPECT_TRUE(windows->statusTexts.join(u'|').contains(QStringLiteral("Clear Session: Clearing data file ")));
     EXPECT_EQ(App().DataFileList()->count(), 0);
     EXPECT_EQ(App().DataPointList()->count(), 0);
+    EXPECT_EQ(App().DataGroupList()->count(), 0);
     // The emptied session belongs to no file any more.
     EXPECT_TRUE(App().SessionFileName().isEmpty());
     EXPECT_FALSE(App().SessionFileExists());

@@ -1,0 +1,306 @@
+#include "RecordingWindows.h"
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/modDataGroupTag.h"
+#include "model/DataGroupTestSupport.h"
+#include "model/clsEqn.h"
+#include "series/clsSeries.h"
+#include "support/SampleFiles.h"
+
+#include <QDir>
+
+using namespace sorvala;
+using test::ProgramFile;
+using test::RecordingWindows;
+
+namespace {
+
+// A menu array that keeps what the list sets on it.
+class FakeMenu : public IMenuControlArray {
+public:
+    QStringList captions{QStringLiteral("old")};
+    QList<bool> visible{true};
+    qint32 Count() const override { return static_cast<qint32>(captions.size()); }
+    void Load(qint32) override
+    {
+        captions.append(QString());
+        visible.append(false);
+    }
+    void Unload(qint32) override
+    {
+        captions.removeLast();
+        visible.removeLast();
+    }
+    void SetVisible(qint32 index, bool v) override { visible[index] = v; }
+    void SetCaption(qint32 index, const QString& caption) override { captions[index] = caption; }
+    void SetTag(qint32, const QString&) override {}
+    void SetEnabled(qint32, bool) override {}
+};
+
+// Files filed through the application object, with recording windows.
+class AppGroups : public test::GroupSession {
+protected:
+    void SetUp() override
+    {
+        GroupSession::SetUp();
+        windows = std::make_shared<RecordingWindows>();
+        windows->groupMenu = &menu;
+        App().SetWindows(windows);
+    }
+    void TearDown() override
+    {
+        GroupSession::TearDown();
+        App().SetWindows(nullptr);
+    }
+
+    QString Write(const QString& name, const test::DataFileBuilder& b)
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".tzb"));
+        EXPECT_TRUE(b.WriteTo(path));
+        return path;
+    }
+
+    static std::shared_ptr<clsStringList> List(const QStringList& paths)
+    {
+        auto list = std::make_shared<clsStringList>();
+        for (const QString& p : paths)
+            list->AddStr(p);
+        return list;
+    }
+
+    static test::DataFileBuilder Sample(const QString& fileName)
+    {
+        for (const auto& s : test::SampleFiles()) {
+            if (s.FileName == fileName)
+                return s.Builder;
+        }
+        ADD_FAILURE() << "no sample " << fileName.toStdString();
+        return test::DataFileBuilder();
+    }
+
+    FakeMenu menu;
+    std::shared_ptr<RecordingWindows> windows;
+};
+
+} // namespace
+
+// Import and removal tell the main window of new and removed groups before the
+// files; the group menu lists the groups by number, a name once.
+TEST_F(AppGroups, CallOrdersAndTheGroupMenu)
+{
+    const QString a = Write(QStringLiteral("a"), ProgramFile(QStringLiteral("A"), 2));
+    const QString b = Write(QStringLiteral("b"), ProgramFile(QStringLiteral("B"), 2));
+    const QString b2 = Write(QStringLiteral("b2"), ProgramFile(QStringLiteral("B"), 2));
+    EXPECT_TRUE(App().ImportFiles(List({a, b})));
+    windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
+    EXPECT_EQ(windows->calls,
+              (QStringList{"Process_DataGroupsAdded 2", "Process_DataFilesAdded 2 0", "PopulateIndexOverview 1 1"}));
+    EXPECT_EQ(menu.captions, (QStringList{"&1. A", "&2. B"}));
+
+    // A file of a program that has a group makes none.
+    windows->calls.clear();
+    EXPECT_TRUE(App().ImportFiles(List({b2})));
+    windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
+    EXPECT_EQ(windows->calls,
+              (QStringList{"Process_DataGroupsAdded 0", "Process_DataFilesAdded 1 0", "PopulateIndexOverview 1 1"}));
+
+    // Two groups of one name make one menu item.
+    App().DataGroupList()->DataGroup(1)->DataGroupName(QStringLiteral("A"));
+    App().DataGroupList()->Master_UpdateMainMenuList();
+    EXPECT_EQ(menu.captions, (QStringList{"&1. A"}));
+
+    // Removing the only file of group A removes the group before the files are reported.
+    windows->calls.clear();
+    App().RemoveFile(a);
+    windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
+    EXPECT_EQ(windows->calls, (QStringList{"Process_DataGroupsRemoved 1", "Process_DataFilesRemoved 1",
+                                           "PopulateIndexOverview 1 1"}));
+    ASSERT_EQ(App().DataGroupList()->count(), 1);
+    EXPECT_EQ(App().DataGroupList()->DataGroup(0)->DataFileCount(), 2);
+    EXPECT_EQ(App().DataGroupList()->DataGroup(0)->Index(), 0);
+
+    // Clearing the session lets go of every group; the main graph forgets its group.
+    clsGraph* graph = App().DataGroupList()->DataGroup(0)->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    std::weak_ptr<clsDataGroup> group = App().DataGroupList()->DataGroup(0);
+    App().ClearSession();
+    EXPECT_EQ(App().DataGroupList()->count(), 0);
+    EXPECT_TRUE(group.expired());
+}
+
+// After a successful import through the dialog every group rebuilds the
+// colour tables of its graphs for the default series choice.
+TEST_F(AppGroups, ShowLoadFilesRebuildsTheColourTables)
+{
+    App().Opts().Master_ClearSession();
+    ASSERT_EQ(App().Opts().SeriesColourList()->count(), 0);
+    windows->dialogConfirms = true;
+    windows->dialogImport = {Write(QStringLiteral("a"), ProgramFile(QStringLiteral("A"), 2))};
+    EXPECT_TRUE(App().ShowLoadFiles(true));
+    EXPECT_EQ(App().DataGroupList()->count(), 1);
+    EXPECT_GT(App().Opts().SeriesColourList()->count(), 0);
+}
+
+// Shear-cell files end to end: their group's main graph is a shear-cell graph
+// with series, and a grouped result of a file is read for the series that
+// shows the file; user groups and other types are not searched.
+TEST_F(AppGroups, ShearCellFilesEndToEnd)
+{
+    QStringList paths;
+    for (qint32 i = 0; i < 3; ++i)
+        paths << Write(QStringLiteral("shear%1").arg(i), Sample(QStringLiteral("shear-cell.tzb")));
+    ASSERT_TRUE(App().ImportFiles(List(paths)));
+    ASSERT_EQ(App().DataGroupList()->count(), 1);
+    const auto group = App().DataGroupList()->DataGroup(0);
+    EXPECT_EQ(group->AnalysisTypeID(), 33);
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->AnalysisTypeID(), 33);
+    EXPECT_EQ((QList<qint32>{graph->YBy(), graph->X1By()}), (QList<qint32>{17, 16}));
+    // Every file is shown by a series of the rebuilt graph.
+    for (const auto& f : App().DataFileList()->DataFilesCollection()) {
+        bool shownByOne = false;
+        for (const auto& s : graph->SeriesList().SeriesCollection())
+            shownByOne = shownByOne || s->DataFileList().IndexOf(f.get()) > 0;
+        EXPECT_TRUE(shownByOne) << f->DFName().toStdString();
+    }
+
+    const auto file = App().DataFileList()->DataFile(1);
+    std::shared_ptr<clsEqn> grouped;
+    for (const auto& eqn : file->EquationList()) {
+        if (eqn->Grouped() && eqn->SeriesValueCount() > 0) {
+            grouped = eqn;
+            break;
+        }
+    }
+    ASSERT_TRUE(grouped);
+    std::shared_ptr<clsSeries> shown;
+    for (const auto& s : graph->SeriesList().SeriesCollection()) {
+        if (!shown && s->DataFileList().IndexOf(file.get()) > 0)
+            shown = s;
+    }
+    ASSERT_TRUE(shown);
+
+    struct Case {
+        const char* name;
+        bool user;
+        qint32 type;
+        bool found;
+    };
+    const Case cases[] = {
+        {"automatic group of the type", false, 33, true},
+        {"another type", false, 34, false},
+        {"user group", true, 33, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        group->IsUser(c.user);
+        std::shared_ptr<clsSeries> series;
+        EXPECT_EQ(file->FindSeriesWithDataFile(series, c.type), c.found);
+        EXPECT_EQ(series, c.found ? shown : nullptr);
+        float value = -12345.0F;
+        QString units;
+        bool isGrouped = false;
+        bool inError = false;
+        qint32 seriesUID = 0;
+        ASSERT_TRUE(file->GetEqnValue(grouped->EquName_Current(), value, units, isGrouped, inError, seriesUID, true,
+                                      c.type));
+        EXPECT_TRUE(isGrouped);
+        EXPECT_EQ(seriesUID, c.found ? shown->UIDNumber() : 0);
+        EXPECT_EQ(value, c.found ? grouped->Result_Sng_Series(shown->UIDNumber()) : -12345.0F);
+    }
+    group->IsUser(false);
+}
+
+// The derived-data switch: which option it stores, which main graphs it
+// moves to which axes, what it counts and reports.
+TEST_F(AppGroups, ShearDerivedDataSwitch)
+{
+    App().Opts().SC_ST_DerivedFrom(0);
+    App().Opts().WF_DerivedFrom(1);
+    ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("shear"), Sample(QStringLiteral("shear-cell.tzb"))),
+                                        Write(QStringLiteral("wall"), Sample(QStringLiteral("wall-friction.tzb")))})));
+    ASSERT_EQ(App().DataGroupList()->count(), 2);
+    clsGraph* shear = App().DataGroupList()->DataGroup(0)->GetMainGraph();
+    clsGraph* wall = App().DataGroupList()->DataGroup(1)->GetMainGraph();
+    ASSERT_NE(shear, nullptr);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(shear->AnalysisTypeID(), 33);
+    ASSERT_EQ(wall->AnalysisTypeID(), 34);
+
+    struct Step {
+        const char* name;
+        qint32 pointType;
+        qint32 choice;
+        qint32 writes;                // settings-file writes
+        qint32 counted;               // graphs switched
+        const char* axisText;         // after the call ("-" for unchanged)
+        QList<qint32> shearAxes;      // X1, Y of the shear graph afterwards
+        QList<qint32> wallAxes;
+        QList<qint32> options;        // SC_ST, SC_PS, WF afterwards
+    };
+    const Step steps[] = {
+        {"shear test, kinematic", 1, 1, 1, 1, "Kinematic", {18, 18}, {18, 18}, {1, 1, 1}},
+        {"shear test, kinematic again", 1, 1, 1, 0, "-", {18, 18}, {18, 18}, {1, 1, 1}},
+        {"shear test, kinematic peaks", 1, 2, 1, 1, "Kinematic", {40, 41}, {18, 18}, {2, 1, 1}},
+        {"pre-shear changes no axis", 2, 0, 1, 0, "-", {40, 41}, {18, 18}, {2, 0, 1}},
+        {"wall friction, incipient", 3, 0, 1, 1, "Incipient", {40, 41}, {16, 17}, {2, 0, 0}},
+        {"shear test, incipient", 1, 0, 1, 1, "Incipient", {16, 17}, {16, 17}, {0, 0, 0}},
+        {"unknown point type", 7, 1, 0, 0, "-", {16, 17}, {16, 17}, {0, 0, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const qint32 writes = App().Opts().SettingsWriteCount();
+        qint32 counted = 5;
+        QString axisText = QStringLiteral("-");
+        EXPECT_TRUE(App().SetShearGraphDerivedData(s.pointType, s.choice, counted, axisText));
+        EXPECT_EQ(App().Opts().SettingsWriteCount() - writes, s.writes);
+        EXPECT_EQ(counted, 5 + s.counted);
+        EXPECT_EQ(axisText, QString::fromLatin1(s.axisText));
+        EXPECT_EQ((QList<qint32>{shear->X1By(), shear->YBy()}), s.shearAxes);
+        EXPECT_EQ((QList<qint32>{wall->X1By(), wall->YBy()}), s.wallAxes);
+        EXPECT_EQ((QList<qint32>{App().Opts().SC_ST_DerivedFrom(), App().Opts().SC_PS_DerivedFrom(),
+                                 App().Opts().WF_DerivedFrom()}),
+                  s.options);
+        EXPECT_GT(shear->SeriesList().count(), 0);
+    }
+}
+
+// A tab key finds its group among the session's groups; a key of a group
+// that left the session finds none.
+TEST_F(AppGroups, DataGroupFromTag)
+{
+    ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("a"), ProgramFile(QStringLiteral("A"), 2)),
+                                        Write(QStringLiteral("b"), ProgramFile(QStringLiteral("B"), 2))})));
+    const auto a = App().DataGroupList()->DataGroup(0);
+    const auto b = App().DataGroupList()->DataGroup(1);
+    const QString uidA = QString::number(a->UID());
+    const QString uidB = QString::number(b->UID());
+    App().RemoveFile(dir.filePath(QStringLiteral("b.tzb")));
+    ASSERT_EQ(App().DataGroupList()->count(), 1);
+
+    struct Case {
+        const char* name;
+        QString key;
+        std::shared_ptr<clsDataGroup> before;
+        bool result;
+        std::shared_ptr<clsDataGroup> after;
+        QString keyAfter;
+    };
+    const Case cases[] = {
+        {"the group's key", "q" + uidA, nullptr, true, a, uidA},
+        {"every q removed", "qq" + uidA + "q", nullptr, true, a, uidA},
+        {"not a number, nothing before", QStringLiteral("q12x"), nullptr, false, nullptr, QStringLiteral("12x")},
+        {"not a number, a group before", QStringLiteral("q12x"), a, true, a, QStringLiteral("12x")},
+        {"a removed group's key", "q" + uidB, a, false, nullptr, uidB},
+        {"no group has the number", QStringLiteral("q0"), a, false, nullptr, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString key = c.key;
+        std::shared_ptr<clsDataGroup> group = c.before;
+        EXPECT_EQ(DataGroupFromTag(key, group), c.result);
+        EXPECT_EQ(group, c.after);
+        EXPECT_EQ(key, c.keyAfter);
+    }
+}
