@@ -434,6 +434,20 @@ TEST(GraphFrame, ZeroLineAndBarGroups)
         EXPECT_EQ(f.strokes(QStringLiteral("XTickPen")).size(), 3);
     }
     {
+        SCOPED_TRACE("degenerate X axes: no ticks, and the pass ends");
+        struct Axis {
+            float min, max, tick;
+            qsizetype maxTicks;
+        };
+        for (const Axis& a : {Axis{5, 5, 1, 0}, Axis{1e7f, 1e7f + 1.0f, 0.05f, TickWalk::kMaxTickValues}}) {
+            Frame f;
+            Fix(*f.graph.X1Range(), a.min, a.max, a.tick);
+            f.draw();
+            EXPECT_LE(f.strokes(QStringLiteral("XTickPen")).size(), a.maxTicks);
+            EXPECT_EQ(f.strokes(QStringLiteral("Y1TickPen")).size(), 6);
+        }
+    }
+    {
         SCOPED_TRACE("Y1 1..5: the zero line lies below the plot area");
         Frame f;
         Fix(*f.graph.Y1Range(), 1, 5, 1);
