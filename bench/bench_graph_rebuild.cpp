@@ -37,6 +37,8 @@ public:
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return nullptr; }
     std::shared_ptr<clsDataFileList> DataFileList() const override { return nullptr; }
     clsGraph* GetMainGraph() const override { return nullptr; }
+    const QString& DataGroupName() const override { return Name; }
+    QString Name;
     void UpdateAfterDataPointsChange() override {}
     void ApplyManageGraph() override {}
     void NewPointsAddedComplete_Subscribe(clsGraph*) override {}

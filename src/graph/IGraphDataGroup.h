@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <memory>
 
 namespace sorvala {
@@ -22,6 +24,8 @@ public:
     virtual clsGraph* GetMainGraph() const = 0;
     // The group's data files; may be null.
     virtual std::shared_ptr<clsDataFileList> DataFileList() const = 0;
+    // The group's name, as shown to the user ("_" stands for a blank).
+    virtual const QString& DataGroupName() const = 0;
     // Brings the group up to date after its points changed; this rebuilds the
     // series of the group's graphs.
     virtual void UpdateAfterDataPointsChange() = 0;
@@ -33,6 +37,14 @@ public:
     // subscribes when it takes the group and unsubscribes when it lets it go.
     virtual void NewPointsAddedComplete_Subscribe(clsGraph* graph) = 0;
     virtual void NewPointsAddedComplete_Unsubscribe(clsGraph* graph) = 0;
+};
+
+// What a graph uses of the data-group object that holds it: the group that owns
+// that object (null while it has none).
+class IGraphDataGroupObject {
+public:
+    virtual ~IGraphDataGroupObject() = default;
+    virtual IGraphDataGroup* OwnerGraphDataGroup() const = 0;
 };
 
 } // namespace sorvala

@@ -128,7 +128,7 @@ void clsGraph::SetupTexts()
 
 // --- life cycle
 
-void clsGraph::Init(IGraphDataGroup* dataGroup, qint32 graphDataMode, clsDataGroupObject* ownerDataGroupObject,
+void clsGraph::Init(IGraphDataGroup* dataGroup, qint32 graphDataMode, IGraphDataGroupObject* ownerDataGroupObject,
                     ctrlGCanvas* gCanvas)
 {
     DataGroup(dataGroup);

@@ -19,7 +19,7 @@ class IPageObject;
 class clsAreaSg;
 class clsDataFile;
 class clsDataFileList;
-class clsDataGroupObject;
+class IGraphDataGroupObject;
 class clsDataPoint;
 class clsDataPointList;
 class clsGDIBrush;
@@ -66,7 +66,7 @@ public:
     // --- life cycle
     // Stores the four links; data mode 1 plots the group's points, data mode 2
     // gives the graph its own (empty) list of parameter points.
-    void Init(IGraphDataGroup* dataGroup, qint32 graphDataMode, clsDataGroupObject* ownerDataGroupObject,
+    void Init(IGraphDataGroup* dataGroup, qint32 graphDataMode, IGraphDataGroupObject* ownerDataGroupObject,
               ctrlGCanvas* gCanvas);
     // Breaks every link and releases the owned objects before the session is
     // cleared. Safe on a graph that was never drawn; the graph is unusable after.
@@ -87,8 +87,8 @@ public:
     // unsubscribes it from the previous group; null only unsubscribes.
     IGraphDataGroup* DataGroup() const { return m_DataGroup; }
     void DataGroup(IGraphDataGroup* value);
-    clsDataGroupObject* OwnerDataGroupObject() const { return m_OwnerDataGroupObject; }
-    void OwnerDataGroupObject(clsDataGroupObject* value) { m_OwnerDataGroupObject = value; }
+    IGraphDataGroupObject* OwnerDataGroupObject() const { return m_OwnerDataGroupObject; }
+    void OwnerDataGroupObject(IGraphDataGroupObject* value) { m_OwnerDataGroupObject = value; }
     ctrlGCanvas* GCanvas() const { return m_GCanvas; }
     void GCanvas(ctrlGCanvas* value) { m_GCanvas = value; }
     // The main graph a parameter graph is derived from. When none is set, the
@@ -461,7 +461,7 @@ private:
 
     // Links.
     IGraphDataGroup* m_DataGroup = nullptr;
-    clsDataGroupObject* m_OwnerDataGroupObject = nullptr;
+    IGraphDataGroupObject* m_OwnerDataGroupObject = nullptr;
     ctrlGCanvas* m_GCanvas = nullptr;
     clsGraph* m_MainGraph = nullptr;
 

@@ -2,6 +2,7 @@
 #include "canvas/clsAreaSg.h"
 #include "platform/LiveObjectCounter.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <memory>
@@ -12,9 +13,31 @@ class DrawingContext;
 class clsGraph;
 class clsGraphRange;
 class clsGraphText;
+class clsGDIBrush;
+class clsGDIPen;
 class clsGraphXLabels;
 class clsSeries;
 class clsSeriesGroupList;
+
+// The tick values of one axis: the first tick is the largest multiple of the
+// spacing not above the minimum (one spacing higher when that lies below a
+// negative minimum); value i is first + spacing * i rounded to 4 decimals (ties
+// to the even digit) and held as a Single; the walk ends at the first value above
+// the maximum. A spacing that is not positive and finite gives no values, and no
+// walk yields more than kMaxTickValues values.
+class TickWalk {
+public:
+    static constexpr qint32 kMaxTickValues = 1000;
+
+    static bool UsableTick(float tick);
+    // The first tick; the minimum itself when the spacing is not usable.
+    static float FirstTick(float min, float tick);
+    // The value rounded to 4 decimal places, ties to the even digit, exactly
+    // (without a text round trip).
+    static double RoundTo4(double value);
+    // The values from `first` up to `max` (a value equal to it included).
+    static QList<float> Values(float first, float tick, float max);
+};
 
 // A title or axis title of the layout: whether it takes space, its rectangle in
 // page millimetres and the graph's text element for it.
@@ -105,6 +128,27 @@ public:
     // The graph's rectangle inside its border, created empty when first asked for.
     std::shared_ptr<clsAreaSg> AreaPage();
 
+    // Lays out the graph's rectangle (page millimetres) into title, axis titles,
+    // tick strips and plot area, then draws the frame: border, background, plot
+    // fill, title, ticks, gridlines, labels, titles, outline, zero lines and axes.
+    // The clip is left on AreaPage. `equalAspect` widens X or Y1 (both starting
+    // at 0) so one millimetre stands for the same amount on both. Always True.
+    bool DrawGraph(const DrawingContext& dc, float left, float top, float width, float height, bool equalAspect);
+    // Makes one millimetre stand for the same amount on X and Y1 by widening one
+    // maximum; False when nothing changed (a minimum not 0, no plot width, or the
+    // scales already equal).
+    static bool ApplyEqualAspect(clsGraphRange& xRange, clsGraphRange& y1Range, float plotWidth, float plotHeight);
+    // One marker of a line series at a page point, with its error bars first.
+    // The half-lengths are page millimetres when stdIsMM, else graph units of X
+    // and of the series' Y axis. Style -2 takes the series' style and writes it
+    // back. A missing pen or brush skips what it would draw.
+    void DrawSeriesLinePoint(const DrawingContext& dc, float xPage, float yPage, clsGDIPen* penLine,
+                             clsGDIBrush* brushFill, clsGDIPen* penErrBars, const clsSeries& series, float xValueStd,
+                             float yValueStd, bool stdIsMM, qint32& pointStyle);
+    // A circle outline of `size` mm around a graph point, one device pixel wide in
+    // the ARGB colour.
+    void PlotPoint(const DrawingContext& dc, float x, float y, quint32 colour, float size, bool primaryYAxis);
+
     qint32 GraphDrawType() const { return m_GraphDrawType; }
     bool TitleAtTop() const { return m_TitleAtTop; }
 
@@ -129,6 +173,20 @@ public:
     const TickStripLayout& Y2Tick() const { return m_Y2Tick; }
 
 private:
+    enum class Axis { X, Y1, Y2 };
+    void layoutPass(const DrawingContext& dc, bool& rXTicks, bool& rY1Ticks, bool& rY2Ticks);
+    void layoutA();
+    void layoutB();
+    void drawFrame(const DrawingContext& dc, bool xTicks, bool y1Ticks, bool y2Ticks);
+    void automaticTitle();
+    void MeasureTitle(const DrawingContext& dc, TextBlockLayout& element, const QString& text, float maxWidth,
+                      float maxHeight);
+    bool MeasureTickLabel(const DrawingContext& dc, TickStripLayout& strip, const QString& label, float maxWidth,
+                          float maxHeight);
+    // Settles the range's tick; False when the axis gets no tick values.
+    static bool SettleTick(const std::shared_ptr<clsGraphRange>& range);
+    void measureTicks(const DrawingContext& dc, TickStripLayout& strip, const std::shared_ptr<clsGraphRange>& range,
+                      bool usable);
     static void InitTickLayout(TickStripLayout& strip);
     // The plot area as it stands (all zero before the first layout).
     const clsAreaSg& plotArea() const;

@@ -128,7 +128,7 @@ public:
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }
     qint32 UID() const { return ObjectId(); }
-    const QString& DataGroupName() const { return m_DataGroupName; }
+    const QString& DataGroupName() const override { return m_DataGroupName; }
     void DataGroupName(const QString& value) { m_DataGroupName = value; }
     bool AutoImportProgramData() const { return m_AutoImportProgramData; }
     void AutoImportProgramData(bool value) { m_AutoImportProgramData = value; }

@@ -3,6 +3,7 @@
 #include "canvas/clsAreaSg.h"
 #include "graph/clsGraph.h"
 #include "model/IDataGroupObjectContent.h"
+#include "model/clsDataGroup.h"
 
 namespace sorvala {
 
@@ -82,6 +83,11 @@ bool clsDataGroupObject::ProcessDataFilesRemoved(const KeyedCollection<clsDataFi
 {
     IDataGroupObjectContent* content = GetObject();
     return content ? content->ProcessDataFilesRemoved(files) : false;
+}
+
+IGraphDataGroup* clsDataGroupObject::OwnerGraphDataGroup() const
+{
+    return m_Owner;
 }
 
 } // namespace sorvala

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
+#include "graph/IGraphDataGroup.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class clsGraph;
 // Object types: 1 graph, 2 table, 3 report, 4 raw data, 5 index list. Only
 // graphs exist so far; the wrapper holds any wrapped object through
 // IDataGroupObjectContent and a graph also as itself.
-class clsDataGroupObject : public LiveCounted<clsDataGroupObject> {
+class clsDataGroupObject : public IGraphDataGroupObject, public LiveCounted<clsDataGroupObject> {
 public:
     static constexpr const char* ClassName = "clsDataGroupObject";
     static constexpr qint32 TypeGraph = 1;
@@ -43,6 +44,8 @@ public:
     void Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved);
 
     clsDataGroup* OwnerGroup() const { return m_Owner; }
+    // The owner as its graphs see it (for the automatic graph title).
+    IGraphDataGroup* OwnerGraphDataGroup() const override;
     qint32 ObjectType() const { return m_ObjectType; }
     // The wrapped object; null for a type outside 1 to 5 or when none is set.
     IDataGroupObjectContent* GetObject() const;

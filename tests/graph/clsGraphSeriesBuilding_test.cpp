@@ -42,7 +42,9 @@ public:
     }
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return Equations; }
     std::shared_ptr<clsDataFileList> DataFileList() const override { return nullptr; }
+    const QString& DataGroupName() const override { return Name; }
     clsGraph* GetMainGraph() const override { return Main; }
+    QString Name;
     void UpdateAfterDataPointsChange() override {}
     void ApplyManageGraph() override {}
     void NewPointsAddedComplete_Subscribe(clsGraph*) override {}

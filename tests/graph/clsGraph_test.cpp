@@ -51,8 +51,10 @@ public:
     std::vector<clsGraph*> Subscribers;
     qint32 Updates = 0;
     qint32 Applies = 0;
+    QString Name;
 
     std::shared_ptr<clsDataPointList> DataPointList() const override { return Points; }
+    const QString& DataGroupName() const override { return Name; }
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return Equations; }
     std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
     clsGraph* GetMainGraph() const override { return MainGraph; }

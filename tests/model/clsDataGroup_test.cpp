@@ -1,9 +1,14 @@
 #include "DataGroupTestSupport.h"
 
 #include "canvas/clsGDIPen.h"
+#include "canvas/DrawingContext.h"
 #include "graph/clsGraphRange.h"
+#include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "model/clsEqn.h"
+
+#include <QImage>
+#include <QPainter>
 
 using namespace sorvala;
 using test::GroupSession;
@@ -193,6 +198,25 @@ TEST_F(GroupSession, MainGraphAtCreation)
     EXPECT_EQ(loading->ObjectCount(), 0);
     EXPECT_EQ(loading->GetMainGraph(), nullptr);
     EXPECT_TRUE(loading->Initialised());
+}
+
+// The main graph's automatic title is its group's name, through the object
+// that holds the graph.
+TEST_F(GroupSession, MainGraphTitleFollowsTheGroupName)
+{
+    const auto group = clsDataGroup::Create();
+    group->DataGroupName(QStringLiteral("Lot_7_dry"));
+    clsGraph* g = group->GetMainGraph();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(group->Object(0)->OwnerGraphDataGroup(), static_cast<IGraphDataGroup*>(group.get()));
+    QImage image(50, 50, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    const DrawingContext dc(painter, 1.0f);
+    clsGraphSetup& setup = *g->GraphSetup();
+    setup.SetLayout(1, 0);
+    setup.SetScales(g->X1Range(), g->Y1Range(), g->Y2Range());
+    EXPECT_TRUE(setup.DrawGraph(dc, 0, 0, 50, 50, false));
+    EXPECT_EQ(g->TitleText()->TextAutoValue(), QStringLiteral("Lot 7 dry"));
 }
 
 // The main graph's set-up for every analysis type, on files of that type.

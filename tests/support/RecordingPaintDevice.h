@@ -41,6 +41,33 @@ struct RecordedShape {
     QColor BrushColour;
 };
 
+// One drawing call in the order it reached the device, in world units (page
+// millimetres on a recording canvas). A shape drawn with both a brush and a pen
+// gives a Fill and then a Stroke; a text gives a Text (see Texts() for its box);
+// a clip change gives a Clip with its rectangle and operation.
+struct RecordedEvent {
+    enum Kind { Stroke, Fill, Text, Clip };
+    Kind EventKind = Stroke;
+    // "line", "polyline", "polygon", "rect", "ellipse" or "path".
+    QString Shape;
+    // The points of a line, polyline, polygon or path; the four corners of a
+    // rectangle (clockwise from the top left); empty for an ellipse.
+    QList<QPointF> Points;
+    QRectF Bounds;
+    // The pen's colour for a stroke or text, the brush's colour for a fill.
+    QColor Colour;
+    // The stroke's width in world units, or 0 for a cosmetic pen (see PixelWidth).
+    double Width = 0.0;
+    bool Cosmetic = false;
+    double PixelWidth = 0.0;
+    // Dash and gap lengths in world units; empty for a solid line.
+    QList<double> Dashes;
+    QString TextString;
+    QPointF TextOrigin;
+    Qt::ClipOperation ClipOperation = Qt::NoClip;
+    QRectF ClipRect;
+};
+
 class RecordingPaintEngine;
 
 // A paint device that draws nothing and records what is drawn on it.
@@ -57,10 +84,12 @@ public:
 
     QList<RecordedText>& Texts() { return m_Texts; }
     QList<RecordedShape>& Shapes() { return m_Shapes; }
+    QList<RecordedEvent>& Events() { return m_Events; }
     void Clear()
     {
         m_Texts.clear();
         m_Shapes.clear();
+        m_Events.clear();
     }
 
 protected:
@@ -74,6 +103,7 @@ private:
     std::unique_ptr<RecordingPaintEngine> m_Engine;
     QList<RecordedText> m_Texts;
     QList<RecordedShape> m_Shapes;
+    QList<RecordedEvent> m_Events;
 };
 
 // A recording page in millimetres at a fixed number of device pixels per
@@ -88,6 +118,10 @@ public:
     // Ends the painting on first use, so everything drawn is recorded.
     const QList<RecordedText>& Texts();
     const QList<RecordedShape>& Shapes();
+    // Every stroke, fill, text and clip change in call order.
+    const QList<RecordedEvent>& Events();
+    // Events of one kind, in order.
+    QList<RecordedEvent> EventsOf(RecordedEvent::Kind kind);
 
 private:
     RecordingPaintDevice m_Device;

@@ -1,0 +1,37 @@
+#pragma once
+#include "canvas/clsAreaSg.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+namespace sorvala::test {
+
+// The review scenes of the graph engine, drawn with the program's default style
+// on a white page of kSceneWidthMm × kSceneHeightMm, the graph at
+// (kSceneLeftMm, kSceneTopMm) of kSceneGraphWidthMm × kSceneGraphHeightMm.
+inline constexpr double kSceneWidthMm = 200.0;
+inline constexpr double kSceneHeightMm = 140.0;
+inline constexpr float kSceneLeftMm = 10.0f;
+inline constexpr float kSceneTopMm = 10.0f;
+inline constexpr float kSceneGraphWidthMm = 180.0f;
+inline constexpr float kSceneGraphHeightMm = 120.0f;
+
+// The names DrawGraphScene knows, in the order the harness writes them.
+QStringList GraphSceneNames();
+
+// What a drawn scene leaves for checks: the graph's rectangle inside its border
+// and its plot area, page millimetres.
+struct SceneLayout {
+    clsAreaSg AreaPage;
+    clsAreaSg DataArea;
+};
+
+// Draws the named scene with a painter whose world unit is the millimetre.
+// False for an unknown name.
+bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layout = nullptr);
+// The scene on a white image at the given scale; a null image for an unknown name.
+QImage DrawGraphScene(const QString& name, double pixelsPerMm, SceneLayout* layout = nullptr);
+
+} // namespace sorvala::test
