@@ -197,6 +197,12 @@ public:
     void LastMouseDownObjectType(qint32 value) { m_LastMouseDownObjectType = value; }
     float LastMouseXPage() const { return m_LastMouseXPage; }
     float LastMouseYPage() const { return m_LastMouseYPage; }
+    // Where the mouse was last over the page, in page millimetres (hit tests read it).
+    void LastMousePage(float x, float y)
+    {
+        m_LastMouseXPage = x;
+        m_LastMouseYPage = y;
+    }
     float LastMouseXGraph() const { return m_LastMouseXGraph; }
     float LastMouseYGraph() const { return m_LastMouseYGraph; }
     float LastMouseDownXScreen() const { return m_LastMouseDownXScreen; }
