@@ -207,6 +207,12 @@ public:
     float LastMouseYGraph() const { return m_LastMouseYGraph; }
     float LastMouseDownXScreen() const { return m_LastMouseDownXScreen; }
     float LastMouseDownYScreen() const { return m_LastMouseDownYScreen; }
+    // Where the last button press was, in picture-box units (handle tests read it).
+    void LastMouseDownScreen(float x, float y)
+    {
+        m_LastMouseDownXScreen = x;
+        m_LastMouseDownYScreen = y;
+    }
     qint16 LastMouseDownButton() const { return m_LastMouseDownButton; }
     qint16 LastMouseDownShift() const { return m_LastMouseDownShift; }
     qint32 MouseState() const { return m_MouseState; }
