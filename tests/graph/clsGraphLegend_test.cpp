@@ -14,11 +14,15 @@
 #include "series/clsSeriesList.h"
 #include "support/CanvasTestSupport.h"
 #include "support/ScopedSettingsFolder.h"
+#include "support/TestEnvironment.h"
+#include "graph/clsGraphLine.h"
+#include "canvas/clsGDIFont.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 using namespace sorvala;
 
@@ -211,5 +215,89 @@ TEST(clsGraphLegend, SelectSeriesMarksTheEntry)
             EXPECT_FLOAT_EQ(handles[0].X1, g.legend().MarkerLeft(1).x() - 1.2f);
             EXPECT_FLOAT_EQ(handles[1].X2, g.legend().MarkerRight(1).x() + 1.2f);
         }
+    }
+}
+
+// Review sheets for people to look at: labels and lines, then legends.
+TEST(clsGraphLegend, ReviewSheets)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScaledCanvas c(1.0f);
+    c.canvas.GraphDims() = clsAreaSg(0, 0, 200, 150);
+    {
+        test::MmCanvas sheet(200, 150, 6.0, true);
+        float top = 5;
+        for (bool fit : {true, false}) {
+            auto label = std::make_shared<clsGraphLabel>();
+            label->Text()->TextValue(fit ? QStringLiteral("Fitted label") : QStringLiteral("Fixed label, wrapped text"));
+            label->FitToText(fit);
+            label->FixedWidth(30);
+            label->FixedHeight(14);
+            label->AreaPage()->Left(5);
+            label->AreaPage()->Top(top);
+            label->Draw(sheet.dc(), 1.0f, c.canvas);
+            top += 25;
+        }
+        for (qint32 i = 0; i < 9; ++i) {
+            auto label = std::make_shared<clsGraphLabel>();
+            label->Text()->TextValue(QStringLiteral("Ab"));
+            label->FitToText(false);
+            label->FixedWidth(24);
+            label->FixedHeight(14);
+            label->Text()->FontGDI()->HAlign(i % 3);
+            label->Text()->FontGDI()->VAlign(i / 3);
+            label->AreaPage()->Left(50 + 28 * (i % 3));
+            label->AreaPage()->Top(5 + 18 * (i / 3));
+            label->Draw(sheet.dc(), 1.0f, c.canvas);
+        }
+        const float ends[9][2] = {{130, 70}, {150, 70}, {170, 70}, {130, 85}, {150, 85},
+                                  {170, 85}, {130, 100}, {150, 100}, {170, 100}};
+        for (const auto& e : ends) {
+            auto label = std::make_shared<clsGraphLabel>();
+            label->Text()->TextValue(QStringLiteral("Lead"));
+            label->ShowBack(false);
+            label->AreaPage()->Left(142);
+            label->AreaPage()->Top(82);
+            label->LineAllowed(true);
+            label->Line()->XPageEnd(e[0]);
+            label->Line()->YPageEnd(e[1]);
+            label->LineVisible(true);
+            label->Draw(sheet.dc(), 1.0f, c.canvas);
+        }
+        clsGraphLine arrow;
+        arrow.XPageStart(20);
+        arrow.YPageStart(120);
+        arrow.XPageEnd(90);
+        arrow.YPageEnd(140);
+        arrow.LinePen()->AllowArrows(true);
+        arrow.LinePen()->EndArrow(1);
+        arrow.Draw(sheet.dc(), 1.0f, c.canvas);
+        EXPECT_TRUE(sheet.inked(89.5, 139.8)); // the arrowhead
+        EXPECT_TRUE(sheet.image().save(test::TestOutputDir() + QStringLiteral("/graph-labels.png")));
+    }
+    {
+        QImage image(1200, 900, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(6.0, 6.0);
+        DrawingContext dc(painter);
+        const float origins[4][2] = {{0, 0}, {100, 0}, {0, 75}, {100, 75}};
+        for (qint32 i = 0; i < 4; ++i) {
+            LegendGraph g({"First series", "Second", "Third one"}, i == 3 ? 2 : 1);
+            *g.graph->GraphSetup()->DataArea() =
+                clsAreaSg(origins[i][0] + 5, origins[i][1] + 5, 90, 65);
+            painter.setPen(QPen(Qt::gray, 0.2));
+            painter.drawRect(QRectF(origins[i][0] + 5, origins[i][1] + 5, 90, 65));
+            g.legend().GroupLegendLabels(i != 2);
+            g.legend().LegendLocation(i == 2 ? 1 : i + 1);
+            g.legend().DrawLegend(dc, 1.0f, g.canvas.canvas, g.graph->SeriesList());
+            if (i == 2)
+                EXPECT_EQ(g.legend().LegendLabelCountUngrouped(), 3);
+            else
+                EXPECT_EQ(g.legend().GroupRowCount(), 3);
+        }
+        painter.end();
+        EXPECT_TRUE(image.save(test::TestOutputDir() + QStringLiteral("/graph-legends.png")));
     }
 }
