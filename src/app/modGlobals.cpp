@@ -27,6 +27,7 @@ namespace sorvala {
 
 qint32 gShearCellFitOrder = 2;
 bool gRepVFRFileLoaded = false;
+bool gLabelEditingActive = false;
 
 QString GetProductTitle()
 {

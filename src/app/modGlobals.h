@@ -21,6 +21,9 @@ extern qint32 gShearCellFitOrder;
 // then offers the Rep+VFR text report); set by the data file, cleared only when
 // the application starts.
 extern bool gRepVFRFileLoaded;
+// A label's text is being edited in place; the main window then ignores its
+// shortcut keys so typed letters reach the edit box.
+extern bool gLabelEditingActive;
 
 QString GetProductTitle();
 // "v" + major.minor.revision, with "_Beta_" + tag in beta builds.

@@ -197,10 +197,22 @@ public:
     void LastMouseDownObjectType(qint32 value) { m_LastMouseDownObjectType = value; }
     float LastMouseXPage() const { return m_LastMouseXPage; }
     float LastMouseYPage() const { return m_LastMouseYPage; }
+    // Where the mouse was last over the page, in page millimetres (hit tests read it).
+    void LastMousePage(float x, float y)
+    {
+        m_LastMouseXPage = x;
+        m_LastMouseYPage = y;
+    }
     float LastMouseXGraph() const { return m_LastMouseXGraph; }
     float LastMouseYGraph() const { return m_LastMouseYGraph; }
     float LastMouseDownXScreen() const { return m_LastMouseDownXScreen; }
     float LastMouseDownYScreen() const { return m_LastMouseDownYScreen; }
+    // Where the last button press was, in picture-box units (handle tests read it).
+    void LastMouseDownScreen(float x, float y)
+    {
+        m_LastMouseDownXScreen = x;
+        m_LastMouseDownYScreen = y;
+    }
     qint16 LastMouseDownButton() const { return m_LastMouseDownButton; }
     qint16 LastMouseDownShift() const { return m_LastMouseDownShift; }
     qint32 MouseState() const { return m_MouseState; }

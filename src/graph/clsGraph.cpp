@@ -1,4 +1,5 @@
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLegend.h"
 
 #include "canvas/IPageObject.h"
 
@@ -101,11 +102,14 @@ clsGraph::clsGraph()
     m_SeriesList->OwnerGraph(this);
     for (auto& pair : m_HeightRanges)
         pair = {-1.0f, -1.0f};
+    m_GraphLegends = std::make_unique<clsGraphLegend>();
+    m_GraphLegends->Init(this);
 }
 
 clsGraph::~clsGraph()
 {
     // The series refer to this graph; they go first.
+    m_GraphLegends.reset();
     m_SeriesList.reset();
     if (m_DataGroup)
         m_DataGroup->NewPointsAddedComplete_Unsubscribe(this);
@@ -147,6 +151,10 @@ void clsGraph::Master_ClearSession()
     m_ParameterPoints.reset();
     m_SelectedObjects.clear();
     m_PageObjects.clear();
+    if (m_GraphLegends) {
+        m_GraphLegends->Master_ClearSession();
+        m_GraphLegends.reset();
+    }
     if (m_GraphSetup) {
         m_GraphSetup->Master_ClearSession();
         m_GraphSetup.reset();
@@ -168,6 +176,8 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     // list's own answer is not needed here.
     if (m_GraphDataMode == 2 && m_ParameterPoints)
         m_ParameterPoints->ProcessDataFilesRemoved(files);
+    if (changed && m_GraphLegends)
+        m_GraphLegends->ProcessDataFilesRemoved();
     return changed;
 }
 

@@ -29,6 +29,7 @@ class clsGraphSetup;
 class clsGraphText;
 class clsSeries;
 class clsSeriesList;
+class clsGraphLegend;
 class clsStringList;
 class ctrlGCanvas;
 
@@ -114,6 +115,8 @@ public:
     std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
     // The graph's series, made with the graph and owned by it.
     clsSeriesList& SeriesList() const { return *m_SeriesList; }
+    // The graph's legend; null only after Master_ClearSession.
+    clsGraphLegend* GraphLegends() const { return m_GraphLegends.get(); }
     // True when some series is drawn against the secondary Y axis.
     bool HasSecondaryAxis() const;
     bool ShowY2Ticks() const { return HasSecondaryAxis(); }
@@ -473,6 +476,7 @@ private:
     std::shared_ptr<clsAreaSg> m_GraphLocation;
     std::shared_ptr<clsStringList> m_ParameterName_StringList;
     std::unique_ptr<clsSeriesList> m_SeriesList;
+    std::unique_ptr<clsGraphLegend> m_GraphLegends;
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
     std::vector<std::shared_ptr<IPageObject>> m_PageObjects;

@@ -155,9 +155,9 @@ QString clsSeries::LegendCountStr() const
 
 bool clsSeries::DisconnectLabel(const clsGraphLabel* label)
 {
-    if (m_LegendLabel == nullptr || m_LegendLabel != label)
+    if (m_LegendLabel == nullptr || m_LegendLabel.get() != label)
         return false;
-    m_LegendLabel = nullptr;
+    m_LegendLabel.reset();
     return true;
 }
 

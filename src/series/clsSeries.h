@@ -98,8 +98,9 @@ public:
     void SeriesNameDefault(const QString& value) { m_SeriesNameDefault = value; }
     QString SeriesNameUserDefined() const { return m_SeriesNameUserDefined.trimmed(); }
     void SeriesNameUserDefined(const QString& value) { m_SeriesNameUserDefined = value; }
-    clsGraphLabel* LegendLabel() const { return m_LegendLabel; }
-    void LegendLabel(clsGraphLabel* value) { m_LegendLabel = value; }
+    // The series owns its individual legend label; the legend only refers to it.
+    std::shared_ptr<clsGraphLabel> LegendLabel() const { return m_LegendLabel; }
+    void LegendLabel(std::shared_ptr<clsGraphLabel> value) { m_LegendLabel = std::move(value); }
     // Lets go of the legend label when it is this very object.
     bool DisconnectLabel(const clsGraphLabel* label);
     // The analysis type's variant text, without the program type.
@@ -364,7 +365,7 @@ private:
     float m_XOffSet = 0.0F;
     qint32 m_AnalysisTypeID = 0;
     bool m_GroupPointValues = false;
-    clsGraphLabel* m_LegendLabel = nullptr;
+    std::shared_ptr<clsGraphLabel> m_LegendLabel;
     bool m_SmoothLine = false;
     bool m_PointStylesSet = false;
     bool m_SeriesIsNew = true;

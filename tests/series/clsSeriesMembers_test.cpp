@@ -3,6 +3,7 @@
 #include "SeriesTestSupport.h"
 
 #include "foundation/modDesktopApi.h"
+#include "graph/clsGraphLabel.h"
 #include "platform/clsKeyStateTracker.h"
 #include "series/clsSeriesPointList.h"
 
@@ -42,13 +43,12 @@ TEST_F(SeriesMembersTest, IdentityTextsAndNameChoice)
     series.SeriesNameFromDefault(false);
     EXPECT_EQ(series.SeriesName(), QString());
 
-    // Only the identity of the label matters here: two distinct addresses, never used.
-    auto* label = reinterpret_cast<clsGraphLabel*>(&series);
-    auto* other = reinterpret_cast<clsGraphLabel*>(&graph);
+    auto label = std::make_shared<clsGraphLabel>();
+    auto other = std::make_shared<clsGraphLabel>();
     series.LegendLabel(label);
-    EXPECT_FALSE(series.DisconnectLabel(other));
+    EXPECT_FALSE(series.DisconnectLabel(other.get()));
     EXPECT_EQ(series.LegendLabel(), label);
-    EXPECT_TRUE(series.DisconnectLabel(label));
+    EXPECT_TRUE(series.DisconnectLabel(label.get()));
     EXPECT_EQ(series.LegendLabel(), nullptr);
 }
 
