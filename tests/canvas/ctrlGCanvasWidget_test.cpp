@@ -1,10 +1,13 @@
 #include "canvas/ctrlGCanvasWidget.h"
 
 #include "app/clsApplication.h"
+#include "app/modGlobals.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -127,4 +130,47 @@ TEST(ctrlGCanvasWidget, ScrollBarMovesThePictureWithoutAPass)
     EXPECT_FALSE(widget.scrVScroll()->isVisible());
     EXPECT_EQ(widget.picDraw()->y(), 0);
     EXPECT_GT(widget.picDraw()->x(), 0);
+}
+
+// A label edited in place through the window's edit box: the box covers the
+// label on the picture, starts with its text at 10 points, and on the stop the
+// label takes the trimmed text (or keeps its own on a cancel) and the box hides.
+TEST(ctrlGCanvasWidget, EditsALabelInPlace)
+{
+    test::ScopedSettingsFolder settings;
+    App();
+    ctrlGCanvasWidget widget;
+    widget.resize(800, 600);
+    widget.show();
+    QApplication::processEvents();
+    ctrlGCanvas& canvas = widget.Canvas();
+    DrawPage(canvas);
+    const float k = canvas.CurrentScaleFactor();
+    const double perMM = widget.logicalDpiY() / 25.4;
+    QLineEdit& box = *widget.txtEdit();
+
+    clsGraphLabel label;
+    *label.AreaPage() = clsAreaSg(60, 40, 50, 20);
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        label.Text()->TextValue(QStringLiteral("Old"));
+        label.EditStart(canvas, widget);
+        QApplication::processEvents();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_TRUE(gLabelEditingActive);
+        EXPECT_EQ(box.text(), QStringLiteral("Old"));
+        EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 10.0);
+        EXPECT_NEAR(box.x(), 60 * k * perMM, 1.0);
+        EXPECT_NEAR(box.y(), 40 * k * perMM, 1.0);
+        EXPECT_NEAR(box.width(), 50 * k * perMM, 1.0);
+        EXPECT_NEAR(box.height(), 20 * k * perMM, 1.0);
+        EXPECT_NEAR(widget.Left(), 60 * k, 1.0 / perMM); // read back in picture millimetres
+        box.selectAll();
+        box.insert(QStringLiteral("  New words \t"));
+        label.EditStop(widget, cancel);
+        QApplication::processEvents();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_FALSE(gLabelEditingActive);
+        EXPECT_EQ(label.Text()->TextValue(), cancel ? QStringLiteral("Old") : QStringLiteral("New words"));
+    }
 }

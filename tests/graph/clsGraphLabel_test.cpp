@@ -8,6 +8,7 @@
 #include "foundation/modXML.h"
 #include "graph/clsGraphText.h"
 #include "PageObjectTestSupport.h"
+#include "series/SeriesTestSupport.h"
 #include "support/CanvasTestSupport.h"
 #include "support/ScopedLocale.h"
 
@@ -17,6 +18,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace sorvala;
 
@@ -482,4 +486,144 @@ TEST(clsGraphLabel, XmlElement)
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     ASSERT_TRUE(lint.waitForFinished(30000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+namespace {
+
+// One step whose sample mass is the given value: with Y set to the sample mass,
+// a point over the step has that value.
+test::DataFileBuilder MassFile(float mass)
+{
+    test::DataFileBuilder b(31);
+    test::DS ds = test::DS::Traverse(0, 40, 90.0F, 30.0F);
+    ds.DSNumber = 1;
+    ds.DSTypeNumber = 1;
+    ds.SampleMassKnown = -1;
+    ds.SampleMass = mass;
+    b.AppendDataSet(ds);
+    b.AppendEndOfFile();
+    return b;
+}
+
+// The same overlay shape, its corners within a thousandth of a unit.
+bool SameShape(const CanvasFeedbackShape& a, const CanvasFeedbackShape& b)
+{
+    auto near = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    return a.ShapeKind == b.ShapeKind && near(a.X1, b.X1) && near(a.Y1, b.Y1) && near(a.X2, b.X2)
+        && near(a.Y2, b.Y2) && a.WidthPx == b.WidthPx && a.Dotted == b.Dotted;
+}
+
+class LinkedLabelTest : public test::SeriesSessionTest {
+protected:
+    // A point of a new series over the one step of a file of the given mass.
+    std::shared_ptr<clsSeriesPoint> MassPoint(const QString& name, float mass)
+    {
+        auto file = Import(name, MassFile(mass));
+        if (!file)
+            return nullptr;
+        auto series = std::make_shared<clsSeries>();
+        series->OwnerGraph(&graph);
+        m_Series.push_back(series);
+        return AddPoint(*series, 0, {StepPoint(*file, 0)});
+    }
+    std::vector<std::shared_ptr<clsSeries>> m_Series;
+};
+
+} // namespace
+
+// A label linked to a point shows the point's value with automatic decimals in
+// the user's separator, and follows the point it is linked to.
+TEST_F(LinkedLabelTest, ShowsThePointsValue)
+{
+    graph.SetYBy(16, QString()); // the sample mass
+    struct Case {
+        float mass;
+        const char* shown;
+    };
+    const Case cases[] = {{0.05F, "0.0500"}, {250.0F, "250"}, {0.5F, "0.500"}, {2.5F, "2.50"}, {12.34F, "12.3"}};
+    SizeMeasurer m;
+    test::ScaledCanvas c(1.0f);
+    auto label = NewLabel(QStringLiteral("Typed text"), 10, 20);
+    qint32 n = 0;
+    for (const Case& k : cases) {
+        auto point = MassPoint(QStringLiteral("Mass_%1").arg(++n), k.mass);
+        ASSERT_TRUE(point);
+        ASSERT_FLOAT_EQ(point->YValue_Shifted(), k.mass);
+        label->LinkedSeriesPoint(point);
+        for (const test::LocaleRun& run : test::kLocales) {
+            SCOPED_TRACE(testing::Message() << k.mass << " " << run.name);
+            test::ScopedLocale locale(run.locale);
+            Pass pass(m);
+            label->Draw(pass.dc, 1.0f, c.canvas);
+            EXPECT_EQ(label->Text()->TextValue(), test::InLocale(k.shown, run.point));
+        }
+    }
+}
+
+// Selected, a label marks its own box, the object it is linked to and, one mm
+// outside it, the point it is linked to. Dragged, it outlines the point once per
+// drag, so the outline stays on while the box moves.
+TEST_F(LinkedLabelTest, LinkFeedback)
+{
+    graph.SetYBy(16, QString());
+    auto point = MassPoint(QStringLiteral("Mass"), 1.0F);
+    ASSERT_TRUE(point);
+    point->AreaPage(std::make_shared<clsAreaSg>(60, 70, 4, 3));
+    test::ScaledCanvas c(2.0f);
+    auto label = NewLabel(QStringLiteral("Text"), 10, 20);
+    SetBox(*label, 10, 20, 30, 10);
+    auto other = NewLabel(QStringLiteral("Other"), 100, 50);
+    SetBox(*other, 100, 50, 20, 8);
+    const CanvasFeedbackShape pointOutline{CanvasFeedbackShape::AreaOutline, 118, 138, 130, 148, 4, false};
+
+    struct Case {
+        const char* what;
+        bool linkPoint, linkObject;
+        size_t handles;
+    };
+    for (const Case& k : {Case{"point", true, false, 8}, Case{"object", false, true, 16},
+                          Case{"both", true, true, 16}, Case{"neither", false, false, 8}}) {
+        SCOPED_TRACE(k.what);
+        label->LinkedSeriesPoint(k.linkPoint ? point : nullptr);
+        label->LinkObject(k.linkObject ? std::static_pointer_cast<IPageObject>(other) : nullptr);
+        label->Draw_Selected(c.canvas);
+        const auto handles = c.Shapes(CanvasFeedbackShape::HandleFilled);
+        ASSERT_EQ(handles.size(), k.handles);
+        if (k.linkObject) { // the other label's top-left corner, then its bottom-right
+            EXPECT_FLOAT_EQ(handles[8].X1 + 0.7f, 200.0f);
+            EXPECT_FLOAT_EQ(handles[8].Y1 + 0.7f, 100.0f);
+            EXPECT_FLOAT_EQ(handles[11].X1 + 0.7f, 240.0f);
+            EXPECT_FLOAT_EQ(handles[11].Y1 + 0.7f, 116.0f);
+        }
+        const auto outlines = c.Shapes(CanvasFeedbackShape::AreaOutline);
+        ASSERT_EQ(outlines.size(), k.linkPoint ? 1u : 0u);
+        if (k.linkPoint) {
+            EXPECT_TRUE(SameShape(outlines[0], pointOutline))
+                << outlines[0].X1 << "," << outlines[0].Y1 << " " << outlines[0].X2 << "," << outlines[0].Y2;
+        }
+        label->Draw_Selected(c.canvas); // drawn again, all of it goes
+        EXPECT_TRUE(c.canvas.FeedbackShapes().empty());
+    }
+
+    label->LinkedSeriesPoint(point);
+    label->LinkObject(nullptr);
+    for (qint32 drag = 0; drag < 2; ++drag) {
+        SCOPED_TRACE(drag);
+        float x = 15, y = 25, gx = 0, gy = 0;
+        qint32 code = 0;
+        label->DragStart(x, y, gx, gy, code);
+        for (float mx : {19.0f, 23.0f, 27.0f}) {
+            x = mx;
+            label->DragMid(x, y, gx, gy);
+            label->Draw_Dragged(c.canvas);
+            const auto& shapes = c.canvas.FeedbackShapes();
+            EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(),
+                                    [&](const CanvasFeedbackShape& s) { return SameShape(s, pointOutline); }),
+                      1);
+            EXPECT_EQ(shapes.size(), 3u); // the box, its text area and the point
+        }
+        label->DragStop(x, y, gx, gy);
+        // The view clears the overlay after a drag; the next drag outlines again.
+        c.canvas.ClearFeedback();
+    }
 }

@@ -10,6 +10,8 @@
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "PageObjectTestSupport.h"
+#include "series/SeriesTestSupport.h"
+#include "support/RecordingPaintDevice.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "support/CanvasTestSupport.h"
@@ -300,4 +302,115 @@ TEST(clsGraphLegend, ReviewSheets)
         painter.end();
         EXPECT_TRUE(image.save(test::TestOutputDir() + QStringLiteral("/graph-legends.png")));
     }
+}
+
+namespace {
+
+// Three steps; a point over k of them carries k data points.
+test::DataFileBuilder ThreeSteps()
+{
+    test::DataFileBuilder b(31);
+    for (qint16 i = 0; i < 3; ++i) {
+        test::DS ds = test::DS::Traverse(0, 40, 90.0F, 30.0F);
+        ds.DSNumber = static_cast<qint16>(i + 1);
+        ds.DSTypeNumber = static_cast<qint16>(i + 1);
+        b.AppendDataSet(ds);
+    }
+    b.AppendEndOfFile();
+    return b;
+}
+
+class LegendSessionTest : public test::SeriesSessionTest {};
+
+} // namespace
+
+// Series with points of several data points carry error bars: their sample is
+// 3 mm taller (7 mm at a 2 mm point). Each row is as tall as its sample or its
+// name, whichever is taller; the name starts two pads right of the widest sample
+// and is centred in its row, and the count of data points sits centred under the
+// sample line.
+TEST_F(LegendSessionTest, ErrorBarsCountsAndNamePlacement)
+{
+    auto file = Import(QStringLiteral("Steps"), ThreeSteps());
+    ASSERT_TRUE(file);
+    graph.GraphDrawType(1);
+    *graph.GraphSetup()->DataArea() = clsAreaSg(20, 30, 100, 80);
+    struct Case {
+        const char* name;
+        float pointSize;
+        QList<qint32> points; // data points of each series point
+        float symbolHeight;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"AB", 2, {3}, 7.0f, "3"},
+        {"ABCD", 4, {1, 2}, 9.0f, "1-2"},
+        {"X", 2, {1}, 4.0f, "1"},
+        {"YZ", 3, {}, 5.0f, ""},
+    };
+    for (const Case& k : cases) {
+        auto series = graph.SeriesList().AddSeries(QString::fromUtf8(k.name), QString::fromUtf8(k.name), &graph);
+        series->SeriesNameUserDefined(QString::fromUtf8(k.name));
+        series->SeriesNameFromDefault(false);
+        series->PointSize(k.pointSize);
+        series->LinePen()->PenWidth(0.5f);
+        for (qint32 n : k.points) {
+            QList<std::shared_ptr<clsDataPoint>> dataPoints;
+            for (qint32 i = 0; i < n; ++i)
+                dataPoints.append(StepPoint(*file, i));
+            AddPoint(*series, 0, dataPoints);
+        }
+    }
+    clsGraphLegend& legend = *graph.GraphLegends();
+    legend.GroupLegendLabels(true);
+    legend.LegendLocation(1);
+    legend.BorderPen()->PenWidth(0.3f);
+    test::RecordingCanvas recording(10.0); // measures with the real font, as it draws
+    float rowHeights[4] = {};
+    for (qint32 i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        float sw = 0, sh = 0, tw = 0, th = 0;
+        legend.GetSeriesEntrySize(recording.dc(), *graph.SeriesList().Series(i), sw, sh, tw, th);
+        EXPECT_FLOAT_EQ(sh, cases[i].symbolHeight);
+        EXPECT_GT(th, 2.0f); // the name's line and its two 1 mm pads
+        rowHeights[i] = std::max(sh, th);
+        EXPECT_EQ(graph.SeriesList().Series(i)->LegendCountStr(), QString::fromUtf8(cases[i].count));
+    }
+    test::ScaledCanvas canvas(1.0f);
+    legend.DrawLegend(recording.dc(), 1.0f, canvas.canvas, graph.SeriesList());
+    ASSERT_EQ(legend.GroupRowCount(), 4);
+    EXPECT_FLOAT_EQ(legend.SymbolWidthMax(), 2 * 4.0f + 6);
+
+    const clsAreaSg box = *legend.AreaPage();
+    EXPECT_FLOAT_EQ(box.Height(), 0.3f + rowHeights[0] + rowHeights[1] + rowHeights[2] + rowHeights[3] + 2);
+    const float x0 = box.Left() + 0.15f + 1;
+    float rowTop = box.Top() + 0.15f + 1;
+    const auto& texts = recording.Texts();
+    const double kHalfPixel = 0.05; // font metrics come in whole pixels of 0.1 mm
+    auto find = [&](const char* text) -> const test::RecordedText* {
+        for (const auto& t : texts)
+            if (t.Text == QString::fromUtf8(text))
+                return &t;
+        return nullptr;
+    };
+    qsizetype counts = 0;
+    for (qint32 i = 0; i < 4; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        const float rowHeight = rowHeights[i];
+        const float middle = rowTop + rowHeight / 2;
+        const test::RecordedText* name = find(k.name);
+        ASSERT_NE(name, nullptr);
+        EXPECT_NEAR(name->Box().left(), x0 + 14 + 2 * 1, kHalfPixel);
+        EXPECT_NEAR(name->Box().center().y(), middle, kHalfPixel);
+        if (*k.count) {
+            ++counts;
+            const test::RecordedText* count = find(k.count);
+            ASSERT_NE(count, nullptr);
+            EXPECT_NEAR(count->Box().center().x(), x0 + 14 / 2.0, kHalfPixel);
+            EXPECT_NEAR(count->Box().top(), middle + 0.5 / 2, kHalfPixel);
+        }
+        rowTop += rowHeight;
+    }
+    EXPECT_EQ(texts.size(), 4 + counts); // a series without points shows no count
 }
