@@ -64,6 +64,16 @@ bool clsGraphLine::MouseScroll(qint32& notches, QString& text)
     return true;
 }
 
+void clsGraphLine::PlaceDraggedEnd(float x, float y)
+{
+    // The dragged end follows the mouse; the other stays where it is.
+    const bool start = m_DragPart == PageObjectHandle::LineStart;
+    m_XPageStartDrag = start ? x : m_XPageStart;
+    m_YPageStartDrag = start ? y : m_YPageStart;
+    m_XPageEndDrag = start ? m_XPageEnd : x;
+    m_YPageEndDrag = start ? m_YPageEnd : y;
+}
+
 void clsGraphLine::DragStart(float& x, float& y, float& xGraph, float& yGraph, qint32& tGrabHandle)
 {
     Q_UNUSED(xGraph) Q_UNUSED(yGraph)
@@ -78,16 +88,8 @@ void clsGraphLine::DragStart(float& x, float& y, float& xGraph, float& yGraph, q
         m_YPageEndDrag = m_YPageEnd;
         break;
     case PageObjectHandle::LineStart:
-        m_XPageStartDrag = x;
-        m_YPageStartDrag = y;
-        m_XPageEndDrag = m_XPageEnd;
-        m_YPageEndDrag = m_YPageEnd;
-        break;
     case PageObjectHandle::LineEnd:
-        m_XPageStartDrag = m_XPageStart;
-        m_YPageStartDrag = m_YPageStart;
-        m_XPageEndDrag = x;
-        m_YPageEndDrag = y;
+        PlaceDraggedEnd(x, y);
         break;
     default:
         break;
@@ -105,16 +107,8 @@ void clsGraphLine::DragMid(float& x, float& y, float& xGraph, float& yGraph)
         m_YPageEndDrag = m_YPageStartDrag + (m_YPageEnd - m_YPageStart);
         break;
     case PageObjectHandle::LineStart:
-        m_XPageStartDrag = x;
-        m_YPageStartDrag = y;
-        m_XPageEndDrag = m_XPageEnd;
-        m_YPageEndDrag = m_YPageEnd;
-        break;
     case PageObjectHandle::LineEnd:
-        m_XPageStartDrag = m_XPageStart;
-        m_YPageStartDrag = m_YPageStart;
-        m_XPageEndDrag = x;
-        m_YPageEndDrag = y;
+        PlaceDraggedEnd(x, y);
         break;
     default:
         break;

@@ -89,6 +89,7 @@ public:
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
 
 private:
+    void PlaceDraggedEnd(float x, float y);
     float m_XPageStart = 0.0f;
     float m_YPageStart = 0.0f;
     float m_XPageEnd = 0.0f;
