@@ -154,6 +154,16 @@ public:
         }
     }
     // Cells from (row0, col0) to (row1, col1), counted from 1, changed.
+    // Writes one field of a cell that exists and tells the view; a position
+    // outside the grid is ignored.
+    template <typename T>
+    void SetCellField(qint32 row, qint32 column, T Cell::*field, const T& value)
+    {
+        if (!ValidCell(row, column))
+            return;
+        At(row, column).*field = value;
+        CellsChanged(row, column, row, column);
+    }
     void CellsChanged(qint32 row0, qint32 col0, qint32 row1, qint32 col1)
     {
         if (batching) {
@@ -557,10 +567,7 @@ qint32 KeyedGrid::CellTextAlign(qint32 row, qint32 column) const
 
 void KeyedGrid::CellTextAlign(qint32 row, qint32 column, qint32 alignment)
 {
-    if (!m_Model->ValidCell(row, column))
-        return;
-    m_Model->At(row, column).align = alignment;
-    m_Model->CellsChanged(row, column, row, column);
+    m_Model->SetCellField(row, column, &Cell::align, alignment);
 }
 
 QColor KeyedGrid::CellForeColor(qint32 row, qint32 column) const
@@ -570,10 +577,7 @@ QColor KeyedGrid::CellForeColor(qint32 row, qint32 column) const
 
 void KeyedGrid::CellForeColor(qint32 row, qint32 column, const QColor& colour)
 {
-    if (!m_Model->ValidCell(row, column))
-        return;
-    m_Model->At(row, column).fore = colour;
-    m_Model->CellsChanged(row, column, row, column);
+    m_Model->SetCellField(row, column, &Cell::fore, colour);
 }
 
 QColor KeyedGrid::CellBackColor(qint32 row, qint32 column) const
@@ -583,10 +587,7 @@ QColor KeyedGrid::CellBackColor(qint32 row, qint32 column) const
 
 void KeyedGrid::CellBackColor(qint32 row, qint32 column, const QColor& colour)
 {
-    if (!m_Model->ValidCell(row, column))
-        return;
-    m_Model->At(row, column).back = colour;
-    m_Model->CellsChanged(row, column, row, column);
+    m_Model->SetCellField(row, column, &Cell::back, colour);
 }
 
 qint32 KeyedGrid::CellIndent(qint32 row, qint32 column) const
@@ -596,10 +597,7 @@ qint32 KeyedGrid::CellIndent(qint32 row, qint32 column) const
 
 void KeyedGrid::CellIndent(qint32 row, qint32 column, qint32 pixels)
 {
-    if (!m_Model->ValidCell(row, column))
-        return;
-    m_Model->At(row, column).indent = pixels;
-    m_Model->CellsChanged(row, column, row, column);
+    m_Model->SetCellField(row, column, &Cell::indent, pixels);
 }
 
 bool KeyedGrid::CellElided(qint32 row, qint32 column) const
@@ -609,10 +607,7 @@ bool KeyedGrid::CellElided(qint32 row, qint32 column) const
 
 void KeyedGrid::CellElided(qint32 row, qint32 column, bool elided)
 {
-    if (!m_Model->ValidCell(row, column))
-        return;
-    m_Model->At(row, column).elided = elided;
-    m_Model->CellsChanged(row, column, row, column);
+    m_Model->SetCellField(row, column, &Cell::elided, elided);
 }
 
 QString KeyedGrid::CellKey(qint32 row, qint32 column) const
