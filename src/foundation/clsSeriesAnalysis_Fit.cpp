@@ -120,9 +120,19 @@ bool clsSeriesAnalysis_Fit::FitPolynomialLeastSquares(const QList<QPointF>& poin
         for (qint32 i = 0; i < count; ++i) {
             const double xi = static_cast<float>(points[i].x());
             double* row = &powers[static_cast<size_t>(i) * static_cast<size_t>(n)];
-            // x^1 and x^2 of a Single are exact in a Double, as pow gives them.
-            for (qint32 k = 0; k < n; ++k)
-                row[k] = k == 0 ? 1.0 : k == 1 ? xi : k == 2 ? xi * xi : std::pow(xi, k);
+            // x^2 of a Single is exact in a Double, so x^3 and x^4 each take
+            // one rounding, as pow gives them; higher powers come from pow.
+            const double x2 = xi * xi;
+            for (qint32 k = 0; k < n; ++k) {
+                switch (k) {
+                case 0: row[k] = 1.0; break;
+                case 1: row[k] = xi; break;
+                case 2: row[k] = x2; break;
+                case 3: row[k] = x2 * xi; break;
+                case 4: row[k] = x2 * x2; break;
+                default: row[k] = std::pow(xi, k); break;
+                }
+            }
         }
         MatrixRec a = CreateMatrix(n, n);
         std::array<double, MaxOrder * MaxOrder> sums{};
