@@ -364,6 +364,18 @@ public:
     QString DFVariable_Idx(qint32 code, const QString& equationText, qint32& kind, qint32& count, float& average,
                            float& stdDev, bool& equationOption, QString& listing, const QString& separator,
                            bool& errorFlag) const;
+    // What one file gave for the variable: its text and kind (2 number, 3
+    // whole number, 4 text, 5 date), whether its equation failed, its name.
+    struct FileVariableValue {
+        QString Text;
+        qint32 Kind = 0;
+        bool InError = false;
+        QString FileName;
+    };
+    // The statistics and listing of DFVariable_Idx over the files' values.
+    static QString DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,
+                                      qint32& kind, qint32& count, float& average, float& stdDev, QString& listing,
+                                      const QString& separator);
     // The point and the value kind (1 X, 0 Y), value code and marker X code of
     // a summary-table column; False for a point index outside the series.
     bool GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex, qint32 columnIndex, PointPtr& point,

@@ -101,10 +101,24 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
                                   float& average, float& stdDev, bool& equationOption, QString& listing,
                                   const QString& separator, bool& errorFlag) const
 {
-    const KeyedCollection<clsDataFile> files = DataFileListAll();
+    QList<FileVariableValue> values;
+    for (const auto& file : DataFileListAll()) {
+        FileVariableValue value;
+        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, errorFlag, UIDNumber(), value.Text);
+        value.InError = errorFlag;
+        value.FileName = file->DFNameNoExt();
+        values.append(value);
+    }
+    return DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+}
+
+QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,
+                                      qint32& kind, qint32& count, float& average, float& stdDev, QString& listing,
+                                      const QString& separator)
+{
     listing.clear();
     kind = 0;
-    if (files.Count() == 0) {
+    if (values.isEmpty()) {
         return QStringLiteral("[") + GetLangString(2213, QStringLiteral("Error")) + QStringLiteral(" - ")
                + GetLangString(2242, QStringLiteral("No Data Points Available")) + QStringLiteral("]");
     }
@@ -113,26 +127,22 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
     QList<float> numbers;
     clsStringList nonNumeric;
     QString lines;
-    for (const auto& file : files) {
-        QString text;
-        qint32 fileKind = 0;
-        file->DFVariable_Idx(code, equationText, equationOption, fileKind, errorFlag, UIDNumber(), text);
-        if (errorFlag) {
+    for (const FileVariableValue& value : values) {
+        qint32 fileKind = value.Kind;
+        double number = 0.0;
+        if (value.InError) {
             lines += QStringLiteral("  ")
                      + GetLangString(2239, QStringLiteral("There was an error calculating the Data File Equation"))
                      + QStringLiteral(": ") + equationText + kCrLf;
             fileKind = 2;
+        } else if (fileKind == 2 && TextToDouble(value.Text, number)) {
+            numbers.append(static_cast<float>(number));
+            ++count;
+            lines += QStringLiteral("  ") + QString::number(count) + QStringLiteral(": ")
+                     + FormatAutoDecimals(numbers.last(), QStringLiteral("#UNITS#")) + QStringLiteral("   ")
+                     + value.FileName + kCrLf;
         } else {
-            double value = 0.0;
-            if (fileKind == 2 && TextToDouble(text, value)) {
-                numbers.append(static_cast<float>(value));
-                ++count;
-                lines += QStringLiteral("  ") + QString::number(count) + QStringLiteral(": ")
-                         + FormatAutoDecimals(numbers.last(), QStringLiteral("#UNITS#")) + QStringLiteral("   ")
-                         + file->DFNameNoExt() + kCrLf;
-            } else {
-                nonNumeric.AddStr(text, true);
-            }
+            nonNumeric.AddStr(value.Text, true);
         }
         if (kind == 0)
             kind = fileKind;
@@ -163,8 +173,6 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
                   + GetLangString(2217, QStringLiteral("Standard Deviation")) + QStringLiteral(": ")
                   + QChar(0x00B1) + QStringLiteral(" ") + FormatAutoDecimals(stdDev, units) + QStringLiteral("  (")
                   + FormatAutoDecimals(relative) + QStringLiteral(" %)") + kCrLf;
-    } else {
-        count = 0;
     }
 
     if (nonNumeric.count() > 0) {

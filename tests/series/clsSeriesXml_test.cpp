@@ -1,0 +1,2 @@
+// Series in the session file.
+#include "SeriesTestSupport.h"
