@@ -13,6 +13,7 @@ namespace sorvala {
 class clsDataFile;
 class clsDataPoint;
 class clsGraph;
+class clsGraphRange;
 class clsSeries;
 class clsSeriesGroup;
 class clsSeriesGroupList;
@@ -89,6 +90,13 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
     // The distinct markers of the column over all series for its heading.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+
+    // --- extent and hit tests (clsSeriesListExtent.cpp)
+    // Clears the three ranges and fills their data extents from every
+    // series (Y by each series' axis). The title lists go to each series.
+    // False (ranges untouched) for an empty list.
+    bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
+                  clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
 
 private:
     void Renumber();

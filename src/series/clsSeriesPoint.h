@@ -15,6 +15,7 @@ class clsAreaSg;
 class clsDataFile;
 class clsDataPoint;
 class clsGDIBrush;
+class clsGraphLabel;
 class clsSeries;
 class clsStringList;
 
@@ -24,7 +25,9 @@ class clsStringList;
 // that runs CalculateSeriesPointValue once. Drawing reads the stored fields.
 //
 // Point types: 0 Normal, 1 Shear Test, 2 Pre-Shear, 3 Wall Friction.
-class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>, public LiveCounted<clsSeriesPoint>
+class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>,
+                       public LiveCounted<clsSeriesPoint>,
+                       public std::enable_shared_from_this<clsSeriesPoint>
 {
 public:
     static constexpr const char* ClassName = "clsSeriesPoint";
@@ -216,6 +219,31 @@ public:
     // before anything is bound.
     bool XML_Load_DataPoints(pugi::xml_node list, const QString& name, QString& errorText);
 
+    // --- plot flags, pre-shear means, label, screen positions and feedback
+    // (clsSeriesPointPlot.cpp)
+    // Whether the graph plots the point: a pre-shear point only while its
+    // series shows pre-shears.
+    bool PointPlot_Visible() const;
+    bool PointPlot_ShowErrorBarX() const;
+    bool PointPlot_ShowErrorBarY() const;
+    // Individual values drawn as separate sub-points (values not averaged) or
+    // as a cluster around the mean (values averaged); never both.
+    bool PointPlot_SubPoints() const;
+    bool PointPlot_ShowDataClusters() const;
+    // The mean pre-shear shear stress of a shear-test point's pre-shear steps
+    // (by the option SC_PS_DerivedFrom); the mean normal stress goes to the
+    // argument. 0 with the argument unchanged when there is none.
+    float SC_PreShearValue(float& normalStress) const;
+    // The value label; null until made.
+    std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
+    void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+    // Makes the value label once (linked to this point, fitted to the page,
+    // with a leader line allowed, text only, 10 pt) and hands it out.
+    void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);
+    // Places the label when it is new or flagged: the formatted shifted Y as
+    // its text, 1 mm right of and 3 mm below the point's rectangle.
+    void PointLabel_Position();
+
 private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();
@@ -284,6 +312,7 @@ private:
     bool m_PointLabel_FlagForRePosition = false;
     quint64 m_CalculationCount = 0;
     qint32 m_PreShearSourceCount = 0;
+    std::shared_ptr<clsGraphLabel> m_PointLabel;
 };
 
 } // namespace sorvala
