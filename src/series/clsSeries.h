@@ -344,6 +344,9 @@ public:
     // The settings by name straight into the fields; a missing one keeps its
     // value and makes the result False.
     bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
+    // Every point label takes the label's format (its text and place stay)
+    // and is fitted into the graph area at its next drawing.
+    void SeriesPointLabelFormatUpdate(const clsGraphLabel& label);
 
     // --- data behind the series for tables and reports (clsSeriesTableData.cpp)
     // The earliest and latest test date of the files behind the data points;
