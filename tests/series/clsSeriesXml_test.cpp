@@ -413,11 +413,14 @@ TEST_F(SeriesXmlTest, PartialElementsLoad)
         c.damage(p);
         auto loaded = std::make_shared<clsSeriesPoint>();
         loaded->PointLabel_Visible(true);
+        // A point element without a label leaves the label the point has.
+        const auto existing = std::make_shared<clsGraphLabel>();
+        loaded->PointLabel(existing);
         QString errors;
         EXPECT_EQ(loaded->XML_Load(p, QString(), errors), c.result);
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(loaded->DataPointCount(), c.dataPoints);
-        EXPECT_EQ(loaded->PointLabel(), nullptr);
+        EXPECT_EQ(loaded->PointLabel(), existing);
         if (c.result)
             EXPECT_EQ(loaded->PointLabel_Visible(), std::string(c.name) == "no label placement");
     }
