@@ -576,6 +576,7 @@ bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool app
     if (apply) {
         m_PreferredSereisOrder = order;
         m_SeriesList->ReOrderSeriesList(m_PreferredSereisOrder.get());
+        VectorTables_RequireGraphUpdate(true);
     }
     return true;
 }
