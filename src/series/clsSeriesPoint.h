@@ -24,7 +24,9 @@ class clsStringList;
 // that runs CalculateSeriesPointValue once. Drawing reads the stored fields.
 //
 // Point types: 0 Normal, 1 Shear Test, 2 Pre-Shear, 3 Wall Friction.
-class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>, public LiveCounted<clsSeriesPoint>
+class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>,
+                       public LiveCounted<clsSeriesPoint>,
+                       public std::enable_shared_from_this<clsSeriesPoint>
 {
 public:
     static constexpr const char* ClassName = "clsSeriesPoint";
@@ -220,6 +222,12 @@ public:
     // The value label; null until made.
     std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
     void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+    // Makes the value label once (linked to this point, fitted to the page,
+    // with a leader line allowed, text only, 10 pt) and hands it out.
+    void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);
+    // Places the label when it is new or flagged: the formatted shifted Y as
+    // its text, 1 mm right of and 3 mm below the point's rectangle.
+    void PointLabel_Position();
 
 private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;

@@ -12,6 +12,7 @@ namespace sorvala {
 
 class clsDataFile;
 class clsDataPoint;
+class clsGraphLabel;
 class clsSeries;
 class clsSeriesPoint;
 
@@ -67,6 +68,11 @@ public:
     void Master_ClearSession();
     void DebugPrint() const;
 
+    // --- the pre-shear label kept over a rebuild, and hit tests
+    // The shown label of the pre-shear point, remembered by ReCreate_Start
+    // and given to the pre-shear point that GetPreShearPoint makes next.
+    std::shared_ptr<clsGraphLabel> SavedPreShearLabel() const { return m_SavedPreShearLabel; }
+
 private:
     using Key = QPair<QString, qint32>;
     PointPtr CreateSeriesPoint(const QString& groupId, const QString& seriesId, qint32 pointType, bool calculate);
@@ -77,6 +83,7 @@ private:
     QList<PointPtr> m_Points;
     // First point in list order for each (group id, type).
     QHash<Key, PointPtr> m_Index;
+    std::shared_ptr<clsGraphLabel> m_SavedPreShearLabel;
 };
 
 } // namespace sorvala
