@@ -218,6 +218,10 @@ private:
     const clsAreaSg& plotArea() const;
     // The left and right page x of a bar; advances its group's plot count.
     void CalculateBarPosition(clsSeriesPoint& point, float& x1, float& x2);
+    // The canvas point labels are fitted to: the owner group's when the graph
+    // has an owner object, else the graph's own; null when there is none.
+    ctrlGCanvas* PointLabelCanvas() const;
+    void DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series);
     bool m_FastPath = true;
 
     clsGraph* m_Graph = nullptr;

@@ -5,7 +5,9 @@
 #include "canvas/IPageObject.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIFont.h"
+#include "canvas/ctrlGCanvas.h"
 #include "canvas/modPolylineFastPath.h"
+#include "graph/IGraphDataGroup.h"
 #include "canvas/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
@@ -18,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace sorvala {
@@ -79,6 +82,9 @@ constexpr qint32 kAlphaSubPoints = 60;
 constexpr qint32 kAlphaClusters = 48;
 constexpr float kReferenceLineWidth = 0.1f;
 constexpr float kTrendLineWidthFactor = 0.6f;
+constexpr qint32 kShearCell = 33;
+constexpr qint32 kWallFriction = 34;
+constexpr qint32 kShearCellVariant = 35;
 
 // A vertex of the series' polyline with its error half-lengths (graph units).
 struct LineVertex {
@@ -239,12 +245,66 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         qint32 style = -2;
         DrawSeriesLinePoint(dc, x, y, markerPen.get(), fill, errPen.get(), series, bar.XStd, bar.YStd, false, style);
     }
-    Q_UNUSED(scaleFactor)
-    Q_UNUSED(mohrPen)
-    Q_UNUSED(fitPen)
+
+    const qint32 type = series.AnalysisTypeID();
+    if (type == kShearCell || type == kShearCellVariant) {
+        if (mohrPen)
+            series.SCDrawMohrData(dc, scaleFactor, *mohrPen, *this);
+        if (fitPen)
+            series.LineDrawMohrData(dc, scaleFactor, *fitPen, *this);
+    } else if (type == kWallFriction) {
+        if (fitPen)
+            series.LineDrawMohrData(dc, scaleFactor, *fitPen, *this);
+    } else if (series.TrendLineShow() && fitPen) {
+        series.DrawTrendLine(dc, scaleFactor, *fitPen, *this, nullptr, fitPen->PenWidth() * kTrendLineWidthFactor);
+    }
 
     ClipTo(dc, *AreaPage());
+    DrawPointLabels(dc, scaleFactor, series);
     return true;
+}
+
+ctrlGCanvas* clsGraphSetup::PointLabelCanvas() const
+{
+    if (m_Graph == nullptr)
+        return nullptr;
+    if (IGraphDataGroupObject* owner = m_Graph->OwnerDataGroupObject()) {
+        IGraphDataGroup* group = owner->OwnerGraphDataGroup();
+        return group ? group->CtrlCanvas() : nullptr;
+    }
+    return m_Graph->GCanvas();
+}
+
+void clsGraphSetup::DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series)
+{
+    ctrlGCanvas* canvas = nullptr;
+    bool canvasAsked = false;
+    std::unique_ptr<ctrlGCanvas> detached;
+    for (qint32 i = 0; i < series.PointCount(); ++i) {
+        const std::shared_ptr<clsSeriesPoint> point = series.Point(i);
+        if (!point || !point->PointLabel_Visible())
+            continue;
+        point->PointLabel_Position();
+        const std::shared_ptr<clsGraphLabel> label = point->PointLabel();
+        if (!label)
+            continue;
+        if (!canvasAsked) {
+            canvas = PointLabelCanvas();
+            canvasAsked = true;
+        }
+        if (canvas) {
+            label->Draw(dc, scaleFactor, *canvas);
+            continue;
+        }
+        // Without a page to fit to, the label is drawn where it stands and
+        // is fitted by the first pass that has a canvas.
+        if (!detached)
+            detached = std::make_unique<ctrlGCanvas>();
+        const bool fit = label->AutoFitToPage();
+        label->AutoFitToPage(false);
+        label->Draw(dc, scaleFactor, *detached);
+        label->AutoFitToPage(fit);
+    }
 }
 
 // ---- bar series
