@@ -274,6 +274,55 @@ TEST(LineSeriesDrawing, TrendLineOnlyForOrdinaryTypesAtSixTenthsOfTheFitPen)
     }
 }
 
+TEST(LineSeriesDrawing, ShearCellCirclesBeforeLociWallFrictionLocusOnly)
+{
+    constexpr qint32 kMohrRGB = 0xC800C8;
+    for (qint32 type : {33, 34, 35}) {
+        SCOPED_TRACE(type);
+        SeriesStage stage;
+        auto series = stage.AddSeries("S");
+        series->SCMohrPen(Pen(kMohrRGB));
+        series->AnalysisTypeID(type);
+        series->SCShowMohr1(true);
+        series->SCShowMohr2(true);
+        series->SCShowYieldLoci(true);
+        series->SetMohrCircles(true, 3.0f, 2.0f, true, 5.0f, 4.0f);
+        QList<QPointF> values;
+        for (int i = 1; i <= 4; ++i) {
+            AddValuePoint(*series, static_cast<float>(i), 10.0f * i + (i % 2));
+            values.append(QPointF(i, 10.0 * i + (i % 2)));
+        }
+        auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
+        ASSERT_TRUE(fit->CalculateTrendLine(values, 4, 2));
+        series->Trendline(fit);
+        series->SeriesRangeX()->Min(1.0f);
+        series->SeriesRangeX()->Max(4.0f);
+        stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1);
+        const QColor mohr(200, 0, 200), locus(200, 200, 0);
+        qsizetype lastCircle = -1, firstLocus = -1, circles = 0;
+        const QList<RecordedEvent> events = stage.canvas.Events();
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (events[i].EventKind != RecordedEvent::Stroke)
+                continue;
+            if (events[i].Colour.rgb() == mohr.rgb()) {
+                lastCircle = i;
+                ++circles;
+            }
+            if (events[i].Colour.rgb() == locus.rgb() && firstLocus < 0)
+                firstLocus = i;
+        }
+        // Type 35 has no fitted lines of its own to draw.
+        EXPECT_EQ(firstLocus >= 0, type != 35);
+        if (type == 34) {
+            EXPECT_EQ(circles, 0);
+        } else {
+            EXPECT_EQ(circles, 2);
+            if (type == 33)
+                EXPECT_LT(lastCircle, firstLocus);
+        }
+    }
+}
+
 TEST(BarSeriesDrawing, SlotsCentringHiddenPointsAndNegativeBars)
 {
     SeriesStage stage(2);
