@@ -171,6 +171,9 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         if (!point || !point->Visible())
             continue;
         if (point->PointPlot_SubPoints()) {
+            // The means first: working them out also fills the single values.
+            float px = 0.0f, py = 0.0f;
+            GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
             const qint32 values = point->DataPointCount();
             for (qint32 n = 0; n < values && n < point->ValCount(); ++n) {
                 float x = 0.0f, y = 0.0f;
@@ -185,8 +188,6 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 runStart = static_cast<qint32>(vertices.size());
                 runLength = 0;
             }
-            float px = 0.0f, py = 0.0f;
-            GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
             PointArea(*point, px - half, py - half, size, size);
         } else if (point->PointPlot_Visible()) {
             float px = 0.0f, py = 0.0f;

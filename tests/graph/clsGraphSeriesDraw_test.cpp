@@ -202,7 +202,7 @@ TEST(LineSeriesDrawing, MarkersLastErrorBarsWithoutMarkerAndClips)
         else
             EXPECT_EQ(stage.Strokes(kMarkerRGB).size(), 0);
         // The line towards the off-scale point is drawn to it; the clip cuts it.
-        const RecordedEvent& polyline = stage.Strokes(kLineRGB).last();
+        const RecordedEvent polyline = stage.Strokes(kLineRGB).last();
         EXPECT_NEAR(polyline.Points.last().x(), Page(30, 50).x(), kTol);
         // Clip: the data area, then the graph rectangle, left in force.
         const QList<RecordedEvent> clips = stage.Clips();
