@@ -4,6 +4,7 @@
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
 #include "model/IDataGroupObjectContent.h"
+#include "canvas/clsMemDC.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QString>
@@ -171,6 +172,8 @@ public:
     void SetDataRanges();
     // True while a drawing pass of this graph runs.
     bool DrawingGraph() const { return m_DrawingGraph; }
+    // The graph's off-screen buffer, made with the graph.
+    std::shared_ptr<clsMemDC> MemDC() const { return m_MemDC; }
 
     // --- kind and identity
     // 1 line graph, 2 bar graph. Setting it applies the options' stored style of
@@ -493,6 +496,7 @@ private:
     bool NoDataToPlot();
     void CollectSeriesXLabels();
     bool m_DrawingGraph = false;
+    std::shared_ptr<clsMemDC> m_MemDC = std::make_shared<clsMemDC>();
 
     // Links.
     IGraphDataGroup* m_DataGroup = nullptr;

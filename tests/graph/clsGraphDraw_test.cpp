@@ -99,3 +99,11 @@ TEST(GraphPageObjects, DrawnInListOrderOnlyWithACanvas)
     graph.GraphSetup()->DrawVectors(recording.dc(), 1.0f, graph.PageObjects(), nullptr);
     EXPECT_TRUE(log.isEmpty());
 }
+
+TEST(GraphPageObjects, EachGraphHasItsOwnMemoryBuffer)
+{
+    clsGraph a, b;
+    ASSERT_NE(a.MemDC(), nullptr);
+    EXPECT_NE(a.MemDC(), b.MemDC());
+    EXPECT_EQ(a.MemDC(), a.MemDC());
+}
