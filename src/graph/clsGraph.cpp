@@ -170,6 +170,7 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
         raise(0);
         RecalculateSeriesAndTitles();
+        UpdateVectorTables();
         changed = true;
     }
     // The parameter points follow the files whatever the series did; the
@@ -578,6 +579,7 @@ bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool app
     if (apply) {
         m_PreferredSereisOrder = order;
         m_SeriesList->ReOrderSeriesList(m_PreferredSereisOrder.get());
+        VectorTables_RequireGraphUpdate(true);
     }
     return true;
 }
