@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -66,6 +67,14 @@ public:
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
     void Master_ClearSession();
     void DebugPrint() const;
+
+    // --- session file (clsSeriesXml.cpp)
+    // "SeriesPointList": each point of a known type as "SP_" + its position,
+    // numbered (Index) in writing order, then "Count" = the points written.
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
+    // Replaces the points by new ones read by element position. On a failure
+    // the points read before stay and the failed one is dropped.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
 
 private:
     using Key = QPair<QString, qint32>;
