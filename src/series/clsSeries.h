@@ -330,7 +330,6 @@ public:
     float TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(float value) { m_TC_Seconds = value; }
 
-<<<<<<< HEAD
     // --- styles, extent, drawing, hit tests and page-object members
     // (clsSeriesStyles.cpp). The pens and the brush are held by reference: a
     // setter stores the given object itself, so one pen can be shared.
@@ -355,7 +354,6 @@ public:
     // a series without points. Values that are not finite are left out.
     bool MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
-=======
     // --- session file (clsSeriesXml.cpp)
     // "Series" with "Idx", its "SeriesSetup" and its "PointList".
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
@@ -367,7 +365,6 @@ public:
     // The settings by name straight into the fields; a missing one keeps its
     // value and makes the result False.
     bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
->>>>>>> issue37
 
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);
