@@ -227,7 +227,8 @@ void clsGraph::SelectedObjects_Clone(bool countOnly, qint32& count)
             continue;
         }
         copy->Move(kCloneRightMM, kCloneDownMM);
-        m_PageObjects.push_back(copy);
+        qint32 position = 0;
+        VectorAdd(copy, position);
         copies.push_back(copy);
     }
     if (countOnly)
