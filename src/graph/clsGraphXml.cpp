@@ -238,7 +238,7 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
         } else if (named(child, "SCPlottingOptions")) {
             result = XML_Load_SCPlottingOptions(child, childName, errorText);
         } else if (named(child, "SeriesNameFromStrList")) {
-            result = SeriesNameFromStrList()->XML_Load_String_Ex(child.parent(), childName, true, true, false, false);
+            result = SeriesNameFromStrList()->XML_Load_String_Ex(child, childName, true, true, false, false);
         } else {
             // A section of a later version: skipped, and it leaves the verdict alone.
             known = false;
@@ -302,7 +302,7 @@ bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString&
     if (XmlFindChild(node, QStringLiteral("EquationList"), equations, false)) {
         if (!m_ParameterName_StringList)
             m_ParameterName_StringList = std::make_shared<clsStringList>();
-        m_ParameterName_StringList->XML_Load_String_Units(node, QStringLiteral("EquationList"));
+        m_ParameterName_StringList->XML_Load_String_Units(equations, QStringLiteral("EquationList"));
     }
     return all;
 }

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sstream>
 
 using namespace sorvala;
@@ -226,4 +227,244 @@ TEST(clsGraphXml, ElementMatchesTheGoldenFile)
     pugi::xml_document golden;
     ASSERT_TRUE(golden.load_file(goldenPath.toLocal8Bit().constData()));
     EXPECT_EQ(Text(element), Text(golden.child("Session").child("DGO_Graph")));
+}
+
+namespace {
+
+// Loads the golden graph's element after `mutate` into a new graph made ready
+// by `prepare`.
+struct LoadResult {
+    std::unique_ptr<clsGraph> graph;
+    bool ok = false;
+    QString errors;
+};
+
+LoadResult LoadMutated(const std::function<void(pugi::xml_node)>& mutate,
+                       const std::function<void(clsGraph&)>& prepare = nullptr)
+{
+    clsGraph source;
+    FillGoldenGraph(source);
+    source.Y1AxisPen()->PenWidth(0.7f);
+    source.Y2AxisPen()->PenWidth(0.9f);
+    pugi::xml_document doc;
+    pugi::xml_node element = source.XML_Save(doc, QStringLiteral("DGO_Graph"));
+    if (mutate)
+        mutate(element);
+    LoadResult r;
+    r.graph = std::make_unique<clsGraph>();
+    r.graph->Init(nullptr, 2, nullptr, nullptr);
+    r.graph->GraphIsManual(true); // keeps the series it reads
+    if (prepare)
+        prepare(*r.graph);
+    r.ok = r.graph->XML_Load(element, QStringLiteral("DGO_Graph"), r.errors);
+    return r;
+}
+
+std::vector<qint32> RaisedFlags(const clsGraph& graph)
+{
+    std::vector<qint32> raised;
+    for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i)
+        if (graph.SetupChanged(i))
+            raised.push_back(i);
+    return raised;
+}
+
+void SetFlags(pugi::xml_node element, const char* count, const std::vector<std::string>& names)
+{
+    pugi::xml_node flags = element.child("SetupChanged");
+    while (flags.first_attribute())
+        flags.remove_attribute(flags.first_attribute());
+    flags.append_attribute("Count") = count;
+    for (const std::string& name : names)
+        flags.append_attribute(name.c_str()) = "-1";
+}
+
+std::vector<std::string> FlagNames(qint32 n)
+{
+    std::vector<std::string> names;
+    for (qint32 i = 0; i < n; ++i)
+        names.push_back(XmlListItemName(QStringLiteral("S"), i).toStdString());
+    return names;
+}
+
+void RemoveAll(pugi::xml_node element, const char* name)
+{
+    while (element.child(name))
+        element.remove_child(name);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+const std::vector<qint32> kAllFlags = [] {
+    std::vector<qint32> all;
+    for (qint32 i = 0; i < 20; ++i)
+        all.push_back(i);
+    return all;
+}();
+
+} // namespace
+
+TEST(clsGraphXml, LoadCases)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedLocale c(QLocale::c());
+    struct Case {
+        const char* what;
+        std::function<void(pugi::xml_node)> mutate;
+        std::function<void(clsGraph&)> prepare;
+        bool ok;
+        QString errors;
+        std::function<void(const clsGraph&)> check;
+    };
+    const Case cases[] = {
+        {"as saved", nullptr, nullptr, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{3, 7, 19}));
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+             EXPECT_EQ(g.YBy(), 12);
+             EXPECT_FALSE(g.SeriesShowXErrorBars());
+             EXPECT_FLOAT_EQ(g.Y1AxisPen()->PenWidth(), 0.7f);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.9f);
+             EXPECT_EQ(g.VectorCount(), 3);
+             EXPECT_EQ(g.SeriesList().count(), 2);
+             EXPECT_TRUE(g.SC_ShowMohr1());
+             EXPECT_EQ(const_cast<clsGraph&>(g).SeriesNameFromStrList()->count(), 2);
+         }},
+        {"Setup without IndexRequireHandleNewPoints",
+         [](pugi::xml_node e) { e.child("Setup").remove_child("IndexRequireHandleNewPoints"); }, nullptr, true,
+         QString(),
+         [](const clsGraph& g) {
+             EXPECT_FALSE(g.IndexRequireHandleNewPoints());
+             EXPECT_EQ(g.AveragingMethod(), 3);
+         }},
+        {"Setup without BorderWidth", [](pugi::xml_node e) { e.child("Setup").remove_child("BorderWidth"); },
+         [](clsGraph& g) { g.BorderWidth(2.5f); }, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_FLOAT_EQ(g.BorderWidth(), 2.5f);
+             EXPECT_TRUE(g.TitleVisible());
+         }},
+        {"one YAxisPen",
+         [](pugi::xml_node e) {
+             pugi::xml_node pens = e.child("Pens");
+             pens.remove_child(pens.child("YAxisPen").next_sibling("YAxisPen"));
+         },
+         [](clsGraph& g) { g.Y2AxisPen()->PenWidth(0.4f); }, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_FLOAT_EQ(g.Y1AxisPen()->PenWidth(), 0.7f);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.4f);
+         }},
+        {"SetupChanged with Count 0", [](pugi::xml_node e) { SetFlags(e, "0", {}); }, nullptr, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), kAllFlags); }},
+        {"a misnamed fourth flag",
+         [](pugi::xml_node e) {
+             auto names = FlagNames(20);
+             names[3] = "S00003";
+             SetFlags(e, "20", names);
+         },
+         [](clsGraph& g) {
+             for (qint32 i = 0; i < 20; ++i)
+                 g.SetupChanged(i, false);
+         },
+         true, QStringLiteral("clsGraph.XML_Load_SetupChanged: Unable to load SetupChanged: 3") + kCrLf,
+         [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{0, 1, 2})); }},
+        {"Vectors of Count 3 whose second child is a legend",
+         [](pugi::xml_node e) {
+             pugi::xml_node second = e.child("Vectors").child("V_000001");
+             second.attribute("Type") = "GraphLegend";
+         },
+         nullptr, true, QString(),
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 2);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Label);
+             EXPECT_EQ(g.VectorObject(1)->ObjectType(), PageObjectType::Table);
+         }},
+        {"Vectors without Count first",
+         [](pugi::xml_node e) {
+             pugi::xml_node vectors = e.child("Vectors");
+             vectors.remove_attribute("Count");
+             vectors.append_attribute("Count") = "3";
+             vectors.prepend_attribute("Other") = "1";
+         },
+         [](clsGraph& g) {
+             qint32 p = 0;
+             g.VectorAdd(std::make_shared<clsGraphLine>(), p);
+         },
+         true, QStringLiteral("clsGraph.XML_Load_Vectors: 'Count' Attribute was not found") + kCrLf,
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 1);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Line);
+         }},
+        {"the last child unknown", [](pugi::xml_node e) { e.append_child("LaterSection").text() = "x"; }, nullptr,
+         true, QString(), [](const clsGraph& g) { EXPECT_EQ(g.VectorCount(), 3); }},
+        {"the last known child fails",
+         [](pugi::xml_node e) {
+             e.remove_child("SeriesNameFromStrList");
+             e.remove_child("SCPlottingOptions");
+             e.child("Vectors").remove_attribute("Count");
+         },
+         nullptr, false,
+         QStringLiteral("clsGraph.XML_Load_Vectors: 'Count' Attribute was not found") + kCrLf
+             + QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  Vectors") + kCrLf,
+         [](const clsGraph& g) {
+             EXPECT_EQ(g.VectorCount(), 0);
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+         }},
+        {"no known child",
+         [](pugi::xml_node e) {
+             while (e.first_child())
+                 e.remove_child(e.first_child());
+             e.append_child("Unknown");
+         },
+         nullptr, false, QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  DGO_Graph") + kCrLf,
+         [](const clsGraph& g) { EXPECT_EQ(g.GraphName(), QString()); }},
+        {"a label without AreaPage.Top before a line",
+         [](pugi::xml_node e) { e.child("Vectors").child("V_000000").remove_attribute("AreaPage.Top"); }, nullptr,
+         true, QStringLiteral("clsGraph.XML_Load_Vectors: Unable to load Vector: 0") + kCrLf,
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 3);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Label);
+             EXPECT_FLOAT_EQ(g.VectorObject(0)->AreaPage()->Left(), 30.0f);
+             EXPECT_EQ(g.VectorObject(1)->ObjectType(), PageObjectType::Line);
+         }},
+        {"SetupChanged with Count 25", [](pugi::xml_node e) { SetFlags(e, "25", FlagNames(25)); },
+         [](clsGraph& g) {
+             for (qint32 i = 0; i < 20; ++i)
+                 g.SetupChanged(i, false);
+         },
+         true, QString(), [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), kAllFlags); }},
+        {"Vectors with Count 5 and two children",
+         [](pugi::xml_node e) {
+             pugi::xml_node vectors = e.child("Vectors");
+             vectors.attribute("Count") = "5";
+             vectors.remove_child("V_000002");
+         },
+         nullptr, true, QString(), [](const clsGraph& g) { EXPECT_EQ(g.VectorCount(), 2); }},
+        {"LegendLabels with Count 1000000 and two children",
+         [](pugi::xml_node e) {
+             pugi::xml_node labels = e.child("GraphLegends").child("LegendLabels");
+             labels.attribute("Count") = "1000000";
+             clsGraphLabel label;
+             label.XML_Save(labels, QStringLiteral("LL_000000"));
+             label.XML_Save(labels, QStringLiteral("LL_000001"));
+         },
+         nullptr, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(g.GraphLegends()->LegendLabelCountUngrouped(), 2); }},
+        {"a bar graph keeps its pens as saved (no default style while loading)",
+         [](pugi::xml_node e) { e.child("Setup").child("GraphDrawType").text() = "2"; }, nullptr, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(g.GraphDrawType(), 2);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.9f);
+             EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{3, 7, 19}));
+         }},
+        {"UseDefaults -1 has no effect",
+         [](pugi::xml_node e) { e.child("SCPlottingOptions").child("UseDefaults").text() = "-1"; }, nullptr, true,
+         QString(), [](const clsGraph& g) { EXPECT_FALSE(g.UseDefaults()); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const LoadResult r = LoadMutated(k.mutate, k.prepare);
+        EXPECT_EQ(r.ok, k.ok);
+        EXPECT_EQ(r.errors.toStdString(), k.errors.toStdString());
+        EXPECT_FALSE(r.graph->Loading());
+        k.check(*r.graph);
+    }
 }
