@@ -4,6 +4,7 @@
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -334,6 +335,64 @@ public:
     float TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(float value) { m_TC_Seconds = value; }
 
+    // --- session file (clsSeriesXml.cpp)
+    // "Series" with "Idx", its "SeriesSetup" and its "PointList".
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
+    // Writes the settings in their fixed order; always True.
+    bool XML_Save_GraphSetup(pugi::xml_node setup) const;
+    // Reads a series element: a new point list, then the setup and the points.
+    // The result is that of the last of the two read (False with neither).
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // The settings by name straight into the fields; a missing one keeps its
+    // value and makes the result False.
+    bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
+    // Every point label takes the label's format (its text and place stay)
+    // and is fitted into the graph area at its next drawing.
+    void SeriesPointLabelFormatUpdate(const clsGraphLabel& label);
+
+    // --- data behind the series for tables and reports (clsSeriesTableData.cpp)
+    // The earliest and latest test date of the files behind the data points;
+    // False (both left as given) when no data point has a file.
+    bool MinMaxTestDate(QDateTime& earliest, QDateTime& latest) const;
+    // Each distinct file's variable text (trimmed; empty ones skipped), added
+    // once and counted on repeats, ignoring case.
+    void AddInfoToList(clsStringList& list, qint32 code) const;
+    // New lists of the files' names, test programs, materials / batches and
+    // vessels (one entry per distinct text, empty ones too); the files.
+    KeyedCollection<clsDataFile> GetDataFileInformation(std::shared_ptr<clsStringList>& fileNames,
+                                                        std::shared_ptr<clsStringList>& programNames,
+                                                        std::shared_ptr<clsStringList>& materials,
+                                                        std::shared_ptr<clsStringList>& vessels) const;
+    // One file variable over the series' files: the average as text (with the
+    // distinct non-numeric values after it), the count, average, deviation and
+    // kind (0 none, 1 mixed, else the files' kind), and a printable listing in
+    // which "#UNITS#" stands for the variable's units. An equation (code 28)
+    // is evaluated by the files' own equations only.
+    QString DFVariable_Idx(qint32 code, const QString& equationText, qint32& kind, qint32& count, float& average,
+                           float& stdDev, bool& equationOption, QString& listing, const QString& separator,
+                           bool& errorFlag) const;
+    // What one file gave for the variable: its text and kind (2 number, 3
+    // whole number, 4 text, 5 date), whether its equation failed, its name.
+    struct FileVariableValue {
+        QString Text;
+        qint32 Kind = 0;
+        bool InError = false;
+        QString FileName;
+    };
+    // The statistics and listing of DFVariable_Idx over the files' values.
+    static QString DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,
+                                      qint32& kind, qint32& count, float& average, float& stdDev, QString& listing,
+                                      const QString& separator);
+    // The point and the value kind (1 X, 0 Y), value code and marker X code of
+    // a summary-table column; False for a point index outside the series.
+    bool GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex, qint32 columnIndex, PointPtr& point,
+                                qint32& valueKind, qint32& valueCode, qint32& xCode) const;
+    bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count) const;
+    // "T3" for a test-number column, else the X value with its units ("9.00kPa").
+    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+    QString TC_Seconds_Text() const;
+
+
     // --- styles, extent, drawing, hit tests and page-object members
     // (clsSeriesStyles.cpp). The pens and the brush are held by reference: a
     // setter stores the given object itself, so one pen can be shared.
@@ -358,17 +417,6 @@ public:
     // a series without points. Values that are not finite are left out.
     bool MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
-    // --- session file (clsSeriesXml.cpp)
-    // "Series" with "Idx", its "SeriesSetup" and its "PointList".
-    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
-    // Writes the settings in their fixed order; always True.
-    bool XML_Save_GraphSetup(pugi::xml_node setup) const;
-    // Reads a series element: a new point list, then the setup and the points.
-    // The result is that of the last of the two read (False with neither).
-    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
-    // The settings by name straight into the fields; a missing one keeps its
-    // value and makes the result False.
-    bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
     // The curves beside the points, drawn in a drawing pass in page
     // millimetres through the graph's setup on the series' axis
     // (clsSeriesDraw.cpp). The shown and found Mohr circles as upper
@@ -417,6 +465,10 @@ public:
     float DragLastX() const { return m_DragLastX; }
     float DragLastY() const { return m_DragLastY; }
     float DragDeltaX() const { return m_DragDeltaX; }
+
+private:
+    // The distinct files of all data points (equation values too), first seen first.
+    KeyedCollection<clsDataFile> DataFileListAll() const;
 
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);

@@ -82,12 +82,6 @@ public:
     // whatever the decimal separator and units style it was made with.
     static bool StressKeyMatches(const QString& storedKey, float normalStress);
 
-    // --- extent and hit tests (clsSeriesListExtent.cpp)
-    // Clears the three ranges and fills their data extents from every
-    // series (Y by each series' axis). The title lists go to each series.
-    // False (ranges untouched) for an empty list.
-    bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
-                  clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
     // --- session file and table markers (clsSeriesXml.cpp, clsSeriesTableData.cpp)
     // "SeriesList" with "Count" and one "S_000000"... element per series.
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
@@ -97,6 +91,13 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
     // The distinct markers of the column over all series for its heading.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+
+    // --- extent and hit tests (clsSeriesListExtent.cpp)
+    // Clears the three ranges and fills their data extents from every
+    // series (Y by each series' axis). The title lists go to each series.
+    // False (ranges untouched) for an empty list.
+    bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
+                  clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
     // Hit tests at the canvas's last mouse page position, from the last
     // series to the first (the one drawn last wins): rSubID1 is the series'
     // position, rSubID2 and rSubID3 the point and its value or handle. Nothing

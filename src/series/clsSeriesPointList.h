@@ -77,6 +77,7 @@ public:
     // Replaces the points by new ones read by element position. On a failure
     // the points read before stay and the failed one is dropped.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+
     // --- the pre-shear label kept over a rebuild, and hit tests
     // The shown label of the pre-shear point, remembered by ReCreate_Start
     // and given to the pre-shear point that GetPreShearPoint makes next.

@@ -115,16 +115,21 @@ bool clsSeries::ShearPointsYRange(float& smallest, float& largest) const
 
 void clsSeries::DebugPrintMohr() const
 {
+    const auto line = [](const char* name, const QString& value) {
+        DebugLog(QStringLiteral("  ") + QLatin1String(name) + QStringLiteral(": ") + value);
+    };
+    const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
     DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" Mohr circles"));
-    DebugLog(QStringLiteral("  Circle 1: found ") + (m_SCMohr1Done ? QStringLiteral("yes") : QStringLiteral("no"))
-             + QStringLiteral(", centre ") + SingleToText(m_SCCenterX1) + QStringLiteral(", radius ")
-             + SingleToText(m_SCRad1));
-    DebugLog(QStringLiteral("  Circle 2: found ") + (m_SCMohr2Done ? QStringLiteral("yes") : QStringLiteral("no"))
-             + QStringLiteral(", centre ") + SingleToText(m_SCCenterX2) + QStringLiteral(", radius ")
-             + SingleToText(m_SCRad2));
-    DebugLog(QStringLiteral("  Intercept ") + SingleToText(Cohesion()) + QStringLiteral(", AIF ")
-             + SingleToText(m_SCAngle_IntFrict_Lin) + QStringLiteral(", AIF (E) ") + SingleToText(m_SCAngle_EffFrict)
-             + QStringLiteral(", AIF (SS) ") + SingleToText(m_SCAngle_IntFrict_SF));
+    line("SCMohr1Done", yesNo(m_SCMohr1Done));
+    line("SCRad1", SingleToText(m_SCRad1));
+    line("SCCenterX1", SingleToText(m_SCCenterX1));
+    line("SCMohr2Done", yesNo(m_SCMohr2Done));
+    line("SCRad2", SingleToText(m_SCRad2));
+    line("SCCenterX2", SingleToText(m_SCCenterX2));
+    line("SCIntercept", SingleToText(SCIntercept()));
+    line("SCAngle_IntFrict_Lin", SingleToText(m_SCAngle_IntFrict_Lin));
+    line("SCAngle_EffFrict", SingleToText(m_SCAngle_EffFrict));
+    line("SCAngle_IntFrict_SF", SingleToText(m_SCAngle_IntFrict_SF));
 }
 
 // ---------------------------------------------------------------------------

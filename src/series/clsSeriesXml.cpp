@@ -270,6 +270,17 @@ bool clsSeries::XML_Load_GraphSetup(pugi::xml_node setup, const QString& /*name*
     return all;
 }
 
+void clsSeries::SeriesPointLabelFormatUpdate(const clsGraphLabel& label)
+{
+    for (const auto& point : m_PointList->PointCollection()) {
+        const auto pointLabel = point->PointLabel();
+        if (!pointLabel)
+            continue;
+        pointLabel->UpdateFormatFromLabel(label);
+        pointLabel->AutoFitToPage(true);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Point list
 
@@ -361,6 +372,9 @@ pugi::xml_node clsSeriesPoint::XML_Save(pugi::xml_node parent, const QString& na
     add("PointLabel_ManualTop", m_PointLabel_ManualTop);
     add("PointLabel_Visible", m_PointLabel_Visible);
 
+    if (m_PointLabel)
+        m_PointLabel->XML_Save(element, QStringLiteral("PointLableNode"));
+
     pugi::xml_node list = XmlAddElement(element, QStringLiteral("DataPointsList"), QString());
     const qint32 n = DataPointCount();
     XmlAddAttribute(list, QStringLiteral("Count"), n);
@@ -395,6 +409,11 @@ bool clsSeriesPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, Q
                            QStringLiteral("clsSeriesPoint.XML_Load: Unable to Load SeriesPointSetup (XML_Load_Setup)"));
                 return false;
             }
+        } else if (NameIs(child, "PointLableNode")) {
+            auto label = std::make_shared<clsGraphLabel>();
+            m_PointLabel = label;
+            label->XML_Load(child, QString(), errorText);
+            label->LinkedSeriesPoint(weak_from_this().lock());
         } else if (NameIs(child, "DataPointsList")) {
             if (!XML_Load_DataPoints(child, QString(), errorText)) {
                 AppendLine(errorText,

@@ -4,7 +4,11 @@
 #include "SeriesTestSupport.h"
 
 #include "series/clsSeriesList.h"
+#include "app/modBrintelDebugLogger.h"
 #include "support/ScopedLocale.h"
+
+#include <QFile>
+#include <algorithm>
 
 using namespace sorvala;
 
@@ -222,4 +226,38 @@ TEST_F(SeriesListTest, StressKeyMatchesAcrossLocalesAndUnitsStyles)
             }
         }
     }
+}
+
+TEST_F(SeriesListTest, DebugListingsGoToTheDebugLogOnly)
+{
+    test::ScopedLocale c(QLocale::c());
+    clsSeriesList& list = graph.SeriesList();
+    auto a = list.AddSeries(QStringLiteral("Lime"), QString(), &graph);
+    auto b = list.AddSeries(QStringLiteral("Chalk"), QString(), &graph);
+    a->AddSeriesDataPoint(QStringLiteral("G1"), UserPoint(QStringLiteral("first")), 0);
+    a->AddSeriesDataPoint(QStringLiteral("G1"), UserPoint(QStringLiteral("second")), 0);
+    b->AddSeriesDataPoint(QStringLiteral("G2"), UserPoint(QStringLiteral("third")), 1);
+
+    const QString path = dir.filePath(QStringLiteral("listing.log"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    list.DebugPrint();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const auto count = [&lines](const QString& part) {
+        return std::count_if(lines.cbegin(), lines.cend(), [&part](const QString& l) { return l.contains(part); });
+    };
+    EXPECT_EQ(count(QStringLiteral("clsSeriesList: 2 series")), 1);
+    EXPECT_EQ(count(QStringLiteral("clsSeries ") + a->UID() + QStringLiteral(" 'Lime'")), 1);
+    EXPECT_EQ(count(QStringLiteral("clsSeries ") + b->UID() + QStringLiteral(" 'Chalk'")), 1);
+    // A line per point with its type text, and one per data point.
+    EXPECT_EQ(count(QStringLiteral("  0 Normal 'G1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("  0 Shear Test 'G2'")), 1);
+    EXPECT_EQ(count(QStringLiteral(": Values:\t1.00,   2.00")), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    // Listing reads nothing that would calculate a point.
+    EXPECT_TRUE(a->Point(0)->Dirty());
+    EXPECT_EQ(a->Point(0)->CalculationCount(), 0u);
 }

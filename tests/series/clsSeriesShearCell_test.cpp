@@ -942,8 +942,19 @@ TEST_F(ShearCellTest, DebugPrintMohrGoesToTheDebugLog)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("Circle 1: found yes, centre ") + SingleToText(series->SCCenterX1())
-                             + QStringLiteral(", radius ") + SingleToText(series->SCRad1())));
-    EXPECT_TRUE(log.contains(QStringLiteral("Circle 2: found yes, centre ") + SingleToText(series->SCCenterX2())));
-    EXPECT_TRUE(log.contains(QStringLiteral("AIF (E) ") + SingleToText(series->AIF_Effective())));
+    // One line per field.
+    const QStringList expected{
+        QStringLiteral("  SCMohr1Done: yes"),
+        QStringLiteral("  SCRad1: ") + SingleToText(series->SCRad1()),
+        QStringLiteral("  SCCenterX1: ") + SingleToText(series->SCCenterX1()),
+        QStringLiteral("  SCMohr2Done: yes"),
+        QStringLiteral("  SCRad2: ") + SingleToText(series->SCRad2()),
+        QStringLiteral("  SCCenterX2: ") + SingleToText(series->SCCenterX2()),
+        QStringLiteral("  SCIntercept: ") + SingleToText(series->SCIntercept()),
+        QStringLiteral("  SCAngle_IntFrict_Lin: ") + SingleToText(series->AIF_Linear()),
+        QStringLiteral("  SCAngle_EffFrict: ") + SingleToText(series->AIF_Effective()),
+        QStringLiteral("  SCAngle_IntFrict_SF: ") + SingleToText(series->AIF_Steady()),
+    };
+    for (const QString& line : expected)
+        EXPECT_TRUE(log.contains(line + QLatin1Char('\n'))) << line.toStdString() << "\n" << log.toStdString();
 }

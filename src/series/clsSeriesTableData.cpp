@@ -1,0 +1,246 @@
+// What tables, reports and the hopper check ask a series about the data behind
+// it: its files, their test dates and variables, the statistics of one file
+// variable, and one point's value and marker for a summary-table column.
+#include "app/modGlobals.h"
+#include "datafile/clsDataFile.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "foundation/modTextLookups.h"
+#include "model/clsDataPoint.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
+
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+KeyedCollection<clsDataFile> clsSeries::DataFileListAll() const
+{
+    KeyedCollection<clsDataFile> files;
+    AddDataFileListToColl(files);
+    return files;
+}
+
+bool clsSeries::MinMaxTestDate(QDateTime& earliest, QDateTime& latest) const
+{
+    bool found = false;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            const clsDataFile* file = dataPoint->DataFile();
+            if (file == nullptr)
+                continue;
+            const QDateTime date = file->DateTime();
+            if (!found) {
+                earliest = date;
+                latest = date;
+                found = true;
+                continue;
+            }
+            if (date < earliest)
+                earliest = date;
+            if (date > latest)
+                latest = date;
+        }
+    }
+    return found;
+}
+
+namespace {
+
+QString FileVariable(const clsDataFile& file, qint32 code)
+{
+    bool grouped = false;
+    bool inError = false;
+    qint32 kind = 0;
+    QString text;
+    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
+    return text;
+}
+
+} // namespace
+
+void clsSeries::AddInfoToList(clsStringList& list, qint32 code) const
+{
+    for (const auto& file : DataFileListAll()) {
+        const QString text = FileVariable(*file, code).trimmed();
+        if (!text.isEmpty())
+            list.AddStr(text, true);
+    }
+}
+
+KeyedCollection<clsDataFile> clsSeries::GetDataFileInformation(std::shared_ptr<clsStringList>& fileNames,
+                                                              std::shared_ptr<clsStringList>& programNames,
+                                                              std::shared_ptr<clsStringList>& materials,
+                                                              std::shared_ptr<clsStringList>& vessels) const
+{
+    fileNames = std::make_shared<clsStringList>();
+    programNames = std::make_shared<clsStringList>();
+    materials = std::make_shared<clsStringList>();
+    vessels = std::make_shared<clsStringList>();
+    KeyedCollection<clsDataFile> files = DataFileListAll();
+    for (const auto& file : files) {
+        fileNames->AddStr(FileVariable(*file, 15), true);
+        programNames->AddStr(FileVariable(*file, 9), true);
+        materials->AddStr(FileVariable(*file, 20), true);
+        vessels->AddStr(FileVariable(*file, 22), true);
+    }
+    return files;
+}
+
+QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint32& kind, qint32& count,
+                                  float& average, float& stdDev, bool& equationOption, QString& listing,
+                                  const QString& separator, bool& errorFlag) const
+{
+    QList<FileVariableValue> values;
+    for (const auto& file : DataFileListAll()) {
+        FileVariableValue value;
+        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, errorFlag, UIDNumber(), value.Text);
+        value.InError = errorFlag;
+        value.FileName = file->DFNameNoExt();
+        values.append(value);
+    }
+    return DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+}
+
+QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,
+                                      qint32& kind, qint32& count, float& average, float& stdDev, QString& listing,
+                                      const QString& separator)
+{
+    listing.clear();
+    kind = 0;
+    if (values.isEmpty()) {
+        return QStringLiteral("[") + GetLangString(2213, QStringLiteral("Error")) + QStringLiteral(" - ")
+               + GetLangString(2242, QStringLiteral("No Data Points Available")) + QStringLiteral("]");
+    }
+
+    count = 0;
+    QList<float> numbers;
+    clsStringList nonNumeric;
+    QString lines;
+    for (const FileVariableValue& value : values) {
+        qint32 fileKind = value.Kind;
+        double number = 0.0;
+        if (value.InError) {
+            lines += QStringLiteral("  ")
+                     + GetLangString(2239, QStringLiteral("There was an error calculating the Data File Equation"))
+                     + QStringLiteral(": ") + equationText + kCrLf;
+            fileKind = 2;
+        } else if (fileKind == 2 && TextToDouble(value.Text, number)) {
+            numbers.append(static_cast<float>(number));
+            ++count;
+            lines += QStringLiteral("  ") + QString::number(count) + QStringLiteral(": ")
+                     + FormatAutoDecimals(numbers.last(), QStringLiteral("#UNITS#")) + QStringLiteral("   ")
+                     + value.FileName + kCrLf;
+        } else {
+            nonNumeric.AddStr(value.Text, true);
+        }
+        if (kind == 0)
+            kind = fileKind;
+        else if (fileKind != kind)
+            kind = 1;
+    }
+    listing = lines;
+
+    QString result;
+    if (!numbers.isEmpty()) {
+        float mean = 0.0F;
+        float deviation = 0.0F;
+        if (!MeanAndStdDev(numbers, 0, static_cast<qint32>(numbers.size()), mean, deviation)) {
+            result = QStringLiteral("[")
+                     + GetLangString(2240, QStringLiteral("Error while Calculating Standard Deviation"))
+                     + QStringLiteral("]");
+        } else {
+            average = mean;
+            stdDev = deviation;
+            result = SingleToText(average);
+        }
+        const float relative = average > 0.0F ? stdDev / average * 100.0F : 0.0F;
+        const QString units = QStringLiteral("#UNITS#");
+        listing = GetLangString(2211, QStringLiteral("Number of Data Points")) + QStringLiteral(": ")
+                  + QString::number(count) + kCrLf + kCrLf + lines + kCrLf
+                  + GetLangString(2216, QStringLiteral("Average")) + QStringLiteral(": ")
+                  + FormatAutoDecimals(average, units) + kCrLf + kCrLf
+                  + GetLangString(2217, QStringLiteral("Standard Deviation")) + QStringLiteral(": ")
+                  + QChar(0x00B1) + QStringLiteral(" ") + FormatAutoDecimals(stdDev, units) + QStringLiteral("  (")
+                  + FormatAutoDecimals(relative) + QStringLiteral(" %)") + kCrLf;
+    }
+
+    if (nonNumeric.count() > 0) {
+        if (!result.isEmpty())
+            result += kCrLf + kCrLf + GetLangString(2241, QStringLiteral("Non-Numeric Values")) + kCrLf + kCrLf;
+        result += nonNumeric.GraphTitle_List(QString(), separator);
+    }
+    return result;
+}
+
+bool clsSeries::GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex, qint32 columnIndex,
+                                       PointPtr& point, qint32& valueKind, qint32& valueCode, qint32& xCode) const
+{
+    valueKind = 0;
+    valueCode = 0;
+    xCode = 0;
+    TableDataDefinition(analysisTypeId, columnIndex, valueKind, valueCode, xCode);
+    if (pointIndex < 0 || pointIndex >= PointCount())
+        return false;
+    point = Point(pointIndex);
+    return true;
+}
+
+bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev,
+                                qint32& count) const
+{
+    PointPtr point;
+    qint32 valueKind = 0;
+    qint32 valueCode = 0;
+    qint32 xCode = 0;
+    if (!GetTableDataParameters(m_AnalysisTypeID, pointIndex, columnIndex, point, valueKind, valueCode, xCode))
+        return false;
+    value = valueKind == 1 ? point->Quick_X1Value(valueCode, stdDev, count)
+                           : point->Quick_YValue(valueCode, stdDev, count);
+    return true;
+}
+
+QString clsSeries::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const
+{
+    PointPtr point;
+    qint32 valueKind = 0;
+    qint32 valueCode = 0;
+    qint32 xCode = 0;
+    if (!GetTableDataParameters(m_AnalysisTypeID, pointIndex, columnIndex, point, valueKind, valueCode, xCode))
+        return QString();
+    float sd = 0.0F;
+    qint32 n = 0;
+    const float x = point->Quick_X1Value(xCode, sd, n);
+    if (xCode == 3)
+        return QStringLiteral("T") + QString::number(std::floor(static_cast<double>(x)), 'f', 0);
+    return FormatAutoDecimals(x) + XByUnits(xCode, QString(), nullptr);
+}
+
+QString clsSeries::TC_Seconds_Text() const { return FormatDuration(m_TC_Seconds); }
+
+QString clsSeriesList::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const
+{
+    clsStringList markers;
+    for (const auto& series : m_Series) {
+        const QString text = series->TableData_ColumnMarkerText(pointIndex, columnIndex);
+        if (!text.isEmpty())
+            markers.AddStr(text, true);
+    }
+    if (markers.count() == 0)
+        return QStringLiteral(" [") + GetLangString(2232, QStringLiteral("NO VALUES")) + QStringLiteral("]");
+    if (markers.count() == 1)
+        return QStringLiteral("@ ") + markers.ValStr(0);
+    return QStringLiteral("@ (") + markers.GetStringList(false, QStringLiteral(" & ")) + QStringLiteral(")");
+}
+
+} // namespace sorvala
