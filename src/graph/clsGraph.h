@@ -526,6 +526,9 @@ public:
     bool XML_Load_Fonts(pugi::xml_node node, const QString& name, QString& errorText);
     bool XML_Load_SetupChanged(pugi::xml_node node, const QString& name, QString& errorText);
     bool XML_Load_Vectors(pugi::xml_node node, const QString& name, QString& errorText);
+    // Writes the saved settings, one line each, and the page objects and the
+    // selection to the debug log; changes nothing.
+    void DebugPrint_Setup() const;
     // The parameter points of data mode 2 (and of a loaded graph); null otherwise.
     std::shared_ptr<clsDataPointList> ParameterPoints() const { return m_ParameterPoints; }
 

@@ -1,6 +1,8 @@
+#include "app/modBrintelDebugLogger.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIPen.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "graph/IGraphTable.h"
 #include "graph/clsGraph.h"
@@ -410,6 +412,55 @@ bool clsGraph::XML_Load_SCPlottingOptions(pugi::xml_node node, const QString& na
         all = found && all;
     }
     return all;
+}
+
+// --- diagnostics
+
+void clsGraph::DebugPrint_Setup() const
+{
+    if (!DebugLogActive())
+        return;
+    const QString indent = QStringLiteral("  ");
+    auto line = [&indent](const char* field, const QString& value) {
+        DebugLog(indent + latin(field) + QStringLiteral("=") + value);
+    };
+    auto yesNo = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
+    auto number = [](qint32 value) { return QString::number(value); };
+    DebugLog(QStringLiteral("clsGraph setup \"") + m_GraphName + QStringLiteral("\""));
+    line("ParameterSetupDone", yesNo(m_ParameterSetupDone));
+    line("GraphDrawType", number(m_GraphDrawType));
+    line("GraphDataMode", number(m_GraphDataMode));
+    line("AnalysisTypeID", number(m_AnalysisTypeID));
+    line("SeriesBy", number(m_By[BySeries].Code));
+    line("SeriesByStr", m_By[BySeries].Text);
+    line("ShowXErrorBars", yesNo(m_SeriesShowXErrorBars));
+    line("ShowYErrorBars", yesNo(m_SeriesShowYErrorBars));
+    line("ShowDataClusters", yesNo(m_SeriesShowDataClusters));
+    line("ColourBy", number(m_By[BySeriesColour].Code));
+    line("ColourByStr", m_By[BySeriesColour].Text);
+    line("NameFromDefault", yesNo(m_SeriesNameFromDefault));
+    line("YBy", number(m_By[ByY].Code));
+    line("YByStr", m_By[ByY].Text);
+    line("X1By", number(m_By[ByX1].Code));
+    line("X1ByStr", m_By[ByX1].Text);
+    line("X2By", number(m_By[ByX2].Code));
+    line("X2ByStr", m_By[ByX2].Text);
+    line("XOrderBy", number(m_By[ByXOrder].Code));
+    line("XOrderByStr", m_By[ByXOrder].Text);
+    line("AveragingMethod", number(m_AveragingMethod));
+    line("IndexRequireHandleNewPoints", yesNo(m_IndexRequireHandleNewPoints));
+    line("SeriesColourByDefault", yesNo(m_SeriesColourByDefault));
+    line("BarGroupByEquation", yesNo(m_BarGroupByEquation));
+    line("BorderWidth", SingleToText(m_BorderWidth));
+    line("TitleVisible", yesNo(m_TitleVisible));
+    line("TitlePosition", number(m_TitlePosition));
+    line("TitleCentreOnPlotArea", yesNo(m_TitleCentreOnPlotArea));
+    line("PageObjects", number(static_cast<qint32>(m_PageObjects.size())));
+    for (size_t i = 0; i < m_PageObjects.size(); ++i)
+        if (m_PageObjects[i])
+            DebugLog(indent + XmlListItemName(kVectorPrefix, static_cast<qint64>(i)) + QStringLiteral(" ObjectType=")
+                     + number(m_PageObjects[i]->ObjectType()));
+    line("SelectedObjects", number(static_cast<qint32>(m_SelectedObjects.size())));
 }
 
 } // namespace sorvala

@@ -2,6 +2,7 @@
 // a save-load-save round trip, and what loading does with damaged elements.
 #include "GraphDrawTestSupport.h"
 
+#include "app/modBrintelDebugLogger.h"
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIPen.h"
 #include "foundation/clsStringList.h"
@@ -467,4 +468,35 @@ TEST(clsGraphXml, LoadCases)
         EXPECT_FALSE(r.graph->Loading());
         k.check(*r.graph);
     }
+}
+
+TEST(clsGraphXml, DebugPrintSetupListsOneFieldALine)
+{
+    test::ScopedSettingsFolder settings;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("debug.log"));
+    clsGraph graph;
+    FillGoldenGraph(graph);
+    graph.SelectedObjects_Add(graph.VectorObject(1));
+    pugi::xml_document before;
+    graph.XML_Save(before, QStringLiteral("G"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    graph.DebugPrint_Setup();
+    graph.GraphLegends()->DebugPrint();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    for (const char* expected : {"  YBy=12", "  YByStr=Flow", "  BorderWidth=1", "  TitlePosition=2",
+                                 "  PageObjects=3", "  V_000001 ObjectType=4100", "  SelectedObjects=1",
+                                 "  LegendLocation=1"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(expected))) << expected;
+    EXPECT_TRUE(log.contains(QStringLiteral("clsGraph setup \"Golden graph\"")));
+    // It changes nothing.
+    pugi::xml_document after;
+    graph.XML_Save(after, QStringLiteral("G"));
+    EXPECT_EQ(Text(after), Text(before));
 }
