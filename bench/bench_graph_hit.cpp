@@ -1,0 +1,239 @@
+// What lies under the mouse on a graph, and the graph's session element.
+//
+// FindObjectAt: the graph's hit test at 100 positions spread over the page, on
+// a line graph of 20 series × 5,000 points with ten page objects (labels and
+// lines) after one drawing pass; the time per call. Most positions fall in the
+// plot area, where every series point and segment is asked. The fair floor
+// beside it, SeriesOnly, is the series list's own point test at the same
+// positions, which the graph's test adds its page objects, legend and parts to.
+// XML_Save / XML_Load: a graph of 20 series × 500 points written into a new
+// document and read back into a new manual graph (the load without a data group
+// keeps what it reads). "first_ms" is the first pass in the process.
+#include "app/clsApplication.h"
+#include "canvas/DrawingContext.h"
+#include "canvas/ICanvasView.h"
+#include "canvas/clsAreaSg.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/MlStringModule.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphLine.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace sorvala;
+
+namespace {
+
+class BenchView : public ICanvasView, public ICanvasEditBox {
+public:
+    QSizeF ControlSize() const override { return {1600, 1131}; }
+    double LogicalDpi() const override { return 96.0; }
+    double DevicePixelRatio() const override { return 1.0; }
+    double ScrollBarWidth() const override { return 16.0; }
+    void PlacePicture(const QRectF&) override {}
+    void PlacePanel(const QRectF&) override {}
+    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
+    void ShowPanel(bool, const QImage&, const QString&) override {}
+    void RepaintPicture(const QRect&) override {}
+    QPoint PictureToGlobal(const QPointF& p) const override { return p.toPoint(); }
+    void SetCursorKind(qint32) override {}
+    ICanvasEditBox& EditBox() override { return *this; }
+    void Place(float, float, float, float) override {}
+    float Left() const override { return 0; }
+    float Top() const override { return 0; }
+    float Width() const override { return 0; }
+    float Height() const override { return 0; }
+    float FontSize() const override { return 0; }
+    void FontSize(float) override {}
+    QString Text() const override { return {}; }
+    void Text(const QString&) override {}
+    bool Shown() const override { return false; }
+    void Shown(bool) override {}
+    void SetFocus() override {}
+};
+
+// Random walks per series, every point already calculated, drawn once on a
+// canvas pass so the layout and the points' page positions are those of the page.
+struct Scene {
+    Scene(int seriesCount, int points, int pageObjects)
+    {
+        graph = std::make_shared<clsGraph>();
+        graph->SetGraphLocation(13.5f, 15.0f, 270.0f, 180.0f);
+        std::mt19937 rng(5);
+        std::normal_distribution<float> step(0.0f, 1.0f);
+        for (int s = 0; s < seriesCount; ++s) {
+            auto series = graph->SeriesList().AddSeries(QStringLiteral("S%1").arg(s), QStringLiteral("S%1").arg(s),
+                                                        graph.get());
+            float y = 100.0f * static_cast<float>(s);
+            for (int i = 0; i < points; ++i) {
+                auto point = std::make_shared<clsSeriesPoint>();
+                point->SetPointValuesX_Shifted(static_cast<float>(i), 0.0f);
+                point->SetPointValuesY_Shifted(y += step(rng), 0.0f);
+                point->Dirty(false);
+                series->AppendPoint(point);
+            }
+        }
+        graph->SetupChanged(16, false);
+        graph->SetupChanged(19, false);
+        qint32 position = 0;
+        for (int i = 0; i < pageObjects; ++i) {
+            if (i % 2 == 0) {
+                auto label = std::make_shared<clsGraphLabel>();
+                label->AreaPage()->SetValues(30.0f + 20.0f * float(i), 40.0f, 15.0f, 8.0f);
+                graph->VectorAdd(label, position);
+            } else {
+                auto line = std::make_shared<clsGraphLine>();
+                line->XPageStart(30.0f + 20.0f * float(i));
+                line->YPageStart(60.0f);
+                line->XPageEnd(45.0f + 20.0f * float(i));
+                line->YPageEnd(70.0f);
+                graph->VectorAdd(line, position);
+            }
+        }
+        canvas.SetView(&view);
+        graph->GCanvas(&canvas);
+        clsAreaSg page;
+        DrawingContext* dc = nullptr;
+        QString name;
+        qint32 width = 1000;
+        if (canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width)) {
+            canvas.GDISetWorldTransforms(0, 0, 1.0f);
+            graph->DrawGraph(*dc, 1.0f, false);
+            canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+        }
+        // Ten rows of ten positions over the graph's rectangle.
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                positions.emplace_back(15.0f + 27.0f * float(c), 17.0f + 18.0f * float(r));
+    }
+    ~Scene()
+    {
+        canvas.Master_ClearSession();
+        graph->Master_ClearSession();
+    }
+    BenchView view;
+    ctrlGCanvas canvas;
+    std::shared_ptr<clsGraph> graph;
+    std::vector<std::pair<float, float>> positions;
+};
+
+void Report(benchmark::State& state, QElapsedTimer& timer, bool& first, double calls)
+{
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6 / calls;
+    state.SetIterationTime(ms / 1e3);
+    if (first) {
+        state.counters["first_ms"] = ms;
+        first = false;
+    }
+}
+
+void HitAll(benchmark::State& state, bool seriesOnly)
+{
+    Scene scene(20, 5000, 10);
+    bool first = true;
+    qint64 hits = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& [x, y] : scene.positions) {
+            scene.canvas.LastMousePage(x, y);
+            qint32 type = 0, s1 = 0, s2 = 0, s3 = 0, handle = 0;
+            if (seriesOnly)
+                scene.graph->SeriesList().FindSeriesPointAt(scene.canvas, type, s1, s2, s3, handle);
+            else
+                scene.graph->FindObjectAt(scene.canvas, type, s1, s2, s3, handle);
+            hits += type;
+        }
+        // The time per call.
+        Report(state, timer, first, static_cast<double>(scene.positions.size()));
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_FindObjectAt(benchmark::State& state) { HitAll(state, false); }
+void BM_SeriesOnly(benchmark::State& state) { HitAll(state, true); }
+BENCHMARK(BM_FindObjectAt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_XmlSave(benchmark::State& state)
+{
+    Scene scene(20, 500, 10);
+    bool first = true;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        pugi::xml_document doc;
+        scene.graph->XML_Save(doc, QStringLiteral("DGO_Graph"));
+        Report(state, timer, first, 1.0);
+    }
+}
+BENCHMARK(BM_XmlSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_XmlLoad(benchmark::State& state)
+{
+    Scene scene(20, 500, 10);
+    pugi::xml_document doc;
+    const pugi::xml_node element = scene.graph->XML_Save(doc, QStringLiteral("DGO_Graph"));
+    bool first = true;
+    for (auto _ : state) {
+        clsGraph graph;
+        graph.GraphIsManual(true);
+        QString errors;
+        QElapsedTimer timer;
+        timer.start();
+        graph.XML_Load(element, QStringLiteral("DGO_Graph"), errors);
+        Report(state, timer, first, 1.0);
+        if (graph.SeriesList().count() != 20) {
+            state.SkipWithError("the series did not load");
+            break;
+        }
+        graph.Master_ClearSession();
+    }
+}
+BENCHMARK(BM_XmlLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor of a load: the same document copied into a new one.
+void BM_DocumentCopy(benchmark::State& state)
+{
+    Scene scene(20, 500, 10);
+    pugi::xml_document doc;
+    const pugi::xml_node element = scene.graph->XML_Save(doc, QStringLiteral("DGO_Graph"));
+    bool first = true;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        pugi::xml_document copy;
+        copy.append_copy(element);
+        Report(state, timer, first, 1.0);
+    }
+}
+BENCHMARK(BM_DocumentCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InitLanguageStrings();
+    App();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}
