@@ -238,7 +238,7 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
         } else if (named(child, "SCPlottingOptions")) {
             result = XML_Load_SCPlottingOptions(child, childName, errorText);
         } else if (named(child, "SeriesNameFromStrList")) {
-            result = SeriesNameFromStrList()->XML_Load_String_Ex(child.parent(), childName, true, true, false, false);
+            result = SeriesNameFromStrList()->XML_Load_String_Ex(child, childName, true, true, false, false);
         } else {
             // A section of a later version: skipped, and it leaves the verdict alone.
             known = false;
