@@ -412,6 +412,10 @@ TEST_F(GroupsInSession, LoadCases)
     EXPECT_EQ(empty.GetObject(), nullptr);
     EXPECT_TRUE(empty.TabCaption().isEmpty());
     EXPECT_FALSE(empty.ProcessDataFilesRemoved(App().DataFileList()->FileCollection()));
+    EXPECT_FALSE(empty.HandleKeyDown(46, 0));
+    empty.Clear();
+    empty.TabCaption(QStringLiteral("renamed"));
+    EXPECT_TRUE(empty.TabCaption().isEmpty());
     pugi::xml_document written;
     EXPECT_FALSE(empty.XML_Save(written.append_child("DataGroupObjects"), QStringLiteral("DGO_000000")));
     const pugi::xml_node saved = written.first_child().first_child();
