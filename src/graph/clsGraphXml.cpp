@@ -302,7 +302,7 @@ bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString&
     if (XmlFindChild(node, QStringLiteral("EquationList"), equations, false)) {
         if (!m_ParameterName_StringList)
             m_ParameterName_StringList = std::make_shared<clsStringList>();
-        m_ParameterName_StringList->XML_Load_String_Units(node, QStringLiteral("EquationList"));
+        m_ParameterName_StringList->XML_Load_String_Units(equations, QStringLiteral("EquationList"));
     }
     return all;
 }

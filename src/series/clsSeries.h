@@ -10,11 +10,13 @@
 
 namespace sorvala {
 
+class DrawingContext;
 class clsDataFile;
 class clsDataPoint;
 class clsGDIBrush;
 class clsGDIPen;
 class clsGraph;
+class clsGraphSetup;
 class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
@@ -365,6 +367,17 @@ public:
     // The settings by name straight into the fields; a missing one keeps its
     // value and makes the result False.
     bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
+    // The curves beside the points, drawn in a drawing pass in page
+    // millimetres through the graph's setup on the series' axis
+    // (clsSeriesDraw.cpp). The shown and found Mohr circles as upper
+    // semicircles; the yield locus and the friction-angle lines (shear cell)
+    // or the chosen wall yield locus (wall friction); one fitted curve across
+    // SeriesRangeX widened to include 0 (null fit: the series' Trendline; a
+    // fit without a curve draws nothing). tScale goes to the pen unchanged.
+    void SCDrawMohrData(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup) const;
+    void LineDrawMohrData(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup);
+    void DrawTrendLine(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup,
+                       const clsSeriesAnalysis_Fit* tFit, float tWidth);
 
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);

@@ -25,7 +25,9 @@ class clsStringList;
 // that runs CalculateSeriesPointValue once. Drawing reads the stored fields.
 //
 // Point types: 0 Normal, 1 Shear Test, 2 Pre-Shear, 3 Wall Friction.
-class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>, public LiveCounted<clsSeriesPoint>
+class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>,
+                       public LiveCounted<clsSeriesPoint>,
+                       public std::enable_shared_from_this<clsSeriesPoint>
 {
 public:
     static constexpr const char* ClassName = "clsSeriesPoint";
@@ -234,6 +236,12 @@ public:
     // and reads their values. A count or position the list cannot hold fails
     // before anything is bound.
     bool XML_Load_DataPoints(pugi::xml_node list, const QString& name, QString& errorText);
+    // Makes the value label once (linked to this point, fitted to the page,
+    // with a leader line allowed, text only, 10 pt) and hands it out.
+    void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);
+    // Places the label when it is new or flagged: the formatted shifted Y as
+    // its text, 1 mm right of and 3 mm below the point's rectangle.
+    void PointLabel_Position();
 
 private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;

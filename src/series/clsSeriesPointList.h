@@ -13,6 +13,7 @@ namespace sorvala {
 
 class clsDataFile;
 class clsDataPoint;
+class clsGraphLabel;
 class clsSeries;
 class clsSeriesPoint;
 
@@ -75,6 +76,10 @@ public:
     // Replaces the points by new ones read by element position. On a failure
     // the points read before stay and the failed one is dropped.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // --- the pre-shear label kept over a rebuild, and hit tests
+    // The shown label of the pre-shear point, remembered by ReCreate_Start
+    // and given to the pre-shear point that GetPreShearPoint makes next.
+    std::shared_ptr<clsGraphLabel> SavedPreShearLabel() const { return m_SavedPreShearLabel; }
 
 private:
     using Key = QPair<QString, qint32>;
@@ -86,6 +91,7 @@ private:
     QList<PointPtr> m_Points;
     // First point in list order for each (group id, type).
     QHash<Key, PointPtr> m_Index;
+    std::shared_ptr<clsGraphLabel> m_SavedPreShearLabel;
 };
 
 } // namespace sorvala

@@ -4,8 +4,13 @@
 
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
+#include "canvas/clsAreaSg.h"
+#include "canvas/clsGDIFont.h"
 #include "datafile/clsDataSet.h"
+#include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 
@@ -115,6 +120,41 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         return 0.0F;
     normalStress = normalSum / static_cast<float>(count);
     return shearSum / static_cast<float>(count);
+}
+
+void clsSeriesPoint::CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel)
+{
+    if (!m_PointLabel) {
+        auto label = std::make_shared<clsGraphLabel>();
+        label->LinkedSeriesPoint(weak_from_this().lock());
+        label->AutoFitToPage(true);
+        label->LineAllowed(true);
+        label->ShowText(true);
+        label->ShowBorder(false);
+        label->ShowBack(false);
+        if (const auto text = label->Text(); text && text->FontGDI())
+            text->FontGDI()->FontSize(10.0F);
+        m_PointLabel = std::move(label);
+        m_PointLabel_Location = 34;
+        m_PointLabel_ManualLeft = -1.0F;
+        m_PointLabel_ManualTop = -1.0F;
+        m_PointLabel_Visible = true;
+    }
+    rPointLabel = m_PointLabel;
+}
+
+void clsSeriesPoint::PointLabel_Position()
+{
+    if (m_PointLabel && !m_PointLabel_FlagForRePosition)
+        return;
+    std::shared_ptr<clsGraphLabel> label;
+    CreatePointLabel(label);
+    if (const auto text = label->Text())
+        text->TextValue(FormatAutoDecimals(YValue_Shifted()));
+    const auto area = label->AreaPage();
+    area->Left(m_AreaPage->Left() + 1.0F);
+    area->Top(m_AreaPage->Top() + 3.0F);
+    m_PointLabel_FlagForRePosition = false;
 }
 
 } // namespace sorvala

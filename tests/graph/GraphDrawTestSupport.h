@@ -112,3 +112,23 @@ public:
 };
 
 } // namespace sorvala::test
+
+#include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
+
+namespace sorvala::test {
+
+// Appends a point with these shifted means and deviations, already
+// calculated (it has no data points of its own).
+inline std::shared_ptr<clsSeriesPoint> AddValuePoint(clsSeries& series, float x, float y, float xStd = 0.0f,
+                                                     float yStd = 0.0f)
+{
+    auto point = std::make_shared<clsSeriesPoint>();
+    point->SetPointValuesX_Shifted(x, xStd);
+    point->SetPointValuesY_Shifted(y, yStd);
+    point->Dirty(false);
+    series.AppendPoint(point);
+    return point;
+}
+
+} // namespace sorvala::test
