@@ -18,6 +18,7 @@ class clsSeries;
 class clsSeriesGroup;
 class clsSeriesGroupList;
 class clsStringList;
+class ctrlGCanvas;
 
 // The ordered series of one graph. A rebuild empties every series, files each
 // data point into its series (found or made here, so the graph and the list
@@ -96,6 +97,15 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
     // The distinct markers of the column over all series for its heading.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+    // Hit tests at the canvas's last mouse page position, from the last
+    // series to the first (the one drawn last wins): rSubID1 is the series'
+    // position, rSubID2 and rSubID3 the point and its value or handle. Nothing
+    // found leaves the outs as they were. rGrabHandle is not used by the
+    // point test; the label test passes it to the label.
+    bool FindSeriesPointAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1, qint32& rSubID2,
+                           qint32& rSubID3, qint32& rGrabHandle);
+    bool FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1, qint32& rSubID2,
+                                qint32& rSubID3, qint32& rGrabHandle);
 
 private:
     void Renumber();

@@ -129,6 +129,14 @@ TEST(clsGraphSelection, HitTestOrder)
     Add(*g.graph, upper);
     Add(*g.graph, outside);
     auto& canvas = g.canvas.canvas;
+    // A series point whose label stands right of the plot area, inside the graph.
+    auto series = g.graph->SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), g.graph.get());
+    auto point = std::make_shared<clsSeriesPoint>();
+    series->PointList().AppendPoint(point);
+    auto pointLabel = Label(142, 60, 12, 6);
+    pointLabel->LinkedSeriesPoint(point);
+    point->PointLabel(pointLabel);
+    point->PointLabel_Visible(true);
 
     struct Case {
         const char* what;
@@ -145,6 +153,7 @@ TEST(clsGraphSelection, HitTestOrder)
         {"Y1 tick strip edge", 12, 50, PageObjectType::GraphY1Ticks, -7},
         {"title", 100, 12, PageObjectType::GraphTitle, -7},
         {"graph outside its parts", 150, 100, PageObjectType::Graph, -7},
+        {"point label outside the plot area", 145, 62, PageObjectType::SeriesPointLabel, 0},
         {"graph's own edge", 160, 110, PageObjectType::Graph, -7},
     };
     for (const Case& k : cases) {
