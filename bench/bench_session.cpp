@@ -4,17 +4,25 @@
 // (the load imports every file again, so the import is its floor). Then the
 // text of one file variable over 1,000 files, for a text code (material) and for
 // the date code. "first_ms" is the first pass of each run in this process.
+//
+// The session holds the files' data groups with their graphs. What the groups
+// add is reported in the same run: their element written alone (GroupsSave,
+// beside SessionSave) and the session loaded from a copy without the groups'
+// element (SessionLoadWithoutGroups, beside SessionLoad).
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
 #include "app/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
+#include "model/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
 #include "support/DataFileBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,6 +79,7 @@ void ReportFirst(benchmark::State& state, double firstMs)
     state.counters["first_ms"] = firstMs;
     state.counters["files"] = App().DataFileList()->count();
     state.counters["points"] = App().DataPointList()->count();
+    state.counters["groups"] = App().DataGroupList()->count();
 }
 
 // The floor: the same files imported into an emptied session.
@@ -120,12 +129,58 @@ void SessionSave(benchmark::State& state)
 }
 BENCHMARK(SessionSave)->Unit(benchmark::kMillisecond);
 
+// The groups' share of a save: their element written into a document of its own.
+void GroupsSave(benchmark::State& state)
+{
+    const FileSet& files = Files();
+    App().ClearSession();
+    if (files.paths.size() != kFiles || !App().ImportFiles(ImportList(files))) {
+        state.SkipWithError("the files could not be imported");
+        return;
+    }
+    double firstMs = -1;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        pugi::xml_document document;
+        pugi::xml_node data = document.append_child("Session_Data");
+        App().DataGroupList()->XML_Save(data, QStringLiteral("GlobalDataGroups"));
+        benchmark::DoNotOptimize(data.first_child());
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    ReportFirst(state, firstMs);
+}
+BENCHMARK(GroupsSave)->Unit(benchmark::kMillisecond);
+
+// The session file without the groups' element, beside the full one.
+QString SessionWithoutGroups(const QString& session)
+{
+    QFile in(session);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(in.readAll());
+    text.remove(QRegularExpression(QStringLiteral("<GlobalDataGroups .*</GlobalDataGroups>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    const QString path = session + QStringLiteral(".nogroups.sv4");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
+        return QString();
+    return path;
+}
+
+// Range 1: the full session; 0: the same session without the groups.
 void SessionLoad(benchmark::State& state)
 {
     const FileSet& files = Files();
     App().ClearSession();
     if (files.paths.size() != kFiles || !App().ImportFiles(ImportList(files)) || !App().Session_Save(files.session)) {
         state.SkipWithError("the session could not be made");
+        return;
+    }
+    const QString session = state.range(0) == 1 ? files.session : SessionWithoutGroups(files.session);
+    if (session.isEmpty()) {
+        state.SkipWithError("the session without groups could not be written");
         return;
     }
     double firstMs = -1;
@@ -136,7 +191,7 @@ void SessionLoad(benchmark::State& state)
         t.start();
         state.ResumeTiming();
         QString message;
-        if (!App().Session_Load(files.session, message)) {
+        if (!App().Session_Load(session, message)) {
             state.SkipWithError("the session did not load");
             break;
         }
@@ -145,7 +200,7 @@ void SessionLoad(benchmark::State& state)
     }
     ReportFirst(state, firstMs);
 }
-BENCHMARK(SessionLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionLoad)->ArgName("groups")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 1,000 files read in memory, their material from 50 texts and their dates over
 // 250 days; the text of the variable over all of them.

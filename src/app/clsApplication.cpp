@@ -384,6 +384,7 @@ bool clsApplication::Session_Save(const QString& fileName)
     pugi::xml_node data = XmlAddElement(session, QStringLiteral("Session_Data"), QString());
     DataFileList()->XML_Save(data, QStringLiteral("GlobalFileLists"));
     DataPointList()->XML_Save(data, QStringLiteral("GlobalDataPoints"), true);
+    DataGroupList()->XML_Save(data, QStringLiteral("GlobalDataGroups"));
     Opts().XML_SeriesColourTable_Save(data);
     pugi::xml_node settings = XmlAddElement(data, QStringLiteral("UserSettings"), QString());
     Opts().Save_Settings(settings);
@@ -407,6 +408,7 @@ struct SessionLoadSnapshot
 {
     QSet<const clsDataFile*> files;
     QSet<const clsDataPoint*> points;
+    QList<std::shared_ptr<clsDataGroup>> groups;
     std::shared_ptr<clsStringList> colourTables;
 };
 } // namespace
@@ -427,11 +429,16 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         before.files.insert(file.get());
     for (const auto& point : points->Collection())
         before.points.insert(point.get());
+    const auto groups = DataGroupList();
+    before.groups = groups->DataGroupCollection();
     before.colourTables = Opts().SeriesColourList();
     const bool dirtyBefore = m_SessionDirty;
 
     // Takes back what this load added and forgets the session file.
     auto failLoad = [&] {
+        // The groups go first: they let go of the points before any is destroyed.
+        // Groups the load made are destroyed, and those it let go come back.
+        groups->RestoreGroups(before.groups);
         KeyedCollection<clsDataFile> added;
         clsStringList addedPaths;
         for (const auto& file : files->DataFilesCollection()) {
@@ -507,8 +514,18 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         m_SessionFileName = fileName;
         m_SessionFileExists = true;
         Session_Dirty(false);
-        if (m_Windows)
+        // The groups the load let go of in favour of the session's own are finished with.
+        for (const auto& group : before.groups) {
+            if (!groups->DataGroupCollection().contains(group))
+                group->Destroy();
+        }
+        if (m_Windows) {
             m_Windows->Process_DataFilesAdded(files->DataFilesCollection(), false);
+            KeyedCollection<clsDataGroup> loadedGroups;
+            for (const auto& group : groups->DataGroupCollection())
+                loadedGroups.Add(group);
+            m_Windows->Process_DataGroupsAdded(loadedGroups);
+        }
         Opts().XMLImportFolder(GetFolderPath(fileName));
     }
     if (showMessage) {
@@ -595,6 +612,8 @@ bool clsApplication::XML_Load_SessionData(pugi::xml_node element, QString& messa
         }
         else if (std::strcmp(name, "GlobalDataPoints") == 0)
             result = DataPointList()->XML_Load(child, QStringLiteral("GlobalDataPoints"), message);
+        else if (std::strcmp(name, "GlobalDataGroups") == 0)
+            result = DataGroupList()->XML_Load(child, QStringLiteral("GlobalDataGroups"), message);
         else if (std::strcmp(name, "Series_Colour_Tables") == 0)
             Opts().XML_SeriesColourTable_Load(child);
         // "UserSettings": a session never changes the user's options.

@@ -218,7 +218,8 @@ void clsDataGroup::CurrentObjectIndex(qint32 value)
 void clsDataGroup::RefreshCurrentObject(bool redraw)
 {
     Q_UNUSED(redraw);
-    if (m_CurrentObjectIndex != -1 && m_CurrentObjectIndex < ObjectCount())
+    // A session file may hold any index: one outside the objects shows none.
+    if (m_CurrentObjectIndex >= 0 && m_CurrentObjectIndex < ObjectCount())
         m_CurrentObject = m_Objects.at(m_CurrentObjectIndex);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -171,6 +172,20 @@ public:
 
     // The lower-cased test program of a file, as groups compare it.
     static QString ProgramKey(const clsDataFile& file);
+
+    // --- Session file
+    // Writes the group's element: its values, both point lists (references into
+    // the master list) and every object, renumbered first. Always true.
+    bool XML_Save(pugi::xml_node parent, const QString& name);
+    // Reads a group element into a group made for the load: false, with an
+    // error line, when the element has no "Idx"; the results of the point-list
+    // and object loaders do not change the answer.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // Reads the objects' element: the objects are replaced by those loaded, in
+    // saved order, and the data files follow from the loaded points. False,
+    // with an error line, when its first attribute is not "Count" (the objects
+    // stay) or an object does not load (those before it stay).
+    bool XML_Load_GroupObjects(pugi::xml_node element, const QString& name, QString& errorText);
 
 private:
     clsDataGroup();

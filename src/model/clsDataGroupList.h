@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -76,6 +77,20 @@ public:
     // The name, or the name with " (n)" for the first n that no group's name
     // matches (trimmed, in lower case).
     QString UniqueGroupName(const QString& name) const;
+
+    // --- Session file
+    // Writes the list's element with one child per group ("DG_000000" ...).
+    bool XML_Save(pugi::xml_node parent, const QString& name);
+    // Reads the list's element: false, with an error line and the list
+    // unchanged, when it has no "Count". Otherwise the list is emptied (the
+    // groups are let go, not destroyed) and each child named after its
+    // position loads into a new group; a group whose own load fails stays in
+    // the list, and only a loaded group refreshes the group menu.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // A session load that failed puts back the groups it found: every group in
+    // the list that is not among them is destroyed, the given groups become the
+    // list and are renumbered.
+    void RestoreGroups(const QList<GroupPtr>& groups);
 
 private:
     GroupPtr CreateGroup(const QString& name, bool noMenuRefresh);

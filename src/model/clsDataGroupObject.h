@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -81,6 +82,22 @@ public:
     void Clear();
     // The wrapped object's answer; false when none is wrapped.
     bool HandleKeyDown(qint32 keyCode, qint32 shift);
+
+    // --- Session file
+    // The type tag of an object type ("DGO_Graph" ... "DGO_IndexList"); "" outside 1 to 5.
+    static QString TypeTag(qint32 objectType);
+    // The object type of a type tag; 0 for any other text.
+    static qint32 TypeOfTag(const QString& tag);
+    // Writes the object's element and, inside it, the wrapped object's own
+    // element named like the tag. The wrapped object's answer; an object that
+    // wraps nothing writes no "CanBeRemoved" (so it loads back wrapping
+    // nothing) and answers false.
+    bool XML_Save(pugi::xml_node parent, const QString& name);
+    // Reads an object element: the type from its first attribute (false for a
+    // tag outside the five), "CanBeRemoved" (when missing the object wraps
+    // nothing and the answer is true), then the wrapped object from the
+    // element's first child. The wrapped loader's answer is not used.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText, clsDataGroup* owner);
 
 private:
     qint32 m_Index = 0;
