@@ -37,6 +37,7 @@ void clsSeriesAnalysis_Fit::SetCoeffs_2(float c0, float c1)
     m_Order = 2;
     m_Coeffs[0] = c0;
     m_Coeffs[1] = c1;
+    m_HasCurve = true;
 }
 
 bool clsSeriesAnalysis_Fit::CalculateTrendLine(const QList<QPointF>& points, qint32 count, qint32 order)
@@ -49,6 +50,7 @@ bool clsSeriesAnalysis_Fit::CalculateTrendLine(const QList<QPointF>& points, qin
     else
         ok = FitPolynomialLeastSquares(points, count);
     m_Calculated = true;
+    m_HasCurve = ok;
     return ok;
 }
 

@@ -170,6 +170,7 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
         raise(0);
         RecalculateSeriesAndTitles();
+        UpdateVectorTables();
         changed = true;
     }
     // The parameter points follow the files whatever the series did; the
@@ -549,8 +550,10 @@ void clsGraph::GraphsOptionChanged_ColourIndexes()
     SeriesColourBy_Final(str, id);
     clsApplicationOptions& options = App().Opts();
     for (const auto& series : m_SeriesList->SeriesCollection()) {
-        if (series->SeriesColourIndexDefault())
-            series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+        if (!series->SeriesColourIndexDefault())
+            continue;
+        series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+        series->ResetStyles_Colours(false);
     }
 }
 
