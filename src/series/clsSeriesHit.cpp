@@ -12,6 +12,7 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -87,10 +88,14 @@ bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPa
         if (!previousKnown)
             previous = toScreen(*points[i]);
         const ScreenPoint end = toScreen(next);
+        // Well outside the segment's box it is never near; only segments
+        // close to the mouse have their distance worked out.
+        const float margin = 2.0F * kSegmentHitDistance;
+        const bool far = mx < std::min(previous.X, end.X) - margin || mx > std::max(previous.X, end.X) + margin
+                         || my < std::min(previous.Y, end.Y) - margin || my > std::max(previous.Y, end.Y) + margin;
         float nx = 0.0F;
         float ny = 0.0F;
-        const float distance = PointToSegmentDistance(mx, my, previous.X, previous.Y, end.X, end.Y, nx, ny);
-        if (distance < kSegmentHitDistance) {
+        if (!far && PointToSegmentDistance(mx, my, previous.X, previous.Y, end.X, end.Y, nx, ny) < kSegmentHitDistance) {
             rSubID2 = static_cast<qint32>(i);
             tObjectType = PageObjectType::SeriesLineSegment;
             return true;

@@ -7,6 +7,7 @@
 #include "series/clsSeriesPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvala {
 
@@ -17,6 +18,10 @@ constexpr float kPointHitDistance = 1.5F;
 
 bool Near(float mx, float my, float x, float y)
 {
+    // Two units away along either axis is never near: most points of a
+    // graph are, and need no distance worked out.
+    if (std::fabs(x - mx) >= 2.0F * kPointHitDistance || std::fabs(y - my) >= 2.0F * kPointHitDistance)
+        return false;
     float nx = 0.0F;
     float ny = 0.0F;
     return PointToSegmentDistance(mx, my, x, y, x, y, nx, ny) < kPointHitDistance;

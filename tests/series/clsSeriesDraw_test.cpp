@@ -143,8 +143,9 @@ TEST_F(SeriesDrawTest, MohrCirclesAreUpperSemicircles)
         EXPECT_TRUE(probe.BlankBelow(PageY(0) + 0.3F));
         // Not the circle's lower half mirrored above either: its centre stays clear.
         EXPECT_FALSE(probe.InkedNear(PageX(5), PageY(2.5F)));
-        if (!c.drawn1 && !c.drawn2)
+        if (!c.drawn1 && !c.drawn2) {
             EXPECT_TRUE(probe.Blank());
+        }
     }
 }
 

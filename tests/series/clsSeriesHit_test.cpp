@@ -12,6 +12,7 @@
 #include "graph/clsGraphSetup.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPointList.h"
+#include "support/RecordingPaintDevice.h"
 
 using namespace sorvala;
 
@@ -413,6 +414,34 @@ TEST_F(SeriesHitTest, SeriesSelectionMarksWithItsLegendLabel)
         EXPECT_EQ(circles, 2); // the hidden point is not marked
         EXPECT_EQ(handles, c.handles ? 8 : 0);
     }
+}
+
+TEST_F(SeriesHitTest, ALegendEntryStandsForItsSeries)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 2}, {5, 2.5}, {7, 1}});
+    series->Point(1)->Visible(false);
+    const float lefts[] = {20, 40, 60};
+    for (int i = 0; i < 3; ++i)
+        series->Point(i)->AreaPage()->SetValues(lefts[i], 30, 2, 2);
+    {
+        test::RecordingCanvas recording;
+        lineGraph->GraphLegends()->DrawLegendIndividual(recording.dc(), 1.0F, canvas, lineGraph->SeriesList());
+    }
+    const auto label = series->LegendLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->LinkObject().get(), static_cast<IPageObject*>(series.get()));
+
+    // Selecting the entry marks every point of its series, hidden or not.
+    canvas.ClearFeedback();
+    label->Draw_Selected(canvas);
+    std::vector<float> squares;
+    for (const CanvasFeedbackShape& s : canvas.FeedbackShapes())
+        if (s.ShapeKind == CanvasFeedbackShape::HandleHollow)
+            squares.push_back((s.X1 + s.X2) / 2);
+    ASSERT_EQ(squares.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(squares[i], 2 * (lefts[i] + 1));
 }
 
 TEST_F(SeriesHitTest, DragRecordAndPassThroughs)
