@@ -332,7 +332,7 @@ void ctrlGCanvas::DrawSelectionFeedback()
         if (IsObjectVisible(object.get()))
             object->Draw_Selected(*this);
         if (legend && legend->Visible()) {
-            if (const std::shared_ptr<clsSeries> series = object->OwnerSeries())
+            if (const clsSeries* series = object->OwnerSeries())
                 legend->SelectSeries(*this, *series);
         }
     }
@@ -346,15 +346,16 @@ bool ctrlGCanvas::IsObjectVisible(IPageObject* object)
 std::shared_ptr<IPageObject> ctrlGCanvas::GetHitObject(qint32 ObjectType, qint32 Index1, qint32 Index2,
                                                        qint32 Index3) const
 {
+    Q_UNUSED(Index3)
     if (!m_Graph)
         return nullptr;
     // Every number is checked here: the series, points and page objects may
     // have been rebuilt since the hit was recorded.
-    [[maybe_unused]] const auto seriesAt = [this](qint32 i) -> std::shared_ptr<clsSeries> {
+    const auto seriesAt = [this](qint32 i) -> std::shared_ptr<clsSeries> {
         const clsSeriesList& list = m_Graph->SeriesList();
         return i >= 0 && i < list.count() ? list.Series(i) : nullptr;
     };
-    [[maybe_unused]] const auto pointAt = [&](qint32 i, qint32 j) -> std::shared_ptr<clsSeriesPoint> {
+    const auto pointAt = [&](qint32 i, qint32 j) -> std::shared_ptr<clsSeriesPoint> {
         const std::shared_ptr<clsSeries> series = seriesAt(i);
         return series && j >= 0 && j < series->PointCount() ? series->Point(j) : nullptr;
     };
@@ -363,6 +364,13 @@ std::shared_ptr<IPageObject> ctrlGCanvas::GetHitObject(qint32 ObjectType, qint32
     case PageObjectType::GraphLegendsLabel: {
         clsGraphLegend* legend = m_Graph->GraphLegends();
         return legend ? legend->LegendLabel(Index1) : nullptr;
+    }
+    case PageObjectType::Series: return seriesAt(Index1);
+    case PageObjectType::SeriesPoint:
+    case PageObjectType::SeriesSubPoint: return pointAt(Index1, Index2);
+    case PageObjectType::SeriesPointLabel: {
+        const std::shared_ptr<clsSeriesPoint> point = pointAt(Index1, Index2);
+        return point ? point->PointLabel() : nullptr;
     }
     case PageObjectType::Text:
     case PageObjectType::Label:

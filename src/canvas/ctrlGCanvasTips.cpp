@@ -253,6 +253,9 @@ QString ctrlGCanvas::SeriesPointToolTipText(qint32 Index1, qint32 Index2, qint32
     const QString description = point->Description_ToolTip(Index3);
     if (!description.isEmpty())
         lines << QString() << description;
+    float x = 0.0f, y = 0.0f;
+    point->PointValue_XYOnScreen(*this, x, y);
+    position = QPointF(x, y);
     screenPosition = graph.GraphDataMode() == 2;
     return lines.join(kCrLf);
 }

@@ -193,6 +193,10 @@ TEST_F(CanvasWidgetMouseTest, ADragMovesTheBoxAndDrawsThePageOnceAtTheEnd)
 TEST_F(CanvasWidgetMouseTest, ADoubleClickEditsALabelInItsBox)
 {
     auto label = AddLabel(QStringLiteral("Old"), clsAreaSg(60, 40, 30, 10));
+    // Drawn once, the label takes the size of its text.
+    shown->UpdateScreen();
+    const clsAreaSg& area = *label->AreaPage();
+    const QPoint onLabel = At(area.Left() + area.Width() / 2, area.Top() + area.Height() / 2);
     QWidget* picture = widget.picDraw();
     QPlainTextEdit& box = *widget.txtEdit();
     QStringList events;
@@ -208,10 +212,10 @@ TEST_F(CanvasWidgetMouseTest, ADoubleClickEditsALabelInItsBox)
         events.clear();
         // What the window system delivers of a double-click: press, release,
         // the double-click in place of the second press, release.
-        QTest::mousePress(picture, Qt::LeftButton, {}, At(70, 45));
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, At(70, 45));
-        QTest::mouseDClick(picture, Qt::LeftButton, {}, At(70, 45));
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, At(70, 45));
+        QTest::mousePress(picture, Qt::LeftButton, {}, onLabel);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, onLabel);
+        QTest::mouseDClick(picture, Qt::LeftButton, {}, onLabel);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, onLabel);
         QApplication::processEvents();
         EXPECT_EQ(events, (QStringList{"down", "up", "double", "up"}));
         ASSERT_TRUE(box.isVisible());
