@@ -106,7 +106,8 @@ public:
     bool CanBeAligned() const override { return true; }
     bool IsVisible() const override { return Visible; }
     std::shared_ptr<clsAreaSg> AreaPage() const override { return m_Area; }
-    bool HitVector(ctrlGCanvas& canvas, qint32& objectType, qint32&, qint32&, qint32&, qint32& handle) override
+    bool HitVector(ctrlGCanvas& canvas, qint32& objectType, qint32&, qint32& index2, qint32& index3,
+                   qint32& handle) override
     {
         ++*HitTests;
         const float x = canvas.LastMouseXPage();
@@ -116,6 +117,10 @@ public:
             return false;
         objectType = Type;
         handle = Handle;
+        if (ReportsPoint) {
+            index2 = PointIndex;
+            index3 = SubPointIndex;
+        }
         return true;
     }
     void DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle) override
@@ -162,6 +167,11 @@ public:
     bool Draggable = true;
     bool Visible = true;
     qint32 Handle = PageObjectHandle::Body;
+    // A marker reports the point and value numbers of a series point (its own
+    // place among the page objects is the series number).
+    bool ReportsPoint = false;
+    qint32 PointIndex = 0;
+    qint32 SubPointIndex = -1;
     std::shared_ptr<qint32> HitTests = std::make_shared<qint32>(0);
 
 private:
