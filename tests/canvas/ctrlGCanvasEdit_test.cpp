@@ -11,6 +11,7 @@
 #include "series/clsSeriesPoint.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
+#include "support/TestResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,33 @@ TEST_F(CanvasEditTest, ADoubleClickEditsThePressedLabelInPlace)
     s.view.Cursors.clear();
     s.canvas.txtEdit_MouseMove();
     EXPECT_EQ(s.view.Cursors, std::vector<qint32>{0});
+}
+
+TEST_F(CanvasEditTest, DeleteAsksAndRedrawsOnlyWhenSomethingWent)
+{
+    for (qint32 answer : {vbYes, vbNo}) {
+        SCOPED_TRACE(answer);
+        test::ScopedMessageBoxResponder boxes;
+        MouseScene s;
+        auto a = std::make_shared<clsGraphLabel>();
+        auto b = std::make_shared<clsGraphLabel>();
+        qint32 index = -1;
+        s.graph->VectorAdd(a, index);
+        s.graph->VectorAdd(b, index);
+        s.graph->SelectedObjects_Add(a);
+        s.log.clear();
+        // Other keys are not the canvas's.
+        s.canvas.HandleKeyDown(45, 0);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 0);
+        boxes->Expect(QStringLiteral("delete"), answer);
+        s.canvas.HandleKeyDown(46, 0);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(s.graph->VectorCount(), answer == vbYes ? 1 : 2);
+        EXPECT_EQ(s.log, answer == vbYes ? QStringList{"UpdateScreen"} : QStringList());
+        // Without a linked graph nothing is asked.
+        std::shared_ptr<clsGraph> none;
+        s.canvas.LinkDataGroupObject(nullptr, none);
+        s.canvas.HandleKeyDown(46, 0);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+    }
 }
