@@ -179,6 +179,8 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
         m_ParameterPoints->ProcessDataFilesRemoved(files);
     if (changed && m_GraphLegends)
         m_GraphLegends->ProcessDataFilesRemoved();
+    if (changed)
+        SelectedObjects_DropStale();
     return changed;
 }
 

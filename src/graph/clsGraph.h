@@ -468,6 +468,8 @@ public:
     void DebugPrint() const;
 
     // --- hit testing, selection and page objects (clsGraphSelection.cpp)
+    // The legend as the page canvas selects it; null only after Master_ClearSession.
+    std::shared_ptr<clsGraphLegend> GraphLegendObject() const { return m_GraphLegends; }
     // What lies under the canvas's last mouse page position: the page objects
     // from the top down, the shown legend, then (inside GraphLocation) the
     // graph's parts, its series points and point labels; 256 for nothing.

@@ -78,6 +78,10 @@ bool clsGraph::FindObjectAt(ctrlGCanvas& canvas, qint32& objectType, qint32& sub
         m_GraphSetup->FindObjectAt(canvas, objectType, subID1, subID2, subID3, grabHandle);
     else
         objectType = PageObjectType::Graph;
+    if (objectType == PageObjectType::GraphPlotArea)
+        m_SeriesList->FindSeriesPointAt(canvas, objectType, subID1, subID2, subID3, grabHandle);
+    // A point label may stand anywhere in the graph and lies over everything.
+    m_SeriesList->FindSeriesPointLabelAt(canvas, objectType, subID1, subID2, subID3, grabHandle);
     return true;
 }
 
@@ -200,6 +204,8 @@ void clsGraph::SelectedObjects_DeleteFromGraph(bool countOnly, qint32& count)
             SelectedObjects_Remove(object.get());
         }
     }
+    if (!countOnly)
+        SelectedObjects_DropStale();
 }
 
 void clsGraph::SelectedObjects_Clone(bool countOnly, qint32& count)
@@ -227,7 +233,8 @@ void clsGraph::SelectedObjects_Clone(bool countOnly, qint32& count)
             continue;
         }
         copy->Move(kCloneRightMM, kCloneDownMM);
-        m_PageObjects.push_back(copy);
+        qint32 position = 0;
+        VectorAdd(copy, position);
         copies.push_back(copy);
     }
     if (countOnly)
@@ -270,7 +277,6 @@ bool clsGraph::SelectedObjects_ConfirmDelete()
         return false;
     qint32 count = 0;
     SelectedObjects_DeleteFromGraph(false, count);
-    SelectedObjects_DropStale();
     return true;
 }
 
@@ -290,6 +296,10 @@ void clsGraph::SelectedObjects_DropStale()
         bool stale = false;
         if (const auto label = std::dynamic_pointer_cast<clsGraphLabel>(object))
             stale = label->HadSeriesPoint() && !pointInGraph(label->LinkedSeriesPoint().get());
+        else if (const auto* s = dynamic_cast<const clsSeries*>(object.get()))
+            stale = !series.contains(s);
+        else if (const auto* point = dynamic_cast<const clsSeriesPoint*>(object.get()))
+            stale = !pointInGraph(point);
         if (stale)
             SelectedObjects_Remove(object.get());
     }

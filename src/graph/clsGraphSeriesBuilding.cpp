@@ -116,6 +116,8 @@ void clsGraph::RebuildSeries()
     }
 
     m_SeriesList->ReCreate_End();
+    // Series and points the rebuild dropped leave the selection.
+    SelectedObjects_DropStale();
     raise(3);
     raise(9);
 }

@@ -2,6 +2,7 @@
 #include "canvas/clsGDIPen.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modXML.h"
+#include "graph/IGraphTable.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
@@ -55,7 +56,9 @@ void savePageObject(const IPageObject& object, pugi::xml_node parent, const QStr
         label->XML_Save(parent, name);
     else if (const auto* line = dynamic_cast<const clsGraphLine*>(&object))
         line->XML_Save(parent, name);
-    else if (const auto* table = dynamic_cast<const clsGraphTableElement*>(&object))
+    else if (const auto* kept = dynamic_cast<const clsGraphTableElement*>(&object))
+        kept->XML_Save(parent, name);
+    else if (const auto* table = dynamic_cast<const IGraphTable*>(&object))
         table->XML_Save(parent, name);
 }
 
@@ -126,6 +129,9 @@ pugi::xml_node clsGraph::XML_Save(pugi::xml_node parent, const QString& name) co
 
     if (m_ParameterPoints)
         m_ParameterPoints->XML_Save(graph, QStringLiteral("ParameterPoints"), false);
+
+    if (m_SeriesList)
+        m_SeriesList->XML_Save(graph, QStringLiteral("SeriesList"));
 
     pugi::xml_node flags = XmlAddObjectElement(graph, QStringLiteral("SetupChanged"), QString());
     XmlAddAttribute(flags, QStringLiteral("Count"), kSetupChangedCount);
@@ -223,6 +229,8 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
             result = m_GraphLegends && m_GraphLegends->XML_Load(child, childName, errorText);
         } else if (named(child, "ParameterPoints")) {
             result = m_ParameterPoints->XML_Load(child, childName, errorText);
+        } else if (named(child, "SeriesList")) {
+            result = m_SeriesList && m_SeriesList->XML_Load(child, childName, errorText);
         } else if (named(child, "SetupChanged")) {
             result = XML_Load_SetupChanged(child, childName, errorText);
         } else if (named(child, "Vectors")) {
@@ -230,7 +238,7 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
         } else if (named(child, "SCPlottingOptions")) {
             result = XML_Load_SCPlottingOptions(child, childName, errorText);
         } else if (named(child, "SeriesNameFromStrList")) {
-            result = SeriesNameFromStrList()->XML_Load_String_Ex(child.parent(), childName, true, true, false, false);
+            result = SeriesNameFromStrList()->XML_Load_String_Ex(child, childName, true, true, false, false);
         } else {
             // A section of a later version: skipped, and it leaves the verdict alone.
             known = false;
@@ -294,7 +302,7 @@ bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString&
     if (XmlFindChild(node, QStringLiteral("EquationList"), equations, false)) {
         if (!m_ParameterName_StringList)
             m_ParameterName_StringList = std::make_shared<clsStringList>();
-        m_ParameterName_StringList->XML_Load_String_Units(node, QStringLiteral("EquationList"));
+        m_ParameterName_StringList->XML_Load_String_Units(equations, QStringLiteral("EquationList"));
     }
     return all;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -357,6 +358,17 @@ public:
     // a series without points. Values that are not finite are left out.
     bool MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
+    // --- session file (clsSeriesXml.cpp)
+    // "Series" with "Idx", its "SeriesSetup" and its "PointList".
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
+    // Writes the settings in their fixed order; always True.
+    bool XML_Save_GraphSetup(pugi::xml_node setup) const;
+    // Reads a series element: a new point list, then the setup and the points.
+    // The result is that of the last of the two read (False with neither).
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // The settings by name straight into the fields; a missing one keeps its
+    // value and makes the result False.
+    bool XML_Load_GraphSetup(pugi::xml_node setup, const QString& name, QString& errorText);
     // The curves beside the points, drawn in a drawing pass in page
     // millimetres through the graph's setup on the series' axis
     // (clsSeriesDraw.cpp). The shown and found Mohr circles as upper

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -87,6 +88,15 @@ public:
     // False (ranges untouched) for an empty list.
     bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
+    // --- session file and table markers (clsSeriesXml.cpp, clsSeriesTableData.cpp)
+    // "SeriesList" with "Count" and one "S_000000"... element per series.
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
+    // Replaces every series by new ones read by element position; the bar
+    // groups are rebuilt after the last. On a failure the series read before
+    // stay, the failed one is dropped, and lines are appended to errorText.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // The distinct markers of the column over all series for its heading.
+    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
     // Hit tests at the canvas's last mouse page position, from the last
     // series to the first (the one drawn last wins): rSubID1 is the series'
     // position, rSubID2 and rSubID3 the point and its value or handle. Nothing

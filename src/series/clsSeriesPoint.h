@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -225,6 +226,19 @@ public:
     // The value label; null until made.
     std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
     void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+    // --- session file (clsSeriesXml.cpp)
+    // "SeriesPoint" with its setup, its label and its data points with their
+    // values. A Dirty point is calculated first, so the values written always
+    // belong to the data points written.
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name);
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // The setup children straight into the fields (texts untrimmed); False
+    // when one of the required children is missing.
+    bool XML_Load_Setup(pugi::xml_node setup, const QString& name, QString& errorText);
+    // Binds the data points to the session's master points by their "Idx"
+    // and reads their values. A count or position the list cannot hold fails
+    // before anything is bound.
+    bool XML_Load_DataPoints(pugi::xml_node list, const QString& name, QString& errorText);
     // Makes the value label once (linked to this point, fitted to the page,
     // with a leader line allowed, text only, 10 pt) and hands it out.
     void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);

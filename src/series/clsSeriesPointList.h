@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -69,6 +70,13 @@ public:
     void Master_ClearSession();
     void DebugPrint() const;
 
+    // --- session file (clsSeriesXml.cpp)
+    // "SeriesPointList": each point of a known type as "SP_" + its position,
+    // numbered (Index) in writing order, then "Count" = the points written.
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const;
+    // Replaces the points by new ones read by element position. On a failure
+    // the points read before stay and the failed one is dropped.
+    bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
     // --- the pre-shear label kept over a rebuild, and hit tests
     // The shown label of the pre-shear point, remembered by ReCreate_Start
     // and given to the pre-shear point that GetPreShearPoint makes next.

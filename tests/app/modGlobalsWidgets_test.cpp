@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -355,4 +356,17 @@ TEST(modGlobalsWidgets, ShadeGridRowsKeepsTheRedrawSwitch)
         }
         grid.Redraw(true);
     }
+}
+
+// Names in status texts come from data files: the panel shows markup as it is.
+TEST(modGlobalsWidgets, StatusPanelShowsMarkupAsPlainText)
+{
+    test::ScopedSettingsFolder settings;
+    frmMain main;
+    const QString text = QStringLiteral("Drawing Graph: <b>Run</b> 1");
+    main.SetStatusPanelText(text);
+    const auto* panel = main.findChild<QLabel*>(QStringLiteral("barInfoPanel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(main.StatusPanelText(), text);
 }

@@ -2,8 +2,11 @@
 
 #include "canvas/DrawingContext.h"
 #include "canvas/clsGDIBrush.h"
+#include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIPen.h"
+#include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLegend.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
@@ -11,7 +14,11 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
 
+#include "GraphDrawTestSupport.h"
+
+#include <array>
 #include <cmath>
 
 namespace sorvala::test {
@@ -20,10 +27,25 @@ namespace {
 
 void Fix(clsGraphRange& range, float min, float max, float tick)
 {
+    range.UseAutoMin(false);
+    range.UseAutoMax(false);
     range.Min(min);
     range.Max(max);
     range.UseAutoTick(false);
     range.Tick(tick);
+}
+
+// A series of value points (x, y, y deviation) with its marker.
+std::shared_ptr<clsSeries> ValueSeries(clsGraph& graph, const QString& name, qint32 pointStyle,
+                                       std::initializer_list<std::array<float, 3>> points, bool primary = true)
+{
+    auto series = graph.SeriesList().AddSeries(name, name, &graph);
+    series->PrimaryAxis(primary);
+    series->PointStyle(pointStyle);
+    series->PointSize(2.0f);
+    for (const auto& p : points)
+        AddValuePoint(*series, p[0], p[1], 0.0f, p[2]);
+    return series;
 }
 
 void Titles(clsGraph& graph, bool titleShown)
@@ -34,12 +56,22 @@ void Titles(clsGraph& graph, bool titleShown)
     graph.X1TitleText()->TextValue(QStringLiteral("Time"));
 }
 
-void Draw(const DrawingContext& dc, clsGraph& graph, qint32 drawType)
+void Draw(const DrawingContext& dc, clsGraph& graph)
 {
-    clsGraphSetup& setup = *graph.GraphSetup();
-    setup.SetLayout(drawType, graph.X2By());
-    setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
-    setup.DrawGraph(dc, kSceneLeftMm, kSceneTopMm, kSceneGraphWidthMm, kSceneGraphHeightMm, false);
+    // The series hold their values, names and colours already: no
+    // recalculation from data points and no renaming.
+    for (qint32 flag : {3, 10, 16, 19})
+        graph.SetupChanged(flag, false);
+    qint32 colour = 0;
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        series->SeriesIsNew(false);
+        series->SeriesNameDefault(series->SeriesIDStr());
+        series->SeriesColourIndex(colour++);
+        series->ResetStyles_Colours(true);
+        series->PointSize(2.0f);
+    }
+    graph.SetGraphLocation(kSceneLeftMm, kSceneTopMm, kSceneGraphWidthMm, kSceneGraphHeightMm);
+    graph.DrawGraph(dc, 1.0f, false);
 }
 
 // Five shapes in rows, at 1, 2 and 4 mm, each with X and Y error bars.
@@ -75,8 +107,9 @@ void MarkerSheet(const DrawingContext& dc)
 
 QStringList GraphSceneNames()
 {
-    return {QStringLiteral("scene1"), QStringLiteral("scene2"), QStringLiteral("scene3"), QStringLiteral("scene4"),
-            QStringLiteral("scene8"), QStringLiteral("fixed-y1"), QStringLiteral("markers")};
+    return {QStringLiteral("scene1"), QStringLiteral("scene1-labels"), QStringLiteral("scene2"),
+            QStringLiteral("scene3"),  QStringLiteral("scene4"),        QStringLiteral("scene6"),
+            QStringLiteral("scene8"),  QStringLiteral("fixed-y1"),      QStringLiteral("markers")};
 }
 
 bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layout)
@@ -91,40 +124,57 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         return true;
     }
     clsGraph graph;
+    ctrlGCanvas canvas;
+    graph.Init(nullptr, name == QStringLiteral("scene4") ? 2 : 1, nullptr, &canvas);
     Fix(*graph.X1Range(), 0, 10, 2);
     Fix(*graph.Y1Range(), 0, 100, 20);
-    qint32 drawType = 1;
-    std::shared_ptr<clsGraphXLabels> categories;
-    if (name == QStringLiteral("scene1")) {
+    // Two line series kept below the plot's middle, with Y error bars.
+    auto lineSeries = [&graph]() {
+        ValueSeries(graph, QStringLiteral("Lot 1"), 1, {{{1, 10, 3}}, {{3, 22, 4}}, {{5, 18, 2}}, {{8, 35, 5}}});
+        ValueSeries(graph, QStringLiteral("Lot 2"), 3, {{{1, 5, 0}}, {{4, 12, 2}}, {{7, 30, 0}}, {{9, 28, 3}}});
+    };
+    if (name == QStringLiteral("scene1") || name == QStringLiteral("scene1-labels")) {
         Titles(graph, true);
+        lineSeries();
+        graph.GraphLegends()->Visible(true);
+        graph.GraphLegends()->GroupLegendLabels(name == QStringLiteral("scene1"));
     } else if (name == QStringLiteral("scene2")) {
         Titles(graph, false);
+        lineSeries();
     } else if (name == QStringLiteral("scene3")) {
         Titles(graph, true);
-        const auto secondary = graph.SeriesList().AddSeries(QStringLiteral("S2"), QStringLiteral("S2"), &graph);
-        secondary->PrimaryAxis(false);
+        ValueSeries(graph, QStringLiteral("S1"), 1, {{{2, 20, 0}}, {{4, 35, 0}}, {{6, 30, 0}}, {{8, 45, 0}}});
+        auto secondary = ValueSeries(graph, QStringLiteral("S2"), 2, {{{2, 10, 0}}, {{4, 25, 0}}, {{6, 15, 0}}, {{8, 40, 0}}},
+                                     false);
+        for (qint32 i = 0; i < secondary->PointCount(); ++i)
+            secondary->Point(i)->SetPointLabelX(QStringLiteral("Lot %1").arg(i + 1));
         Fix(*graph.Y2Range(), 0, 50, 10);
         graph.Y2TitleText()->TextValue(QStringLiteral("Pressure"));
         graph.SetX2By(3, QStringLiteral("Lot"));
         graph.X2TitleText()->TextValue(QStringLiteral("Lot"));
-        categories = std::make_shared<clsGraphXLabels>();
-        for (int i = 1; i <= 4; ++i)
-            categories->AddString(2.0f * i, 0.0f, QStringLiteral("Lot %1").arg(i));
-        graph.GraphSetup()->XLabels(categories);
     } else if (name == QStringLiteral("scene4")) {
         Titles(graph, true);
-        drawType = 2;
         graph.GraphDrawType(2);
-        Fix(*graph.X1Range(), 0, 3, 1);
         Fix(*graph.Y1Range(), -20, 100, 20);
-        auto groups = std::make_shared<clsSeriesGroupList>();
-        groups->Init(&graph);
-        for (const char* id : {"Silo A", "Silo B", "Silo C"}) {
-            clsSeriesGroupList::GroupPtr group;
-            groups->GroupIndex(QString::fromLatin1(id), true, group);
-            group->GroupIDStr(QString::fromLatin1(id));
+        const char* const silos[] = {"Silo A", "Silo B", "Silo C"};
+        const float values[2][3] = {{60, 75, -15}, {45, 80, 30}};
+        for (int k = 0; k < 2; ++k) {
+            auto series = graph.SeriesList().AddSeries(QStringLiteral("Batch %1").arg(k + 1),
+                                                       QStringLiteral("Batch %1").arg(k + 1), &graph);
+            for (int g = 0; g < 3; ++g) {
+                auto point = AddValuePoint(*series, 0, values[k][g], 0.0f, 6.0f);
+                point->GroupIDStr(QString::fromLatin1(silos[g]));
+                graph.SeriesList().SeriesGroupList().AddSeriesPoint(point);
+            }
         }
-        graph.GraphSetup()->SetBarValues(groups);
+    } else if (name == QStringLiteral("scene6")) {
+        // The flow-function chart: a manual graph of user points.
+        graph.SetupManualGraph(QStringLiteral("Major principal stress"), QStringLiteral("Unconfined yield strength"));
+        graph.TitleVisible(true);
+        graph.TitleText()->TextValue(QStringLiteral("Flow function"));
+        Fix(*graph.X1Range(), 0, 20, 5);
+        Fix(*graph.Y1Range(), 0, 20, 5);
+        ValueSeries(graph, QStringLiteral("Sample"), 1, {{{4, 1.8f, 0}}, {{8, 2.9f, 0}}, {{12, 3.7f, 0}}, {{16, 4.3f, 0}}});
     } else if (name == QStringLiteral("scene8")) {
         Titles(graph, true);
         Fix(*graph.X1Range(), -0.025f, 0.025f, 0.01f);
@@ -133,19 +183,20 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         Titles(graph, true);
         Fix(*graph.Y1Range(), 1, 5, 1);
     }
-    Draw(dc, graph, drawType);
+    Draw(dc, graph);
     clsGraphSetup& setup = *graph.GraphSetup();
-    if (categories) {
-        // The category labels stand under their values, as the series drawing places them.
-        auto placed = std::make_shared<clsGraphXLabels>();
-        for (qint32 i = 0; i < categories->count(); ++i)
-            placed->AddString(2.0f * (i + 1), setup.GraphXToPage(2.0f * (i + 1)), categories->LabelStr(i));
-        setup.XLabels(placed);
-        setup.DrawAllXLabels(dc);
-    }
     if (layout) {
         layout->AreaPage = *setup.AreaPage();
         layout->DataArea = *setup.DataArea();
+        if (graph.GraphLegends()->Visible() && graph.GraphLegends()->AreaPage())
+            layout->Legend = *graph.GraphLegends()->AreaPage();
+        const clsSeriesGroupList& groups = graph.SeriesList().SeriesGroupList();
+        for (qint32 g = 0; g < groups.GroupCount(); ++g) {
+            QList<clsAreaSg> bars;
+            for (qint32 i = 0; i < groups.Group(g)->SeriesPointCount(); ++i)
+                bars.append(*groups.Group(g)->SeriesPoint(i)->AreaPage());
+            layout->GroupBars.append(bars);
+        }
     }
     painter.setClipping(false);
     graph.Master_ClearSession();

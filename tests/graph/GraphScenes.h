@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,13 @@ QStringList GraphSceneNames();
 
 // What a drawn scene leaves for checks: the graph's rectangle inside its border
 // and its plot area, page millimetres.
+// Also the legend box when one is drawn and, for a bar graph, each group's bar
+// rectangles in group order.
 struct SceneLayout {
     clsAreaSg AreaPage;
     clsAreaSg DataArea;
+    clsAreaSg Legend;
+    QList<QList<clsAreaSg>> GroupBars;
 };
 
 // Draws the named scene with a painter whose world unit is the millimetre.

@@ -188,3 +188,28 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
     QFile::remove(TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
     QFile::copy(folder.filePath(QStringLiteral("page.png")), TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
 }
+
+TEST(GraphScenes, LegendCornerAndCentredBarsThroughTheDrawingPass)
+{
+    for (const char* name : {"scene1", "scene4"}) {
+        SCOPED_TRACE(name);
+        SceneLayout layout;
+        ASSERT_FALSE(DrawGraphScene(QString::fromLatin1(name), 10.0, &layout).isNull());
+        if (QString::fromLatin1(name) == QStringLiteral("scene1")) {
+            // The grouped legend box in the plot's top-left corner, 1 mm inside.
+            EXPECT_NEAR(layout.Legend.Left(), layout.DataArea.Left() + 1.0f, 0.1);
+            EXPECT_NEAR(layout.Legend.Top(), layout.DataArea.Top() + 1.0f, 0.1);
+            continue;
+        }
+        ASSERT_EQ(layout.GroupBars.size(), 3);
+        const float slot = layout.DataArea.Width() / 3.0f;
+        for (int g = 0; g < 3; ++g) {
+            SCOPED_TRACE(g);
+            const QList<clsAreaSg>& bars = layout.GroupBars[g];
+            ASSERT_EQ(bars.size(), 2);
+            const float left = std::min(bars[0].Left(), bars[1].Left());
+            const float right = std::max(bars[0].Right(), bars[1].Right());
+            EXPECT_NEAR((left + right) / 2.0f, layout.DataArea.Left() + slot * (g + 0.5f), 1e-3);
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include "series/clsSeriesList.h"
 #include "support/CanvasTestSupport.h"
 #include "support/RecordingPaintDevice.h"
+#include "support/ScopedSettingsFolder.h"
 
 #include "GraphDrawTestSupport.h"
 
@@ -144,6 +145,7 @@ TEST_F(DrawPass, EqualAspectOnlyForAShearCellFirstSeriesShowingCircleTwo)
         {"circle 2 hidden", 33, true, true, false, false}, {"wall friction", 34, true, true, true, false},
         {"no series", 33, false, true, true, false},
     };
+    test::ScopedSettingsFolder settings;
     const bool option = App().Opts().SC_MaintainAspect_MohrsCircles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -5,8 +5,11 @@
 #include "app/clsApplication.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIPen.h"
+#include "canvas/ctrlGCanvas.h"
 #include "canvas/modCanvas.h"
+#include "graph/clsGraphLabel.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesGroupList.h"
@@ -361,5 +364,61 @@ TEST(BarSeriesDrawing, ColoursFromGroupOrSeriesAndAxisLinesAfterEachSeries)
                 axis = i;
         }
         EXPECT_GT(axis, lastFill);
+    }
+}
+
+TEST(LineSeriesDrawing, PointLabelsOfShownLabelsWithTheOwnerGroupsCanvas)
+{
+    struct Case {
+        const char* Name;
+        bool Owner;
+        bool GroupCanvas;
+        bool GraphCanvas;
+        bool Fitted;
+    };
+    const Case cases[] = {
+        {"owner group's canvas", true, true, false, true},
+        {"owner without a canvas", true, false, true, false},
+        {"graph's own canvas", false, false, true, true},
+        {"no canvas at all", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SeriesStage stage;
+        ctrlGCanvas groupCanvas, graphCanvas;
+        test::DrawTestGroup group;
+        group.Canvas = c.GroupCanvas ? &groupCanvas : nullptr;
+        test::DrawTestOwner owner;
+        owner.Group = &group;
+        stage.graph.OwnerDataGroupObject(c.Owner ? &owner : nullptr);
+        stage.graph.GCanvas(c.GraphCanvas ? &graphCanvas : nullptr);
+        auto series = stage.AddSeries("S");
+        for (int i = 1; i <= 3; ++i) {
+            auto p = AddValuePoint(*series, static_cast<float>(i), 10.0f * i);
+            p->PointLabel_Visible(true);
+            p->Visible(i != 2);
+        }
+        series->Point(0)->PointLabel_Visible(false);
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        // The label of the first point is not shown; the hidden second point's is.
+        EXPECT_EQ(series->Point(0)->PointLabel(), nullptr);
+        for (int i : {1, 2}) {
+            const auto label = series->Point(i)->PointLabel();
+            ASSERT_NE(label, nullptr) << i;
+            label->AutoFitToPage(true);
+        }
+        stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1);
+        for (int i : {1, 2})
+            EXPECT_EQ(series->Point(i)->PointLabel()->AutoFitToPage(), !c.Fitted) << i;
+        EXPECT_EQ(group.CanvasRequests > 0, c.Owner);
+        QStringList texts;
+        for (const RecordedEvent& e : stage.canvas.EventsOf(RecordedEvent::Text))
+            texts.append(e.TextString);
+        // Each shown label drew its value in both passes.
+        EXPECT_EQ(texts.count(FormatAutoDecimals(20.0f)), 2);
+        EXPECT_EQ(texts.count(FormatAutoDecimals(30.0f)), 2);
+        EXPECT_EQ(texts.count(FormatAutoDecimals(10.0f)), 0);
+        stage.graph.OwnerDataGroupObject(nullptr);
+        stage.graph.GCanvas(nullptr);
     }
 }

@@ -1,7 +1,9 @@
 #include "DataGroupTestSupport.h"
 
 #include "app/clsMRUList.h"
+#include "graph/clsGraphLabel.h"
 #include "model/clsEqn.h"
+#include "support/TestResponders.h"
 
 #include <QSet>
 
@@ -239,4 +241,49 @@ TEST_F(GroupSession, UniqueGroupNames)
     App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Nothing"), none, kept);
     EXPECT_EQ(kept, Group(0));
     EXPECT_EQ(App().DataGroupList()->count(), count);
+}
+
+// The Delete key reaches the main graph through its data-group object, which
+// answers what the graph answers; clearing the list clears every group (no
+// object current, every graph without page objects) and then empties it.
+TEST_F(GroupSession, KeysAndClearingReachTheWrappedGraphs)
+{
+    Import({{"p1", ProgramFile("P", 3)}, {"q1", ProgramFile("Q", 2)}});
+    clsDataGroupList& list = *App().DataGroupList();
+    ASSERT_EQ(list.count(), 2);
+    const auto group = list.DataGroup(0);
+    const auto object = group->Object(0);
+    ASSERT_TRUE(object && object->Graph());
+    const auto graph = object->Graph();
+    auto label = std::make_shared<clsGraphLabel>();
+    qint32 position = 0;
+    graph->VectorAdd(label, position);
+
+    test::ScopedMessageBoxResponder responder;
+    EXPECT_FALSE(object->HandleKeyDown(46, 0)); // nothing selected: nothing asked
+    graph->SelectedObjects_Add(label);
+    responder->Expect(QStringLiteral("delete the selected items"), vbNo);
+    EXPECT_FALSE(object->HandleKeyDown(46, 0));
+    EXPECT_EQ(graph->VectorCount(), 1);
+    responder->Expect(QStringLiteral("delete the selected items"), vbYes);
+    EXPECT_TRUE(object->HandleKeyDown(46, 0));
+    EXPECT_EQ(graph->VectorCount(), 0);
+    EXPECT_EQ(responder->ShownBoxes().size(), 2);
+
+    QList<std::shared_ptr<clsGraph>> graphs;
+    QList<std::shared_ptr<clsDataGroup>> groups = list.DataGroupCollection();
+    for (const auto& g : groups) {
+        g->CurrentObjectIndex(0);
+        graphs.append(g->Object(0)->Graph());
+        graphs.back()->VectorAdd(std::make_shared<clsGraphLabel>(), position);
+    }
+    list.Clear();
+    EXPECT_EQ(list.count(), 0);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(groups[i]->CurrentObjectIndex(), -1);
+        EXPECT_EQ(groups[i]->CurrentObject(), nullptr);
+        EXPECT_EQ(graphs[i]->VectorCount(), 0);
+        EXPECT_EQ(graphs[i]->GraphSetup(), nullptr);
+    }
 }

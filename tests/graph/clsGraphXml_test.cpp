@@ -1,0 +1,470 @@
+// A graph written into its session element and read back: the element's form,
+// a save-load-save round trip, and what loading does with damaged elements.
+#include "GraphDrawTestSupport.h"
+
+#include "canvas/clsAreaSg.h"
+#include "canvas/clsGDIPen.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modXML.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphLegend.h"
+#include "graph/clsGraphLine.h"
+#include "graph/clsGraphTableElement.h"
+#include "model/clsDataPointList.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "support/PythonOracle.h"
+#include "support/ScopedLocale.h"
+#include "support/ScopedSettingsFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <sstream>
+
+using namespace sorvala;
+
+namespace {
+
+std::shared_ptr<clsGraphTableElement> KeptTable()
+{
+    pugi::xml_document doc;
+    pugi::xml_node table = doc.append_child("T");
+    table.append_attribute("Type") = "GraphTable";
+    table.append_attribute("Rows") = "2";
+    table.append_child("Cells").append_attribute("Count") = "0";
+    auto kept = std::make_shared<clsGraphTableElement>();
+    QString errors;
+    kept->XML_Load(table, QString(), errors);
+    return kept;
+}
+
+// Everything the graph writes of its own, with values that differ from a new
+// graph's: two series, a label with a leader line, a line, a kept table and
+// its parameter points.
+void FillGoldenGraph(clsGraph& graph)
+{
+    graph.Init(nullptr, 2, nullptr, nullptr);
+    graph.GraphName(QStringLiteral("Golden graph"));
+    graph.ParameterSetupDone(true);
+    graph.TakeAnalysisTypeFromSeries(16);
+    graph.SetSeriesBy(5, QStringLiteral("Batch"));
+    graph.SeriesShowXErrorBars(false);
+    graph.SeriesShowDataClusters(true);
+    graph.SetSeriesColourBy(6, QStringLiteral("Colour key"));
+    graph.SetYBy(12, QStringLiteral("Flow"));
+    graph.SetX1By(3, QStringLiteral("Stress"));
+    graph.SetX2By(4, QStringLiteral("Second"));
+    graph.SetXOrderBy(2, QStringLiteral("Order"));
+    graph.AveragingMethod(3);
+    graph.IndexRequireHandleNewPoints(true);
+    graph.BarGroupByEquation(false);
+    graph.BorderWidth(1.5f);
+    graph.TitleVisible(true);
+    graph.TitlePosition(2);
+    graph.TitleCentreOnPlotArea(true);
+    graph.PerameterName_Add(QStringLiteral("Phi"), QStringLiteral("deg"));
+    graph.SC_ShowMohr1(true);
+    auto names = std::make_shared<clsStringList>();
+    qint32 position = 0;
+    names->AddStr(QStringLiteral("Batch"), false, position, false, 5);
+    names->AddStr(QStringLiteral("Test"), false, position, false, 7, nullptr, QStringLiteral("(kPa)"));
+    graph.SeriesNameFromStrList(names);
+    graph.SeriesList().AddSeries(QStringLiteral("A"), QStringLiteral("A"), &graph);
+    graph.SeriesList().AddSeries(QStringLiteral("B"), QStringLiteral("B"), &graph);
+
+    auto label = std::make_shared<clsGraphLabel>();
+    label->AreaPage()->SetValues(30, 40, 20, 8);
+    label->LineAllowed(true);
+    label->LineVisible(true);
+    graph.VectorAdd(label, position);
+    auto line = std::make_shared<clsGraphLine>();
+    line->XPageStart(10);
+    line->YPageEnd(25);
+    graph.VectorAdd(line, position);
+    graph.VectorAdd(KeptTable(), position);
+
+    for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i)
+        graph.SetupChanged(i, false);
+    for (qint32 i : {3, 7, 19})
+        graph.SetupChanged(i, true);
+}
+
+// Only names and types of what other classes write.
+void Mask(pugi::xml_node graph)
+{
+    auto strip = [](pugi::xml_node element) {
+        while (element.first_child())
+            element.remove_child(element.first_child());
+        for (pugi::xml_attribute a = element.first_attribute(); a;) {
+            pugi::xml_attribute next = a.next_attribute();
+            if (std::string(a.name()) != "Type")
+                element.remove_attribute(a);
+            a = next;
+        }
+    };
+    for (pugi::xml_node child : graph.children()) {
+        const std::string name = child.name();
+        if (name == "Pens" || name == "Brushes" || name == "GraphTexts" || name == "Vectors") {
+            for (pugi::xml_node item : child.children())
+                strip(item);
+        } else if (name == "X1Range" || name == "Y1Range" || name == "Y2Range" || name == "GraphLegends"
+                   || name == "ParameterPoints" || name == "SeriesList") {
+            strip(child);
+        }
+    }
+}
+
+std::string Text(const pugi::xml_node& node)
+{
+    std::ostringstream out;
+    node.print(out, "  ", pugi::format_indent);
+    return out.str();
+}
+
+bool Lint(const QString& path, QString& message)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(30000))
+        return false;
+    message = QString::fromUtf8(lint.readAllStandardError());
+    return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+// Children and attributes of a graph element in the order the tables give them.
+const char* const kElementCheck = R"PY(
+import sys, xml.etree.ElementTree as ET
+g = ET.fromstring(sys.stdin.read())
+errors = []
+def expect(what, got, want):
+    if got != want:
+        errors.append("%s: %r != %r" % (what, got, want))
+expect("type", g.get("Type"), "Graph")
+expect("children", [c.tag for c in g], ["Setup", "Pens", "Brushes", "GraphTexts", "X1Range", "Y1Range",
+    "Y2Range", "GraphLegends", "ParameterPoints", "SeriesList", "SetupChanged", "Vectors",
+    "SCPlottingOptions", "SeriesNameFromStrList"])
+setup = g.find("Setup")
+expect("setup attributes", list(setup.attrib), [])
+expect("setup", [c.tag for c in setup], ["GraphName", "ParameterSetupDone", "GraphDrawType", "GraphDataMode",
+    "AnalysisTypeID", "SeriesBy", "SeriesByStr", "ShowXErrorBars", "ShowYErrorBars", "ShowDataClusters",
+    "ColourBy", "ColourByStr", "NameFromDefault", "YBy", "YByStr", "X1By", "X1ByStr", "X2By", "X2ByStr",
+    "XOrderBy", "XOrderByStr", "AveragingMethod", "IndexRequireHandleNewPoints", "SeriesColourByDefault",
+    "BarGroupByEquation", "BorderWidth", "TitleVisible", "TitlePosition", "TitleCentreOnPlotArea",
+    "EquationList"])
+for c in setup:
+    if c.tag in ("ParameterSetupDone", "ShowXErrorBars", "ShowYErrorBars", "ShowDataClusters",
+                 "NameFromDefault", "IndexRequireHandleNewPoints", "SeriesColourByDefault",
+                 "BarGroupByEquation", "TitleVisible", "TitleCentreOnPlotArea"):
+        if c.text not in ("-1", "0"):
+            errors.append("boolean %s = %r" % (c.tag, c.text))
+pens = ["PlotAreaPen", "XZeroAxisPen", "YZeroAxisPen", "XAxisPen", "YAxisPen", "YAxisPen", "XTickPen",
+        "Y1TickPen", "Y2TickPen", "XGridlinePen", "Y1GridlinePen", "Y2GridlinePen"]
+for section, names, tag in (("Pens", pens, "GDIPen"),
+                            ("Brushes", ["BorderBrush", "BackgroundBrush", "PlotAreaBrush"], "GDIBrush"),
+                            ("GraphTexts", ["TitleText", "X1TitleText", "X1TickText", "X2TitleText",
+                                            "X2TickText", "Y1TitleText", "Y1TickText", "Y2TitleText",
+                                            "Y2TickText"], "GraphText")):
+    e = g.find(section)
+    expect(section + " attributes", list(e.attrib), [])
+    expect(section, [c.tag for c in e], names)
+    expect(section + " types", set(c.get("Type") for c in e), {tag})
+for name, tag in (("X1Range", "GraphRange"), ("Y1Range", "GraphRange"), ("Y2Range", "GraphRange"),
+                  ("GraphLegends", "GraphLegend"), ("SCPlottingOptions", "Graph"),
+                  ("SeriesNameFromStrList", "StringList")):
+    expect(name + " type", g.find(name).get("Type"), tag)
+flags = g.find("SetupChanged")
+expect("flags", list(flags.attrib), ["Count"] + ["S%06d" % i for i in range(20)])
+expect("flag count", flags.get("Count"), "20")
+for k, v in flags.attrib.items():
+    if k != "Count" and v not in ("-1", "0"):
+        errors.append("flag %s = %r" % (k, v))
+vectors = g.find("Vectors")
+expect("vectors attributes", list(vectors.attrib), ["Count"])
+expect("vector count", int(vectors.get("Count")), len(vectors))
+expect("vectors", [c.tag for c in vectors], ["V_%06d" % i for i in range(len(vectors))])
+for c in vectors:
+    if c.get("Type") not in ("GraphLabel", "GraphLine", "GraphTable"):
+        errors.append("vector type %r" % c.get("Type"))
+expect("switches", [c.tag for c in g.find("SCPlottingOptions")], ["UseDefaults", "ShearTest_ProRatingOn",
+    "Show_PreShear", "Show_PreShear_ErrorBarX", "Show_PreShear_ErrorBarY", "Show_YieldLoci",
+    "Show_YieldLoci_ForceThroughOrigin", "Show_AIF_Effective", "Show_AIF_Steady", "Show_Mohr1",
+    "Show_Mohr2", "PS_Translate", "PS_ShowDataClusters"])
+names = g.find("SeriesNameFromStrList")
+expect("name list attributes", [a.split("_0")[0] for a in list(names.attrib)[2:5]],
+       ["SL_String", "SL_Units", "SL_ValID"])
+print("\n".join(errors) if errors else "OK")
+)PY";
+
+} // namespace
+
+TEST(clsGraphXml, ElementMatchesTheGoldenFile)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedLocale c(QLocale::c());
+    clsGraph graph;
+    FillGoldenGraph(graph);
+    pugi::xml_document doc;
+    pugi::xml_node session = doc.append_child("Session");
+    const pugi::xml_node element = graph.XML_Save(session, QStringLiteral("DGO_Graph"));
+
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("graph.xml"));
+    ASSERT_TRUE(doc.save_file(full.toLocal8Bit().constData()));
+    QString message;
+    EXPECT_TRUE(Lint(full, message)) << message.toStdString();
+    EXPECT_EQ(test::RunPythonOracle(QString::fromUtf8(kElementCheck), QByteArray::fromStdString(Text(element))).trimmed(),
+              QByteArray("OK"));
+
+    Mask(element);
+    const QString goldenPath = QStringLiteral(SORVALA_TEST_DATA_DIR "/graph/data/graph-element.golden.xml");
+    EXPECT_TRUE(Lint(goldenPath, message)) << message.toStdString();
+    pugi::xml_document golden;
+    ASSERT_TRUE(golden.load_file(goldenPath.toLocal8Bit().constData()));
+    EXPECT_EQ(Text(element), Text(golden.child("Session").child("DGO_Graph")));
+}
+
+namespace {
+
+// Loads the golden graph's element after `mutate` into a new graph made ready
+// by `prepare`.
+struct LoadResult {
+    std::unique_ptr<clsGraph> graph;
+    bool ok = false;
+    QString errors;
+};
+
+LoadResult LoadMutated(const std::function<void(pugi::xml_node)>& mutate,
+                       const std::function<void(clsGraph&)>& prepare = nullptr)
+{
+    clsGraph source;
+    FillGoldenGraph(source);
+    source.Y1AxisPen()->PenWidth(0.7f);
+    source.Y2AxisPen()->PenWidth(0.9f);
+    pugi::xml_document doc;
+    pugi::xml_node element = source.XML_Save(doc, QStringLiteral("DGO_Graph"));
+    if (mutate)
+        mutate(element);
+    LoadResult r;
+    r.graph = std::make_unique<clsGraph>();
+    r.graph->Init(nullptr, 2, nullptr, nullptr);
+    r.graph->GraphIsManual(true); // keeps the series it reads
+    if (prepare)
+        prepare(*r.graph);
+    r.ok = r.graph->XML_Load(element, QStringLiteral("DGO_Graph"), r.errors);
+    return r;
+}
+
+std::vector<qint32> RaisedFlags(const clsGraph& graph)
+{
+    std::vector<qint32> raised;
+    for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i)
+        if (graph.SetupChanged(i))
+            raised.push_back(i);
+    return raised;
+}
+
+void SetFlags(pugi::xml_node element, const char* count, const std::vector<std::string>& names)
+{
+    pugi::xml_node flags = element.child("SetupChanged");
+    while (flags.first_attribute())
+        flags.remove_attribute(flags.first_attribute());
+    flags.append_attribute("Count") = count;
+    for (const std::string& name : names)
+        flags.append_attribute(name.c_str()) = "-1";
+}
+
+std::vector<std::string> FlagNames(qint32 n)
+{
+    std::vector<std::string> names;
+    for (qint32 i = 0; i < n; ++i)
+        names.push_back(XmlListItemName(QStringLiteral("S"), i).toStdString());
+    return names;
+}
+
+void RemoveAll(pugi::xml_node element, const char* name)
+{
+    while (element.child(name))
+        element.remove_child(name);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+const std::vector<qint32> kAllFlags = [] {
+    std::vector<qint32> all;
+    for (qint32 i = 0; i < 20; ++i)
+        all.push_back(i);
+    return all;
+}();
+
+} // namespace
+
+TEST(clsGraphXml, LoadCases)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedLocale c(QLocale::c());
+    struct Case {
+        const char* what;
+        std::function<void(pugi::xml_node)> mutate;
+        std::function<void(clsGraph&)> prepare;
+        bool ok;
+        QString errors;
+        std::function<void(const clsGraph&)> check;
+    };
+    const Case cases[] = {
+        {"as saved", nullptr, nullptr, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{3, 7, 19}));
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+             EXPECT_EQ(g.YBy(), 12);
+             EXPECT_FALSE(g.SeriesShowXErrorBars());
+             EXPECT_FLOAT_EQ(g.Y1AxisPen()->PenWidth(), 0.7f);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.9f);
+             EXPECT_EQ(g.VectorCount(), 3);
+             EXPECT_EQ(g.SeriesList().count(), 2);
+             EXPECT_TRUE(g.SC_ShowMohr1());
+             EXPECT_EQ(const_cast<clsGraph&>(g).SeriesNameFromStrList()->count(), 2);
+         }},
+        {"Setup without IndexRequireHandleNewPoints",
+         [](pugi::xml_node e) { e.child("Setup").remove_child("IndexRequireHandleNewPoints"); }, nullptr, true,
+         QString(),
+         [](const clsGraph& g) {
+             EXPECT_FALSE(g.IndexRequireHandleNewPoints());
+             EXPECT_EQ(g.AveragingMethod(), 3);
+         }},
+        {"Setup without BorderWidth", [](pugi::xml_node e) { e.child("Setup").remove_child("BorderWidth"); },
+         [](clsGraph& g) { g.BorderWidth(2.5f); }, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_FLOAT_EQ(g.BorderWidth(), 2.5f);
+             EXPECT_TRUE(g.TitleVisible());
+         }},
+        {"one YAxisPen",
+         [](pugi::xml_node e) {
+             pugi::xml_node pens = e.child("Pens");
+             pens.remove_child(pens.child("YAxisPen").next_sibling("YAxisPen"));
+         },
+         [](clsGraph& g) { g.Y2AxisPen()->PenWidth(0.4f); }, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_FLOAT_EQ(g.Y1AxisPen()->PenWidth(), 0.7f);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.4f);
+         }},
+        {"SetupChanged with Count 0", [](pugi::xml_node e) { SetFlags(e, "0", {}); }, nullptr, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), kAllFlags); }},
+        {"a misnamed fourth flag",
+         [](pugi::xml_node e) {
+             auto names = FlagNames(20);
+             names[3] = "S00003";
+             SetFlags(e, "20", names);
+         },
+         [](clsGraph& g) {
+             for (qint32 i = 0; i < 20; ++i)
+                 g.SetupChanged(i, false);
+         },
+         true, QStringLiteral("clsGraph.XML_Load_SetupChanged: Unable to load SetupChanged: 3") + kCrLf,
+         [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{0, 1, 2})); }},
+        {"Vectors of Count 3 whose second child is a legend",
+         [](pugi::xml_node e) {
+             pugi::xml_node second = e.child("Vectors").child("V_000001");
+             second.attribute("Type") = "GraphLegend";
+         },
+         nullptr, true, QString(),
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 2);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Label);
+             EXPECT_EQ(g.VectorObject(1)->ObjectType(), PageObjectType::Table);
+         }},
+        {"Vectors without Count first",
+         [](pugi::xml_node e) {
+             pugi::xml_node vectors = e.child("Vectors");
+             vectors.remove_attribute("Count");
+             vectors.append_attribute("Count") = "3";
+             vectors.prepend_attribute("Other") = "1";
+         },
+         [](clsGraph& g) {
+             qint32 p = 0;
+             g.VectorAdd(std::make_shared<clsGraphLine>(), p);
+         },
+         true, QStringLiteral("clsGraph.XML_Load_Vectors: 'Count' Attribute was not found") + kCrLf,
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 1);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Line);
+         }},
+        {"the last child unknown", [](pugi::xml_node e) { e.append_child("LaterSection").text() = "x"; }, nullptr,
+         true, QString(), [](const clsGraph& g) { EXPECT_EQ(g.VectorCount(), 3); }},
+        {"the last known child fails",
+         [](pugi::xml_node e) {
+             e.remove_child("SeriesNameFromStrList");
+             e.remove_child("SCPlottingOptions");
+             e.child("Vectors").remove_attribute("Count");
+         },
+         nullptr, false,
+         QStringLiteral("clsGraph.XML_Load_Vectors: 'Count' Attribute was not found") + kCrLf
+             + QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  Vectors") + kCrLf,
+         [](const clsGraph& g) {
+             EXPECT_EQ(g.VectorCount(), 0);
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+         }},
+        {"no known child",
+         [](pugi::xml_node e) {
+             while (e.first_child())
+                 e.remove_child(e.first_child());
+             e.append_child("Unknown");
+         },
+         nullptr, false, QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  DGO_Graph") + kCrLf,
+         [](const clsGraph& g) { EXPECT_EQ(g.GraphName(), QString()); }},
+        {"a label without AreaPage.Top before a line",
+         [](pugi::xml_node e) { e.child("Vectors").child("V_000000").remove_attribute("AreaPage.Top"); }, nullptr,
+         true, QStringLiteral("clsGraph.XML_Load_Vectors: Unable to load Vector: 0") + kCrLf,
+         [](const clsGraph& g) {
+             ASSERT_EQ(g.VectorCount(), 3);
+             EXPECT_EQ(g.VectorObject(0)->ObjectType(), PageObjectType::Label);
+             EXPECT_FLOAT_EQ(g.VectorObject(0)->AreaPage()->Left(), 30.0f);
+             EXPECT_EQ(g.VectorObject(1)->ObjectType(), PageObjectType::Line);
+         }},
+        {"SetupChanged with Count 25", [](pugi::xml_node e) { SetFlags(e, "25", FlagNames(25)); },
+         [](clsGraph& g) {
+             for (qint32 i = 0; i < 20; ++i)
+                 g.SetupChanged(i, false);
+         },
+         true, QString(), [](const clsGraph& g) { EXPECT_EQ(RaisedFlags(g), kAllFlags); }},
+        {"Vectors with Count 5 and two children",
+         [](pugi::xml_node e) {
+             pugi::xml_node vectors = e.child("Vectors");
+             vectors.attribute("Count") = "5";
+             vectors.remove_child("V_000002");
+         },
+         nullptr, true, QString(), [](const clsGraph& g) { EXPECT_EQ(g.VectorCount(), 2); }},
+        {"LegendLabels with Count 1000000 and two children",
+         [](pugi::xml_node e) {
+             pugi::xml_node labels = e.child("GraphLegends").child("LegendLabels");
+             labels.attribute("Count") = "1000000";
+             clsGraphLabel label;
+             label.XML_Save(labels, QStringLiteral("LL_000000"));
+             label.XML_Save(labels, QStringLiteral("LL_000001"));
+         },
+         nullptr, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(g.GraphLegends()->LegendLabelCountUngrouped(), 2); }},
+        {"a bar graph keeps its pens as saved (no default style while loading)",
+         [](pugi::xml_node e) { e.child("Setup").child("GraphDrawType").text() = "2"; }, nullptr, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(g.GraphDrawType(), 2);
+             EXPECT_FLOAT_EQ(g.Y2AxisPen()->PenWidth(), 0.9f);
+             EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{3, 7, 19}));
+         }},
+        {"UseDefaults -1 has no effect",
+         [](pugi::xml_node e) { e.child("SCPlottingOptions").child("UseDefaults").text() = "-1"; }, nullptr, true,
+         QString(), [](const clsGraph& g) { EXPECT_FALSE(g.UseDefaults()); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const LoadResult r = LoadMutated(k.mutate, k.prepare);
+        EXPECT_EQ(r.ok, k.ok);
+        EXPECT_EQ(r.errors.toStdString(), k.errors.toStdString());
+        EXPECT_FALSE(r.graph->Loading());
+        k.check(*r.graph);
+    }
+}
