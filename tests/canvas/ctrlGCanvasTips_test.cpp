@@ -189,7 +189,7 @@ struct PointScene {
         series = AddSeries(QStringLiteral("Lot |Red|7"));
         other = AddSeries(QStringLiteral("Lot 8"));
         a = AddPoint(*series, 5, 50);
-        AddPoint(*other, 8, 80);
+        AddPoint(*other, 8, 10);
         b = AddPoint(*other, 2, 20);
         for (int i : {0, 1}) {
             auto marker = s.Add(QStringLiteral("marker"), i == 0 ? clsAreaSg(59, 59, 2, 2) : clsAreaSg(29, 89, 2, 2),
@@ -362,4 +362,23 @@ TEST_F(CanvasTipsTest, SeriesPointTextOnABarGraphAndTheLegendEntry)
     EXPECT_EQ(s.canvas.LegendToolTipText(0), QStringLiteral("Legend for Series:\tLot Red7\r\nFile Count:\t0"));
     EXPECT_EQ(s.canvas.LegendToolTipText(-1), QString());
     EXPECT_EQ(s.canvas.LegendToolTipText(2), QString());
+}
+
+TEST_F(CanvasTipsTest, TheGraphsOwnHitTestFindsThePoints)
+{
+    test::ScopedLocale c(QLocale::c());
+    PointScene p;
+    // Without the markers the graph's own hit test finds the points.
+    p.s.graph->PageObjects().clear();
+    p.s.Move(30, 90);
+    EXPECT_EQ(p.s.canvas.HoverObjectType(), PageObjectType::SeriesPoint);
+    EXPECT_EQ(p.s.canvas.HoverIndex1(), 1);
+    EXPECT_EQ(p.s.canvas.HoverIndex2(), 1);
+    EXPECT_TRUE(Shown().join(u'|').startsWith(QStringLiteral("ToolTipShow Series Name:\t'Lot 8'")));
+    p.s.Press(60, 60);
+    EXPECT_EQ(p.s.canvas.LastMouseDownObjectType(), PageObjectType::SeriesPoint);
+    EXPECT_EQ(p.s.canvas.MouseDownIndex1(), 0);
+    EXPECT_EQ(p.s.canvas.MouseDownIndex2(), 0);
+    EXPECT_EQ(p.s.canvas.MouseState(), 3);
+    EXPECT_EQ(p.s.canvas.SeriesPoint(), p.a);
 }
