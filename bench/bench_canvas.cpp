@@ -14,16 +14,29 @@
 // with bare QPainter calls onto an image of the same size: the baseline.
 // A page takes seconds, so one iteration is timed: run one form alone for the
 // first drawing of a fresh process, e.g. --benchmark_filter=PageThroughPrimitives/dpr:2.
+// HoverPointHitAndText: over a line graph of 20 series x 500 points, the hover
+// over a point: the series' hit test at the point's place, then the point's
+// tool-tip text. HoverMove: the canvas's whole handling of a mouse move
+// between two points (the graph's hit test, the information label, the pointer
+// and the tool tip). "first_ms" is the first hover in the process.
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/ICanvasView.h"
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsGDIPen.h"
+#include "canvas/ICanvasDataGroupObject.h"
 #include "canvas/ctrlGCanvas.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "graph/clsGraphSetup.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -284,6 +297,141 @@ void PageBareQPainter(benchmark::State& state)
     state.counters["markers"] = kGraphs * kSeries * kPoints;
 }
 BENCHMARK(PageBareQPainter)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// --- hovering over a point of a graph
+
+class HoverGraphObject : public ICanvasDataGroupObject {
+public:
+    explicit HoverGraphObject(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
+    bool UpdateScreen() override { return true; }
+    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
+    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
+    bool PrintOut() override { return false; }
+
+private:
+    std::shared_ptr<clsGraph> m_Graph;
+};
+
+std::shared_ptr<clsGraphRange> HoverRange(float min, float max)
+{
+    auto range = std::make_shared<clsGraphRange>();
+    range->Min(min);
+    range->Max(max);
+    return range;
+}
+
+// Series s runs from Y = s up by 0.01 per point over X 0..499, on a canvas
+// after one screen pass.
+struct HoverScene {
+    HoverScene() : view(1.0)
+    {
+        graph->Init(nullptr, 1, nullptr, &canvas);
+        graph->SetGraphLocation(0, 0, 297, 210);
+        graph->GraphSetup()->DataArea()->SetValues(20.0F, 15.0F, 240.0F, 160.0F);
+        graph->GraphSetup()->SetScales(HoverRange(0, kPoints), HoverRange(0, kSeries + 10), HoverRange(0, 0));
+        for (int s = 0; s < kSeries; ++s) {
+            auto series = graph->SeriesList().AddSeries(QString::number(s), QString(), graph.get());
+            for (int p = 0; p < kPoints; ++p) {
+                auto point = std::make_shared<clsSeriesPoint>();
+                series->AppendPoint(point);
+                point->SetPointValuesX_Shifted(float(p), 0.0F);
+                point->SetPointValuesY_Shifted(float(s) + 0.01F * float(p), 0.1F);
+                point->Dirty(false);
+            }
+        }
+        canvas.SetView(&view);
+        canvas.Resize();
+        clsAreaSg page;
+        DrawingContext* dc = nullptr;
+        QString name;
+        qint32 width = 1000;
+        canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width);
+        canvas.GDISetWorldTransforms(0, 0, page.Width() / 297.0F);
+        canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+        std::shared_ptr<clsGraph> linked = graph;
+        canvas.LinkDataGroupObject(std::make_shared<HoverGraphObject>(graph), linked);
+    }
+    ~HoverScene()
+    {
+        canvas.Master_ClearSession();
+        graph->Master_ClearSession();
+    }
+    // Where point p of series s is, in page and in picture millimetres.
+    QPointF PagePoint(int s, int p) const
+    {
+        const clsGraphSetup& setup = *graph->GraphSetup();
+        return {setup.GraphXToPage(float(p)), setup.GraphYToPage(float(s) + 0.01F * float(p), true)};
+    }
+    QPointF PicturePoint(int s, int p) const
+    {
+        const QPointF page = PagePoint(s, p);
+        float x = 0, y = 0;
+        canvas.Convert_Page_Screen(float(page.x()), float(page.y()), x, y);
+        return {x, y};
+    }
+
+    BenchView view;
+    ctrlGCanvas canvas;
+    std::shared_ptr<clsGraph> graph = std::make_shared<clsGraph>();
+};
+
+void HoverPointHitAndText(benchmark::State& state)
+{
+    HoverScene scene;
+    const QPointF at = scene.PagePoint(10, 250);
+    scene.canvas.LastMousePage(float(at.x()), float(at.y()));
+    bool first = true;
+    qint32 length = 0;
+    qint32 pointFound = -1;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        qint32 type = 0, s1 = 0, s2 = 0, s3 = 0, handle = 0;
+        if (!scene.graph->SeriesList().FindSeriesPointAt(scene.canvas, type, s1, s2, s3, handle)) {
+            state.SkipWithError("the position is meant to hit a point");
+            break;
+        }
+        pointFound = s1 * 1000 + s2;
+        QPointF position;
+        bool screen = false;
+        const QString text = scene.canvas.SeriesPointToolTipText(s1, s2, s3, position, screen);
+        length = static_cast<qint32>(text.size());
+        benchmark::DoNotOptimize(text.constData());
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        if (first) {
+            state.counters["first_ms"] = ms;
+            first = false;
+        }
+    }
+    state.counters["text_chars"] = length;
+    state.counters["point"] = pointFound;
+}
+BENCHMARK(HoverPointHitAndText)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void HoverMove(benchmark::State& state)
+{
+    HoverScene scene;
+    const QPointF a = scene.PicturePoint(10, 250);
+    const QPointF b = scene.PicturePoint(11, 251);
+    bool toA = true;
+    bool first = true;
+    for (auto _ : state) {
+        const QPointF at = toA ? a : b;
+        toA = !toA;
+        QElapsedTimer timer;
+        timer.start();
+        scene.canvas.picDraw_MouseMove(0, 0, float(at.x()), float(at.y()));
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        if (first) {
+            state.counters["first_ms"] = ms;
+            first = false;
+        }
+    }
+    state.counters["hover_type"] = scene.canvas.HoverObjectType();
+}
+BENCHMARK(HoverMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

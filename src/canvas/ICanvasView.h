@@ -56,6 +56,16 @@ public:
     // The mouse pointer over the picture (the canvas's cursor kinds).
     virtual void SetCursorKind(qint32 kind) = 0;
     virtual ICanvasEditBox& EditBox() = 0;
+
+    // --- information label and edit-box measuring
+    // The information label's caption and whether it shows.
+    virtual void ShowInfoLabel(const QString& caption, bool shown)
+    {
+        Q_UNUSED(caption) Q_UNUSED(shown)
+    }
+    // The size in logical pixels that text takes in the edit box's font at the
+    // given point size (lines split at line feeds).
+    virtual QSizeF MeasureEditText(const QString& text, float points) const;
 };
 
 } // namespace sorvala

@@ -4,6 +4,7 @@
 #include "app/clsApplicationOptions.h"
 #include "app/modBrintelDebugLogger.h"
 #include "canvas/clsGDIPen.h"
+#include "canvas/ctrlGCanvas.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
@@ -53,6 +54,9 @@ clsDataGroup::clsDataGroup()
 
 clsDataGroup::~clsDataGroup()
 {
+    for (QMetaObject::Connection* connection : {&m_CanvasResized, &m_CanvasDestroyed})
+        if (*connection)
+            QObject::disconnect(*connection);
     // No graph may keep pointing at a group that is gone.
     const QList<clsGraph*> subscribers = m_NewPointsSubscribers;
     for (clsGraph* graph : subscribers)
@@ -217,13 +221,45 @@ void clsDataGroup::CurrentObjectIndex(qint32 value)
 
 void clsDataGroup::RefreshCurrentObject(bool redraw)
 {
-    Q_UNUSED(redraw);
     // A session file may hold any index: one outside the objects shows none.
-    if (m_CurrentObjectIndex >= 0 && m_CurrentObjectIndex < ObjectCount())
+    if (m_CurrentObjectIndex >= 0 && m_CurrentObjectIndex < ObjectCount()) {
         m_CurrentObject = m_Objects.at(m_CurrentObjectIndex);
+        if (redraw && m_CurrentObject)
+            m_CurrentObject->UpdateScreen();
+    }
 }
 
 void clsDataGroup::LinkObjects() { m_RefreshPending = true; }
+
+void clsDataGroup::LinkObjects(ctrlGCanvas* canvas)
+{
+    ReplaceCanvas(m_CtrlCanvas.data(), canvas);
+    LinkObjects();
+}
+
+void clsDataGroup::ReplaceCanvas(ctrlGCanvas* old, ctrlGCanvas* canvas)
+{
+    for (QMetaObject::Connection* connection : {&m_CanvasResized, &m_CanvasDestroyed}) {
+        if (*connection)
+            QObject::disconnect(*connection);
+        *connection = {};
+    }
+    m_CtrlCanvas = canvas;
+    // The group's graphs draw their legends, point labels and page objects on
+    // the canvas that shows them; none keeps a canvas that is gone.
+    for (const ObjectPtr& object : std::as_const(m_Objects)) {
+        if (const std::shared_ptr<clsGraph> graph = object->Graph()) {
+            if (!graph->GCanvas() || graph->GCanvas() == old)
+                graph->GCanvas(canvas);
+        }
+    }
+    if (!canvas)
+        return;
+    m_CanvasResized = QObject::connect(canvas, &ctrlGCanvas::PictureResized, [this] { RefreshCurrentObject(true); });
+    m_CanvasDestroyed = QObject::connect(canvas, &QObject::destroyed, [this, canvas] { ReplaceCanvas(canvas, nullptr); });
+}
+
+ctrlGCanvas* clsDataGroup::CtrlCanvas() const { return m_CtrlCanvas.data(); }
 
 void clsDataGroup::Initialise()
 {
@@ -241,7 +277,7 @@ bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
     graph = std::make_shared<clsGraph>();
     qint32 index = -1;
     const ObjectPtr object = AddObject(clsDataGroupObject::TypeGraph, graph, false, nullptr, index);
-    graph->Init(this, 1, object.get(), nullptr);
+    graph->Init(this, 1, object.get(), CtrlCanvas());
     graph->GraphDrawType(1);
     graph->SetSeriesBy(9, QString());
     graph->SetSeriesColourBy(9, QString());
@@ -487,6 +523,8 @@ void clsDataGroup::UpdateAfterDataPointsChange()
         if (graph->GraphDataMode() == 1)
             SetupMainGraphForAnalysisType(*graph);
         graph->HandleNewPoints();
+        if (object == m_CurrentObject && m_CtrlCanvas)
+            RefreshCurrentObject(true);
         if (m_OwnerList)
             m_OwnerList->DataGroupChanged(this);
         UpdateEquationList();

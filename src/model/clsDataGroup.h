@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
@@ -20,6 +22,7 @@ class clsDataGroupObject;
 class clsDataPoint;
 class clsDataPointList;
 class clsGraph;
+class ctrlGCanvas;
 
 // One analysis group of the session, shown as one tab of the main window. It
 // holds the data points offered to it, the equation points of its data files,
@@ -111,6 +114,13 @@ public:
     // The main window shows this group: the next CurrentObjectIndex assignment
     // refreshes even when the index does not change.
     void LinkObjects();
+
+    // --- the page canvas that shows the group's graphs
+    // The canvas half of linking the group's views: the canvas is kept (not
+    // owned) and each resize of its picture redraws the current object. Null
+    // unlinks it.
+    void LinkObjects(ctrlGCanvas* canvas);
+    ctrlGCanvas* CtrlCanvas() const override;
 
     // Stores the owner list.
     void Init(clsDataGroupList* owner) { m_OwnerList = owner; }
@@ -218,6 +228,11 @@ private:
     bool m_IsUser = false;
     // Graphs that hear when new points have been added.
     QList<clsGraph*> m_NewPointsSubscribers;
+    // The linked page canvas and the connections to its resize and its end.
+    void ReplaceCanvas(ctrlGCanvas* old, ctrlGCanvas* canvas);
+    QPointer<ctrlGCanvas> m_CtrlCanvas;
+    QMetaObject::Connection m_CanvasResized;
+    QMetaObject::Connection m_CanvasDestroyed;
 };
 
 } // namespace sorvala

@@ -1,7 +1,11 @@
 #include "model/clsDataGroupObject.h"
 
+#include "app/clsApplication.h"
 #include "canvas/clsAreaSg.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
+#include "platform/modPendingMessages.h"
 #include "model/IDataGroupObjectContent.h"
 #include "model/clsDataGroup.h"
 
@@ -100,6 +104,71 @@ bool clsDataGroupObject::HandleKeyDown(qint32 keyCode, qint32 shift)
 {
     IDataGroupObjectContent* content = GetObject();
     return content ? content->HandleKeyDown(keyCode, shift) : false;
+}
+
+// --- showing and printing
+
+bool clsDataGroupObject::UpdateScreen()
+{
+    if (m_ObjectType == TypeGraph)
+        return DrawMainGraph(ctrlGCanvas::kTargetScreen, 0);
+    return false;
+}
+
+bool clsDataGroupObject::PrintOut()
+{
+    QString printerName;
+    if (!App().PrinterDoPrint(printerName))
+        return false;
+    if (m_ObjectType == TypeGraph)
+        return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
+    return false;
+}
+
+bool clsDataGroupObject::DrawMainGraph(qint32 mode, qint32 width)
+{
+    ctrlGCanvas* canvas = m_Owner ? m_Owner->CtrlCanvas() : nullptr;
+    if (!canvas)
+        return false;
+    const QString message = m_FirstDraw ? GetLangString(2119, QStringLiteral("Initialising New Data Points"))
+                                        : GetLangString(2120, QStringLiteral("Updating Graph"));
+    canvas->ShowMsg(message + QStringLiteral("..."));
+    m_FirstDraw = false;
+    const QString documentName = GetLangString(2121, QStringLiteral("Sorvala Main Graph"));
+    const bool drawn = DrawGraphOnCanvas(mode, m_Graph, canvas, width, documentName);
+    canvas->ShowMsg(QString());
+    return drawn;
+}
+
+bool clsDataGroupObject::DrawGraphOnCanvas(qint32 mode, const std::shared_ptr<clsGraph>& graph, ctrlGCanvas* canvas,
+                                           qint32 width, const QString& documentName)
+{
+    // A nested request (from a redraw asked for while this one draws) is dropped.
+    ReentryGuard guard(m_Drawing);
+    if (!guard.Entered())
+        return false;
+    const float margin = mode == ctrlGCanvas::kTargetPrinter ? 0.02f : 0.0f;
+    if (!graph || !canvas)
+        return false;
+    std::shared_ptr<clsGraph> linked = graph;
+    canvas->LinkDataGroupObject(shared_from_this(), linked);
+    clsAreaSg& page = *PageArea();
+    page.Left(0.0f);
+    page.Top(0.0f);
+    page.Height(App().PaperHeightMM());
+    page.Width(App().PaperWidthMM());
+    clsAreaSg drawArea;
+    DrawingContext* dc = nullptr;
+    QString name = documentName;
+    qint32 imageWidth = width;
+    if (!canvas->StartPrint(mode, drawArea, page, dc, name, imageWidth) || !dc)
+        return false;
+    const float scale = drawArea.Width() / ((2.0f * margin + 1.0f) * page.Width());
+    canvas->GDISetWorldTransforms(drawArea.Width() * margin, drawArea.Height() * margin, scale);
+    graph->SetGraphLocation(drawArea.Left(), drawArea.Top(), page.Width(), page.Height());
+    graph->DrawGraph(*dc, scale, false);
+    canvas->EndPrint(mode);
+    return true;
 }
 
 } // namespace sorvala

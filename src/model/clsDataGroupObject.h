@@ -1,4 +1,5 @@
 #pragma once
+#include "canvas/ICanvasDataGroupObject.h"
 #include "foundation/KeyedCollection.h"
 #include "graph/IGraphDataGroup.h"
 #include "platform/LiveObjectCounter.h"
@@ -14,6 +15,7 @@ class clsAreaSg;
 class clsDataFile;
 class clsDataGroup;
 class clsGraph;
+class ctrlGCanvas;
 
 // One sub-tab of a data group: a thin wrapper that gives the group and the
 // main window one interface over what the tab shows. It knows its kind, its
@@ -23,7 +25,10 @@ class clsGraph;
 // Object types: 1 graph, 2 table, 3 report, 4 raw data, 5 index list. Only
 // graphs exist so far; the wrapper holds any wrapped object through
 // IDataGroupObjectContent and a graph also as itself.
-class clsDataGroupObject : public IGraphDataGroupObject, public LiveCounted<clsDataGroupObject> {
+class clsDataGroupObject : public IGraphDataGroupObject,
+                           public ICanvasDataGroupObject,
+                           public std::enable_shared_from_this<clsDataGroupObject>,
+                           public LiveCounted<clsDataGroupObject> {
 public:
     static constexpr const char* ClassName = "clsDataGroupObject";
     static constexpr qint32 TypeGraph = 1;
@@ -47,7 +52,7 @@ public:
     clsDataGroup* OwnerGroup() const { return m_Owner; }
     // The owner as its graphs see it (for the automatic graph title).
     IGraphDataGroup* OwnerGraphDataGroup() const override;
-    qint32 ObjectType() const { return m_ObjectType; }
+    qint32 ObjectType() const override { return m_ObjectType; }
     // The wrapped object; null for a type outside 1 to 5 or when none is set.
     IDataGroupObjectContent* GetObject() const;
     std::shared_ptr<IDataGroupObjectContent> Content() const;
@@ -59,7 +64,7 @@ public:
     void Index(qint32 value) { m_Index = value; }
 
     // The wrapped graph (type 1); null for the other types.
-    std::shared_ptr<clsGraph> Graph() const { return m_Graph; }
+    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
     void Graph(std::shared_ptr<clsGraph> value);
 
     // The wrapped object's caption; "" when none is wrapped. Setting it names
@@ -99,7 +104,25 @@ public:
     // element's first child. The wrapped loader's answer is not used.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText, clsDataGroup* owner);
 
+    // --- showing and printing on the group's page canvas
+    // Redraws the object in its view; only a drawn graph reports true. Objects
+    // of the other kinds are not shown yet and report false.
+    bool UpdateScreen() override;
+    // Asks for a printer and prints the object there; false when the user
+    // cancelled or nothing was printed.
+    bool PrintOut() override;
+    // One drawing pass of the graph on the canvas in the given mode (0 screen,
+    // 2 printer, 3 screen without selection marks, 4 image). False when the
+    // graph or canvas is missing, the pass cannot open or a pass of this object
+    // already runs.
+    bool DrawGraphOnCanvas(qint32 mode, const std::shared_ptr<clsGraph>& graph, ctrlGCanvas* canvas, qint32 width,
+                           const QString& documentName);
+    bool Drawing() const { return m_Drawing; }
+
 private:
+    bool DrawMainGraph(qint32 mode, qint32 width);
+    bool m_Drawing = false;
+
     qint32 m_Index = 0;
     clsDataGroup* m_Owner = nullptr;
     qint32 m_ObjectType = 0;

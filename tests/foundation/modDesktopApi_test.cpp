@@ -47,6 +47,13 @@ TEST(DesktopApi, MouseButtonsCodeListsThePressedButtons)
         SCOPED_TRACE(c.code);
         SetKeyStateSource(std::make_shared<FakeKeys>(c.down));
         EXPECT_EQ(GetMouseButtonsCode(), c.code);
+        // The same code from the buttons an event reports.
+        Qt::MouseButtons buttons;
+        buttons.setFlag(Qt::LeftButton, c.down.contains(1));
+        buttons.setFlag(Qt::RightButton, c.down.contains(2));
+        buttons.setFlag(Qt::MiddleButton, c.down.contains(4));
+        buttons.setFlag(Qt::BackButton, c.down.contains(16));
+        EXPECT_EQ(GetMouseButtonsCode(buttons), c.code);
     }
     SetKeyStateSource(std::make_shared<FakeKeys>(QSet<qint32>{77}));
     EXPECT_TRUE(IsKeyDown(77));
