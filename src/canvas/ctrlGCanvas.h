@@ -1,5 +1,7 @@
 #pragma once
 #include "canvas/IPageScreenConverter.h"
+#include "canvas/clsCanvasMenu.h"
+#include "foundation/KeyedCollection.h"
 
 #include <QImage>
 #include <QObject>
@@ -22,6 +24,9 @@ class ICanvasDataGroupObject;
 class ICanvasView;
 class IPageObject;
 class IPrintJob;
+class clsDataSet;
+class clsSeries;
+class clsSeriesPoint;
 
 // One feedback shape over the page, in millimetres of the drawing picture. Lines
 // run from (X1, Y1) to (X2, Y2); areas and handles span that rectangle.
@@ -226,6 +231,41 @@ public:
     // Writes the canvas's state to the debug log.
     void DebugPrint() const;
 
+    // --- the object menu of a right press
+    // The menu's states, kept from one opening to the next.
+    clsCanvasMenu& ObjectMenu() { return *m_ObjectMenu; }
+    const clsCanvasMenu& ObjectMenu() const { return *m_ObjectMenu; }
+    // The captions of the menu from the text tables; run when the canvas is made.
+    void ApplyMenuCaptions();
+    // The press (type and indexes) becomes the press record; the menu is built
+    // for it, popped up by the view at the press and the chosen command runs
+    // before this returns. Nothing opens without a linked graph.
+    void ShowObjectMenu(qint32& type, qint32& index1, qint32& index2, qint32& index3);
+    // The building half of ShowObjectMenu: every item's state for the press.
+    // False (nothing changes) without a linked graph.
+    bool BuildObjectMenu(qint32 type, qint32 index1, qint32 index2, qint32 index3);
+    void SetupLegendSubmenu();
+    void SetupSeriesPointSubmenu(qint32 type, qint32 index1, qint32 index2, qint32 index3);
+    // Runs the command of a chosen item on the press record. A choice that the
+    // menu does not offer, or whose numbers no longer name a series, point,
+    // legend label or page object, does nothing.
+    void RunObjectMenuCommand(const CanvasMenuChoice& choice);
+    // The commands.
+    void AlignSelectedObjects(qint32 mode);
+    void SetLegendLocation(qint32 location);
+    static qint32 ImageWidthForResolution(qint32 resolution);
+    // Redraws the shown object.
+    void ApplyChanges();
+    void ToggleConnectedToPrevious(qint32 seriesNumber, qint32 pointNumber);
+    void SetSeriesPointVisible(qint32 seriesNumber, qint32 pointNumber, bool visible);
+    void SetSeriesPointLabelsVisible(bool visible);
+    void SetSeriesTrendLine(qint32 order, bool show);
+    void SetShearDerivedFrom(qint32 value);
+    // The data sets behind the data-set values of the series' points (of one
+    // point), each added once.
+    static void GatherSeriesDataSets(const clsSeries& series, KeyedCollection<clsDataSet>& collection);
+    static void GatherPointDataSets(const clsSeriesPoint& point, KeyedCollection<clsDataSet>& collection);
+
 signals:
     void PictureResized();
     void MouseEnter();
@@ -321,6 +361,15 @@ private:
     float m_EditMinHeight = 0.0f;
     QString m_ToolTipText;
     bool m_HideLblInfo = false;
+
+    // the object menu
+    static std::unique_ptr<clsCanvasMenu> MakeObjectMenu();
+    std::shared_ptr<clsSeries> PressedSeries() const;
+    std::shared_ptr<clsSeriesPoint> PressedPoint() const;
+    void BuildObjectMenuSelectionItems(qint32 type, const QString& desc);
+    void SetupShearOptions(const clsSeries& series, const clsSeriesPoint& point);
+    void RunSeriesMenuCommand(const CanvasMenuChoice& choice);
+    std::unique_ptr<clsCanvasMenu> m_ObjectMenu = MakeObjectMenu();
 };
 
 // The resize handle of the page object under (x, y) in the canvas's picture

@@ -44,6 +44,8 @@ public:
     QPoint PictureToGlobal(const QPointF& point) const override;
     void SetCursorKind(qint32 kind) override;
     ICanvasEditBox& EditBox() override { return *this; }
+    // The object menu, built from the table and the core's states.
+    bool PopupObjectMenu(const clsCanvasMenu& menu, const QPoint& globalPos, CanvasMenuChoice& choice) override;
 
     // ICanvasEditBox (millimetres of the picture)
     void Place(float left, float top, float width, float height) override;

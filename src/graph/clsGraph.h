@@ -440,6 +440,11 @@ public:
     // Writes the graph's configuration to the debug log.
     void DebugPrint() const;
 
+    // --- set-up listing for the page canvas's debug item
+    // Writes the By choices, draw type, data mode and each series' name and
+    // point count to the debug log.
+    void DebugPrint_Setup() const;
+
 private:
     enum ByChoice : qint32 { BySeries, BySeriesColour, ByY, ByX1, ByX2, ByXOrder, ByBarSeries, ByBarGroup, ByCount };
     struct ByValue {
