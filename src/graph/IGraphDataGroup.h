@@ -8,6 +8,7 @@ namespace sorvala {
 class clsDataFileList;
 class clsDataPointList;
 class clsGraph;
+class ctrlGCanvas;
 
 // What a graph uses of the data group it belongs to. The data group implements
 // it; a graph holds its group (not owned) and subscribes to the group's
@@ -37,6 +38,11 @@ public:
     // subscribes when it takes the group and unsubscribes when it lets it go.
     virtual void NewPointsAddedComplete_Subscribe(clsGraph* graph) = 0;
     virtual void NewPointsAddedComplete_Unsubscribe(clsGraph* graph) = 0;
+
+    // --- drawing
+    // The page canvas linked to the group, which point labels are fitted to;
+    // null while the group shows on none.
+    virtual ctrlGCanvas* CtrlCanvas() const { return nullptr; }
 };
 
 // What a graph uses of the data-group object that holds it: the group that owns

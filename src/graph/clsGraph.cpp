@@ -549,8 +549,10 @@ void clsGraph::GraphsOptionChanged_ColourIndexes()
     SeriesColourBy_Final(str, id);
     clsApplicationOptions& options = App().Opts();
     for (const auto& series : m_SeriesList->SeriesCollection()) {
-        if (series->SeriesColourIndexDefault())
-            series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+        if (!series->SeriesColourIndexDefault())
+            continue;
+        series->SeriesColourIndex(options.GetSeriesColourIndex(id, series->SeriesID(id, str)));
+        series->ResetStyles_Colours(false);
     }
 }
 
@@ -576,6 +578,7 @@ bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool app
     if (apply) {
         m_PreferredSereisOrder = order;
         m_SeriesList->ReOrderSeriesList(m_PreferredSereisOrder.get());
+        VectorTables_RequireGraphUpdate(true);
     }
     return true;
 }

@@ -32,6 +32,7 @@ class clsSeriesList;
 class clsGraphLegend;
 class clsStringList;
 class ctrlGCanvas;
+class DrawingContext;
 
 // One graph on a page: what it plots (its By choices), its style, its shear-cell
 // plotting switches and the twenty change flags that tell the next drawing pass
@@ -146,6 +147,30 @@ public:
     const std::vector<std::shared_ptr<IPageObject>>& PageObjects() const { return m_PageObjects; }
     std::vector<std::shared_ptr<IPageObject>>& SelectedObjects() { return m_SelectedObjects; }
     const std::vector<std::shared_ptr<IPageObject>>& SelectedObjects() const { return m_SelectedObjects; }
+
+    // --- page-object list and drawing pass
+    // Appends the object on top of the others; rSubIndex1 becomes its position
+    // (from 0). A null object is not added and gives -1.
+    void VectorAdd(std::shared_ptr<IPageObject> object, qint32& rSubIndex1);
+    qint32 VectorCount() const { return static_cast<qint32>(m_PageObjects.size()); }
+    // The page object at that position; null outside the list.
+    std::shared_ptr<IPageObject> VectorObject(qint32 tSubIndex1) const;
+    // Every table among the page objects is told whether it must be rebuilt.
+    void VectorTables_RequireGraphUpdate(bool value);
+    // Writes the rectangle (page millimetres) the next pass draws the graph in.
+    bool SetGraphLocation(float left, float top, float width, float height);
+    // Replaces the three axis ranges by the given objects.
+    void SetScales(std::shared_ptr<clsGraphRange> x1, std::shared_ptr<clsGraphRange> y1,
+                   std::shared_ptr<clsGraphRange> y2);
+    // Draws the whole graph into an open drawing pass: pending changes are
+    // turned into rebuilt series, names, colours and tables, the ranges are
+    // computed, then frame, series, category labels, legend and page objects are
+    // drawn. A call while a pass of this graph runs returns at once.
+    void DrawGraph(const DrawingContext& dc, float scaleFactor, bool forceHandleNewPoints);
+    // Fills the three axis ranges from the series (data extents and buffers).
+    void SetDataRanges();
+    // True while a drawing pass of this graph runs.
+    bool DrawingGraph() const { return m_DrawingGraph; }
 
     // --- kind and identity
     // 1 line graph, 2 bar graph. Setting it applies the options' stored style of
@@ -466,6 +491,13 @@ private:
     void ApplyAnalysisTypeDefaults();
     void RecalculateSeriesAndTitles();
     bool PlotsDataPoint(const clsDataPoint& point) const;
+
+    // Drawing pass (clsGraphDraw.cpp, clsGraphDataRanges.cpp).
+    void ApplySetupChanges();
+    void UpdateVectorTables();
+    bool NoDataToPlot();
+    void CollectSeriesXLabels();
+    bool m_DrawingGraph = false;
 
     // Links.
     IGraphDataGroup* m_DataGroup = nullptr;

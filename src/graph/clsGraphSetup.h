@@ -6,10 +6,13 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 namespace sorvala {
 
 class DrawingContext;
+class IPageObject;
+class ctrlGCanvas;
 class clsGraph;
 class clsGraphRange;
 class clsGraphText;
@@ -96,6 +99,12 @@ public:
     // line of the second X strip. Only a line-graph layout that shows the strip has
     // one; anything else draws nothing.
     void DrawAllXLabels(const DrawingContext& dc);
+
+    // --- drawing the series and the page objects
+    // Draws the page objects in list order (the last lies on top). They are
+    // fitted to the page of the canvas, so without a canvas none is drawn.
+    void DrawVectors(const DrawingContext& dc, float scaleFactor, const std::vector<std::shared_ptr<IPageObject>>& tObjList,
+                     ctrlGCanvas* tCanvas);
 
     // Graph value -> page millimetres. An axis whose span is 0 (or that has no
     // range) maps every value to its low edge (left for X, bottom for Y) and every

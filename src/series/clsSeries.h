@@ -329,6 +329,31 @@ public:
     float TC_Seconds() const { return m_TC_Seconds; }
     void TC_Seconds(float value) { m_TC_Seconds = value; }
 
+    // --- styles, extent, drawing, hit tests and page-object members
+    // (clsSeriesStyles.cpp). The pens and the brush are held by reference: a
+    // setter stores the given object itself, so one pen can be shared.
+    void LinePen(std::shared_ptr<clsGDIPen> value) { m_LinePen = std::move(value); }
+    void PointPen(std::shared_ptr<clsGDIPen> value) { m_PointPen = std::move(value); }
+    void ErrorBarsPen(std::shared_ptr<clsGDIPen> value) { m_ErrorBarsPen = std::move(value); }
+    void SCMohrPen(std::shared_ptr<clsGDIPen> value) { m_SCMohrPen = std::move(value); }
+    void FitLinePen(std::shared_ptr<clsGDIPen> value) { m_FitLinePen = std::move(value); }
+    void PointFillBrush(std::shared_ptr<clsGDIBrush> value) { m_PointFillBrush = std::move(value); }
+    // The marker style, size and fill from the colour index (not in data
+    // mode 2); marks the point styles as set.
+    void ResetStyles_Point();
+    // New pens (and in data mode 2 a new fill) from the colour index and the
+    // graph's data mode; in data mode 1 only when forced or while the series
+    // keeps its default colour. Runs ResetStyles_Point while the point styles
+    // were never set.
+    void ResetStyles_Colours(bool force);
+    // The data extent of the visible points (shifted values, error bars and
+    // clusters as plotted), kept in SeriesRangeX/Y; shear-cell series widen
+    // the result by their shown Mohr circles. Refits the trend line. Adds the
+    // points' titles to the lists that are given. False (nothing written) for
+    // a series without points. Values that are not finite are left out.
+    bool MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
+                  clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
+
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);
     bool ShearCellCalculation();

@@ -12,6 +12,7 @@ namespace sorvala {
 class clsDataFile;
 class clsDataPoint;
 class clsGraph;
+class clsGraphRange;
 class clsSeries;
 class clsSeriesGroup;
 class clsSeriesGroupList;
@@ -78,6 +79,13 @@ public:
     // True when the stored key names the same stress (7 significant digits),
     // whatever the decimal separator and units style it was made with.
     static bool StressKeyMatches(const QString& storedKey, float normalStress);
+
+    // --- extent and hit tests (clsSeriesListExtent.cpp)
+    // Clears the three ranges and fills their data extents from every
+    // series (Y by each series' axis). The title lists go to each series.
+    // False (ranges untouched) for an empty list.
+    bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
+                  clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
 
 private:
     void Renumber();

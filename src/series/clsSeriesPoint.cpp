@@ -10,6 +10,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
 #include "model/clsDataPoint.h"
 #include "model/clsEqn.h"
 #include "series/clsSeries.h"

@@ -14,6 +14,7 @@ class clsAreaSg;
 class clsDataFile;
 class clsDataPoint;
 class clsGDIBrush;
+class clsGraphLabel;
 class clsSeries;
 class clsStringList;
 
@@ -201,6 +202,25 @@ public:
     // Text taken from a file for a tool tip, without its colour markers.
     static QString ToolTipSafe(const QString& text);
 
+    // --- plot flags, pre-shear means, label, screen positions and feedback
+    // (clsSeriesPointPlot.cpp)
+    // Whether the graph plots the point: a pre-shear point only while its
+    // series shows pre-shears.
+    bool PointPlot_Visible() const;
+    bool PointPlot_ShowErrorBarX() const;
+    bool PointPlot_ShowErrorBarY() const;
+    // Individual values drawn as separate sub-points (values not averaged) or
+    // as a cluster around the mean (values averaged); never both.
+    bool PointPlot_SubPoints() const;
+    bool PointPlot_ShowDataClusters() const;
+    // The mean pre-shear shear stress of a shear-test point's pre-shear steps
+    // (by the option SC_PS_DerivedFrom); the mean normal stress goes to the
+    // argument. 0 with the argument unchanged when there is none.
+    float SC_PreShearValue(float& normalStress) const;
+    // The value label; null until made.
+    std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
+    void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+
 private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();
@@ -269,6 +289,7 @@ private:
     bool m_PointLabel_FlagForRePosition = false;
     quint64 m_CalculationCount = 0;
     qint32 m_PreShearSourceCount = 0;
+    std::shared_ptr<clsGraphLabel> m_PointLabel;
 };
 
 } // namespace sorvala

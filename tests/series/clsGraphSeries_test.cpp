@@ -3,6 +3,7 @@
 #include "SeriesTestSupport.h"
 
 #include "canvas/clsAreaSg.h"
+#include "canvas/clsGDIPen.h"
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphXLabels.h"
 #include "series/clsSeriesList.h"
@@ -284,7 +285,14 @@ TEST_F(GraphSeriesTest, ColourIndexesFollowTheTablesOnlyForDefaultColours)
         series[1]->SeriesColourIndexDefault(false);
         series[1]->SeriesColourIndex(17);
 
+        const auto userPen = series[1]->LinePen();
+        const auto oldPen = series[0]->LinePen();
         g.GraphsOptionChanged_ColourIndexes();
+        // The pens follow the new index; the user's colour keeps its pens.
+        EXPECT_EQ(series[1]->LinePen(), userPen);
+        ASSERT_NE(series[0]->LinePen(), oldPen);
+        EXPECT_EQ(series[0]->LinePen()->ColourIndex(),
+                  App().Opts().LineGraphVaryLineColour() ? series[0]->SeriesColourIndex() + 48 : 48);
         const QStringList table = TableTexts(c.table);
         ASSERT_EQ(table.size(), 4);
         EXPECT_EQ(table.mid(0, 2), (QStringList{QStringLiteral("earlier 1"), QStringLiteral("earlier 2")}));

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+#include <pugixml.hpp>
+
+#include <memory>
+
+namespace sorvala {
+
+class clsDataFileList;
+class clsGraph;
+
+// What a graph asks of a table placed on it as a page object. The table class
+// implements it beside IPageObject; the graph finds its tables among its page
+// objects through this interface and their object type (4099).
+class IGraphTable {
+public:
+    virtual ~IGraphTable() = default;
+
+    // The page-object type; 4099 for a table of a graph.
+    virtual qint32 ObjectType() const = 0;
+    // Rebuilds the table's cells from the graph's series; the files are the
+    // graph's data group's data files (may be null).
+    virtual void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) = 0;
+    // True: the table must be rebuilt from its graph before it is next shown.
+    virtual void RequireGraphUpdate(bool value) = 0;
+    // The table's element of Type "GraphTable" under `parent`, named `name`.
+    virtual pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const = 0;
+    // Reads such an element; appends error lines to errorText, never throws.
+    virtual bool XML_Load(pugi::xml_node node, const QString& name, QString& errorText) = 0;
+};
+
+} // namespace sorvala

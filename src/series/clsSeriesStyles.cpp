@@ -1,0 +1,227 @@
+// The looks and the data extent of a series.
+#include "series/clsSeries.h"
+
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/modGlobals.h"
+#include "canvas/clsGDIBrush.h"
+#include "canvas/clsGDIPen.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/clsStringList.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
+
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kDataModeGroupPoints = 1;
+constexpr qint32 kDataModeParameterPoints = 2;
+constexpr qint32 kDrawTypeLine = 1;
+constexpr qint32 kDrawTypeBar = 2;
+constexpr qint32 kFirstSeriesColour = 48;
+
+// The smallest and largest of the candidates offered; the first finite one
+// replaces the starting values. Values that are not finite never count, so
+// one bad value cannot turn an axis into NaN.
+class Extent {
+public:
+    Extent(float startMin, float startMax) : m_Min(startMin), m_Max(startMax) {}
+    void Offer(float value)
+    {
+        if (!std::isfinite(value))
+            return;
+        if (!m_Started) {
+            m_Min = value;
+            m_Max = value;
+            m_Started = true;
+            return;
+        }
+        if (value < m_Min)
+            m_Min = value;
+        if (value > m_Max)
+            m_Max = value;
+    }
+    float Min() const { return m_Min; }
+    float Max() const { return m_Max; }
+
+private:
+    float m_Min;
+    float m_Max;
+    bool m_Started = false;
+};
+
+} // namespace
+
+void clsSeries::ResetStyles_Point()
+{
+    const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
+    if (dataMode != kDataModeParameterPoints) {
+        m_PointStyle = App().Opts().LineGraphVaryPointStyle() ? m_SeriesColourIndex % 5 : 0;
+        PointSize(2.0F);
+        m_PointFillBrush = App().NewBrush(false, 0, 0, 47, 0);
+    }
+    m_PointStylesSet = true;
+}
+
+void clsSeries::ResetStyles_Colours(bool force)
+{
+    clsApplication& app = App();
+    const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
+    const qint32 c = m_SeriesColourIndex + kFirstSeriesColour;
+    const qint32 lineColour = app.Opts().LineGraphVaryLineColour() ? c : kFirstSeriesColour;
+    auto newPen = [&](qint32 colourIndex, float width) {
+        auto pen = app.NewPen(colourIndex, width, 0, 0, 0);
+        pen->LinkedSeries(this);
+        return pen;
+    };
+
+    if (dataMode == kDataModeGroupPoints) {
+        if (force || m_SeriesColourIndexDefault) {
+            m_LinePen = newPen(lineColour, 0.6F);
+            // Separate copies, so a later change to one pen reaches no other.
+            for (auto* pen : {&m_PointPen, &m_ErrorBarsPen, &m_SCMohrPen, &m_FitLinePen}) {
+                *pen = m_LinePen->Clone();
+                (*pen)->LinkedSeries(this);
+            }
+        }
+    } else if (dataMode == kDataModeParameterPoints) {
+        m_LinePen = newPen(7, 0.3F);
+        m_PointPen = newPen(31, 0.3F);
+        m_ErrorBarsPen = newPen(7, 0.3F);
+        m_SCMohrPen = newPen(c, 0.4F);
+        m_FitLinePen = newPen(c, 0.4F);
+        const qint32 coloursFrom = m_OwnerGraph ? m_OwnerGraph->BarGraphColoursFrom() : 0;
+        if (coloursFrom == 0) {
+            m_PointFillBrush = app.NewBrush(true, 1, 1, 7, 47);
+            m_PointFillBrush->ShowGradients(true);
+            m_PointFillBrush->DisableColours(true);
+        } else if (coloursFrom == 1) {
+            if (m_PointFillBrush && m_PointFillBrush->XML_JustBeenLoaded()) {
+                m_PointFillBrush->XML_JustBeenLoaded(false);
+            } else {
+                m_PointFillBrush = app.NewBrush(true, 1, 0, c, 0);
+                m_PointFillBrush->ShowGradients(false);
+                m_PointFillBrush->DisableFills(true);
+            }
+        }
+    } else {
+        m_LinePen = newPen(lineColour, 0.6F);
+        m_PointPen = newPen(lineColour, 0.6F);
+        m_ErrorBarsPen = newPen(lineColour, 0.6F);
+        m_SCMohrPen = newPen(lineColour, 0.6F);
+        m_FitLinePen = newPen(lineColour, 0.6F);
+    }
+
+    if (!m_PointStylesSet)
+        ResetStyles_Point();
+}
+
+bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
+                         clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList)
+{
+    if (m_PointList->count() == 0)
+        return false;
+    if (m_RecalcPending) {
+        RecalculatePoints();
+        m_RecalcPending = false;
+    }
+
+    float startMinX = 0.0F;
+    float startMaxX = 0.0F;
+    if (m_AnalysisTypeID == 33) {
+        FitTrendLine(gShearCellFitOrder, startMinX, startMaxX);
+    } else if (m_AnalysisTypeID == 34) {
+        FitTrendLine(2, startMinX, startMaxX);
+    } else if (m_AnalysisTypeID != 35 && m_TrendLineShow) {
+        float ignoredMin = 0.0F;
+        float ignoredMax = 0.0F;
+        FitTrendLine(m_TrendLineOrder, ignoredMin, ignoredMax);
+    }
+
+    const qint32 drawType = m_OwnerGraph ? m_OwnerGraph->GraphDrawType() : kDrawTypeLine;
+    if (drawType == kDrawTypeBar) {
+        startMinX = 0.0F;
+        startMaxX = static_cast<float>(m_OwnerGraph->SeriesList().SeriesGroupList().GroupCount());
+    }
+    Extent x(startMinX, startMaxX);
+    Extent y(0.0F, 0.0F);
+
+    qint32 position = 0;
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (!point->PointPlot_Visible())
+            continue;
+        const bool clusters = point->PointPlot_ShowDataClusters();
+        if (drawType == kDrawTypeLine) {
+            const float value = point->XValue_Shifted();
+            x.Offer(value);
+            if (point->PointPlot_ShowErrorBarX()) {
+                const float sd = point->XValueStd_Shifted();
+                x.Offer(value - sd);
+                x.Offer(value + sd);
+            }
+            if (clusters) {
+                for (qint32 j = 0; j < point->ValCount(); ++j)
+                    x.Offer(point->XVal_Shifted(j));
+            }
+        }
+        const float value = point->YValue_Shifted();
+        y.Offer(value);
+        if (point->PointPlot_ShowErrorBarY()) {
+            const float sd = point->YValueStd_Shifted();
+            y.Offer(value - sd);
+            y.Offer(value + sd);
+        }
+        if (clusters) {
+            for (qint32 j = 0; j < point->ValCount(); ++j)
+                y.Offer(point->YVal_Shifted(j));
+        }
+
+        if (tX1TitleList)
+            tX1TitleList->GraphTitle_AddValue(point->X1Title(), point->X1Units(), position);
+        if (tX2TitleList)
+            tX2TitleList->GraphTitle_AddValue(point->X2Title(), point->X2Units(), position);
+        clsStringList* yList = m_PrimaryAxis ? tY1TitleList : tY2TitleList;
+        if (yList)
+            yList->GraphTitle_AddValue(point->YTitle(), point->YUnits(), position);
+    }
+
+    float minX = x.Min();
+    float maxX = x.Max();
+    float minY = y.Min();
+    float maxY = y.Max();
+    SeriesRangeX()->Min(minX);
+    SeriesRangeX()->Max(maxX);
+    SeriesRangeY()->Min(minY);
+    SeriesRangeY()->Max(maxY);
+
+    // The circles stand beside the data: the axes must show them whole, from
+    // the left edge (c - r) to the right edge and up to the apex. The series'
+    // own ranges stay with the data, so the trend line is not stretched.
+    if (m_AnalysisTypeID == 33 || m_AnalysisTypeID == 35) {
+        auto widen = [&](bool shown, bool done, float centre, float radius) {
+            if (!shown || !done || !std::isfinite(centre) || !std::isfinite(radius))
+                return;
+            minX = std::min(minX, centre - radius);
+            maxX = std::max(maxX, centre + radius);
+            maxY = std::max(maxY, radius);
+        };
+        widen(SCShowMohr1(), m_SCMohr1Done, m_SCCenterX1, m_SCRad1);
+        widen(SCShowMohr2(), m_SCMohr2Done, m_SCCenterX2, m_SCRad2);
+    }
+
+    rMinX = minX;
+    rMaxX = maxX;
+    rMinY = minY;
+    rMaxY = maxY;
+    m_SeriesIsNew = false;
+    return true;
+}
+
+} // namespace sorvala

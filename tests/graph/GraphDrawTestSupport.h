@@ -1,0 +1,114 @@
+#pragma once
+#include "canvas/IPageObject.h"
+#include "graph/IGraphDataGroup.h"
+#include "graph/IGraphTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace sorvala::test {
+
+// A data group for drawing tests: no points of its own, a name, a canvas it
+// answers when asked, and the graphs that subscribed to it.
+class DrawTestGroup : public IGraphDataGroup {
+public:
+    QString Name;
+    ctrlGCanvas* Canvas = nullptr;
+    std::shared_ptr<clsDataFileList> Files;
+    std::vector<clsGraph*> Subscribers;
+    mutable qint32 CanvasRequests = 0;
+
+    std::shared_ptr<clsDataPointList> DataPointList() const override { return nullptr; }
+    std::shared_ptr<clsDataPointList> EquationPointList() const override { return nullptr; }
+    clsGraph* GetMainGraph() const override { return nullptr; }
+    std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
+    const QString& DataGroupName() const override { return Name; }
+    void UpdateAfterDataPointsChange() override {}
+    void ApplyManageGraph() override {}
+    void NewPointsAddedComplete_Subscribe(clsGraph* graph) override { Subscribers.push_back(graph); }
+    void NewPointsAddedComplete_Unsubscribe(clsGraph* graph) override
+    {
+        std::erase(Subscribers, graph);
+    }
+    ctrlGCanvas* CtrlCanvas() const override
+    {
+        ++CanvasRequests;
+        return Canvas;
+    }
+};
+
+// The data-group object that holds a graph, owned by a DrawTestGroup.
+class DrawTestOwner : public IGraphDataGroupObject {
+public:
+    DrawTestGroup* Group = nullptr;
+    IGraphDataGroup* OwnerGraphDataGroup() const override { return Group; }
+};
+
+// A page object that writes its name into a shared log when it is drawn.
+class LoggingPageObject : public IPageObject {
+public:
+    LoggingPageObject(QString name, QStringList* log, qint32 type = PageObjectType::Line)
+        : m_Name(std::move(name)), m_Log(log), m_Type(type)
+    {
+    }
+    qint32 ObjectType() const override { return m_Type; }
+    bool Selected() const override { return false; }
+    void Selected(bool) override {}
+    bool CanBeSelected() const override { return true; }
+    bool CanBeDragged() const override { return true; }
+    bool CanBeResized() const override { return false; }
+    bool CanBeAligned() const override { return false; }
+    void DragStart(float&, float&, float&, float&, qint32&) override {}
+    void DragMid(float&, float&, float&, float&) override {}
+    void DragStop(float&, float&, float&, float&) override {}
+    void Draw_Dragged(ctrlGCanvas&) override {}
+    void Draw_Selected(ctrlGCanvas&) override {}
+    bool MouseScroll(qint32&, QString&) override { return false; }
+    void Draw(const DrawingContext&, float, ctrlGCanvas&) override
+    {
+        if (m_Log)
+            m_Log->append(m_Name);
+    }
+
+private:
+    QString m_Name;
+    QStringList* m_Log;
+    qint32 m_Type;
+};
+
+// A table page object that records what its graph asks of it.
+class RecordingTable : public LoggingPageObject, public IGraphTable {
+public:
+    RecordingTable(QString name, QStringList* log) : LoggingPageObject(std::move(name), log, PageObjectType::Table) {}
+    qint32 ObjectType() const override { return PageObjectType::Table; }
+    void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) override
+    {
+        ++Rebuilds;
+        LastGraph = &graph;
+        LastFiles = dataFiles;
+    }
+    void RequireGraphUpdate(bool value) override { RequireUpdate.push_back(value); }
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override
+    {
+        pugi::xml_node node = parent.append_child(name.toUtf8().constData());
+        node.append_attribute("Type") = "GraphTable";
+        return node;
+    }
+    bool XML_Load(pugi::xml_node node, const QString&, QString& errorText) override
+    {
+        if (node)
+            return true;
+        errorText += QStringLiteral("no table element\n");
+        return false;
+    }
+
+    qint32 Rebuilds = 0;
+    clsGraph* LastGraph = nullptr;
+    std::shared_ptr<clsDataFileList> LastFiles;
+    std::vector<bool> RequireUpdate;
+};
+
+} // namespace sorvala::test
