@@ -368,6 +368,7 @@ private:
     std::shared_ptr<clsSeriesPoint> PressedPoint() const;
     void BuildObjectMenuSelectionItems(qint32 type, const QString& desc);
     void SetupShearOptions(const clsSeries& series, const clsSeriesPoint& point);
+    void SetupPreShearSources(const clsSeries& series);
     void RunSeriesMenuCommand(const CanvasMenuChoice& choice);
     std::unique_ptr<clsCanvasMenu> m_ObjectMenu = MakeObjectMenu();
 };

@@ -368,6 +368,7 @@ void ctrlGCanvas::SetupShearOptions(const clsSeries& s, const clsSeriesPoint& po
             menu.Visible(item, true);
         menu.Element(mnuShearOptions_DataFromSingle, 0).Visible = true;
         menu.Checked(mnuShearOptions_DataFromAll, s.SC_PreShearFromAverage());
+        SetupPreShearSources(s);
         break;
     case 3:
         menu.Caption(mnuShearOptions, GetLangString(2747, QStringLiteral("Wall Friction Test Point Options")));
@@ -384,12 +385,44 @@ void ctrlGCanvas::SetupShearOptions(const clsSeries& s, const clsSeriesPoint& po
     menu.Checked(mnuShearOptions_AveragePeakStress, derivedFrom == 2);
 }
 
+void ctrlGCanvas::SetupPreShearSources(const clsSeries& s)
+{
+    clsCanvasMenu& menu = *m_ObjectMenu;
+    const auto fit = s.Trendline();
+    const bool fitted = fit && fit->Calculated();
+    const QString from = GetLangString(2745, QStringLiteral("Pre-Shear from"));
+    qint32 k = 0;
+    double sum = 0.0;
+    for (const auto& q : s.PointCollection()) {
+        if (!q || q->SeriesPointType() != 1)
+            continue;
+        float sigma = 0.0f;
+        const float tau = q->SC_PreShearValue(sigma);
+        const bool below = fitted && tau < fit->Fx(sigma);
+        sum += tau;
+        CanvasMenuElement& element = menu.Element(mnuShearOptions_DataFromSingle, k);
+        element.Visible = true;
+        element.Caption = QStringLiteral("   ") + TagText(k + 1) + QStringLiteral(".  ")
+                          + FormatAutoDecimals(tau, QStringLiteral("kPa")) + QStringLiteral("  - ") + from
+                          + QStringLiteral(" ") + q->Description_List() + (below ? QString() : QStringLiteral(" *"));
+        element.Checked = s.SC_PreShearSinglePointIndex() == k && !s.SC_PreShearFromAverage();
+        ++k;
+    }
+    const float average = k > 0 ? static_cast<float>(sum / k) : 0.0f;
+    menu.Caption(mnuShearOptions_DataFromAll,
+                 QStringLiteral("   [")
+                     + ReplacePlaceholders(
+                         GetLangString(2746, QStringLiteral("[1] - Average of all [2] Pre-Shear Points")),
+                         {FormatAutoDecimals(average, QStringLiteral("kPa")), TagText(k)})
+                     + QStringLiteral("]"));
+}
+
 void ctrlGCanvas::BuildObjectMenuSelectionItems(qint32 type, const QString& desc)
 {
     Q_UNUSED(type) Q_UNUSED(desc)
     clsCanvasMenu& menu = *m_ObjectMenu;
     const qint32 selected = static_cast<qint32>(m_Graph->SelectedObjects().size());
-    const qint32 pageObjects = static_cast<qint32>(m_Graph->PageObjects().size());
+    const qint32 pageObjects = m_Graph->VectorCount();
     const bool align = selected > 1;
     for (Item item = mnuOAlign; item <= mnuOAlignBottom; item = static_cast<Item>(item + 1))
         menu.Enabled(item, align);
