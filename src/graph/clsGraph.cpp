@@ -102,7 +102,7 @@ clsGraph::clsGraph()
     m_SeriesList->OwnerGraph(this);
     for (auto& pair : m_HeightRanges)
         pair = {-1.0f, -1.0f};
-    m_GraphLegends = std::make_unique<clsGraphLegend>();
+    m_GraphLegends = std::make_shared<clsGraphLegend>();
     m_GraphLegends->Init(this);
 }
 

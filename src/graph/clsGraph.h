@@ -470,7 +470,78 @@ public:
     // point count to the debug log.
     void DebugPrint_Setup() const;
 
+    // --- hit testing, selection and page objects (clsGraphSelection.cpp)
+    // What lies under the canvas's last mouse page position: the page objects
+    // from the top down, the shown legend, then (inside GraphLocation) the
+    // graph's parts, its series points and point labels; 256 for nothing.
+    // Always true; objectType carries the answer.
+    bool FindObjectAt(ctrlGCanvas& canvas, qint32& objectType, qint32& subID1, qint32& subID2, qint32& subID3,
+                      qint32& grabHandle);
+    // The selection keeps objects by identity, in the order they were added.
+    // Counts the deletable selected objects and, unless countOnly, deletes them:
+    // tables, labels and lines leave the page, a point label is hidden, the
+    // legend is hidden; series and points stay selected.
+    void SelectedObjects_DeleteFromGraph(bool countOnly, qint32& count);
+    // Unselects everything, then holds addObj (when given) with its flag as is.
+    void SelectedObjects_Clear(const std::shared_ptr<IPageObject>& addObj);
+    // Counts the selected labels and lines and, unless countOnly, copies them
+    // 2 mm right and 4 mm down on top of the page and selects the copies.
+    void SelectedObjects_Clone(bool countOnly, qint32& count);
+    // Adds or removes; the new state.
+    bool SelectedObjects_Toggle(const std::shared_ptr<IPageObject>& object);
+    // Adds once and marks it selected; true.
+    bool SelectedObjects_Add(const std::shared_ptr<IPageObject>& object);
+    // Removes it and marks it unselected; true when it was held.
+    bool SelectedObjects_Remove(const IPageObject* object);
+    bool SelectedObjects_Remove(const std::shared_ptr<IPageObject>& object)
+    {
+        return SelectedObjects_Remove(object.get());
+    }
+    // Removes every selected object of the type, leaving their flags; true when
+    // one or more went.
+    bool SelectedObjects_RemoveObjType(qint32 objectType);
+    // Whether it is held; marks it selected in every case.
+    bool SelectedObjects_Present(const std::shared_ptr<IPageObject>& object);
+    qint32 SelectedObjects_TypeCount(qint32 objectType) const;
+    qint32 SelectedObjects_Count() const { return static_cast<qint32>(m_SelectedObjects.size()); }
+    // Drawing order of the selected page objects: 0 to the back, 1 to the front,
+    // 2 one place back, 3 one place forward.
+    void ShuffleSelectedObjects(qint32 mode);
+    // The Delete key (46) asks before deleting the selection, unless a label is
+    // being edited in place; true when something was deleted.
+    bool HandleKeyDown(qint32 keyCode, qint32 shift) override;
+    // The question before deleting; true when the user said Yes and the
+    // selection was deleted.
+    bool SelectedObjects_ConfirmDelete();
+    // Prepares the graph for release: the data group's notification, the canvas
+    // and the setup object go and the page objects are emptied.
+    void Clear() override;
+    // Takes out of the selection every series, series point and point label
+    // that is no longer part of the graph, marking each unselected.
+    void SelectedObjects_DropStale();
+
+    // --- the session element (clsGraphXml.cpp)
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override;
+    bool XML_Load(pugi::xml_node node, const QString& name, QString& errorText) override;
+    bool XML_Load_Setup(pugi::xml_node node, const QString& name, QString& errorText);
+    bool XML_Load_Pens(pugi::xml_node node, const QString& name, QString& errorText);
+    bool XML_Load_Brushes(pugi::xml_node node, const QString& name, QString& errorText);
+    bool XML_Load_Fonts(pugi::xml_node node, const QString& name, QString& errorText);
+    bool XML_Load_SetupChanged(pugi::xml_node node, const QString& name, QString& errorText);
+    bool XML_Load_Vectors(pugi::xml_node node, const QString& name, QString& errorText);
+    // The parameter points of data mode 2 (and of a loaded graph); null otherwise.
+    std::shared_ptr<clsDataPointList> ParameterPoints() const { return m_ParameterPoints; }
+
 private:
+    // Hit testing, selection and persistence helpers.
+    bool FindVectorAt(ctrlGCanvas& canvas, qint32& objectType, qint32& subID1, qint32& subID2, qint32& subID3,
+                      qint32& grabHandle);
+    bool XML_Load_SCPlottingOptions(pugi::xml_node node, const QString& name, QString& errorText);
+    void XML_Save_SCPlottingOptions(pugi::xml_node graphElement) const;
+    void XML_Save_Pens(pugi::xml_node graphElement) const;
+    void XML_Save_Brushes(pugi::xml_node graphElement) const;
+    void XML_Save_Fonts(pugi::xml_node graphElement) const;
+
     enum ByChoice : qint32 { BySeries, BySeriesColour, ByY, ByX1, ByX2, ByXOrder, ByBarSeries, ByBarGroup, ByCount };
     struct ByValue {
         qint32 Code = 0;
@@ -513,7 +584,7 @@ private:
     std::shared_ptr<clsAreaSg> m_GraphLocation;
     std::shared_ptr<clsStringList> m_ParameterName_StringList;
     std::unique_ptr<clsSeriesList> m_SeriesList;
-    std::unique_ptr<clsGraphLegend> m_GraphLegends;
+    std::shared_ptr<clsGraphLegend> m_GraphLegends;
     std::shared_ptr<clsStringList> m_SeriesNameFromStrList;
     std::shared_ptr<clsStringList> m_PreferredSereisOrder;
     std::vector<std::shared_ptr<IPageObject>> m_PageObjects;

@@ -35,6 +35,12 @@ public:
     // Not owned: the point owns its label.
     void LinkedSeriesPoint(const std::shared_ptr<clsSeriesPoint>& value) { m_LinkedSeriesPoint = value; }
     std::shared_ptr<clsSeriesPoint> LinkedSeriesPoint() const { return m_LinkedSeriesPoint.lock(); }
+    // True for a point label, also after its point has gone.
+    bool HadSeriesPoint() const
+    {
+        return m_LinkedSeriesPoint.owner_before(std::weak_ptr<clsSeriesPoint>())
+               || std::weak_ptr<clsSeriesPoint>().owner_before(m_LinkedSeriesPoint);
+    }
     void Move(float tRight_mm, float tDown_mm) override;
     void BackBrush(std::shared_ptr<clsGDIBrush> value) { m_BackBrush = std::move(value); }
     std::shared_ptr<clsGDIBrush> BackBrush() const { return m_BackBrush; }

@@ -67,6 +67,9 @@ void clsGraphLegend::Master_ClearSession()
     m_BorderPen.reset();
     m_BackBrush.reset();
     m_LegendLabels.clear();
+    m_LoadedLabels.clear();
+    m_AreaDrag.reset();
+    m_AreaDragFeedback.reset();
     m_LegendSeries.clear();
     m_EntryTextAreas.clear();
     m_MarkerLeft.clear();
@@ -233,6 +236,7 @@ void clsGraphLegend::SetupIndividualLabels(const DrawingContext& dc, const clsSe
     const qint32 n = seriesList.count();
     m_LegendLabelCountUngrouped = n;
     m_LegendLabels = QList<std::weak_ptr<clsGraphLabel>>(n);
+    m_LoadedLabels.clear();
     m_LegendSeries = QList<std::weak_ptr<clsSeries>>(n);
     const clsAreaSg p = PlotArea();
     std::shared_ptr<clsGraphLabel> previousNew;

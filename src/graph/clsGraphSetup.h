@@ -10,6 +10,8 @@
 
 namespace sorvala {
 
+class ctrlGCanvas;
+
 class DrawingContext;
 class IPageObject;
 class ctrlGCanvas;
@@ -180,6 +182,13 @@ public:
     const TickStripLayout& Y1Tick() const { return m_Y1Tick; }
     TickStripLayout& Y2Tick() { return m_Y2Tick; }
     const TickStripLayout& Y2Tick() const { return m_Y2Tick; }
+
+    // --- hit test of the graph's parts (clsGraphSetupHit.cpp)
+    // The part of the last layout under the canvas's last mouse page position:
+    // the axis titles and tick strips first, then the plot area, then the title;
+    // 1024 when none. Sets objectType only; always true.
+    bool FindObjectAt(ctrlGCanvas& canvas, qint32& objectType, qint32& subID1, qint32& subID2, qint32& subID3,
+                      qint32& grabHandle) const;
 
 private:
     enum class Axis { X, Y1, Y2 };

@@ -2,6 +2,7 @@
 #include "foundation/KeyedCollection.h"
 
 #include <QString>
+#include <pugixml.hpp>
 
 namespace sorvala {
 
@@ -20,6 +21,16 @@ public:
     virtual bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files) = 0;
     // Session clear: the object breaks its links and lets go of what it holds.
     virtual void Master_ClearSession() = 0;
+
+    // --- clearing, keys and the session element
+    // Prepares the object for release: its working links go, its content empties.
+    virtual void Clear() = 0;
+    // A key pressed while the object is shown; true when something was deleted.
+    virtual bool HandleKeyDown(qint32 keyCode, qint32 shift) = 0;
+    // Appends the object's element under the parent and returns it.
+    virtual pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const = 0;
+    // Rebuilds the object from its element; failures add lines to errorText.
+    virtual bool XML_Load(pugi::xml_node node, const QString& name, QString& errorText) = 0;
 };
 
 } // namespace sorvala

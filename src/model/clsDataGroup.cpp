@@ -75,6 +75,14 @@ void clsDataGroup::Master_ClearSession()
     m_CurrentObject.reset();
 }
 
+void clsDataGroup::Clear()
+{
+    for (const ObjectPtr& object : m_Objects)
+        object->Clear();
+    m_CurrentObjectIndex = -1;
+    m_CurrentObject.reset();
+}
+
 void clsDataGroup::Destroy()
 {
     if (m_DataPointList)

@@ -51,6 +51,8 @@ public:
     // Breaks every link: lists, objects, the current object, the data files
     // and the pending points are let go; the owner list is forgotten.
     void Destroy();
+    // Every object empties its wrapped object; no object is current after.
+    void Clear();
     // Writes the group's data files to the debug log; the indent is left as it was.
     void DebugPrint_DataFiles(QString& indent) const;
 

@@ -231,6 +231,15 @@ void clsDataGroupList::Master_ClearSession()
     m_Groups.clear();
 }
 
+void clsDataGroupList::Clear()
+{
+    for (const GroupPtr& group : m_Groups)
+        group->Clear();
+    for (const GroupPtr& group : m_Groups)
+        group->Destroy();
+    m_Groups.clear();
+}
+
 void clsDataGroupList::DataGroupChanged(clsDataGroup* group) { Q_UNUSED(group); }
 
 QList<clsGraph*> clsDataGroupList::GetAll_MainGraphs_Coll() const

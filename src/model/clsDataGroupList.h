@@ -59,6 +59,8 @@ public:
     void Master_UpdateMainMenuList();
     // Session clear: every group clears its session; the list is emptied.
     void Master_ClearSession();
+    // Every group clears its objects, then the groups are let go.
+    void Clear();
     // A group reports that its points changed.
     void DataGroupChanged(clsDataGroup* group);
     // Files the auto-import points among the new points into groups, making a

@@ -90,4 +90,16 @@ IGraphDataGroup* clsDataGroupObject::OwnerGraphDataGroup() const
     return m_Owner;
 }
 
+void clsDataGroupObject::Clear()
+{
+    if (IDataGroupObjectContent* content = GetObject())
+        content->Clear();
+}
+
+bool clsDataGroupObject::HandleKeyDown(qint32 keyCode, qint32 shift)
+{
+    IDataGroupObjectContent* content = GetObject();
+    return content ? content->HandleKeyDown(keyCode, shift) : false;
+}
+
 } // namespace sorvala

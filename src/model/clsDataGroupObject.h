@@ -76,6 +76,12 @@ public:
     // The wrapped object's answer; false when none is wrapped.
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
 
+    // --- clearing and keys, passed to the wrapped object
+    // Empties the wrapped object; the wrapper stays.
+    void Clear();
+    // The wrapped object's answer; false when none is wrapped.
+    bool HandleKeyDown(qint32 keyCode, qint32 shift);
+
 private:
     qint32 m_Index = 0;
     clsDataGroup* m_Owner = nullptr;
