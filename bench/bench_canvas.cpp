@@ -24,7 +24,11 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef SORVALA_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -290,7 +294,11 @@ BENCHMARK(PageBareQPainter)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMi
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef SORVALA_BENCH_WIDGETS
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     App();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -237,12 +237,7 @@ void ctrlGCanvas::SetupLegendSubmenu()
                                                && m_MouseDownIndex1 >= 0 && m_MouseDownIndex1 < count
                                                && legend->LegendLabel(m_MouseDownIndex1) != nullptr);
 
-    bool anyHidden = false;
-    for (qint32 i = 0; i < count && !anyHidden; ++i) {
-        const auto label = legend->LegendLabel(i);
-        anyHidden = label && !label->IsVisible();
-    }
-    menu.Visible(mnuOShowIndividualLegends_HiddenList, anyHidden && !grouped);
+    menu.Visible(mnuOShowIndividualLegends_HiddenList, legend->HaveHiddenIndividualLabels() && !grouped);
     if (!menu.State(mnuOShowIndividualLegends_HiddenList).Visible)
         return;
 
@@ -419,9 +414,29 @@ void ctrlGCanvas::SetupPreShearSources(const clsSeries& s)
 
 void ctrlGCanvas::BuildObjectMenuSelectionItems(qint32 type, const QString& desc)
 {
-    Q_UNUSED(type) Q_UNUSED(desc)
     clsCanvasMenu& menu = *m_ObjectMenu;
-    const qint32 selected = static_cast<qint32>(m_Graph->SelectedObjects().size());
+    const qint32 selected = m_Graph->SelectedObjects_Count();
+    const bool seriesOnly = selected == 1 && type >= PageObjectType::Series && type <= PageObjectType::SeriesSubPoint;
+    if (selected == 0 || seriesOnly) {
+        menu.Visible(mnuORemove, false);
+        menu.Visible(mnuOClone, false);
+    } else {
+        qint32 clonable = 0;
+        m_Graph->SelectedObjects_Clone(true, clonable);
+        menu.Visible(mnuORemove, true);
+        menu.Visible(mnuOClone, true);
+        const bool one = selected == 1;
+        menu.Caption(mnuORemove, one ? GetLangString(2733, QStringLiteral("Remove")) + QStringLiteral(" ") + desc
+                                     : GetLangString(2736, QStringLiteral("Remove Selected Objects")));
+        const bool canClone = one ? clonable == 1 : clonable >= 1;
+        menu.Enabled(mnuOClone, canClone);
+        if (!canClone)
+            menu.Caption(mnuOClone, GetLangString(2735, QStringLiteral("Clone not available")));
+        else if (one)
+            menu.Caption(mnuOClone, GetLangString(2734, QStringLiteral("Clone")) + QStringLiteral(" ") + desc);
+        else
+            menu.Caption(mnuOClone, GetLangString(2737, QStringLiteral("Clone Selected Objects")));
+    }
     const qint32 pageObjects = m_Graph->VectorCount();
     const bool align = selected > 1;
     for (Item item = mnuOAlign; item <= mnuOAlignBottom; item = static_cast<Item>(item + 1))
@@ -451,8 +466,38 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
     case mnuOShowHideLegends:
         if (legend) {
             legend->Visible(!legend->Visible());
+            legend->Selected(false);
             ApplyChanges();
         }
+        break;
+    case mnuLegendGroupUngroup:
+        if (legend && legend->Visible()) {
+            legend->GroupLegendLabels(!legend->GroupLegendLabels());
+            graph.SelectedObjects_Clear(nullptr);
+            ApplyChanges();
+        }
+        break;
+    case mnuOClone: {
+        qint32 count = 0;
+        graph.SelectedObjects_Clone(false, count);
+        ApplyChanges();
+        break;
+    }
+    case mnuOSendTo_BringForward:
+        graph.ShuffleSelectedObjects(3);
+        ApplyChanges();
+        break;
+    case mnuOSendTo_SendBackward:
+        graph.ShuffleSelectedObjects(2);
+        ApplyChanges();
+        break;
+    case mnuOSendTo_BringToFront:
+        graph.ShuffleSelectedObjects(1);
+        ApplyChanges();
+        break;
+    case mnuOSendTo_SendToBack:
+        graph.ShuffleSelectedObjects(0);
+        ApplyChanges();
         break;
     case mnuOHideIndividualLegend:
         if (legend && m_MouseDownIndex1 >= 0 && m_MouseDownIndex1 < legend->LegendLabelCountUngrouped()) {
@@ -547,6 +592,24 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
         break;
     case mnuOSeriesPoint_PointLabel_HideAll:
         SetSeriesPointLabelsVisible(false);
+        break;
+    case mnuOSeriesPoint_PointLabel_ShowHideSingle:
+        if (const auto point = PressedPoint()) {
+            point->PointLabel_Visible(!point->PointLabel_Visible());
+            if (!point->PointLabel_Visible() && point->PointLabel())
+                graph.SelectedObjects_Remove(point->PointLabel().get());
+            ApplyChanges();
+        }
+        break;
+    case mnuOSeriesPoint_PointLabel_SelectAllInSeries:
+        if (series) {
+            graph.SelectedObjects_Clear(nullptr);
+            for (const auto& point : series->PointCollection()) {
+                if (point && point->PointLabel_Visible() && point->PointLabel())
+                    graph.SelectedObjects_Add(point->PointLabel());
+            }
+            ApplyChanges();
+        }
         break;
     case mnuOSeriesPoint_NoTrendLine:
         SetSeriesTrendLine(0, false);

@@ -171,6 +171,15 @@ protected:
         g->VectorAdd(box, index);
         return box;
     }
+    std::shared_ptr<clsGraphLabel> AddLabel(float left = 0, float top = 0)
+    {
+        auto label = std::make_shared<clsGraphLabel>();
+        label->AreaPage()->Left(left);
+        label->AreaPage()->Top(top);
+        qint32 index = -1;
+        g->VectorAdd(label, index);
+        return label;
+    }
     void Select(const std::vector<std::shared_ptr<IPageObject>>& objects)
     {
         g->SelectedObjects() = objects;
@@ -283,6 +292,46 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
              EXPECT_TRUE(Shown(mnuOProperties));
              EXPECT_EQ(State(mnuOProperties).Caption, QStringLiteral("Label Properties..."));
          }},
+        {"one label selected", PageObjectType::Label, 0, 0, [&] { Select({AddLabel()}); },
+         [&] {
+             EXPECT_TRUE(Shown(mnuORemove) && Shown(mnuOClone));
+             EXPECT_EQ(State(mnuORemove).Caption, QStringLiteral("Remove Label"));
+             EXPECT_EQ(State(mnuOClone).Caption, QStringLiteral("Clone Label"));
+             EXPECT_TRUE(State(mnuOClone).Enabled);
+         }},
+        {"a series point alone: no remove or clone", PageObjectType::SeriesPoint, 0, 0,
+         [&] {
+             AddSeries(2);
+             Select({std::make_shared<FakeBox>(PageObjectType::SeriesPoint, clsAreaSg())});
+         },
+         [&] { EXPECT_FALSE(Shown(mnuORemove) || Shown(mnuOClone)); }},
+        {"two labels and a table", PageObjectType::Label, 0, 0,
+         [&] { Select({AddLabel(), AddLabel(), AddBox(clsAreaSg(0, 0, 1, 1), true, PageObjectType::Table)}); },
+         [&] {
+             EXPECT_EQ(State(mnuORemove).Caption, GetLangString(2736, QString()));
+             EXPECT_EQ(State(mnuOClone).Caption, GetLangString(2737, QString()));
+             EXPECT_TRUE(State(mnuOClone).Enabled && Shown(mnuOClone));
+             EXPECT_TRUE(State(mnuOAlign).Enabled);
+         }},
+        {"a table and a series", PageObjectType::Table, 0, 0,
+         [&] {
+             Select({AddBox(clsAreaSg(0, 0, 1, 1), true, PageObjectType::Table),
+                     std::make_shared<FakeBox>(PageObjectType::Series, clsAreaSg())});
+         },
+         [&] {
+             EXPECT_TRUE(Shown(mnuOClone));
+             EXPECT_EQ(State(mnuOClone).Caption, GetLangString(2735, QString()));
+             EXPECT_FALSE(State(mnuOClone).Enabled);
+         }},
+        {"one table: remove it, no clone", PageObjectType::Table, 0, 0,
+         [&] { Select({AddBox(clsAreaSg(0, 0, 1, 1), true, PageObjectType::Table)}); },
+         [&] {
+             EXPECT_EQ(State(mnuORemove).Caption, QStringLiteral("Remove Table"));
+             EXPECT_EQ(State(mnuOClone).Caption, GetLangString(2735, QString()));
+             EXPECT_FALSE(State(mnuOClone).Enabled);
+         }},
+        {"nothing selected", PageObjectType::Nothing, 0, 0, [] {},
+         [&] { EXPECT_FALSE(Shown(mnuORemove) || Shown(mnuOClone)); }},
         {"nothing, graph, plot area: no properties", PageObjectType::Nothing, 0, 0, [] {},
          [&] { EXPECT_FALSE(Shown(mnuOProperties)); }},
         {"graph: no properties", PageObjectType::Graph, 0, 0, [] {}, [&] { EXPECT_FALSE(Shown(mnuOProperties)); }},
@@ -730,6 +779,76 @@ TEST_F(CanvasMenuTest, AlignUsesTheOuterEdgesOfWhatCanBeAligned)
         }
         EXPECT_EQ(shown->Redraws, 1);
     }
+}
+
+TEST_F(CanvasMenuTest, CloneOrderAndGroupingWorkOnTheSelection)
+{
+    auto a = AddLabel(10, 10);
+    auto b = AddLabel(30, 10);
+    auto box = AddBox(clsAreaSg(0, 0, 5, 5));
+    Select({a, b});
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Label, 0, 0, 0));
+    Run(mnuOClone);
+    ASSERT_EQ(g->VectorCount(), 5);
+    EXPECT_EQ(g->SelectedObjects_Count(), 2);
+    EXPECT_EQ(g->SelectedObjects_TypeCount(PageObjectType::Label), 2);
+    EXPECT_EQ(shown->Redraws, 1);
+
+    // The box to the front, then back again.
+    Select({box});
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Label, 2, 0, 0));
+    Run(mnuOSendTo_BringToFront);
+    EXPECT_EQ(g->VectorObject(4), box);
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Label, 4, 0, 0));
+    Run(mnuOSendTo_SendToBack);
+    EXPECT_EQ(g->VectorObject(0), box);
+    EXPECT_EQ(shown->Redraws, 3);
+
+    // Grouping the shown legend clears the selection.
+    g->GraphLegends()->Visible(true);
+    g->GraphLegends()->GroupLegendLabels(true);
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::GraphLegendsGroup, 0, 0, 0));
+    Run(mnuLegendGroupUngroup);
+    EXPECT_FALSE(g->GraphLegends()->GroupLegendLabels());
+    EXPECT_EQ(g->SelectedObjects_Count(), 0);
+    EXPECT_EQ(shown->Redraws, 4);
+}
+
+TEST_F(CanvasMenuTest, PointLabelsOfTheSelection)
+{
+    auto series = AddSeries(4);
+    std::vector<std::shared_ptr<clsGraphLabel>> labels;
+    for (qint32 p = 0; p < 4; ++p) {
+        labels.push_back(p == 3 ? nullptr : std::make_shared<clsGraphLabel>());
+        series->Point(p)->PointLabel(labels.back());
+        series->Point(p)->PointLabel_Visible(p != 1);
+    }
+    auto other = AddLabel();
+    Select({other, labels[2]});
+
+    // Select all: the shown labels that exist, nothing else.
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesPointLabel, 0, 2, 0));
+    EXPECT_TRUE(Shown(mnuOSeriesPoint_PointLabel_SelectAllInSeries));
+    Run(mnuOSeriesPoint_PointLabel_SelectAllInSeries);
+    ASSERT_EQ(g->SelectedObjects_Count(), 2);
+    EXPECT_EQ(g->SelectedObjects()[0], labels[0]);
+    EXPECT_EQ(g->SelectedObjects()[1], labels[2]);
+    EXPECT_FALSE(other->Selected());
+
+    // Hiding the pressed point's label takes it out of the selection.
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesPointLabel, 0, 2, 0));
+    EXPECT_EQ(State(mnuOSeriesPoint_PointLabel_ShowHideSingle).Caption, QStringLiteral("Hide Single Point Label"));
+    Run(mnuOSeriesPoint_PointLabel_ShowHideSingle);
+    EXPECT_FALSE(series->Point(2)->PointLabel_Visible());
+    ASSERT_EQ(g->SelectedObjects_Count(), 1);
+    EXPECT_EQ(g->SelectedObjects()[0], labels[0]);
+    EXPECT_FALSE(labels[2]->Selected());
+    // Showing it again does not select it.
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesPoint, 0, 2, 0));
+    Run(mnuOSeriesPoint_PointLabel_ShowHideSingle);
+    EXPECT_TRUE(series->Point(2)->PointLabel_Visible());
+    EXPECT_EQ(g->SelectedObjects_Count(), 1);
+    EXPECT_EQ(shown->Redraws, 3);
 }
 
 TEST(CanvasMenuCommands, ImageWidthForResolution)
