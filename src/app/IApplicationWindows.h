@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,7 @@ class clsDataFile;
 class clsDataFileList;
 class clsDataGroup;
 class clsDataGroupList;
+class clsSeriesPoint;
 class clsStringList;
 
 // What the application object needs of its windows; the gui library implements it
@@ -78,6 +80,22 @@ public:
     virtual void ToolTipHide() = 0;
     virtual void ToolTipMaster_ClearSession() = 0;
     virtual void ToolTipRelease() = 0;
+
+    // --- raw-data tool tip and printer chooser
+    // The small raw-data plot of the points' test steps at screen pixel (x, y);
+    // subPoint picks one value of the first point (-1 none).
+    virtual void ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y,
+                                  qint32 subPoint, float heightMin, float heightMax)
+    {
+        Q_UNUSED(points) Q_UNUSED(x) Q_UNUSED(y) Q_UNUSED(subPoint) Q_UNUSED(heightMin) Q_UNUSED(heightMax)
+    }
+    // The printer chooser: true when the user chose to print; printerName is
+    // the chosen printer. Without a chooser nothing is printed.
+    virtual bool PrinterDoPrint(QString& printerName)
+    {
+        Q_UNUSED(printerName)
+        return false;
+    }
 };
 
 } // namespace sorvala

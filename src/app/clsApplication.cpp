@@ -298,6 +298,18 @@ void clsApplication::ToolTipHide()
         m_Windows->ToolTipHide();
 }
 
+void clsApplication::ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y,
+                                      qint32 subPoint, float heightMin, float heightMax)
+{
+    if (m_Windows && m_Windows->ToolTipExists())
+        m_Windows->ToolTipShow_Data(points, x, y, subPoint, heightMin, heightMax);
+}
+
+bool clsApplication::PrinterDoPrint(QString& printerName)
+{
+    return m_Windows ? m_Windows->PrinterDoPrint(printerName) : false;
+}
+
 QString clsApplication::InstallDataFolder()
 {
     return QStringLiteral(SORVALA_INSTALL_PREFIX "/share/sorvala/");

@@ -75,6 +75,10 @@ public:
     void ToolTipMove(qint32& x, qint32& y);
     void ToolTipShow(const QString& text, qint32& x, qint32& y);
     void ToolTipHide();
+    void ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y, qint32 subPoint,
+                          float heightMin, float heightMax);
+    // The printer chooser of the windows; false (cancelled) without windows.
+    bool PrinterDoPrint(QString& printerName);
 
     // The user manual and the support-documents package, looked for under the
     // installation prefix only; "" when absent.

@@ -18,8 +18,9 @@ public:
     virtual qint32 ObjectType() const = 0;
     // The graph the object holds; null when it holds none.
     virtual std::shared_ptr<clsGraph> Graph() const = 0;
-    // Asks for a printer and prints the object.
-    virtual void PrintOut() = 0;
+    // Asks for a printer and prints the object; false when the user cancelled
+    // or nothing was printed.
+    virtual bool PrintOut() = 0;
 };
 
 } // namespace sorvala

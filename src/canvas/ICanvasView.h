@@ -69,6 +69,16 @@ public:
         Q_UNUSED(menu) Q_UNUSED(globalPos) Q_UNUSED(choice)
         return false;
     }
+
+    // --- information label and edit-box measuring
+    // The information label's caption and whether it shows.
+    virtual void ShowInfoLabel(const QString& caption, bool shown)
+    {
+        Q_UNUSED(caption) Q_UNUSED(shown)
+    }
+    // The size in logical pixels that text takes in the edit box's font at the
+    // given point size (lines split at line feeds).
+    virtual QSizeF MeasureEditText(const QString& text, float points) const;
 };
 
 } // namespace sorvala

@@ -114,8 +114,8 @@ public:
     }
     // The object's rectangle in page millimetres; null for kinds without one.
     virtual std::shared_ptr<clsAreaSg> AreaPage() const { return nullptr; }
-    // The series a series point belongs to; null for everything else.
-    virtual std::shared_ptr<clsSeries> OwnerSeries() const { return nullptr; }
+    // The series a series point belongs to (not owned); null for everything else.
+    virtual clsSeries* OwnerSeries() const { return nullptr; }
     // Feedback of the object another object stands for (a label's series).
     virtual void Draw_Linked(ctrlGCanvas& canvas) { Q_UNUSED(canvas) }
     // In-place editing of the object's text in the canvas's edit box.

@@ -516,6 +516,8 @@ bool ctrlGCanvas::EndPrint(qint32 tSendTo)
             m_FeedbackIndex.clear();
             RepaintRegion(QRect());
         }
+        if (tSendTo == kTargetScreen)
+            DrawSelectionFeedback();
         break;
     case kTargetPrinter:
         m_LastPrintEnded = m_PrintJob && m_PrintJob->End();

@@ -4,7 +4,10 @@
 #include "foundation/KeyedCollection.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -19,6 +22,7 @@ namespace sorvala {
 
 class clsAreaSg;
 class clsGraph;
+class clsSeriesPoint;
 class DrawingContext;
 class ICanvasDataGroupObject;
 class ICanvasView;
@@ -27,6 +31,7 @@ class IPrintJob;
 class clsDataSet;
 class clsSeries;
 class clsSeriesPoint;
+struct PageHitRecord;
 
 // One feedback shape over the page, in millimetres of the drawing picture. Lines
 // run from (X1, Y1) to (X2, Y2); areas and handles span that rectangle.
@@ -197,7 +202,9 @@ public:
     bool MouseDisabled() const { return m_MouseDisabled; }
     void MouseDisabled(bool value) { m_MouseDisabled = value; }
     bool HideLblInfo() const { return m_HideLblInfo; }
-    void HideLblInfo(bool value) { m_HideLblInfo = value; }
+    // True hides the information label at once; false shows nothing until the
+    // next information text.
+    void HideLblInfo(bool value);
     qint32 LastMouseDownObjectType() const { return m_LastMouseDownObjectType; }
     void LastMouseDownObjectType(qint32 value) { m_LastMouseDownObjectType = value; }
     float LastMouseXPage() const { return m_LastMouseXPage; }
@@ -265,6 +272,85 @@ public:
     // point), each added once.
     static void GatherSeriesDataSets(const clsSeries& series, KeyedCollection<clsDataSet>& collection);
     static void GatherPointDataSets(const clsSeriesPoint& point, KeyedCollection<clsDataSet>& collection);
+
+    // --- mouse, selection, dragging, item editors, editing, wheel, keys, tool tips
+    // Handlers of the drawing picture. Button 1 left, 2 right, 4 middle; Shift
+    // bits 1 Shift, 2 Ctrl, 4 Alt; X and Y are picture millimetres.
+    void picDraw_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void picDraw_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void picDraw_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void picDraw_DblClick();
+    // The hit of the last press and of the item under the mouse.
+    qint32 MouseDownIndex1() const { return m_MouseDownIndex1; }
+    qint32 MouseDownIndex2() const { return m_MouseDownIndex2; }
+    qint32 MouseDownIndex3() const { return m_MouseDownIndex3; }
+    qint32 HoverObjectType() const { return m_HoverObjectType; }
+    qint32 HoverIndex1() const { return m_HoverIndex1; }
+    qint32 HoverIndex2() const { return m_HoverIndex2; }
+    qint32 HoverIndex3() const { return m_HoverIndex3; }
+    // Clears the feedback and draws every selected object's selection marks.
+    void DrawSelectionFeedback();
+    // The object's own answer; objects that cannot tell count as visible.
+    static bool IsObjectVisible(IPageObject* object);
+    // The object a hit designates through the linked graph; null for a hit that
+    // designates none or whose numbers no longer name an object.
+    std::shared_ptr<IPageObject> GetHitObject(qint32 ObjectType, qint32 Index1, qint32 Index2, qint32 Index3) const;
+    // 0 the default arrow, 1 to 10 the canvas's own pointers.
+    void SetCursorKind(qint32 kind);
+    // The pointer shown while hovering over a handle (first) or an item kind.
+    static qint32 CursorKindForHover(qint32 handle, qint32 objectType);
+    // A drag's start, moves and end, passed to the draggable selected objects
+    // at the last mouse position; the end redraws the page once.
+    void DragSelectionStart();
+    void DragSelectionMid();
+    void DragSelectionStop();
+    // Opens the editor of the designated item (in place: a label's edit box)
+    // and redraws once when it applied changes.
+    void OpenItemEditor(qint32 ObjectType, qint32 Index1, qint32 Index2, qint32 Index3, bool inPlace);
+    // The Graph Properties dialog; redraws once when it applied changes.
+    void EditGraphProperties();
+    // The Delete key (46) and others pressed on the control.
+    void HandleKeyDown(qint32 keyCode, qint32 shift);
+    // The size of text in picture millimetres at the edit box's font size, plus
+    // twice the pads given in logical pixels.
+    void GetTextDimensions(const QString& tText, float& rWidth, float& rHeight, qint32 tPadXPx,
+                           qint32 tPadYPx) const;
+    // The edit box's text changed, a key was typed (27 Esc cancels), the box
+    // lost the focus, the mouse moved over it.
+    void txtEdit_Change();
+    void txtEdit_KeyPress(qint32& keyAscii);
+    void txtEdit_LostFocus();
+    void txtEdit_MouseMove();
+    // A message of the drawing picture's window: 512 a move (the first one
+    // after an entry enters), 522 the wheel, 675 the pointer left.
+    void PictureMessage(qint32 message, qint32 wheelDelta = 0, qint32 buttonsCode = 0);
+    // The pointer entered or left the picture.
+    void HandleMouseEnter();
+    void HandleMouseLeave();
+    void TrackMouseLeave();
+    // Wheel turns in eighths of a degree; each whole 120 is one notch, the rest
+    // waits for the next turn. buttonsCode as GetMouseButtonsCode gives it.
+    void HandleMouseWheel(qint32 angleDelta, qint32 buttonsCode);
+    qint32 WheelRemainder() const { return m_WheelRemainder; }
+    // The tool tip of the item under the pointer: -1 a plain move, 77 (M) or
+    // 68 (D) a key.
+    void DisplayItemToolTipText(qint32 tKeyCode);
+    void HandleUserKeyPress(qint32 tKeyCode);
+    void HideToolTip();
+    // X, Y in picture millimetres, or screen pixels with tScreenPosition.
+    void ShowToolTipText(const QString& text, float X, float Y, bool tScreenPosition);
+    void ShowDataToolTip(const QList<std::shared_ptr<clsSeriesPoint>>& points, float X, float Y, qint32 subPoint,
+                         float heightMin, float heightMax);
+    void ShowInfoLabel(const QString& text);
+    // The tool-tip texts: of point (Index1, Index2) of series Index1 (sub-point
+    // Index3, -1 none), which also gives where the tool tip goes; of the entry
+    // of the legend; of series-point mode with point B under the pointer.
+    QString SeriesPointToolTipText(qint32 Index1, qint32 Index2, qint32 Index3, QPointF& position,
+                                   bool& screenPosition) const;
+    QString LegendToolTipText(qint32 Index1) const;
+    QString SeriesPointModeToolTipText(qint32 hoverType, qint32 Index1, qint32 Index2, qint32 Index3) const;
+    QString InfoLabelCaption() const { return m_InfoCaption; }
+    bool InfoLabelShown() const { return m_InfoShown; }
 
 signals:
     void PictureResized();
@@ -370,7 +456,26 @@ private:
     void SetupShearOptions(const clsSeries& series, const clsSeriesPoint& point);
     void SetupPreShearSources(const clsSeries& series);
     void RunSeriesMenuCommand(const CanvasMenuChoice& choice);
+    void AddNewLabel();
+    void AddNewLine();
+    void AddNewPageObject(const std::shared_ptr<IPageObject>& object, qint32 type);
     std::unique_ptr<clsCanvasMenu> m_ObjectMenu = MakeObjectMenu();
+
+    // mouse handling, editing and tool tips
+    void StoreMouseEvent(qint16 Button, qint16 Shift, float X, float Y, bool storePress);
+    bool FindHit(PageHitRecord& hit);
+    void PressOnPage(qint16 Button, qint16 Shift);
+    std::vector<std::shared_ptr<IPageObject>> DraggableSelection() const;
+    void SizeEditBox(float& width, float& height);
+    void EndEdit(bool cancel);
+    void StartLabelEdit(const std::shared_ptr<IPageObject>& label);
+    std::shared_ptr<clsSeriesPoint> SeriesPointAt(qint32 seriesIndex, qint32 pointIndex) const;
+    QPoint PictureMMToGlobal(float X, float Y) const;
+    void RedrawShownObject();
+    bool m_InMouseMove = false;
+    qint32 m_WheelRemainder = 0;
+    QString m_InfoCaption;
+    bool m_InfoShown = false;
 };
 
 // The resize handle of the page object under (x, y) in the canvas's picture

@@ -18,6 +18,8 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
+#include "graph/clsGraphLine.h"
+#include "canvas/clsGDIPen.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "platform/modDialogServices.h"
@@ -80,6 +82,15 @@ std::shared_ptr<clsSeriesPoint> PointAt(const clsSeries& series, qint32 n)
     if (n < 0 || n >= series.PointCount())
         return nullptr;
     return series.Point(n);
+}
+
+// The pre-shear sources of a series: its shear-test points.
+qint32 ShearTestPointCount(const clsSeries& series)
+{
+    qint32 count = 0;
+    for (const auto& point : series.PointCollection())
+        count += point && point->SeriesPointType() == clsSeriesPoint::TypeShearTest ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -459,6 +470,21 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
     case mnuOManageData:
         graph.ManageData();
         break;
+    case mnuOProperties:
+        OpenItemEditor(m_LastMouseDownObjectType, m_MouseDownIndex1, m_MouseDownIndex2, m_MouseDownIndex3, false);
+        break;
+    case mnuOGraphProperties:
+        EditGraphProperties();
+        break;
+    case mnuORemove:
+        HandleKeyDown(46, 0);
+        break;
+    case mnuOAddLabel:
+        AddNewLabel();
+        break;
+    case mnuOAddLine:
+        AddNewLine();
+        break;
     case mnuOGraphShowTitle:
         graph.TitleVisible(!graph.TitleVisible());
         ApplyChanges();
@@ -638,7 +664,7 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
         }
         break;
     case mnuShearOptions_DataFromSingle:
-        if (series) {
+        if (series && choice.Element < ShearTestPointCount(*series)) {
             series->SC_PreShearFromAverage(false);
             series->SC_PreShearSinglePointIndex(choice.Element);
             if (graph.DataGroup())
@@ -648,6 +674,46 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
     default:
         break;
     }
+}
+
+void ctrlGCanvas::AddNewLabel()
+{
+    auto label = std::make_shared<clsGraphLabel>();
+    label->AreaPage()->Left(m_LastMouseXPage);
+    label->AreaPage()->Top(m_LastMouseYPage);
+    label->FitToText(true);
+    label->Text()->TextValue(GetLangString(2763, QStringLiteral("New Label")));
+    AddNewPageObject(label, PageObjectType::Label);
+    label->LineAllowed(true);
+    // The user types the label's text in place at once.
+    OpenItemEditor(PageObjectType::Label, m_MouseDownIndex1, m_MouseDownIndex2, m_MouseDownIndex3, true);
+}
+
+void ctrlGCanvas::AddNewLine()
+{
+    auto line = std::make_shared<clsGraphLine>();
+    line->XPageStart(m_LastMouseXPage);
+    line->YPageStart(m_LastMouseYPage);
+    // 5 mm up and to the left of the start.
+    line->XPageEnd(m_LastMouseXPage - 5.0f);
+    line->YPageEnd(m_LastMouseYPage - 5.0f);
+    if (line->LinePen())
+        line->LinePen()->AllowArrows(true);
+    AddNewPageObject(line, PageObjectType::Line);
+    // A cancelled dialog leaves the line on the page.
+    OpenItemEditor(PageObjectType::Line, m_MouseDownIndex1, m_MouseDownIndex2, m_MouseDownIndex3, true);
+}
+
+void ctrlGCanvas::AddNewPageObject(const std::shared_ptr<IPageObject>& object, qint32 type)
+{
+    qint32 index = -1;
+    m_Graph->VectorAdd(object, index);
+    m_MouseDownIndex1 = index;
+    m_MouseDownIndex2 = 0;
+    m_MouseDownIndex3 = 0;
+    m_LastMouseDownObjectType = type;
+    m_Graph->SelectedObjects_Clear(object);
+    ApplyChanges();
 }
 
 void ctrlGCanvas::AlignSelectedObjects(qint32 mode)

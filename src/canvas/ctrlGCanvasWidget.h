@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
+class QPlainTextEdit;
 class QScrollBar;
 
 namespace sorvala {
@@ -29,7 +29,7 @@ public:
     QWidget* picMsg() const;
     QLabel* lblMsg() const { return m_MessageLabel; }
     QLabel* lblInfo() const { return m_InfoLabel; }
-    QLineEdit* txtEdit() const { return m_EditBox; }
+    QPlainTextEdit* txtEdit() const { return m_EditBox; }
 
     // ICanvasView
     QSizeF ControlSize() const override;
@@ -47,6 +47,11 @@ public:
     // The object menu, built from the table and the core's states.
     bool PopupObjectMenu(const clsCanvasMenu& menu, const QPoint& globalPos, CanvasMenuChoice& choice) override;
 
+    void ShowInfoLabel(const QString& caption, bool shown) override;
+    QSizeF MeasureEditText(const QString& text, float points) const override;
+    // The pointer image of a cursor kind (1 to 10); null for the default arrow.
+    static QImage CursorImage(qint32 kind);
+
     // ICanvasEditBox (millimetres of the picture)
     void Place(float left, float top, float width, float height) override;
     float Left() const override;
@@ -63,6 +68,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     double PixelsPerMM() const;
@@ -73,7 +79,7 @@ private:
     QLabel* m_MessageLabel = nullptr;
     QScrollBar* m_ScrollBar = nullptr;
     QLabel* m_InfoLabel = nullptr;
-    QLineEdit* m_EditBox = nullptr;
+    QPlainTextEdit* m_EditBox = nullptr;
 };
 
 } // namespace sorvala

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace sorvala {
 
@@ -37,6 +38,7 @@ void clsSeriesAnalysis_Fit::SetCoeffs_2(float c0, float c1)
     m_Order = 2;
     m_Coeffs[0] = c0;
     m_Coeffs[1] = c1;
+    m_HasCurve = true;
 }
 
 bool clsSeriesAnalysis_Fit::CalculateTrendLine(const QList<QPointF>& points, qint32 count, qint32 order)
@@ -49,6 +51,7 @@ bool clsSeriesAnalysis_Fit::CalculateTrendLine(const QList<QPointF>& points, qin
     else
         ok = FitPolynomialLeastSquares(points, count);
     m_Calculated = true;
+    m_HasCurve = ok;
     return ok;
 }
 
@@ -106,23 +109,50 @@ bool clsSeriesAnalysis_Fit::FitPolynomialLeastSquares(const QList<QPointF>& poin
     const qint32 n = m_Order;
     if (n > MaxOrder || count > points.size())
         return false;
+    if (n < 1 || count < 1)
+        return false;
     try {
-        // The normal equations (XᵀX) C = XᵀY, solved as C = (XᵀX)⁻¹ Xᵀ Y.
-        MatrixRec x = CreateMatrix(count, n);
-        MatrixRec y = CreateMatrix(count, 1);
+        // The normal equations (XᵀX) C = XᵀY, solved as C = ((XᵀX)⁻¹ Xᵀ) Y.
+        // The products are summed in the order a full matrix product takes
+        // them, one data row at a time, so no count × order matrix is made.
+        // Row i of X: the powers x_i^0 .. x_i^(n-1), worked out once.
+        std::vector<double> powers(static_cast<size_t>(count) * static_cast<size_t>(n));
         for (qint32 i = 0; i < count; ++i) {
             const double xi = static_cast<float>(points[i].x());
+            double* row = &powers[static_cast<size_t>(i) * static_cast<size_t>(n)];
+            // x^1 and x^2 of a Single are exact in a Double, as pow gives them.
             for (qint32 k = 0; k < n; ++k)
-                x(i + 1, k + 1) = k == 0 ? 1.0 : std::pow(xi, k);
-            y(i + 1, 1) = static_cast<float>(points[i].y());
+                row[k] = k == 0 ? 1.0 : k == 1 ? xi : k == 2 ? xi * xi : std::pow(xi, k);
         }
-        const MatrixRec xt = TransposeMatrix(x);
-        const MatrixRec a = MultiplyMatrix(xt, x);
+        MatrixRec a = CreateMatrix(n, n);
+        std::array<double, MaxOrder * MaxOrder> sums{};
+        for (qint32 i = 0; i < count; ++i) {
+            const double* row = &powers[static_cast<size_t>(i) * static_cast<size_t>(n)];
+            for (qint32 r = 0; r < n; ++r)
+                for (qint32 c = 0; c < n; ++c)
+                    sums[static_cast<size_t>(r * n + c)] += row[c] * row[r];
+        }
+        for (qint32 r = 0; r < n; ++r)
+            for (qint32 c = 0; c < n; ++c)
+                a(r + 1, c + 1) = sums[static_cast<size_t>(r * n + c)];
         const MatrixRec ai = InvertMatrix(a);
-        const MatrixRec b = MultiplyMatrix(ai, xt);
-        const MatrixRec c = MultiplyMatrix(b, y);
+        std::array<double, MaxOrder * MaxOrder> inverse{};
+        for (qint32 r = 0; r < n; ++r)
+            for (qint32 k = 0; k < n; ++k)
+                inverse[static_cast<size_t>(r * n + k)] = ai(r + 1, k + 1);
+        std::array<double, MaxOrder> coeffs{};
+        for (qint32 i = 0; i < count; ++i) {
+            const double* row = &powers[static_cast<size_t>(i) * static_cast<size_t>(n)];
+            const double yi = static_cast<float>(points[i].y());
+            for (qint32 r = 0; r < n; ++r) {
+                double b = 0.0;
+                for (qint32 k = 0; k < n; ++k)
+                    b += row[k] * inverse[static_cast<size_t>(r * n + k)];
+                coeffs[r] += yi * b;
+            }
+        }
         for (qint32 k = 0; k < n; ++k) {
-            if (!ToSingle(c(k + 1, 1), m_Coeffs[k]))
+            if (!ToSingle(coeffs[k], m_Coeffs[k]))
                 return false;
         }
         return true;

@@ -19,6 +19,9 @@ public:
     // the result of the calculation whether a fit exists.
     bool Calculated() const { return m_Calculated; }
     qint32 Order() const { return m_Order; }
+    // True while the coefficients describe a curve: after a fit that
+    // succeeded or SetCoeffs_2; a failed fit leaves only zeros.
+    bool HasCurve() const { return m_HasCurve; }
     // Coefficient of x^index; the index is rounded to the nearest whole number
     // (halves to even). An index outside 0..5 is a programming error and throws
     // std::out_of_range.
@@ -56,6 +59,7 @@ private:
     qint32 m_Order = 0;
     std::array<float, MaxOrder> m_Coeffs{};
     bool m_ForceThroughOrigin = false;
+    bool m_HasCurve = false;
 };
 
 template <typename Series>

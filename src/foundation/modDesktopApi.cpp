@@ -28,6 +28,18 @@ qint32 GetMouseButtonsCode()
     return code;
 }
 
+qint32 GetMouseButtonsCode(Qt::MouseButtons buttons)
+{
+    qint32 code = 0;
+    if (buttons & Qt::LeftButton)
+        code = 1;
+    if (buttons & Qt::RightButton)
+        code = code * 10 + 2;
+    if (buttons & Qt::MiddleButton)
+        code = code * 10 + 4;
+    return code;
+}
+
 void GetCursorPosition(qint32& x, qint32& y)
 {
     const QPoint pos = QCursor::pos();

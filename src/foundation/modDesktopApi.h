@@ -15,6 +15,8 @@ bool IsKeyDown(qint32 virtualKey);
 // The pressed mouse buttons as decimal digits in the order 1 (left), 2 (right),
 // 4 (middle): 0, 1, 2, 4, 12, 14, 24 or 124.
 qint32 GetMouseButtonsCode();
+// The same code for the buttons an event reports as held.
+qint32 GetMouseButtonsCode(Qt::MouseButtons buttons);
 // The cursor position in screen pixels.
 void GetCursorPosition(qint32& x, qint32& y);
 

@@ -1,13 +1,23 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace sorvala {
 
 class IGraphDataGroup;
+class IPageObject;
+class clsDataFileList;
 class clsDataPoint;
 class clsGraph;
+class clsGraphLabel;
+class clsGraphLegend;
+class clsGraphLine;
+class clsSeries;
+class clsSeriesList;
+class clsSeriesPoint;
 class clsStringList;
 
 // The modal dialogs a graph opens about itself. The gui library implements them
@@ -26,6 +36,64 @@ public:
     virtual bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) = 0;
     // Lets the user reorder the series names in place; true when the order changed.
     virtual bool ChangeSeriesOrder(clsStringList& order) = 0;
+
+    // --- item editors of the page canvas, each true when changes were applied;
+    // an editor that is not provided applies nothing.
+    // Graph Properties.
+    virtual bool EditGraph(clsGraph& graph)
+    {
+        Q_UNUSED(graph)
+        return false;
+    }
+    // Chart Title Options.
+    virtual bool EditChartTitle(clsGraph& graph)
+    {
+        Q_UNUSED(graph)
+        return false;
+    }
+    // The X and the Y axes' properties.
+    virtual bool EditXAxis(clsGraph& graph)
+    {
+        Q_UNUSED(graph)
+        return false;
+    }
+    virtual bool EditYAxis(clsGraph& graph)
+    {
+        Q_UNUSED(graph)
+        return false;
+    }
+    // The legend's properties.
+    virtual bool EditLegend(clsGraphLegend& legend)
+    {
+        Q_UNUSED(legend)
+        return false;
+    }
+    // Label Options of one label (a free label, a legend label or a point label).
+    virtual bool EditLabel(clsGraphLabel& label)
+    {
+        Q_UNUSED(label)
+        return false;
+    }
+    // Series Options of a series of the list, on one of its points or none.
+    virtual bool EditSeries(clsGraph& graph, clsSeriesList& seriesList, clsSeries& series, clsSeriesPoint* point)
+    {
+        Q_UNUSED(graph) Q_UNUSED(seriesList) Q_UNUSED(series) Q_UNUSED(point)
+        return false;
+    }
+    // Table Options of a table on the graph's page, over the group's data files
+    // (null when the graph has no group).
+    virtual bool EditTable(clsGraph& graph, std::shared_ptr<clsDataFileList> dataFiles, IPageObject& table,
+                           bool existing)
+    {
+        Q_UNUSED(graph) Q_UNUSED(dataFiles) Q_UNUSED(table) Q_UNUSED(existing)
+        return false;
+    }
+    // Line Properties of one line.
+    virtual bool EditLine(clsGraphLine& line)
+    {
+        Q_UNUSED(line)
+        return false;
+    }
 };
 
 // The registered dialogs (null when none is).

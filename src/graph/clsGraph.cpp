@@ -170,6 +170,7 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
         raise(0);
         RecalculateSeriesAndTitles();
+        UpdateVectorTables();
         changed = true;
     }
     // The parameter points follow the files whatever the series did; the

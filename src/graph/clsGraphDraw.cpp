@@ -1,9 +1,22 @@
 // The drawing pass of a graph and its page-object list.
 #include "graph/clsGraph.h"
 
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
+#include "app/modGlobals.h"
+#include "canvas/DrawingContext.h"
 #include "canvas/IPageObject.h"
+#include "canvas/clsAreaSg.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "graph/IGraphDataGroup.h"
 #include "graph/IGraphTable.h"
+#include "graph/clsGraphLegend.h"
+#include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesList.h"
 
 namespace sorvala {
 
@@ -31,6 +44,159 @@ void clsGraph::VectorTables_RequireGraphUpdate(bool value)
     for (const auto& object : m_PageObjects)
         if (auto* table = dynamic_cast<IGraphTable*>(object.get()))
             table->RequireGraphUpdate(value);
+}
+
+// ---- drawing pass
+
+namespace {
+constexpr float kUnplacedSizeMM = 50.0f;
+constexpr qint32 kShearCell = 33;
+// Flags after which the tables on the graph are rebuilt.
+constexpr qint32 kTableFlags[] = {0, 3, 10, 12, 13, 15};
+
+// Clears the pass flag however the pass ends.
+class DrawingGuard {
+public:
+    explicit DrawingGuard(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~DrawingGuard() { m_Flag = false; }
+    DrawingGuard(const DrawingGuard&) = delete;
+    DrawingGuard& operator=(const DrawingGuard&) = delete;
+
+private:
+    bool& m_Flag;
+};
+} // namespace
+
+bool clsGraph::SetGraphLocation(float left, float top, float width, float height)
+{
+    clsAreaSg& area = *GraphLocation();
+    area.Left(left);
+    area.Top(top);
+    area.Width(width);
+    area.Height(height);
+    return true;
+}
+
+void clsGraph::SetScales(std::shared_ptr<clsGraphRange> x1, std::shared_ptr<clsGraphRange> y1,
+                         std::shared_ptr<clsGraphRange> y2)
+{
+    m_X1Range = std::move(x1);
+    m_Y1Range = std::move(y1);
+    m_Y2Range = std::move(y2);
+}
+
+void clsGraph::CollectSeriesXLabels()
+{
+    bool first = true;
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        m_GraphSetup->AddSeriesXLabels(*series, first);
+        first = false;
+    }
+}
+
+void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool forceHandleNewPoints)
+{
+    if (m_DrawingGraph || !m_GraphSetup || !m_SeriesList)
+        return;
+    const DrawingGuard guard(m_DrawingGraph);
+    // Shown as plain text: the name may come from a data file.
+    SetStatusPanelText(QStringLiteral("Drawing Graph: ") + m_GraphName);
+    App().PlotCount(App().PlotCount() + 1);
+
+    if (forceHandleNewPoints || m_NewPointsPending) {
+        HandleNewPoints();
+        NewPointsHandled();
+    }
+    ApplySetupChanges();
+    m_GraphSetup->SetLayout(m_GraphDrawType, X2By());
+    m_ScaleFactor = scaleFactor;
+    SetDataRanges();
+    m_GraphSetup->SetScales(X1Range(), Y1Range(), Y2Range());
+    if (m_GraphDrawType == 2) {
+        // The series list owns its bar groups and outlives the setup's use of them.
+        clsSeriesGroupList* groups = &m_SeriesList->SeriesGroupList();
+        m_GraphSetup->SetBarValues(std::shared_ptr<clsSeriesGroupList>(std::shared_ptr<void>(), groups));
+    }
+    const bool equalAspect = m_SeriesList->count() > 0 && m_SeriesList->AnalysisTypeID() == kShearCell
+                             && App().Opts().SC_MaintainAspect_MohrsCircles() && m_SeriesList->SCShowMohr2();
+    // Category labels belong to a line graph's second X strip only; a bar
+    // graph has no such strip to draw them in.
+    const bool categoryLabels = ShowX2Ticks() && m_GraphDrawType == 1;
+    if (categoryLabels)
+        CollectSeriesXLabels();
+
+    clsAreaSg& location = *GraphLocation();
+    if (location.Width() == 0.0f)
+        location.Width(kUnplacedSizeMM);
+    if (location.Height() == 0.0f)
+        location.Height(kUnplacedSizeMM);
+    m_GraphSetup->DrawGraph(dc, location.Left(), location.Top(), location.Width(), location.Height(), equalAspect);
+
+    const qint32 seriesCount = m_SeriesList->count();
+    for (const auto& series : m_SeriesList->SeriesCollection())
+        m_GraphSetup->DrawSeries(dc, scaleFactor, *series, seriesCount);
+    if (categoryLabels) {
+        CollectSeriesXLabels();
+        m_GraphSetup->DrawAllXLabels(dc);
+    }
+    UpdateVectorTables();
+    if (m_GraphLegends && m_GraphLegends->Visible() && m_GCanvas)
+        m_GraphLegends->DrawLegend(dc, scaleFactor, *m_GCanvas, *m_SeriesList);
+    m_GraphSetup->DrawVectors(dc, scaleFactor, m_PageObjects, m_GCanvas);
+
+    QString done = GetLangString(2224, QStringLiteral("Graph Drawn")) + QStringLiteral(": ") + m_GraphName;
+    if (NoDataToPlot())
+        done += QStringLiteral("   (") + GetLangString(2225, QStringLiteral("No data to plot")) + QStringLiteral(")");
+    SetStatusPanelText(done);
+    for (qint32 i = 0; i < kSetupChangedCount; ++i)
+        SetupChanged(i, false);
+}
+
+void clsGraph::ApplySetupChanges()
+{
+    if (!SetupChanged_Any())
+        return;
+    if (SetupChanged(16) || SetupChanged(19))
+        RecalculateSeriesAndTitles();
+    const bool rename = SetupChanged(10) || (m_SeriesNameFromDefault ? SetupChanged(3) : SetupChanged(11));
+    QString colourStr;
+    qint32 colourId = 0;
+    SeriesColourBy_Final(colourStr, colourId);
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        const bool isNew = series->SeriesIsNew();
+        if (rename || isNew) {
+            series->SeriesNameDefault(m_SeriesNameFromDefault ? series->SeriesID(SeriesBy(), SeriesByStr())
+                                                              : series->SeriesIDMultiple(*SeriesNameFromStrList()));
+        }
+        if (isNew) {
+            series->SeriesColourIndex(App().Opts().GetSeriesColourIndex(colourId, series->SeriesID(colourId, colourStr)));
+            series->ResetStyles_Colours(false);
+        }
+        series->ErrorBarsXVisible(m_SeriesShowXErrorBars);
+        series->ErrorBarsYVisible(m_SeriesShowYErrorBars);
+        series->SeriesIsNew(false);
+    }
+    m_SeriesList->BarGroupList().CheckAllGroupBrushes();
+}
+
+void clsGraph::UpdateVectorTables()
+{
+    bool required = false;
+    for (qint32 flag : kTableFlags)
+        required = required || SetupChanged(flag);
+    if (!required)
+        return;
+    const std::shared_ptr<clsDataFileList> files = m_DataGroup ? m_DataGroup->DataFileList() : nullptr;
+    for (const auto& object : m_PageObjects) {
+        auto* table = dynamic_cast<IGraphTable*>(object.get());
+        if (table && table->ObjectType() == PageObjectType::Table)
+            table->CreateTableContent(*this, files);
+    }
+}
+
+bool clsGraph::NoDataToPlot()
+{
+    return Y1Range()->HasNoData() && Y2Range()->HasNoData();
 }
 
 } // namespace sorvala

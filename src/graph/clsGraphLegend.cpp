@@ -258,6 +258,8 @@ void clsGraphLegend::SetupIndividualLabels(const DrawingContext& dc, const clsSe
             label->Text()->DisableFontColour(true);
         }
         m_LegendLabels[i] = label;
+        // The entry stands for its series: selecting it marks the series.
+        label->LinkObject(series);
         label->Text()->TextAuto(true);
         label->Text()->TextAutoValue(series->SeriesName());
         label->LineAllowed(true);

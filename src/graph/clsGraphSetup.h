@@ -22,6 +22,7 @@ class clsGDIBrush;
 class clsGDIPen;
 class clsGraphXLabels;
 class clsSeries;
+class clsSeriesPoint;
 class clsSeriesGroupList;
 
 // The tick values of one axis: the first tick is the largest multiple of the
@@ -107,6 +108,22 @@ public:
     // fitted to the page of the canvas, so without a canvas none is drawn.
     void DrawVectors(const DrawingContext& dc, float scaleFactor, const std::vector<std::shared_ptr<IPageObject>>& tObjList,
                      ctrlGCanvas* tCanvas);
+    // Sends one series to the line (draw type 1) or bar (2) drawing; any other
+    // layout draws nothing. seriesCount is handed on unused.
+    void DrawSeries(const DrawingContext& dc, float scaleFactor, clsSeries& series, qint32 seriesCount);
+    // One series of a line graph: reference fan of a manual graph, polylines,
+    // single values, markers with error bars, shear-cell and trend overlays and
+    // point labels. False (nothing drawn, clip untouched) for a series without
+    // points. Leaves the clip on AreaPage.
+    bool DrawSeries_Line(const DrawingContext& dc, float scaleFactor, clsSeries& series, qint32 seriesCount);
+    // One series of a bar graph: a bar per visible point in its group's slot,
+    // error bars, then the zero and axis lines again over the bars. False
+    // (nothing drawn) without bar groups or points. Leaves the clip on AreaPage.
+    bool DrawSeries_Bar(const DrawingContext& dc, float scaleFactor, clsSeries& series, qint32 seriesCount);
+    // Switches the line drawing's fast path (culling and reduction of dense
+    // runs) on or off; on by default.
+    void FastPath(bool value) { m_FastPath = value; }
+    bool FastPath() const { return m_FastPath; }
 
     // Graph value -> page millimetres. An axis whose span is 0 (or that has no
     // range) maps every value to its low edge (left for X, bottom for Y) and every
@@ -208,6 +225,13 @@ private:
     static void InitTickLayout(TickStripLayout& strip);
     // The plot area as it stands (all zero before the first layout).
     const clsAreaSg& plotArea() const;
+    // The left and right page x of a bar; advances its group's plot count.
+    void CalculateBarPosition(clsSeriesPoint& point, float& x1, float& x2);
+    // The canvas point labels are fitted to: the owner group's when the graph
+    // has an owner object, else the graph's own; null when there is none.
+    ctrlGCanvas* PointLabelCanvas() const;
+    void DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series);
+    bool m_FastPath = true;
 
     clsGraph* m_Graph = nullptr;
     std::shared_ptr<clsGraphRange> m_XRange;

@@ -33,6 +33,8 @@ frmMain::frmMain(QWidget* parent)
     bar->setObjectName(QStringLiteral("barInfo"));
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("barInfoPanel1"));
+    // Texts shown here may carry names read from data files: never markup.
+    panel->setTextFormat(Qt::PlainText);
     bar->addWidget(panel, 1);
     m_FileOverview->setObjectName(QStringLiteral("grdFileOverview"));
     setCentralWidget(m_FileOverview);

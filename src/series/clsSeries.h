@@ -1,4 +1,5 @@
 #pragma once
+#include "canvas/IPageObject.h"
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
@@ -9,16 +10,19 @@
 
 namespace sorvala {
 
+class DrawingContext;
 class clsDataFile;
 class clsDataPoint;
 class clsGDIBrush;
 class clsGDIPen;
 class clsGraph;
+class clsGraphSetup;
 class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
 class clsSeriesPoint;
 class clsSeriesPointList;
+class ctrlGCanvas;
 class clsStringList;
 
 // One plotted series of a graph: its points in order, its styles, its fits and
@@ -29,7 +33,7 @@ class clsStringList;
 // graph nor its legend label. Its pens point back at it (LinkedSeries); the
 // destructor clears those links and the points' OwnerSeries, so nothing is
 // left pointing at a dead series.
-class clsSeries : public RegisteredObject<clsSeries>, public LiveCounted<clsSeries>
+class clsSeries : public RegisteredObject<clsSeries>, public LiveCounted<clsSeries>, public IPageObject
 {
 public:
     static constexpr const char* ClassName = "clsSeries";
@@ -73,13 +77,13 @@ public:
     const QString& UID() const { return m_UID; }
     // The number in UID: equations keep their per-series values under it.
     qint32 UIDNumber() const { return ObjectId(); }
-    static constexpr qint32 ObjectType() { return 2048; }
+    qint32 ObjectType() const override { return PageObjectType::Series; }
     clsGraph* OwnerGraph() const { return m_OwnerGraph; }
     void OwnerGraph(clsGraph* value) { m_OwnerGraph = value; }
     qint32 SeriesIndex() const { return m_SeriesIndex; }
     void SeriesIndex(qint32 value) { m_SeriesIndex = value; }
-    bool Selected() const { return m_Selected; }
-    void Selected(bool value) { m_Selected = value; }
+    bool Selected() const override { return m_Selected; }
+    void Selected(bool value) override { m_Selected = value; }
     // Stored as given; an empty text is stored as "(Blank)"; read trimmed.
     QString SeriesIDStr() const { return m_SeriesIDStr.trimmed(); }
     // What an empty id is stored as: "(Blank)" in the current language.
@@ -353,6 +357,54 @@ public:
     // a series without points. Values that are not finite are left out.
     bool MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
+    // The curves beside the points, drawn in a drawing pass in page
+    // millimetres through the graph's setup on the series' axis
+    // (clsSeriesDraw.cpp). The shown and found Mohr circles as upper
+    // semicircles; the yield locus and the friction-angle lines (shear cell)
+    // or the chosen wall yield locus (wall friction); one fitted curve across
+    // SeriesRangeX widened to include 0 (null fit: the series' Trendline; a
+    // fit without a curve draws nothing). tScale goes to the pen unchanged.
+    void SCDrawMohrData(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup) const;
+    void LineDrawMohrData(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup);
+    void DrawTrendLine(const DrawingContext& dc, float tScale, clsGDIPen& pen, const clsGraphSetup& setup,
+                       const clsSeriesAnalysis_Fit* tFit, float tWidth);
+    // Hit tests at a page position (clsSeriesHit.cpp). A line graph finds a
+    // point or one of its values, else a segment between linked points
+    // (2049, first point's index) nearer than one screen unit, converted
+    // with the canvas given; a bar graph the last bar whose rectangle holds
+    // the position. The label test asks each shown point label at the
+    // canvas's last mouse position (2052).
+    bool FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPage, qint32& rSubID2, qint32& rSubID3,
+                           qint32& tObjectType);
+    bool FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float tYPage, qint32& rSubID2, qint32& rSubID3,
+                                qint32& rGrabHandle, qint32& tObjectType);
+    // Screen distance of the page position from the segment between two
+    // graph positions on the series' axis; -1 without a graph.
+    float SegmentScreenDistance(const ctrlGCanvas& tCanvas, float tXPage, float tYPage, float x1, float y1, float x2,
+                                float y2) const;
+    // Every point's shifted X and Y to the debug log (Dirty points are
+    // recalculated by the reading).
+    void DebugPrintPoints() const;
+
+    // Page object: selected with its points; never dragged, resized or
+    // aligned by the canvas. The selection marks every shown point and,
+    // with an ungrouped visible legend, the series' legend label.
+    bool CanBeSelected() const override { return true; }
+    bool CanBeDragged() const override { return false; }
+    bool CanBeResized() const override { return false; }
+    bool CanBeAligned() const override { return false; }
+    void DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle) override;
+    void DragMid(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    void DragStop(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    void Draw_Dragged(ctrlGCanvas& canvas) override;
+    void Draw_Selected(ctrlGCanvas& canvas) override;
+    void Draw_Linked(ctrlGCanvas& canvas) override;
+    bool MouseScroll(qint32& notches, QString& text) override;
+    float DragStartX() const { return m_DragStartX; }
+    float DragStartY() const { return m_DragStartY; }
+    float DragLastX() const { return m_DragLastX; }
+    float DragLastY() const { return m_DragLastY; }
+    float DragDeltaX() const { return m_DragDeltaX; }
 
 private:
     bool FitTrendLine(qint32 order, float& xMin, float& xMax);
@@ -426,6 +478,11 @@ private:
     float m_TC_Mohr1Radious = 0.0F;
     float m_TC_UYS = 0.0F;
     float m_TC_Seconds = 0.0F;
+    float m_DragStartX = 0.0F;
+    float m_DragStartY = 0.0F;
+    float m_DragLastX = 0.0F;
+    float m_DragLastY = 0.0F;
+    float m_DragDeltaX = 0.0F;
 };
 
 } // namespace sorvala

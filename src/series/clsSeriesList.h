@@ -17,6 +17,7 @@ class clsSeries;
 class clsSeriesGroup;
 class clsSeriesGroupList;
 class clsStringList;
+class ctrlGCanvas;
 
 // The ordered series of one graph. A rebuild empties every series, files each
 // data point into its series (found or made here, so the graph and the list
@@ -86,6 +87,15 @@ public:
     // False (ranges untouched) for an empty list.
     bool MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsGraphRange& y2Range, clsStringList* tX1TitleList,
                   clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList);
+    // Hit tests at the canvas's last mouse page position, from the last
+    // series to the first (the one drawn last wins): rSubID1 is the series'
+    // position, rSubID2 and rSubID3 the point and its value or handle. Nothing
+    // found leaves the outs as they were. rGrabHandle is not used by the
+    // point test; the label test passes it to the label.
+    bool FindSeriesPointAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1, qint32& rSubID2,
+                           qint32& rSubID3, qint32& rGrabHandle);
+    bool FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1, qint32& rSubID2,
+                                qint32& rSubID3, qint32& rGrabHandle);
 
 private:
     void Renumber();

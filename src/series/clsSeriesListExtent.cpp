@@ -1,6 +1,7 @@
 // The data extent of a graph's series.
 #include "series/clsSeriesList.h"
 
+#include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
@@ -54,6 +55,35 @@ bool clsSeriesList::MinMaxXY(clsGraphRange& xRange, clsGraphRange& y1Range, clsG
             AddToRange(y2Range, firstY2, minY, maxY);
     }
     return true;
+}
+
+bool clsSeriesList::FindSeriesPointAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1, qint32& rSubID2,
+                                      qint32& rSubID3, qint32& rGrabHandle)
+{
+    Q_UNUSED(rGrabHandle)
+    const float x = tCanvas.LastMouseXPage();
+    const float y = tCanvas.LastMouseYPage();
+    for (qsizetype i = m_Series.size() - 1; i >= 0; --i) {
+        if (m_Series[i]->FindSeriesPointAt(tCanvas, x, y, rSubID2, rSubID3, rObjType)) {
+            rSubID1 = static_cast<qint32>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clsSeriesList::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, qint32& rObjType, qint32& rSubID1,
+                                           qint32& rSubID2, qint32& rSubID3, qint32& rGrabHandle)
+{
+    const float x = tCanvas.LastMouseXPage();
+    const float y = tCanvas.LastMouseYPage();
+    for (qsizetype i = m_Series.size() - 1; i >= 0; --i) {
+        if (m_Series[i]->FindSeriesPointLabelAt(tCanvas, x, y, rSubID2, rSubID3, rGrabHandle, rObjType)) {
+            rSubID1 = static_cast<qint32>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace sorvala

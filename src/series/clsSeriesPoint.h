@@ -1,4 +1,5 @@
 #pragma once
+#include "canvas/IPageObject.h"
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
@@ -16,6 +17,7 @@ class clsDataPoint;
 class clsGDIBrush;
 class clsGraphLabel;
 class clsSeries;
+class ctrlGCanvas;
 class clsStringList;
 
 // One plotted point of a series: the data points of one group id and one point
@@ -24,7 +26,10 @@ class clsStringList;
 // that runs CalculateSeriesPointValue once. Drawing reads the stored fields.
 //
 // Point types: 0 Normal, 1 Shear Test, 2 Pre-Shear, 3 Wall Friction.
-class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>, public LiveCounted<clsSeriesPoint>
+class clsSeriesPoint : public RegisteredObject<clsSeriesPoint>,
+                       public LiveCounted<clsSeriesPoint>,
+                       public IPageObject,
+                       public std::enable_shared_from_this<clsSeriesPoint>
 {
 public:
     static constexpr const char* ClassName = "clsSeriesPoint";
@@ -45,7 +50,7 @@ public:
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }
     // Back reference; the series clears it when it lets go of the point.
-    clsSeries* OwnerSeries() const { return m_OwnerSeries; }
+    clsSeries* OwnerSeries() const override { return m_OwnerSeries; }
     void OwnerSeries(clsSeries* value) { m_OwnerSeries = value; }
     const QString& SeriesIDStr() const { return m_SeriesIDStr; }
     void SeriesIDStr(const QString& value) { m_SeriesIDStr = value; }
@@ -157,18 +162,18 @@ public:
     void GroupBrush(std::shared_ptr<clsGDIBrush> value);
     // The wheel on a point goes to its series.
     bool MouseScroll(qint32 amount, const QString& text = QString());
-    std::shared_ptr<clsAreaSg> AreaPage() const { return m_AreaPage; }
+    std::shared_ptr<clsAreaSg> AreaPage() const override { return m_AreaPage; }
     void AreaPage(std::shared_ptr<clsAreaSg> value);
 
     // --- page object
-    static constexpr qint32 ObjectType() { return 2050; }
-    static constexpr bool CanBeSelected() { return true; }
-    static constexpr bool CanBeDragged() { return false; }
-    static constexpr bool CanBeResized() { return false; }
-    static constexpr bool CanBeAligned() { return false; }
-    bool Selected() const { return m_Selected; }
+    qint32 ObjectType() const override { return PageObjectType::SeriesPoint; }
+    bool CanBeSelected() const override { return true; }
+    bool CanBeDragged() const override { return false; }
+    bool CanBeResized() const override { return false; }
+    bool CanBeAligned() const override { return false; }
+    bool Selected() const override { return m_Selected; }
     // Selecting a point selects (or deselects) its series too.
-    void Selected(bool value);
+    void Selected(bool value) override;
 
     // --- values (clsSeriesPointValues.cpp)
     // -1 as method means the series' own; the caller's variable then receives
@@ -220,6 +225,30 @@ public:
     // The value label; null until made.
     std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
     void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+    // Makes the value label once (linked to this point, fitted to the page,
+    // with a leader line allowed, text only, 10 pt) and hands it out.
+    void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);
+    // Places the label when it is new or flagged: the formatted shifted Y as
+    // its text, 1 mm right of and 3 mm below the point's rectangle.
+    void PointLabel_Position();
+    // Where the stored shifted mean (or one value) lies on the canvas's
+    // screen, on the series' axis; no recalculation. On a bar graph the mean
+    // is where the mouse cursor is (screen pixels).
+    void PointValue_XYOnScreen(const ctrlGCanvas& tCanvas, float& rXScreen, float& rYScreen) const;
+    void PointVal_XYOnScreen(const ctrlGCanvas& tCanvas, qint32 tIndex, float& rXScreen, float& rYScreen) const;
+    // Selection marks over the page: a circle on the point (or on each value
+    // while values are drawn), a hollow square for a linked point, and the
+    // square moved along X while the series is dragged.
+    void Draw_Selected_SeriesPoint(ctrlGCanvas& tCanvas);
+    void Draw_Linked_SeriesPoint(ctrlGCanvas& tCanvas);
+    void Draw_Dragged_SeriesPoint(ctrlGCanvas& tCanvas, float tXOffsetPage);
+    // Drags, feedback and the wheel go to the series.
+    void DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle) override;
+    void DragMid(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    void DragStop(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    void Draw_Dragged(ctrlGCanvas& canvas) override;
+    void Draw_Selected(ctrlGCanvas& canvas) override;
+    bool MouseScroll(qint32& notches, QString& text) override;
 
 private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;

@@ -1,6 +1,7 @@
 #include "series/clsSeriesPointList.h"
 
 #include "app/modBrintelDebugLogger.h"
+#include "graph/clsGraphLabel.h"
 #include "series/clsSeriesPoint.h"
 
 #include <algorithm>
@@ -123,6 +124,12 @@ bool clsSeriesPointList::GetPreShearPoint(PointPtr& point, bool create)
         return false;
     point = CreateSeriesPoint(QStringLiteral("Group ID (PreShearPoint)"), QStringLiteral("Series ID (PreShearPoint)"),
                               clsSeriesPoint::TypePreShear, true);
+    // The label the user had on the pre-shear point comes back with it.
+    if (m_SavedPreShearLabel) {
+        point->PointLabel_Visible(true);
+        point->PointLabel(m_SavedPreShearLabel);
+        m_SavedPreShearLabel->LinkedSeriesPoint(point);
+    }
     return true;
 }
 
@@ -138,6 +145,12 @@ qint32 clsSeriesPointList::RemoveSpecialPoints(qint32 pointType)
 
 void clsSeriesPointList::ReCreate_Start()
 {
+    // The pre-shear point is dropped by every rebuild; its shown label is kept.
+    for (const auto& point : m_Points) {
+        if (point->SeriesPointType() == clsSeriesPoint::TypePreShear && point->PointLabel_Visible()
+            && point->PointLabel())
+            m_SavedPreShearLabel = point->PointLabel();
+    }
     for (const auto& point : m_Points)
         point->ReCreate_Start();
 }

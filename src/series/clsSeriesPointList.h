@@ -12,8 +12,10 @@ namespace sorvala {
 
 class clsDataFile;
 class clsDataPoint;
+class clsGraphLabel;
 class clsSeries;
 class clsSeriesPoint;
+class ctrlGCanvas;
 
 // The ordered points of one series. A data point finds its point by the pair
 // (group id, point type): the first point in list order with that pair, found
@@ -67,6 +69,20 @@ public:
     void Master_ClearSession();
     void DebugPrint() const;
 
+    // --- the pre-shear label kept over a rebuild, and hit tests
+    // The shown label of the pre-shear point, remembered by ReCreate_Start
+    // and given to the pre-shear point that GetPreShearPoint makes next.
+    std::shared_ptr<clsGraphLabel> SavedPreShearLabel() const { return m_SavedPreShearLabel; }
+    // Line graph: the last shown point whose marker (or, while values are
+    // drawn, one of its values: 2051 with the value's index) lies nearer
+    // than 1.5 screen units to the page position. Bar graph: the last point
+    // whose page rectangle holds the position, edges included (sub-index 0).
+    // Nothing found leaves the outs as they were.
+    bool FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, float x, float y, qint32& rPointIndex,
+                                qint32& rSubIndex, qint32& rObjectType) const;
+    bool FindSeriesPointAt_Bar(const ctrlGCanvas& tCanvas, float x, float y, qint32& rPointIndex,
+                               qint32& rSubIndex, qint32& rObjectType) const;
+
 private:
     using Key = QPair<QString, qint32>;
     PointPtr CreateSeriesPoint(const QString& groupId, const QString& seriesId, qint32 pointType, bool calculate);
@@ -77,6 +93,7 @@ private:
     QList<PointPtr> m_Points;
     // First point in list order for each (group id, type).
     QHash<Key, PointPtr> m_Index;
+    std::shared_ptr<clsGraphLabel> m_SavedPreShearLabel;
 };
 
 } // namespace sorvala

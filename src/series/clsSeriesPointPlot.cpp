@@ -4,10 +4,19 @@
 
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
+#include "canvas/clsAreaSg.h"
+#include "canvas/clsGDIFont.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/modDesktopApi.h"
 #include "datafile/clsDataSet.h"
+#include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
+
+#include <algorithm>
 
 namespace sorvala {
 
@@ -115,6 +124,155 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         return 0.0F;
     normalStress = normalSum / static_cast<float>(count);
     return shearSum / static_cast<float>(count);
+}
+
+void clsSeriesPoint::CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel)
+{
+    if (!m_PointLabel) {
+        auto label = std::make_shared<clsGraphLabel>();
+        label->LinkedSeriesPoint(weak_from_this().lock());
+        label->AutoFitToPage(true);
+        label->LineAllowed(true);
+        label->ShowText(true);
+        label->ShowBorder(false);
+        label->ShowBack(false);
+        if (const auto text = label->Text(); text && text->FontGDI())
+            text->FontGDI()->FontSize(10.0F);
+        m_PointLabel = std::move(label);
+        m_PointLabel_Location = 34;
+        m_PointLabel_ManualLeft = -1.0F;
+        m_PointLabel_ManualTop = -1.0F;
+        m_PointLabel_Visible = true;
+    }
+    rPointLabel = m_PointLabel;
+}
+
+void clsSeriesPoint::PointLabel_Position()
+{
+    if (m_PointLabel && !m_PointLabel_FlagForRePosition)
+        return;
+    std::shared_ptr<clsGraphLabel> label;
+    CreatePointLabel(label);
+    if (const auto text = label->Text())
+        text->TextValue(FormatAutoDecimals(YValue_Shifted()));
+    const auto area = label->AreaPage();
+    area->Left(m_AreaPage->Left() + 1.0F);
+    area->Top(m_AreaPage->Top() + 3.0F);
+    m_PointLabel_FlagForRePosition = false;
+}
+
+// --- screen positions and selection marks
+
+void clsSeriesPoint::PointValue_XYOnScreen(const ctrlGCanvas& tCanvas, float& rXScreen, float& rYScreen) const
+{
+    const clsGraph* graph = m_OwnerSeries ? m_OwnerSeries->OwnerGraph() : nullptr;
+    if (!graph)
+        return;
+    switch (graph->GraphDrawType()) {
+    case 1:
+        tCanvas.Convert_Graph_Screen(m_XValue_Shifted, m_YValue_Shifted, rXScreen, rYScreen,
+                                     m_OwnerSeries->PrimaryAxis());
+        break;
+    case 2: {
+        qint32 x = 0;
+        qint32 y = 0;
+        GetCursorPosition(x, y);
+        rXScreen = static_cast<float>(x);
+        rYScreen = static_cast<float>(y);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void clsSeriesPoint::PointVal_XYOnScreen(const ctrlGCanvas& tCanvas, qint32 tIndex, float& rXScreen,
+                                         float& rYScreen) const
+{
+    // Only values that were worked out have a place.
+    if (tIndex < 0 || tIndex >= m_XVal_Shifted.size() || tIndex >= m_YVal_Shifted.size())
+        return;
+    const bool primary = m_OwnerSeries ? m_OwnerSeries->PrimaryAxis() : true;
+    tCanvas.Convert_Graph_Screen(m_XVal_Shifted[tIndex], m_YVal_Shifted[tIndex], rXScreen, rYScreen, primary);
+}
+
+namespace {
+
+float HandleSize(const clsSeries* series) { return (series ? series->PointSizeHalf() : 0.0F) + 0.2F; }
+
+} // namespace
+
+void clsSeriesPoint::Draw_Selected_SeriesPoint(ctrlGCanvas& tCanvas)
+{
+    const float size = HandleSize(m_OwnerSeries);
+    const bool subPoints = PointPlot_SubPoints();
+    if (!subPoints) {
+        float x = 0.0F;
+        float y = 0.0F;
+        tCanvas.Convert_Page_Screen(m_AreaPage->MiddleX(), m_AreaPage->MiddleY(), x, y);
+        tCanvas.DrawHandle_Circle(x, y, false, size);
+    }
+    if (subPoints || PointPlot_ShowDataClusters()) {
+        if (DataPointCount() > 0)
+            EnsureCalculated();
+        // One mark per data point that has a worked-out value.
+        const qsizetype count = std::min({static_cast<qsizetype>(DataPointCount()), m_XVal_Shifted.size(),
+                                          m_YVal_Shifted.size()});
+        for (qsizetype i = 0; i < count; ++i) {
+            float x = 0.0F;
+            float y = 0.0F;
+            tCanvas.Convert_Graph_Screen(m_XVal_Shifted[i], m_YVal_Shifted[i], x, y, true);
+            tCanvas.DrawHandle_Circle(x, y, false, size);
+        }
+    }
+}
+
+void clsSeriesPoint::Draw_Linked_SeriesPoint(ctrlGCanvas& tCanvas)
+{
+    tCanvas.DrawHandleEx(m_AreaPage->MiddleX(), m_AreaPage->MiddleY(), false, HandleSize(m_OwnerSeries));
+}
+
+void clsSeriesPoint::Draw_Dragged_SeriesPoint(ctrlGCanvas& tCanvas, float tXOffsetPage)
+{
+    tCanvas.DrawHandleEx(m_AreaPage->MiddleX() + tXOffsetPage, m_AreaPage->MiddleY(), false,
+                         HandleSize(m_OwnerSeries));
+}
+
+// --- the page-object members a point hands to its series
+
+void clsSeriesPoint::DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle)
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->DragStart(xPage, yPage, xGraph, yGraph, handle);
+}
+
+void clsSeriesPoint::DragMid(float& xPage, float& yPage, float& xGraph, float& yGraph)
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->DragMid(xPage, yPage, xGraph, yGraph);
+}
+
+void clsSeriesPoint::DragStop(float& xPage, float& yPage, float& xGraph, float& yGraph)
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->DragStop(xPage, yPage, xGraph, yGraph);
+}
+
+void clsSeriesPoint::Draw_Dragged(ctrlGCanvas& canvas)
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->Draw_Dragged(canvas);
+}
+
+void clsSeriesPoint::Draw_Selected(ctrlGCanvas& canvas)
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->Draw_Selected(canvas);
+}
+
+bool clsSeriesPoint::MouseScroll(qint32& notches, QString& text)
+{
+    return m_OwnerSeries ? m_OwnerSeries->MouseScroll(notches, text) : false;
 }
 
 } // namespace sorvala

@@ -41,7 +41,7 @@ public:
     }
     qint32 ObjectType() const override { return 1; }
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    void PrintOut() override {}
+    bool PrintOut() override { return false; }
     qint32 Redraws = 0;
 
 private:
@@ -135,6 +135,35 @@ TEST(ctrlGCanvasMenuWidget, PopsUpAtThePressAndRunsTheChosenCommand)
         canvas.Master_ClearSession();
         graph->Master_ClearSession();
     }
+}
+
+TEST(ctrlGCanvasMenuWidget, ARightClickOpensTheMenuAtThePointer)
+{
+    test::ScopedSettingsFolder settings;
+    App();
+    ctrlGCanvasWidget widget;
+    widget.resize(800, 600);
+    widget.show();
+    QApplication::processEvents();
+    ctrlGCanvas& canvas = widget.Canvas();
+    auto graph = std::make_shared<clsGraph>();
+    auto shown = std::make_shared<CountingShownObject>(graph);
+    std::shared_ptr<clsGraph> linked;
+    canvas.LinkDataGroupObject(shown, linked);
+    graph->TitleVisible(false);
+
+    const QPoint click(120, 90);
+    QPoint openedAt;
+    WhenMenuOpens([&](QMenu& menu) {
+        openedAt = menu.pos();
+        return FindCanvasMenuAction(menu, mnuOGraphShowTitle);
+    });
+    QTest::mouseClick(widget.picDraw(), Qt::RightButton, Qt::NoModifier, click);
+    EXPECT_LE((openedAt - widget.picDraw()->mapToGlobal(click)).manhattanLength(), 2);
+    EXPECT_TRUE(graph->TitleVisible());
+    EXPECT_EQ(shown->Redraws, 1);
+    canvas.Master_ClearSession();
+    graph->Master_ClearSession();
 }
 
 TEST(ctrlGCanvasMenuWidget, ThePopupFollowsTheStates)

@@ -14,6 +14,9 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "graph/IGraphDataGroup.h"
+#include "graph/IGraphDialogs.h"
+#include "graph/clsGraphLine.h"
+#include "canvas/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
@@ -51,7 +54,11 @@ public:
     }
     qint32 ObjectType() const override { return 1; }
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    void PrintOut() override { ++Prints; }
+    bool PrintOut() override
+    {
+        ++Prints;
+        return true;
+    }
     qint32 Redraws = 0;
     qint32 Prints = 0;
 
@@ -106,6 +113,35 @@ private:
     std::shared_ptr<clsAreaSg> m_Area;
     bool m_Alignable;
     bool m_Selected = false;
+};
+
+// The item editors: records which opened and answers "not applied".
+class CancellingDialogs : public IGraphDialogs {
+public:
+    bool ManageData(clsGraph&, IGraphDataGroup*) override { return Record("ManageData"); }
+    bool ManageGraph(clsGraph&) override { return Record("ManageGraph"); }
+    bool EditHeightRanges(const KeyedCollection<clsDataPoint>&, clsGraph&) override { return Record("HRanges"); }
+    bool ChangeSeriesOrder(clsStringList&) override { return Record("SeriesOrder"); }
+    bool EditGraph(clsGraph&) override { return Record("EditGraph"); }
+    bool EditLabel(clsGraphLabel&) override { return Record("EditLabel"); }
+    bool EditLine(clsGraphLine& line) override
+    {
+        LastLine = &line;
+        return Record("EditLine");
+    }
+    bool Record(const char* what)
+    {
+        Calls << QString::fromLatin1(what);
+        return false;
+    }
+    QStringList Calls;
+    clsGraphLine* LastLine = nullptr;
+};
+
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(std::shared_ptr<IGraphDialogs> dialogs) { SetGraphDialogs(std::move(dialogs)); }
+    ~ScopedDialogs() { SetGraphDialogs(nullptr); }
 };
 
 // A view whose popup records what it was shown and answers with a set choice.
@@ -614,6 +650,14 @@ TEST_F(CanvasMenuTest, PreShearPointListsTheShearTestPointsAsSources)
     EXPECT_TRUE(series->SC_PreShearFromAverage());
     EXPECT_EQ(group.Updates, 2);
 
+    // A source that is gone by the time it is chosen changes nothing.
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesPoint, 0, 0, 0));
+    series->Point(3)->SeriesPointType(clsSeriesPoint::TypeNormal);
+    Run(mnuShearOptions_DataFromSingle, 2);
+    EXPECT_TRUE(series->SC_PreShearFromAverage());
+    EXPECT_EQ(group.Updates, 2);
+    series->Point(3)->SeriesPointType(clsSeriesPoint::TypeShearTest);
+
     // A shorter list later keeps the extra elements, hidden.
     auto single = AddSeries(0);
     AddPoint(*single, clsSeriesPoint::TypePreShear, {});
@@ -849,6 +893,94 @@ TEST_F(CanvasMenuTest, PointLabelsOfTheSelection)
     EXPECT_TRUE(series->Point(2)->PointLabel_Visible());
     EXPECT_EQ(g->SelectedObjects_Count(), 1);
     EXPECT_EQ(shown->Redraws, 3);
+}
+
+TEST_F(CanvasMenuTest, EditorsAndRemove)
+{
+    auto dialogs = std::make_shared<CancellingDialogs>();
+    ScopedDialogs scoped(dialogs);
+    test::ScopedMessageBoxResponder responder;
+    AddSeries(2);
+    auto label = AddLabel();
+    Select({label});
+
+    // A fitted line offers Properties, which opens nothing; the plot area hides
+    // it and Graph Properties opens the graph's dialog.
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesFittedLine, 0, -1, 0));
+    EXPECT_TRUE(Shown(mnuOProperties));
+    Run(mnuOProperties);
+    EXPECT_TRUE(dialogs->Calls.isEmpty());
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::GraphPlotArea, 0, 0, 0));
+    Run(mnuOProperties);
+    EXPECT_TRUE(dialogs->Calls.isEmpty());
+    Run(mnuOGraphProperties);
+    canvas.OpenItemEditor(PageObjectType::GraphPlotArea, 0, 0, 0, false);
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Label, 0, 0, 0));
+    Run(mnuOProperties);
+    Run(mnuOManageGraph);
+    EXPECT_EQ(dialogs->Calls,
+              QStringList({QStringLiteral("EditGraph"), QStringLiteral("EditGraph"), QStringLiteral("EditLabel"),
+                           QStringLiteral("ManageGraph")}));
+    EXPECT_EQ(shown->Redraws, 0);
+
+    // Remove asks first and deletes only on Yes.
+    const QString question = GetLangString(2226, QString());
+    for (qint32 answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer);
+        responder->Expect(question, answer);
+        ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Label, 0, 0, 0));
+        EXPECT_EQ(State(mnuORemove).Caption, QStringLiteral("Remove Label"));
+        Run(mnuORemove);
+        EXPECT_EQ(g->VectorCount(), answer == vbYes ? 0 : 1);
+        EXPECT_EQ(shown->Redraws, answer == vbYes ? 1 : 0);
+    }
+    EXPECT_EQ(responder->Pending(), 0);
+}
+
+TEST_F(CanvasMenuTest, NewLabelEditsInPlaceAndNewLineOpensItsDialog)
+{
+    auto dialogs = std::make_shared<CancellingDialogs>();
+    ScopedDialogs scoped(dialogs);
+    AddBox(clsAreaSg(0, 0, 5, 5));
+    canvas.LastMousePage(50.0f, 40.0f);
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Page, 0, 0, 0));
+    Run(mnuOAddLabel);
+    ASSERT_EQ(g->VectorCount(), 2);
+    auto label = std::dynamic_pointer_cast<clsGraphLabel>(g->VectorObject(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->AreaPage()->Left(), 50.0f);
+    EXPECT_FLOAT_EQ(label->AreaPage()->Top(), 40.0f);
+    EXPECT_EQ(label->Text()->TextValue(), GetLangString(2763, QString()));
+    EXPECT_TRUE(label->FitToText());
+    EXPECT_TRUE(label->LineAllowed());
+    EXPECT_EQ(canvas.LastMouseDownObjectType(), PageObjectType::Label);
+    EXPECT_EQ(canvas.MouseDownIndex1(), 1);
+    ASSERT_EQ(g->SelectedObjects_Count(), 1);
+    EXPECT_EQ(g->SelectedObjects()[0], label);
+    // Editing in place at once, after the one redraw that shows the label.
+    EXPECT_EQ(canvas.EditLabel(), label);
+    EXPECT_TRUE(view.BoxShown);
+    EXPECT_EQ(shown->Redraws, 1);
+    qint32 escape = 27;
+    canvas.txtEdit_KeyPress(escape);
+    EXPECT_EQ(canvas.EditLabel(), nullptr);
+
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Page, 0, 0, 0));
+    Run(mnuOAddLine);
+    ASSERT_EQ(g->VectorCount(), 3);
+    auto line = std::dynamic_pointer_cast<clsGraphLine>(g->VectorObject(2));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->XPageStart(), 50.0f);
+    EXPECT_FLOAT_EQ(line->YPageStart(), 40.0f);
+    EXPECT_FLOAT_EQ(line->XPageEnd(), 45.0f);
+    EXPECT_FLOAT_EQ(line->YPageEnd(), 35.0f);
+    ASSERT_NE(line->LinePen(), nullptr);
+    EXPECT_TRUE(line->LinePen()->AllowArrows());
+    // The dialog opened on the new line; cancelled, the line stays, selected.
+    EXPECT_EQ(dialogs->Calls, QStringList{QStringLiteral("EditLine")});
+    EXPECT_EQ(dialogs->LastLine, line.get());
+    EXPECT_EQ(canvas.LastMouseDownObjectType(), PageObjectType::Line);
+    EXPECT_EQ(g->SelectedObjects()[0], line);
 }
 
 TEST(CanvasMenuCommands, ImageWidthForResolution)

@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -147,7 +147,7 @@ TEST(ctrlGCanvasWidget, EditsALabelInPlace)
     DrawPage(canvas);
     const float k = canvas.CurrentScaleFactor();
     const double perMM = widget.logicalDpiY() / 25.4;
-    QLineEdit& box = *widget.txtEdit();
+    QPlainTextEdit& box = *widget.txtEdit();
 
     clsGraphLabel label;
     *label.AreaPage() = clsAreaSg(60, 40, 50, 20);
@@ -158,7 +158,7 @@ TEST(ctrlGCanvasWidget, EditsALabelInPlace)
         QApplication::processEvents();
         EXPECT_TRUE(box.isVisible());
         EXPECT_TRUE(gLabelEditingActive);
-        EXPECT_EQ(box.text(), QStringLiteral("Old"));
+        EXPECT_EQ(box.toPlainText(), QStringLiteral("Old"));
         EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 10.0);
         EXPECT_NEAR(box.x(), 60 * k * perMM, 1.0);
         EXPECT_NEAR(box.y(), 40 * k * perMM, 1.0);
@@ -166,7 +166,7 @@ TEST(ctrlGCanvasWidget, EditsALabelInPlace)
         EXPECT_NEAR(box.height(), 20 * k * perMM, 1.0);
         EXPECT_NEAR(widget.Left(), 60 * k, 1.0 / perMM); // read back in picture millimetres
         box.selectAll();
-        box.insert(QStringLiteral("  New words \t"));
+        box.insertPlainText(QStringLiteral("  New words \t"));
         label.EditStop(widget, cancel);
         QApplication::processEvents();
         EXPECT_FALSE(box.isVisible());

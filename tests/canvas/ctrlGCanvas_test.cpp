@@ -91,7 +91,7 @@ public:
     bool UpdateScreen() override { return ++Updates > 0; }
     qint32 ObjectType() const override { return m_Kind; }
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    void PrintOut() override {}
+    bool PrintOut() override { return false; }
     int Updates = 0;
 
 private:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,15 @@ public:
     std::shared_ptr<clsDataFileList> Files;
     std::vector<clsGraph*> Subscribers;
     mutable qint32 CanvasRequests = 0;
+    // Set to hand out a point list; each read is counted (a rebuild reads it).
+    std::shared_ptr<clsDataPointList> Points;
+    mutable qint32 PointListReads = 0;
 
-    std::shared_ptr<clsDataPointList> DataPointList() const override { return nullptr; }
+    std::shared_ptr<clsDataPointList> DataPointList() const override
+    {
+        ++PointListReads;
+        return Points;
+    }
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return nullptr; }
     clsGraph* GetMainGraph() const override { return nullptr; }
     std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
@@ -67,11 +75,15 @@ public:
     void Draw_Dragged(ctrlGCanvas&) override {}
     void Draw_Selected(ctrlGCanvas&) override {}
     bool MouseScroll(qint32&, QString&) override { return false; }
-    void Draw(const DrawingContext&, float, ctrlGCanvas&) override
+    void Draw(const DrawingContext& dc, float, ctrlGCanvas&) override
     {
         if (m_Log)
             m_Log->append(m_Name);
+        if (OnDraw)
+            OnDraw(dc);
     }
+    // Runs inside Draw, after the name is logged.
+    std::function<void(const DrawingContext&)> OnDraw;
 
 private:
     QString m_Name;
@@ -110,5 +122,25 @@ public:
     std::shared_ptr<clsDataFileList> LastFiles;
     std::vector<bool> RequireUpdate;
 };
+
+} // namespace sorvala::test
+
+#include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
+
+namespace sorvala::test {
+
+// Appends a point with these shifted means and deviations, already
+// calculated (it has no data points of its own).
+inline std::shared_ptr<clsSeriesPoint> AddValuePoint(clsSeries& series, float x, float y, float xStd = 0.0f,
+                                                     float yStd = 0.0f)
+{
+    auto point = std::make_shared<clsSeriesPoint>();
+    point->SetPointValuesX_Shifted(x, xStd);
+    point->SetPointValuesY_Shifted(y, yStd);
+    point->Dirty(false);
+    series.AppendPoint(point);
+    return point;
+}
 
 } // namespace sorvala::test

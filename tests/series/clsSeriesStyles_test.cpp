@@ -591,13 +591,14 @@ TEST_F(SeriesStylesTest, SCPreShearValueMeansThePreShearSteps)
         EXPECT_FLOAT_EQ(shear, (stepY(0, c.yCode) + stepY(4, c.yCode)) / 2.0F);
         EXPECT_FLOAT_EQ(normal, (stepX(0, c.xCode) + stepX(4, c.xCode)) / 2.0F);
         // Constant forces: every source reads the force the builder wrote.
-        if (c.derivedFrom != 2)
+        if (c.derivedFrom != 2) {
             EXPECT_NEAR(normal, (sigma(9.0) + sigma(15.0)) / 2.0, 1e-3);
+        }
         // Source 0 takes each step's peak torque: the spike.
-        if (c.derivedFrom == 0)
+        if (c.derivedFrom == 0) {
             EXPECT_NEAR(shear, (tau(60.0) + tau(105.0)) / 2.0, 1e-3);
-        if (c.derivedFrom == 0)
             EXPECT_NE(shear, (stepY(0, 18) + stepY(4, 18)) / 2.0F);
+        }
     }
 
     // Any other source skips every data point; so does a point of another

@@ -27,7 +27,7 @@ TEST_F(SeriesTest, NewSeriesDefaults)
     EXPECT_EQ(clsSeries::FromObjectId(series.UIDNumber()), &series);
     clsSeries other;
     EXPECT_NE(other.UID(), series.UID());
-    EXPECT_EQ(clsSeries::ObjectType(), 2048);
+    EXPECT_EQ(series.ObjectType(), 2048);
 
     struct Flag { const char* name; bool value; bool expected; };
     const clsSeries::SCSetupRecord& setup = series.SCSetup();

@@ -1,0 +1,208 @@
+// A series as a page object: hit tests under the mouse, selection marks and
+// the drag record.
+#include "series/clsSeries.h"
+
+#include "app/modBrintelDebugLogger.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphLegend.h"
+#include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kDrawTypeLine = 1;
+constexpr qint32 kDrawTypeBar = 2;
+// A segment is hit nearer than this, in screen units.
+constexpr float kSegmentHitDistance = 1.0F;
+
+struct ScreenPoint {
+    float X = 0.0F;
+    float Y = 0.0F;
+};
+
+} // namespace
+
+float clsSeries::SegmentScreenDistance(const ctrlGCanvas& tCanvas, float tXPage, float tYPage, float x1, float y1,
+                                       float x2, float y2) const
+{
+    if (!m_OwnerGraph)
+        return -1.0F;
+    float mx = 0.0F;
+    float my = 0.0F;
+    tCanvas.Convert_Page_Screen(tXPage, tYPage, mx, my);
+    float ax = 0.0F;
+    float ay = 0.0F;
+    float bx = 0.0F;
+    float by = 0.0F;
+    tCanvas.Convert_Page_Screen(m_OwnerGraph->GraphToPageX(x1), m_OwnerGraph->GraphToPageY(y1, m_PrimaryAxis), ax, ay);
+    tCanvas.Convert_Page_Screen(m_OwnerGraph->GraphToPageX(x2), m_OwnerGraph->GraphToPageY(y2, m_PrimaryAxis), bx, by);
+    float nx = 0.0F;
+    float ny = 0.0F;
+    return PointToSegmentDistance(mx, my, ax, ay, bx, by, nx, ny);
+}
+
+bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPage, qint32& rSubID2,
+                                  qint32& rSubID3, qint32& tObjectType)
+{
+    if (!m_OwnerGraph)
+        return false;
+    const qint32 drawType = m_OwnerGraph->GraphDrawType();
+    if (drawType == kDrawTypeBar)
+        return m_PointList->FindSeriesPointAt_Bar(tCanvas, tXPage, tYPage, rSubID2, rSubID3, tObjectType);
+    if (drawType != kDrawTypeLine)
+        return false;
+    if (m_PointList->FindSeriesPointAt_Line(tCanvas, tXPage, tYPage, rSubID2, rSubID3, tObjectType))
+        return true;
+
+    // The segments between linked points, whether shown or not. Each point's
+    // screen position is worked out once, for the two segments it ends.
+    const auto& points = m_PointList->PointCollection();
+    if (points.size() < 2)
+        return false;
+    float mx = 0.0F;
+    float my = 0.0F;
+    tCanvas.Convert_Page_Screen(tXPage, tYPage, mx, my);
+    auto toScreen = [&](clsSeriesPoint& point) {
+        ScreenPoint s;
+        tCanvas.Convert_Page_Screen(m_OwnerGraph->GraphToPageX(point.XValue_Shifted()),
+                                    m_OwnerGraph->GraphToPageY(point.YValue_Shifted(), m_PrimaryAxis), s.X, s.Y);
+        return s;
+    };
+    ScreenPoint previous;
+    bool previousKnown = false;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        clsSeriesPoint& next = *points[i + 1];
+        if (!next.LinkedToPrevious()) {
+            previousKnown = false;
+            continue;
+        }
+        if (!previousKnown)
+            previous = toScreen(*points[i]);
+        const ScreenPoint end = toScreen(next);
+        // Well outside the segment's box it is never near; only segments
+        // close to the mouse have their distance worked out.
+        const float margin = 2.0F * kSegmentHitDistance;
+        const bool far = mx < std::min(previous.X, end.X) - margin || mx > std::max(previous.X, end.X) + margin
+                         || my < std::min(previous.Y, end.Y) - margin || my > std::max(previous.Y, end.Y) + margin;
+        float nx = 0.0F;
+        float ny = 0.0F;
+        if (!far && PointToSegmentDistance(mx, my, previous.X, previous.Y, end.X, end.Y, nx, ny) < kSegmentHitDistance) {
+            rSubID2 = static_cast<qint32>(i);
+            tObjectType = PageObjectType::SeriesLineSegment;
+            return true;
+        }
+        previous = end;
+        previousKnown = true;
+    }
+    return false;
+}
+
+bool clsSeries::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float tYPage, qint32& rSubID2,
+                                       qint32& rSubID3, qint32& rGrabHandle, qint32& tObjectType)
+{
+    Q_UNUSED(tXPage)
+    Q_UNUSED(tYPage)
+    Q_UNUSED(rSubID3)
+    if (!m_OwnerGraph || m_OwnerGraph->GraphDrawType() != kDrawTypeLine)
+        return false;
+    const auto& points = m_PointList->PointCollection();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const auto& point = points[i];
+        const auto label = point->PointLabel();
+        if (!point->PointLabel_Visible() || !label)
+            continue;
+        qint32 objectType = 0;
+        qint32 index1 = 0;
+        qint32 index2 = 0;
+        qint32 index3 = 0;
+        if (label->HitVector(tCanvas, objectType, index1, index2, index3, rGrabHandle)) {
+            rSubID2 = static_cast<qint32>(i);
+            tObjectType = PageObjectType::SeriesPointLabel;
+            return true;
+        }
+    }
+    return false;
+}
+
+void clsSeries::DebugPrintPoints() const
+{
+    const auto& points = m_PointList->PointCollection();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        // Reading the values brings Dirty points up to date, log or not.
+        const float x = points[i]->XValue_Shifted();
+        const float y = points[i]->YValue_Shifted();
+        if (DebugLogActive())
+            DebugLog(QStringLiteral("  ") + QString::number(i) + QStringLiteral(": X ") + SingleToText(x)
+                     + QStringLiteral(", Y ") + SingleToText(y));
+    }
+}
+
+// --- page object
+
+void clsSeries::DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle)
+{
+    Q_UNUSED(xPage)
+    Q_UNUSED(yPage)
+    Q_UNUSED(handle)
+    m_DragStartX = xGraph;
+    m_DragLastX = xGraph;
+    m_DragStartY = yGraph;
+    m_DragLastY = yGraph;
+}
+
+void clsSeries::DragMid(float& xPage, float& yPage, float& xGraph, float& yGraph)
+{
+    Q_UNUSED(yPage)
+    Q_UNUSED(xGraph)
+    Q_UNUSED(yGraph)
+    m_DragDeltaX = std::floor(xPage - m_DragStartX);
+}
+
+void clsSeries::DragStop(float& xPage, float& yPage, float& xGraph, float& yGraph)
+{
+    Q_UNUSED(xPage)
+    Q_UNUSED(yPage)
+    Q_UNUSED(xGraph)
+    Q_UNUSED(yGraph)
+    m_DragDeltaX = 0.0F;
+}
+
+void clsSeries::Draw_Dragged(ctrlGCanvas& canvas)
+{
+    canvas.DrawArrow(m_DragStartX, m_DragStartY, m_DragStartX + m_DragDeltaX, m_DragStartY);
+}
+
+void clsSeries::Draw_Selected(ctrlGCanvas& canvas)
+{
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (point->Visible())
+            point->Draw_Selected_SeriesPoint(canvas);
+    }
+    if (!m_LegendLabel || !m_OwnerGraph)
+        return;
+    const clsGraphLegend* legend = m_OwnerGraph->GraphLegends();
+    if (legend && legend->Visible() && !legend->GroupLegendLabels() && m_LegendLabel->IsVisible())
+        m_LegendLabel->Draw_Linked(canvas);
+}
+
+void clsSeries::Draw_Linked(ctrlGCanvas& canvas)
+{
+    for (const auto& point : m_PointList->PointCollection())
+        point->Draw_Linked_SeriesPoint(canvas);
+}
+
+bool clsSeries::MouseScroll(qint32& notches, QString& text)
+{
+    return MouseScroll(static_cast<qint32>(notches), static_cast<const QString&>(text));
+}
+
+} // namespace sorvala

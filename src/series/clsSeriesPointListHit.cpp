@@ -1,0 +1,89 @@
+// Which point of a series lies under the mouse.
+#include "series/clsSeriesPointList.h"
+
+#include "canvas/clsAreaSg.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/modMaths.h"
+#include "series/clsSeriesPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+// A marker or a value is hit nearer than this, in screen units.
+constexpr float kPointHitDistance = 1.5F;
+
+bool Near(float mx, float my, float x, float y)
+{
+    // Two units away along either axis is never near: most points of a
+    // graph are, and need no distance worked out.
+    if (std::fabs(x - mx) >= 2.0F * kPointHitDistance || std::fabs(y - my) >= 2.0F * kPointHitDistance)
+        return false;
+    float nx = 0.0F;
+    float ny = 0.0F;
+    return PointToSegmentDistance(mx, my, x, y, x, y, nx, ny) < kPointHitDistance;
+}
+
+} // namespace
+
+bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, float x, float y, qint32& rPointIndex,
+                                                qint32& rSubIndex, qint32& rObjectType) const
+{
+    float mx = 0.0F;
+    float my = 0.0F;
+    tCanvas.Convert_Page_Screen(x, y, mx, my);
+    for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
+        const clsSeriesPoint& point = *m_Points[i];
+        if (!point.Visible())
+            continue;
+        const bool subPoints = point.PointPlot_SubPoints();
+        if (!subPoints) {
+            float px = 0.0F;
+            float py = 0.0F;
+            point.PointValue_XYOnScreen(tCanvas, px, py);
+            if (Near(mx, my, px, py)) {
+                rPointIndex = static_cast<qint32>(i);
+                rSubIndex = -1;
+                rObjectType = PageObjectType::SeriesPoint;
+                return true;
+            }
+        }
+        if (subPoints || point.PointPlot_ShowDataClusters()) {
+            // Only values that were worked out have a place on the screen.
+            const qint32 count = std::min(point.DataPointCount(), point.ValCount());
+            for (qint32 k = count - 1; k >= 0; --k) {
+                float px = 0.0F;
+                float py = 0.0F;
+                point.PointVal_XYOnScreen(tCanvas, k, px, py);
+                if (Near(mx, my, px, py)) {
+                    rPointIndex = static_cast<qint32>(i);
+                    rSubIndex = k;
+                    rObjectType = PageObjectType::SeriesSubPoint;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool clsSeriesPointList::FindSeriesPointAt_Bar(const ctrlGCanvas& tCanvas, float x, float y, qint32& rPointIndex,
+                                               qint32& rSubIndex, qint32& rObjectType) const
+{
+    Q_UNUSED(tCanvas)
+    for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
+        const auto area = m_Points[i]->AreaPage();
+        if (area && area->PointInArea(x, y)) {
+            rPointIndex = static_cast<qint32>(i);
+            rSubIndex = 0;
+            rObjectType = PageObjectType::SeriesPoint;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace sorvala

@@ -1,0 +1,190 @@
+// The fast path of the line drawing: culled and thinned runs must give the
+// very pixels of the full drawing.
+#include "canvas/DrawingContext.h"
+#include "canvas/GdiTypes.h"
+#include "canvas/clsGDIPen.h"
+#include "canvas/modPolylineFastPath.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "graph/clsGraphSetup.h"
+#include "series/clsSeriesList.h"
+
+#include "GraphDrawTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace sorvala;
+
+namespace {
+
+constexpr double kPxPerMm96 = 96.0 / 25.4;
+
+void Fix(clsGraphRange& range, float min, float max)
+{
+    range.Min(min);
+    range.Max(max);
+    range.UseAutoTick(false);
+    range.Tick((max - min) / 5.0f);
+}
+
+using Fill = std::function<void(clsSeries&)>;
+
+struct DenseCase {
+    const char* Name;
+    Fill Points;
+    float YMin, YMax;
+};
+
+std::vector<DenseCase> DenseCases()
+{
+    return {
+        {"random walk",
+         [](clsSeries& s) {
+             std::mt19937 rng(7);
+             std::normal_distribution<float> step(0.0f, 1.0f);
+             float y = 0.0f;
+             for (int i = 0; i < 10000; ++i)
+                 test::AddValuePoint(s, static_cast<float>(i) * 0.001f, y += step(rng));
+         },
+         -150.0f, 150.0f},
+        {"noisy sine",
+         [](clsSeries& s) {
+             std::mt19937 rng(11);
+             std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+             for (int i = 0; i < 10000; ++i) {
+                 const float x = static_cast<float>(i) * 0.001f;
+                 test::AddValuePoint(s, x, std::sin(x * 3.0f) + noise(rng));
+             }
+         },
+         -1.5f, 1.5f},
+        {"single-sample spikes",
+         [](clsSeries& s) {
+             for (int i = 0; i < 10000; ++i)
+                 test::AddValuePoint(s, static_cast<float>(i) * 0.001f, i % 997 == 0 ? 9.0f : (i % 2) * 0.01f);
+         },
+         -1.0f, 10.0f},
+        {"leaves and re-enters",
+         [](clsSeries& s) {
+             for (int i = 0; i < 10000; ++i) {
+                 const float x = static_cast<float>(i) * 0.001f;
+                 test::AddValuePoint(s, x, 40.0f * std::sin(x * 1.3f) + std::sin(x * 200.0f), 0.0f,
+                                     i % 50 == 0 ? 2.0f : 0.0f);
+             }
+         },
+         -10.0f, 10.0f},
+    };
+}
+
+QImage Render(const DenseCase& c, bool fast, bool antialiased, float penWidth, qint32 pointStyle = -1)
+{
+    QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96)), static_cast<int>(std::lround(210.0 * kPxPerMm96)),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    clsGraph graph;
+    Fix(*graph.X1Range(), 0.0f, 8.0f);
+    Fix(*graph.Y1Range(), c.YMin, c.YMax);
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+    series->PointStyle(pointStyle);
+    series->PointSize(1.0f);
+    series->ErrorBarsYVisible(true);
+    series->ErrorBarsXVisible(true);
+    series->LinePen()->PenWidth(penWidth);
+    c.Points(*series);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.scale(kPxPerMm96, kPxPerMm96);
+    const DrawingContext dc(painter, 1.0f);
+    clsGraphSetup& setup = *graph.GraphSetup();
+    setup.SetLayout(1, 0);
+    setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+    setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
+    setup.FastPath(fast);
+    EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *series, 1));
+    painter.end();
+    graph.Master_ClearSession();
+    return image;
+}
+
+qint64 DifferentPixels(const QImage& a, const QImage& b)
+{
+    qint64 n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            n += pa[x] != pb[x];
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(LineFastPath, DenseSeriesDrawTheSamePixels)
+{
+    for (const DenseCase& c : DenseCases()) {
+        for (bool antialiased : {false, true}) {
+            for (float width : {0.1f, 0.3f, 0.6f}) {
+                SCOPED_TRACE(testing::Message() << c.Name << (antialiased ? " antialiased" : " aliased") << " width "
+                                                << width);
+                const QImage full = Render(c, false, antialiased, width);
+                const QImage fast = Render(c, true, antialiased, width);
+                EXPECT_EQ(DifferentPixels(full, fast), 0);
+            }
+        }
+    }
+}
+
+TEST(LineFastPath, MarkersAndErrorBarsOffThePlotAreTheOnlyOnesLeftOut)
+{
+    const DenseCase c = DenseCases().back();
+    for (bool antialiased : {false, true}) {
+        SCOPED_TRACE(antialiased);
+        const QImage full = Render(c, false, antialiased, 0.3f, 1);
+        const QImage fast = Render(c, true, antialiased, 0.3f, 1);
+        EXPECT_EQ(DifferentPixels(full, fast), 0);
+    }
+}
+
+TEST(LineFastPath, CullingKeepsEndsAndEverySegmentThatMayShow)
+{
+    const QRectF clip(0.0, 0.0, 10.0, 10.0);
+    struct Case {
+        const char* Name;
+        QList<PointF> Run;
+        QList<int> Kept;
+    };
+    const Case cases[] = {
+        {"inside stays", {{1, 1}, {2, 2}, {3, 3}}, {0, 1, 2}},
+        {"far left middle goes", {{-5, 1}, {-6, 2}, {-7, 3}, {-8, 4}}, {0, 3}},
+        {"ends stay though off the plot", {{-5, 1}, {-6, 2}}, {0, 1}},
+        {"near the edge stays", {{-0.5f, 1}, {-0.5f, 2}, {-0.5f, 3}}, {0, 1, 2}},
+        {"neighbour inside keeps it", {{-5, 1}, {-6, 2}, {5, 5}}, {0, 1, 2}},
+        // Left, left and above twice, above: the vertices are culled edge by
+        // edge, so no joined segment cuts the plot's corner (joining 0 and 4
+        // would pass within the margin of the corner).
+        {"corner is not cut", {{-5, 5}, {-5, -5}, {-4, -6}, {5, -5}, {6, -7}}, {0, 2, 4}},
+        {"one edge along a bend", {{-5, 5}, {-6, 5}, {-6, -6}, {-6, -7}, {-6, -8}}, {0, 4}},
+    };
+    PolylineFastPath::Options options;
+    options.Clip = clip;
+    options.Margin = 1.0f;
+    options.Cull = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<PointF> out;
+        PolylineFastPath::ThinRun(c.Run, 0, static_cast<qint32>(c.Run.size()), options, out);
+        QList<int> kept;
+        for (const PointF& p : out)
+            for (int i = 0; i < c.Run.size(); ++i)
+                if (c.Run[i].X == p.X && c.Run[i].Y == p.Y)
+                    kept.append(i);
+        EXPECT_EQ(kept, c.Kept);
+    }
+}

@@ -1,0 +1,365 @@
+// Line and bar series on the recording device: runs, drawing order, the
+// reference fan, overlays, clips, bar slots, error bars and the axis lines.
+#include "graph/clsGraphSetup.h"
+
+#include "app/clsApplication.h"
+#include "canvas/clsGDIBrush.h"
+#include "canvas/clsGDIPen.h"
+#include "canvas/modCanvas.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesList.h"
+#include "support/RecordingPaintDevice.h"
+
+#include "GraphDrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sorvala;
+using test::AddValuePoint;
+using test::RecordedEvent;
+using test::RecordingCanvas;
+
+namespace {
+
+constexpr double kTol = 1e-3;
+
+// Pens of their own colours, so the recording names them.
+constexpr qint32 kLineRGB = 0x0000C8;   // red 200
+constexpr qint32 kMarkerRGB = 0x00C800; // green 200
+constexpr qint32 kErrorRGB = 0xC80000;  // blue 200
+constexpr qint32 kFitRGB = 0x00C8C8;    // yellow
+
+void Fix(clsGraphRange& range, float min, float max)
+{
+    range.Min(min);
+    range.Max(max);
+    range.UseAutoMin(false);
+    range.UseAutoMax(false);
+}
+
+std::shared_ptr<clsGDIPen> Pen(qint32 rgb, float width = 0.3f)
+{
+    auto pen = std::make_shared<clsGDIPen>();
+    pen->ColourRGB(rgb);
+    pen->PenWidth(width);
+    return pen;
+}
+
+// A graph whose setup has a fixed plot area of 100 × 100 mm at (20, 10)
+// inside a graph rectangle (10, 5, 130, 120), X 0..10 and Y 0..100.
+struct SeriesStage {
+    clsGraph graph;
+    RecordingCanvas canvas{10.0};
+    clsGraphSetup& setup = *graph.GraphSetup();
+
+    explicit SeriesStage(qint32 drawType = 1)
+    {
+        Fix(*graph.X1Range(), 0.0f, 10.0f);
+        Fix(*graph.Y1Range(), 0.0f, 100.0f);
+        setup.SetLayout(drawType, 0);
+        setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+        *setup.DataArea() = clsAreaSg(20.0f, 10.0f, 100.0f, 100.0f);
+        *setup.AreaPage() = clsAreaSg(10.0f, 5.0f, 130.0f, 120.0f);
+    }
+    std::shared_ptr<clsSeries> AddSeries(const QString& name, qint32 pointStyle = -1)
+    {
+        auto series = graph.SeriesList().AddSeries(name, name, &graph);
+        series->LinePen(Pen(kLineRGB));
+        series->PointPen(Pen(kMarkerRGB));
+        series->ErrorBarsPen(Pen(kErrorRGB));
+        series->FitLinePen(Pen(kFitRGB, 0.5f));
+        series->LinkPensToLinePen(false);
+        series->PointStyle(pointStyle);
+        series->PointSize(2.0f);
+        return series;
+    }
+    QList<RecordedEvent> Strokes(qint32 rgb)
+    {
+        const QColor c(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+        QList<RecordedEvent> found;
+        for (const RecordedEvent& e : canvas.Events())
+            if (e.EventKind == RecordedEvent::Stroke && e.Colour.rgb() == c.rgb())
+                found.append(e);
+        return found;
+    }
+    // The graph's own bar groups (the points find their brushes there).
+    std::shared_ptr<clsSeriesGroupList> Groups()
+    {
+        return std::shared_ptr<clsSeriesGroupList>(std::shared_ptr<void>(), &graph.SeriesList().SeriesGroupList());
+    }
+    QList<RecordedEvent> Clips()
+    {
+        return canvas.EventsOf(RecordedEvent::Clip);
+    }
+};
+
+// Page point of a graph point in the stage.
+QPointF Page(float x, float y)
+{
+    return QPointF(20.0 + 10.0 * x, 110.0 - y);
+}
+
+void ExpectPoints(const QList<QPointF>& actual, const QList<QPointF>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x(), expected[i].x(), kTol) << i;
+        EXPECT_NEAR(actual[i].y(), expected[i].y(), kTol) << i;
+    }
+}
+
+} // namespace
+
+TEST(LineSeriesDrawing, RunsFollowVisibilityAndLinks)
+{
+    struct P {
+        float X, Y;
+        bool Visible = true;
+        bool Linked = true;
+    };
+    struct Case {
+        const char* Name;
+        QList<P> Points;
+        QList<QList<int>> Polylines;
+    };
+    const Case cases[] = {
+        {"one point draws no line", {{1, 10}}, {}},
+        {"a hidden point neither adds nor breaks", {{1, 10}, {2, 20, false}, {3, 30}}, {{0, 2}}},
+        {"an unlinked point ends the line before it", {{1, 10}, {2, 20}, {3, 30, true, false}, {4, 40}},
+         {{0, 1}, {2, 3}}},
+        {"an unlinked first point changes nothing", {{1, 10, true, false}, {2, 20}, {3, 30}}, {{0, 1, 2}}},
+        {"an unlinked last point stands alone", {{1, 10}, {2, 20}, {3, 30, true, false}}, {{0, 1}}},
+        {"a lone point between breaks", {{1, 10}, {2, 20, true, false}, {3, 30, true, false}, {4, 40}}, {{2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SeriesStage stage;
+        auto series = stage.AddSeries("S");
+        for (const P& p : c.Points) {
+            auto point = AddValuePoint(*series, p.X, p.Y);
+            point->Visible(p.Visible);
+            point->LinkedToPrevious(p.Linked);
+        }
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        const QList<RecordedEvent> lines = stage.Strokes(kLineRGB);
+        ASSERT_EQ(lines.size(), c.Polylines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QList<QPointF> expected;
+            for (int k : c.Polylines[i])
+                expected.append(Page(c.Points[k].X, c.Points[k].Y));
+            ExpectPoints(lines[i].Points, expected);
+        }
+        // Every plotted point knows its square on the page.
+        for (qint32 i = 0; i < series->PointCount(); ++i) {
+            if (!c.Points[i].Visible)
+                continue;
+            const QPointF p = Page(c.Points[i].X, c.Points[i].Y);
+            const clsAreaSg& a = *series->Point(i)->AreaPage();
+            EXPECT_NEAR(a.Left(), p.x() - 1.0, kTol);
+            EXPECT_NEAR(a.Top(), p.y() - 1.0, kTol);
+            EXPECT_NEAR(a.Width(), 2.0, kTol);
+        }
+    }
+}
+
+TEST(LineSeriesDrawing, MarkersLastErrorBarsWithoutMarkerAndClips)
+{
+    for (qint32 style : {1, -1}) {
+        SCOPED_TRACE(style);
+        SeriesStage stage;
+        auto series = stage.AddSeries("S", style);
+        series->ErrorBarsYVisible(true);
+        AddValuePoint(*series, 2, 20, 0.0f, 5.0f);
+        AddValuePoint(*series, 4, 40, 0.0f, 5.0f);
+        AddValuePoint(*series, 30, 50); // off the plot to the right
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        const QList<RecordedEvent> events = stage.canvas.Events();
+        qsizetype lastLine = -1, firstMarker = events.size(), firstError = events.size();
+        const QColor line(200, 0, 0), marker(0, 200, 0), error(0, 0, 200);
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (events[i].EventKind != RecordedEvent::Stroke)
+                continue;
+            if (events[i].Colour.rgb() == line.rgb())
+                lastLine = i;
+            if (events[i].Colour.rgb() == marker.rgb())
+                firstMarker = std::min(firstMarker, i);
+            if (events[i].Colour.rgb() == error.rgb())
+                firstError = std::min(firstError, i);
+        }
+        ASSERT_GE(lastLine, 0);
+        EXPECT_GT(firstError, lastLine);
+        EXPECT_EQ(stage.Strokes(kErrorRGB).size(), 6); // two bars with two caps each
+        if (style == 1)
+            EXPECT_GT(firstMarker, lastLine);
+        else
+            EXPECT_EQ(stage.Strokes(kMarkerRGB).size(), 0);
+        // The line towards the off-scale point is drawn to it; the clip cuts it.
+        const RecordedEvent& polyline = stage.Strokes(kLineRGB).last();
+        EXPECT_NEAR(polyline.Points.last().x(), Page(30, 50).x(), kTol);
+        // Clip: the data area, then the graph rectangle, left in force.
+        const QList<RecordedEvent> clips = stage.Clips();
+        ASSERT_EQ(clips.size(), 2);
+        EXPECT_EQ(clips[0].ClipRect, QRectF(20, 10, 100, 100));
+        EXPECT_EQ(clips[1].ClipRect, QRectF(10, 5, 130, 120));
+    }
+    SeriesStage empty;
+    auto none = empty.AddSeries("none", 1);
+    EXPECT_FALSE(empty.setup.DrawSeries_Line(empty.canvas.dc(), 1.0f, *none, 1));
+    EXPECT_TRUE(empty.Clips().isEmpty());
+}
+
+TEST(LineSeriesDrawing, ManualGraphFanIsDrawnBySeriesInTheirColours)
+{
+    SeriesStage stage;
+    stage.graph.GraphIsManual(true);
+    const qint32 colours[] = {0x0000C8, 0x00C800, 0xC80000};
+    std::vector<std::shared_ptr<clsSeries>> series;
+    for (int i = 0; i < 3; ++i) {
+        series.push_back(stage.AddSeries(QStringLiteral("S%1").arg(i)));
+        series.back()->LinePen(Pen(colours[i]));
+        AddValuePoint(*series.back(), 1, 1);
+    }
+    for (const auto& s : series)
+        stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *s, 3);
+    QList<RecordedEvent> fan;
+    for (const RecordedEvent& e : stage.canvas.Events())
+        if (e.EventKind == RecordedEvent::Stroke && std::fabs(e.Width - 0.1) < 1e-6)
+            fan.append(e);
+    ASSERT_EQ(fan.size(), 30);
+    // The last ten are the third series' colour; each starts at the origin and
+    // ends at (10, 10 i) or (10, 10 / i).
+    for (int k = 20; k < 30; ++k)
+        EXPECT_EQ(fan[k].Colour.rgb(), QColor(0, 0, 200).rgb());
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        ExpectPoints(fan[2 * (i - 1)].Points, {Page(0, 0), Page(10, 10.0f * i)});
+        ExpectPoints(fan[2 * (i - 1) + 1].Points, {Page(0, 0), Page(10, 10.0f / i)});
+    }
+}
+
+TEST(LineSeriesDrawing, TrendLineOnlyForOrdinaryTypesAtSixTenthsOfTheFitPen)
+{
+    for (qint32 type : {16, 33, 34, 35}) {
+        SCOPED_TRACE(type);
+        SeriesStage stage;
+        auto series = stage.AddSeries("S");
+        series->TrendLineShow(true);
+        series->TrendLineOrder(2);
+        series->AnalysisTypeID(type);
+        QList<QPointF> values;
+        for (int i = 1; i <= 5; ++i) {
+            AddValuePoint(*series, static_cast<float>(i), 10.0f * i + (i % 2));
+            values.append(QPointF(i, 10.0 * i + (i % 2)));
+        }
+        // The series' own fit, as the extent step of a pass leaves it.
+        auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
+        ASSERT_TRUE(fit->CalculateTrendLine(values, 5, 2));
+        series->Trendline(fit);
+        series->SeriesRangeX()->Min(1.0f);
+        series->SeriesRangeX()->Max(5.0f);
+        stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1);
+        QList<RecordedEvent> trend;
+        for (const RecordedEvent& e : stage.Strokes(kFitRGB))
+            if (std::fabs(e.Width - 0.3) < 1e-6)
+                trend.append(e);
+        EXPECT_EQ(trend.isEmpty(), type != 16);
+    }
+}
+
+TEST(BarSeriesDrawing, SlotsCentringHiddenPointsAndNegativeBars)
+{
+    SeriesStage stage(2);
+    Fix(*stage.graph.Y1Range(), -50.0f, 50.0f);
+    auto groups = stage.Groups();
+    auto a = stage.AddSeries("A");
+    auto b = stage.AddSeries("B");
+    const char* ids[] = {"G0", "G1", "G2", "G3"};
+    // A has a bar in every group; B in groups 0, 1 and 3, its group 1 bar hidden.
+    for (int g = 0; g < 4; ++g) {
+        auto p = AddValuePoint(*a, 0, g == 2 ? -20.0f : 10.0f * (g + 1), 0.0f, g == 0 ? 4.0f : 0.0f);
+        p->GroupIDStr(QString::fromLatin1(ids[g]));
+        groups->AddSeriesPoint(p);
+    }
+    for (int g : {0, 1, 3}) {
+        auto p = AddValuePoint(*b, 0, 5.0f);
+        p->GroupIDStr(QString::fromLatin1(ids[g]));
+        p->Visible(g != 1);
+        groups->AddSeriesPoint(p);
+    }
+    a->ErrorBarsYVisible(true);
+    stage.setup.SetBarValues(groups);
+    groups->ClearPlotCounts();
+    EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *a, 2));
+    EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *b, 2));
+    auto bar = [&](const std::shared_ptr<clsSeries>& s, int i) { return *s->Point(i)->AreaPage(); };
+    // 25 mm slots, a 20 mm block 2.5 mm in, 10 mm bar slots, 8 mm bars.
+    EXPECT_NEAR(bar(a, 0).Left(), 20.0 + 3.5, kTol);
+    EXPECT_NEAR(bar(a, 0).Width(), 8.0, kTol);
+    EXPECT_NEAR(bar(b, 0).Left(), 20.0 + 13.5, kTol);
+    // Group 2 has A's bar only: centred in its slot (50..75 mm).
+    EXPECT_NEAR(bar(a, 2).Left() + bar(a, 2).Width() / 2.0, 20.0 + 62.5, kTol);
+    // B's hidden bar took no slot: group 1's counts show one bar placed.
+    EXPECT_EQ(groups->BarGroupPlotCount(1), 1);
+    // The negative bar hangs from the zero line (page y 60) down 20 mm.
+    EXPECT_NEAR(bar(a, 2).Top(), 60.0, kTol);
+    EXPECT_NEAR(bar(a, 2).Height(), 20.0, kTol);
+    // Y error bar on the value end (y 50), caps two thirds of the bar's width.
+    const QList<RecordedEvent> err = stage.Strokes(kErrorRGB);
+    ASSERT_EQ(err.size(), 3);
+    ExpectPoints(err[0].Points, {QPointF(27.5, 54.0), QPointF(27.5, 46.0)});
+    EXPECT_NEAR(err[1].Points[1].x() - err[1].Points[0].x(), 8.0 * 2.0 / 3.0, kTol);
+    // Without points or groups nothing is drawn.
+    SeriesStage empty(2);
+    auto c = empty.AddSeries("C");
+    EXPECT_FALSE(empty.setup.DrawSeries_Bar(empty.canvas.dc(), 1.0f, *c, 1));
+    EXPECT_TRUE(empty.canvas.Events().isEmpty());
+}
+
+TEST(BarSeriesDrawing, ColoursFromGroupOrSeriesAndAxisLinesAfterEachSeries)
+{
+    for (qint32 from : {0, 1}) {
+        SCOPED_TRACE(from);
+        SeriesStage stage(2);
+        stage.graph.BarGraphColoursFrom(from);
+        auto groups = stage.Groups();
+        auto s = stage.AddSeries("S");
+        s->PointFillBrush()->ColourIndex(0, 3);
+        s->PointFillBrush()->ColourIndex(1, 4);
+        s->PointFillBrush()->BrushMode(0);
+        auto p = AddValuePoint(*s, 0, 10.0f);
+        p->GroupIDStr(QStringLiteral("G"));
+        groups->AddSeriesPoint(p);
+        auto groupBrush = std::make_shared<clsGDIBrush>();
+        groupBrush->ColourIndex(0, 7);
+        groupBrush->ColourIndex(1, 8);
+        groupBrush->BrushMode(0);
+        groups->Group(0)->GroupBrush(groupBrush);
+        stage.setup.SetBarValues(groups);
+        groups->ClearPlotCounts();
+        stage.graph.XAxisPen()->ColourRGB(0x000010);
+        stage.setup.X1Tick().Area = clsAreaSg(20.0f, 110.0f, 100.0f, 8.0f);
+        EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *s, 1));
+        // 0: the group's colour in the series' (solid) style; 1: the series'
+        // colour in the group's (solid) style.
+        qint32 index = from == 0 ? 7 : 3;
+        const QColor expected = QColorFromColour(App().Colour(index));
+        QList<RecordedEvent> fills = stage.canvas.EventsOf(RecordedEvent::Fill);
+        ASSERT_FALSE(fills.isEmpty());
+        EXPECT_EQ(fills.first().Colour.rgb(), expected.rgb());
+        // The X axis line comes after the bar.
+        const QList<RecordedEvent> events = stage.canvas.Events();
+        qsizetype axis = -1, lastFill = -1;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (events[i].EventKind == RecordedEvent::Fill)
+                lastFill = i;
+            if (events[i].EventKind == RecordedEvent::Stroke && events[i].Colour.rgb() == QColor(16, 0, 0).rgb())
+                axis = i;
+        }
+        EXPECT_GT(axis, lastFill);
+    }
+}

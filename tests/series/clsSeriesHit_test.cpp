@@ -1,0 +1,523 @@
+// Series and points as page objects: hit tests through a real canvas model
+// (a picture at screen scale 2 over a graph whose plot area is known), the
+// selection marks the canvas's overlay records, drags and pass-throughs.
+#include "SeriesTestSupport.h"
+
+#include "canvas/ICanvasDataGroupObject.h"
+#include "canvas/clsAreaSg.h"
+#include "graph/PageObjectTestSupport.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphLegend.h"
+#include "graph/clsGraphRange.h"
+#include "graph/clsGraphSetup.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPointList.h"
+#include "support/RecordingPaintDevice.h"
+
+using namespace sorvala;
+
+namespace {
+
+class GraphObject : public ICanvasDataGroupObject {
+public:
+    explicit GraphObject(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
+    bool UpdateScreen() override { return true; }
+    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
+    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
+    void PrintOut() override {}
+
+private:
+    std::shared_ptr<clsGraph> m_Graph;
+};
+
+std::shared_ptr<clsGraphRange> Range(float min, float max)
+{
+    auto range = std::make_shared<clsGraphRange>();
+    range->Min(min);
+    range->Max(max);
+    return range;
+}
+
+// Plot area 10, 10, 100 x 50 mm with X 0..10 and Y1 0..5: 10 mm per unit, so
+// graph (x, y) lies at page (10 + 10x, 60 - 10y), and screen units are page
+// millimetres times 2.
+float PageX(float x) { return 10.0F + 10.0F * x; }
+float PageY(float y) { return 60.0F - 10.0F * y; }
+
+class SeriesHitTest : public test::SeriesSessionTest {
+protected:
+    void SetUp() override
+    {
+        SeriesSessionTest::SetUp();
+        // A picture of 256 x 256 mm: page to screen is then exact in floats.
+        view.Size = QSizeF(256.0, 256.0);
+        canvas.SetView(&view);
+        canvas.ForceAspect(false);
+        clsAreaSg page;
+        DrawingContext* dc = nullptr;
+        QString name;
+        qint32 width = 1000;
+        ASSERT_TRUE(canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width));
+        canvas.GDISetWorldTransforms(0, 0, 2.0F);
+        canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+        lineGraph = MakeGraph(1);
+        std::shared_ptr<clsGraph> linked = lineGraph;
+        canvas.LinkDataGroupObject(std::make_shared<GraphObject>(lineGraph), linked);
+        // The conversions of this model are exact, so distances are too.
+        ASSERT_EQ(canvas.PictureWidthMM(), 256.0F) << canvas.PictureHeightMM();
+        ASSERT_EQ(canvas.PictureHeightMM(), 256.0F);
+        float sx = 0, sy = 0;
+        canvas.Convert_Page_Screen(60.75F, 35.0F, sx, sy);
+        ASSERT_EQ(sx, 121.5F);
+        ASSERT_EQ(sy, 70.0F);
+    }
+    void TearDown() override
+    {
+        canvas.Master_ClearSession();
+        lineGraph->Master_ClearSession();
+        SeriesSessionTest::TearDown();
+    }
+
+    static std::shared_ptr<clsGraph> MakeGraph(qint32 drawType)
+    {
+        auto g = std::make_shared<clsGraph>();
+        if (drawType != 1)
+            g->GraphDrawType(drawType);
+        g->GraphSetup()->DataArea()->SetValues(10.0F, 10.0F, 100.0F, 50.0F);
+        g->GraphSetup()->SetScales(Range(0, 10), Range(0, 5), Range(0, 0));
+        return g;
+    }
+
+    // A series of the line graph with one point per (x, y), each of one user value.
+    std::shared_ptr<clsSeries> LineSeries(const QList<QPointF>& values)
+    {
+        auto series = lineGraph->SeriesList().AddSeries(QStringLiteral("S"), QString(), lineGraph.get());
+        for (const QPointF& v : values)
+            Point(*series, {v});
+        return series;
+    }
+    std::shared_ptr<clsSeriesPoint> Point(clsSeries& series, const QList<QPointF>& values)
+    {
+        QList<std::shared_ptr<clsDataPoint>> users;
+        for (const QPointF& v : values) {
+            users.append(std::make_shared<clsDataPoint>());
+            users.back()->SetZZValues(float(v.x()), float(v.y()), QStringLiteral("u"));
+        }
+        auto point = AddPoint(series, clsSeriesPoint::TypeNormal, users);
+        point->YValue_Shifted();
+        return point;
+    }
+
+    struct Hit {
+        bool found = false;
+        qint32 type = -7, point = -7, sub = -7;
+    };
+    Hit At(clsSeries& series, float xPage, float yPage)
+    {
+        Hit h;
+        h.found = series.FindSeriesPointAt(canvas, xPage, yPage, h.point, h.sub, h.type);
+        return h;
+    }
+
+    test::PageObjectFakeView view;
+    ctrlGCanvas canvas;
+    std::shared_ptr<clsGraph> lineGraph;
+};
+
+TEST_F(SeriesHitTest, PointsAndSubPointsOnALineGraph)
+{
+    // Averaged (method 1): each point is hit by its marker within 1.5 screen units.
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{5, 2.5}, {7, 1}});
+    // Markers only here: the segments have their own test.
+    series->Point(1)->LinkedToPrevious(false);
+    struct Case {
+        const char* name;
+        float dxPage, dyPage;
+        bool found;
+    };
+    const Case cases[] = {
+        {"on the point", 0, 0, true},
+        {"1.49 screen units right", 0.745F, 0, true},
+        {"1.5 screen units right", 0.75F, 0, false},
+        {"1.49 screen units up", 0, -0.745F, true},
+        {"1.5 screen units down", 0, 0.75F, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit h = At(*series, PageX(5) + c.dxPage, PageY(2.5F) + c.dyPage);
+        EXPECT_EQ(h.found, c.found);
+        if (c.found) {
+            EXPECT_EQ(h.type, 2050);
+            EXPECT_EQ(h.point, 0);
+            EXPECT_EQ(h.sub, -1);
+        } else {
+            EXPECT_EQ(h.type, -7);
+            EXPECT_EQ(h.point, -7);
+            EXPECT_EQ(h.sub, -7);
+        }
+    }
+    // Of two points in one place the later one wins; a hidden one is skipped.
+    auto later = Point(*series, {{5, 2.5}});
+    later->LinkedToPrevious(false);
+    Hit h = At(*series, PageX(5), PageY(2.5F));
+    EXPECT_EQ(h.point, 2);
+    later->Visible(false);
+    h = At(*series, PageX(5), PageY(2.5F));
+    EXPECT_EQ(h.point, 0);
+
+    // Not averaged (method 0): the values are drawn and hit, never the mean.
+    lineGraph->AveragingMethod(0);
+    auto spread = LineSeries({});
+    Point(*spread, {{4, 2}, {5, 2}, {6, 2}});
+    spread->RecalculatePoints();
+    ASSERT_TRUE(spread->Point(0)->PointPlot_SubPoints());
+    const struct {
+        float x;
+        qint32 sub;
+    } values[] = {{4, 0}, {5, 1}, {6, 2}};
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.x);
+        h = At(*spread, PageX(v.x) + 0.7F, PageY(2));
+        ASSERT_TRUE(h.found);
+        EXPECT_EQ(h.type, 2051);
+        EXPECT_EQ(h.point, 0);
+        EXPECT_EQ(h.sub, v.sub);
+    }
+    EXPECT_FALSE(At(*spread, PageX(4.5F), PageY(2)).found);
+}
+
+TEST_F(SeriesHitTest, SegmentsBetweenLinkedPoints)
+{
+    lineGraph->AveragingMethod(1);
+    // Points at X 2, 8 and 9, all at Y 1 (page Y 50).
+    auto series = LineSeries({{2, 1}, {8, 1}, {9, 3}});
+    struct Case {
+        const char* name;
+        float xPage, yPage;
+        bool found;
+        qint32 point;
+    };
+    const Case cases[] = {
+        {"0.99 screen units below the first segment", PageX(5), PageY(1) + 0.495F, true, 0},
+        {"1.0 below it", PageX(5), PageY(1) + 0.5F, false, -7},
+        {"0.99 above", PageX(5), PageY(1) - 0.495F, true, 0},
+        {"beside the second segment", PageX(8.5F) - 0.4F, PageY(2), true, 1},
+        {"far away", PageX(5), PageY(4), false, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit h = At(*series, c.xPage, c.yPage);
+        EXPECT_EQ(h.found, c.found);
+        EXPECT_EQ(h.point, c.point);
+        EXPECT_EQ(h.sub, -7); // a segment leaves the sub-index alone
+        EXPECT_EQ(h.type, c.found ? 2049 : -7);
+    }
+    // A point not linked to the one before: that segment never hits, shown
+    // or hidden points alike.
+    series->Point(1)->LinkedToPrevious(false);
+    EXPECT_FALSE(At(*series, PageX(5), PageY(1) + 0.2F).found);
+    EXPECT_TRUE(At(*series, PageX(8.5F) - 0.4F, PageY(2)).found);
+    series->Point(1)->LinkedToPrevious(true);
+    series->Point(0)->Visible(false);
+    series->Point(1)->Visible(false);
+    EXPECT_EQ(At(*series, PageX(5), PageY(1) + 0.2F).type, 2049);
+}
+
+TEST_F(SeriesHitTest, BarsAndOtherDrawTypes)
+{
+    auto bars = MakeGraph(2);
+    auto series = bars->SeriesList().AddSeries(QStringLiteral("B"), QString(), bars.get());
+    auto first = Point(*series, {{1, 1}});
+    auto second = Point(*series, {{2, 2}});
+    first->AreaPage()->SetValues(20, 30, 10, 20);
+    second->AreaPage()->SetValues(28, 40, 10, 20);
+    second->Visible(false);
+    struct Case {
+        const char* name;
+        float x, y;
+        bool found;
+        qint32 point;
+    };
+    const Case cases[] = {
+        {"inside the first", 22, 35, true, 0},
+        {"on the first's right edge", 30, 35, true, 0},
+        {"on its bottom-left corner", 20, 50, true, 0},
+        {"where both overlap: the later, hidden or not", 29, 45, true, 1},
+        {"just outside", 19.99F, 35, false, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hit h;
+        h.found = series->FindSeriesPointAt(canvas, c.x, c.y, h.point, h.sub, h.type);
+        EXPECT_EQ(h.found, c.found);
+        EXPECT_EQ(h.point, c.point);
+        EXPECT_EQ(h.sub, c.found ? 0 : -7);
+        EXPECT_EQ(h.type, c.found ? 2050 : -7);
+    }
+    bars->Master_ClearSession();
+
+    // Any other draw type, or a series without a graph, finds nothing.
+    clsSeries orphan;
+    Point(orphan, {{5, 2.5}});
+    EXPECT_FALSE(At(orphan, PageX(5), PageY(2.5F)).found);
+    auto other = MakeGraph(1);
+    other->GraphDrawType(3);
+    auto odd = other->SeriesList().AddSeries(QStringLiteral("O"), QString(), other.get());
+    Point(*odd, {{5, 2.5}});
+    EXPECT_FALSE(At(*odd, PageX(5), PageY(2.5F)).found);
+    other->Master_ClearSession();
+}
+
+TEST_F(SeriesHitTest, PointLabelsAndTheLastSeriesWins)
+{
+    lineGraph->AveragingMethod(1);
+    auto a = LineSeries({{2, 2}, {5, 2.5}});
+    auto b = LineSeries({{5, 2.5}});
+    clsSeriesList& list = lineGraph->SeriesList();
+    ASSERT_EQ(list.count(), 2);
+
+    canvas.LastMousePage(PageX(5), PageY(2.5F));
+    qint32 type = -7, s1 = -7, s2 = -7, s3 = -7, handle = -7;
+    ASSERT_TRUE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(type, 2050);
+    EXPECT_EQ(s1, 1);
+    EXPECT_EQ(s2, 0);
+    EXPECT_EQ(handle, -7);
+    canvas.LastMousePage(PageX(2), PageY(2));
+    ASSERT_TRUE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 0);
+    type = s1 = s2 = s3 = -7;
+    canvas.LastMousePage(PageX(9), PageY(4.5F));
+    EXPECT_FALSE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(type + s1 + s2 + s3, -28);
+
+    // A shown label of the second point of series a, at page 70, 20.
+    std::shared_ptr<clsGraphLabel> label;
+    a->Point(1)->CreatePointLabel(label);
+    label->AreaPage()->SetValues(70, 20, 20, 8);
+    canvas.LastMousePage(70, 20);
+    canvas.LastMouseDownScreen(140, 40);
+    qint32 expectedType = 0, i1 = 0, i2 = 0, i3 = 0, expectedHandle = -7;
+    ASSERT_TRUE(label->HitVector(canvas, expectedType, i1, i2, i3, expectedHandle));
+    type = s1 = s2 = s3 = handle = -7;
+    ASSERT_TRUE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(type, 2052);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 1);
+    EXPECT_EQ(s3, -7);
+    EXPECT_EQ(handle, expectedHandle);
+
+    // A hidden label is not tested; nor are labels on a bar graph.
+    a->Point(1)->PointLabel_Visible(false);
+    EXPECT_FALSE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+    a->Point(1)->PointLabel_Visible(true);
+    lineGraph->GraphDrawType(2);
+    EXPECT_FALSE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+}
+
+TEST_F(SeriesHitTest, SelectionMarksOfAPoint)
+{
+    struct Case {
+        const char* name;
+        qint32 method;
+        bool clusters;
+        qint32 centreCircles, valueCircles;
+    };
+    const Case cases[] = {
+        {"averaged, no clusters", 1, false, 1, 0},
+        {"averaged with clusters", 1, true, 1, 3},
+        {"not averaged: sub-points", 0, true, 0, 3},
+        {"translated only: sub-points", 2, false, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lineGraph->AveragingMethod(c.method);
+        lineGraph->SeriesShowDataClusters(c.clusters);
+        auto series = LineSeries({});
+        series->PointSize(3.0F);
+        series->PrimaryAxis(false); // the values are placed on the primary axis all the same
+        auto point = Point(*series, {{4, 1}, {5, 2}, {6, 4}});
+        point->AreaPage()->SetValues(40, 30, 4, 4);
+        canvas.ClearFeedback();
+        point->Draw_Selected_SeriesPoint(canvas);
+        const float size = 1.5F + 0.2F;
+        std::vector<std::pair<float, float>> centres;
+        for (const CanvasFeedbackShape& s : canvas.FeedbackShapes()) {
+            ASSERT_EQ(s.ShapeKind, CanvasFeedbackShape::Circle);
+            EXPECT_NEAR(s.X2 - s.X1, 2 * size, 1e-4);
+            centres.emplace_back((s.X1 + s.X2) / 2, (s.Y1 + s.Y2) / 2);
+        }
+        ASSERT_EQ(centres.size(), size_t(c.centreCircles + c.valueCircles));
+        size_t k = 0;
+        if (c.centreCircles) {
+            EXPECT_FLOAT_EQ(centres[k].first, 84.0F);
+            EXPECT_FLOAT_EQ(centres[k].second, 64.0F);
+            ++k;
+        }
+        for (int i = 0; i < c.valueCircles; ++i, ++k) {
+            EXPECT_FLOAT_EQ(centres[k].first, 2 * PageX(point->XVal_Shifted(i)));
+            EXPECT_FLOAT_EQ(centres[k].second, 2 * PageY(point->YVal_Shifted(i)));
+        }
+
+        // Linked: a hollow square on the rectangle's centre.
+        canvas.ClearFeedback();
+        point->Draw_Linked_SeriesPoint(canvas);
+        ASSERT_EQ(canvas.FeedbackShapes().size(), 1u);
+        const CanvasFeedbackShape& square = canvas.FeedbackShapes().front();
+        EXPECT_EQ(square.ShapeKind, CanvasFeedbackShape::HandleHollow);
+        EXPECT_FLOAT_EQ(square.X1, 84.0F - size);
+        EXPECT_FLOAT_EQ(square.Y2, 64.0F + size);
+        // Dragged: the square moves along X only.
+        canvas.ClearFeedback();
+        point->Draw_Dragged_SeriesPoint(canvas, 5.0F);
+        ASSERT_EQ(canvas.FeedbackShapes().size(), 1u);
+        EXPECT_FLOAT_EQ(canvas.FeedbackShapes().front().X1, 2 * 47.0F - size);
+        EXPECT_FLOAT_EQ(canvas.FeedbackShapes().front().Y1, 64.0F - size);
+    }
+}
+
+TEST_F(SeriesHitTest, SeriesSelectionMarksWithItsLegendLabel)
+{
+    lineGraph->AveragingMethod(1);
+    struct Case {
+        const char* name;
+        bool legendVisible, grouped, labelVisible;
+        bool handles;
+    };
+    const Case cases[] = {
+        {"legend shown, ungrouped, label shown", true, false, true, true},
+        {"legend hidden", false, false, true, false},
+        {"labels grouped", true, true, true, false},
+        {"label hidden", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto series = LineSeries({{2, 2}, {5, 2.5}, {7, 1}});
+        series->Point(1)->Visible(false);
+        auto label = std::make_shared<clsGraphLabel>();
+        label->AreaPage()->SetValues(80, 12, 20, 6);
+        label->IsVisible(c.labelVisible);
+        series->LegendLabel(label);
+        lineGraph->GraphLegends()->Visible(c.legendVisible);
+        lineGraph->GraphLegends()->GroupLegendLabels(c.grouped);
+        canvas.ClearFeedback();
+        series->Draw_Selected(canvas);
+        qint32 circles = 0, handles = 0;
+        for (const CanvasFeedbackShape& s : canvas.FeedbackShapes()) {
+            if (s.ShapeKind == CanvasFeedbackShape::Circle)
+                ++circles;
+            else
+                ++handles;
+        }
+        EXPECT_EQ(circles, 2); // the hidden point is not marked
+        EXPECT_EQ(handles, c.handles ? 8 : 0);
+    }
+}
+
+TEST_F(SeriesHitTest, ALegendEntryStandsForItsSeries)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 2}, {5, 2.5}, {7, 1}});
+    series->Point(1)->Visible(false);
+    const float lefts[] = {20, 40, 60};
+    for (int i = 0; i < 3; ++i)
+        series->Point(i)->AreaPage()->SetValues(lefts[i], 30, 2, 2);
+    {
+        test::RecordingCanvas recording;
+        lineGraph->GraphLegends()->DrawLegendIndividual(recording.dc(), 1.0F, canvas, lineGraph->SeriesList());
+    }
+    const auto label = series->LegendLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->LinkObject().get(), static_cast<IPageObject*>(series.get()));
+
+    // Selecting the entry marks every point of its series, hidden or not.
+    canvas.ClearFeedback();
+    label->Draw_Selected(canvas);
+    std::vector<float> squares;
+    for (const CanvasFeedbackShape& s : canvas.FeedbackShapes())
+        if (s.ShapeKind == CanvasFeedbackShape::HandleHollow)
+            squares.push_back((s.X1 + s.X2) / 2);
+    ASSERT_EQ(squares.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(squares[i], 2 * (lefts[i] + 1));
+}
+
+TEST_F(SeriesHitTest, DragRecordAndPassThroughs)
+{
+    auto series = LineSeries({{2, 2}});
+    auto point = series->Point(0);
+    IPageObject& asObject = *point;
+    EXPECT_EQ(asObject.ObjectType(), 2050);
+    EXPECT_EQ(static_cast<IPageObject&>(*series).ObjectType(), 2048);
+    EXPECT_EQ(asObject.OwnerSeries(), series.get());
+    EXPECT_EQ(asObject.AreaPage(), point->AreaPage());
+    for (IPageObject* o : {static_cast<IPageObject*>(series.get()), &asObject}) {
+        EXPECT_TRUE(o->CanBeSelected());
+        EXPECT_FALSE(o->CanBeDragged());
+        EXPECT_FALSE(o->CanBeResized());
+        EXPECT_FALSE(o->CanBeAligned());
+    }
+    asObject.Selected(true);
+    EXPECT_TRUE(series->Selected());
+
+    // The point's drag goes to the series; DragMid keeps the whole part.
+    struct Case {
+        float startX, midX;
+        float delta;
+    };
+    const Case cases[] = {{3.2F, 7.9F, 4.0F}, {3.2F, 1.0F, -3.0F}, {0.0F, 0.99F, 0.0F}, {2.5F, 4.5F, 2.0F}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.midX);
+        float xp = 50, yp = 60, xg = c.startX, yg = 1.5F;
+        qint32 handle = 0;
+        asObject.DragStart(xp, yp, xg, yg, handle);
+        EXPECT_EQ(series->DragStartX(), c.startX);
+        EXPECT_EQ(series->DragLastX(), c.startX);
+        EXPECT_EQ(series->DragStartY(), 1.5F);
+        float mx = c.midX, my = 99, mgx = 99, mgy = 99;
+        asObject.DragMid(mx, my, mgx, mgy);
+        EXPECT_EQ(series->DragDeltaX(), c.delta);
+
+        // Draw_Dragged clears the overlay and draws one line.
+        canvas.DrawHandle(5, 5, true, 1);
+        asObject.Draw_Dragged(canvas);
+        ASSERT_EQ(canvas.FeedbackShapes().size(), 1u);
+        const CanvasFeedbackShape& line = canvas.FeedbackShapes().front();
+        EXPECT_EQ(line.ShapeKind, CanvasFeedbackShape::ArrowLine);
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        canvas.Convert_Page_Screen(c.startX, 1.5F, x1, y1);
+        canvas.Convert_Page_Screen(c.startX + c.delta, 1.5F, x2, y2);
+        EXPECT_FLOAT_EQ(line.X1, x1);
+        EXPECT_FLOAT_EQ(line.X2, x2);
+        EXPECT_FLOAT_EQ(line.Y2, y1);
+        asObject.DragStop(mx, my, mgx, mgy);
+        EXPECT_EQ(series->DragDeltaX(), 0.0F);
+    }
+
+    // The point's selection marks are its series'; its wheel is the series' too.
+    canvas.ClearFeedback();
+    asObject.Draw_Selected(canvas);
+    EXPECT_EQ(canvas.FeedbackShapes().size(), 1u);
+    qint32 notches = 4;
+    QString text;
+    series->PointSize(2.0F);
+    EXPECT_TRUE(asObject.MouseScroll(notches, text));
+    EXPECT_EQ(series->PointSize(), 3.0F);
+}
+
+TEST_F(SeriesHitTest, DebugPrintPointsBringsDirtyPointsUpToDate)
+{
+    auto series = LineSeries({{2, 2}, {3, 4}});
+    auto extra = std::make_shared<clsDataPoint>();
+    extra->SetZZValues(6, 8, QStringLiteral("u"));
+    series->Point(1)->AddDataPoint(extra);
+    ASSERT_TRUE(series->Point(1)->Dirty());
+    const quint64 before = series->Point(1)->CalculationCount();
+    series->DebugPrintPoints();
+    EXPECT_FALSE(series->Point(1)->Dirty());
+    EXPECT_EQ(series->Point(1)->CalculationCount(), before + 1);
+}
+
+} // namespace
