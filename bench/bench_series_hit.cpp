@@ -75,7 +75,7 @@ public:
     bool UpdateScreen() override { return true; }
     qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    void PrintOut() override {}
+    bool PrintOut() override { return false; }
 
 private:
     std::shared_ptr<clsGraph> m_Graph;
