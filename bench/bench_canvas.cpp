@@ -37,7 +37,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#ifdef SORVALA_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -438,7 +442,11 @@ BENCHMARK(HoverMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef SORVALA_BENCH_WIDGETS
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     App();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

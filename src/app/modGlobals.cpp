@@ -28,6 +28,7 @@ namespace sorvala {
 qint32 gShearCellFitOrder = 2;
 bool gRepVFRFileLoaded = false;
 bool gLabelEditingActive = false;
+bool InHouseMode = false;
 
 QString GetProductTitle()
 {

@@ -24,6 +24,9 @@ extern bool gRepVFRFileLoaded;
 // A label's text is being edited in place; the main window then ignores its
 // shortcut keys so typed letters reach the edit box.
 extern bool gLabelEditingActive;
+// The machine is on the maker's own network: in-house extras (the page canvas's
+// debug listing) are offered. False at start; only the network test sets it.
+extern bool InHouseMode;
 
 QString GetProductTitle();
 // "v" + major.minor.revision, with "_Beta_" + tag in beta builds.

@@ -10,6 +10,9 @@ class QImage;
 
 namespace sorvala {
 
+class clsCanvasMenu;
+struct CanvasMenuChoice;
+
 // The in-place edit box of the page canvas. Positions and sizes are millimetres
 // of the drawing picture; the font size is in points.
 class ICanvasEditBox {
@@ -56,6 +59,16 @@ public:
     // The mouse pointer over the picture (the canvas's cursor kinds).
     virtual void SetCursorKind(qint32 kind) = 0;
     virtual ICanvasEditBox& EditBox() = 0;
+
+    // --- the object menu
+    // Pops the menu up at a global position and waits (modal) until it closes;
+    // true with the choice when the user chose an item. A view without menus
+    // chooses nothing.
+    virtual bool PopupObjectMenu(const clsCanvasMenu& menu, const QPoint& globalPos, CanvasMenuChoice& choice)
+    {
+        Q_UNUSED(menu) Q_UNUSED(globalPos) Q_UNUSED(choice)
+        return false;
+    }
 
     // --- information label and edit-box measuring
     // The information label's caption and whether it shows.

@@ -1,5 +1,7 @@
 #pragma once
 #include "canvas/IPageScreenConverter.h"
+#include "canvas/clsCanvasMenu.h"
+#include "foundation/KeyedCollection.h"
 
 #include <QImage>
 #include <QList>
@@ -26,6 +28,9 @@ class ICanvasDataGroupObject;
 class ICanvasView;
 class IPageObject;
 class IPrintJob;
+class clsDataSet;
+class clsSeries;
+class clsSeriesPoint;
 struct PageHitRecord;
 
 // One feedback shape over the page, in millimetres of the drawing picture. Lines
@@ -233,6 +238,41 @@ public:
     // Writes the canvas's state to the debug log.
     void DebugPrint() const;
 
+    // --- the object menu of a right press
+    // The menu's states, kept from one opening to the next.
+    clsCanvasMenu& ObjectMenu() { return *m_ObjectMenu; }
+    const clsCanvasMenu& ObjectMenu() const { return *m_ObjectMenu; }
+    // The captions of the menu from the text tables; run when the canvas is made.
+    void ApplyMenuCaptions();
+    // The press (type and indexes) becomes the press record; the menu is built
+    // for it, popped up by the view at the press and the chosen command runs
+    // before this returns. Nothing opens without a linked graph.
+    void ShowObjectMenu(qint32& type, qint32& index1, qint32& index2, qint32& index3);
+    // The building half of ShowObjectMenu: every item's state for the press.
+    // False (nothing changes) without a linked graph.
+    bool BuildObjectMenu(qint32 type, qint32 index1, qint32 index2, qint32 index3);
+    void SetupLegendSubmenu();
+    void SetupSeriesPointSubmenu(qint32 type, qint32 index1, qint32 index2, qint32 index3);
+    // Runs the command of a chosen item on the press record. A choice that the
+    // menu does not offer, or whose numbers no longer name a series, point,
+    // legend label or page object, does nothing.
+    void RunObjectMenuCommand(const CanvasMenuChoice& choice);
+    // The commands.
+    void AlignSelectedObjects(qint32 mode);
+    void SetLegendLocation(qint32 location);
+    static qint32 ImageWidthForResolution(qint32 resolution);
+    // Redraws the shown object.
+    void ApplyChanges();
+    void ToggleConnectedToPrevious(qint32 seriesNumber, qint32 pointNumber);
+    void SetSeriesPointVisible(qint32 seriesNumber, qint32 pointNumber, bool visible);
+    void SetSeriesPointLabelsVisible(bool visible);
+    void SetSeriesTrendLine(qint32 order, bool show);
+    void SetShearDerivedFrom(qint32 value);
+    // The data sets behind the data-set values of the series' points (of one
+    // point), each added once.
+    static void GatherSeriesDataSets(const clsSeries& series, KeyedCollection<clsDataSet>& collection);
+    static void GatherPointDataSets(const clsSeriesPoint& point, KeyedCollection<clsDataSet>& collection);
+
     // --- mouse, selection, dragging, item editors, editing, wheel, keys, tool tips
     // Handlers of the drawing picture. Button 1 left, 2 right, 4 middle; Shift
     // bits 1 Shift, 2 Ctrl, 4 Alt; X and Y are picture millimetres.
@@ -407,6 +447,19 @@ private:
     float m_EditMinHeight = 0.0f;
     QString m_ToolTipText;
     bool m_HideLblInfo = false;
+
+    // the object menu
+    static std::unique_ptr<clsCanvasMenu> MakeObjectMenu();
+    std::shared_ptr<clsSeries> PressedSeries() const;
+    std::shared_ptr<clsSeriesPoint> PressedPoint() const;
+    void BuildObjectMenuSelectionItems(qint32 type, const QString& desc);
+    void SetupShearOptions(const clsSeries& series, const clsSeriesPoint& point);
+    void SetupPreShearSources(const clsSeries& series);
+    void RunSeriesMenuCommand(const CanvasMenuChoice& choice);
+    void AddNewLabel();
+    void AddNewLine();
+    void AddNewPageObject(const std::shared_ptr<IPageObject>& object, qint32 type);
+    std::unique_ptr<clsCanvasMenu> m_ObjectMenu = MakeObjectMenu();
 
     // mouse handling, editing and tool tips
     void StoreMouseEvent(qint16 Button, qint16 Shift, float X, float Y, bool storePress);

@@ -160,6 +160,7 @@ void ctrlGCanvas::PressOnPage(qint16 Button, qint16 Shift)
             graph.SelectedObjects_Clear(nullptr);
             DrawSelectionFeedback();
         }
+        ShowObjectMenu(m_LastMouseDownObjectType, m_MouseDownIndex1, m_MouseDownIndex2, m_MouseDownIndex3);
     }
 }
 

@@ -44,6 +44,9 @@ public:
     QPoint PictureToGlobal(const QPointF& point) const override;
     void SetCursorKind(qint32 kind) override;
     ICanvasEditBox& EditBox() override { return *this; }
+    // The object menu, built from the table and the core's states.
+    bool PopupObjectMenu(const clsCanvasMenu& menu, const QPoint& globalPos, CanvasMenuChoice& choice) override;
+
     void ShowInfoLabel(const QString& caption, bool shown) override;
     QSizeF MeasureEditText(const QString& text, float points) const override;
     // The pointer image of a cursor kind (1 to 10); null for the default arrow.

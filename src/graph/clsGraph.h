@@ -470,6 +470,11 @@ public:
     // Writes the graph's configuration to the debug log.
     void DebugPrint() const;
 
+    // --- set-up listing for the page canvas's debug item
+    // Writes the By choices, draw type, data mode and each series' name and
+    // point count to the debug log.
+    void DebugPrint_Setup() const;
+
     // --- hit testing, selection and page objects (clsGraphSelection.cpp)
     // The legend as the page canvas selects it; null only after Master_ClearSession.
     std::shared_ptr<clsGraphLegend> GraphLegendObject() const { return m_GraphLegends; }
