@@ -471,8 +471,9 @@ public:
     void DebugPrint() const;
 
     // --- set-up listing for the page canvas's debug item
-    // Writes the By choices, draw type, data mode and each series' name and
-    // point count to the debug log.
+    // Writes the By choices, draw type, data mode, the saved settings (one line
+    // each), the page objects, the selection and each series' name and point
+    // count to the debug log; changes nothing.
     void DebugPrint_Setup() const;
 
     // --- hit testing, selection and page objects (clsGraphSelection.cpp)
@@ -536,9 +537,6 @@ public:
     bool XML_Load_Fonts(pugi::xml_node node, const QString& name, QString& errorText);
     bool XML_Load_SetupChanged(pugi::xml_node node, const QString& name, QString& errorText);
     bool XML_Load_Vectors(pugi::xml_node node, const QString& name, QString& errorText);
-    // Writes the saved settings, one line each, and the page objects and the
-    // selection to the debug log; changes nothing.
-    void DebugPrint_Setup() const;
     // The parameter points of data mode 2 (and of a loaded graph); null otherwise.
     std::shared_ptr<clsDataPointList> ParameterPoints() const { return m_ParameterPoints; }
 

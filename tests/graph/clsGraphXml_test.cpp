@@ -490,11 +490,11 @@ TEST(clsGraphXml, DebugPrintSetupListsOneFieldALine)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(file.readAll());
-    for (const char* expected : {"  YBy=12", "  YByStr=Flow", "  BorderWidth=1", "  TitlePosition=2",
+    for (const char* expected : {"  YBy=12", "  YBy=12 \"Flow\"", "  BorderWidth=1", "  TitlePosition=2",
                                  "  PageObjects=3", "  V_000001 ObjectType=4100", "  SelectedObjects=1",
                                  "  LegendLocation=1"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(expected))) << expected;
-    EXPECT_TRUE(log.contains(QStringLiteral("clsGraph setup \"Golden graph\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("clsGraph.DebugPrint_Setup \"Golden graph\"")));
     // It changes nothing.
     pugi::xml_document after;
     graph.XML_Save(after, QStringLiteral("G"));
