@@ -117,8 +117,11 @@ bool clsSeries::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float
     const auto& points = m_PointList->PointCollection();
     for (qsizetype i = 0; i < points.size(); ++i) {
         const auto& point = points[i];
+        // Most points show no label: skip them before touching the label.
+        if (!point->PointLabel_Visible())
+            continue;
         const auto label = point->PointLabel();
-        if (!point->PointLabel_Visible() || !label)
+        if (!label)
             continue;
         qint32 objectType = 0;
         qint32 index1 = 0;
