@@ -361,7 +361,7 @@ std::shared_ptr<IPageObject> ctrlGCanvas::GetHitObject(qint32 ObjectType, qint32
         return series && j >= 0 && j < series->PointCount() ? series->Point(j) : nullptr;
     };
     switch (ObjectType) {
-    case PageObjectType::GraphLegendsGroup: return m_Graph->GraphLegendsShared();
+    case PageObjectType::GraphLegendsGroup: return m_Graph->GraphLegendObject();
     case PageObjectType::GraphLegendsLabel: {
         clsGraphLegend* legend = m_Graph->GraphLegends();
         return legend ? legend->LegendLabel(Index1) : nullptr;

@@ -119,8 +119,6 @@ public:
     clsSeriesList& SeriesList() const { return *m_SeriesList; }
     // The graph's legend; null only after Master_ClearSession.
     clsGraphLegend* GraphLegends() const { return m_GraphLegends.get(); }
-    // --- the legend as the page canvas selects it (null after Master_ClearSession)
-    std::shared_ptr<clsGraphLegend> GraphLegendsShared() const { return m_GraphLegends; }
     // True when some series is drawn against the secondary Y axis.
     bool HasSecondaryAxis() const;
     bool ShowY2Ticks() const { return HasSecondaryAxis(); }
