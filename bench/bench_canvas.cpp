@@ -19,6 +19,7 @@
 // tool-tip text. HoverMove: the canvas's whole handling of a mouse move
 // between two points (the graph's hit test, the information label, the pointer
 // and the tool tip). "first_ms" is the first hover in the process.
+#include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/ICanvasView.h"
@@ -57,41 +58,7 @@ constexpr int kGraphs = 12;
 constexpr int kSeries = 20;
 constexpr int kPoints = 500;
 
-class BenchView : public ICanvasView, public ICanvasEditBox {
-public:
-    explicit BenchView(double dpr) : m_Dpr(dpr) {}
-    QSizeF ControlSize() const override { return {1600, 1131}; }
-    double LogicalDpi() const override { return 96.0; }
-    double DevicePixelRatio() const override { return m_Dpr; }
-    double ScrollBarWidth() const override { return 16.0; }
-    void PlacePicture(const QRectF&) override {}
-    void PlacePanel(const QRectF&) override {}
-    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
-    void RepaintPicture(const QRect& region) override
-    {
-        Dirty = region.isEmpty() ? QRect(0, 0, 1600, 1131) : Dirty.united(region);
-    }
-    QPoint PictureToGlobal(const QPointF& p) const override { return p.toPoint(); }
-    void SetCursorKind(qint32) override {}
-    ICanvasEditBox& EditBox() override { return *this; }
-    void Place(float, float, float, float) override {}
-    float Left() const override { return 0; }
-    float Top() const override { return 0; }
-    float Width() const override { return 0; }
-    float Height() const override { return 0; }
-    float FontSize() const override { return 0; }
-    void FontSize(float) override {}
-    QString Text() const override { return {}; }
-    void Text(const QString&) override {}
-    bool Shown() const override { return false; }
-    void Shown(bool) override {}
-    void SetFocus() override {}
-    QRect Dirty;
-
-private:
-    double m_Dpr;
-};
+using bench::BenchView;
 
 struct Graph {
     QRectF frame;

@@ -11,6 +11,7 @@
 // value of every point read from a plain array.
 // "first_ms" is the first pass in the process, before any repetition; run one
 // benchmark per process (--benchmark_filter) for the figure of a fresh start.
+#include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/ICanvasDataGroupObject.h"
@@ -41,33 +42,7 @@ constexpr int kSeries = 20;
 constexpr int kPoints = 500;
 constexpr int kValues = 3;
 
-class BenchView : public ICanvasView, public ICanvasEditBox {
-public:
-    QSizeF ControlSize() const override { return {1600, 1131}; }
-    double LogicalDpi() const override { return 96.0; }
-    double DevicePixelRatio() const override { return 1.0; }
-    double ScrollBarWidth() const override { return 16.0; }
-    void PlacePicture(const QRectF&) override {}
-    void PlacePanel(const QRectF&) override {}
-    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
-    void RepaintPicture(const QRect&) override {}
-    QPoint PictureToGlobal(const QPointF& p) const override { return p.toPoint(); }
-    void SetCursorKind(qint32) override {}
-    ICanvasEditBox& EditBox() override { return *this; }
-    void Place(float, float, float, float) override {}
-    float Left() const override { return 0; }
-    float Top() const override { return 0; }
-    float Width() const override { return 0; }
-    float Height() const override { return 0; }
-    float FontSize() const override { return 0; }
-    void FontSize(float) override {}
-    QString Text() const override { return {}; }
-    void Text(const QString&) override {}
-    bool Shown() const override { return false; }
-    void Shown(bool) override {}
-    void SetFocus() override {}
-};
+using bench::BenchView;
 
 class GraphObject : public ICanvasDataGroupObject {
 public:
