@@ -5,6 +5,7 @@
 #include "canvas/clsAreaSg.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/modCanvas.h"
+#include "canvas/modPolylineFastPath.h"
 #include "foundation/modXML.h"
 
 #include <QPainter>
@@ -117,6 +118,59 @@ QPainterPath curvePath(const QList<QPointF>& p)
     }
     return path;
 }
+
+// True when a line-cap code adds a shape of its own.
+bool capHasShape(qint32 cap)
+{
+    return (cap >= 1 && cap <= 3) || (cap >= 17 && cap <= 20);
+}
+
+// The unit tangent of a straight segment, as the path's own tangent gives it;
+// false for a segment without length.
+bool segmentTangent(const QPointF& from, const QPointF& to, QPointF& u)
+{
+    if (from == to)
+        return false;
+    const qreal radians = QLineF(from, to).angle() * M_PI / 180.0;
+    u = QPointF(std::cos(radians), -std::sin(radians));
+    return true;
+}
+
+// The caps of an open path. A path's length is only measured when its end
+// segment has none (measuring walks every element, which a long polyline
+// cannot afford on every pass).
+void drawCaps(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)
+{
+    const qsizetype n = path.elementCount();
+    if (n == 0)
+        return;
+    const qreal w = pen.Pen.widthF();
+    const auto element = [&](qsizetype i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
+    if (capHasShape(pen.StartCap)) {
+        QPointF u;
+        const bool straight = n >= 2 && path.elementAt(1).isLineTo();
+        QPointF at = element(0);
+        if (!(straight && segmentTangent(element(0), element(1), u))) {
+            u = tangentAt(path, 0.0);
+            at = path.pointAtPercent(0.0);
+        }
+        const QPainterPath start = capShape(pen.StartCap, at, -u, w);
+        if (!start.isEmpty())
+            painter.fillPath(start, pen.Pen.brush());
+    }
+    if (capHasShape(pen.EndCap)) {
+        QPointF u;
+        const bool straight = n >= 2 && path.elementAt(n - 1).isLineTo();
+        QPointF at = element(n - 1);
+        if (!(straight && segmentTangent(element(n - 2), element(n - 1), u))) {
+            u = tangentAt(path, 1.0);
+            at = path.pointAtPercent(1.0);
+        }
+        const QPainterPath end = capShape(pen.EndCap, at, u, w);
+        if (!end.isEmpty())
+            painter.fillPath(end, pen.Pen.brush());
+    }
+}
 } // namespace
 
 void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)
@@ -125,13 +179,19 @@ void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPa
         return;
     PainterPenBrushKeeper keep(painter);
     painter.strokePath(path, pen.Pen);
-    const qreal w = pen.Pen.widthF();
-    const QPainterPath start = capShape(pen.StartCap, path.pointAtPercent(0.0), -tangentAt(path, 0.0), w);
-    const QPainterPath end = capShape(pen.EndCap, path.pointAtPercent(1.0), tangentAt(path, 1.0), w);
-    if (!start.isEmpty())
-        painter.fillPath(start, pen.Pen.brush());
-    if (!end.isEmpty())
-        painter.fillPath(end, pen.Pen.brush());
+    drawCaps(painter, pen, path);
+}
+
+void StrokeOpenPolyline(QPainter& painter, const GDIPenObject& pen, const QList<QPointF>& points, bool inBands,
+                        const QRectF* clip)
+{
+    if (!visible(pen) || points.size() < 2)
+        return;
+    const QPainterPath path = polylinePath(points);
+    PainterPenBrushKeeper keep(painter);
+    if (!inBands || !PolylineFastPath::StrokeInBands(painter, pen.Pen, points, clip))
+        painter.strokePath(path, pen.Pen);
+    drawCaps(painter, pen, path);
 }
 
 void StrokeClosedPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)
@@ -232,6 +292,14 @@ GDIPenObject clsGDIPen::buildPen(float& width, qint32 dashStyle)
         return object;
     }
     const qint32 colour = m_UseColourRGB ? m_ColourRGBA : ColourSetAlpha(App().Colour(m_ColourIndex), m_Alpha);
+    const MadeKey key{width,
+                      dashStyle,
+                      colour,
+                      m_PenLineJoinType,
+                      m_StartArrow != 0 ? 2 : m_LineCapAnchor,
+                      m_EndArrow != 0 ? 2 : m_LineCapAnchor};
+    if (m_MadeValid && key == m_MadeKey)
+        return m_Made;
     QPen pen(QBrush(QColorFromColour(colour)), width, Qt::SolidLine, Qt::FlatCap, joinStyle(m_PenLineJoinType));
     if (dashStyle == 1)
         pen.setDashPattern({8.0, 3.0});
@@ -240,8 +308,11 @@ GDIPenObject clsGDIPen::buildPen(float& width, qint32 dashStyle)
     // The smallest miter limit there is.
     pen.setMiterLimit(1.0);
     object.Pen = pen;
-    object.StartCap = m_StartArrow != 0 ? 2 : m_LineCapAnchor;
-    object.EndCap = m_EndArrow != 0 ? 2 : m_LineCapAnchor;
+    object.StartCap = key.StartCap;
+    object.EndCap = key.EndCap;
+    m_MadeKey = key;
+    m_Made = object;
+    m_MadeValid = true;
     return object;
 }
 
@@ -317,6 +388,19 @@ void clsGDIPen::DrawLines(const DrawingContext& dc, const QList<PointF>& tPoints
         points.append(tPoints[i].ToQPointF());
     if (points.size() >= 2)
         StrokeOpenPath(dc.Painter(), pen, tAsCurve ? curvePath(points) : polylinePath(points));
+    m_LineCapAnchor = 16;
+}
+
+void clsGDIPen::DrawLinesInBands(const DrawingContext& dc, const QList<PointF>& tPoints, const QRectF* tClip)
+{
+    m_LineCapAnchor = 2;
+    float width = kPenOwnWidth;
+    const GDIPenObject pen = buildPen(width, m_PenDashStyle);
+    QList<QPointF> points;
+    points.reserve(tPoints.size());
+    for (const PointF& p : tPoints)
+        points.append(p.ToQPointF());
+    StrokeOpenPolyline(dc.Painter(), pen, points, true, tClip);
     m_LineCapAnchor = 16;
 }
 

@@ -34,6 +34,10 @@ struct GDIPenObject {
 // Strokes an open path (its caps at both ends) or a closed outline.
 void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path);
 void StrokeClosedPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path);
+// Strokes an open straight polyline with its caps; with inBands, in bands of
+// device columns where that gives the very pixels of one stroke.
+void StrokeOpenPolyline(QPainter& painter, const GDIPenObject& pen, const QList<QPointF>& points, bool inBands,
+                        const QRectF* clip = nullptr);
 
 // The direction from f to t in radians, in [0, 2π), Y growing downwards; two equal
 // points give 3π/2.
@@ -95,6 +99,10 @@ public:
     // A polyline (or a smooth curve) through tPointCount points from index tStartPoint.
     void DrawLines(const DrawingContext& dc, const QList<PointF>& tPoints, qint32 tStartPoint, qint32 tPointCount,
                    bool tAsCurve, float tWidth = kPenOwnWidth);
+    // The whole straight polyline as DrawLines draws it, stroked in bands of
+    // device columns where that gives the same pixels faster.
+    // tClip is the rectangle the drawing's clip was set to, if known.
+    void DrawLinesInBands(const DrawingContext& dc, const QList<PointF>& tPoints, const QRectF* tClip);
     void DrawRectangleEx(const DrawingContext& dc, float tX1, float tY1, float tX2, float tY2,
                          float tWidth = kPenOwnWidth);
     void DrawRectangle(const DrawingContext& dc, const clsAreaSg& tArea, float tWidth = kPenOwnWidth);
@@ -129,6 +137,21 @@ private:
     quint8 m_Alpha = 255;
     bool m_NoLine = false;
     bool m_AllowArrows = false;
+
+    // The pen last made and what it was made from: a series draws thousands
+    // of markers and bars with one unchanged pen, so it is made once.
+    struct MadeKey {
+        float Width = 0.0f;
+        qint32 Dash = 0;
+        qint32 Colour = 0;
+        qint32 Join = 0;
+        qint32 StartCap = 0;
+        qint32 EndCap = 0;
+        bool operator==(const MadeKey&) const = default;
+    };
+    MadeKey m_MadeKey;
+    GDIPenObject m_Made;
+    bool m_MadeValid = false;
 };
 
 // Loads a pen from the child of that name whose Type is "GDIPen".

@@ -3,10 +3,18 @@
 #include "canvas/DrawingContext.h"
 #include "canvas/clsGDIPen.h"
 
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
+#include <utility>
+#include <vector>
 
 namespace sorvala::PolylineFastPath {
 
@@ -25,6 +33,55 @@ inline quint8 Outcode(const PointF& p, const QRectF& clip, float margin)
     else if (p.Y > clip.bottom() + margin)
         code |= 8;
     return code;
+}
+
+// Width of a band in device pixels: narrow enough to keep the rasteriser's rows
+// short, wide enough that few segments are stroked twice.
+constexpr int kBandPixels = 64;
+// Shorter polylines gain nothing from bands.
+constexpr qsizetype kMinBandedVertices = 64;
+
+// The painter state a second painter on the same image needs to give the very
+// pixels: transform, hints, composition, opacity and a rectangle clip. False
+// when the state holds more than that (a clip of another shape).
+struct WorkerState {
+    QTransform Transform;
+    QPainter::RenderHints Hints;
+    QPainter::CompositionMode Composition = QPainter::CompositionMode_SourceOver;
+    qreal Opacity = 1.0;
+    bool Clipped = false;
+    QRectF Clip;
+};
+
+bool CopyableState(const QPainter& painter, const QRectF* clip, WorkerState& state)
+{
+    state.Transform = painter.combinedTransform();
+    state.Hints = painter.renderHints();
+    state.Composition = painter.compositionMode();
+    state.Opacity = painter.opacity();
+    state.Clipped = painter.hasClipping();
+    if (state.Clipped) {
+        // Only the rectangle as it was set gives the very device columns and
+        // rows again (the painter answers its clip converted back and forth).
+        if (clip == nullptr)
+            return false;
+        state.Clip = *clip;
+    }
+    return true;
+}
+
+// Strokes the bands [from, to) of `paths`, each clipped to its columns.
+void StrokeBands(QPainter& painter, const QPen& pen, const std::vector<QPainterPath>& paths,
+                 const std::vector<QRectF>& bands, size_t from, size_t to)
+{
+    for (size_t k = from; k < to; ++k) {
+        if (paths[k].isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(bands[k], Qt::IntersectClip);
+        painter.strokePath(paths[k], pen);
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -78,6 +135,113 @@ void ThinRun(const QList<PointF>& points, qint32 start, qint32 count, const Opti
         }
         here = after;
     }
+}
+
+bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& points, const QRectF* clip)
+{
+    if (points.size() < kMinBandedVertices || pen.style() != Qt::SolidLine || pen.isCosmetic())
+        return false;
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0.0) || !(t.m22() > 0.0))
+        return false;
+    if (!(pen.widthF() * std::min(t.m11(), t.m22()) > 1.0))
+        return false;
+    QPaintDevice* device = painter.device();
+    if (device == nullptr)
+        return false;
+    const double m11 = t.m11();
+    const double dx = t.dx();
+    // Device columns that can show anything: the clip's, or the device's.
+    double left = 0.0;
+    double right = static_cast<double>(device->width());
+    if (painter.hasClipping()) {
+        const QRectF clip = t.mapRect(painter.clipBoundingRect());
+        left = std::max(left, clip.left() - 1.0);
+        right = std::min(right, clip.right() + 1.0);
+    }
+    if (!(right > left))
+        return false;
+    const int first = static_cast<int>(std::floor(left));
+    const int bands = static_cast<int>(std::ceil((right - first) / kBandPixels));
+    if (bands < 2)
+        return false;
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    }
+    // The joins reach at most a pen width (miter limit one or round), the
+    // antialiasing one pixel: this margin keeps every piece of outline that
+    // touches a band's pixels in that band's path.
+    const double margin = 2.0 * pen.widthF() * m11 + 3.0;
+    std::vector<QPainterPath> paths(static_cast<size_t>(bands));
+    std::vector<qsizetype> lastSegment(static_cast<size_t>(bands), -2);
+    double xa = m11 * points[0].x() + dx;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const double xb = m11 * points[i + 1].x() + dx;
+        const double lo = (std::min(xa, xb) - margin - first) / kBandPixels;
+        const double hi = (std::max(xa, xb) + margin - first) / kBandPixels;
+        xa = xb;
+        if (hi < 0.0 || lo >= bands)
+            continue;
+        const int k0 = std::max(0, static_cast<int>(std::floor(lo)));
+        const int k1 = std::min(bands - 1, static_cast<int>(std::floor(hi)));
+        for (int k = k0; k <= k1; ++k) {
+            QPainterPath& path = paths[static_cast<size_t>(k)];
+            if (lastSegment[static_cast<size_t>(k)] != i - 1)
+                path.moveTo(points[i]);
+            path.lineTo(points[i + 1]);
+            lastSegment[static_cast<size_t>(k)] = i;
+        }
+    }
+    // The band's columns in world units; the engine rounds a rectangle clip
+    // back to the very device columns.
+    const QTransform inverse = t.inverted();
+    const double height = static_cast<double>(device->height());
+    std::vector<QRectF> bandRects(static_cast<size_t>(bands));
+    for (int k = 0; k < bands; ++k)
+        bandRects[static_cast<size_t>(k)] = inverse.mapRect(QRectF(first + k * kBandPixels, 0.0, kBandPixels, height));
+
+    // Bands write disjoint pixels: on an image they can be stroked side by
+    // side, each group by a painter of its own on the same pixels.
+    QImage* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    WorkerState state;
+    const int workers = std::min(bands, std::min(QThread::idealThreadCount(), 8));
+    if (image == nullptr || workers < 2 || pen.brush().style() != Qt::SolidPattern || !CopyableState(painter, clip, state)) {
+        StrokeBands(painter, pen, paths, bandRects, 0, paths.size());
+        return true;
+    }
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const size_t perWorker = (paths.size() + static_cast<size_t>(workers) - 1) / static_cast<size_t>(workers);
+    std::latch done(workers - 1);
+    auto strokeShare = [&](size_t from, size_t to) {
+        {
+            QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
+            view.setDevicePixelRatio(image->devicePixelRatio());
+            QPainter worker(&view);
+            worker.setRenderHints(state.Hints);
+            worker.setCompositionMode(state.Composition);
+            worker.setOpacity(state.Opacity);
+            worker.setTransform(state.Transform);
+            if (state.Clipped)
+                worker.setClipRect(state.Clip);
+            StrokeBands(worker, pen, paths, bandRects, from, to);
+        }
+        done.count_down();
+    };
+    // A share no pool thread is free for is stroked here afterwards, so a
+    // busy pool never leaves this waiting.
+    std::vector<std::pair<size_t, size_t>> leftHere;
+    for (int w = 1; w < workers; ++w) {
+        const size_t from = std::min(paths.size(), perWorker * static_cast<size_t>(w));
+        const size_t to = std::min(paths.size(), from + perWorker);
+        if (!QThreadPool::globalInstance()->tryStart([&strokeShare, from, to]() { strokeShare(from, to); }))
+            leftHere.emplace_back(from, to);
+    }
+    StrokeBands(painter, pen, paths, bandRects, 0, std::min(paths.size(), perWorker));
+    for (const auto& [from, to] : leftHere)
+        strokeShare(from, to);
+    done.wait();
+    return true;
 }
 
 bool OutsideClip(const QRectF& clip, float margin, float left, float top, float right, float bottom)

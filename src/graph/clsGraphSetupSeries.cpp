@@ -156,7 +156,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             return;
         if (fastRuns) {
             PolylineFastPath::ThinRun(vertices, runStart, runLength, fast, thinned);
-            linePen->DrawLines(dc, thinned, 0, static_cast<qint32>(thinned.size()), false);
+            linePen->DrawLinesInBands(dc, thinned, &fast.Clip);
         } else {
             linePen->DrawLines(dc, vertices, runStart, runLength, smooth);
         }
@@ -229,10 +229,18 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         markerMargin = PolylineFastPath::CullMargin(dc, penWidth);
     }
     const QRectF clip(data.Left(), data.Top(), data.Width(), data.Height());
+    // A point style without a shape draws only error bars: vertices without
+    // them draw nothing.
+    const qint32 pointStyle = series.PointStyle();
+    const bool shapes = pointStyle >= 0 && pointStyle <= 4;
+    if (markerPen)
+        markerPen->Alpha(kAlphaOpaque);
     for (qsizetype v = 0; v < vertices.size(); ++v) {
         const float x = vertices[v].X;
         const float y = vertices[v].Y;
         const LineVertex& bar = bars[static_cast<size_t>(v)];
+        if (!shapes && bar.XStd == 0.0f && bar.YStd == 0.0f)
+            continue;
         if (cullMarkers) {
             const float xLen = bar.XStd != 0.0f ? std::fabs(GraphXToPageLen(bar.XStd)) : 0.0f;
             const float yLen = bar.YStd != 0.0f ? std::fabs(GraphYToPageLen(bar.YStd, primary)) : 0.0f;
@@ -241,9 +249,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             if (PolylineFastPath::OutsideClip(clip, markerMargin, x - reachX, y - reachY, x + reachX, y + reachY))
                 continue;
         }
-        if (markerPen)
-            markerPen->Alpha(kAlphaOpaque);
-        qint32 style = -2;
+        qint32 style = pointStyle;
         DrawSeriesLinePoint(dc, x, y, markerPen.get(), fill, errPen.get(), series, bar.XStd, bar.YStd, false, style);
     }
 

@@ -13,6 +13,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -186,5 +188,105 @@ TEST(LineFastPath, CullingKeepsEndsAndEverySegmentThatMayShow)
                 if (c.Run[i].X == p.X && c.Run[i].Y == p.Y)
                     kept.append(i);
         EXPECT_EQ(kept, c.Kept);
+    }
+}
+
+namespace {
+
+// A figure that doubles back across every band many times, with sharp turns.
+QList<QPointF> Figure()
+{
+    QList<QPointF> points;
+    for (int i = 0; i < 4000; ++i) {
+        const double t = i * 0.0031;
+        points.append(QPointF(150.0 + 120.0 * std::sin(3.0 * t) + (i % 7 == 0 ? 3.0 : 0.0),
+                              100.0 + 80.0 * std::sin(4.0 * t + 0.5) + (i % 11 == 0 ? -4.0 : 0.0)));
+    }
+    return points;
+}
+
+enum class Target { ImageKnownClip, ImageUnknownClip, Pixmap, Whole };
+
+QImage Stroke(Target target, const QPen& pen, bool antialiased)
+{
+    const QList<QPointF> points = Figure();
+    const QSize size(static_cast<int>(std::lround(297.0 * kPxPerMm96)), static_cast<int>(std::lround(210.0 * kPxPerMm96)));
+    const QRectF clip(20.0, 25.0, 250.0, 160.0);
+    auto draw = [&](QPaintDevice& device) {
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        painter.scale(kPxPerMm96, kPxPerMm96);
+        painter.setClipRect(clip);
+        if (target == Target::Whole) {
+            QPainterPath path(points.first());
+            for (qsizetype i = 1; i < points.size(); ++i)
+                path.lineTo(points[i]);
+            painter.strokePath(path, pen);
+        } else {
+            EXPECT_TRUE(PolylineFastPath::StrokeInBands(painter, pen, points,
+                                                        target == Target::ImageKnownClip ? &clip : nullptr));
+        }
+    };
+    if (target == Target::Pixmap) {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::white);
+        draw(pixmap);
+        return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    draw(image);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// Side by side on an image, one band after another on a pixmap or with a clip
+// the bands cannot copy: always the pixels of one stroke of the whole figure.
+TEST(LineFastPath, BandsGiveThePixelsOfTheWholeStroke)
+{
+    for (Qt::PenJoinStyle join : {Qt::MiterJoin, Qt::SvgMiterJoin, Qt::BevelJoin, Qt::RoundJoin}) {
+        for (bool antialiased : {false, true}) {
+            for (double width : {0.3, 0.8}) {
+                SCOPED_TRACE(testing::Message() << "join " << join << (antialiased ? " antialiased" : " aliased")
+                                                << " width " << width);
+                QPen pen(QColor(200, 30, 30), width, Qt::SolidLine, Qt::FlatCap, join);
+                pen.setMiterLimit(1.0);
+                const QImage whole = Stroke(Target::Whole, pen, antialiased);
+                for (Target t : {Target::ImageKnownClip, Target::ImageUnknownClip, Target::Pixmap})
+                    EXPECT_EQ(DifferentPixels(whole, Stroke(t, pen, antialiased)), 0) << static_cast<int>(t);
+            }
+        }
+    }
+}
+
+TEST(LineFastPath, BandsDeclineWhatTheyCannotDrawTheSame)
+{
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    const QList<QPointF> points = Figure();
+    struct Case {
+        const char* Name;
+        std::function<void(QPainter&, QPen&)> Set;
+    };
+    const Case cases[] = {
+        {"a pen of one device pixel", [](QPainter&, QPen& pen) { pen.setWidthF(1.0 / kPxPerMm96); }},
+        {"a cosmetic pen", [](QPainter&, QPen& pen) { pen.setCosmetic(true); }},
+        {"a dashed pen", [](QPainter&, QPen& pen) { pen.setStyle(Qt::DashLine); }},
+        {"a rotated drawing", [](QPainter& painter, QPen&) { painter.rotate(10.0); }},
+        {"a mirrored drawing", [](QPainter& painter, QPen&) { painter.scale(-1.0, 1.0); }},
+        {"a short polyline", [](QPainter&, QPen&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        image.fill(Qt::white);
+        const QImage before = image.copy();
+        QPainter painter(&image);
+        painter.scale(kPxPerMm96, kPxPerMm96);
+        QPen pen(Qt::black, 0.5);
+        c.Set(painter, pen);
+        const QList<QPointF> run = std::string(c.Name) == "a short polyline" ? points.mid(0, 10) : points;
+        EXPECT_FALSE(PolylineFastPath::StrokeInBands(painter, pen, run, nullptr));
+        painter.end();
+        EXPECT_EQ(DifferentPixels(before, image), 0);
     }
 }
