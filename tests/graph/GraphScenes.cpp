@@ -194,9 +194,9 @@ bool DrawShearCellScene(const DrawingContext& dc, SceneLayout* layout)
 
 QStringList GraphSceneNames()
 {
-    return {QStringLiteral("scene1"), QStringLiteral("scene1-labels"), QStringLiteral("scene2"),
-            QStringLiteral("scene3"), QStringLiteral("scene4"),        QStringLiteral("scene5"),
-            QStringLiteral("scene6"), QStringLiteral("scene8"),        QStringLiteral("fixed-y1"),
+    return {QStringLiteral("scene-1"), QStringLiteral("scene-1-labels"), QStringLiteral("scene-2"),
+            QStringLiteral("scene-3"), QStringLiteral("scene-4"),        QStringLiteral("scene-5"),
+            QStringLiteral("scene-6"), QStringLiteral("scene-8"),        QStringLiteral("fixed-y1"),
             QStringLiteral("markers")};
 }
 
@@ -212,14 +212,14 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         return true;
     }
     const StartUpPalette palette;
-    if (name == QStringLiteral("scene5")) {
+    if (name == QStringLiteral("scene-5")) {
         const bool drawn = DrawShearCellScene(dc, layout);
         painter.setClipping(false);
         return drawn;
     }
     clsGraph graph;
     ctrlGCanvas canvas;
-    graph.Init(nullptr, name == QStringLiteral("scene4") ? 2 : 1, nullptr, &canvas);
+    graph.Init(nullptr, name == QStringLiteral("scene-4") ? 2 : 1, nullptr, &canvas);
     Fix(*graph.X1Range(), 0, 10, 2);
     Fix(*graph.Y1Range(), 0, 100, 20);
     // Two line series kept below the plot's middle, with Y error bars.
@@ -227,15 +227,15 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         ValueSeries(graph, QStringLiteral("Lot 1"), 1, {{{1, 10, 3}}, {{3, 22, 4}}, {{5, 18, 2}}, {{8, 35, 5}}});
         ValueSeries(graph, QStringLiteral("Lot 2"), 3, {{{1, 5, 0}}, {{4, 12, 2}}, {{7, 30, 0}}, {{9, 28, 3}}});
     };
-    if (name == QStringLiteral("scene1") || name == QStringLiteral("scene1-labels")) {
+    if (name == QStringLiteral("scene-1") || name == QStringLiteral("scene-1-labels")) {
         Titles(graph, true);
         lineSeries();
         graph.GraphLegends()->Visible(true);
-        graph.GraphLegends()->GroupLegendLabels(name == QStringLiteral("scene1"));
-    } else if (name == QStringLiteral("scene2")) {
+        graph.GraphLegends()->GroupLegendLabels(name == QStringLiteral("scene-1"));
+    } else if (name == QStringLiteral("scene-2")) {
         Titles(graph, false);
         lineSeries();
-    } else if (name == QStringLiteral("scene3")) {
+    } else if (name == QStringLiteral("scene-3")) {
         Titles(graph, true);
         ValueSeries(graph, QStringLiteral("S1"), 1, {{{2, 20, 0}}, {{4, 35, 0}}, {{6, 30, 0}}, {{8, 45, 0}}});
         auto secondary = ValueSeries(graph, QStringLiteral("S2"), 2, {{{2, 10, 0}}, {{4, 25, 0}}, {{6, 15, 0}}, {{8, 40, 0}}},
@@ -246,7 +246,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         graph.Y2TitleText()->TextValue(QStringLiteral("Pressure"));
         graph.SetX2By(3, QStringLiteral("Lot"));
         graph.X2TitleText()->TextValue(QStringLiteral("Lot"));
-    } else if (name == QStringLiteral("scene4")) {
+    } else if (name == QStringLiteral("scene-4")) {
         Titles(graph, true);
         graph.GraphDrawType(2);
         Fix(*graph.Y1Range(), -20, 100, 20);
@@ -261,7 +261,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
                 graph.SeriesList().SeriesGroupList().AddSeriesPoint(point);
             }
         }
-    } else if (name == QStringLiteral("scene6")) {
+    } else if (name == QStringLiteral("scene-6")) {
         // The flow-function chart: a manual graph of user points.
         graph.SetupManualGraph(QStringLiteral("Major principal stress"), QStringLiteral("Unconfined yield strength"));
         graph.TitleVisible(true);
@@ -269,7 +269,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         Fix(*graph.X1Range(), 0, 20, 5);
         Fix(*graph.Y1Range(), 0, 20, 5);
         ValueSeries(graph, QStringLiteral("Sample"), 1, {{{4, 1.8f, 0}}, {{8, 2.9f, 0}}, {{12, 3.7f, 0}}, {{16, 4.3f, 0}}});
-    } else if (name == QStringLiteral("scene8")) {
+    } else if (name == QStringLiteral("scene-8")) {
         Titles(graph, true);
         Fix(*graph.X1Range(), -0.025f, 0.025f, 0.01f);
         Fix(*graph.Y1Range(), -0.025f, 0.025f, 0.01f);

@@ -122,13 +122,13 @@ TEST(GraphScenes, ProgramWritesEveryScene)
         QFile::copy(folder.filePath(file), shown);
     }
     // An unknown scene is refused.
-    EXPECT_TRUE(DrawGraphScene(QStringLiteral("scene99"), 5).isNull());
+    EXPECT_TRUE(DrawGraphScene(QStringLiteral("scene-99"), 5).isNull());
 }
 
 TEST(GraphScenes, FrameColoursAndDashesAtTenPixelsPerMillimetre)
 {
     SceneLayout layout;
-    const QImage image = DrawGraphScene(QStringLiteral("scene1"), 10.0, &layout);
+    const QImage image = DrawGraphScene(QStringLiteral("scene-1"), 10.0, &layout);
     ASSERT_FALSE(image.isNull());
     const clsAreaSg& page = layout.AreaPage;
     const clsAreaSg& plot = layout.DataArea;
@@ -163,7 +163,7 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
     ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString pdf = folder.filePath(QStringLiteral("scene1.pdf"));
+    const QString pdf = folder.filePath(QStringLiteral("scene-1.pdf"));
     SceneLayout layout;
     {
         QPdfWriter writer(pdf);
@@ -172,7 +172,7 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
         writer.setResolution(1200);
         QPainter painter(&writer);
         painter.scale(1200 / 25.4, 1200 / 25.4);
-        ASSERT_TRUE(DrawGraphSceneOn(painter, QStringLiteral("scene1"), &layout));
+        ASSERT_TRUE(DrawGraphSceneOn(painter, QStringLiteral("scene-1"), &layout));
     }
     QProcess program;
     program.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
@@ -226,17 +226,17 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
     }
     ASSERT_GE(first, 0);
     EXPECT_NEAR((first + last) / 2.0, plot.Top() * 10, 1);
-    QFile::remove(TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
-    QFile::copy(folder.filePath(QStringLiteral("page.png")), TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
+    QFile::remove(TestOutputDir() + QStringLiteral("/graph-scene-1-paper.png"));
+    QFile::copy(folder.filePath(QStringLiteral("page.png")), TestOutputDir() + QStringLiteral("/graph-scene-1-paper.png"));
 }
 
 TEST(GraphScenes, LegendCornerAndCentredBarsThroughTheDrawingPass)
 {
-    for (const char* name : {"scene1", "scene4"}) {
+    for (const char* name : {"scene-1", "scene-4"}) {
         SCOPED_TRACE(name);
         SceneLayout layout;
         ASSERT_FALSE(DrawGraphScene(QString::fromLatin1(name), 10.0, &layout).isNull());
-        if (QString::fromLatin1(name) == QStringLiteral("scene1")) {
+        if (QString::fromLatin1(name) == QStringLiteral("scene-1")) {
             // The grouped legend box in the plot's top-left corner, 1 mm inside.
             EXPECT_NEAR(layout.Legend.Left(), layout.DataArea.Left() + 1.0f, 0.1);
             EXPECT_NEAR(layout.Legend.Top(), layout.DataArea.Top() + 1.0f, 0.1);
@@ -265,7 +265,7 @@ TEST(GraphScenes, ShearCellCircleIsRoundThroughTheRealAnalysis)
     InitLanguageStrings();
     gCurrentLanguageId = 9;
     SceneLayout layout;
-    const QImage image = DrawGraphScene(QStringLiteral("scene5"), 10.0, &layout);
+    const QImage image = DrawGraphScene(QStringLiteral("scene-5"), 10.0, &layout);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(layout.AnalysisTypeID, 33);
     ASSERT_GT(layout.Circle2.Width(), 0.0f) << "the analysis found no circle 2";
@@ -304,7 +304,7 @@ TEST(GraphScenes, ShearCellCircleIsRoundThroughTheRealAnalysis)
 TEST(GraphScenes, BarsInGroupColoursCentredInTheirSlotsOnTheImage)
 {
     SceneLayout layout;
-    const QImage image = DrawGraphScene(QStringLiteral("scene4"), 10.0, &layout);
+    const QImage image = DrawGraphScene(QStringLiteral("scene-4"), 10.0, &layout);
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(layout.GroupBars.size(), 3);
     // Series colours 0, 1 and 2 of the built-in palette.
