@@ -1,5 +1,7 @@
 #include "GraphScenes.h"
 
+#include "app/clsApplication.h"
+#include "app/clsApplicationOptions.h"
 #include "canvas/DrawingContext.h"
 #include "canvas/clsGDIBrush.h"
 #include "canvas/clsAreaSg.h"
@@ -15,8 +17,16 @@
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/clsStringList.h"
+#include "model/clsDataGroup.h"
+#include "model/clsDataGroupList.h"
+#include "model/clsDataPointList.h"
+#include "support/ShearCellFile.h"
 
 #include "GraphDrawTestSupport.h"
+
+#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
@@ -103,13 +113,91 @@ void MarkerSheet(const DrawingContext& dc)
     }
 }
 
+// The series colours a started program has: the start-up lays down the
+// built-in palette before it reads the settings file, and a scene is drawn as
+// the program draws it. The colours in force before come back at the end.
+class StartUpPalette {
+public:
+    StartUpPalette()
+    {
+        for (qint32 i = 0; i < kColours; ++i)
+            m_Saved[static_cast<size_t>(i)] = App().Opts().SeriesColour(i);
+        App().Opts().ResetDefaultSeriesColours();
+    }
+    ~StartUpPalette()
+    {
+        for (qint32 i = 0; i < kColours; ++i)
+            App().Opts().SeriesColour(i, m_Saved[static_cast<size_t>(i)]);
+    }
+    StartUpPalette(const StartUpPalette&) = delete;
+    StartUpPalette& operator=(const StartUpPalette&) = delete;
+
+private:
+    static constexpr qint32 kColours = 24;
+    std::array<qint32, kColours> m_Saved{};
+};
+
+// The shear-cell scene: a test file written by the builder, imported as the
+// program imports files, and its data group's main graph drawn by its own
+// first pass (series built, analysed, named and coloured there).
+bool DrawShearCellScene(const DrawingContext& dc, SceneLayout* layout)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    const QString path = folder.filePath(QStringLiteral("shear-9kPa.tzb"));
+    // A yield locus of cohesion 1.2 kPa and slope 0.55 below a pre-shear at 9 kPa.
+    QList<ShearStress> shears;
+    for (float sigma : {3.0F, 4.5F, 6.0F, 7.5F})
+        shears.append({sigma, 1.2F + 0.55F * sigma});
+    if (!ShearCellTestFile(shears, {9.0F, 5.8F}).WriteTo(path))
+        return false;
+    auto files = std::make_shared<clsStringList>();
+    files->AddStr(path);
+    bool drawn = false;
+    if (App().ImportFiles(files) && App().DataGroupList()->count() == 1) {
+        clsGraph* graph = App().DataGroupList()->DataGroup(0)->GetMainGraph();
+        if (graph != nullptr) {
+            // The overlays a user ticks among the graph's plotting options:
+            // a fresh program shows neither circles nor loci.
+            graph->SC_ShowYieldLoci(true);
+            graph->SC_ShowMohr2(true);
+            graph->SetGraphLocation(kSceneLeftMm, kSceneTopMm, kSceneGraphWidthMm, kSceneGraphHeightMm);
+            graph->DrawGraph(dc, 1.0f, false);
+            drawn = true;
+            if (layout) {
+                clsGraphSetup& setup = *graph->GraphSetup();
+                layout->AreaPage = *setup.AreaPage();
+                layout->DataArea = *setup.DataArea();
+                layout->AnalysisTypeID = graph->AnalysisTypeID();
+                if (graph->SeriesList().count() > 0) {
+                    const clsSeries& series = *graph->SeriesList().Series(0);
+                    if (series.SCMohr2Done()) {
+                        float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+                        const float c = series.SCCenterX2();
+                        const float r = series.SCRad2();
+                        setup.GraphXYToPage(c - r, r, series.PrimaryAxis(), x1, y1);
+                        setup.GraphXYToPage(c + r, 0.0f, series.PrimaryAxis(), x2, y2);
+                        layout->Circle2 = clsAreaSg(x1, y1, x2 - x1, y2 - y1);
+                    }
+                }
+            }
+        }
+    }
+    App().DataGroupList()->Master_ClearSession();
+    App().DataPointList()->Master_ClearSession();
+    App().DataFileList()->Master_ClearSession();
+    return drawn;
+}
+
 } // namespace
 
 QStringList GraphSceneNames()
 {
-    return {QStringLiteral("scene1"), QStringLiteral("scene1-labels"), QStringLiteral("scene2"),
-            QStringLiteral("scene3"),  QStringLiteral("scene4"),        QStringLiteral("scene6"),
-            QStringLiteral("scene8"),  QStringLiteral("fixed-y1"),      QStringLiteral("markers")};
+    return {QStringLiteral("scene-1"), QStringLiteral("scene-1-labels"), QStringLiteral("scene-2"),
+            QStringLiteral("scene-3"), QStringLiteral("scene-4"),        QStringLiteral("scene-5"),
+            QStringLiteral("scene-6"), QStringLiteral("scene-8"),        QStringLiteral("fixed-y1"),
+            QStringLiteral("markers")};
 }
 
 bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layout)
@@ -123,9 +211,15 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         MarkerSheet(dc);
         return true;
     }
+    const StartUpPalette palette;
+    if (name == QStringLiteral("scene-5")) {
+        const bool drawn = DrawShearCellScene(dc, layout);
+        painter.setClipping(false);
+        return drawn;
+    }
     clsGraph graph;
     ctrlGCanvas canvas;
-    graph.Init(nullptr, name == QStringLiteral("scene4") ? 2 : 1, nullptr, &canvas);
+    graph.Init(nullptr, name == QStringLiteral("scene-4") ? 2 : 1, nullptr, &canvas);
     Fix(*graph.X1Range(), 0, 10, 2);
     Fix(*graph.Y1Range(), 0, 100, 20);
     // Two line series kept below the plot's middle, with Y error bars.
@@ -133,15 +227,15 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         ValueSeries(graph, QStringLiteral("Lot 1"), 1, {{{1, 10, 3}}, {{3, 22, 4}}, {{5, 18, 2}}, {{8, 35, 5}}});
         ValueSeries(graph, QStringLiteral("Lot 2"), 3, {{{1, 5, 0}}, {{4, 12, 2}}, {{7, 30, 0}}, {{9, 28, 3}}});
     };
-    if (name == QStringLiteral("scene1") || name == QStringLiteral("scene1-labels")) {
+    if (name == QStringLiteral("scene-1") || name == QStringLiteral("scene-1-labels")) {
         Titles(graph, true);
         lineSeries();
         graph.GraphLegends()->Visible(true);
-        graph.GraphLegends()->GroupLegendLabels(name == QStringLiteral("scene1"));
-    } else if (name == QStringLiteral("scene2")) {
+        graph.GraphLegends()->GroupLegendLabels(name == QStringLiteral("scene-1"));
+    } else if (name == QStringLiteral("scene-2")) {
         Titles(graph, false);
         lineSeries();
-    } else if (name == QStringLiteral("scene3")) {
+    } else if (name == QStringLiteral("scene-3")) {
         Titles(graph, true);
         ValueSeries(graph, QStringLiteral("S1"), 1, {{{2, 20, 0}}, {{4, 35, 0}}, {{6, 30, 0}}, {{8, 45, 0}}});
         auto secondary = ValueSeries(graph, QStringLiteral("S2"), 2, {{{2, 10, 0}}, {{4, 25, 0}}, {{6, 15, 0}}, {{8, 40, 0}}},
@@ -152,7 +246,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         graph.Y2TitleText()->TextValue(QStringLiteral("Pressure"));
         graph.SetX2By(3, QStringLiteral("Lot"));
         graph.X2TitleText()->TextValue(QStringLiteral("Lot"));
-    } else if (name == QStringLiteral("scene4")) {
+    } else if (name == QStringLiteral("scene-4")) {
         Titles(graph, true);
         graph.GraphDrawType(2);
         Fix(*graph.Y1Range(), -20, 100, 20);
@@ -167,7 +261,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
                 graph.SeriesList().SeriesGroupList().AddSeriesPoint(point);
             }
         }
-    } else if (name == QStringLiteral("scene6")) {
+    } else if (name == QStringLiteral("scene-6")) {
         // The flow-function chart: a manual graph of user points.
         graph.SetupManualGraph(QStringLiteral("Major principal stress"), QStringLiteral("Unconfined yield strength"));
         graph.TitleVisible(true);
@@ -175,7 +269,7 @@ bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layou
         Fix(*graph.X1Range(), 0, 20, 5);
         Fix(*graph.Y1Range(), 0, 20, 5);
         ValueSeries(graph, QStringLiteral("Sample"), 1, {{{4, 1.8f, 0}}, {{8, 2.9f, 0}}, {{12, 3.7f, 0}}, {{16, 4.3f, 0}}});
-    } else if (name == QStringLiteral("scene8")) {
+    } else if (name == QStringLiteral("scene-8")) {
         Titles(graph, true);
         Fix(*graph.X1Range(), -0.025f, 0.025f, 0.01f);
         Fix(*graph.Y1Range(), -0.025f, 0.025f, 0.01f);
@@ -212,9 +306,9 @@ QImage DrawGraphScene(const QString& name, double pixelsPerMm, SceneLayout* layo
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(pixelsPerMm, pixelsPerMm);
-    DrawGraphSceneOn(painter, name, layout);
+    const bool drawn = DrawGraphSceneOn(painter, name, layout);
     painter.end();
-    return image;
+    return drawn ? image : QImage();
 }
 
 } // namespace sorvala::test

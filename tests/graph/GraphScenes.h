@@ -25,18 +25,25 @@ QStringList GraphSceneNames();
 // What a drawn scene leaves for checks: the graph's rectangle inside its border
 // and its plot area, page millimetres.
 // Also the legend box when one is drawn and, for a bar graph, each group's bar
-// rectangles in group order.
+// rectangles in group order. For the shear-cell scene: the graph's analysis
+// type and the upper half of Mohr circle 2 as the analysis placed it (empty
+// when it found no circle 2).
 struct SceneLayout {
     clsAreaSg AreaPage;
     clsAreaSg DataArea;
     clsAreaSg Legend;
     QList<QList<clsAreaSg>> GroupBars;
+    qint32 AnalysisTypeID = 0;
+    clsAreaSg Circle2;
 };
 
 // Draws the named scene with a painter whose world unit is the millimetre.
-// False for an unknown name.
+// False for an unknown name, or when the shear-cell scene's file cannot be
+// written, imported or drawn. The shear-cell scene imports into the
+// application's master lists and leaves them empty.
 bool DrawGraphSceneOn(QPainter& painter, const QString& name, SceneLayout* layout = nullptr);
-// The scene on a white image at the given scale; a null image for an unknown name.
+// The scene on a white image at the given scale; a null image for an unknown
+// name or a scene that could not be drawn.
 QImage DrawGraphScene(const QString& name, double pixelsPerMm, SceneLayout* layout = nullptr);
 
 } // namespace sorvala::test

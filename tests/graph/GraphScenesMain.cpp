@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 
@@ -25,7 +26,12 @@ int main(int argc, char** argv)
     const QDir folder(arguments[1]);
     for (const QString& name : sorvala::test::GraphSceneNames()) {
         const QString path = folder.filePath(QStringLiteral("graph-%1.png").arg(name));
-        if (!sorvala::test::DrawGraphScene(name, scale).save(path, "PNG")) {
+        const QImage image = sorvala::test::DrawGraphScene(name, scale);
+        if (image.isNull()) {
+            std::fprintf(stderr, "graph_scenes: cannot draw %s\n", qPrintable(name));
+            return 1;
+        }
+        if (!image.save(path, "PNG")) {
             std::fprintf(stderr, "graph_scenes: cannot write %s\n", qPrintable(path));
             return 1;
         }

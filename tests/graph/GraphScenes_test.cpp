@@ -2,7 +2,10 @@
 // scene, the frame of scene 1 shows the default style's colours and dashes, and
 // the frame drawn on a PDF page lands at its millimetres on paper.
 #include "GraphScenes.h"
+#include "foundation/MlStringModule.h"
 #include "support/CanvasTestSupport.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace sorvala;
 using namespace sorvala::test;
@@ -44,6 +48,43 @@ QList<int> Runs(const QImage& image, int x, int y0, int y1, const QColor& colour
         }
     }
     return runs;
+}
+
+// Centres of the runs of pixels that `inked` accepts along a row or a column,
+// from `from` towards `to` (either way), in pixel units (pixel i spans i to
+// i + 1).
+QList<double> RunCentres(const QImage& image, bool alongRow, int fixed, int from, int to,
+                         const std::function<bool(const QColor&)>& inked)
+{
+    QList<double> centres;
+    const int step = to >= from ? 1 : -1;
+    int start = -1;
+    int last = -1;
+    for (int i = from;; i += step) {
+        if (inked(alongRow ? image.pixelColor(i, fixed) : image.pixelColor(fixed, i))) {
+            if (start < 0)
+                start = i;
+            last = i;
+        } else if (start >= 0) {
+            centres.append((start + last) / 2.0 + 0.5);
+            start = -1;
+        }
+        if (i == to)
+            break;
+    }
+    if (start >= 0)
+        centres.append((start + last) / 2.0 + 0.5);
+    return centres;
+}
+
+bool SeriesRed(const QColor& c)
+{
+    return c.red() > 160 && c.green() < 110 && c.blue() < 110;
+}
+
+bool Dark(const QColor& c)
+{
+    return c.red() < 90 && c.green() < 90 && c.blue() < 90;
 }
 
 int Median(QList<int> values)
@@ -81,13 +122,13 @@ TEST(GraphScenes, ProgramWritesEveryScene)
         QFile::copy(folder.filePath(file), shown);
     }
     // An unknown scene is refused.
-    EXPECT_TRUE(DrawGraphScene(QStringLiteral("scene99"), 5).isNull());
+    EXPECT_TRUE(DrawGraphScene(QStringLiteral("scene-99"), 5).isNull());
 }
 
 TEST(GraphScenes, FrameColoursAndDashesAtTenPixelsPerMillimetre)
 {
     SceneLayout layout;
-    const QImage image = DrawGraphScene(QStringLiteral("scene1"), 10.0, &layout);
+    const QImage image = DrawGraphScene(QStringLiteral("scene-1"), 10.0, &layout);
     ASSERT_FALSE(image.isNull());
     const clsAreaSg& page = layout.AreaPage;
     const clsAreaSg& plot = layout.DataArea;
@@ -122,7 +163,7 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
     ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString pdf = folder.filePath(QStringLiteral("scene1.pdf"));
+    const QString pdf = folder.filePath(QStringLiteral("scene-1.pdf"));
     SceneLayout layout;
     {
         QPdfWriter writer(pdf);
@@ -131,7 +172,7 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
         writer.setResolution(1200);
         QPainter painter(&writer);
         painter.scale(1200 / 25.4, 1200 / 25.4);
-        ASSERT_TRUE(DrawGraphSceneOn(painter, QStringLiteral("scene1"), &layout));
+        ASSERT_TRUE(DrawGraphSceneOn(painter, QStringLiteral("scene-1"), &layout));
     }
     QProcess program;
     program.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
@@ -185,17 +226,17 @@ TEST(GraphScenes, FrameOnPaperLandsAtItsMillimetres)
     }
     ASSERT_GE(first, 0);
     EXPECT_NEAR((first + last) / 2.0, plot.Top() * 10, 1);
-    QFile::remove(TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
-    QFile::copy(folder.filePath(QStringLiteral("page.png")), TestOutputDir() + QStringLiteral("/graph-scene1-paper.png"));
+    QFile::remove(TestOutputDir() + QStringLiteral("/graph-scene-1-paper.png"));
+    QFile::copy(folder.filePath(QStringLiteral("page.png")), TestOutputDir() + QStringLiteral("/graph-scene-1-paper.png"));
 }
 
 TEST(GraphScenes, LegendCornerAndCentredBarsThroughTheDrawingPass)
 {
-    for (const char* name : {"scene1", "scene4"}) {
+    for (const char* name : {"scene-1", "scene-4"}) {
         SCOPED_TRACE(name);
         SceneLayout layout;
         ASSERT_FALSE(DrawGraphScene(QString::fromLatin1(name), 10.0, &layout).isNull());
-        if (QString::fromLatin1(name) == QStringLiteral("scene1")) {
+        if (QString::fromLatin1(name) == QStringLiteral("scene-1")) {
             // The grouped legend box in the plot's top-left corner, 1 mm inside.
             EXPECT_NEAR(layout.Legend.Left(), layout.DataArea.Left() + 1.0f, 0.1);
             EXPECT_NEAR(layout.Legend.Top(), layout.DataArea.Top() + 1.0f, 0.1);
@@ -211,5 +252,80 @@ TEST(GraphScenes, LegendCornerAndCentredBarsThroughTheDrawingPass)
             const float right = std::max(bars[0].Right(), bars[1].Right());
             EXPECT_NEAR((left + right) / 2.0f, layout.DataArea.Left() + slot * (g + 0.5f), 1e-3);
         }
+    }
+}
+
+// The shear-cell scene comes from a builder file imported as the program
+// imports, analysed by the graph's own pass. With the aspect option on, circle
+// 2 is round on the image: twice as wide as high.
+TEST(GraphScenes, ShearCellCircleIsRoundThroughTheRealAnalysis)
+{
+    ScopedSettingsFolder settings;
+    ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    SceneLayout layout;
+    const QImage image = DrawGraphScene(QStringLiteral("scene-5"), 10.0, &layout);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(layout.AnalysisTypeID, 33);
+    ASSERT_GT(layout.Circle2.Width(), 0.0f) << "the analysis found no circle 2";
+    const clsAreaSg& plot = layout.DataArea;
+
+    // The X axis (value 0 of Y, the circle's base): the dark run in the
+    // circle's middle column near the plot's bottom.
+    const int middle = int(std::lround(layout.Circle2.MiddleX() * 10));
+    const int bottom = int(std::lround(plot.Bottom() * 10));
+    const QList<double> axis = RunCentres(image, false, middle, bottom - 10, bottom + 10, Dark);
+    ASSERT_EQ(axis.size(), 1);
+    EXPECT_NEAR(axis[0], plot.Bottom() * 10, 1.0);
+
+    // Its two feet half a millimetre above the axis: nothing else of the
+    // series comes down there.
+    const int row = int(std::lround(axis[0])) - 5;
+    const QList<double> feet =
+        RunCentres(image, true, row, int(plot.Left() * 10) + 3, int(plot.Right() * 10) - 3, SeriesRed);
+    ASSERT_EQ(feet.size(), 2);
+    // Its top, going up from there in the middle between the feet.
+    const int centre = int(std::lround((feet[0] + feet[1]) / 2.0));
+    const QList<double> up = RunCentres(image, false, centre, row, int(plot.Top() * 10) + 3, SeriesRed);
+    ASSERT_FALSE(up.isEmpty());
+    const double width = feet[1] - feet[0];
+    const double height = axis[0] - up.first();
+    EXPECT_NEAR(width, 2.0 * height, 1.0) << "width " << width << " px, height " << height << " px";
+    // What was measured is the analysis' circle 2.
+    EXPECT_NEAR(feet[0], layout.Circle2.Left() * 10, 1.0);
+    EXPECT_NEAR(feet[1], layout.Circle2.Right() * 10, 1.0);
+    EXPECT_NEAR(up.first(), layout.Circle2.Top() * 10, 1.0);
+}
+
+// The bar scene on the image: every bar in its group's series colour (the
+// program's palette, not black) and each group's bars, found by their
+// outlines, centred in the group's slot.
+TEST(GraphScenes, BarsInGroupColoursCentredInTheirSlotsOnTheImage)
+{
+    SceneLayout layout;
+    const QImage image = DrawGraphScene(QStringLiteral("scene-4"), 10.0, &layout);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(layout.GroupBars.size(), 3);
+    // Series colours 0, 1 and 2 of the built-in palette.
+    const QColor groupColours[] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(255, 0, 255)};
+    const double slot = layout.DataArea.Width() * 10 / 3.0;
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        double left = 1e9, right = -1e9;
+        for (const clsAreaSg& bar : layout.GroupBars[g]) {
+            const int y = int(std::lround(bar.MiddleY() * 10));
+            const int x = int(std::lround(bar.MiddleX() * 10));
+            const QList<double> toLeft = RunCentres(image, true, y, x, x - int(bar.Width() * 10), Dark);
+            const QList<double> toRight = RunCentres(image, true, y, x, x + int(bar.Width() * 10), Dark);
+            ASSERT_FALSE(toLeft.isEmpty());
+            ASSERT_FALSE(toRight.isEmpty());
+            left = std::min(left, toLeft.first());
+            right = std::max(right, toRight.first());
+            // The fill starts in the group's colour at the bar's top.
+            const QColor fill = image.pixelColor(int((bar.MiddleX() + bar.Width() / 4) * 10), int(bar.Top() * 10) + 5);
+            EXPECT_TRUE(near(fill, groupColours[g], 40)) << fill.name().toStdString();
+        }
+        EXPECT_NEAR((left + right) / 2.0, layout.DataArea.Left() * 10 + slot * (g + 0.5), 1.0);
     }
 }

@@ -12,6 +12,7 @@
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
+#include "model/clsDataPoint.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
 #include "support/RecordingPaintDevice.h"
@@ -51,6 +52,30 @@ std::shared_ptr<clsGDIPen> Pen(qint32 rgb, float width = 0.3f)
     pen->ColourRGB(rgb);
     pen->PenWidth(width);
     return pen;
+}
+
+// A pen of a palette colour: only palette colours take the pen's alpha, and the
+// series' own pens are of palette colours.
+std::shared_ptr<clsGDIPen> PalettePen(qint32 colourIndex)
+{
+    auto pen = std::make_shared<clsGDIPen>();
+    pen->ColourIndex(colourIndex);
+    pen->PenWidth(0.3f);
+    return pen;
+}
+
+// A point holding one user value per (x, y), in this data order.
+std::shared_ptr<clsSeriesPoint> AddValuesPoint(clsSeries& series, const QList<QPointF>& values)
+{
+    auto point = std::make_shared<clsSeriesPoint>();
+    point->SeriesPointType(clsSeriesPoint::TypeNormal);
+    series.AppendPoint(point);
+    for (const QPointF& v : values) {
+        auto value = std::make_shared<clsDataPoint>();
+        value->SetZZValues(static_cast<float>(v.x()), static_cast<float>(v.y()), QStringLiteral("u"));
+        point->AddDataPoint(value);
+    }
+    return point;
 }
 
 // A graph whose setup has a fixed plot area of 100 × 100 mm at (20, 10)
@@ -214,6 +239,143 @@ TEST(LineSeriesDrawing, MarkersLastErrorBarsWithoutMarkerAndClips)
     auto none = empty.AddSeries("none", 1);
     EXPECT_FALSE(empty.setup.DrawSeries_Line(empty.canvas.dc(), 1.0f, *none, 1));
     EXPECT_TRUE(empty.Clips().isEmpty());
+}
+
+// Not averaged, each point's values are joined by a faint line in data order
+// and each value gets a marker over the lines; a point of one value leaves its
+// run open for the next point's values.
+TEST(LineSeriesDrawing, SubPointRunsAreFaintInDataOrder)
+{
+    struct P {
+        QList<QPointF> Values;
+        bool Visible = true;
+    };
+    struct Case {
+        const char* Name;
+        QList<P> Points;
+        QList<QList<QPointF>> Runs;
+    };
+    const Case cases[] = {
+        {"each point's values in data order",
+         {{{{3, 30}, {1, 10}, {2, 20}}}, {{{6, 60}, {5, 50}}}},
+         {{{3, 30}, {1, 10}, {2, 20}}, {{6, 60}, {5, 50}}}},
+        {"a one-value point joins the next point's values",
+         {{{{1, 10}}}, {{{4, 40}, {5, 50}}}},
+         {{{1, 10}, {4, 40}, {5, 50}}}},
+        {"a one-value last point draws no line", {{{{1, 10}, {2, 20}}}, {{{7, 70}}}}, {{{1, 10}, {2, 20}}}},
+        {"a hidden point neither joins nor breaks",
+         {{{{1, 10}}}, {{{9, 90}, {8, 80}}, false}, {{{4, 40}, {5, 50}}}},
+         {{{1, 10}, {4, 40}, {5, 50}}}},
+    };
+    const QColor line(0, 0, 255);   // palette 32
+    const QColor marker(0, 255, 0); // palette 16
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SeriesStage stage;
+        stage.graph.AveragingMethod(0);
+        auto series = stage.AddSeries("S", 3);
+        series->LinePen(PalettePen(32));
+        series->PointPen(PalettePen(16));
+        QList<QPointF> shown;
+        for (const P& p : c.Points) {
+            AddValuesPoint(*series, p.Values)->Visible(p.Visible);
+            if (p.Visible)
+                shown.append(p.Values);
+        }
+        ASSERT_TRUE(series->Point(0)->PointPlot_SubPoints());
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+
+        QList<RecordedEvent> lines, markers;
+        qsizetype lastLine = -1, firstMarker = -1;
+        const QList<RecordedEvent> events = stage.canvas.Events();
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const RecordedEvent& e = events[i];
+            if (e.EventKind != RecordedEvent::Stroke)
+                continue;
+            if (e.Colour.rgb() == line.rgb()) {
+                lines.append(e);
+                lastLine = i;
+            } else if (e.Colour.rgb() == marker.rgb()) {
+                markers.append(e);
+                if (firstMarker < 0)
+                    firstMarker = i;
+            }
+        }
+        ASSERT_EQ(lines.size(), c.Runs.size());
+        for (qsizetype r = 0; r < lines.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(lines[r].Colour.alpha(), 60);
+            QList<QPointF> expected;
+            for (const QPointF& v : c.Runs[r])
+                expected.append(Page(static_cast<float>(v.x()), static_cast<float>(v.y())));
+            ExpectPoints(lines[r].Points, expected);
+        }
+        // One opaque marker per shown value, in data order, over every line.
+        ASSERT_EQ(markers.size(), shown.size());
+        EXPECT_GT(firstMarker, lastLine);
+        for (qsizetype m = 0; m < markers.size(); ++m) {
+            SCOPED_TRACE(m);
+            EXPECT_EQ(markers[m].Colour.alpha(), 255);
+            const QPointF at = Page(static_cast<float>(shown[m].x()), static_cast<float>(shown[m].y()));
+            EXPECT_NEAR(markers[m].Bounds.center().x(), at.x(), kTol);
+            EXPECT_NEAR(markers[m].Bounds.center().y(), at.y(), kTol);
+        }
+        EXPECT_EQ(series->LinePen()->Alpha(), 255);
+        // A point's square stands on its means, which get no marker of their own.
+        const auto first = series->Point(0);
+        const QPointF mean = Page(first->XValue_Shifted(), first->YValue_Shifted());
+        EXPECT_NEAR(first->AreaPage()->MiddleX(), mean.x(), kTol);
+        EXPECT_NEAR(first->AreaPage()->MiddleY(), mean.y(), kTol);
+    }
+}
+
+// Averaged with clusters shown: every value of a point is a faint marker,
+// drawn before the line through the means; the means' markers come last.
+TEST(LineSeriesDrawing, ClusterMarkersBeforeTheLineAndTheMarkersLast)
+{
+    SeriesStage stage;
+    stage.graph.AveragingMethod(1);
+    stage.graph.SeriesShowDataClusters(true);
+    auto series = stage.AddSeries("S", 3);
+    series->LinePen(PalettePen(32));
+    series->PointPen(PalettePen(16));
+    const QList<QList<QPointF>> values = {{{1, 10}, {3, 30}}, {{4, 40}, {6, 60}, {5, 50}}};
+    for (const auto& v : values)
+        AddValuesPoint(*series, v)->YValue_Shifted(); // worked out, as a pass finds its points
+    ASSERT_TRUE(series->Point(0)->PointPlot_ShowDataClusters());
+    EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+
+    // Kinds in drawing order: C a cluster marker, L the line, M a mean's marker.
+    QString order;
+    QList<RecordedEvent> clusters, means;
+    for (const RecordedEvent& e : stage.canvas.Events()) {
+        if (e.EventKind != RecordedEvent::Stroke)
+            continue;
+        if (e.Colour.rgb() == QColor(0, 0, 255).rgb()) {
+            order += QLatin1Char('L');
+            EXPECT_EQ(e.Colour.alpha(), 255);
+            ExpectPoints(e.Points, {Page(2, 20), Page(5, 50)});
+        } else if (e.Colour.rgb() == QColor(0, 255, 0).rgb()) {
+            const bool faint = e.Colour.alpha() == 48;
+            EXPECT_TRUE(faint || e.Colour.alpha() == 255) << e.Colour.alpha();
+            order += faint ? QLatin1Char('C') : QLatin1Char('M');
+            (faint ? clusters : means).append(e);
+        }
+    }
+    EXPECT_EQ(order, QStringLiteral("CCCCCLMM"));
+    QList<QPointF> expected;
+    for (const auto& v : values)
+        expected.append(v);
+    ASSERT_EQ(clusters.size(), expected.size());
+    for (qsizetype i = 0; i < clusters.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QPointF at = Page(static_cast<float>(expected[i].x()), static_cast<float>(expected[i].y()));
+        EXPECT_NEAR(clusters[i].Bounds.center().x(), at.x(), kTol);
+        EXPECT_NEAR(clusters[i].Bounds.center().y(), at.y(), kTol);
+    }
+    ASSERT_EQ(means.size(), 2);
+    EXPECT_NEAR(means[1].Bounds.center().x(), Page(5, 50).x(), kTol);
+    EXPECT_EQ(series->PointPen()->Alpha(), 255);
 }
 
 TEST(LineSeriesDrawing, ManualGraphFanIsDrawnBySeriesInTheirColours)

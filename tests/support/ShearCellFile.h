@@ -1,0 +1,27 @@
+#pragma once
+#include "support/DataFileBuilder.h"
+
+#include <QList>
+
+namespace sorvala::test {
+
+// One normal and shear stress pair in kPa.
+struct ShearStress {
+    float Sigma = 0.0F;
+    float Tau = 0.0F;
+};
+
+// A shear-cell test as the instrument records it on the builder's 48 mm shear
+// head: for each shear point a pre-shear step at `preShear` followed by a shear
+// step at the point, every step holding its stresses as constant force and
+// torque, with the program type and step flags by which the import knows a
+// shear-cell test. All pre-shears share one consolidation stress, so the
+// points make one series.
+DataFileBuilder ShearCellTestFile(const QList<ShearStress>& shears, ShearStress preShear);
+
+// The force (N) and torque (mNm) that the builder's shear head turns into
+// these stresses.
+float ShearHeadForce(float sigmaKPa);
+float ShearHeadTorque(float tauKPa);
+
+} // namespace sorvala::test
