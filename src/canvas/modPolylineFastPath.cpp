@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <latch>
-#include <utility>
 #include <vector>
 
 namespace sorvala::PolylineFastPath {
@@ -70,11 +70,13 @@ bool CopyableState(const QPainter& painter, const QRectF* clip, WorkerState& sta
     return true;
 }
 
-// Strokes the bands [from, to) of `paths`, each clipped to its columns.
+// Strokes band after band of `paths`, each clipped to its columns, taking the
+// next band not yet taken from `next` (bands differ in how much they hold, so
+// whoever is free takes the next).
 void StrokeBands(QPainter& painter, const QPen& pen, const std::vector<QPainterPath>& paths,
-                 const std::vector<QRectF>& bands, size_t from, size_t to)
+                 const std::vector<QRectF>& bands, std::atomic<size_t>& next)
 {
-    for (size_t k = from; k < to; ++k) {
+    for (size_t k = next++; k < paths.size(); k = next++) {
         if (paths[k].isEmpty())
             continue;
         painter.save();
@@ -206,14 +208,14 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
     QImage* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     WorkerState state;
     const int workers = std::min(bands, std::min(QThread::idealThreadCount(), 8));
+    std::atomic<size_t> next{0};
     if (image == nullptr || workers < 2 || pen.brush().style() != Qt::SolidPattern || !CopyableState(painter, clip, state)) {
-        StrokeBands(painter, pen, paths, bandRects, 0, paths.size());
+        StrokeBands(painter, pen, paths, bandRects, next);
         return true;
     }
     uchar* bits = const_cast<uchar*>(image->constBits());
-    const size_t perWorker = (paths.size() + static_cast<size_t>(workers) - 1) / static_cast<size_t>(workers);
     std::latch done(workers - 1);
-    auto strokeShare = [&](size_t from, size_t to) {
+    auto helper = [&]() {
         {
             QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
             view.setDevicePixelRatio(image->devicePixelRatio());
@@ -224,22 +226,18 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
             worker.setTransform(state.Transform);
             if (state.Clipped)
                 worker.setClipRect(state.Clip);
-            StrokeBands(worker, pen, paths, bandRects, from, to);
+            StrokeBands(worker, pen, paths, bandRects, next);
         }
         done.count_down();
     };
-    // A share no pool thread is free for is stroked here afterwards, so a
-    // busy pool never leaves this waiting.
-    std::vector<std::pair<size_t, size_t>> leftHere;
+    // A helper no pool thread is free for is counted off at once: the bands
+    // it would have taken are taken by the others, so a busy pool never leaves
+    // this waiting.
     for (int w = 1; w < workers; ++w) {
-        const size_t from = std::min(paths.size(), perWorker * static_cast<size_t>(w));
-        const size_t to = std::min(paths.size(), from + perWorker);
-        if (!QThreadPool::globalInstance()->tryStart([&strokeShare, from, to]() { strokeShare(from, to); }))
-            leftHere.emplace_back(from, to);
+        if (!QThreadPool::globalInstance()->tryStart([&helper]() { helper(); }))
+            done.count_down();
     }
-    StrokeBands(painter, pen, paths, bandRects, 0, std::min(paths.size(), perWorker));
-    for (const auto& [from, to] : leftHere)
-        strokeShare(from, to);
+    StrokeBands(painter, pen, paths, bandRects, next);
     done.wait();
     return true;
 }
