@@ -187,11 +187,27 @@ void StrokeOpenPolyline(QPainter& painter, const GDIPenObject& pen, const QList<
 {
     if (!visible(pen) || points.size() < 2)
         return;
-    const QPainterPath path = polylinePath(points);
     PainterPenBrushKeeper keep(painter);
     if (!inBands || !PolylineFastPath::StrokeInBands(painter, pen.Pen, points, clip))
-        painter.strokePath(path, pen.Pen);
-    drawCaps(painter, pen, path);
+        painter.strokePath(polylinePath(points), pen.Pen);
+    if (!capHasShape(pen.StartCap) && !capHasShape(pen.EndCap))
+        return;
+    // The caps need only the end segments; a path of those gives the same
+    // tangents, unless an end segment has no length and the tangent is the
+    // whole line's.
+    const qsizetype n = points.size();
+    QPointF u;
+    if (segmentTangent(points[0], points[1], u) && segmentTangent(points[n - 2], points[n - 1], u)) {
+        QPainterPath ends(points[0]);
+        ends.lineTo(points[1]);
+        if (n > 2) {
+            ends.moveTo(points[n - 2]);
+            ends.lineTo(points[n - 1]);
+        }
+        drawCaps(painter, pen, ends);
+    } else {
+        drawCaps(painter, pen, polylinePath(points));
+    }
 }
 
 void StrokeClosedPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <atomic>
 #include <latch>
+#include <limits>
 #include <vector>
 
 namespace sorvala::PolylineFastPath {
@@ -175,26 +176,41 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
     // antialiasing one pixel: this margin keeps every piece of outline that
     // touches a band's pixels in that band's path.
     const double margin = 2.0 * pen.widthF() * m11 + 3.0;
-    std::vector<QPainterPath> paths(static_cast<size_t>(bands));
-    std::vector<qsizetype> lastSegment(static_cast<size_t>(bands), -2);
-    double xa = m11 * points[0].x() + dx;
-    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-        const double xb = m11 * points[i + 1].x() + dx;
-        const double lo = (std::min(xa, xb) - margin - first) / kBandPixels;
-        const double hi = (std::max(xa, xb) + margin - first) / kBandPixels;
-        xa = xb;
-        if (hi < 0.0 || lo >= bands)
-            continue;
-        const int k0 = std::max(0, static_cast<int>(std::floor(lo)));
-        const int k1 = std::min(bands - 1, static_cast<int>(std::floor(hi)));
-        for (int k = k0; k <= k1; ++k) {
-            QPainterPath& path = paths[static_cast<size_t>(k)];
-            if (lastSegment[static_cast<size_t>(k)] != i - 1)
-                path.moveTo(points[i]);
-            path.lineTo(points[i + 1]);
-            lastSegment[static_cast<size_t>(k)] = i;
+    // Each segment goes to the bands it comes near; counted first, so each
+    // band's path is made at its size once.
+    auto forBands = [&](auto&& visit) {
+        double xa = m11 * points[0].x() + dx;
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            const double xb = m11 * points[i + 1].x() + dx;
+            const double lo = (std::min(xa, xb) - margin - first) / kBandPixels;
+            const double hi = (std::max(xa, xb) + margin - first) / kBandPixels;
+            xa = xb;
+            if (hi < 0.0 || lo >= bands)
+                continue;
+            const int k0 = std::max(0, static_cast<int>(std::floor(lo)));
+            const int k1 = std::min(bands - 1, static_cast<int>(std::floor(hi)));
+            for (int k = k0; k <= k1; ++k)
+                visit(static_cast<size_t>(k), i);
         }
+    };
+    std::vector<qsizetype> lastSegment(static_cast<size_t>(bands), -2);
+    std::vector<qsizetype> elements(static_cast<size_t>(bands), 0);
+    forBands([&](size_t k, qsizetype i) {
+        elements[k] += lastSegment[k] != i - 1 ? 2 : 1;
+        lastSegment[k] = i;
+    });
+    std::vector<QPainterPath> paths(static_cast<size_t>(bands));
+    for (size_t k = 0; k < paths.size(); ++k) {
+        paths[k].reserve(static_cast<int>(std::min<qsizetype>(elements[k], std::numeric_limits<int>::max())));
+        lastSegment[k] = -2;
     }
+    forBands([&](size_t k, qsizetype i) {
+        QPainterPath& path = paths[k];
+        if (lastSegment[k] != i - 1)
+            path.moveTo(points[i]);
+        path.lineTo(points[i + 1]);
+        lastSegment[k] = i;
+    });
     // The band's columns in world units; the engine rounds a rectangle clip
     // back to the very device columns.
     const QTransform inverse = t.inverted();
