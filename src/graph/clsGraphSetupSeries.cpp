@@ -166,8 +166,10 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         bars.push_back(LineVertex{xStd, yStd});
     };
 
-    for (qint32 i = 0; i < series.PointCount(); ++i) {
-        const std::shared_ptr<clsSeriesPoint> point = series.Point(i);
+    // A copy of the list (shared, not copied point by point) keeps every point
+    // alive for the walk without touching each one's count.
+    const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
+    for (const std::shared_ptr<clsSeriesPoint>& point : points) {
         if (!point || !point->Visible())
             continue;
         if (point->PointPlot_SubPoints()) {
@@ -287,8 +289,8 @@ void clsGraphSetup::DrawPointLabels(const DrawingContext& dc, float scaleFactor,
     ctrlGCanvas* canvas = nullptr;
     bool canvasAsked = false;
     std::unique_ptr<ctrlGCanvas> detached;
-    for (qint32 i = 0; i < series.PointCount(); ++i) {
-        const std::shared_ptr<clsSeriesPoint> point = series.Point(i);
+    const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
+    for (const std::shared_ptr<clsSeriesPoint>& point : points) {
         if (!point || !point->PointLabel_Visible())
             continue;
         point->PointLabel_Position();
