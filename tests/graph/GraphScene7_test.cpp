@@ -6,6 +6,7 @@
 #include "PageObjectTestSupport.h"
 
 #include "canvas/clsGDIPen.h"
+#include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLine.h"
@@ -93,7 +94,7 @@ TEST(GraphScene7, PageObjectsSelectedWithADragInProgress)
     canvas.EndPrint(ctrlGCanvas::kTargetScreen);
     const std::shared_ptr<clsGraphLabel> pointLabel = labelled->PointLabel();
     ASSERT_TRUE(pointLabel);
-    EXPECT_EQ(pointLabel->Text()->TextValue(), QStringLiteral("25.0"));
+    EXPECT_EQ(pointLabel->Text()->TextValue(), FormatAutoDecimals(25.0f));
 
     // The value is written on the page 1 mm right of and 3 mm below the
     // point's marker: dark text pixels there (the curve is red, the grid
