@@ -8,7 +8,11 @@
 // positions, which the graph's test adds its page objects, legend and parts to.
 // XML_Save / XML_Load: a graph of 20 series × 500 points written into a new
 // document and read back into a new manual graph (the load without a data group
-// keeps what it reads). "first_ms" is the first pass in the process.
+// keeps what it reads). "first_ms" is the first pass in the process;
+// "first_call_ms" the very first hit test on the freshly drawn graph, in the
+// plot area away from every series (run one benchmark per process for the
+// first call of a fresh process); "after_change_ms" a call right after a
+// change to the points, when every series makes its kept places again.
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
@@ -183,6 +187,19 @@ void HitAll(benchmark::State& state, bool seriesOnly)
         state.counters["first_call_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         // 1034 (the plot area) from the graph, 0 (nothing) from the series alone.
         state.counters["first_call_type"] = type;
+    }
+    {
+        // The first call after a change to the points (the series keep their
+        // points' screen places and make them again after any change), with
+        // the points already reached once: the mean of five.
+        hits += call(scene.quietX, scene.quietY);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i) {
+            clsSeriesPoint::HitStateChanged();
+            hits += call(scene.quietX, scene.quietY);
+        }
+        state.counters["after_change_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6 / 5.0;
     }
     for (auto _ : state) {
         QElapsedTimer timer;
