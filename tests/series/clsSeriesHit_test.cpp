@@ -669,10 +669,21 @@ TEST_F(SeriesHitTest, TheKeptRecordIsNeverStale)
          [&] { lineGraph->GraphSetup()->DataArea()->SetValues(10.0F, 20.0F, 100.0F, 50.0F); }, 4, 1.5F, 2050, 1},
         {"moved back", [&] { lineGraph->GraphSetup()->DataArea()->SetValues(10.0F, 10.0F, 100.0F, 50.0F); }, 4,
          2.5F, 2050, 1},
-        {"the points rebuilt in reverse", [&] { series->PointList().ReOrderPoints(); }, 6, 3, 2050, 2},
+        {"the points put in order", [&] { series->PointList().ReOrderPoints(); }, 6, 3, 2050, 2},
         {"a point appended in the same place", [&] { Point(*series, {{6, 3}})->LinkedToPrevious(false); }, 6, 3,
          2050, 3},
-        {"the series' points cleared", [&] { series->PointList().Clear(); }, 6, 3, -7, -7},
+        {"rebuilt from other data: the old points are gone",
+         [&] {
+             auto moved = std::make_shared<clsDataPoint>();
+             moved->SetZZValues(3, 4, QStringLiteral("u"));
+             series->ReCreate_Start();
+             series->AddSeriesDataPoint(QStringLiteral("g"), moved, 0);
+             series->ReCreate_End();
+             series->RecalculatePoints();
+         },
+         6, 3, -7, -7},
+        {"and the new one is found", [] {}, 3, 4, 2050, 0},
+        {"the series' points cleared", [&] { series->PointList().Clear(); }, 3, 4, -7, -7},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
