@@ -8,10 +8,15 @@
 // positions, which the graph's test adds its page objects, legend and parts to.
 // XML_Save / XML_Load: a graph of 20 series × 500 points written into a new
 // document and read back into a new manual graph (the load without a data group
-// keeps what it reads). "first_ms" is the first pass in the process.
+// keeps what it reads). "first_ms" is the first pass in the process;
+// "first_call_ms" the very first hit test on the freshly drawn graph, in the
+// plot area away from every series (run one benchmark per process for the
+// first call of a fresh process); "after_change_ms" a call right after a
+// change to the points, when every series makes its kept places again.
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "canvas/DrawingContext.h"
+#include "canvas/ICanvasDataGroupObject.h"
 #include "canvas/ICanvasView.h"
 #include "canvas/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
@@ -19,8 +24,10 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLine.h"
+#include "graph/clsGraphSetup.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPointList.h"
 #include "series/clsSeriesPoint.h"
 
 #include <QElapsedTimer>
@@ -29,6 +36,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -38,6 +47,20 @@ using namespace sorvala;
 namespace {
 
 using bench::BenchView;
+
+// The canvas converts graph values to the screen through the graph it shows,
+// as it does for a graph of a data group in the program.
+class ShownGraph : public ICanvasDataGroupObject {
+public:
+    explicit ShownGraph(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
+    bool UpdateScreen() override { return true; }
+    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
+    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
+    bool PrintOut() override { return false; }
+
+private:
+    std::shared_ptr<clsGraph> m_Graph;
+};
 
 // Random walks per series, every point already calculated, drawn once on a
 // canvas pass so the layout and the points' page positions are those of the page.
@@ -79,6 +102,8 @@ struct Scene {
         }
         canvas.SetView(&view);
         graph->GCanvas(&canvas);
+        std::shared_ptr<clsGraph> shown = graph;
+        canvas.LinkDataGroupObject(std::make_shared<ShownGraph>(graph), shown);
         clsAreaSg page;
         DrawingContext* dc = nullptr;
         QString name;
@@ -87,6 +112,29 @@ struct Scene {
             canvas.GDISetWorldTransforms(0, 0, 1.0f);
             graph->DrawGraph(*dc, 1.0f, false);
             canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+        }
+        // In the right half of the plot area (the legend stands top left), the
+        // place of a coarse grid farthest from every point.
+        const auto plot = graph->GraphSetup()->DataArea();
+        std::vector<std::pair<float, float>> onPage;
+        for (const auto& series : graph->SeriesList().SeriesCollection())
+            for (const auto& point : series->PointList().PointCollection())
+                onPage.emplace_back(graph->GraphToPageX(point->XValue_Shifted()),
+                                    graph->GraphToPageY(point->YValue_Shifted(), true));
+        float farthest = -1.0f;
+        for (int gx = 0; gx < 10; ++gx) {
+            for (int gy = 0; gy < 10; ++gy) {
+                const float x = plot->Left() + plot->Width() * (0.5f + 0.05f * float(gx) + 0.02f);
+                const float y = plot->Top() + plot->Height() * (0.1f * float(gy) + 0.05f);
+                float nearest = 1e9f;
+                for (const auto& [px, py] : onPage)
+                    nearest = std::min(nearest, std::hypot(px - x, py - y));
+                if (nearest > farthest) {
+                    farthest = nearest;
+                    quietX = x;
+                    quietY = y;
+                }
+            }
         }
         // Ten rows of ten positions over the graph's rectangle.
         for (int r = 0; r < 10; ++r)
@@ -102,6 +150,8 @@ struct Scene {
     ctrlGCanvas canvas;
     std::shared_ptr<clsGraph> graph;
     std::vector<std::pair<float, float>> positions;
+    float quietX = 0.0f;
+    float quietY = 0.0f;
 };
 
 void Report(benchmark::State& state, QElapsedTimer& timer, bool& first, double calls)
@@ -119,18 +169,43 @@ void HitAll(benchmark::State& state, bool seriesOnly)
     Scene scene(20, 5000, 10);
     bool first = true;
     qint64 hits = 0;
+    auto call = [&](float x, float y) {
+        scene.canvas.LastMousePage(x, y);
+        qint32 type = 0, s1 = 0, s2 = 0, s3 = 0, handle = 0;
+        if (seriesOnly)
+            scene.graph->SeriesList().FindSeriesPointAt(scene.canvas, type, s1, s2, s3, handle);
+        else
+            scene.graph->FindObjectAt(scene.canvas, type, s1, s2, s3, handle);
+        return type;
+    };
+    {
+        // The very first call on the freshly drawn graph, in the plot area
+        // away from every series, so that every series is asked.
+        QElapsedTimer timer;
+        timer.start();
+        const qint32 type = call(scene.quietX, scene.quietY);
+        state.counters["first_call_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        // 1034 (the plot area) from the graph, 0 (nothing) from the series alone.
+        state.counters["first_call_type"] = type;
+    }
+    {
+        // The first call after a change to the points (the series keep their
+        // points' screen places and make them again after any change), with
+        // the points already reached once: the mean of five.
+        hits += call(scene.quietX, scene.quietY);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i) {
+            clsSeriesPoint::HitStateChanged();
+            hits += call(scene.quietX, scene.quietY);
+        }
+        state.counters["after_change_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6 / 5.0;
+    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        for (const auto& [x, y] : scene.positions) {
-            scene.canvas.LastMousePage(x, y);
-            qint32 type = 0, s1 = 0, s2 = 0, s3 = 0, handle = 0;
-            if (seriesOnly)
-                scene.graph->SeriesList().FindSeriesPointAt(scene.canvas, type, s1, s2, s3, handle);
-            else
-                scene.graph->FindObjectAt(scene.canvas, type, s1, s2, s3, handle);
-            hits += type;
-        }
+        for (const auto& [x, y] : scene.positions)
+            hits += call(x, y);
         // The time per call.
         Report(state, timer, first, static_cast<double>(scene.positions.size()));
     }

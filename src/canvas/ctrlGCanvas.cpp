@@ -614,6 +614,17 @@ void ctrlGCanvas::Convert_Page_Screen(float tXPage, float tYPage, float& rXScree
     rYScreen = m_CurrentScaleFactor * rYScreen;
 }
 
+std::array<float, 7> ctrlGCanvas::PageScreenState() const
+{
+    std::array<float, 7> state{};
+    if (m_PageDims)
+        state = {m_PageDims->Left(), m_PageDims->Top(), m_PageDims->Width(), m_PageDims->Height()};
+    state[4] = PictureWidthMM();
+    state[5] = PictureHeightMM();
+    state[6] = m_CurrentScaleFactor;
+    return state;
+}
+
 // --- feedback
 
 QRect ctrlGCanvas::FeedbackBounds(const CanvasFeedbackShape& shape) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -179,6 +180,11 @@ public:
     void Convert_Graph_Screen(float tXGraph, float tYGraph, float& rXScreen, float& rYScreen, bool tPrimaryY) const;
     void Convert_Screen_Page(float tXScreen, float tYScreen, float& rXPage, float& rYPage) const;
     void Convert_Page_Screen(float tXPage, float tYPage, float& rXScreen, float& rYScreen) const override;
+    // Everything Convert_Page_Screen reads (the page rectangle's left, top,
+    // width and height, the picture's width and height in millimetres and the
+    // scale factor), so that a caller keeping converted positions can tell
+    // when they no longer hold.
+    std::array<float, 7> PageScreenState() const;
     // The rectangles themselves (made empty on first use).
     clsAreaSg& PageDims();
     clsAreaSg& GraphDims();

@@ -135,6 +135,15 @@ const clsAreaSg& clsGraphSetup::plotArea() const
     return m_DataArea ? *m_DataArea : empty;
 }
 
+std::array<float, 10> clsGraphSetup::ConversionState() const
+{
+    const clsAreaSg& area = plotArea();
+    const AxisLimits x = Limits(m_XRange);
+    const AxisLimits y1 = Limits(m_Y1Range);
+    const AxisLimits y2 = Limits(m_Y2Range);
+    return {area.Left(), area.Top(), area.Width(), area.Height(), x.Min, x.Max, y1.Min, y1.Max, y2.Min, y2.Max};
+}
+
 void clsGraphSetup::GraphXYToPage(float x, float y, bool tPrimaryYAxis, float& rXMM, float& rYMM) const
 {
     rXMM = GraphXToPage(x);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
     const std::shared_ptr<clsGraphRange>& XRange() const { return m_XRange; }
     const std::shared_ptr<clsGraphRange>& Y1Range() const { return m_Y1Range; }
     const std::shared_ptr<clsGraphRange>& Y2Range() const { return m_Y2Range; }
+    // Everything the graph-to-page conversions read: the plot area's left,
+    // top, width and height, then the X, primary Y and secondary Y limits
+    // (a missing range as 0..0), so that a caller keeping converted positions
+    // can tell when they no longer hold.
+    std::array<float, 10> ConversionState() const;
 
     // The category labels of the second X row; null until a pass collects them.
     const std::shared_ptr<clsGraphXLabels>& XLabels() const { return m_XLabels; }

@@ -16,6 +16,7 @@
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
+#include "series/clsSeriesHitRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 

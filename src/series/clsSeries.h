@@ -22,6 +22,7 @@ class clsGraphSetup;
 class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
+class clsSeriesHitRecord;
 class clsSeriesPoint;
 class clsSeriesPointList;
 class ctrlGCanvas;
@@ -445,6 +446,17 @@ public:
     // Every point's shifted X and Y to the debug log (Dirty points are
     // recalculated by the reading).
     void DebugPrintPoints() const;
+    // How often the hit tests' record of the points was made: once, then
+    // again only after something it was made from changed.
+    quint64 HitRecordBuildCount() const;
+
+private:
+    // The points' screen places for the line graph's hit tests, made on
+    // first use (clsSeriesHitRecord.h).
+    std::unique_ptr<clsSeriesHitRecord> m_HitRecord;
+    clsSeriesHitRecord& HitRecord(const ctrlGCanvas& canvas);
+
+public:
 
     // Page object: selected with its points; never dragged, resized or
     // aligned by the canvas. The selection marks every shown point and,

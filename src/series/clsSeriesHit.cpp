@@ -9,8 +9,10 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
+#include "series/clsSeriesHitRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
+#include "series/modSeriesHitDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,6 @@ namespace {
 
 constexpr qint32 kDrawTypeLine = 1;
 constexpr qint32 kDrawTypeBar = 2;
-// A segment is hit nearer than this, in screen units.
-constexpr float kSegmentHitDistance = 1.0F;
 
 struct ScreenPoint {
     float X = 0.0F;
@@ -60,6 +60,16 @@ bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPa
         return m_PointList->FindSeriesPointAt_Bar(tCanvas, tXPage, tYPage, rSubID2, rSubID3, tObjectType);
     if (drawType != kDrawTypeLine)
         return false;
+    // Over the kept places where they stand for the points; they give what
+    // the walk over the points below gives.
+    const clsSeriesHitRecord& record = HitRecord(tCanvas);
+    if (record.UseablePlaces()) {
+        float mx = 0.0F;
+        float my = 0.0F;
+        tCanvas.Convert_Page_Screen(tXPage, tYPage, mx, my);
+        return record.FindPointAt(mx, my, rSubID2, rSubID3, tObjectType)
+               || record.FindSegmentAt(mx, my, rSubID2, tObjectType);
+    }
     if (m_PointList->FindSeriesPointAt_Line(tCanvas, tXPage, tYPage, rSubID2, rSubID3, tObjectType))
         return true;
 
@@ -88,14 +98,7 @@ bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPa
         if (!previousKnown)
             previous = toScreen(*points[i]);
         const ScreenPoint end = toScreen(next);
-        // Well outside the segment's box it is never near; only segments
-        // close to the mouse have their distance worked out.
-        const float margin = 2.0F * kSegmentHitDistance;
-        const bool far = mx < std::min(previous.X, end.X) - margin || mx > std::max(previous.X, end.X) + margin
-                         || my < std::min(previous.Y, end.Y) - margin || my > std::max(previous.Y, end.Y) + margin;
-        float nx = 0.0F;
-        float ny = 0.0F;
-        if (!far && PointToSegmentDistance(mx, my, previous.X, previous.Y, end.X, end.Y, nx, ny) < kSegmentHitDistance) {
+        if (series_hit::SegmentNear(mx, my, previous.X, previous.Y, end.X, end.Y)) {
             rSubID2 = static_cast<qint32>(i);
             tObjectType = PageObjectType::SeriesLineSegment;
             return true;
@@ -115,12 +118,9 @@ bool clsSeries::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float
     if (!m_OwnerGraph || m_OwnerGraph->GraphDrawType() != kDrawTypeLine)
         return false;
     const auto& points = m_PointList->PointCollection();
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const auto& point = points[i];
-        // Most points show no label: skip them before touching the label.
-        if (!point->PointLabel_Visible())
-            continue;
-        const auto label = point->PointLabel();
+    // Most points show no label: only those that do are visited.
+    for (const qint32 i : HitRecord(tCanvas).LabelledPoints()) {
+        const auto label = i < points.size() ? points[i]->PointLabel() : nullptr;
         if (!label)
             continue;
         qint32 objectType = 0;
@@ -135,6 +135,16 @@ bool clsSeries::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float
     }
     return false;
 }
+
+clsSeriesHitRecord& clsSeries::HitRecord(const ctrlGCanvas& canvas)
+{
+    if (!m_HitRecord)
+        m_HitRecord = std::make_unique<clsSeriesHitRecord>();
+    m_HitRecord->Update(*this, canvas);
+    return *m_HitRecord;
+}
+
+quint64 clsSeries::HitRecordBuildCount() const { return m_HitRecord ? m_HitRecord->BuildCount() : 0; }
 
 void clsSeries::DebugPrintPoints() const
 {

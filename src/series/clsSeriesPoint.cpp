@@ -52,6 +52,7 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
             m_DataPointSet.insert(d.get());
     }
     m_Dirty = true;
+    HitStateChanged();
 }
 
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
@@ -67,6 +68,7 @@ bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 
 void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
 {
+    HitStateChanged();
     m_DataPoints = std::move(dataPoints);
     m_DataPointSet.clear();
     if (m_DataPoints.size() > kLinearIdentityLimit) {
@@ -127,6 +129,7 @@ bool clsSeriesPoint::MouseScroll(qint32 amount, const QString& text)
 void clsSeriesPoint::ReCreate_Start()
 {
     // The list keeps its room: a rebuild usually refills the point alike.
+    HitStateChanged();
     m_DataPoints.clear();
     m_DataPointSet.clear();
 }
@@ -215,12 +218,14 @@ void clsSeriesPoint::SetPointValuesX_Shifted(float mean, float sd)
 {
     m_XValue_Shifted = mean;
     m_XValueStd_Shifted = sd;
+    HitStateChanged();
 }
 
 void clsSeriesPoint::SetPointValuesY_Shifted(float mean, float sd)
 {
     m_YValue_Shifted = mean;
     m_YValueStd_Shifted = sd;
+    HitStateChanged();
 }
 
 void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
@@ -241,6 +246,7 @@ void clsSeriesPoint::ResetPointValues()
 
 void clsSeriesPoint::ResizeValueArrays(qint32 count)
 {
+    HitStateChanged();
     for (QList<float>* values : {&m_XVal, &m_YVal, &m_XVal_Shifted, &m_YVal_Shifted, &m_XOrderVal}) {
         values->clear();
         values->resize(count, 0.0F);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -52,7 +53,12 @@ public:
     void Index(qint32 value) { m_Index = value; }
     // Back reference; the series clears it when it lets go of the point.
     clsSeries* OwnerSeries() const override { return m_OwnerSeries; }
-    void OwnerSeries(clsSeries* value) { m_OwnerSeries = value; }
+    void OwnerSeries(clsSeries* value)
+    {
+        if (m_OwnerSeries != value)
+            HitStateChanged();
+        m_OwnerSeries = value;
+    }
     const QString& SeriesIDStr() const { return m_SeriesIDStr; }
     void SeriesIDStr(const QString& value) { m_SeriesIDStr = value; }
     const QString& GroupIDStr() const { return m_GroupIDStr; }
@@ -106,7 +112,12 @@ public:
     void SetPointValuesXOrder(float value, float sd);
     void SetPointLabelX(const QString& text) { m_XLabel = text; }
     bool Dirty() const { return m_Dirty; }
-    void Dirty(bool value) { m_Dirty = value; }
+    void Dirty(bool value)
+    {
+        if (m_Dirty != value)
+            HitStateChanged();
+        m_Dirty = value;
+    }
     float ProRatingValue() const { return m_ProRatingValue; }
 
     // --- texts
@@ -141,18 +152,38 @@ public:
 
     // --- flags and bars
     bool PointLabel_Visible() const { return m_PointLabel_Visible; }
-    void PointLabel_Visible(bool value) { m_PointLabel_Visible = value; }
+    void PointLabel_Visible(bool value)
+    {
+        if (m_PointLabel_Visible != value)
+            HitStateChanged();
+        m_PointLabel_Visible = value;
+    }
     bool PointLabel_FlagForRePosition() const { return m_PointLabel_FlagForRePosition; }
     void PointLabel_FlagForRePosition(bool value) { m_PointLabel_FlagForRePosition = value; }
     qint32 PointLabel_Location() const { return m_PointLabel_Location; }
     float PointLabel_ManualLeft() const { return m_PointLabel_ManualLeft; }
     float PointLabel_ManualTop() const { return m_PointLabel_ManualTop; }
     bool Visible() const { return m_Visible; }
-    void Visible(bool value) { m_Visible = value; }
+    void Visible(bool value)
+    {
+        if (m_Visible != value)
+            HitStateChanged();
+        m_Visible = value;
+    }
     bool LinkedToPrevious() const { return m_LinkedToPrevious; }
-    void LinkedToPrevious(bool value) { m_LinkedToPrevious = value; }
+    void LinkedToPrevious(bool value)
+    {
+        if (m_LinkedToPrevious != value)
+            HitStateChanged();
+        m_LinkedToPrevious = value;
+    }
     qint32 SeriesPointType() const { return m_SeriesPointType; }
-    void SeriesPointType(qint32 value) { m_SeriesPointType = value; }
+    void SeriesPointType(qint32 value)
+    {
+        if (m_SeriesPointType != value)
+            HitStateChanged();
+        m_SeriesPointType = value;
+    }
     qint32 BarIndex() const { return m_BarIndex; }
     void BarIndex(qint32 value) { m_BarIndex = value; }
     qint32 BarGroupIndex() const { return m_BarGroupIndex; }
@@ -239,7 +270,12 @@ public:
     float SC_PreShearValue(float& normalStress) const;
     // The value label; null until made.
     std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
-    void PointLabel(std::shared_ptr<clsGraphLabel> value) { m_PointLabel = std::move(value); }
+    void PointLabel(std::shared_ptr<clsGraphLabel> value)
+    {
+        if (m_PointLabel != value)
+            HitStateChanged();
+        m_PointLabel = std::move(value);
+    }
     // Makes the value label once (linked to this point, fitted to the page,
     // with a leader line allowed, text only, 10 pt) and hands it out.
     void CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel);
@@ -265,7 +301,17 @@ public:
     void Draw_Selected(ctrlGCanvas& canvas) override;
     bool MouseScroll(qint32& notches, QString& text) override;
 
+    // --- what the series' hit tests keep
+    // A number that changes whenever any point's place, visibility, link,
+    // values, data points, label or owner may have changed, and whenever a
+    // point list gains, loses or reorders points. A series keeps its points'
+    // screen positions for the hit tests and rebuilds them when this moves.
+    static quint64 HitStateStamp() { return s_HitStateStamp.load(std::memory_order_relaxed); }
+    static void HitStateChanged() { s_HitStateStamp.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+    static inline std::atomic<quint64> s_HitStateStamp{0};
+
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();
     void ResetPointValues();

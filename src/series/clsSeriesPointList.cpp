@@ -30,6 +30,7 @@ QString PointTypeText(qint32 type)
 
 void clsSeriesPointList::Clear()
 {
+    clsSeriesPoint::HitStateChanged();
     m_Points = {};
     m_Index.clear();
 }
@@ -65,6 +66,7 @@ void clsSeriesPointList::AppendPoint(const PointPtr& point)
     if (!point)
         return;
     point->OwnerSeries(m_OwnerSeries);
+    clsSeriesPoint::HitStateChanged();
     m_Points.append(point);
     IndexPoint(point);
 }
@@ -138,8 +140,10 @@ qint32 clsSeriesPointList::RemoveSpecialPoints(qint32 pointType)
     const qsizetype before = m_Points.size();
     m_Points.removeIf([pointType](const PointPtr& point) { return point->SeriesPointType() == pointType; });
     const auto removed = static_cast<qint32>(before - m_Points.size());
-    if (removed > 0)
+    if (removed > 0) {
+        clsSeriesPoint::HitStateChanged();
         RebuildIndex();
+    }
     return removed;
 }
 
@@ -161,8 +165,10 @@ void clsSeriesPointList::ReCreate_End()
         point->ReCreate_End();
     const qsizetype before = m_Points.size();
     m_Points.removeIf([](const PointPtr& point) { return point->DataPointCount() == 0; });
-    if (m_Points.size() != before)
+    if (m_Points.size() != before) {
+        clsSeriesPoint::HitStateChanged();
         RebuildIndex();
+    }
 }
 
 void clsSeriesPointList::ReOrderPoints()
@@ -174,6 +180,7 @@ void clsSeriesPointList::ReOrderPoints()
             return a->SeriesPointType() < b->SeriesPointType();
         return a->XOrderValue() < b->XOrderValue();
     });
+    clsSeriesPoint::HitStateChanged();
     RebuildIndex();
 }
 
@@ -195,8 +202,10 @@ bool clsSeriesPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFi
         changed = true;
         return point->DataPointCount() == 0;
     });
-    if (m_Points.size() != before)
+    if (m_Points.size() != before) {
+        clsSeriesPoint::HitStateChanged();
         RebuildIndex();
+    }
     return changed;
 }
 

@@ -3,29 +3,16 @@
 
 #include "canvas/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
-#include "foundation/modMaths.h"
 #include "series/clsSeriesPoint.h"
+#include "series/modSeriesHitDistance.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace sorvala {
 
 namespace {
 
-// A marker or a value is hit nearer than this, in screen units.
-constexpr float kPointHitDistance = 1.5F;
-
-bool Near(float mx, float my, float x, float y)
-{
-    // Two units away along either axis is never near: most points of a
-    // graph are, and need no distance worked out.
-    if (std::fabs(x - mx) >= 2.0F * kPointHitDistance || std::fabs(y - my) >= 2.0F * kPointHitDistance)
-        return false;
-    float nx = 0.0F;
-    float ny = 0.0F;
-    return PointToSegmentDistance(mx, my, x, y, x, y, nx, ny) < kPointHitDistance;
-}
+using series_hit::PointNear;
 
 } // namespace
 
@@ -44,7 +31,7 @@ bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, floa
             float px = 0.0F;
             float py = 0.0F;
             point.PointValue_XYOnScreen(tCanvas, px, py);
-            if (Near(mx, my, px, py)) {
+            if (PointNear(mx, my, px, py)) {
                 rPointIndex = static_cast<qint32>(i);
                 rSubIndex = -1;
                 rObjectType = PageObjectType::SeriesPoint;
@@ -58,7 +45,7 @@ bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, floa
                 float px = 0.0F;
                 float py = 0.0F;
                 point.PointVal_XYOnScreen(tCanvas, k, px, py);
-                if (Near(mx, my, px, py)) {
+                if (PointNear(mx, my, px, py)) {
                     rPointIndex = static_cast<qint32>(i);
                     rSubIndex = k;
                     rObjectType = PageObjectType::SeriesSubPoint;

@@ -129,6 +129,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
 void clsSeriesPoint::CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel)
 {
     if (!m_PointLabel) {
+        HitStateChanged();
         auto label = std::make_shared<clsGraphLabel>();
         label->LinkedSeriesPoint(weak_from_this().lock());
         label->AutoFitToPage(true);

@@ -168,6 +168,8 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
         break;
     }
     m_Dirty = false;
+    // The calculators write the values in place.
+    HitStateChanged();
 }
 
 QString clsSeriesPoint::FormatXLabel(const QString& label, const QString& format)

@@ -6,6 +6,7 @@
 #include "PageObjectTestSupport.h"
 
 #include "canvas/clsGDIPen.h"
+#include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLine.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sorvala;
@@ -50,8 +52,8 @@ TEST(GraphScene7, PageObjectsSelectedWithADragInProgress)
         if (i == 5)
             labelled = point;
     }
-    std::shared_ptr<clsGraphLabel> pointLabel;
-    labelled->CreatePointLabel(pointLabel);
+    // Shown as the point's menu shows it: the drawing makes the label, gives
+    // it the point's value and places it beside the point.
     labelled->PointLabel_Visible(true);
     // The points hold their values: nothing to rebuild or recalculate.
     for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i)
@@ -81,12 +83,31 @@ TEST(GraphScene7, PageObjectsSelectedWithADragInProgress)
     DrawingContext* dc = nullptr;
     QString name;
     qint32 width = 2000;
-    ASSERT_TRUE(canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width));
+    // The pass is opened as a data group opens it: with the paper as the
+    // graph rectangle, which labels fitting themselves to the page keep to.
+    const clsAreaSg paper(0, 0, canvas.PictureWidthMM(), canvas.PictureHeightMM());
+    ASSERT_TRUE(canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, paper, dc, name, width));
     canvas.GDISetWorldTransforms(0, 0, 1.0f);
     graph.GCanvas(&canvas);
     graph.SetGraphLocation(10, 10, 180, 120);
     graph.DrawGraph(*dc, 1.0f, false);
     canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+    const std::shared_ptr<clsGraphLabel> pointLabel = labelled->PointLabel();
+    ASSERT_TRUE(pointLabel);
+    EXPECT_EQ(pointLabel->Text()->TextValue(), FormatAutoDecimals(25.0f));
+
+    // The value is written on the page 1 mm right of and 3 mm below the
+    // point's marker: dark text pixels there (the curve is red, the grid
+    // light grey), read from the page image without the overlay.
+    const clsAreaSg& marker = *labelled->AreaPage();
+    const QImage& pageImage = canvas.picBox();
+    qint32 textPixels = 0;
+    for (int px = int((marker.Left() + 1.0f) * 10); px < int((marker.Left() + 8.0f) * 10); ++px)
+        for (int py = int((marker.Top() + 3.0f) * 10); py < int((marker.Top() + 8.0f) * 10); ++py) {
+            const QColor c = pageImage.pixelColor(px, py);
+            textPixels += std::max({c.red(), c.green(), c.blue()}) < 100 ? 1 : 0;
+        }
+    EXPECT_GT(textPixels, 20) << "the point label's text is not drawn";
 
     // Selected as the canvas selects them, and their marks drawn.
     for (const std::shared_ptr<IPageObject>& object :
@@ -122,6 +143,16 @@ TEST(GraphScene7, PageObjectsSelectedWithADragInProgress)
     const QString dir = QStringLiteral(SORVALA_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(scene.save(dir + QStringLiteral("/graph-scene-7.png")));
+    // The page's corner is the page's: no mark of an unplaced object there.
+    for (int px = 0; px < 20; ++px)
+        for (int py = 0; py < 20; ++py)
+            ASSERT_EQ(scene.pixelColor(px, py), QColor(Qt::white)) << px << ", " << py;
+    // The point label's handles stand round its text.
+    const clsAreaSg& labelBox = *pointLabel->AreaPage();
+    EXPECT_GT(labelBox.Width(), 1.0f);
+    EXPECT_GT(labelBox.Height(), 1.0f);
+    EXPECT_NEAR(labelBox.Left(), marker.Left() + 1.0f, 1e-4);
+    EXPECT_NEAR(labelBox.Top(), marker.Top() + 3.0f, 1e-4);
     // Something was drawn inside the label's box (text, fill or border).
     const clsAreaSg& box = *label->AreaPage();
     qint32 inked = 0;

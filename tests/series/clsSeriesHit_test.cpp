@@ -14,6 +14,11 @@
 #include "series/clsSeriesPointList.h"
 #include "support/RecordingPaintDevice.h"
 
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+
 using namespace sorvala;
 
 namespace {
@@ -518,6 +523,220 @@ TEST_F(SeriesHitTest, DebugPrintPointsBringsDirtyPointsUpToDate)
     series->DebugPrintPoints();
     EXPECT_FALSE(series->Point(1)->Dirty());
     EXPECT_EQ(series->Point(1)->CalculationCount(), before + 1);
+}
+
+// The kept record against the walk over the points. A point left Dirty makes
+// the series walk its points (its recalculation on the way gives the same
+// values, as they come from user values); calculated again, the same position
+// goes over the record. Both must give the same answer everywhere: near every
+// marker, value and segment and on a grid over the plot area, under every
+// averaging, on both axes, and with the canvas showing another graph.
+TEST_F(SeriesHitTest, TheKeptRecordFindsWhatTheWalkOverThePointsFinds)
+{
+    struct Case {
+        const char* name;
+        qint32 method;
+        bool clusters, primary, otherGraphShown;
+    };
+    const Case cases[] = {
+        {"averaged", 1, false, true, false},
+        {"averaged with clusters", 1, true, true, false},
+        {"values drawn (not averaged)", 0, false, true, false},
+        {"secondary axis, clusters", 1, true, false, false},
+        {"the canvas shows another graph", 1, true, true, true},
+    };
+    auto shownElsewhere = MakeGraph(1);
+    shownElsewhere->GraphSetup()->DataArea()->SetValues(20.0F, 5.0F, 80.0F, 70.0F);
+    shownElsewhere->GraphSetup()->SetScales(Range(-1, 11), Range(0, 6), Range(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lineGraph->GraphSetup()->SetScales(Range(0, 10), Range(0, 5), Range(-2, 8));
+        lineGraph->AveragingMethod(c.method);
+        lineGraph->SeriesShowDataClusters(c.clusters);
+        std::shared_ptr<clsGraph> linked = c.otherGraphShown ? shownElsewhere : lineGraph;
+        canvas.LinkDataGroupObject(std::make_shared<GraphObject>(linked), linked);
+
+        auto series = LineSeries({});
+        series->PrimaryAxis(c.primary);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> x(0.5F, 9.5F), y(0.5F, 4.5F), spread(-0.3F, 0.3F);
+        for (int i = 0; i < 40; ++i) {
+            QList<QPointF> values;
+            const float px = x(rng), py = y(rng);
+            for (int k = 0; k <= i % 3; ++k)
+                values.append(QPointF(px + spread(rng), py + spread(rng)));
+            auto point = Point(*series, values);
+            point->Visible(i % 7 != 3);
+            point->LinkedToPrevious(i % 5 != 2);
+        }
+        series->RecalculatePoints();
+        auto probe = series->Point(0);
+
+        // Page positions around every marker, value and segment, and a grid.
+        std::vector<QPointF> positions;
+        const float rings[] = {0.0F, 0.7F, 0.76F, 1.2F};
+        auto around = [&](float sx, float sy) {
+            float px = 0, py = 0;
+            canvas.Convert_Screen_Page(sx, sy, px, py);
+            for (float r : rings)
+                for (int d = 0; d < 8; ++d)
+                    positions.emplace_back(px + r * std::cos(d * 0.785398F), py + r * std::sin(d * 0.785398F));
+        };
+        for (qint32 i = 0; i < series->PointList().count(); ++i) {
+            const auto& point = *series->Point(i);
+            float sx = 0, sy = 0;
+            point.PointValue_XYOnScreen(canvas, sx, sy);
+            around(sx, sy);
+            for (qint32 k = 0; k < point.ValCount(); ++k) {
+                point.PointVal_XYOnScreen(canvas, k, sx, sy);
+                around(sx, sy);
+            }
+            if (i > 0) {
+                float ax = 0, ay = 0;
+                series->Point(i - 1)->PointValue_XYOnScreen(canvas, ax, ay);
+                point.PointValue_XYOnScreen(canvas, sx, sy);
+                around((ax + sx) / 2, (ay + sy) / 2);
+            }
+        }
+        for (float gx = 5; gx < 120; gx += 1.3F)
+            for (float gy = 2; gy < 80; gy += 1.1F)
+                positions.emplace_back(gx, gy);
+
+        std::map<qint32, int> found;
+        for (const QPointF& p : positions) {
+            probe->Dirty(true);
+            const Hit walked = At(*series, float(p.x()), float(p.y()));
+            probe->YValue_Shifted();
+            ASSERT_FALSE(probe->Dirty());
+            const Hit kept = At(*series, float(p.x()), float(p.y()));
+            ASSERT_EQ(kept.found, walked.found) << p.x() << ", " << p.y();
+            ASSERT_EQ(kept.type, walked.type) << p.x() << ", " << p.y();
+            ASSERT_EQ(kept.point, walked.point) << p.x() << ", " << p.y();
+            ASSERT_EQ(kept.sub, walked.sub) << p.x() << ", " << p.y();
+            ++found[walked.type];
+        }
+        // The positions reach every kind of answer the case has.
+        EXPECT_GT(found[-7], 0);
+        EXPECT_GT(found[2049], 0);
+        EXPECT_GT(found[c.method == 0 ? 2051 : 2050], 0);
+        if (c.clusters)
+            EXPECT_GT(found[2051], 0);
+        lineGraph->SeriesList().Clear();
+    }
+    canvas.LinkDataGroupObject(std::make_shared<GraphObject>(lineGraph), lineGraph);
+    shownElsewhere->Master_ClearSession();
+}
+
+// The record is made once and kept while nothing changes; every change that
+// moves, hides, links or labels a point, rebuilds the points, or changes the
+// scale, the plot area or the canvas's zoom is seen at the next test.
+TEST_F(SeriesHitTest, TheKeptRecordIsNeverStale)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 1}, {4, 1}, {6, 3}});
+    series->Point(1)->LinkedToPrevious(false);
+    series->Point(2)->LinkedToPrevious(false);
+    auto pointAt = [&](float x, float y) { return At(*series, PageX(x), PageY(y)); };
+    ASSERT_EQ(pointAt(4, 1).point, 1);
+    const quint64 builds = series->HitRecordBuildCount();
+    EXPECT_EQ(pointAt(4, 1).point, 1);
+    EXPECT_FALSE(pointAt(3, 1).found);
+    EXPECT_EQ(series->HitRecordBuildCount(), builds) << "kept while nothing changes";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        float x, y;          // graph position asked after the change
+        qint32 type, point;  // -7: nothing there
+    };
+    const Step steps[] = {
+        {"a value moves the point", [&] { series->Point(1)->SetPointValuesY_Shifted(2.0F, 0.0F); }, 4, 2, 2050, 1},
+        {"nothing left where it was", [] {}, 4, 1, -7, -7},
+        {"a hidden point", [&] { series->Point(1)->Visible(false); }, 4, 2, -7, -7},
+        {"shown again", [&] { series->Point(1)->Visible(true); }, 4, 2, 2050, 1},
+        {"linked: the segment to it", [&] { series->Point(1)->LinkedToPrevious(true); }, 3, 1.5F, 2049, 0},
+        {"a data point added and calculated",
+         [&] {
+             auto extra = std::make_shared<clsDataPoint>();
+             extra->SetZZValues(4, 4, QStringLiteral("u"));
+             series->Point(1)->AddDataPoint(extra);
+             series->Point(1)->YValue_Shifted(); // the mean of 1 and 4
+         },
+         4, 2.5F, 2050, 1},
+        {"the X range doubled", [&] { lineGraph->GraphSetup()->XRange()->Max(20); }, 2, 2.5F, 2050, 1},
+        {"the X range back", [&] { lineGraph->GraphSetup()->XRange()->Max(10); }, 4, 2.5F, 2050, 1},
+        {"the plot area moved down 10 mm",
+         [&] { lineGraph->GraphSetup()->DataArea()->SetValues(10.0F, 20.0F, 100.0F, 50.0F); }, 4, 1.5F, 2050, 1},
+        {"moved back", [&] { lineGraph->GraphSetup()->DataArea()->SetValues(10.0F, 10.0F, 100.0F, 50.0F); }, 4,
+         2.5F, 2050, 1},
+        {"the points put in order", [&] { series->PointList().ReOrderPoints(); }, 6, 3, 2050, 2},
+        {"a point appended in the same place", [&] { Point(*series, {{6, 3}})->LinkedToPrevious(false); }, 6, 3,
+         2050, 3},
+        {"rebuilt from other data: the old points are gone",
+         [&] {
+             auto moved = std::make_shared<clsDataPoint>();
+             moved->SetZZValues(3, 4, QStringLiteral("u"));
+             series->ReCreate_Start();
+             series->AddSeriesDataPoint(QStringLiteral("g"), moved, 0);
+             series->ReCreate_End();
+             series->RecalculatePoints();
+         },
+         6, 3, -7, -7},
+        {"and the new one is found", [] {}, 3, 4, 2050, 0},
+        {"the series' points cleared", [&] { series->PointList().Clear(); }, 3, 4, -7, -7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const quint64 before = series->HitRecordBuildCount();
+        step.change();
+        const Hit h = pointAt(step.x, step.y);
+        EXPECT_EQ(h.type, step.type);
+        EXPECT_EQ(h.point, step.point);
+        EXPECT_LE(series->HitRecordBuildCount(), before + 1);
+    }
+
+    // The canvas's zoom: the same page position is as near on the screen,
+    // so twice the zoom makes a point 0.5 mm away (1.0 units at zoom 2, 2.0
+    // at zoom 4) too far.
+    auto again = LineSeries({{5, 2.5}});
+    EXPECT_TRUE(At(*again, PageX(5) + 0.5F, PageY(2.5F)).found);
+    clsAreaSg page;
+    DrawingContext* dc = nullptr;
+    QString name;
+    qint32 width = 1000;
+    ASSERT_TRUE(canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width));
+    canvas.GDISetWorldTransforms(0, 0, 4.0F);
+    canvas.EndPrint(ctrlGCanvas::kTargetScreen);
+    EXPECT_FALSE(At(*again, PageX(5) + 0.5F, PageY(2.5F)).found);
+    EXPECT_TRUE(At(*again, PageX(5) + 0.3F, PageY(2.5F)).found);
+}
+
+TEST_F(SeriesHitTest, TheKeptLabelListFollowsTheLabels)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 2}, {5, 2.5}, {8, 1}});
+    clsSeriesList& list = lineGraph->SeriesList();
+    canvas.LastMousePage(70, 20);
+    canvas.LastMouseDownScreen(140, 40);
+    qint32 type = -7, s1 = -7, s2 = -7, s3 = -7, handle = -7;
+    EXPECT_FALSE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+
+    // A label made after the first test is found; hidden it is not; a label
+    // handed to another point moves the answer there.
+    std::shared_ptr<clsGraphLabel> label;
+    series->Point(1)->CreatePointLabel(label);
+    label->AreaPage()->SetValues(70, 20, 20, 8);
+    ASSERT_TRUE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(type, 2052);
+    EXPECT_EQ(s2, 1);
+    series->Point(1)->PointLabel_Visible(false);
+    type = s2 = -7;
+    EXPECT_FALSE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+    series->Point(1)->PointLabel(nullptr);
+    series->Point(2)->PointLabel(label);
+    series->Point(2)->PointLabel_Visible(true);
+    ASSERT_TRUE(list.FindSeriesPointLabelAt(canvas, type, s1, s2, s3, handle));
+    EXPECT_EQ(s2, 2);
 }
 
 } // namespace
