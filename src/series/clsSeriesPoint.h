@@ -305,7 +305,8 @@ public:
     // A number that changes whenever any point's place, visibility, link,
     // values, data points, label or owner may have changed, and whenever a
     // point list gains, loses or reorders points. A series keeps its points'
-    // screen positions for the hit tests and rebuilds them when this moves.
+    // screen positions for the hit tests and rebuilds them when this moves,
+    // so every member that changes one of those calls HitStateChanged.
     static quint64 HitStateStamp() { return s_HitStateStamp.load(std::memory_order_relaxed); }
     static void HitStateChanged() { s_HitStateStamp.fetch_add(1, std::memory_order_relaxed); }
 
