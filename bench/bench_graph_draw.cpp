@@ -51,22 +51,11 @@ struct Model {
     Model(int seriesCount, int points, bool markers, bool tenth, bool fast)
     {
         graph.SetGraphLocation(13.5f, 15.0f, 270.0f, 180.0f);
-        std::mt19937 rng(5);
-        std::normal_distribution<float> step(0.0f, 1.0f);
         for (int s = 0; s < seriesCount; ++s) {
             auto series = graph.SeriesList().AddSeries(QStringLiteral("S%1").arg(s), QStringLiteral("S%1").arg(s),
                                                        &graph);
-            series->PointStyle(markers ? 1 : -1);
             series->ErrorBarsXVisible(false);
             series->ErrorBarsYVisible(false);
-            float y = 100.0f * static_cast<float>(s);
-            for (int i = 0; i < points; ++i) {
-                auto point = std::make_shared<clsSeriesPoint>();
-                point->SetPointValuesX_Shifted(static_cast<float>(i), 0.0f);
-                point->SetPointValuesY_Shifted(y += step(rng), 0.0f);
-                point->Dirty(false);
-                series->AppendPoint(point);
-            }
         }
         graph.SeriesShowXErrorBars(false);
         graph.SeriesShowYErrorBars(false);
@@ -80,9 +69,27 @@ struct Model {
         // The points hold their values: no recalculation from data points.
         graph.SetupChanged(16, false);
         graph.SetupChanged(19, false);
+        // The first pass names and styles the series; it runs before the
+        // points are there (with the default markers a million points would
+        // take most of a minute), and a second one takes in the new points.
         Pass();
-        for (const auto& series : graph.SeriesList().SeriesCollection())
+        std::mt19937 rng(5);
+        std::normal_distribution<float> step(0.0f, 1.0f);
+        qint32 s = 0;
+        for (const auto& series : graph.SeriesList().SeriesCollection()) {
             series->PointStyle(markers ? 1 : -1);
+            float y = 100.0f * static_cast<float>(s++);
+            for (int i = 0; i < points; ++i) {
+                auto point = std::make_shared<clsSeriesPoint>();
+                point->SetPointValuesX_Shifted(static_cast<float>(i), 0.0f);
+                point->SetPointValuesY_Shifted(y += step(rng), 0.0f);
+                point->Dirty(false);
+                series->AppendPoint(point);
+            }
+        }
+        graph.SetupChanged(16, false);
+        graph.SetupChanged(19, false);
+        Pass();
     }
     ~Model() { graph.Master_ClearSession(); }
 
