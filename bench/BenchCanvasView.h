@@ -1,10 +1,16 @@
 #pragma once
+#include "canvas/ICanvasDataGroupObject.h"
 #include "canvas/ICanvasView.h"
+#include "canvas/ctrlGCanvas.h"
+#include "graph/clsGraph.h"
 
 #include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QString>
+
+#include <memory>
+#include <utility>
 
 namespace sorvala::bench {
 
@@ -44,6 +50,20 @@ public:
 
 private:
     double m_Dpr;
+};
+
+// The graph a canvas shows, as a data group's graph object is in the program:
+// the canvas converts graph values to the screen through it.
+class ShownGraph : public ICanvasDataGroupObject {
+public:
+    explicit ShownGraph(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
+    bool UpdateScreen() override { return true; }
+    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
+    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
+    bool PrintOut() override { return false; }
+
+private:
+    std::shared_ptr<clsGraph> m_Graph;
 };
 
 } // namespace sorvala::bench

@@ -271,18 +271,6 @@ BENCHMARK(PageBareQPainter)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMi
 
 // --- hovering over a point of a graph
 
-class HoverGraphObject : public ICanvasDataGroupObject {
-public:
-    explicit HoverGraphObject(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
-    bool UpdateScreen() override { return true; }
-    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
-    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    bool PrintOut() override { return false; }
-
-private:
-    std::shared_ptr<clsGraph> m_Graph;
-};
-
 std::shared_ptr<clsGraphRange> HoverRange(float min, float max)
 {
     auto range = std::make_shared<clsGraphRange>();
@@ -320,7 +308,7 @@ struct HoverScene {
         canvas.GDISetWorldTransforms(0, 0, page.Width() / 297.0F);
         canvas.EndPrint(ctrlGCanvas::kTargetScreen);
         std::shared_ptr<clsGraph> linked = graph;
-        canvas.LinkDataGroupObject(std::make_shared<HoverGraphObject>(graph), linked);
+        canvas.LinkDataGroupObject(std::make_shared<bench::ShownGraph>(graph), linked);
     }
     ~HoverScene()
     {

@@ -11,6 +11,7 @@
 // program's start does (text tables, office detection), untimed.
 #include "app/clsApplication.h"
 #include "app/clsApplicationOptions.h"
+#include "BenchCanvasView.h"
 #include "canvas/CanvasMenuWidget.h"
 #include "canvas/ICanvasDataGroupObject.h"
 #include "canvas/IPageObject.h"
@@ -32,18 +33,6 @@ namespace {
 
 constexpr int kHiddenPoints = 1000;
 
-class ShownGraph : public ICanvasDataGroupObject {
-public:
-    explicit ShownGraph(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
-    bool UpdateScreen() override { return true; }
-    qint32 ObjectType() const override { return 1; }
-    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    bool PrintOut() override { return false; }
-
-private:
-    std::shared_ptr<clsGraph> m_Graph;
-};
-
 struct MenuFixture {
     MenuFixture()
     {
@@ -59,7 +48,7 @@ struct MenuFixture {
             series->AppendPoint(point);
         }
         std::shared_ptr<clsGraph> linked;
-        canvas.LinkDataGroupObject(std::make_shared<ShownGraph>(graph), linked);
+        canvas.LinkDataGroupObject(std::make_shared<bench::ShownGraph>(graph), linked);
     }
     ~MenuFixture()
     {

@@ -48,20 +48,6 @@ namespace {
 
 using bench::BenchView;
 
-// The canvas converts graph values to the screen through the graph it shows,
-// as it does for a graph of a data group in the program.
-class ShownGraph : public ICanvasDataGroupObject {
-public:
-    explicit ShownGraph(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
-    bool UpdateScreen() override { return true; }
-    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
-    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    bool PrintOut() override { return false; }
-
-private:
-    std::shared_ptr<clsGraph> m_Graph;
-};
-
 // Random walks per series, every point already calculated, drawn once on a
 // canvas pass so the layout and the points' page positions are those of the page.
 struct Scene {
@@ -103,7 +89,7 @@ struct Scene {
         canvas.SetView(&view);
         graph->GCanvas(&canvas);
         std::shared_ptr<clsGraph> shown = graph;
-        canvas.LinkDataGroupObject(std::make_shared<ShownGraph>(graph), shown);
+        canvas.LinkDataGroupObject(std::make_shared<bench::ShownGraph>(graph), shown);
         clsAreaSg page;
         DrawingContext* dc = nullptr;
         QString name;

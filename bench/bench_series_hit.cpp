@@ -44,18 +44,6 @@ constexpr int kValues = 3;
 
 using bench::BenchView;
 
-class GraphObject : public ICanvasDataGroupObject {
-public:
-    explicit GraphObject(std::shared_ptr<clsGraph> graph) : m_Graph(std::move(graph)) {}
-    bool UpdateScreen() override { return true; }
-    qint32 ObjectType() const override { return ctrlGCanvas::kObjectGraph; }
-    std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
-    bool PrintOut() override { return false; }
-
-private:
-    std::shared_ptr<clsGraph> m_Graph;
-};
-
 std::shared_ptr<clsGraphRange> Range(float min, float max)
 {
     auto range = std::make_shared<clsGraphRange>();
@@ -98,7 +86,7 @@ struct Scene {
         canvas.GDISetWorldTransforms(0, 0, 1.0F);
         canvas.EndPrint(ctrlGCanvas::kTargetScreen);
         std::shared_ptr<clsGraph> linked = graph;
-        canvas.LinkDataGroupObject(std::make_shared<GraphObject>(graph), linked);
+        canvas.LinkDataGroupObject(std::make_shared<bench::ShownGraph>(graph), linked);
         // Above every series, inside the plot area: nothing there.
         canvas.LastMousePage(140.0F, 20.0F);
     }
