@@ -46,7 +46,12 @@ constexpr qsizetype kMinBandedVertices = 64;
 // pixels: transform, hints, composition, opacity and a rectangle clip. False
 // when the state holds more than that (a clip of another shape).
 struct WorkerState {
-    QTransform Transform;
+    // World and view transforms apart: the combined one also holds the
+    // device's pixel ratio, which the second painter's own device adds again.
+    QTransform World;
+    bool ViewEnabled = false;
+    QRect Window;
+    QRect Viewport;
     QPainter::RenderHints Hints;
     QPainter::CompositionMode Composition = QPainter::CompositionMode_SourceOver;
     qreal Opacity = 1.0;
@@ -56,7 +61,10 @@ struct WorkerState {
 
 bool CopyableState(const QPainter& painter, const QRectF* clip, WorkerState& state)
 {
-    state.Transform = painter.combinedTransform();
+    state.World = painter.worldTransform();
+    state.ViewEnabled = painter.viewTransformEnabled();
+    state.Window = painter.window();
+    state.Viewport = painter.viewport();
     state.Hints = painter.renderHints();
     state.Composition = painter.compositionMode();
     state.Opacity = painter.opacity();
@@ -239,7 +247,10 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
             worker.setRenderHints(state.Hints);
             worker.setCompositionMode(state.Composition);
             worker.setOpacity(state.Opacity);
-            worker.setTransform(state.Transform);
+            worker.setWindow(state.Window);
+            worker.setViewport(state.Viewport);
+            worker.setViewTransformEnabled(state.ViewEnabled);
+            worker.setWorldTransform(state.World);
             if (state.Clipped)
                 worker.setClipRect(state.Clip);
             StrokeBands(worker, pen, paths, bandRects, next);

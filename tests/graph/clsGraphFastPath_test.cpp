@@ -207,10 +207,11 @@ QList<QPointF> Figure()
 
 enum class Target { ImageKnownClip, ImageUnknownClip, Pixmap, Whole };
 
-QImage Stroke(Target target, const QPen& pen, bool antialiased)
+QImage Stroke(Target target, const QPen& pen, bool antialiased, qreal dpr = 1.0)
 {
     const QList<QPointF> points = Figure();
-    const QSize size(static_cast<int>(std::lround(297.0 * kPxPerMm96)), static_cast<int>(std::lround(210.0 * kPxPerMm96)));
+    const QSize size(static_cast<int>(std::lround(297.0 * kPxPerMm96 * dpr)),
+                     static_cast<int>(std::lround(210.0 * kPxPerMm96 * dpr)));
     const QRectF clip(20.0, 25.0, 250.0, 160.0);
     auto draw = [&](QPaintDevice& device) {
         QPainter painter(&device);
@@ -229,11 +230,13 @@ QImage Stroke(Target target, const QPen& pen, bool antialiased)
     };
     if (target == Target::Pixmap) {
         QPixmap pixmap(size);
+        pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::white);
         draw(pixmap);
         return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     draw(image);
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -257,6 +260,20 @@ TEST(LineFastPath, BandsGiveThePixelsOfTheWholeStroke)
                     EXPECT_EQ(DifferentPixels(whole, Stroke(t, pen, antialiased)), 0) << static_cast<int>(t);
             }
         }
+    }
+}
+
+// A high-density screen's image: the painter's transform is in logical pixels
+// and the engine doubles it; the bands stay on whole device columns.
+TEST(LineFastPath, BandsOnADoubleDensityImage)
+{
+    for (bool antialiased : {false, true}) {
+        SCOPED_TRACE(antialiased);
+        QPen pen(QColor(30, 30, 200), 0.3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(1.0);
+        const QImage whole = Stroke(Target::Whole, pen, antialiased, 2.0);
+        for (Target t : {Target::ImageKnownClip, Target::Pixmap})
+            EXPECT_EQ(DifferentPixels(whole, Stroke(t, pen, antialiased, 2.0)), 0) << static_cast<int>(t);
     }
 }
 
