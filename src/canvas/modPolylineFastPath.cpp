@@ -157,8 +157,10 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
         return false;
     if (!(pen.widthF() * std::min(t.m11(), t.m22()) > 1.0))
         return false;
+    // Only a rasterised picture gains, and only there are the clipped bands
+    // invisible: a printer or a recording would keep every band as a piece.
     QPaintDevice* device = painter.device();
-    if (device == nullptr)
+    if (device == nullptr || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap))
         return false;
     const double m11 = t.m11();
     const double dx = t.dx();

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -293,6 +294,20 @@ TEST(LineFastPath, BandsDeclineWhatTheyCannotDrawTheSame)
         {"a mirrored drawing", [](QPainter& painter, QPen&) { painter.scale(-1.0, 1.0); }},
         {"a short polyline", [](QPainter&, QPen&) {}},
     };
+    {
+        SCOPED_TRACE("a device that is not rasterised");
+        // Against a recording of the same painter that strokes nothing.
+        QPicture picture;
+        QPicture reference;
+        for (QPicture* p : {&picture, &reference}) {
+            p->setBoundingRect(QRect(0, 0, 1123, 794));
+            QPainter painter(p);
+            painter.scale(kPxPerMm96, kPxPerMm96);
+            if (p == &picture)
+                EXPECT_FALSE(PolylineFastPath::StrokeInBands(painter, QPen(Qt::black, 0.5), points, nullptr));
+        }
+        EXPECT_EQ(picture.size(), reference.size());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         image.fill(Qt::white);
