@@ -144,32 +144,25 @@ void drawCaps(QPainter& painter, const GDIPenObject& pen, const QPainterPath& pa
     const qsizetype n = path.elementCount();
     if (n == 0)
         return;
-    const qreal w = pen.Pen.widthF();
     const auto element = [&](qsizetype i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
-    if (capHasShape(pen.StartCap)) {
+    // One end: its cap code, the end element and its neighbour, the path's
+    // percentage there and which way is outwards along the tangent.
+    const auto cap = [&](qint32 code, qsizetype at, qsizetype neighbour, qreal t, qreal outwards) {
+        if (!capHasShape(code))
+            return;
+        const bool straight = n >= 2 && path.elementAt(std::max(at, neighbour)).isLineTo();
         QPointF u;
-        const bool straight = n >= 2 && path.elementAt(1).isLineTo();
-        QPointF at = element(0);
-        if (!(straight && segmentTangent(element(0), element(1), u))) {
-            u = tangentAt(path, 0.0);
-            at = path.pointAtPercent(0.0);
+        QPointF end = element(at);
+        if (!(straight && segmentTangent(element(std::min(at, neighbour)), element(std::max(at, neighbour)), u))) {
+            u = tangentAt(path, t);
+            end = path.pointAtPercent(t);
         }
-        const QPainterPath start = capShape(pen.StartCap, at, -u, w);
-        if (!start.isEmpty())
-            painter.fillPath(start, pen.Pen.brush());
-    }
-    if (capHasShape(pen.EndCap)) {
-        QPointF u;
-        const bool straight = n >= 2 && path.elementAt(n - 1).isLineTo();
-        QPointF at = element(n - 1);
-        if (!(straight && segmentTangent(element(n - 2), element(n - 1), u))) {
-            u = tangentAt(path, 1.0);
-            at = path.pointAtPercent(1.0);
-        }
-        const QPainterPath end = capShape(pen.EndCap, at, u, w);
-        if (!end.isEmpty())
-            painter.fillPath(end, pen.Pen.brush());
-    }
+        const QPainterPath shape = capShape(code, end, u * outwards, pen.Pen.widthF());
+        if (!shape.isEmpty())
+            painter.fillPath(shape, pen.Pen.brush());
+    };
+    cap(pen.StartCap, 0, 1, 0.0, -1.0);
+    cap(pen.EndCap, n - 1, n - 2, 1.0, 1.0);
 }
 } // namespace
 

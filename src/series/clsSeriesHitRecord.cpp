@@ -72,6 +72,18 @@ void clsSeriesHitRecord::Update(clsSeries& series, const ctrlGCanvas& canvas)
     Build(series, canvas, key);
 }
 
+void clsSeriesHitRecord::ClearPlaces()
+{
+    m_X.clear();
+    m_Y.clear();
+    m_Flags.clear();
+    m_SubStart.clear();
+    m_SubX.clear();
+    m_SubY.clear();
+    m_SegmentX.clear();
+    m_SegmentY.clear();
+}
+
 void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, const Key& key)
 {
     ++m_BuildCount;
@@ -81,14 +93,7 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
     const auto n = static_cast<std::size_t>(points.size());
     clsGraph* owner = series.OwnerGraph();
     m_Labelled.clear();
-    m_X.clear();
-    m_Y.clear();
-    m_Flags.clear();
-    m_SubStart.clear();
-    m_SubX.clear();
-    m_SubY.clear();
-    m_SegmentX.clear();
-    m_SegmentY.clear();
+    ClearPlaces();
     m_UseablePlaces = owner != nullptr;
     if (m_UseablePlaces) {
         m_X.resize(n);
@@ -137,12 +142,7 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
         }
     }
     if (!m_UseablePlaces) {
-        m_X.clear();
-        m_Y.clear();
-        m_Flags.clear();
-        m_SubStart.clear();
-        m_SubX.clear();
-        m_SubY.clear();
+        ClearPlaces();
         return;
     }
     m_SubStart[n] = static_cast<qint32>(m_SubX.size());

@@ -59,6 +59,8 @@ private:
     };
     static Key MakeKey(clsSeries& series, const ctrlGCanvas& canvas);
     void Build(clsSeries& series, const ctrlGCanvas& canvas, const Key& key);
+    // Forgets every kept place (the labelled points stay).
+    void ClearPlaces();
 
     bool m_Made = false;
     Key m_Key;

@@ -293,6 +293,39 @@ TEST(clsGDIPen, ShapesOutlineTheirRectangles)
     }
 }
 
+// A straight polyline's round caps lie along its end segments, drawn whole or
+// through the banded entry (which takes the caps from the end segments alone);
+// a first segment without length falls back to the whole line's tangent.
+TEST(clsGDIPen, StraightLinesRoundTheirEndsAlongTheEndSegments)
+{
+    struct Case {
+        const char* Name;
+        QList<PointF> Points;
+        PointF BeforeStart, AfterEnd, Beside;
+    };
+    const Case cases[] = {
+        {"level ends", {{5, 10}, {15, 4}, {25, 10}}, {4.2f, 10}, {25.8f, 10}, {15, 10}},
+        {"steep ends", {{5, 16}, {5, 6}, {25, 6}, {25, 16}}, {5, 16.8f}, {25, 16.8f}, {15, 12}},
+        {"a repeated first point", {{5, 10}, {5, 10}, {15, 10}, {25, 10}}, {4.2f, 10}, {25.8f, 10}, {15, 14}},
+    };
+    for (const Case& c : cases) {
+        for (bool banded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (banded ? " banded" : " whole"));
+            MmCanvas canvas(30, 20);
+            clsGDIPen pen;
+            pen.PenWidth(2.0f);
+            if (banded)
+                pen.DrawLinesInBands(canvas.dc(), c.Points, nullptr);
+            else
+                pen.DrawLines(canvas.dc(), c.Points, 0, static_cast<qint32>(c.Points.size()), false);
+            EXPECT_EQ(pen.LineCapAnchor(), 16);
+            EXPECT_EQ(canvas.at(c.BeforeStart.X, c.BeforeStart.Y), kRed);
+            EXPECT_EQ(canvas.at(c.AfterEnd.X, c.AfterEnd.Y), kRed);
+            EXPECT_EQ(canvas.at(c.Beside.X, c.Beside.Y), kWhite);
+        }
+    }
+}
+
 TEST(clsGDIPen, DrawLinesRoundsItsEndsAndLeavesNoAnchor)
 {
     MmCanvas canvas(30, 20);
