@@ -16,7 +16,7 @@ unset SORVALA_BENCH_SMOKE
 mkdir -p build/bench-results
 status=0
 for program in build/bench/bench_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   name="$(basename "$program")"
   if [ -n "$pattern" ] && [[ "$name" != *$pattern* ]]; then continue; fi
   echo "== $name"
