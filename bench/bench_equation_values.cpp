@@ -9,7 +9,7 @@
 // Figures are reported, not asserted.
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
 #include <benchmark/benchmark.h>

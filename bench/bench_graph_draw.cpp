@@ -12,8 +12,8 @@
 // series, no frame. FirstPass times one pass of the 20 × 5,000 graph as the first
 // drawing of the process; run it alone for a cold figure:
 // --benchmark_filter=FirstPass.
-#include "canvas/DrawingContext.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"

@@ -15,10 +15,10 @@
 // change to the points, when every series makes its kept places again.
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
-#include "canvas/DrawingContext.h"
+#include "drawing/DrawingContext.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"

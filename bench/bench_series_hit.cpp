@@ -13,10 +13,10 @@
 // benchmark per process (--benchmark_filter) for the figure of a fresh start.
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
-#include "canvas/DrawingContext.h"
+#include "drawing/DrawingContext.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modMaths.h"

@@ -10,12 +10,12 @@
 // beside SessionSave) and the session loaded from a copy without the groups'
 // element (SessionLoadWithoutGroups, beside SessionLoad).
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
-#include "model/clsDataGroupList.h"
+#include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
 #include "support/DataFileBuilder.h"
 

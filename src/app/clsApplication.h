@@ -1,6 +1,6 @@
 #pragma once
-#include "app/IApplicationWindows.h"
-#include "app/clsStockDrawing.h"
+#include "settings/IApplicationWindows.h"
+#include "drawing/clsStockDrawing.h"
 #include "platform/IPrinterService.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "app/clsApplication.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/IPageObject.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/IPageObject.h"
 #include "foundation/modGeneral.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"

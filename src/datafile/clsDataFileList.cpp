@@ -1,8 +1,8 @@
 #include "datafile/clsDataFileList.h"
 
 #include "app/clsApplication.h"
-#include "app/clsMRUList.h"
-#include "app/modGlobals.h"
+#include "settings/clsMRUList.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"

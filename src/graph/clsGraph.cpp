@@ -1,13 +1,13 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLegend.h"
 
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modBrintelDebugLogger.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
+#include "settings/clsApplicationOptions.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"

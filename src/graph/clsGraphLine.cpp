@@ -1,7 +1,7 @@
 #include "graph/clsGraphLine.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/modMaths.h"
 #include "foundation/modXML.h"

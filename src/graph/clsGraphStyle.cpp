@@ -1,8 +1,8 @@
 #include "graph/clsGraphStyle.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modXML.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "graph/clsGraphText.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"

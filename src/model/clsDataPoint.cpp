@@ -9,7 +9,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <charconv>
 #include <cstring>

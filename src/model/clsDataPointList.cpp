@@ -1,7 +1,7 @@
 #include "model/clsDataPointList.h"
 
 #include "app/clsApplication.h"
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
@@ -9,7 +9,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modXML.h"
 #include "model/clsDataPoint.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "series/clsSeriesGroupList.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
+#include "drawing/clsGDIBrush.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
 #include "series/clsSeriesPoint.h"

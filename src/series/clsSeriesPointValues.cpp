@@ -4,8 +4,8 @@
 #include "series/clsSeriesPoint.h"
 
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
@@ -17,7 +17,7 @@
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 
 #include <QHash>

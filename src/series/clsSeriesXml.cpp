@@ -5,8 +5,8 @@
 // the file before it sizes or indexes anything: a damaged session fails with
 // its message lines and never allocates by a count it holds.
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraphLabel.h"
 #include "model/clsDataPoint.h"
