@@ -20,7 +20,7 @@ BUILD_TYPE=Debug bash scripts/build.sh build-asan -DSORVALA_SANITIZE=ON -DSORVAL
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j "$jobs" -L 'foundation|datafile|platform|model|canvas|app|graph|series')
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|app')
 
 if [ -d build/bench ]; then
   (cd build && ctest --output-on-failure -L bench)

@@ -11,6 +11,8 @@
 #include "model/clsDataPoint.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
@@ -85,6 +87,41 @@ bool AppExists()
 void ReleaseApp()
 {
     appObject().reset();
+}
+
+namespace {
+// The rooms below reach the application through Services(); it answers with the
+// application object, made on first use as App() makes it. Registered while the
+// core library loads, before any caller can ask.
+ISessionServices& applicationServices()
+{
+    return App();
+}
+const bool gServicesRegistered = (SetSessionServicesProvider(&applicationServices, &AppExists), true);
+} // namespace
+
+bool clsApplication::FindSeriesWithDataFile(const clsDataFile& file, qint32 analysisType,
+                                            std::shared_ptr<clsSeries>& series, qint32& seriesUID)
+{
+    series.reset();
+    for (const auto& group : DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() != analysisType || group->IsUser())
+            continue;
+        const auto files = group->DataFileList();
+        if (!files || files->FileCollection().Item(QString::number(file.UID())).get() != &file)
+            continue;
+        const clsGraph* graph = group->GetMainGraph();
+        if (!graph)
+            continue;
+        for (const auto& candidate : graph->SeriesList().SeriesCollection()) {
+            if (candidate->DataFileList().IndexOf(&file) > 0) {
+                series = candidate;
+                seriesUID = candidate->UIDNumber();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 clsApplication::clsApplication()

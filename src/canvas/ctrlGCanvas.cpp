@@ -1,6 +1,6 @@
 #include "canvas/ctrlGCanvas.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "graph/clsGraphDefaults.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -121,8 +121,8 @@ void ctrlGCanvas::ShowMsg(const QString& tMsg)
     DrawingContext* graphics = nullptr;
     if (box.GDIOpen(m_MessageBackground, graphics, 1, clsGDIPicBox::kUnitPixel)) {
         std::shared_ptr<clsGDIBrush> brush;
-        if (AppExists())
-            brush = App().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
+        if (ServicesExist())
+            brush = Services().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
         if (brush)
             brush->DrawRectangle(*graphics, clsAreaSg(0.0f, 0.0f, 10000.0f, 10000.0f));
         box.GDIClose();
@@ -172,9 +172,9 @@ bool ctrlGCanvas::ResizePictureBox(bool tRaiseEvents)
     if (m_ForceAspect) {
         double across = 100.0;
         double down = 100.0;
-        if (AppExists()) {
-            const double paperW = App().PaperWidthMM();
-            const double paperH = App().PaperHeightMM();
+        if (ServicesExist()) {
+            const double paperW = Services().PaperWidthMM();
+            const double paperH = Services().PaperHeightMM();
             across = m_Orientation == 2 ? paperW : paperH;
             down = m_Orientation == 2 ? paperH : paperW;
         }
@@ -394,11 +394,11 @@ bool ctrlGCanvas::GDIOpen(qint32 tSendTo, QString& tFileName, qint32& tImageWidt
         pageMM = QRectF(0.0, 0.0, tImageWidthPx / perMM, height / perMM);
     } else {
         PrinterEntry printer;
-        if (AppExists())
-            printer = App().CurrentPrinter();
+        if (ServicesExist())
+            printer = Services().CurrentPrinter();
         QSizeF paper(210.0, 297.0);
-        if (AppExists())
-            paper = QSizeF(App().PaperWidthMM(), App().PaperHeightMM());
+        if (ServicesExist())
+            paper = QSizeF(Services().PaperWidthMM(), Services().PaperHeightMM());
         IPrinterService* service = PrinterService();
         if (!service || printer.DeviceName.isEmpty())
             return false;

@@ -1,6 +1,6 @@
 #include "datagroup/clsDataGroup.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "drawing/clsGDIPen.h"
@@ -31,7 +31,7 @@ QString FileKey(const clsDataFile& file) { return QString::number(file.UID()); }
 std::shared_ptr<clsDataFile> SessionFile(const clsDataFile* file)
 {
     std::shared_ptr<clsDataFile> shared;
-    if (file && App().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+    if (file && Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
         return shared;
     return nullptr;
 }
@@ -272,7 +272,7 @@ void clsDataGroup::Initialise()
 
 bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
 {
-    if (App().Session_Importing())
+    if (Services().Session_Importing())
         return false;
     graph = std::make_shared<clsGraph>();
     qint32 index = -1;
@@ -286,7 +286,7 @@ bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
     graph->SetX2By(4, QString());
     graph->SetXOrderBy(2, QString());
     graph->GraphName(GetLangString(95, QStringLiteral("Main Graph")));
-    graph->TitleVisible(App().Opts().GraphAutoAddTitle());
+    graph->TitleVisible(Services().Opts().GraphAutoAddTitle());
     graph->Y1TitleText()->TextAuto(true);
     graph->Y2TitleText()->TextAuto(true);
     graph->X1TitleText()->TextAuto(true);
@@ -500,7 +500,7 @@ bool clsDataGroup::UpdateEquationList()
     }
     if (files.isEmpty())
         return false;
-    for (const PointPtr& point : App().DataPointList()->Collection()) {
+    for (const PointPtr& point : Services().DataPointList()->Collection()) {
         if (point->DataPointValueType() != clsDataPoint::KindEquation)
             continue;
         const clsEqn* equation = point->EquationObject();
@@ -586,7 +586,7 @@ void clsDataGroup::SetupMainGraphForAnalysisType(clsGraph& graph)
         return;
     const clsDataFile* firstFile = DataPointCount() > 0 ? m_DataPointList->Item(0)->DataFile() : nullptr;
     m_AnalysisTypeID = DataPointCount() == 0 ? 16 : (firstFile ? firstFile->AnalysisTypeID() : 16);
-    const clsApplicationOptions& options = App().Opts();
+    const clsApplicationOptions& options = Services().Opts();
     const qint32 seriesBy = options.Graph_DefaultSeriesBy();
 
     qint32 y = 2;

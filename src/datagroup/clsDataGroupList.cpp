@@ -1,6 +1,7 @@
 #include "datagroup/clsDataGroupList.h"
 
-#include "app/clsApplication.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/ISessionServices.h"
 #include "settings/clsMRUList.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
@@ -184,7 +185,7 @@ void clsDataGroupList::CreateNewDataGroup(const QString& name, const clsStringLi
     }
     QList<std::shared_ptr<clsDataPoint>> collected;
     QSet<const clsDataPoint*> seen;
-    for (const auto& point : App().DataPointList()->Collection()) {
+    for (const auto& point : Services().DataPointList()->Collection()) {
         if (point->DataPointValueType() != clsDataPoint::KindDataSet || !point->AutoImport())
             continue;
         const clsDataFile* file = point->DataFile();
@@ -201,7 +202,7 @@ void clsDataGroupList::CreateNewDataGroup(const QString& name, const clsStringLi
         group->AddDataPoint(point, true);
     group->ProcessDataPoints_Added();
     group->IsUser(true);
-    if (IApplicationWindows* windows = App().Windows()) {
+    if (IApplicationWindows* windows = Services().Windows()) {
         KeyedCollection<clsDataGroup> added;
         added.Add(group);
         windows->Process_DataGroupsAdded(added);
@@ -210,7 +211,7 @@ void clsDataGroupList::CreateNewDataGroup(const QString& name, const clsStringLi
 
 void clsDataGroupList::Master_UpdateMainMenuList()
 {
-    IApplicationWindows* windows = App().Windows();
+    IApplicationWindows* windows = Services().Windows();
     IMenuControlArray* menu = windows ? windows->DataGroupMenu() : nullptr;
     if (!menu)
         return;

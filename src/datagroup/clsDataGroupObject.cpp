@@ -1,6 +1,6 @@
 #include "datagroup/clsDataGroupObject.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
@@ -118,7 +118,7 @@ bool clsDataGroupObject::UpdateScreen()
 bool clsDataGroupObject::PrintOut()
 {
     QString printerName;
-    if (!App().PrinterDoPrint(printerName))
+    if (!Services().PrinterDoPrint(printerName))
         return false;
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
@@ -155,8 +155,8 @@ bool clsDataGroupObject::DrawGraphOnCanvas(qint32 mode, const std::shared_ptr<cl
     clsAreaSg& page = *PageArea();
     page.Left(0.0f);
     page.Top(0.0f);
-    page.Height(App().PaperHeightMM());
-    page.Width(App().PaperWidthMM());
+    page.Height(Services().PaperHeightMM());
+    page.Width(Services().PaperWidthMM());
     clsAreaSg drawArea;
     DrawingContext* dc = nullptr;
     QString name = documentName;

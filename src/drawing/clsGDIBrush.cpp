@@ -1,6 +1,6 @@
 #include "drawing/clsGDIBrush.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "drawing/DrawingContext.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/modCanvas.h"
@@ -90,7 +90,7 @@ void clsGDIBrush::Alpha(qint32 i, quint8 alpha)
 {
     const size_t e = entry(i);
     if (!m_UseColourRGB)
-        m_ColourRGBA[e] = App().Colour(m_ColourIndex[e]);
+        m_ColourRGBA[e] = Services().Colour(m_ColourIndex[e]);
     m_ColourRGBA[e] = ColourSetAlpha(m_ColourRGBA[e], alpha);
     m_UseColourRGB = true;
 }
@@ -99,7 +99,7 @@ qint32 clsGDIBrush::drawColour(size_t i)
 {
     if (m_UseColourRGB)
         return m_ColourRGBA[i];
-    return App().Colour(m_ColourIndex[i]);
+    return Services().Colour(m_ColourIndex[i]);
 }
 
 QBrush clsGDIBrush::CreateSolidBrush()

@@ -1,6 +1,6 @@
 #include "drawing/clsGDIPen.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "drawing/DrawingContext.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIBrush.h"
@@ -300,7 +300,7 @@ GDIPenObject clsGDIPen::buildPen(float& width, qint32 dashStyle)
         object.Pen = QPen(QBrush(QColor(255, 255, 255, 0)), width > 0.0f ? width : 0.0, Qt::SolidLine, Qt::FlatCap);
         return object;
     }
-    const qint32 colour = m_UseColourRGB ? m_ColourRGBA : ColourSetAlpha(App().Colour(m_ColourIndex), m_Alpha);
+    const qint32 colour = m_UseColourRGB ? m_ColourRGBA : ColourSetAlpha(Services().Colour(m_ColourIndex), m_Alpha);
     const MadeKey key{width,
                       dashStyle,
                       colour,

@@ -1,6 +1,6 @@
 #include "graph/clsGraphLabel.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "settings/modGlobals.h"
 #include "drawing/ICanvasView.h"
 #include "drawing/clsAreaSg.h"
@@ -39,7 +39,7 @@ clsGraphLabel::clsGraphLabel() : m_Text(std::make_shared<clsGraphText>())
 {
     m_Text->PadX(1.2f);
     m_Text->PadY(1.2f);
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     if (auto brush = app.StockBrush(5, true))
         m_BackBrush = brush->Clone();
     else

@@ -1,6 +1,6 @@
 #include "series/clsSeries.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -38,7 +38,7 @@ clsSeries::clsSeries()
     , m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
 {
     m_PointList->OwnerSeries(this);
-    clsApplication& app = App();
+    ISessionServices& app = Services();
     m_LinePen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_PointPen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_ErrorBarsPen = app.NewPen(0, 0.6F, 0, 0, 0);
@@ -199,7 +199,7 @@ void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDat
 {
     for (const clsDataFile* file : files) {
         std::shared_ptr<clsDataFile> shared;
-        if (App().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+        if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
             CollectionAddUnique(collection, std::move(shared));
     }
 }

@@ -2,7 +2,7 @@
 // the shear menu shows.
 #include "series/clsSeriesPoint.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIFont.h"
@@ -87,7 +87,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         return 0.0F;
     qint32 xCode = 0;
     qint32 yCode = 0;
-    switch (App().Opts().SC_PS_DerivedFrom()) {
+    switch (Services().Opts().SC_PS_DerivedFrom()) {
     case 0:
         xCode = 16;
         yCode = 17;

@@ -1,7 +1,7 @@
 // The looks and the data extent of a series.
 #include "series/clsSeries.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "drawing/clsGDIBrush.h"
@@ -63,16 +63,16 @@ void clsSeries::ResetStyles_Point()
 {
     const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
     if (dataMode != kDataModeParameterPoints) {
-        m_PointStyle = App().Opts().LineGraphVaryPointStyle() ? m_SeriesColourIndex % 5 : 0;
+        m_PointStyle = Services().Opts().LineGraphVaryPointStyle() ? m_SeriesColourIndex % 5 : 0;
         PointSize(2.0F);
-        m_PointFillBrush = App().NewBrush(false, 0, 0, 47, 0);
+        m_PointFillBrush = Services().NewBrush(false, 0, 0, 47, 0);
     }
     m_PointStylesSet = true;
 }
 
 void clsSeries::ResetStyles_Colours(bool force)
 {
-    clsApplication& app = App();
+    ISessionServices& app = Services();
     const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
     const qint32 c = m_SeriesColourIndex + kFirstSeriesColour;
     const qint32 lineColour = app.Opts().LineGraphVaryLineColour() ? c : kFirstSeriesColour;

@@ -2,6 +2,8 @@
 #include <QtGlobal>
 #include <pugixml.hpp>
 
+#include <memory>
+
 namespace sorvala {
 
 // What the options' stored default style reads and writes of a graph: its draw
@@ -18,5 +20,20 @@ public:
     // the built-in style.
     virtual void XML_Load_Defaults(pugi::xml_node node) = 0;
 };
+
+class clsGraphDefaults;
+
+// A stored default style as the options hold it: the graph room's
+// clsGraphDefaults and the same object seen as this interface.
+struct GraphDefaultsObject {
+    std::unique_ptr<clsGraphDefaults, void (*)(clsGraphDefaults*)> Graph{nullptr, nullptr};
+    IGraphDefaultStyle* Style = nullptr;
+};
+// The maker of stored default styles (1 line, 2 bar): the graph room registers it
+// while the core library loads, so every options object has its two styles.
+using GraphDefaultsMaker = GraphDefaultsObject (*)(qint32 drawType);
+void SetGraphDefaultsMaker(GraphDefaultsMaker maker);
+// Ends the program with a message when no maker is registered.
+GraphDefaultsObject MakeGraphDefaults(qint32 drawType);
 
 } // namespace sorvala

@@ -1,7 +1,6 @@
 #include "settings/clsApplicationOptions.h"
 
 #include "settings/clsDropdownLists.h"
-#include "graph/clsGraphDefaults.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "settings/modGraphDropdownLists.h"
 #include "settings/modGlobals.h"
@@ -287,8 +286,8 @@ void clsApplicationOptions::setupTableDefaults()
     m_GraphPlottingOption[5][4] = true;
     m_GraphPlottingOption[5][5] = true;
     m_TableDefaultAllow = std::make_shared<clsStringList>();
-    m_DefaultGraph_Line = std::make_unique<clsGraphDefaults>(1);
-    m_DefaultGraph_Bar = std::make_unique<clsGraphDefaults>(2);
+    m_DefaultGraph_Line = MakeGraphDefaults(1);
+    m_DefaultGraph_Bar = MakeGraphDefaults(2);
 }
 
 void clsApplicationOptions::SurpressWrites(bool value)
@@ -593,10 +592,10 @@ void clsApplicationOptions::writeSpecialElement(qint32 which, pugi::xml_node par
         m_TableDefaultAllow->XML_Save_String_Ex(parent, QStringLiteral("Table_DataPoints"), false, false, false, true);
         break;
     case GraphLineDefault:
-        XML_GraphDefault_Save(parent, *m_DefaultGraph_Line);
+        XML_GraphDefault_Save(parent, *m_DefaultGraph_Line.Style);
         break;
     case GraphBarDefault:
-        XML_GraphDefault_Save(parent, *m_DefaultGraph_Bar);
+        XML_GraphDefault_Save(parent, *m_DefaultGraph_Bar.Style);
         break;
     default:
         break;
@@ -743,10 +742,10 @@ void clsApplicationOptions::loadSpecialElement(qint32 which, pugi::xml_node elem
                                                 true);
         return;
     case GraphLineDefault:
-        m_DefaultGraph_Line->XML_Load_Defaults(element);
+        m_DefaultGraph_Line.Style->XML_Load_Defaults(element);
         return;
     case GraphBarDefault:
-        m_DefaultGraph_Bar->XML_Load_Defaults(element);
+        m_DefaultGraph_Bar.Style->XML_Load_Defaults(element);
         return;
     default:
         // The drop-down lists are rebuilt at every load, never read.
@@ -944,17 +943,17 @@ void clsApplicationOptions::GraphDefault_Copy(const IGraphDefaultStyle& source, 
 void clsApplicationOptions::GraphDafault_LoadDafaults(IGraphDefaultStyle& graph) const
 {
     if (graph.GraphDrawType() == 1)
-        GraphDefault_Copy(*m_DefaultGraph_Line, graph);
+        GraphDefault_Copy(*m_DefaultGraph_Line.Style, graph);
     else if (graph.GraphDrawType() == 2)
-        GraphDefault_Copy(*m_DefaultGraph_Bar, graph);
+        GraphDefault_Copy(*m_DefaultGraph_Bar.Style, graph);
 }
 
 void clsApplicationOptions::GraphDafault_SaveDafaults(const IGraphDefaultStyle& graph)
 {
     if (graph.GraphDrawType() == 1)
-        GraphDefault_Copy(graph, *m_DefaultGraph_Line);
+        GraphDefault_Copy(graph, *m_DefaultGraph_Line.Style);
     else if (graph.GraphDrawType() == 2)
-        GraphDefault_Copy(graph, *m_DefaultGraph_Bar);
+        GraphDefault_Copy(graph, *m_DefaultGraph_Bar.Style);
     Options_Save();
 }
 

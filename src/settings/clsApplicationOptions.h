@@ -2,6 +2,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "settings/IGraphDefaultStyle.h"
+
 #include <array>
 #include <memory>
 
@@ -120,8 +122,8 @@ public:
     // The copy is made at once even while writes are held back; only the file
     // write waits for the end of the batch.
     void GraphDafault_SaveDafaults(const IGraphDefaultStyle& graph);
-    clsGraphDefaults& DefaultGraph_Line() const { return *m_DefaultGraph_Line; }
-    clsGraphDefaults& DefaultGraph_Bar() const { return *m_DefaultGraph_Bar; }
+    clsGraphDefaults& DefaultGraph_Line() const { return *m_DefaultGraph_Line.Graph; }
+    clsGraphDefaults& DefaultGraph_Bar() const { return *m_DefaultGraph_Bar.Graph; }
     // Whether a new graph table includes a summary column: the stored answer, else
     // true only for column 1 of types 64 and 128.
     bool Table_DefaultAllow(qint32 analysisType, qint32 column) const;
@@ -252,8 +254,8 @@ private:
     std::array<qint32, kAnalysisRows> m_GraphDisplayOption{};
     std::array<std::array<bool, kPlottingColumns>, kAnalysisRows> m_GraphPlottingOption{};
     std::shared_ptr<clsStringList> m_TableDefaultAllow;
-    std::unique_ptr<clsGraphDefaults> m_DefaultGraph_Line;
-    std::unique_ptr<clsGraphDefaults> m_DefaultGraph_Bar;
+    GraphDefaultsObject m_DefaultGraph_Line;
+    GraphDefaultsObject m_DefaultGraph_Bar;
     std::shared_ptr<clsStringList> m_SeriesColourList;
     std::unique_ptr<clsDropdownLists> m_DDLists;
 

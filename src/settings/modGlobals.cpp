@@ -2,14 +2,14 @@
 #include "platform/IPrinterService.h"
 
 #include "SorvalaVersion.h"
-#include "app/clsApplication.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/ISessionServices.h"
 #include "foundation/MlStringModule.h"
 #include "platform/clsLocaleInformation.h"
 #include "platform/modDesktopApi.h"
 #include "foundation/modFiles.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
-#include "datafile/clsDataFile.h"
 #include "platform/modDialogServices.h"
 
 #include <QFile>
@@ -67,13 +67,13 @@ StatusThrottleState& StatusThrottle()
 
 void SetSplashStatus(const QString& text)
 {
-    if (IApplicationWindows* w = App().Windows())
+    if (IApplicationWindows* w = Services().Windows())
         w->SplashStatus(text);
 }
 
 void SetStatusPanelText(const QString& text)
 {
-    if (IApplicationWindows* w = App().Windows())
+    if (IApplicationWindows* w = Services().Windows())
         w->SetStatusPanelText(text);
     StatusThrottle().lastKind = 0;
 }
@@ -83,7 +83,7 @@ void SetStatusPanelTextThrottled(const QString& text, qint32 kind)
     StatusThrottleState& t = StatusThrottle();
     if (kind == t.lastKind && t.shown.isValid() && t.shown.elapsed() < 50)
         return;
-    if (IApplicationWindows* w = App().Windows())
+    if (IApplicationWindows* w = Services().Windows())
         w->SetStatusPanelText(text);
     t.lastKind = kind;
     t.shown.start();
@@ -412,77 +412,6 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
                   + QStringLiteral(" -> ") + cause;
         return false;
     }
-    return true;
-}
-
-bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 variableCode, QString& text,
-                           const QString& separator, const QString& prefix)
-{
-    constexpr qint32 kDateTime = 2;
-    constexpr qint32 kTestNumber = 16;
-    if (files.IsEmpty()) {
-        text = QStringLiteral("(none)");
-        return false;
-    }
-    auto valueOf = [variableCode](const clsDataFile& file) {
-        bool grouped = false;
-        bool inError = false;
-        qint32 kind = 0;
-        QString value;
-        file.DFVariable_Idx(variableCode, QString(), grouped, kind, inError, 0, value);
-        return value;
-    };
-    if (files.Count() == 1) {
-        const clsDataFile& file = *files.Item(1);
-        text = prefix + (variableCode == kDateTime ? FormatDateTimeText(file.DateTime(), 3) : valueOf(file));
-        return true;
-    }
-    if (variableCode == kDateTime) {
-        // Dates compare as dates, never as their regional texts.
-        QDateTime earliest = files.Item(1)->DateTime();
-        QDateTime latest = earliest;
-        for (const auto& file : files) {
-            const QDateTime when = file->DateTime();
-            if (when < earliest)
-                earliest = when;
-            if (when > latest)
-                latest = when;
-        }
-        const QString first = FormatDateTimeText(earliest, 0);
-        const QString last = FormatDateTimeText(latest, 0);
-        if (first != last)
-            text = prefix + first + QStringLiteral("  ->  ") + last;
-        else
-            text = prefix + first + QStringLiteral(" (x") + QString::number(files.Count()) + QLatin1Char(')');
-        return true;
-    }
-    // Each distinct text once (compared as the string list compares, without
-    // regard to case) with its count, found through a hash so many files stay linear.
-    QHash<QString, qint32> positions;
-    QList<QString> values;
-    QList<qint32> counts;
-    for (const auto& file : files) {
-        const QString value = valueOf(*file);
-        const QString key = value.toCaseFolded();
-        const auto it = positions.constFind(key);
-        if (it != positions.cend()) {
-            ++counts[it.value()];
-            continue;
-        }
-        positions.insert(key, static_cast<qint32>(values.size()));
-        values.append(value);
-        counts.append(1);
-    }
-    clsStringList list;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        qint32 position = 0;
-        clsStringList::ItemPtr item;
-        list.AddStr(values[i], false, position, false, 0, &item);
-        item->count(counts[i]);
-    }
-    if (variableCode == kTestNumber)
-        list.SortNumeric();
-    text = list.GetStringList(false, separator, prefix);
     return true;
 }
 
