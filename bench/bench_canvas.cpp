@@ -19,6 +19,7 @@
 // tool-tip text. HoverMove: the canvas's whole handling of a mouse move
 // between two points (the graph's hit test, the information label, the pointer
 // and the tool tip). "first_ms" is the first hover in the process.
+#include "BenchSmoke.h"
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "drawing/DrawingContext.h"
@@ -54,9 +55,9 @@ using namespace sorvala;
 
 namespace {
 
-constexpr int kGraphs = 12;
-constexpr int kSeries = 20;
-constexpr int kPoints = 500;
+const int kGraphs = bench::Size(12, 2);
+const int kSeries = bench::Size(20, 12);
+const int kPoints = bench::Size(500, 260);
 
 using bench::BenchView;
 

@@ -9,6 +9,7 @@
 // Each is timed per opening; run one alone (--benchmark_filter=^MenuOpen$) for
 // the first opening of a fresh process. The fixture first does what the
 // program's start does (text tables, office detection), untimed.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "BenchCanvasView.h"
@@ -31,7 +32,7 @@ using namespace sorvala;
 
 namespace {
 
-constexpr int kHiddenPoints = 1000;
+const int kHiddenPoints = bench::Size(1000, 20);
 
 struct MenuFixture {
     MenuFixture()

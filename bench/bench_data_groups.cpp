@@ -7,6 +7,7 @@
 // plotted values of every step read straight. "first_ms" is the first pass of each run;
 // the 200-file figures over the 100-file ones show whether a step grows faster
 // than the points.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -26,7 +27,7 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kMaxFiles = 200;
+const int kMaxFiles = bench::Size(200, 20);
 constexpr int kPrograms = 10;
 constexpr int kSteps = 69;
 
@@ -130,7 +131,7 @@ void MasterPointsAdded(benchmark::State& state)
     Report(state, points);
     ClearSession();
 }
-BENCHMARK(MasterPointsAdded)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterPointsAdded)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The floor of the filing: on the fresh session, every step point's Y and X
 // values that the main graphs plot, read straight from its step (the first
@@ -166,7 +167,7 @@ void ValuesReadStraight(benchmark::State& state)
     Report(state, points);
     ClearSession();
 }
-BENCHMARK(ValuesReadStraight)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ValuesReadStraight)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The new points filed into groups, with every main graph set up and rebuilt.
 void FileIntoGroups(benchmark::State& state)
@@ -197,7 +198,7 @@ void FileIntoGroups(benchmark::State& state)
     Report(state, points);
     ClearSession();
 }
-BENCHMARK(FileIntoGroups)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileIntoGroups)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Half of each program's files leave: every group drops theirs, then the
 // master list destroys their points.
@@ -240,7 +241,7 @@ void RemoveHalfTheFiles(benchmark::State& state)
     Report(state, points);
     ClearSession();
 }
-BENCHMARK(RemoveHalfTheFiles)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveHalfTheFiles)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,6 +25,7 @@
 // Figures are reported, not asserted. The child mode is
 // `bench_datafile_import --child=<import|keep|none> <folder>`; it prints the
 // nanoseconds of its work and its peak resident memory in kB.
+#include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
@@ -54,7 +55,7 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kFiles = 200;
+const int kFiles = bench::Size(200, 6);
 std::string gSelf; // this program, for the child runs
 
 struct FileSet

@@ -3,6 +3,7 @@
 // every step, whose samples are decoded on first use; ReadDataFileAndDecode also
 // decodes every step (channels, statistics and averaging regions). Reports the
 // time per file and the rate in MB.
+#include "BenchSmoke.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -15,10 +16,12 @@ using test::DataFileBuilder;
 
 namespace {
 
+const int kSteps = bench::Size(70, 4);
+
 QByteArray LargeFile()
 {
     DataFileBuilder b(31);
-    for (qint16 i = 0; i < 70; ++i) {
+    for (qint16 i = 0; i < kSteps; ++i) {
         auto ds = DataFileBuilder::DataSet::Traverse(static_cast<qint16>(i % 2), 5000, 95.0F, 15.0F);
         ds.DSNumber = static_cast<qint16>(i + 1);
         b.AppendDataSet(ds);
@@ -35,7 +38,7 @@ void Read(benchmark::State& state, bool decode)
         QString message;
         bool ok = file.IO_ImportFileHeader(cursor, QStringLiteral("large.tzb"), message)
                   && file.IO_ImportDataSets(cursor, message, true);
-        if (!ok || file.DSList().Count() != 70) {
+        if (!ok || file.DSList().Count() != kSteps) {
             state.SkipWithError("the file did not read");
             break;
         }

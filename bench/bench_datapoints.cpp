@@ -7,6 +7,7 @@
 // floor that the model's work stands on. "first_ms" is the first pass of each
 // run, after the session was set up anew; the 200-file figures over the
 // 100-file ones show whether any step grows faster than the points.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -28,7 +29,7 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kMaxFiles = 200;
+const int kMaxFiles = bench::Size(200, 20);
 constexpr int kSteps = 69;
 
 struct FileSet
@@ -81,7 +82,12 @@ bool SetUpSession(int n)
         return false;
     KeyedCollection<clsDataPoint> newPoints;
     App().DataPointList()->Master_ProcessDataFilesAdded(added, newPoints);
-    return App().DataPointList()->count() == n * (kSteps + 1);
+    // A point per step and per equation of each file (the stored ones and the
+    // results the import derives).
+    qint64 expected = 0;
+    for (const auto& file : added)
+        expected += file->DSList().Count() + file->EquationList().size();
+    return expected >= n * (kSteps + 1) && App().DataPointList()->count() == expected;
 }
 
 // Times the first pass of a run by hand (the library reports the average).
@@ -123,7 +129,7 @@ void MasterSave(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(MasterSave)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterSave)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 void MasterLoad(benchmark::State& state)
 {
@@ -149,7 +155,7 @@ void MasterLoad(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(MasterLoad)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterLoad)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 // Save and load one after the other, as a session save and reopen do.
 void MasterSaveAndLoad(benchmark::State& state)
@@ -175,7 +181,7 @@ void MasterSaveAndLoad(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(MasterSaveAndLoad)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterSaveAndLoad)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 // A group list of references to every master point, read back against the
 // master list of a loaded session (references resolve through the saved UIDs).
@@ -208,7 +214,7 @@ void ResolveGroupReferences(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(ResolveGroupReferences)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResolveGroupReferences)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 // Half of the files leave the session: a group list holding every point drops
 // theirs, then the master list destroys them.
@@ -222,10 +228,14 @@ void RemoveHalfTheFiles(benchmark::State& state)
     const auto master = App().DataPointList();
     const auto fileList = App().DataFileList();
     KeyedCollection<clsDataFile> all, half;
+    qint64 kept = 0; // the points of the files that stay: one per step and per equation
     for (qint32 i = 0; i < fileList->count(); ++i) {
-        all.Add(fileList->DataFile(i));
+        const auto file = fileList->DataFile(i);
+        all.Add(file);
         if (i % 2 == 0)
-            half.Add(fileList->DataFile(i));
+            half.Add(file);
+        else
+            kept += file->DSList().Count() + file->EquationList().size();
     }
     FirstPass first;
     for (auto _ : state) {
@@ -247,14 +257,14 @@ void RemoveHalfTheFiles(benchmark::State& state)
         group.ProcessDataFilesRemoved(half);
         master->ProcessDataFilesRemoved(half);
         first.Stop(state);
-        if (master->count() != (n - half.Count()) * (kSteps + 1)) {
+        if (master->count() != kept) {
             state.SkipWithError("the points were not removed");
             break;
         }
     }
     Report(state);
 }
-BENCHMARK(RemoveHalfTheFiles)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveHalfTheFiles)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 // The floor: the same elements and attributes written and read with the XML
 // library alone, no model objects behind them.
@@ -285,7 +295,7 @@ void BaselineWriteAndWalkElements(benchmark::State& state)
     }
     state.counters["points"] = points;
 }
-BENCHMARK(BaselineWriteAndWalkElements)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineWriteAndWalkElements)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // - LookupByName: each of the 4,000 equations found by name in its file and
 //   its value read (GetEqnValue), after a first pass.
 // Figures are reported, not asserted.
+#include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
 #include "datafile/clsEqn.h"
@@ -22,7 +23,7 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kFiles = 200;
+const int kFiles = bench::Size(200, 10);
 constexpr int kEquations = 20;
 
 // A dynamic test of 12 steps (Conditioning and Test in turn) of 400 samples.

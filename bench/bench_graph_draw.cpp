@@ -12,6 +12,7 @@
 // series, no frame. FirstPass times one pass of the 20 × 5,000 graph as the first
 // drawing of the process; run it alone for a cold figure:
 // --benchmark_filter=FirstPass.
+#include "BenchSmoke.h"
 #include "drawing/DrawingContext.h"
 #include "drawing/clsGDIPen.h"
 #include "graph/clsGraph.h"
@@ -114,10 +115,10 @@ void RunPass(benchmark::State& state, int seriesCount, int points, bool markers,
     }
 }
 
-void Lines20(benchmark::State& state) { RunPass(state, 20, 5000, false, false); }
-void Million(benchmark::State& state) { RunPass(state, 1, 1000000, false, false); }
-void Tenth(benchmark::State& state) { RunPass(state, 1, 1000000, false, true); }
-void Markers20(benchmark::State& state) { RunPass(state, 20, 5000, true, false); }
+void Lines20(benchmark::State& state) { RunPass(state, 20, bench::Size(5000, 100), false, false); }
+void Million(benchmark::State& state) { RunPass(state, 1, bench::Size(1000000, 2000), false, false); }
+void Tenth(benchmark::State& state) { RunPass(state, 1, bench::Size(1000000, 2000), false, true); }
+void Markers20(benchmark::State& state) { RunPass(state, 20, bench::Size(5000, 100), true, false); }
 BENCHMARK(Lines20)->Name("Lines/20x5000")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Million)->Name("Lines/1x1000000")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tenth)->Name("Tenth/1x1000000")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -127,7 +128,7 @@ void FirstPass(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<Model>(20, 5000, false, false, true);
+        auto model = std::make_unique<Model>(20, bench::Size(5000, 100), false, false, true);
         state.ResumeTiming();
         model->Pass();
         benchmark::DoNotOptimize(model->image.constBits());
@@ -147,8 +148,9 @@ void PlainPolylines(benchmark::State& state)
     for (int s = 0; s < 20; ++s) {
         QPolygonF line;
         float y = 100.0f * static_cast<float>(s);
-        for (int i = 0; i < 5000; ++i)
-            line.append(QPointF(30.0 + 240.0 * i / 5000.0, 190.0 - 160.0 * ((y += step(rng)) + 100.0) / 2200.0));
+        const int points = bench::Size(5000, 100);
+        for (int i = 0; i < points; ++i)
+            line.append(QPointF(30.0 + 240.0 * i / double(points), 190.0 - 160.0 * ((y += step(rng)) + 100.0) / 2200.0));
         lines.append(line);
     }
     QImage image = Page();

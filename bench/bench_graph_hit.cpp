@@ -13,6 +13,7 @@
 // plot area away from every series (run one benchmark per process for the
 // first call of a fresh process); "after_change_ms" a call right after a
 // change to the points, when every series makes its kept places again.
+#include "BenchSmoke.h"
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "drawing/DrawingContext.h"
@@ -152,7 +153,7 @@ void Report(benchmark::State& state, QElapsedTimer& timer, bool& first, double c
 
 void HitAll(benchmark::State& state, bool seriesOnly)
 {
-    Scene scene(20, 5000, 10);
+    Scene scene(20, bench::Size(5000, 100), 10);
     bool first = true;
     qint64 hits = 0;
     auto call = [&](float x, float y) {
@@ -205,7 +206,7 @@ BENCHMARK(BM_SeriesOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_XmlSave(benchmark::State& state)
 {
-    Scene scene(20, 500, 10);
+    Scene scene(20, bench::Size(500, 50), 10);
     bool first = true;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -219,7 +220,7 @@ BENCHMARK(BM_XmlSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_XmlLoad(benchmark::State& state)
 {
-    Scene scene(20, 500, 10);
+    Scene scene(20, bench::Size(500, 50), 10);
     pugi::xml_document doc;
     const pugi::xml_node element = scene.graph->XML_Save(doc, QStringLiteral("DGO_Graph"));
     bool first = true;
@@ -243,7 +244,7 @@ BENCHMARK(BM_XmlLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The floor of a load: the same document copied into a new one.
 void BM_DocumentCopy(benchmark::State& state)
 {
-    Scene scene(20, 500, 10);
+    Scene scene(20, bench::Size(500, 50), 10);
     pugi::xml_document doc;
     const pugi::xml_node element = scene.graph->XML_Save(doc, QStringLiteral("DGO_Graph"));
     bool first = true;

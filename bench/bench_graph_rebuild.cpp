@@ -7,6 +7,7 @@
 // as cold as the graph's. Then a shear-cell graph over 100 files consolidated at
 // three stresses (300 series, each with its shear-cell analysis). "first_ms" is
 // the first pass in the process, before any repetition.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -71,9 +72,9 @@ void AddPoint(Session& s, const std::shared_ptr<clsDataSet>& step)
     s.group.Points->Add(point, false);
 }
 
-constexpr qint32 kFiles = 200;
+const qint32 kFiles = bench::Size(200, 10);
 constexpr qint32 kStepsPerFile = 70;
-constexpr qint32 kBatches = 50;
+const qint32 kBatches = bench::Size(50, 5);
 
 // 200 files of 70 dynamic steps; file f belongs to batch f % 50.
 std::unique_ptr<Session> DynamicSession()
@@ -182,7 +183,7 @@ std::unique_ptr<Session> ShearSession()
     InitLanguageStrings();
     auto s = std::make_unique<Session>();
     const float consolidations[] = {3.0F, 6.0F, 9.0F};
-    for (qint32 f = 0; f < 100; ++f) {
+    for (qint32 f = 0; f < bench::Size(100, 5); ++f) {
         DataFileBuilder b(31);
         b.header().OriginalProgramTypeID = 32;
         qint16 number = 1;

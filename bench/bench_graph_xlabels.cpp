@@ -8,6 +8,7 @@
 // finding anything does. The two FirstRun forms time one run each as the first
 // work of the process (memory not yet touched); for a cold figure run each alone,
 // e.g. --benchmark_filter=CollectFirstRun/5000.
+#include "BenchSmoke.h"
 #include "graph/clsGraphXLabels.h"
 
 #include <benchmark/benchmark.h>
@@ -101,9 +102,9 @@ void KeepFirstRun(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CollectFirstRun)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeepFirstRun)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CollectLabels)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeepLabelsInOrder)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollectFirstRun)->Arg(bench::Size(5000, 200))->Arg(bench::Size(10000, 400))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeepFirstRun)->Arg(bench::Size(5000, 200))->Arg(bench::Size(10000, 400))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollectLabels)->Arg(bench::Size(5000, 200))->Arg(bench::Size(10000, 400))->Unit(benchmark::kMillisecond);
+BENCHMARK(KeepLabelsInOrder)->Arg(bench::Size(5000, 200))->Arg(bench::Size(10000, 400))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 //   first lookup of each equation builds its name keys, which the statistics
 //   then find built (run the groups alone to see them pay for it).
 // "first_ms" is the first pass of each run in this process.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -34,9 +35,9 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kFiles = 200;
+const int kFiles = bench::Size(200, 10);
 constexpr int kSteps = 69;
-constexpr int kEqnFiles = 1000;
+const int kEqnFiles = bench::Size(1000, 20);
 constexpr int kEquations = 30;
 
 class FirstPass {

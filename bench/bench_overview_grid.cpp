@@ -8,6 +8,7 @@
 //   significant figures) made at once; the grid formats a value only when its
 //   cell is first shown, so it may come in under this.
 // "first_ms" is the first pass of each run in this process.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFile.h"
@@ -99,7 +100,7 @@ void FirstFill(benchmark::State& state)
     }
     state.counters["files"] = static_cast<double>(files.Count());
 }
-BENCHMARK(FirstFill)->ArgName("files")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFill)->ArgName("files")->Arg(bench::Size(1000, 20))->Arg(bench::Size(2000, 40))->Unit(benchmark::kMillisecond);
 
 void Refill(benchmark::State& state)
 {
@@ -118,7 +119,7 @@ void Refill(benchmark::State& state)
     }
     state.counters["files"] = static_cast<double>(files.Count());
 }
-BENCHMARK(Refill)->ArgName("files")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Refill)->ArgName("files")->Arg(bench::Size(1000, 20))->Arg(bench::Size(2000, 40))->Unit(benchmark::kMillisecond);
 
 void BaselineTableWidget(benchmark::State& state)
 {
@@ -160,7 +161,7 @@ void BaselineTableWidget(benchmark::State& state)
     }
     state.counters["files"] = static_cast<double>(files.Count());
 }
-BENCHMARK(BaselineTableWidget)->ArgName("files")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineTableWidget)->ArgName("files")->Arg(bench::Size(1000, 20))->Arg(bench::Size(2000, 40))->Unit(benchmark::kMillisecond);
 
 void BaselineCellTexts(benchmark::State& state)
 {
@@ -186,7 +187,7 @@ void BaselineCellTexts(benchmark::State& state)
     }
     state.counters["files"] = static_cast<double>(files.Count());
 }
-BENCHMARK(BaselineCellTexts)->ArgName("files")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineCellTexts)->ArgName("files")->Arg(bench::Size(1000, 20))->Arg(bench::Size(2000, 40))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

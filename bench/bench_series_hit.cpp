@@ -11,6 +11,7 @@
 // value of every point read from a plain array.
 // "first_ms" is the first pass in the process, before any repetition; run one
 // benchmark per process (--benchmark_filter) for the figure of a fresh start.
+#include "BenchSmoke.h"
 #include "BenchCanvasView.h"
 #include "app/clsApplication.h"
 #include "drawing/DrawingContext.h"
@@ -38,8 +39,8 @@ using namespace sorvala;
 
 namespace {
 
-constexpr int kSeries = 20;
-constexpr int kPoints = 500;
+const int kSeries = bench::Size(20, 4);
+const int kPoints = bench::Size(500, 50);
 constexpr int kValues = 3;
 
 using bench::BenchView;

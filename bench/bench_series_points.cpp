@@ -5,6 +5,7 @@
 // and averaged. "first_ms" is the first pass in the process, before any
 // repetition; the 200,000 figure over the 100,000 one shows whether any step
 // grows faster than the data points.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -124,7 +125,7 @@ void BM_OneBigPoint(benchmark::State& state)
         Recalculate(series, true, state, first);
     state.counters["data_points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_OneBigPoint)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBigPoint)->Arg(bench::Size(100000, 1000))->Arg(bench::Size(200000, 2000))->Unit(benchmark::kMillisecond);
 
 // The floor: the same values read from the data points and averaged.
 void BM_DirectValues(benchmark::State& state)
@@ -156,7 +157,7 @@ void BM_DirectValues(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_DirectValues)->Arg(20000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectValues)->Arg(bench::Size(20000, 200))->Arg(bench::Size(100000, 1000))->Arg(bench::Size(200000, 2000))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // the same keys. "first_ms" is the first pass in the process, before any
 // repetition; run one benchmark per process (--benchmark_filter) for the
 // figure of a fresh start.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -118,7 +119,7 @@ void BM_FirstRebuild(benchmark::State& state)
     state.counters["series"] = seriesCount;
     state.counters["data_points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_FirstRebuild)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRebuild)->Arg(bench::Size(10000, 200))->Arg(bench::Size(20000, 400))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same data points again into the same graph: everything is found and kept.
 void BM_KeepingRebuild(benchmark::State& state)
@@ -139,7 +140,7 @@ void BM_KeepingRebuild(benchmark::State& state)
     state.counters["series"] = graph->SeriesList().count();
     state.counters["data_points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_KeepingRebuild)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepingRebuild)->Arg(bench::Size(10000, 200))->Arg(bench::Size(20000, 400))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor of a rebuild: each data point's series id read and the point filed
 // under its series and group.
@@ -158,7 +159,7 @@ void BM_FilingFloor(benchmark::State& state)
     }
     state.counters["data_points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_FilingFloor)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilingFloor)->Arg(bench::Size(10000, 200))->Arg(bench::Size(20000, 400))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 5,000 points of three types with random order values, in random order.
 void BM_SortPoints(benchmark::State& state)
@@ -184,7 +185,7 @@ void BM_SortPoints(benchmark::State& state)
     }
     state.counters["points"] = count;
 }
-BENCHMARK(BM_SortPoints)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortPoints)->Arg(bench::Size(5000, 100))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor of the sort: the same keys in a plain vector.
 void BM_SortFloor(benchmark::State& state)
@@ -204,7 +205,7 @@ void BM_SortFloor(benchmark::State& state)
         Report(state, timer, first);
     }
 }
-BENCHMARK(BM_SortFloor)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortFloor)->Arg(bench::Size(5000, 100))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

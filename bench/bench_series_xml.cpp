@@ -6,6 +6,7 @@
 // that turns every element text and attribute into a text (what any load must
 // read). "first_ms" is the first pass in the process, before any repetition;
 // run one benchmark per process (--benchmark_filter) for a fresh start.
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -27,8 +28,8 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr qint32 kSeries = 100;
-constexpr qint32 kPoints = 100;
+const qint32 kSeries = bench::Size(100, 5);
+const qint32 kPoints = bench::Size(100, 10);
 constexpr qint32 kDataPoints = 3;
 constexpr qint32 kSteps = 100;
 

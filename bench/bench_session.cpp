@@ -9,6 +9,7 @@
 // add is reported in the same run: their element written alone (GroupsSave,
 // beside SessionSave) and the session loaded from a copy without the groups'
 // element (SessionLoadWithoutGroups, beside SessionLoad).
+#include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
@@ -31,8 +32,8 @@ using test::DataFileBuilder;
 
 namespace {
 
-constexpr int kFiles = 200;
-constexpr int kTextFiles = 1000;
+const int kFiles = bench::Size(200, 6);
+const int kTextFiles = bench::Size(1000, 20);
 
 struct FileSet
 {

@@ -6,6 +6,7 @@
 //   energies accumulated over the steps before) for every step, cold;
 // - X codes 8 to 10 (energies between 10 and 110 mm), cold and warm.
 // The first benchmark is the very first cold pass in a fresh process.
+#include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
 #include "support/DataFileBuilder.h"
@@ -24,7 +25,7 @@ const QByteArray& LargeFile()
 {
     static const QByteArray bytes = [] {
         DataFileBuilder b(31);
-        for (qint16 i = 0; i < 70; ++i) {
+        for (qint16 i = 0; i < bench::Size(70, 4); ++i) {
             auto ds = DataFileBuilder::DataSet::Traverse(static_cast<qint16>(i % 2), 5000, 95.0F, 15.0F);
             ds.DSNumber = static_cast<qint16>(i + 1);
             b.AppendDataSet(ds);

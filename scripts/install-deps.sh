@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev
   libpugixml-dev libxlsxwriter-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev

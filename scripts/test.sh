@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full tree, then the
 # core tests again in a tree built with the address and undefined-behaviour
-# sanitizers, then each benchmark once as a quick smoke run.
+# sanitizers, then each benchmark once on small sizes as a smoke run. Each phase
+# prints its wall, user and system time.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$src"
-bash scripts/install-deps.sh
 jobs="$(nproc)"
 
-bash scripts/build.sh build
+phase() {
+  local name="$1"; shift
+  local TIMEFORMAT="phase $name: %R s wall, %U s user, %S s system"
+  time "$@"
+}
+
+phase install bash scripts/install-deps.sh
+
+phase main-build bash scripts/build.sh build
 # ctest runs every test in its own process, each test executable once whole, and
 # the core executables once more started in a German system locale.
-(cd build && ctest --output-on-failure -j "$jobs" -LE bench)
+phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE bench"
 
 # Sanitizer tree: the core library and the tests of the folders that parse
 # outside input.
-BUILD_TYPE=Debug bash scripts/build.sh build-asan -DSORVALA_SANITIZE=ON -DSORVALA_BUILD_GUI=OFF \
+export BUILD_TYPE=Debug
+phase asan-build bash scripts/build.sh build-asan -DSORVALA_SANITIZE=ON -DSORVALA_BUILD_GUI=OFF \
   -DSORVALA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
+unset BUILD_TYPE
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j "$jobs" -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|app')
+phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|app'"
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
+# Every benchmark starts, runs each case once on small sizes and ends; the
+# figures come from scripts/bench.sh.
 if [ -d build/bench ]; then
-  (cd build && ctest --output-on-failure -L bench)
+  phase bench-smoke bash -c "cd build && ctest --output-on-failure -L bench"
 fi

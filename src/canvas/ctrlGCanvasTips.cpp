@@ -25,14 +25,12 @@ constexpr qint32 kMessageMouseMove = 512;
 constexpr qint32 kMessageMouseWheel = 522;
 constexpr qint32 kMessageMouseLeave = 675;
 constexpr qint32 kWheelNotch = 120;
-constexpr qint32 kKeyM = 77;
+constexpr qint32 kTipKeyM = 77;
 constexpr qint32 kKeyD = 68;
-constexpr qint16 kCtrlAlone = 2;
+constexpr qint16 kTipCtrlAlone = 2;
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QChar kTab = u'\t';
 
-QString Lang(qint32 id, const char* english)
+QString TipLang(qint32 id, const char* english)
 {
     return GetLangString(id, QString::fromUtf8(english));
 }
@@ -49,7 +47,7 @@ QString TitleOf(const std::shared_ptr<clsGraphText>& title)
     return title ? title->Value() : QString();
 }
 
-bool IsSeriesPointHit(qint32 type)
+bool IsSeriesPointTip(qint32 type)
 {
     return type == PageObjectType::SeriesPoint || type == PageObjectType::SeriesSubPoint;
 }
@@ -122,7 +120,7 @@ void ctrlGCanvas::HandleMouseWheel(qint32 angleDelta, qint32 buttonsCode)
 
 void ctrlGCanvas::HandleUserKeyPress(qint32 tKeyCode)
 {
-    if (m_Graph && (tKeyCode == kKeyM || tKeyCode == kKeyD))
+    if (m_Graph && (tKeyCode == kTipKeyM || tKeyCode == kKeyD))
         DisplayItemToolTipText(tKeyCode);
 }
 
@@ -148,13 +146,13 @@ void ctrlGCanvas::DisplayItemToolTipText(qint32 tKeyCode)
     float x = 0.0f, y = 0.0f;
     Convert_Page_Screen(m_LastMouseXPage, m_LastMouseYPage, x, y);
     if (tKeyCode == kKeyD) {
-        if (IsSeriesPointHit(m_HoverObjectType)) {
+        if (IsSeriesPointTip(m_HoverObjectType)) {
             if (const std::shared_ptr<clsSeriesPoint> point = SeriesPointAt(m_HoverIndex1, m_HoverIndex2))
                 ShowDataToolTip({point}, x, y, m_HoverIndex3, m_Graph->HMin(), m_Graph->HMax());
         }
         return;
     }
-    if (tKeyCode != kKeyM && tKeyCode != -1)
+    if (tKeyCode != kTipKeyM && tKeyCode != -1)
         return;
     QString text;
     bool screenPosition = false;
@@ -163,14 +161,14 @@ void ctrlGCanvas::DisplayItemToolTipText(qint32 tKeyCode)
         x = -1.0f;
         y = -1.0f;
         screenPosition = true;
-    } else if (IsSeriesPointHit(m_HoverObjectType)) {
+    } else if (IsSeriesPointTip(m_HoverObjectType)) {
         QPointF position(x, y);
         text = SeriesPointToolTipText(m_HoverIndex1, m_HoverIndex2, m_HoverIndex3, position, screenPosition);
         x = static_cast<float>(position.x());
         y = static_cast<float>(position.y());
     } else if (m_HoverObjectType == PageObjectType::GraphLegendsGroup) {
         text = LegendToolTipText(m_HoverIndex1);
-    } else if (m_LastMouseDownShift == kCtrlAlone) {
+    } else if (m_LastMouseDownShift == kTipCtrlAlone) {
         ShowInfoLabel(QStringLiteral("X = ") + SingleToText(m_LastMouseXGraph) + QStringLiteral(",    Y = ")
                       + SingleToText(m_LastMouseYGraph));
     }
@@ -183,7 +181,7 @@ QString ctrlGCanvas::SeriesPointModeToolTipText(qint32 hoverType, qint32 Index1,
     if (!a)
         return QString();
     std::shared_ptr<clsSeriesPoint> b;
-    if (IsSeriesPointHit(hoverType)) {
+    if (IsSeriesPointTip(hoverType)) {
         b = SeriesPointAt(Index1, Index2);
         if (b.get() == a && Index3 == m_SeriesPointIndex)
             b.reset();
@@ -191,31 +189,31 @@ QString ctrlGCanvas::SeriesPointModeToolTipText(qint32 hoverType, qint32 Index1,
     const auto seriesName = [](const clsSeriesPoint& point) {
         return point.OwnerSeries() ? Safe(point.OwnerSeries()->SeriesName()) : QString();
     };
-    const QString subPoint = Lang(2757, "Sub Point");
+    const QString subPoint = TipLang(2757, "Sub Point");
     QStringList lines;
-    lines << Lang(2756, "Dragging Series Point");
-    QString line = Lang(2758, "Point A") + u':' + kTab + Safe(a->Description_List());
+    lines << TipLang(2756, "Dragging Series Point");
+    QString line = TipLang(2758, "Point A") + u':' + kTab + Safe(a->Description_List());
     if (m_SeriesPointIndex > -1)
         line += QStringLiteral(" (") + subPoint + u' ' + QString::number(m_SeriesPointIndex + 1) + u')';
     lines << line + QStringLiteral(" on '") + seriesName(*a) + u'\'';
     if (!b) {
-        lines << Lang(2759, "Point B") + u':' + kTab + QStringLiteral("|Grey|[")
-                     + Lang(2760, "Move mouse over Second Series Point") + QStringLiteral("]|Grey|");
+        lines << TipLang(2759, "Point B") + u':' + kTab + QStringLiteral("|Grey|[")
+                     + TipLang(2760, "Move mouse over Second Series Point") + QStringLiteral("]|Grey|");
         return lines.join(kCrLf);
     }
-    line = Lang(2759, "Point B") + u':' + kTab + Safe(b->Description_List());
+    line = TipLang(2759, "Point B") + u':' + kTab + Safe(b->Description_List());
     if (Index3 != -1)
         line += QStringLiteral(" (") + subPoint + u' ' + QString::number(Index3 + 1) + u')';
     lines << line + QStringLiteral(" on '") + seriesName(*b) + u'\'';
     lines << QString();
-    lines << Lang(2761, "Y Value Index Calculation");
+    lines << TipLang(2761, "Y Value Index Calculation");
     // The ratio takes A's own value even when one of A's values was pressed.
     const float yA = a->YValue_Shifted();
     const float yB = Index3 != -1 ? b->YVal_Shifted(Index3) : b->YValue_Shifted();
-    lines << Lang(2758, "Point A") + QStringLiteral(" / ") + Lang(2759, "Point B") + u':' + kTab + QStringLiteral("= ")
+    lines << TipLang(2758, "Point A") + QStringLiteral(" / ") + TipLang(2759, "Point B") + u':' + kTab + QStringLiteral("= ")
                  + FormatAutoDecimals(yA) + QStringLiteral(" / ") + FormatAutoDecimals(yB);
     if (yB == 0.0f)
-        lines << kTab + QStringLiteral("|Red|= ") + Lang(2762, "Error (Divide By Zero)") + QStringLiteral("|Red|");
+        lines << kTab + QStringLiteral("|Red|= ") + TipLang(2762, "Error (Divide By Zero)") + QStringLiteral("|Red|");
     else
         lines << kTab + QStringLiteral("= ") + FormatAutoDecimals(yA / yB);
     return lines.join(kCrLf);
@@ -230,10 +228,10 @@ QString ctrlGCanvas::SeriesPointToolTipText(qint32 Index1, qint32 Index2, qint32
     const std::shared_ptr<clsSeries> series = m_Graph->SeriesList().Series(Index1);
     const clsGraph& graph = *m_Graph;
     QStringList lines;
-    lines << Lang(2233, "Series Name") + u':' + kTab + u'\'' + Safe(series->SeriesName()) + u'\'';
+    lines << TipLang(2233, "Series Name") + u':' + kTab + u'\'' + Safe(series->SeriesName()) + u'\'';
     if (graph.GraphDrawType() == 2)
-        lines << Lang(2753, "Series Group") + u':' + kTab + u'\'' + Safe(point->GroupIDStr()) + u'\'';
-    lines << Lang(2245, "Series Point") + u':' + kTab + QString::number(Index2 + 1);
+        lines << TipLang(2753, "Series Group") + u':' + kTab + u'\'' + Safe(point->GroupIDStr()) + u'\'';
+    lines << TipLang(2245, "Series Point") + u':' + kTab + QString::number(Index2 + 1);
     if (graph.GraphDataMode() == 1) {
         lines << QString();
         lines << TitleOf(graph.X1TitleText()) + u':' + kTab + point->XValue_ToolTipText();
@@ -269,8 +267,8 @@ QString ctrlGCanvas::LegendToolTipText(qint32 Index1) const
     if (!series)
         return QString();
     const qint32 files = series->PointCount() > 0 ? series->Point(0)->DataPointCount() : 0;
-    return Lang(2754, "Legend for Series") + u':' + kTab + Safe(series->SeriesName()) + kCrLf
-         + Lang(2755, "File Count") + u':' + kTab + QString::number(files);
+    return TipLang(2754, "Legend for Series") + u':' + kTab + Safe(series->SeriesName()) + kCrLf
+         + TipLang(2755, "File Count") + u':' + kTab + QString::number(files);
 }
 
 // --- the tool-tip window and the information label

@@ -18,13 +18,12 @@ namespace {
 
 // "º" (U+00BA), the angle mark of the instrument's own texts.
 const QString kDeg = QString(QChar(0x00BA));
-const QString kCrLf = QStringLiteral("\r\n");
 // Between the labelled values of a parameter description.
 const QString kSep = QStringLiteral(",  ");
 // Virtual-key code of M: held, the tool tip grows its long form.
 constexpr qint32 kKeyM = 77;
 
-QString Lang(qint32 id, const char* english)
+QString DescLang(qint32 id, const char* english)
 {
     return GetLangString(id, QString::fromUtf8(english));
 }
@@ -36,7 +35,7 @@ QString Two(float value) { return FormatWithDecimalsGrouped(static_cast<double>(
 // The regional default number of decimals: two in every language of the program.
 QString LocaleDecimals(float value) { return FormatWithDecimalsGrouped(static_cast<double>(value), 2); }
 
-QString Unknown() { return QStringLiteral("[") + Lang(2160, "Unknown") + QStringLiteral("]"); }
+QString Unknown() { return QStringLiteral("[") + DescLang(2160, "Unknown") + QStringLiteral("]"); }
 
 // A labelled tool-tip line: label, ":", Tab, value.
 QString Line(const QString& label, const QString& value)
@@ -79,7 +78,7 @@ QString clsDataSet::AirVelocityText(const QString& prefix, const QString& suffix
 {
     if (m_DataFile == nullptr || !m_DataFile->HasAirData())
         return QString();
-    return prefix + Lang(566, "Air Velocity") + QStringLiteral(": ") + Two(AirVelocity_Demand())
+    return prefix + DescLang(566, "Air Velocity") + QStringLiteral(": ") + Two(AirVelocity_Demand())
            + QStringLiteral(" mm/s") + suffix;
 }
 
@@ -103,7 +102,7 @@ QString clsDataSet::DescriptionListOrShort(bool shortForm) const
     const QString open = QStringLiteral(" (");
     const QString close = QStringLiteral(")");
     const QString kpa = QStringLiteral(" kPa)");
-    const QString andText = QStringLiteral(" ") + Lang(2162, "and") + QStringLiteral(" ");
+    const QString andText = QStringLiteral(" ") + DescLang(2162, "and") + QStringLiteral(" ");
     switch (m_Header.DSType) {
     case 0:
     case 1:
@@ -113,25 +112,25 @@ QString clsDataSet::DescriptionListOrShort(bool shortForm) const
         return DirectionCarriageText() + QStringLiteral(" ") + DSTypeText() + QStringLiteral(" ")
                + QString::number(m_Header.DSTypeNumber) + AirVelocityText(open, close);
     case 5:
-        return Lang(2136, "Move");
+        return DescLang(2136, "Move");
     case 6:
-        return Lang(2137, "Rotate") + (shortForm ? QString() : AirVelocityText(open, close));
+        return DescLang(2137, "Rotate") + (shortForm ? QString() : AirVelocityText(open, close));
     case 7:
     case 8:
     case 9:
     case 10:
     case 11:
-        return Lang(2138, "Apply Force") + open + ForceOrStressText(Flag7()) + close;
+        return DescLang(2138, "Apply Force") + open + ForceOrStressText(Flag7()) + close;
     case 12:
-        return Lang(2139, "Pre-Shear") + open + StressText() + kpa;
+        return DescLang(2139, "Pre-Shear") + open + StressText() + kpa;
     case 13:
-        return Lang(2140, "Pre-Shear Zero") + open + StressText() + kpa;
+        return DescLang(2140, "Pre-Shear Zero") + open + StressText() + kpa;
     case 14:
-        return Lang(2141, "Shear Test") + open + StressText() + kpa;
+        return DescLang(2141, "Shear Test") + open + StressText() + kpa;
     case 16:
     case 17:
     case 18: {
-        const QString head = Lang(2143, "Permeability") + open;
+        const QString head = DescLang(2143, "Permeability") + open;
         if (shortForm)
             return head + ForceOrStressText(Flag7()) + close;
         if (m_Header.DSType == 16)
@@ -143,14 +142,14 @@ QString clsDataSet::DescriptionListOrShort(bool shortForm) const
     }
     case 19:
         if (shortForm)
-            return Lang(2144, "Compressibility") + open + Two(Flag3()) + QStringLiteral(" mBar)");
-        return Lang(2144, "Compressibility") + open + ForceOrStressText(Flag7()) + close;
+            return DescLang(2144, "Compressibility") + open + Two(Flag3()) + QStringLiteral(" mBar)");
+        return DescLang(2144, "Compressibility") + open + ForceOrStressText(Flag7()) + close;
     case 20:
-        return Lang(2145, "WF Pre-Shear") + open + StressText() + kpa;
+        return DescLang(2145, "WF Pre-Shear") + open + StressText() + kpa;
     case 21:
-        return Lang(2146, "WF Pre-Shear Zero") + open + StressText() + kpa;
+        return DescLang(2146, "WF Pre-Shear Zero") + open + StressText() + kpa;
     case 22:
-        return Lang(2147, "WF Shear Test") + open + StressText() + kpa;
+        return DescLang(2147, "WF Shear Test") + open + StressText() + kpa;
     default:
         // The short form's unknown text is fixed English.
         return shortForm ? QStringLiteral("[Unknown]") : Unknown();
@@ -163,9 +162,9 @@ QString clsDataSet::Description_ListShort() const { return DescriptionListOrShor
 QString clsDataSet::Description_Parameters() const
 {
     const QString colon = QStringLiteral(": ");
-    const QString normalStress = Lang(2152, "Normal Stress") + colon;
-    const QString maxCarriage = kSep + Lang(2153, "Max Carriage") + colon + Plain(Flag4()) + QStringLiteral(" mm/s");
-    const QString helixFlag3 = kSep + Lang(2149, "Helix Angle") + colon + Plain(Flag3()) + QStringLiteral(" ") + kDeg;
+    const QString normalStress = DescLang(2152, "Normal Stress") + colon;
+    const QString maxCarriage = kSep + DescLang(2153, "Max Carriage") + colon + Plain(Flag4()) + QStringLiteral(" mm/s");
+    const QString helixFlag3 = kSep + DescLang(2149, "Helix Angle") + colon + Plain(Flag3()) + QStringLiteral(" ") + kDeg;
     const QString stressKpa = normalStress + StressText() + QStringLiteral(" kPa");
     switch (m_Header.DSType) {
     case 0:
@@ -173,41 +172,41 @@ QString clsDataSet::Description_Parameters() const
     case 2:
     case 3:
     case 4:
-        return Lang(2149, "Helix Angle") + colon + Plain(HelixAngle()) + QStringLiteral(" ") + kDeg + kSep
-               + Lang(2150, "Tip Speed") + colon + Plain(TipSpeed()) + QStringLiteral(" mm/s") + kSep
-               + Lang(2151, "Direction") + colon + DirectionCarriageText() + AirVelocityText(kSep, QString());
+        return DescLang(2149, "Helix Angle") + colon + Plain(HelixAngle()) + QStringLiteral(" ") + kDeg + kSep
+               + DescLang(2150, "Tip Speed") + colon + Plain(TipSpeed()) + QStringLiteral(" mm/s") + kSep
+               + DescLang(2151, "Direction") + colon + DirectionCarriageText() + AirVelocityText(kSep, QString());
     case 5:
-        return Lang(2136, "Move");
+        return DescLang(2136, "Move");
     case 6:
-        return Lang(2137, "Rotate") + AirVelocityText(kSep, QString());
+        return DescLang(2137, "Rotate") + AirVelocityText(kSep, QString());
     case 7:
     case 8:
         return normalStress + ForceOrStressText(Flag7()) + helixFlag3 + maxCarriage;
     case 9:
-        return normalStress + ForceOrStressText(Flag7()) + kSep + Lang(2154, "Rotational Speed") + colon
+        return normalStress + ForceOrStressText(Flag7()) + kSep + DescLang(2154, "Rotational Speed") + colon
                + Plain(Flag3()) + QStringLiteral(" RPM") + maxCarriage;
     case 10:
         return normalStress + ForceOrStressText(Flag7()) + helixFlag3 + QStringLiteral("/min") + maxCarriage;
     case 11:
-        return normalStress + ForceOrStressText(Flag7()) + maxCarriage + kSep + Lang(2155, "Zero Torque");
+        return normalStress + ForceOrStressText(Flag7()) + maxCarriage + kSep + DescLang(2155, "Zero Torque");
     case 12:
     case 14:
     case 20:
     case 21:
     case 22:
-        return stressKpa + kSep + Lang(2156, "Shear Rate") + colon + Plain(Flag3()) + QStringLiteral(" ") + kDeg
+        return stressKpa + kSep + DescLang(2156, "Shear Rate") + colon + Plain(Flag3()) + QStringLiteral(" ") + kDeg
                + QStringLiteral("/min") + maxCarriage;
     case 13:
         return stressKpa + maxCarriage;
     case 16:
-        return normalStress + ForceOrStressText(Flag7()) + kSep + Lang(2159, "Air Pressure") + colon
+        return normalStress + ForceOrStressText(Flag7()) + kSep + DescLang(2159, "Air Pressure") + colon
                + Two(AirPressure_Demand()) + QStringLiteral(" mBar");
     case 17:
-        return normalStress + ForceOrStressText(Flag7()) + kSep + Lang(2158, "Air Flow Rate") + colon
+        return normalStress + ForceOrStressText(Flag7()) + kSep + DescLang(2158, "Air Flow Rate") + colon
                + Two(AirVelocity_Demand()) + QStringLiteral(" mm/s");
     case 18:
-        return Lang(2159, "Air Pressure") + colon + Two(Flag7()) + QStringLiteral(" mBar") + kSep
-               + Lang(2158, "Air Flow Rate") + colon + Two(AirVelocity_Demand()) + QStringLiteral(" mm/s");
+        return DescLang(2159, "Air Pressure") + colon + Two(Flag7()) + QStringLiteral(" mBar") + kSep
+               + DescLang(2158, "Air Flow Rate") + colon + Two(AirVelocity_Demand()) + QStringLiteral(" mm/s");
     case 19:
         return stressKpa + helixFlag3 + maxCarriage;
     default:
@@ -220,13 +219,13 @@ QString clsDataSet::Description_OneLiner() const
     // A step without its file names no file.
     if (m_DataFile == nullptr)
         return Description_List();
-    return Description_List() + QStringLiteral(" ") + Lang(2135, "from") + QStringLiteral(" ")
+    return Description_List() + QStringLiteral(" ") + DescLang(2135, "from") + QStringLiteral(" ")
            + m_DataFile->DFNameNoExt();
 }
 
 QString clsDataSet::ToolTipTypeSection() const
 {
-    const QString type = Lang(2166, "Type");
+    const QString type = DescLang(2166, "Type");
     const QString mmS = QStringLiteral(" mm/s");
     const qint32 flag1 = static_cast<qint32>(Flag1());
     const bool flag1Whole = Flag1() == static_cast<float>(flag1);
@@ -238,35 +237,35 @@ QString clsDataSet::ToolTipTypeSection() const
     const QString forceAndStress = Two(Flag7()) + QStringLiteral(" N          (") + stress + QStringLiteral(" kPa)");
 
     const auto traverse = [&](qint32 id, const char* english) {
-        return Line(type, Lang(id, english) + QStringLiteral(" (") + DirectionCarriageText() + QStringLiteral(")"))
-               + Line(Lang(2168, "Control (Hix/Tip)"),
+        return Line(type, DescLang(id, english) + QStringLiteral(" (") + DirectionCarriageText() + QStringLiteral(")"))
+               + Line(DescLang(2168, "Control (Hix/Tip)"),
                       Plain(HelixAngle()) + kDeg + QStringLiteral(" @ ") + Plain(TipSpeed()) + mmS)
-               + Line(Lang(2169, "Energy Range"),
+               + Line(DescLang(2169, "Energy Range"),
                       Plain(HRange_mm_Min()) + QStringLiteral(" mm to ") + Plain(HRange_mm_Max()) + QStringLiteral(" mm"));
     };
-    const auto targetForce = [&]() { return Line(Lang(2181, "Target Force"), Two(Flag7()) + QStringLiteral(" N")); };
-    const auto helixFlag3 = [&]() { return Line(Lang(2149, "Helix Angle"), Plain(Flag3()) + kDeg); };
-    const auto carriageMax = [&]() { return Line(Lang(2184, "Carriage Speed (Max)"), Plain(Flag4()) + mmS); };
+    const auto targetForce = [&]() { return Line(DescLang(2181, "Target Force"), Two(Flag7()) + QStringLiteral(" N")); };
+    const auto helixFlag3 = [&]() { return Line(DescLang(2149, "Helix Angle"), Plain(Flag3()) + kDeg); };
+    const auto carriageMax = [&]() { return Line(DescLang(2184, "Carriage Speed (Max)"), Plain(Flag4()) + mmS); };
     const auto holdA = [&]() {
         if (flag1Is(1))
-            return Line(Lang(2183, "Hold Height"), Plain(Flag5()) + QStringLiteral(" s"));
+            return Line(DescLang(2183, "Hold Height"), Plain(Flag5()) + QStringLiteral(" s"));
         if (flag1Is(2))
-            return Line(Lang(1436, "Hold Force"), Plain(Flag5()) + QStringLiteral(" s"));
+            return Line(DescLang(1436, "Hold Force"), Plain(Flag5()) + QStringLiteral(" s"));
         return QString();
     };
     const auto shearLines = [&]() {
-        return Line(Lang(2188, "Shear Speed"),
+        return Line(DescLang(2188, "Shear Speed"),
                     Two(Flag3()) + kDeg + QStringLiteral("/min for ") + Plain(Flag6()) + kDeg)
                + carriageMax();
     };
     const auto holdC = [&]() {
         if (flag1Is(1))
-            return Line(Lang(2189, "Hold Height for"), Two(Flag5()) + QStringLiteral(" s"));
+            return Line(DescLang(2189, "Hold Height for"), Two(Flag5()) + QStringLiteral(" s"));
         if (flag1Is(2))
-            return Line(Lang(1436, "Hold Force"), forceAndStress);
+            return Line(DescLang(1436, "Hold Force"), forceAndStress);
         return QString();
     };
-    const auto normalForce = [&]() { return Line(Lang(2193, "Control Normal Force"), forceAndStress); };
+    const auto normalForce = [&]() { return Line(DescLang(2193, "Control Normal Force"), forceAndStress); };
 
     switch (m_Header.DSType) {
     case 0: return traverse(2167, "Test Traverse");
@@ -278,70 +277,70 @@ QString clsDataSet::ToolTipTypeSection() const
         QString t;
         const QString by = Plain(Flag5()) + QStringLiteral(" mm");
         if (flag1Is(0))
-            t = Line(type, Lang(2175, "Move to ") + by);
+            t = Line(type, DescLang(2175, "Move to ") + by);
         else if (flag1Is(1))
-            t = Line(type, Lang(2174, "Move up by ") + by);
+            t = Line(type, DescLang(2174, "Move up by ") + by);
         else if (flag1Is(2))
-            t = Line(type, Lang(2176, "Move down by ") + by);
-        return t + Line(Lang(2168, "Control (Hix/Tip)"), Plain(Flag3()) + kDeg + QStringLiteral(" @ ") + Plain(Flag4()) + mmS);
+            t = Line(type, DescLang(2176, "Move down by ") + by);
+        return t + Line(DescLang(2168, "Control (Hix/Tip)"), Plain(Flag3()) + kDeg + QStringLiteral(" @ ") + Plain(Flag4()) + mmS);
     }
     case 6: {
-        QString t = Line(type, Lang(2177, "Fixed height rotation") + QStringLiteral(" (") + DirectionSpindleText()
+        QString t = Line(type, DescLang(2177, "Fixed height rotation") + QStringLiteral(" (") + DirectionSpindleText()
                                    + QStringLiteral(")"));
         if (flag1Is(0))
-            t += Line(Lang(2150, "Tip Speed"), Plain(Flag3()) + mmS);
+            t += Line(DescLang(2150, "Tip Speed"), Plain(Flag3()) + mmS);
         else if (flag1Is(1))
-            t += Line(Lang(2178, "Spindle Speed"), Plain(Flag3()) + QStringLiteral(" RPM"));
+            t += Line(DescLang(2178, "Spindle Speed"), Plain(Flag3()) + QStringLiteral(" RPM"));
         if (flag2Is(0))
-            t += Line(Lang(2179, "Time"), Plain(Flag4()) + QStringLiteral(" s"));
+            t += Line(DescLang(2179, "Time"), Plain(Flag4()) + QStringLiteral(" s"));
         else if (flag2Is(1))
-            t += Line(Lang(2180, "Revolutions"), Plain(Flag4()) + QStringLiteral(" Revs"));
+            t += Line(DescLang(2180, "Revolutions"), Plain(Flag4()) + QStringLiteral(" Revs"));
         return t;
     }
     case 7:
-        return Line(type, Lang(2138, "Apply Force")) + targetForce() + helixFlag3()
-               + Line(Lang(2182, "Tip Speed (Max)"), Plain(Flag4()) + mmS) + holdA();
+        return Line(type, DescLang(2138, "Apply Force")) + targetForce() + helixFlag3()
+               + Line(DescLang(2182, "Tip Speed (Max)"), Plain(Flag4()) + mmS) + holdA();
     case 8:
-        return Line(type, Lang(2138, "Apply Force")) + targetForce() + helixFlag3() + carriageMax() + holdA();
+        return Line(type, DescLang(2138, "Apply Force")) + targetForce() + helixFlag3() + carriageMax() + holdA();
     case 9:
-        return Line(type, Lang(2138, "Apply Force")) + targetForce()
-               + Line(Lang(2185, "Spindle RPM"), Plain(Flag3()) + QStringLiteral(" RPM")) + carriageMax() + holdA();
+        return Line(type, DescLang(2138, "Apply Force")) + targetForce()
+               + Line(DescLang(2185, "Spindle RPM"), Plain(Flag3()) + QStringLiteral(" RPM")) + carriageMax() + holdA();
     case 10:
-        return Line(type, Lang(2138, "Apply Force"))
-               + Line(Lang(2178, "Spindle Speed"), Two(Flag7()) + QStringLiteral(" ") + kDeg + QStringLiteral("/min"))
+        return Line(type, DescLang(2138, "Apply Force"))
+               + Line(DescLang(2178, "Spindle Speed"), Two(Flag7()) + QStringLiteral(" ") + kDeg + QStringLiteral("/min"))
                + helixFlag3() + carriageMax() + holdA();
     case 11: {
-        QString t = Line(type, Lang(2186, "Apply Force (Zero Torque)")) + targetForce() + carriageMax();
+        QString t = Line(type, DescLang(2186, "Apply Force (Zero Torque)")) + targetForce() + carriageMax();
         if (flag1Is(1))
-            t += Line(Lang(2183, "Hold Height"), Plain(Flag5()) + QStringLiteral(" s"));
+            t += Line(DescLang(2183, "Hold Height"), Plain(Flag5()) + QStringLiteral(" s"));
         else if (flag1Is(2))
-            t += Line(Lang(1436, "Hold Force"), Plain(Flag5()) + QStringLiteral(" N"));
+            t += Line(DescLang(1436, "Hold Force"), Plain(Flag5()) + QStringLiteral(" N"));
         return t;
     }
     case 12:
     case 20:
     case 13:
     case 21:
-        return Line(type, Lang(2187, "Shear Cell Zero Torque")) + shearLines() + holdC();
+        return Line(type, DescLang(2187, "Shear Cell Zero Torque")) + shearLines() + holdC();
     case 14:
     case 22:
-        return Line(type, Lang(2190, "Shear Cell Test")) + shearLines() + holdC();
+        return Line(type, DescLang(2190, "Shear Cell Test")) + shearLines() + holdC();
     case 16:
-        return Line(type, Lang(2194, "Permeability Test - Measure Air Velocity")) + normalForce()
-               + Line(Lang(2195, "Control Air Pressure"), Two(AirPressure_Demand()) + QStringLiteral(" mBar"));
+        return Line(type, DescLang(2194, "Permeability Test - Measure Air Velocity")) + normalForce()
+               + Line(DescLang(2195, "Control Air Pressure"), Two(AirPressure_Demand()) + QStringLiteral(" mBar"));
     case 17:
-        return Line(type, Lang(2196, "Permeability Test - Measure Air Pressure")) + normalForce()
-               + Line(Lang(2197, "Control Air Velocity"), Two(AirVelocity_Demand()) + mmS);
+        return Line(type, DescLang(2196, "Permeability Test - Measure Air Pressure")) + normalForce()
+               + Line(DescLang(2197, "Control Air Velocity"), Two(AirVelocity_Demand()) + mmS);
     case 18:
-        return Line(type, Lang(2198, "Permeability Test - Measure Normal Force"))
-               + Line(Lang(2195, "Control Air Pressure"), Two(Flag7()) + QStringLiteral(" mBar"))
-               + Line(Lang(2197, "Control Air Velocity"), Two(AirVelocity_Demand()) + mmS);
+        return Line(type, DescLang(2198, "Permeability Test - Measure Normal Force"))
+               + Line(DescLang(2195, "Control Air Pressure"), Two(Flag7()) + QStringLiteral(" mBar"))
+               + Line(DescLang(2197, "Control Air Velocity"), Two(AirVelocity_Demand()) + mmS);
     case 19: {
-        QString t = Line(type, Lang(2199, "Compressibility Test")) + targetForce() + carriageMax();
+        QString t = Line(type, DescLang(2199, "Compressibility Test")) + targetForce() + carriageMax();
         if (flag1Is(1))
-            t += Line(Lang(2189, "Hold Height for"), Plain(Flag5()) + QStringLiteral(" s"));
+            t += Line(DescLang(2189, "Hold Height for"), Plain(Flag5()) + QStringLiteral(" s"));
         else if (flag1Is(2))
-            t += Line(Lang(2200, "Hold Force for"), Plain(Flag5()) + QStringLiteral(" s"));
+            t += Line(DescLang(2200, "Hold Force for"), Plain(Flag5()) + QStringLiteral(" s"));
         return t;
     }
     default:
@@ -351,20 +350,20 @@ QString clsDataSet::ToolTipTypeSection() const
 
 QString clsDataSet::Description_ToolTip() const
 {
-    QString t = Lang(2164, "Data Point Information") + kCrLf;
+    QString t = DescLang(2164, "Data Point Information") + kCrLf;
     // A step without its file still describes itself; the file's lines stay empty.
-    t += Line(Lang(2165, "Data File"), m_DataFile ? m_DataFile->DFNameNoExt() : QString());
-    t += Line(Lang(370, "Date Run"), m_DataFile ? FormatDateTimeText(m_DataFile->DateTime(), 3) : QString());
+    t += Line(DescLang(2165, "Data File"), m_DataFile ? m_DataFile->DFNameNoExt() : QString());
+    t += Line(DescLang(370, "Date Run"), m_DataFile ? FormatDateTimeText(m_DataFile->DateTime(), 3) : QString());
     t += ToolTipTypeSection();
-    t += Line(Lang(2202, "Mass"), Plain(SampleMass()) + QStringLiteral(" g")) + kCrLf;
+    t += Line(DescLang(2202, "Mass"), Plain(SampleMass()) + QStringLiteral(" g")) + kCrLf;
 
     if (KeyStateSource().IsKeyDown(kKeyM)) {
-        t += Lang(2203, "File Information") + kCrLf;
+        t += DescLang(2203, "File Information") + kCrLf;
         if (m_DataFile)
             t += m_DataFile->Description_ToolTip() + kCrLf;
         const qint32 count = DSUserVariable_Count();
         if (count > 0) {
-            t += kCrLf + Lang(2204, "Data Set Variables") + kCrLf;
+            t += kCrLf + DescLang(2204, "Data Set Variables") + kCrLf;
             for (qint32 i = 0; i < count; ++i) {
                 const QString raw = TrimBlanks(m_Header.UserVarValue[static_cast<size_t>(i)]);
                 double number = 0.0;
@@ -374,7 +373,7 @@ QString clsDataSet::Description_ToolTip() const
             }
         }
     } else {
-        t += QStringLiteral("|Grey|") + Lang(2205, "Press 'M' for more information or 'D' to view Raw Data")
+        t += QStringLiteral("|Grey|") + DescLang(2205, "Press 'M' for more information or 'D' to view Raw Data")
              + QStringLiteral("...|Grey|\t") + kCrLf;
     }
     if (t.endsWith(kCrLf))

@@ -6,6 +6,7 @@
 #include "drawing/clsGDIBrush.h"
 #include "drawing/modCanvas.h"
 #include "drawing/modPolylineFastPath.h"
+#include "foundation/modMaths.h"
 #include "foundation/modXML.h"
 
 #include <QPainter>
@@ -18,7 +19,6 @@ namespace sorvala {
 namespace {
 const QString kPenTag = QStringLiteral("GDIPen");
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
@@ -218,11 +218,11 @@ float PenDirectionAngle(const PointF& f, const PointF& t)
     if (dx == 0.0f)
         return f.Y >= t.Y ? kThreeHalfPi : kHalfPi;
     if (dy == 0.0f)
-        return f.X >= t.X ? kPi : 0.0f;
+        return f.X >= t.X ? kSinglePi : 0.0f;
     const float a = static_cast<float>(std::atan(static_cast<double>(dy) / dx));
     if (f.X < t.X)
         return f.Y <= t.Y ? a : a + kTwoPi;
-    return a + kPi;
+    return a + kSinglePi;
 }
 
 bool PenArrowHeadPoints(qint32 kind, const PointF& t, const PointF& f, float w, std::array<PointF, 5>& points,

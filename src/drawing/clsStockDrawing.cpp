@@ -20,7 +20,7 @@ constexpr quint8 kFixedPalette[47][3] = {
     {128, 0, 128},   {192, 0, 192},   {255, 64, 255},  {255, 128, 255}, {255, 192, 255},
 };
 
-constexpr qint32 kDefaultSeriesColours[24] = {
+constexpr qint32 kStockSeriesColours[24] = {
     0x0000FF, 0x008000, 0xFF00FF, 0xFF0000, 0x000080, 0x00FF00, 0x800080, 0x800000,
     0x404000, 0xFFFF00, 0xCCFFCC, 0x99FFFF, 0xFFCC99, 0xCC99FF, 0xFF99CC, 0x99CCFF,
     0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF, 0x996666, 0x969696,
@@ -43,7 +43,7 @@ qint32 clsStockDrawing::DefaultSeriesColour(qint32 i)
 {
     if (i < 0 || i >= 24)
         return 0;
-    return kDefaultSeriesColours[i];
+    return kStockSeriesColours[i];
 }
 
 void clsStockDrawing::SetSeriesColourSource(SeriesColourSource source)

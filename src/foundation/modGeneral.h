@@ -12,6 +12,11 @@
 
 namespace sorvala {
 
+// The line and field separators of the texts the program builds (tool tips,
+// listings, messages, clipboard text).
+inline const QString kCrLf = QStringLiteral("\r\n");
+inline const QString kTab = QStringLiteral("\t");
+
 // A text of two or more characters gets its first character in upper case.
 QString CapitaliseFirst(const QString& text);
 

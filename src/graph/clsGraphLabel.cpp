@@ -19,7 +19,7 @@
 namespace sorvala {
 
 namespace {
-constexpr float kHandleHalfSize = 0.7f;
+constexpr float kLabelHandleHalfSize = 0.7f;
 // Half side of the square around a leader line's end that a press hits (mm).
 constexpr float kLineEndTolerance = 1.0f;
 constexpr float kMinimumSize = 5.0f;
@@ -245,7 +245,7 @@ void clsGraphLabel::Draw_Linked(ctrlGCanvas& canvas)
                                 {s.Right(), s.Bottom()}, {s.Left(), midY},   {s.Right(), midY},
                                 {midX, s.Top()},      {midX, s.Bottom()}};
     for (const auto& p : points)
-        canvas.DrawHandle(p[0], p[1], filled, kHandleHalfSize);
+        canvas.DrawHandle(p[0], p[1], filled, kLabelHandleHalfSize);
 }
 
 void clsGraphLabel::Draw_Selected(ctrlGCanvas& canvas)

@@ -9,7 +9,7 @@
 namespace sorvala {
 
 namespace {
-constexpr float kHandleHalfSize = 0.7f;
+constexpr float kLegendHandleHalfSize = 0.7f;
 } // namespace
 
 qint32 clsGraphLegend::ObjectType() const
@@ -78,14 +78,14 @@ void clsGraphLegend::Draw_Selected(ctrlGCanvas& canvas)
     const bool filled = CanBeDragged() || CanBeResized();
     const float midX = (r.Left() + r.Right()) / 2.0f;
     const float midY = (r.Top() + r.Bottom()) / 2.0f;
-    canvas.DrawHandle(r.Left(), r.Top(), filled, kHandleHalfSize);
-    canvas.DrawHandle(r.Left(), r.Bottom(), filled, kHandleHalfSize);
-    canvas.DrawHandle(r.Right(), r.Top(), filled, kHandleHalfSize);
-    canvas.DrawHandle(r.Right(), r.Bottom(), filled, kHandleHalfSize);
-    canvas.DrawHandle(r.Left(), midY, filled, kHandleHalfSize);
-    canvas.DrawHandle(r.Right(), midY, filled, kHandleHalfSize);
-    canvas.DrawHandle(midX, r.Top(), filled, kHandleHalfSize);
-    canvas.DrawHandle(midX, r.Bottom(), filled, kHandleHalfSize);
+    canvas.DrawHandle(r.Left(), r.Top(), filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(r.Left(), r.Bottom(), filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(r.Right(), r.Top(), filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(r.Right(), r.Bottom(), filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(r.Left(), midY, filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(r.Right(), midY, filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(midX, r.Top(), filled, kLegendHandleHalfSize);
+    canvas.DrawHandle(midX, r.Bottom(), filled, kLegendHandleHalfSize);
 }
 
 void clsGraphLegend::DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle)

@@ -11,7 +11,7 @@ namespace sorvala {
 namespace {
 // Picture-box units within which a press counts as on the line.
 constexpr float kHitTolerance = 1.0f;
-constexpr float kHandleHalfSize = 0.7f;
+constexpr float kLineHandleHalfSize = 0.7f;
 } // namespace
 
 clsGraphLine::clsGraphLine()
@@ -160,8 +160,8 @@ void clsGraphLine::Draw_Selected(ctrlGCanvas& canvas)
     canvas.Convert_Page_Screen(m_XPageStart, m_YPageStart, sx, sy);
     canvas.Convert_Page_Screen(m_XPageEnd, m_YPageEnd, ex, ey);
     const bool moveable = CanBeDragged() || CanBeResized();
-    canvas.DrawHandle(sx, sy, moveable, kHandleHalfSize);
-    canvas.DrawHandle(ex, ey, moveable, kHandleHalfSize);
+    canvas.DrawHandle(sx, sy, moveable, kLineHandleHalfSize);
+    canvas.DrawHandle(ex, ey, moveable, kLineHandleHalfSize);
 }
 
 void clsGraphLine::Draw_Dragged(ctrlGCanvas& canvas)

@@ -26,9 +26,9 @@
 namespace sorvala {
 
 namespace {
-constexpr float kMinimumCap = 1.2f;
+constexpr float kSeriesMinimumCap = 1.2f;
 
-void ClipTo(const DrawingContext& dc, const clsAreaSg& area)
+void ClipSeriesTo(const DrawingContext& dc, const clsAreaSg& area)
 {
     dc.Painter().setClipRect(QRectF(area.Left(), area.Top(), area.Width(), area.Height()), Qt::ReplaceClip);
 }
@@ -49,7 +49,7 @@ std::shared_ptr<clsAreaSg> PointArea(clsSeriesPoint& point, float left, float to
     return area;
 }
 
-void Line(const DrawingContext& dc, const std::shared_ptr<clsGDIPen>& pen, float x1, float y1, float x2, float y2)
+void SeriesLine(const DrawingContext& dc, const std::shared_ptr<clsGDIPen>& pen, float x1, float y1, float x2, float y2)
 {
     if (pen)
         pen->DrawLine(dc, x1, y1, x2, y2);
@@ -82,7 +82,7 @@ constexpr qint32 kAlphaSubPoints = 60;
 constexpr qint32 kAlphaClusters = 48;
 constexpr float kReferenceLineWidth = 0.1f;
 constexpr float kTrendLineWidthFactor = 0.6f;
-constexpr qint32 kShearCell = 33;
+constexpr qint32 kSeriesShearCell = 33;
 constexpr qint32 kWallFriction = 34;
 constexpr qint32 kShearCellVariant = 35;
 
@@ -108,7 +108,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             brush->ColourIndex(0, linePen->ColourIndex());
     }
     const clsAreaSg& data = *DataArea();
-    ClipTo(dc, data);
+    ClipSeriesTo(dc, data);
     const bool primary = series.PrimaryAxis();
 
     if (m_Graph && m_Graph->GraphIsManual() && linePen && m_XRange) {
@@ -224,7 +224,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
     // Markers over all lines of the series. A marker whose shape, error bars
     // and caps all lie off the plot is left out on the fast path.
     const bool cullMarkers = m_FastPath && PolylineFastPath::UprightDevice(dc);
-    const float cap = std::max(half, kMinimumCap);
+    const float cap = std::max(half, kSeriesMinimumCap);
     float markerMargin = 0.0f;
     if (cullMarkers) {
         const float penWidth = std::max(markerPen ? markerPen->PenWidth() : 0.0f, errPen ? errPen->PenWidth() : 0.0f);
@@ -256,7 +256,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
     }
 
     const qint32 type = series.AnalysisTypeID();
-    if (type == kShearCell || type == kShearCellVariant) {
+    if (type == kSeriesShearCell || type == kShearCellVariant) {
         if (mohrPen)
             series.SCDrawMohrData(dc, scaleFactor, *mohrPen, *this);
         if (fitPen)
@@ -268,7 +268,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         series.DrawTrendLine(dc, scaleFactor, *fitPen, *this, nullptr, fitPen->PenWidth() * kTrendLineWidthFactor);
     }
 
-    ClipTo(dc, *AreaPage());
+    ClipSeriesTo(dc, *AreaPage());
     DrawPointLabels(dc, scaleFactor, series);
     return true;
 }
@@ -347,7 +347,7 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
     if (m_Graph == nullptr || !m_SeriesGroupList || m_SeriesGroupList->GroupCount() == 0 || series.PointCount() == 0)
         return false;
     const clsAreaSg& data = *DataArea();
-    ClipTo(dc, data);
+    ClipSeriesTo(dc, data);
     const bool primary = series.PrimaryAxis();
     const qint32 groupCount = m_SeriesGroupList->GroupCount();
     clsGDIBrush brush;
@@ -389,39 +389,39 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         if (series.ErrorBarsYVisible() && yStd != 0.0f) {
             const float l = GraphYToPageLen(yStd, primary);
             const float c = (x2 - x1) / 3.0f;
-            Line(dc, errPen, xm, yVal + l, xm, yVal - l);
-            Line(dc, errPen, xm - c, yVal + l, xm + c, yVal + l);
-            Line(dc, errPen, xm - c, yVal - l, xm + c, yVal - l);
+            SeriesLine(dc, errPen, xm, yVal + l, xm, yVal - l);
+            SeriesLine(dc, errPen, xm - c, yVal + l, xm + c, yVal + l);
+            SeriesLine(dc, errPen, xm - c, yVal - l, xm + c, yVal - l);
         }
         // The X bar lies across the value end like a line series' X bar, with
         // the marker caps.
         const float xStd = point->XValueStd_Shifted();
         if (series.ErrorBarsXVisible() && xStd != 0.0f) {
             const float l = GraphXToPageLen(xStd);
-            const float c = std::max(series.PointSizeHalf(), kMinimumCap);
-            Line(dc, errPen, xm + l, yVal, xm - l, yVal);
-            Line(dc, errPen, xm + l, yVal - c, xm + l, yVal + c);
-            Line(dc, errPen, xm - l, yVal - c, xm - l, yVal + c);
+            const float c = std::max(series.PointSizeHalf(), kSeriesMinimumCap);
+            SeriesLine(dc, errPen, xm + l, yVal, xm - l, yVal);
+            SeriesLine(dc, errPen, xm + l, yVal - c, xm + l, yVal + c);
+            SeriesLine(dc, errPen, xm - l, yVal - c, xm - l, yVal + c);
         }
     }
-    ClipTo(dc, *AreaPage());
+    ClipSeriesTo(dc, *AreaPage());
 
     const float x0 = GraphXToPage(0.0f);
-    Line(dc, m_Graph->YZeroAxisPen(), x0, data.Top(), x0, data.Top() + data.Height());
+    SeriesLine(dc, m_Graph->YZeroAxisPen(), x0, data.Top(), x0, data.Top() + data.Height());
     const clsAreaSg& xTick = m_X1Tick.Area;
     const float y0 = GraphYPrimaryToPage(0.0f);
-    Line(dc, m_Graph->XZeroAxisPen(), xTick.Left(), y0, xTick.Left() + xTick.Width(), y0);
+    SeriesLine(dc, m_Graph->XZeroAxisPen(), xTick.Left(), y0, xTick.Left() + xTick.Width(), y0);
     if (m_Y2Tick.Show) {
         const float y20 = GraphYSecondaryToPage(0.0f);
-        Line(dc, m_Graph->XZeroAxisPen(), xTick.Left(), y20, xTick.Left() + xTick.Width(), y20);
+        SeriesLine(dc, m_Graph->XZeroAxisPen(), xTick.Left(), y20, xTick.Left() + xTick.Width(), y20);
     }
-    Line(dc, m_Graph->XAxisPen(), xTick.Left(), xTick.Top(), xTick.Left() + xTick.Width(), xTick.Top());
+    SeriesLine(dc, m_Graph->XAxisPen(), xTick.Left(), xTick.Top(), xTick.Left() + xTick.Width(), xTick.Top());
     const clsAreaSg& y1Tick = m_Y1Tick.Area;
     const float xY1 = y1Tick.Left() + y1Tick.Width();
-    Line(dc, m_Graph->Y1AxisPen(), xY1, y1Tick.Top(), xY1, y1Tick.Top() + y1Tick.Height());
+    SeriesLine(dc, m_Graph->Y1AxisPen(), xY1, y1Tick.Top(), xY1, y1Tick.Top() + y1Tick.Height());
     if (m_Y2Tick.Show) {
         const clsAreaSg& y2Tick = m_Y2Tick.Area;
-        Line(dc, m_Graph->Y2AxisPen(), y2Tick.Left(), y2Tick.Top(), y2Tick.Left(), y2Tick.Top() + y2Tick.Height());
+        SeriesLine(dc, m_Graph->Y2AxisPen(), y2Tick.Left(), y2Tick.Top(), y2Tick.Left(), y2Tick.Top() + y2Tick.Height());
     }
     return true;
 }

@@ -21,7 +21,6 @@ namespace sorvala {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kVectorPrefix = QStringLiteral("V_");
 
 // The children of "SCPlottingOptions" after "UseDefaults", in the order of the

@@ -20,7 +20,7 @@ namespace sorvala {
 
 namespace {
 
-void AppendErrorLine(QString& errorText, const QString& line)
+void AppendListErrorLine(QString& errorText, const QString& line)
 {
     errorText += line + QStringLiteral("\r\n");
 }
@@ -447,7 +447,7 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
     qint32 itemCount = 0;
     const pugi::xml_attribute countAttribute = element.attribute("Count");
     if (!countAttribute) {
-        AppendErrorLine(errorText,
+        AppendListErrorLine(errorText,
                         QStringLiteral("clsDataPointList.XML_Load: 'Count' Attribute of the RootNode was not found"));
         return false;
     }
@@ -471,7 +471,7 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
             auto point = std::make_shared<clsDataPoint>();
             // The element name is not read back: children count by position.
             if (!point->XML_Load(child, QString(), true, errorText, &filesByIndex)) {
-                AppendErrorLine(errorText, QStringLiteral("clsDataPointList.XML_Load: Data Point not Loaded"));
+                AppendListErrorLine(errorText, QStringLiteral("clsDataPointList.XML_Load: Data Point not Loaded"));
                 ok = false;
                 break;
             }
@@ -500,7 +500,7 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
             if (clsDataPoint::AttributeNumber(idxAttribute, position) && position >= 0 && position < master->count())
                 point = master->DataPointsList_Index(position);
         } else {
-            AppendErrorLine(errorText,
+            AppendListErrorLine(errorText,
                             QStringLiteral("clsDataPointList.XML_Load: 'Idx' Attribute of the Point Node was not found"));
             return false;
         }

@@ -16,7 +16,7 @@
 namespace sorvala {
 
 namespace {
-QSettings store()
+QSettings registryStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora Technology"),
                      QStringLiteral("Sorvala"));
@@ -55,7 +55,7 @@ QString clsRegistry::Group(const QString& path)
 
 qint32 clsRegistry::StoredType(const QString& path, const QString& name)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     if (!s.contains(ValueKey(path, name)))
         return 0;
     return s.value(TypeKey(path, name)).toInt();
@@ -63,13 +63,13 @@ qint32 clsRegistry::StoredType(const QString& path, const QString& name)
 
 QVariant clsRegistry::StoredValue(const QString& path, const QString& name)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     return s.value(ValueKey(path, name));
 }
 
 bool clsRegistry::Store(const QString& path, const QString& name, qint32 type, const QVariant& value)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     s.setValue(ValueKey(path, name), value);
     s.setValue(TypeKey(path, name), type);
     s.sync();
@@ -78,7 +78,7 @@ bool clsRegistry::Store(const QString& path, const QString& name, qint32 type, c
 
 bool clsRegistry::StoredKeyExists(const QString& path)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     s.beginGroup(Group(path));
     return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
 }
@@ -87,7 +87,7 @@ bool clsRegistry::StoreKey(const QString& path)
 {
     if (StoredKeyExists(path))
         return true;
-    QSettings s = store();
+    QSettings s = registryStore();
     s.setValue(Group(path) + QLatin1Char('/') + kKeyMark, true);
     s.sync();
     return s.status() == QSettings::NoError;
@@ -97,7 +97,7 @@ bool clsRegistry::RemoveStoredKey(const QString& path)
 {
     if (!StoredKeyExists(path))
         return false;
-    QSettings s = store();
+    QSettings s = registryStore();
     s.remove(Group(path));
     s.sync();
     return s.status() == QSettings::NoError;
@@ -105,7 +105,7 @@ bool clsRegistry::RemoveStoredKey(const QString& path)
 
 bool clsRegistry::RemoveStoredValue(const QString& path, const QString& name)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     if (!s.contains(ValueKey(path, name)))
         return false;
     s.remove(ValueKey(path, name));
@@ -121,7 +121,7 @@ bool clsRegistry::RemoveStoredValue(const QString& path, const QString& name)
 
 QStringList clsRegistry::StoredValueNames(const QString& path)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     s.beginGroup(Group(path));
     QStringList names;
     for (const QString& key : s.childKeys()) {
@@ -134,7 +134,7 @@ QStringList clsRegistry::StoredValueNames(const QString& path)
 
 QStringList clsRegistry::StoredSubkeyNames(const QString& path)
 {
-    QSettings s = store();
+    QSettings s = registryStore();
     s.beginGroup(Group(path));
     QStringList names = s.childGroups();
     names.removeAll(kTypeGroup);

@@ -6,6 +6,7 @@
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modMaths.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
 
@@ -15,7 +16,6 @@ namespace sorvala {
 
 namespace {
 
-constexpr float kPi = 3.1415927F;
 constexpr qint32 kCurvePoints = 100;
 
 } // namespace
@@ -53,7 +53,7 @@ void clsSeries::LineDrawMohrData(const DrawingContext& dc, float tScale, clsGDIP
         auto angleLine = [&](float degrees) {
             if (!line)
                 line = std::make_unique<clsSeriesAnalysis_Fit>();
-            line->SetCoeffs_2(0.0F, std::tan(degrees * kPi / 180.0F));
+            line->SetCoeffs_2(0.0F, std::tan(degrees * kSinglePi / 180.0F));
             DrawTrendLine(dc, tScale, pen, setup, line.get(), width);
         };
         if (SCShowAIF_Effective() && AIF_Effective_OK() != 0)

@@ -21,8 +21,8 @@ namespace sorvala {
 
 namespace {
 
-constexpr qint32 kDrawTypeLine = 1;
-constexpr qint32 kDrawTypeBar = 2;
+constexpr qint32 kHitDrawTypeLine = 1;
+constexpr qint32 kHitDrawTypeBar = 2;
 
 struct ScreenPoint {
     float X = 0.0F;
@@ -56,9 +56,9 @@ bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPa
     if (!m_OwnerGraph)
         return false;
     const qint32 drawType = m_OwnerGraph->GraphDrawType();
-    if (drawType == kDrawTypeBar)
+    if (drawType == kHitDrawTypeBar)
         return m_PointList->FindSeriesPointAt_Bar(tCanvas, tXPage, tYPage, rSubID2, rSubID3, tObjectType);
-    if (drawType != kDrawTypeLine)
+    if (drawType != kHitDrawTypeLine)
         return false;
     // Over the kept places where they stand for the points; they give what
     // the walk over the points below gives.
@@ -115,7 +115,7 @@ bool clsSeries::FindSeriesPointLabelAt(ctrlGCanvas& tCanvas, float tXPage, float
     Q_UNUSED(tXPage)
     Q_UNUSED(tYPage)
     Q_UNUSED(rSubID3)
-    if (!m_OwnerGraph || m_OwnerGraph->GraphDrawType() != kDrawTypeLine)
+    if (!m_OwnerGraph || m_OwnerGraph->GraphDrawType() != kHitDrawTypeLine)
         return false;
     const auto& points = m_PointList->PointCollection();
     // Most points show no label: only those that do are visited.

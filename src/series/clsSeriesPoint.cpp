@@ -23,8 +23,6 @@ namespace sorvala {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kTab = QStringLiteral("\t");
 
 bool IsGroupedEquation(const clsDataPoint& dataPoint)
 {

@@ -33,8 +33,6 @@ constexpr qint32 kShearTestStep = 14;
 constexpr qint32 kCodeTestNumber = 3;
 constexpr qint32 kCodeTargetNormalStress = 12;
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kTab = QStringLiteral("\t");
 
 // What the calculators read of the graph, taken once per calculation.
 struct ViewCodes {
@@ -136,7 +134,7 @@ float TestNumberOrderPart(const clsDataPoint& dataPoint, clsStringList* categori
     return dataPoint.X1Value(kCodeTestNumber, QString(), categories, 0) / 1000.0F;
 }
 
-bool IsGroupedEquation(const clsDataPoint& dataPoint)
+bool IsGroupedEquationPoint(const clsDataPoint& dataPoint)
 {
     if (dataPoint.DataPointValueType() != clsDataPoint::KindEquation)
         return false;
@@ -243,7 +241,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
             YUnits(dataPoint.YUnits(v.YBy, v.Graph));
         }
         // An equation with one value per series stands for the whole point.
-        if (IsGroupedEquation(dataPoint))
+        if (IsGroupedEquationPoint(dataPoint))
             break;
     }
     float mean = 0.0F;

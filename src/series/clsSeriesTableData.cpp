@@ -20,7 +20,6 @@ namespace sorvala {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "settings/ISessionServices.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraphLabel.h"
 #include "model/clsDataPoint.h"
@@ -23,7 +24,6 @@ namespace sorvala {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 void AppendLine(QString& errorText, const QString& line) { errorText += line + kCrLf; }
 

@@ -16,7 +16,7 @@ using test::RecordingWindows;
 namespace {
 
 // A menu array that keeps what the list sets on it.
-class FakeMenu : public IMenuControlArray {
+class GroupsFakeMenu : public IMenuControlArray {
 public:
     QStringList captions{QStringLiteral("old")};
     QList<bool> visible{true};
@@ -78,7 +78,7 @@ protected:
         return test::DataFileBuilder();
     }
 
-    FakeMenu menu;
+    GroupsFakeMenu menu;
     std::shared_ptr<RecordingWindows> windows;
 };
 

@@ -39,13 +39,13 @@ enum class Condition { SizeLimit, FullDisk, ReadOnlyFolder };
 
 constexpr rlim_t kSizeLimit = 8192;
 
-QByteArray readAll(const QString& path)
+QByteArray readSavedFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes)
+bool writeSavedFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
@@ -67,9 +67,9 @@ bool enterOwnMountNamespace()
             return false;
         const QByteArray uidMap = "0 " + QByteArray::number(uid) + " 1";
         const QByteArray gidMap = "0 " + QByteArray::number(gid) + " 1";
-        if (!writeAll(QStringLiteral("/proc/self/setgroups"), "deny")
-            || !writeAll(QStringLiteral("/proc/self/uid_map"), uidMap)
-            || !writeAll(QStringLiteral("/proc/self/gid_map"), gidMap))
+        if (!writeSavedFile(QStringLiteral("/proc/self/setgroups"), "deny")
+            || !writeSavedFile(QStringLiteral("/proc/self/uid_map"), uidMap)
+            || !writeSavedFile(QStringLiteral("/proc/self/gid_map"), gidMap))
             return false;
     }
     return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
@@ -94,7 +94,7 @@ bool fullDiskUnder(const QString& folder, const QString& path, const QByteArray&
         return false;
     if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") != 0)
         return false;
-    if (!path.isEmpty() && !writeAll(path, previous))
+    if (!path.isEmpty() && !writeSavedFile(path, previous))
         return false;
     const int fd = open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -171,7 +171,7 @@ Attempt attemptInChild(Condition condition, const Target& target, const std::fun
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         a.returned = save(a.message);
-        a.identical = readAll(target.keptPath) == target.kept;
+        a.identical = readSavedFile(target.keptPath) == target.kept;
         for (const QString& name : QDir(target.folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name != target.placedName && name != QStringLiteral("filler"))
                 a.leftovers.append(name);
@@ -208,7 +208,7 @@ void sessionFileKeptWhole(Condition condition, const QString& root, const QStrin
     ReleaseApp();
     App().Opts().Options_Load();
     ASSERT_TRUE(App().Session_Save(path));
-    const QByteArray previous = readAll(path);
+    const QByteArray previous = readSavedFile(path);
     EXPECT_GT(previous.size(), static_cast<qsizetype>(kSizeLimit));
     App().Session_Dirty(true);
     const QString log = root + QStringLiteral("/session-save.log");
@@ -217,7 +217,7 @@ void sessionFileKeptWhole(Condition condition, const QString& root, const QStrin
                                          qputenv("SORVALA_DEBUG_LOG", QFile::encodeName(log));
                                          InitDebugLogger(false);
                                          const bool saved = App().Session_Save(path);
-                                         message = QString::fromUtf8(readAll(log));
+                                         message = QString::fromUtf8(readSavedFile(log));
                                          if (!App().Session_Dirty() || App().SessionFileName() != path
                                              || !App().SessionFileExists())
                                              message += QStringLiteral(" (the session state changed)");
@@ -225,7 +225,7 @@ void sessionFileKeptWhole(Condition condition, const QString& root, const QStrin
                                      });
     expectFailedWhole(a, cause, available);
     EXPECT_FALSE(a.message.contains(QStringLiteral("state changed")));
-    EXPECT_TRUE(readAll(path) == previous);
+    EXPECT_TRUE(readSavedFile(path) == previous);
     ReleaseApp();
 }
 
@@ -248,7 +248,7 @@ bool checkEveryWriter(Condition condition)
         clsApplicationOptions options;
         EXPECT_TRUE(options.Options_Load());
         const QString path = options.SettingsFileName();
-        const QByteArray previous = readAll(path);
+        const QByteArray previous = readSavedFile(path);
         EXPECT_GT(previous.size(), static_cast<qsizetype>(kSizeLimit));
         const Target target{QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), path, previous};
         const Attempt a = attemptInChild(condition, target, [&](QString& message) {
@@ -269,7 +269,7 @@ bool checkEveryWriter(Condition condition)
         const QString newFolder = dir.filePath(QStringLiteral("settings"));
         EXPECT_TRUE(QDir().mkpath(programFolder) && QDir().mkpath(newFolder));
         const QString oldPath = programFolder + QStringLiteral("/SVSettings.dat");
-        EXPECT_TRUE(writeAll(oldPath, previous));
+        EXPECT_TRUE(writeSavedFile(oldPath, previous));
         const QString newPath = newFolder + QStringLiteral("/SVSettings.dat");
         const Attempt moved = attemptInChild(condition, {newFolder, QString(), oldPath, previous}, [&](QString& message) {
             test::ScopedMessageBoxResponder boxes;
@@ -297,13 +297,13 @@ bool checkEveryWriter(Condition condition)
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
         const QString name = QString::fromLatin1(sample.name);
-        const QByteArray previous = readAll(samplePath(name));
+        const QByteArray previous = readSavedFile(samplePath(name));
         EXPECT_GE(previous.size(), sample.minSize);
         EXPECT_LE(previous.size(), sample.maxSize);
         const QString folder = dir.filePath(name + QStringLiteral(".d"));
         EXPECT_TRUE(QDir().mkpath(folder));
         const QString path = folder + u'/' + name;
-        EXPECT_TRUE(writeAll(path, previous));
+        EXPECT_TRUE(writeSavedFile(path, previous));
         clsDataFile file;
         QString message;
         EXPECT_TRUE(file.IO_ImportFile(previous, path, false, message)) << message.toStdString();
@@ -316,7 +316,7 @@ bool checkEveryWriter(Condition condition)
         if (!a.unavailable)
             EXPECT_TRUE(a.message.startsWith(QStringLiteral("Unable to write file: ") + path)) << a.message.toStdString();
         // The parent's copy was never touched by the child's attempt.
-        EXPECT_TRUE(readAll(path) == previous);
+        EXPECT_TRUE(readSavedFile(path) == previous);
     }
     return available;
 }
@@ -357,19 +357,19 @@ TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
         ASSERT_TRUE(first.Options_Load());
         path = first.SettingsFileName();
     }
-    const QByteArray settings = readAll(path);
+    const QByteArray settings = readSavedFile(path);
     // What an interrupted save leaves, and look-alikes that are not its copies.
     const QString folder = QFileInfo(path).absolutePath() + u'/';
     const QStringList stray = {QStringLiteral("SVSettings.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QWERTY")};
     const QStringList kept = {QStringLiteral("SVSettings.dat.bad"), QStringLiteral("SVSettings.dat.aB3xY9z"),
                               QStringLiteral("Other.dat.aB3xY9")};
     for (const QString& name : stray + kept)
-        ASSERT_TRUE(writeAll(folder + name, "<partial"));
+        ASSERT_TRUE(writeSavedFile(folder + name, "<partial"));
     // A data folder is never swept, even of names that look like a save's copy.
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QString dataCopy = data.filePath(QStringLiteral("test.tzb.aB3xY9"));
-    ASSERT_TRUE(writeAll(dataCopy, "TZ_BIN"));
+    ASSERT_TRUE(writeSavedFile(dataCopy, "TZ_BIN"));
 
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
@@ -382,5 +382,5 @@ TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
         EXPECT_TRUE(QFileInfo::exists(folder + name));
     }
     EXPECT_TRUE(QFileInfo::exists(dataCopy));
-    EXPECT_TRUE(readAll(path) == settings);
+    EXPECT_TRUE(readSavedFile(path) == settings);
 }

@@ -23,7 +23,7 @@ namespace {
 using Pen = clsGraphDefaults::Pen;
 using Brush = clsGraphDefaults::Brush;
 
-QString settingsPath()
+QString defaultsSettingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/Velmora Technology/Sorvala/SVSettings.dat");
@@ -335,7 +335,7 @@ TEST(GraphOptionTables, TypesSharingARowShareTheirDefaultsAndWritesSave)
 TEST(GraphOptionTables, RowTenIsCarriedThroughTheFileButReadByNoType)
 {
     test::ScopedSettingsFolder cleanSettings;
-    QFile file(settingsPath());
+    QFile file(defaultsSettingsPath());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("<Settings><Graph_GroupingOptions Count=\"11\"><GroupingOption_10>3</GroupingOption_10>"
@@ -545,7 +545,7 @@ TEST(GraphDefaults, LoadingMissingOrPartialStyleElements)
     }
     {
         SCOPED_TRACE("an empty element, as older settings files have, gives the built-in style");
-        QFile file(settingsPath());
+        QFile file(defaultsSettingsPath());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("<Settings><Graph_Line_Default /><Graph_Bar_Default><Pens/></Graph_Bar_Default></Settings>");

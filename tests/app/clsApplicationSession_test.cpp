@@ -34,7 +34,7 @@ using test::RecordingWindows;
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readSessionFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -50,7 +50,7 @@ bool writeText(const QString& path, const QByteArray& text)
 QString elementText(const QString& path, const char* name)
 {
     pugi::xml_document doc;
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readSessionFile(path);
     if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_comments))
         return QStringLiteral("(unreadable)");
     const pugi::xml_node node = doc.child("Session").child("Session_Data").child(name);
@@ -122,7 +122,7 @@ TEST_F(Session, EmptySessionWritesTheSkeleton)
 {
     const QString path = dir.filePath(QStringLiteral("empty.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
-    QString text = QString::fromUtf8(readAll(path));
+    QString text = QString::fromUtf8(readSessionFile(path));
     ASSERT_FALSE(text.isEmpty());
 
     // The options inside UserSettings are those of the settings file, in its order.
@@ -132,7 +132,7 @@ TEST_F(Session, EmptySessionWritesTheSkeleton)
     for (pugi::xml_node n : doc.child("Session").child("Session_Data").child("UserSettings").children())
         sessionOptions << QString::fromUtf8(n.name());
     pugi::xml_document settingsDoc;
-    const QByteArray settingsBytes = readAll(App().Opts().SettingsFileName());
+    const QByteArray settingsBytes = readSessionFile(App().Opts().SettingsFileName());
     ASSERT_TRUE(settingsDoc.load_buffer(settingsBytes.constData(), static_cast<size_t>(settingsBytes.size())));
     QStringList settingsOptions;
     for (pugi::xml_node n : settingsDoc.child("Settings").children()) {
@@ -152,7 +152,7 @@ TEST_F(Session, EmptySessionWritesTheSkeleton)
                      QStringLiteral("<%1>*</%1>").arg(QLatin1String(name)));
     text.replace(QStringLiteral("<File_Name>") + path + QStringLiteral("</File_Name>"),
                  QStringLiteral("<File_Name>$PATH</File_Name>"));
-    const QString golden = QString::fromUtf8(readAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-empty.sv4")));
+    const QString golden = QString::fromUtf8(readSessionFile(test::TestDataDir() + QStringLiteral("/app/fixtures/session-empty.sv4")));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(text.toStdString(), golden.toStdString());
 

@@ -11,7 +11,7 @@
 using namespace sorvala;
 
 namespace {
-QByteArray ReadAll(const QString& path)
+QByteArray ReadAssociationFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -44,7 +44,7 @@ TEST(FileAssociations, WritesBothTypesOnceAndTheDesktopKnowsThem)
     QList<QDateTime> written;
     for (qsizetype i = 0; i < 2; ++i) {
         SCOPED_TRACE(desktopFiles[i].toStdString());
-        const QByteArray desktop = ReadAll(desktopFiles[i]);
+        const QByteArray desktop = ReadAssociationFile(desktopFiles[i]);
         EXPECT_TRUE(desktop.contains("Exec=\"/opt/my apps/sorvala\" %F\n")) << desktop.toStdString();
         EXPECT_TRUE(desktop.contains(mimeTypes[i]));
         EXPECT_FALSE(desktop.contains("Actions=")); // no print, add or new verb
@@ -63,10 +63,10 @@ TEST(FileAssociations, WritesBothTypesOnceAndTheDesktopKnowsThem)
                                 QFileInfo(packages[1]).lastModified(), QFileInfo(desktopFiles[1]).lastModified()}),
               written);
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        const QByteArray globs = ReadAll(dir.filePath(QStringLiteral("mime/globs2")));
+        const QByteArray globs = ReadAssociationFile(dir.filePath(QStringLiteral("mime/globs2")));
         EXPECT_TRUE(globs.contains("application/x-sorvala4-datafile:*.tzb")) << globs.toStdString();
         EXPECT_TRUE(globs.contains("application/x-sorvala4-sessionfile:*.sv4")) << globs.toStdString();
-        const QByteArray type = ReadAll(dir.filePath(QStringLiteral("mime/application/x-sorvala4-datafile.xml")));
+        const QByteArray type = ReadAssociationFile(dir.filePath(QStringLiteral("mime/application/x-sorvala4-datafile.xml")));
         EXPECT_TRUE(type.contains("Tressel Data File")) << type.toStdString();
     }
 }

@@ -16,9 +16,9 @@ using test::MmCanvas;
 using test::near;
 
 namespace {
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
+const QColor kBrushRed(255, 0, 0);
+const QColor kBrushBlue(0, 0, 255);
+const QColor kBrushWhite(255, 255, 255);
 constexpr qint32 kPaletteRed = 0;
 constexpr qint32 kPaletteBlue = 32;
 } // namespace
@@ -29,8 +29,8 @@ TEST(clsGDIBrush, NewBrushFillsSolidPaletteColourZeroOpaque)
     clsGDIBrush brush;
     EXPECT_TRUE(brush.ShowGradients());
     brush.DrawRectangle(canvas.dc(), clsAreaSg(2, 2, 10, 10));
-    EXPECT_EQ(canvas.at(5, 5), kRed);
-    EXPECT_EQ(canvas.at(15, 15), kWhite);
+    EXPECT_EQ(canvas.at(5, 5), kBrushRed);
+    EXPECT_EQ(canvas.at(15, 15), kBrushWhite);
 }
 
 TEST(clsGDIBrush, ExplicitColoursAndAlpha)
@@ -117,8 +117,8 @@ TEST(clsGDIBrush, GradientRunsFromFirstToSecondColourInItsDirection)
         brush.ColourIndex(0, kPaletteRed);
         brush.ColourIndex(1, kPaletteBlue);
         brush.DrawRectangle(canvas.dc(), clsAreaSg(10, 10, 100, 40));
-        EXPECT_TRUE(near(canvas.at(c.firstEnd.x(), c.firstEnd.y()), kRed, 12));
-        EXPECT_TRUE(near(canvas.at(c.secondEnd.x(), c.secondEnd.y()), kBlue, 12));
+        EXPECT_TRUE(near(canvas.at(c.firstEnd.x(), c.firstEnd.y()), kBrushRed, 12));
+        EXPECT_TRUE(near(canvas.at(c.secondEnd.x(), c.secondEnd.y()), kBrushBlue, 12));
         const QColor middle = canvas.at(60, 30);
         EXPECT_TRUE(near(middle, QColor(128, 0, 127), 20)) << middle.name().toStdString();
     }
@@ -144,7 +144,7 @@ TEST(clsGDIBrush, HatchPaintsForegroundAndBackgroundByThePattern)
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 const bool set = rows[y % 8] & (0x80u >> (x % 8));
-                if (image.pixelColor(x, y) != (set ? kRed : kBlue))
+                if (image.pixelColor(x, y) != (set ? kBrushRed : kBrushBlue))
                     ++mismatches;
             }
         EXPECT_EQ(mismatches, 0);
@@ -209,8 +209,8 @@ TEST(clsGDIBrush, PolygonFillsWithTheWindingRule)
     // A five-pointed star: with the winding rule its centre is filled too.
     const QList<PointF> star = {{10, 1}, {15.3f, 17.3f}, {1.4f, 7.2f}, {18.6f, 7.2f}, {4.7f, 17.3f}};
     brush.DrawPolygon(canvas.dc(), star, 5);
-    EXPECT_EQ(canvas.at(10, 10), kRed);
-    EXPECT_EQ(canvas.at(1, 1), kWhite);
+    EXPECT_EQ(canvas.at(10, 10), kBrushRed);
+    EXPECT_EQ(canvas.at(1, 1), kBrushWhite);
 }
 
 // A copy keeps explicit colours, so a transparent background stays transparent.

@@ -10,9 +10,9 @@ using test::MmCanvas;
 using test::near;
 
 namespace {
-const QColor kRed(255, 0, 0);
+const QColor kPenRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
-const QColor kWhite(255, 255, 255);
+const QColor kPenWhite(255, 255, 255);
 
 // A pen whose line is explicit green while its arrowheads fill palette red.
 clsGDIPen arrowPen(qint32 endArrow, float width = 0.3f)
@@ -55,7 +55,7 @@ TEST(clsGDIPen, CreatePenResolvesTheOwnWidthIntoTheCallersVariable)
     const GDIPenObject made = pen.CreatePen(dc, width);
     EXPECT_FLOAT_EQ(width, 0.3f);
     EXPECT_FLOAT_EQ(static_cast<float>(made.Pen.widthF()), 0.3f);
-    EXPECT_EQ(made.Pen.color(), kRed);
+    EXPECT_EQ(made.Pen.color(), kPenRed);
     float other = 2.0f;
     EXPECT_FLOAT_EQ(static_cast<float>(pen.CreatePen(dc, other).Pen.widthF()), 2.0f);
 
@@ -133,28 +133,28 @@ TEST(clsGDIPen, ArrowHeadsAndLineEndsOnTheImage)
         SCOPED_TRACE("arrow: line stops at the base, 7.7");
         MmCanvas canvas(14, 10);
         arrowPen(1).DrawLine(canvas.dc(), 0, 5, 10, 5);
-        EXPECT_EQ(canvas.at(8.5, 5), kRed);
-        EXPECT_EQ(canvas.at(9.0, 5.2), kRed);   // inside the triangle
-        EXPECT_EQ(canvas.at(9.0, 5.8), kWhite); // outside it and its outline
+        EXPECT_EQ(canvas.at(8.5, 5), kPenRed);
+        EXPECT_EQ(canvas.at(9.0, 5.2), kPenRed);   // inside the triangle
+        EXPECT_EQ(canvas.at(9.0, 5.8), kPenWhite); // outside it and its outline
         EXPECT_EQ(canvas.at(4.0, 5), kGreen);
-        EXPECT_EQ(canvas.at(10.4, 5), kWhite);
+        EXPECT_EQ(canvas.at(10.4, 5), kPenWhite);
     }
     {
         SCOPED_TRACE("diamond: line ends inside at 8.16");
         MmCanvas canvas(14, 10);
         arrowPen(5).DrawLine(canvas.dc(), 0, 5, 10, 5);
         EXPECT_EQ(canvas.at(8.0, 5), kGreen);
-        EXPECT_EQ(canvas.at(8.6, 5), kRed);
-        EXPECT_EQ(canvas.at(8.85, 5.6), kRed);   // towards the wide point of the diamond
-        EXPECT_EQ(canvas.at(7.75, 5.9), kWhite);
+        EXPECT_EQ(canvas.at(8.6, 5), kPenRed);
+        EXPECT_EQ(canvas.at(8.85, 5.6), kPenRed);   // towards the wide point of the diamond
+        EXPECT_EQ(canvas.at(7.75, 5.9), kPenWhite);
     }
     {
         SCOPED_TRACE("circle: diameter 1.8 at the tip, line runs to it");
         MmCanvas canvas(14, 10);
         arrowPen(4).DrawLine(canvas.dc(), 0, 5, 10, 5);
-        EXPECT_EQ(canvas.at(10.7, 5), kRed);
-        EXPECT_EQ(canvas.at(10.0, 5.8), kRed);
-        EXPECT_EQ(canvas.at(10.0, 6.0), kWhite);
+        EXPECT_EQ(canvas.at(10.7, 5), kPenRed);
+        EXPECT_EQ(canvas.at(10.0, 5.8), kPenRed);
+        EXPECT_EQ(canvas.at(10.0, 6.0), kPenWhite);
         EXPECT_EQ(canvas.at(9.5, 5), kGreen);
     }
     {
@@ -168,7 +168,7 @@ TEST(clsGDIPen, ArrowHeadsAndLineEndsOnTheImage)
         EXPECT_EQ(canvas.at(8.85, 5.0 - 0.575), kGreen); // on the V's leg, in the arrow pen's colour
         EXPECT_EQ(canvas.at(8.85, 5.0 + 0.575), kGreen);
         EXPECT_EQ(canvas.at(3.15, 5.0 + 0.575), kGreen);
-        EXPECT_EQ(canvas.at(8.0, 5.5), kWhite);  // between the line and a leg
+        EXPECT_EQ(canvas.at(8.0, 5.5), kPenWhite);  // between the line and a leg
     }
 }
 
@@ -183,8 +183,8 @@ TEST(clsGDIPen, TransparentPenStillShowsFilledHeads)
             pen.EndArrow(kind);
             pen.NoLine(noLine);
             pen.DrawLine(canvas.dc(), 0, 5, 10, 5, noLine ? kPenOwnWidth : 0.0f);
-            EXPECT_EQ(canvas.at(4, 5), kWhite); // no line
-            EXPECT_EQ(canvas.at(9.3, 5), kRed); // the head
+            EXPECT_EQ(canvas.at(4, 5), kPenWhite); // no line
+            EXPECT_EQ(canvas.at(9.3, 5), kPenRed); // the head
         }
     }
 }
@@ -196,10 +196,10 @@ TEST(clsGDIPen, WithoutAllowArrowsTheEndIsRoundAndHasNoHead)
     pen.PenWidth(2.0f);
     pen.EndArrow(1);
     pen.DrawLine(canvas.dc(), 2, 5, 10, 5);
-    EXPECT_EQ(canvas.at(10.8, 5), kRed);         // the round cap reaches w/2 past the end
-    EXPECT_EQ(canvas.at(10.8, 5.75), kWhite);    // but not into the corner a square cap would fill
-    EXPECT_EQ(canvas.at(9.0, 6.2), kWhite);      // no arrowhead
-    EXPECT_EQ(canvas.at(1.2, 5), kWhite);        // the start has no cap (flat, no anchor)
+    EXPECT_EQ(canvas.at(10.8, 5), kPenRed);         // the round cap reaches w/2 past the end
+    EXPECT_EQ(canvas.at(10.8, 5.75), kPenWhite);    // but not into the corner a square cap would fill
+    EXPECT_EQ(canvas.at(9.0, 6.2), kPenWhite);      // no arrowhead
+    EXPECT_EQ(canvas.at(1.2, 5), kPenWhite);        // the start has no cap (flat, no anchor)
 }
 
 TEST(clsGDIPen, DashPatternsAreInLineWidths)
@@ -222,9 +222,9 @@ TEST(clsGDIPen, DashPatternsAreInLineWidths)
         pen.PenDashStyle(c.style);
         pen.DrawLine(canvas.dc(), 0, 5, 30, 5);
         for (double x : c.inked)
-            EXPECT_EQ(canvas.at(x, 5), kRed) << x;
+            EXPECT_EQ(canvas.at(x, 5), kPenRed) << x;
         for (double x : c.gaps)
-            EXPECT_EQ(canvas.at(x, 5), kWhite) << x;
+            EXPECT_EQ(canvas.at(x, 5), kPenWhite) << x;
     }
 }
 
@@ -234,12 +234,12 @@ TEST(clsGDIPen, ArcIsTheUpperHalfOfTheEllipse)
     clsGDIPen pen;
     pen.PenWidth(0.5f);
     pen.DrawArc(canvas.dc(), clsAreaSg(10, 10, 20, 10)); // centre (20, 15), radii 10 and 5
-    EXPECT_EQ(canvas.at(20, 10), kRed);
-    EXPECT_EQ(canvas.at(12.0, 12.0), kRed); // on the ellipse: x = 20 − 8, y = 15 − 3
-    EXPECT_EQ(canvas.at(20, 20), kWhite);               // the lower half is not drawn
-    EXPECT_EQ(canvas.at(12.0, 18.0), kWhite);
-    EXPECT_EQ(canvas.at(10.0, 14.8), kRed); // reaches the left end
-    EXPECT_EQ(canvas.at(10.0, 15.6), kWhite);
+    EXPECT_EQ(canvas.at(20, 10), kPenRed);
+    EXPECT_EQ(canvas.at(12.0, 12.0), kPenRed); // on the ellipse: x = 20 − 8, y = 15 − 3
+    EXPECT_EQ(canvas.at(20, 20), kPenWhite);               // the lower half is not drawn
+    EXPECT_EQ(canvas.at(12.0, 18.0), kPenWhite);
+    EXPECT_EQ(canvas.at(10.0, 14.8), kPenRed); // reaches the left end
+    EXPECT_EQ(canvas.at(10.0, 15.6), kPenWhite);
 }
 
 TEST(clsGDIPen, ShapesOutlineTheirRectangles)
@@ -250,12 +250,12 @@ TEST(clsGDIPen, ShapesOutlineTheirRectangles)
         clsGDIPen pen;
         pen.PenWidth(0.4f);
         pen.DrawRectangleEx(canvas.dc(), 10, 20, 2, 5); // Left 2, Top 5, Width 8, Height 15
-        EXPECT_EQ(canvas.at(2, 12), kRed);
-        EXPECT_EQ(canvas.at(10, 12), kRed);
-        EXPECT_EQ(canvas.at(6, 5), kRed);
-        EXPECT_EQ(canvas.at(6, 20), kRed);
-        EXPECT_EQ(canvas.at(6, 12), kWhite);
-        EXPECT_EQ(canvas.at(10.5, 12), kWhite);
+        EXPECT_EQ(canvas.at(2, 12), kPenRed);
+        EXPECT_EQ(canvas.at(10, 12), kPenRed);
+        EXPECT_EQ(canvas.at(6, 5), kPenRed);
+        EXPECT_EQ(canvas.at(6, 20), kPenRed);
+        EXPECT_EQ(canvas.at(6, 12), kPenWhite);
+        EXPECT_EQ(canvas.at(10.5, 12), kPenWhite);
     }
     {
         SCOPED_TRACE("corners only");
@@ -263,11 +263,11 @@ TEST(clsGDIPen, ShapesOutlineTheirRectangles)
         clsGDIPen pen;
         pen.PenWidth(0.4f);
         pen.DrawRectangle_Corners(canvas.dc(), clsAreaSg(5, 5, 20, 20), 3);
-        EXPECT_EQ(canvas.at(6.5, 5), kRed);
-        EXPECT_EQ(canvas.at(5, 6.5), kRed);
-        EXPECT_EQ(canvas.at(25, 23.5), kRed);
-        EXPECT_EQ(canvas.at(15, 5), kWhite); // the middle of an edge stays empty
-        EXPECT_EQ(canvas.at(5, 15), kWhite);
+        EXPECT_EQ(canvas.at(6.5, 5), kPenRed);
+        EXPECT_EQ(canvas.at(5, 6.5), kPenRed);
+        EXPECT_EQ(canvas.at(25, 23.5), kPenRed);
+        EXPECT_EQ(canvas.at(15, 5), kPenWhite); // the middle of an edge stays empty
+        EXPECT_EQ(canvas.at(5, 15), kPenWhite);
     }
     {
         SCOPED_TRACE("cross");
@@ -275,10 +275,10 @@ TEST(clsGDIPen, ShapesOutlineTheirRectangles)
         clsGDIPen pen;
         pen.PenWidth(0.4f);
         pen.DrawRectangle_Cross(canvas.dc(), clsAreaSg(5, 5, 20, 20));
-        EXPECT_EQ(canvas.at(15, 15), kRed);
-        EXPECT_EQ(canvas.at(10, 20), kRed);
-        EXPECT_EQ(canvas.at(15, 5), kRed);
-        EXPECT_EQ(canvas.at(15, 10), kWhite);
+        EXPECT_EQ(canvas.at(15, 15), kPenRed);
+        EXPECT_EQ(canvas.at(10, 20), kPenRed);
+        EXPECT_EQ(canvas.at(15, 5), kPenRed);
+        EXPECT_EQ(canvas.at(15, 10), kPenWhite);
     }
     {
         SCOPED_TRACE("ellipse");
@@ -286,10 +286,10 @@ TEST(clsGDIPen, ShapesOutlineTheirRectangles)
         clsGDIPen pen;
         pen.PenWidth(0.4f);
         pen.DrawEllipse(canvas.dc(), clsAreaSg(5, 10, 20, 10));
-        EXPECT_EQ(canvas.at(15, 10), kRed);
-        EXPECT_EQ(canvas.at(15, 20), kRed);
-        EXPECT_EQ(canvas.at(5, 15), kRed);
-        EXPECT_EQ(canvas.at(15, 15), kWhite);
+        EXPECT_EQ(canvas.at(15, 10), kPenRed);
+        EXPECT_EQ(canvas.at(15, 20), kPenRed);
+        EXPECT_EQ(canvas.at(5, 15), kPenRed);
+        EXPECT_EQ(canvas.at(15, 15), kPenWhite);
     }
 }
 
@@ -319,9 +319,9 @@ TEST(clsGDIPen, StraightLinesRoundTheirEndsAlongTheEndSegments)
             else
                 pen.DrawLines(canvas.dc(), c.Points, 0, static_cast<qint32>(c.Points.size()), false);
             EXPECT_EQ(pen.LineCapAnchor(), 16);
-            EXPECT_EQ(canvas.at(c.BeforeStart.X, c.BeforeStart.Y), kRed);
-            EXPECT_EQ(canvas.at(c.AfterEnd.X, c.AfterEnd.Y), kRed);
-            EXPECT_EQ(canvas.at(c.Beside.X, c.Beside.Y), kWhite);
+            EXPECT_EQ(canvas.at(c.BeforeStart.X, c.BeforeStart.Y), kPenRed);
+            EXPECT_EQ(canvas.at(c.AfterEnd.X, c.AfterEnd.Y), kPenRed);
+            EXPECT_EQ(canvas.at(c.Beside.X, c.Beside.Y), kPenWhite);
         }
     }
 }
@@ -338,10 +338,10 @@ TEST(clsGDIPen, DrawLinesRoundsItsEndsAndLeavesNoAnchor)
     // A count that runs past the array draws only what is there (off the image here).
     pen.DrawLines(canvas.dc(), points, 4, 100, false);
     for (const PointF& p : points.mid(1, 3))
-        EXPECT_EQ(canvas.at(p.X, p.Y), kRed) << p.X;
-    EXPECT_EQ(canvas.at(4.2, 10), kRed);   // round cap before the first point
-    EXPECT_EQ(canvas.at(25.8, 10), kRed);  // and after the last
-    EXPECT_EQ(canvas.at(15, 10), kWhite);  // below the curve's top
+        EXPECT_EQ(canvas.at(p.X, p.Y), kPenRed) << p.X;
+    EXPECT_EQ(canvas.at(4.2, 10), kPenRed);   // round cap before the first point
+    EXPECT_EQ(canvas.at(25.8, 10), kPenRed);  // and after the last
+    EXPECT_EQ(canvas.at(15, 10), kPenWhite);  // below the curve's top
 }
 
 // A copy keeps its explicit colour; the cap anchor and the series link are not copied.

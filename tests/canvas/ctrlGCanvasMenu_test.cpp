@@ -138,10 +138,10 @@ public:
     clsGraphLine* LastLine = nullptr;
 };
 
-class ScopedDialogs {
+class ScopedMenuDialogs {
 public:
-    explicit ScopedDialogs(std::shared_ptr<IGraphDialogs> dialogs) { SetGraphDialogs(std::move(dialogs)); }
-    ~ScopedDialogs() { SetGraphDialogs(nullptr); }
+    explicit ScopedMenuDialogs(std::shared_ptr<IGraphDialogs> dialogs) { SetGraphDialogs(std::move(dialogs)); }
+    ~ScopedMenuDialogs() { SetGraphDialogs(nullptr); }
 };
 
 // A view whose popup records what it was shown and answers with a set choice.
@@ -898,7 +898,7 @@ TEST_F(CanvasMenuTest, PointLabelsOfTheSelection)
 TEST_F(CanvasMenuTest, EditorsAndRemove)
 {
     auto dialogs = std::make_shared<CancellingDialogs>();
-    ScopedDialogs scoped(dialogs);
+    ScopedMenuDialogs scoped(dialogs);
     test::ScopedMessageBoxResponder responder;
     AddSeries(2);
     auto label = AddLabel();
@@ -940,7 +940,7 @@ TEST_F(CanvasMenuTest, EditorsAndRemove)
 TEST_F(CanvasMenuTest, NewLabelEditsInPlaceAndNewLineOpensItsDialog)
 {
     auto dialogs = std::make_shared<CancellingDialogs>();
-    ScopedDialogs scoped(dialogs);
+    ScopedMenuDialogs scoped(dialogs);
     AddBox(clsAreaSg(0, 0, 5, 5));
     canvas.LastMousePage(50.0f, 40.0f);
     ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Page, 0, 0, 0));

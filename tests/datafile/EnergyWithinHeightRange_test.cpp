@@ -18,7 +18,7 @@ using DS = DataFileBuilder::DataSet;
 
 namespace {
 
-QString Bits(float v)
+QString EnergyBits(float v)
 {
     quint32 b;
     std::memcpy(&b, &v, 4);
@@ -33,11 +33,11 @@ float FromBits(const QString& hex)
     return v;
 }
 
-QString Line(const QList<float>& values)
+QString EnergyLine(const QList<float>& values)
 {
     QStringList parts;
     for (float v : values)
-        parts << Bits(v);
+        parts << EnergyBits(v);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -104,7 +104,7 @@ print(' '.join(out))
 
 // A downward traverse with a few backward steps and repeated heights, so that
 // pairs are swapped and some pairs have no height between them.
-DS Traverse()
+DS EnergyTraverse()
 {
     DS d = DS::Traverse(0, 120, 95.0F, 20.0F);
     for (qsizetype i = 0; i < d.Samples.size(); ++i) {
@@ -123,7 +123,7 @@ DS Traverse()
 TEST(EnergyWithinHeightRange, AgreesWithAFloat32OracleOnATableOfRanges)
 {
     DataFileBuilder b(31);
-    b.AppendDataSet(Traverse());
+    b.AppendDataSet(EnergyTraverse());
     auto file = ReadBuilt(b);
     auto ds = Step(*file, 0);
     // The energy and its gradient as the step calculates them from the other
@@ -147,16 +147,16 @@ TEST(EnergyWithinHeightRange, AgreesWithAFloat32OracleOnATableOfRanges)
     for (int i = 0; i < 20; ++i)
         ranges.append({0.02F + 0.0035F * float(i), 0.03F + 0.0031F * float(i)});
 
-    QStringList input = {Line(x), Line(e), Line(g)};
+    QStringList input = {EnergyLine(x), EnergyLine(e), EnergyLine(g)};
     for (const auto& [lo, hi] : ranges)
-        input << Line({lo, hi});
+        input << EnergyLine({lo, hi});
     const QByteArray answer = test::RunPythonOracle(QString::fromLatin1(kEnergyOracle), input.join(QLatin1Char('\n')).toLatin1());
     const QStringList expected = QString::fromLatin1(answer).trimmed().split(QLatin1Char(' '));
     ASSERT_EQ(expected.size(), ranges.size());
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("%1 to %2").arg(ranges[i].first).arg(ranges[i].second).toStdString());
         const float ours = ds->EnergyWithinHeightRange(ranges[i].first, ranges[i].second, 3, 6);
-        EXPECT_EQ(Bits(ours), expected[i]) << ours << " vs " << FromBits(expected[i]);
+        EXPECT_EQ(EnergyBits(ours), expected[i]) << ours << " vs " << FromBits(expected[i]);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(EnergyWithinHeightRange, RegionAveragesAgreeWithTheOracle)
             SCOPED_TRACE(step * 10 + type);
             auto s = ds->DataStream(type);
             QList<float> y(s->Samples().begin(), s->Samples().end());
-            QStringList input = {Line(y)};
+            QStringList input = {EnergyLine(y)};
             for (qint32 r = 0; r < 6; ++r)
                 input << QStringLiteral("%1 %2").arg(ds->AverageBounds_Lo(r)).arg(ds->AverageBounds_Hi(r));
             const QStringList expected = QString::fromLatin1(
@@ -203,7 +203,7 @@ TEST(EnergyWithinHeightRange, RegionAveragesAgreeWithTheOracle)
                                              .trimmed().split(QLatin1Char(' '));
             ASSERT_EQ(expected.size(), 6);
             for (qint32 r = 0; r < 6; ++r)
-                EXPECT_EQ(Bits(s->Average(r)), expected[r]) << "region " << r;
+                EXPECT_EQ(EnergyBits(s->Average(r)), expected[r]) << "region " << r;
         }
     }
 }

@@ -48,7 +48,7 @@ std::shared_ptr<clsEqn> Expression(clsDataFile& file, const QString& text, bool 
     return eqn;
 }
 
-float Y(clsDataSet& ds, qint32 code)
+float ExprY(clsDataSet& ds, qint32 code)
 {
     float lo = -1.0F;
     float hi = -1.0F;
@@ -74,7 +74,7 @@ TEST(ExpressionEvaluation, FunctionsReadTheReferencedStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto eqn = Expression(*file, QString::fromLatin1(c.text));
-        const float expected = c.factor * Y(*Step(*file, c.step), c.code);
+        const float expected = c.factor * ExprY(*Step(*file, c.step), c.code);
         EXPECT_NE(expected, 0.0F);
         EXPECT_EQ(eqn->Result_Sng(), expected);
         EXPECT_FALSE(eqn->InError());
@@ -96,7 +96,7 @@ TEST(ExpressionEvaluation, FunctionsReadTheReferencedStep)
 TEST(ExpressionEvaluation, UnknownFunctionsAndMissingStepsCountAsOne)
 {
     auto file = StepsFile();
-    const float e1 = Y(*Step(*file, 0), 2);
+    const float e1 = ExprY(*Step(*file, 0), 2);
     struct Case
     {
         const char* text;

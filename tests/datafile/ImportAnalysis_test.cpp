@@ -18,7 +18,7 @@ using DS = DataFileBuilder::DataSet;
 
 namespace {
 
-std::unique_ptr<clsDataFile> Import(const DataFileBuilder& builder, const QString& name = QStringLiteral("/data/run.tzb"))
+std::unique_ptr<clsDataFile> ImportForAnalysis(const DataFileBuilder& builder, const QString& name = QStringLiteral("/data/run.tzb"))
 {
     auto file = std::make_unique<clsDataFile>();
     QString message;
@@ -26,7 +26,7 @@ std::unique_ptr<clsDataFile> Import(const DataFileBuilder& builder, const QStrin
     return file;
 }
 
-DS Traverse(qint16 type, qint16 number, const QStringList& variables = {})
+DS AnalysisTraverse(qint16 type, qint16 number, const QStringList& variables = {})
 {
     DS ds = DS::Traverse(type, 12, 80.0F, 30.0F);
     ds.DSNumber = number;
@@ -38,14 +38,14 @@ DS Traverse(qint16 type, qint16 number, const QStringList& variables = {})
 }
 
 // Sets the application's session state for one scope.
-struct SessionState
+struct AnalysisSessionState
 {
-    SessionState(bool importing, qint32 version)
+    AnalysisSessionState(bool importing, qint32 version)
     {
         App().Session_Importing(importing);
         App().Session_SessionFileVersion(version);
     }
-    ~SessionState()
+    ~AnalysisSessionState()
     {
         App().Session_Importing(false);
         App().Session_SessionFileVersion(0);
@@ -92,10 +92,10 @@ TEST(ImportAnalysis, AnalysisTypeFromProgramTypeNameProgramAndVariables)
         DataFileBuilder b(31);
         b.header().OriginalProgramTypeID = c.programType;
         for (qsizetype i = 0; i < c.stepTypes.size(); ++i)
-            b.AppendDataSet(Traverse(c.stepTypes[i], static_cast<qint16>(i + 1), i == 1 ? c.variables : QStringList()));
+            b.AppendDataSet(AnalysisTraverse(c.stepTypes[i], static_cast<qint16>(i + 1), i == 1 ? c.variables : QStringList()));
         if (*c.program != '\0')
             b.AppendTestProgram(QByteArray(c.program));
-        auto file = Import(b, QStringLiteral("/data/") + QString::fromLatin1(c.fileName));
+        auto file = ImportForAnalysis(b, QStringLiteral("/data/") + QString::fromLatin1(c.fileName));
         EXPECT_EQ(file->AnalysisTypeID(), c.expected);
     }
 }
@@ -116,7 +116,7 @@ TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
     qint32 seen = 0;
     for (const test::SampleFile& sample : test::SampleFiles()) {
         SCOPED_TRACE(sample.FileName.toStdString());
-        auto file = Import(sample.Builder, QStringLiteral("/samples/") + sample.FileName);
+        auto file = ImportForAnalysis(sample.Builder, QStringLiteral("/samples/") + sample.FileName);
         ASSERT_TRUE(expected.contains(sample.FileName));
         EXPECT_EQ(file->AnalysisTypeID(), expected.value(sample.FileName));
         ++seen;
@@ -152,12 +152,12 @@ TEST(ImportAnalysis, ShearStepsAreClassifiedAndPaired)
         SCOPED_TRACE(c.what);
         DataFileBuilder b(c.code);
         b.header().OriginalProgramTypeID = 0;
-        DS hold = Traverse(8, 1);
+        DS hold = AnalysisTraverse(8, 1);
         hold.Flags[4] = 600.4F; // the consolidation time
-        DS pre = Traverse(c.preShearType, 2);
+        DS pre = AnalysisTraverse(c.preShearType, 2);
         pre.Flags[1] = c.preShearFlag2;
-        b.AppendDataSet(hold).AppendDataSet(pre).AppendDataSet(Traverse(0, 3)).AppendDataSet(Traverse(0, 4, shear));
-        auto file = Import(b);
+        b.AppendDataSet(hold).AppendDataSet(pre).AppendDataSet(AnalysisTraverse(0, 3)).AppendDataSet(AnalysisTraverse(0, 4, shear));
+        auto file = ImportForAnalysis(b);
         EXPECT_EQ(Step(*file, 3)->DSType(), 14);
         EXPECT_EQ(Step(*file, 2)->DSType(), c.paired ? 13 : 0);
         EXPECT_EQ(Step(*file, 1)->DSType(), c.paired ? 12 : c.preShearType);
@@ -172,8 +172,8 @@ TEST(ImportAnalysis, ShearStepsAreClassifiedAndPaired)
     b.header().OriginalProgramTypeID = 32;
     const qint16 types[] = {12, 14, 12, 14};
     for (qint16 i = 0; i < 4; ++i)
-        b.AppendDataSet(Traverse(types[i], static_cast<qint16>(i + 1)));
-    auto two = Import(b);
+        b.AppendDataSet(AnalysisTraverse(types[i], static_cast<qint16>(i + 1)));
+    auto two = ImportForAnalysis(b);
     EXPECT_EQ(two->AnalysisTypeID(), 33);
     EXPECT_EQ(Step(*two, 1)->SCPreShear(), Step(*two, 0));
     EXPECT_EQ(Step(*two, 3)->SCPreShear(), Step(*two, 2));
@@ -181,17 +181,17 @@ TEST(ImportAnalysis, ShearStepsAreClassifiedAndPaired)
 
     DataFileBuilder w(31);
     w.header().OriginalProgramTypeID = 0;
-    DS pre = Traverse(20, 1);
+    DS pre = AnalysisTraverse(20, 1);
     pre.Flags[1] = 2.0F;
-    DS same = Traverse(22, 2);
+    DS same = AnalysisTraverse(22, 2);
     same.Flags[1] = 2.0F;
-    DS pre2 = Traverse(20, 3);
+    DS pre2 = AnalysisTraverse(20, 3);
     pre2.Flags[1] = 2.0F;
-    DS other = Traverse(22, 4);
+    DS other = AnalysisTraverse(22, 4);
     other.Flags[1] = 5.0F;
     w.AppendDataSet(pre).AppendDataSet(same).AppendDataSet(pre2).AppendDataSet(other);
-    w.AppendDataSet(Traverse(0, 5, {QStringLiteral("PC Force")}));
-    auto wall = Import(w);
+    w.AppendDataSet(AnalysisTraverse(0, 5, {QStringLiteral("PC Force")}));
+    auto wall = ImportForAnalysis(w);
     EXPECT_EQ(wall->AnalysisTypeID(), 33); // pairs of wall-friction steps are not counted
     EXPECT_EQ(Step(*wall, 1)->SCPreShear(), Step(*wall, 0));
     EXPECT_EQ(Step(*wall, 3)->SCPreShear(), nullptr);
@@ -269,16 +269,16 @@ TEST(ImportAnalysis, UserVariableCountAndChannelsForTheType)
         SCOPED_TRACE(c.count);
         DataFileBuilder b(31);
         b.header().UserVarName = c.names;
-        b.AppendDataSet(Traverse(0, 1));
-        EXPECT_EQ(Import(b)->DFUserVariable_Count(), c.count);
+        b.AppendDataSet(AnalysisTraverse(0, 1));
+        EXPECT_EQ(ImportForAnalysis(b)->DFUserVariable_Count(), c.count);
     }
 
     // The channels of every step are set up for the type: the calculated
     // energy channels are there and a Test step has its total energy.
     DataFileBuilder b(31);
     b.header().OriginalProgramTypeID = 16;
-    b.AppendDataSet(Traverse(1, 1)).AppendDataSet(Traverse(0, 2));
-    auto file = Import(b);
+    b.AppendDataSet(AnalysisTraverse(1, 1)).AppendDataSet(AnalysisTraverse(0, 2));
+    auto file = ImportForAnalysis(b);
     EXPECT_TRUE(file->DataStreamAvailable(18));
     EXPECT_TRUE(file->DataStreamAvailable(19));
     EXPECT_TRUE(file->DataStreamAvailable(1)); // dynamic tests show the tip speed
@@ -297,19 +297,19 @@ TEST(ImportAnalysis, StepsRunInTheirOrder)
     // the decided type.
     DataFileBuilder w(31);
     w.header().OriginalProgramTypeID = 32;
-    w.AppendDataSet(Traverse(12, 1)).AppendDataSet(Traverse(20, 2)).AppendDataSet(Traverse(22, 3));
-    auto wall = Import(w);
+    w.AppendDataSet(AnalysisTraverse(12, 1)).AppendDataSet(AnalysisTraverse(20, 2)).AppendDataSet(AnalysisTraverse(22, 3));
+    auto wall = ImportForAnalysis(w);
     EXPECT_EQ(wall->AnalysisTypeID(), 34);
 
     DataFileBuilder s(31);
     s.header().OriginalProgramTypeID = 0;
-    DS pre = Traverse(0, 1);
+    DS pre = AnalysisTraverse(0, 1);
     pre.Flags[1] = 3.0F;
-    s.AppendDataSet(pre).AppendDataSet(Traverse(2, 2)).AppendDataSet(Traverse(0, 3));
-    s.AppendDataSet(Traverse(0, 4, {QStringLiteral("PC Force"), QStringLiteral("Hold Force"), QStringLiteral("Test Force")}));
+    s.AppendDataSet(pre).AppendDataSet(AnalysisTraverse(2, 2)).AppendDataSet(AnalysisTraverse(0, 3));
+    s.AppendDataSet(AnalysisTraverse(0, 4, {QStringLiteral("PC Force"), QStringLiteral("Hold Force"), QStringLiteral("Test Force")}));
     for (DS& ds : s.dataSets())
         ds.AutoImportFlag = -1;
-    auto shear = Import(s);
+    auto shear = ImportForAnalysis(s);
     // The Auto-Turn step is passed over by the links, so the pre-shear is found.
     EXPECT_EQ(Step(*shear, 0)->DSType(), 12);
     EXPECT_EQ(Step(*shear, 2)->DSType(), 13);
@@ -323,8 +323,8 @@ TEST(ImportAnalysis, StepsRunInTheirOrder)
 TEST(ImportAnalysis, HelpersOfTheResultFamilies)
 {
     DataFileBuilder b(31);
-    b.AppendDataSet(Traverse(0, 1)).AppendDataSet(Traverse(0, 2, {QStringLiteral("Role")}));
-    auto file = Import(b);
+    b.AppendDataSet(AnalysisTraverse(0, 1)).AppendDataSet(AnalysisTraverse(0, 2, {QStringLiteral("Role")}));
+    auto file = ImportForAnalysis(b);
     EXPECT_TRUE(file->AnyDataSetHasVariable(QStringLiteral("role")));
     EXPECT_FALSE(file->AnyDataSetHasVariable(QStringLiteral("Air Velocity")));
 
@@ -360,7 +360,7 @@ TEST(ImportAnalysis, SessionGateOfTheLaterSteps)
     clsDataFile file;
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.importing).arg(c.version).toStdString());
-        SessionState state(c.importing, c.version);
+        AnalysisSessionState state(c.importing, c.version);
         EXPECT_EQ(file.SessionGatedStepsRun(), c.run);
     }
 }

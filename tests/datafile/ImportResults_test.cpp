@@ -29,7 +29,7 @@ using Event = DataFileBuilder::TestEvent;
 
 namespace {
 
-std::unique_ptr<clsDataFile> Import(const DataFileBuilder& builder, const QString& name = QStringLiteral("/data/run.tzb"))
+std::unique_ptr<clsDataFile> ImportForResults(const DataFileBuilder& builder, const QString& name = QStringLiteral("/data/run.tzb"))
 {
     auto file = std::make_unique<clsDataFile>();
     QString message;
@@ -209,7 +209,7 @@ TEST(ImportResults, SpecificEnergyFromTwoConditioningTraverses)
         }
         DataFileBuilder b = Numbered(list);
         b.AppendAnalysisMacro(Stored("BFE", c.bfeText, "mJ"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         ASSERT_EQ(file->DSList().Count(), 12);
         float lo = -1.0F;
         float hi = -1.0F;
@@ -241,7 +241,7 @@ TEST(ImportResults, SpecificEnergyFromTwoConditioningTraverses)
         QList<DS> list = {Traverse3(0, 1.0F), Traverse3(1, 14.0F, 14.0F), Traverse3(0, 1.0F), Traverse3(1, 15.0F, 15.0F)};
         DataFileBuilder b = Numbered(list);
         b.AppendAnalysisMacro(Stored("BFE", "E[T2]", "mJ"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         // E[T2] is position 2; below it position 1 qualifies, nothing before it.
         EXPECT_EQ(Find(*file, QStringLiteral("SE")), nullptr);
         EXPECT_FALSE(Step(*file, 3)->DSNote(false).contains(QStringLiteral("SE Calculation")));
@@ -273,7 +273,7 @@ TEST(ImportResults, SpecificEnergyOfARepVfrTestMarksTheSession)
         DataFileBuilder b = Numbered(list);
         b.header().ProgramNameFull = QString::fromLatin1(c.program);
         b.AppendAnalysisMacro(Stored("BFE", "E[T10]", "mJ"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         ASSERT_NE(Find(*file, QStringLiteral("SE")), nullptr);
         EXPECT_EQ(gRepVFRFileLoaded, c.expectFlag);
         EXPECT_EQ(Step(*file, 0)->CycleNumber() != 0, c.expectFlag);
@@ -313,7 +313,7 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         b.vessel().SplitVolume = 80.0F;
         if (c.splitEvent)
             b.AppendTestEvent(MakeEvent(18, 45000.5 + 1.5 / 1440.0, "Split Mass: 43.1 g"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         const auto mass = Find(*file, QStringLiteral("Initial Mass"));
         ASSERT_NE(mass, nullptr);
         EXPECT_FLOAT_EQ(ValueOf(*mass), 142.5F);
@@ -410,7 +410,7 @@ TEST(ImportResults, BulkDensityAndSplitMassFromSplitEvents)
         }
         for (const Event& e : c.events)
             b.AppendTestEvent(e);
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         QStringList derived;
         for (const auto& eqn : file->EquationList()) {
             const QString n = eqn->EquName_Current();
@@ -445,7 +445,7 @@ TEST(ImportResults, BulkDensityIsTheSingleQuotientInEveryLocale)
         b.AppendTestEvent(MakeEvent(18, 45001.0, "Split Mass: 43.1 g"))
             .AppendTestEvent(MakeEvent(1, 45001.0, "Split Volume: 85 ml"))
             .AppendTestEvent(MakeEvent(1, 45001.0, "Bulk Density: 0.51"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         const auto bd = Find(*file, QStringLiteral("BD"));
         ASSERT_NE(bd, nullptr);
         const float value = ValueOf(*bd);
@@ -482,7 +482,7 @@ TEST(ImportResults, PlaceholdersCompressibilityAndPressureDrop)
         DataFileBuilder b = Numbered({preShear(), Traverse3(0, 1.0F), shearTest(), preShear(), Traverse3(0, 1.0F),
                                       shearTest()}, 0);
         b.AppendAnalysisMacro(Stored("Cohesion", "1.5", "kPa"));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         EXPECT_EQ(file->AnalysisTypeID(), 33);
         QStringList placeholders;
         for (const auto& eqn : file->EquationList()) {
@@ -499,13 +499,13 @@ TEST(ImportResults, PlaceholdersCompressibilityAndPressureDrop)
     }
     {
         SCOPED_TRACE("one pair");
-        auto file = Import(Numbered({preShear(), Traverse3(0, 1.0F), shearTest()}, 0));
+        auto file = ImportForResults(Numbered({preShear(), Traverse3(0, 1.0F), shearTest()}, 0));
         EXPECT_EQ(file->AnalysisTypeID(), 35);
         EXPECT_EQ(Find(*file, QStringLiteral("Cohesion")), nullptr);
     }
     {
         SCOPED_TRACE("wall friction");
-        auto file = Import(Numbered({Traverse3(20, 1.0F), Traverse3(22, 1.0F)}, 32));
+        auto file = ImportForResults(Numbered({Traverse3(20, 1.0F), Traverse3(22, 1.0F)}, 32));
         EXPECT_EQ(file->AnalysisTypeID(), 34);
         QStringList names;
         for (const auto& eqn : file->EquationList()) {
@@ -537,7 +537,7 @@ TEST(ImportResults, PlaceholdersCompressibilityAndPressureDrop)
         DataFileBuilder b = Numbered(list, c.programType);
         if (c.programType == 0)
             b.AppendTestProgram("Info(\"Stiffness\")");
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         const auto eqn = Find(*file, QString::fromLatin1(c.name));
         ASSERT_EQ(eqn != nullptr, c.readsStep >= 0);
         if (eqn) {
@@ -587,7 +587,7 @@ TEST(ImportResults, AerationReferencesAndNames)
         DataFileBuilder b = aerationFile(c.velocities);
         for (const auto& [name, text] : c.stored)
             b.AppendAnalysisMacro(Stored(name, text));
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         EXPECT_EQ(file->AnalysisTypeID(), 17);
         QStringList names;
         for (const auto& eqn : file->EquationList()) {
@@ -625,7 +625,7 @@ TEST(ImportResults, AerationReferencesAndNames)
     // The normalised aeration sensitivity: the largest of the aerated Test steps.
     {
         SCOPED_TRACE("NAS");
-        auto file = Import(aerationFile({0, 0, 2, 5, 0}));
+        auto file = ImportForResults(aerationFile({0, 0, 2, 5, 0}));
         const auto nas = Find(*file, QStringLiteral("NAS"));
         ASSERT_EQ(file->AnalysisTypeID(), 17);
         ASSERT_NE(nas, nullptr);
@@ -654,7 +654,7 @@ TEST(ImportResults, DeAerationResults)
         }
         DataFileBuilder b = Numbered(list, 16);
         b.AppendTestProgram("Step 5: De-Aeration\r\n");
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         EXPECT_EQ(file->AnalysisTypeID(), 18);
         EXPECT_EQ(Names(*file).filter(QStringLiteral("DA")),
                   (QStringList{"DAE_0", "DAE_10", "DAE_20", "DAR_0", "DAR_10", "DAR_20"}));
@@ -680,7 +680,7 @@ TEST(ImportResults, SampleAerationFileEndsAsAerationTest)
     for (const test::SampleFile& sample : test::SampleFiles()) {
         if (sample.FileName != QStringLiteral("aeration.tzb"))
             continue;
-        auto file = Import(sample.Builder);
+        auto file = ImportForResults(sample.Builder);
         EXPECT_EQ(file->AnalysisTypeID(), 17);
     }
 }
@@ -703,7 +703,7 @@ TEST(ImportResults, Corrections86mlAndProgramPath)
         .AppendTestEvent(MakeEvent(1, 45001.0, "Vessel Volume: 86.00 ml"))
         .AppendTestEvent(MakeEvent(1, 45001.0, "Bulk Density: 0.52"));
     b.AppendTestProgram("Title\r\nEnvTitle = C:\\Programs\\Aeration 1.tzs\r\nEnd");
-    auto file = Import(b);
+    auto file = ImportForResults(b);
     EXPECT_EQ(file->TestInformationList()[0].Text, QStringLiteral("Split bulk density (Vessel 85ml)"));
     EXPECT_EQ(file->TestInformationList()[0].Value, 42.5F / 85.0F);
     EXPECT_EQ(file->TestInformationList()[1].Text.trimmed(), QStringLiteral("86ml)"));
@@ -718,7 +718,7 @@ TEST(ImportResults, Corrections86mlAndProgramPath)
     DataFileBuilder none = Numbered({Traverse3(0, 1.0F)}, 16);
     none.header().ProgramNameFull = QString();
     none.AppendTestProgram("Title\r\nEnd");
-    EXPECT_EQ(Import(none)->ProgramNameFull(), QStringLiteral("[UNKNOWN]"));
+    EXPECT_EQ(ImportForResults(none)->ProgramNameFull(), QStringLiteral("[UNKNOWN]"));
 
     // The header writer leaves the corrected fields as the instrument wrote them.
     QTemporaryDir dir;
@@ -760,7 +760,7 @@ TEST(ImportResults, StandardDescriptionsFillBlanksOnly)
         .AppendAnalysisMacro(Stored("CEtap50", "3"))
         .AppendAnalysisMacro(Stored("CEdp15", "3"))
         .AppendAnalysisMacro(Stored("CE", "3"));
-    auto file = Import(b);
+    auto file = ImportForResults(b);
     struct Expect
     {
         const char* name;
@@ -824,7 +824,7 @@ TEST(ImportResults, StepsRunInOrderAndTheGate)
         DataFileBuilder b = Numbered({Traverse3(0, 1.0F), Traverse3(0, 1.0F)}, 16);
         b.AppendAnalysisMacro(Stored("SE", "2"));
         b.AppendTestProgram("de-aeration\r\n");
-        auto file = Import(b);
+        auto file = ImportForResults(b);
         EXPECT_EQ(file->ImportAnalysisStepsRun(), c.gatedRun ? all : gated);
         EXPECT_EQ(file->AnalysisTypeID(), c.gatedRun ? 18 : 16);
         EXPECT_EQ(Find(*file, QStringLiteral("SE"))->Description().isEmpty(), !c.gatedRun);
@@ -838,7 +838,7 @@ TEST(ImportResults, DumpOfTheSampleFilesMatchesTheExpectedText)
     test::ScopedLocale c(QLocale::c());
     QString dump;
     for (const test::SampleFile& sample : test::SampleFiles()) {
-        auto file = Import(sample.Builder, sample.FileName);
+        auto file = ImportForResults(sample.Builder, sample.FileName);
         dump += QStringLiteral("== ") + sample.FileName + QLatin1Char('\n') + test::DumpImportResults(*file);
     }
     QFile expected(QStringLiteral(SORVALA_TEST_DATA_DIR "/datafile/expected/import-results-dump.txt"));

@@ -24,7 +24,7 @@ using DS = DataFileBuilder::DataSet;
 namespace {
 
 // Reads a built file as the program does (front, steps, tagged sections, links).
-std::shared_ptr<clsDataFile> Import(const DataFileBuilder& builder,
+std::shared_ptr<clsDataFile> ImportSteps(const DataFileBuilder& builder,
                                     const QString& name = QStringLiteral("/data/Limestone_0017.tzb"))
 {
     auto file = std::make_shared<clsDataFile>();
@@ -40,7 +40,7 @@ void ProcessAll(clsDataFile& file, qint32 analysisType)
 }
 
 // A Y value with both bounds -1.
-float Y(clsDataSet& ds, qint32 code, qint32 second = 0)
+float StepY(clsDataSet& ds, qint32 code, qint32 second = 0)
 {
     float lo = -1.0F;
     float hi = -1.0F;
@@ -102,7 +102,7 @@ DataFileBuilder RichFile()
 
 TEST(StepValues, YValueOfEveryCodeOnABuilderFile)
 {
-    auto file = Import(RichFile());
+    auto file = ImportSteps(RichFile());
     ASSERT_EQ(file->DSList().Count(), 4);
     ProcessAll(*file, 512);
     file->SetFirstForceHeight(Step(*file, 0), 15.0F);
@@ -136,7 +136,7 @@ TEST(StepValues, YValueOfEveryCodeOnABuilderFile)
             float sum = 0.0F;
             for (qint32 k = 0; k <= index; ++k) {
                 if (all || Step(*file, k)->DSType() == 0)
-                    sum += Y(*Step(*file, k), 2);
+                    sum += StepY(*Step(*file, k), 2);
             }
             return static_cast<float>(sum * 0.001);
         };
@@ -147,7 +147,7 @@ TEST(StepValues, YValueOfEveryCodeOnABuilderFile)
             auto prev = Step(*file, index == 1 ? 0 : 1);
             const float x = ds->DataStream(12)->AverageRaw(3);
             const float xp = prev->DataStream(12)->AverageRaw(3);
-            return (Y(*prev, c) - Y(*ds, c)) / (x - xp);
+            return (StepY(*prev, c) - StepY(*ds, c)) / (x - xp);
         };
         float intercept = 0.0F;
         const float m10 = ds->MValueSpecialY(22, 4, 4.0F, 10.0F, intercept);
@@ -167,8 +167,8 @@ TEST(StepValues, YValueOfEveryCodeOnABuilderFile)
             {21, 15.0F - hA}, {22, (bd - sbd) / bd * 100.0F}, {23, bd / sbd}, {24, bd},
             {25, Scaled(air, -3)}, {26, Scaled(pressure, -3)}, {27, Scaled(pressure, -3)},
             {28, Scaled(permeability, -7)},
-            {29, Y(*ds, 2) / Y(*Step(*file, 0), 2)},
-            {30, index == 3 ? Y(*Step(*file, 2), 18) : 0.0F},
+            {29, StepY(*ds, 2) / StepY(*Step(*file, 0), 2)},
+            {30, index == 3 ? StepY(*Step(*file, 2), 18) : 0.0F},
             {31, F->Average(3)}, {32, Scaled(T->Average(3), -3)}, {33, Scaled(H->Average(3), -3)},
             {34, Scaled(tau(T->Average(3)), 3)},
             {35, aeration(2)}, {36, aeration(29)},
@@ -183,19 +183,19 @@ TEST(StepValues, YValueOfEveryCodeOnABuilderFile)
         };
         for (const auto& [code, value] : expected) {
             SCOPED_TRACE(code);
-            EXPECT_FLOAT_EQ(Y(*ds, code), value);
+            EXPECT_FLOAT_EQ(StepY(*ds, code), value);
         }
         // Real values, not a table of zeros: the channels these codes read are there.
-        EXPECT_GT(Y(*ds, 2), 0.0F);
-        EXPECT_GT(Y(*ds, 28), 0.0F);
-        EXPECT_GT(Y(*ds, 41), 0.0F);
-        EXPECT_GT(Y(*ds, 24), 0.0F);
-        EXPECT_GT(Y(*ds, 46), 0.0F);
+        EXPECT_GT(StepY(*ds, 2), 0.0F);
+        EXPECT_GT(StepY(*ds, 28), 0.0F);
+        EXPECT_GT(StepY(*ds, 41), 0.0F);
+        EXPECT_GT(StepY(*ds, 24), 0.0F);
+        EXPECT_GT(StepY(*ds, 46), 0.0F);
     }
     // The shear step's pre-shear stress is a kinematic shear stress in kPa.
-    EXPECT_GT(Y(*Step(*file, 3), 30), 0.0F);
-    EXPECT_NE(Y(*Step(*file, 1), 35), 0.0F);
-    EXPECT_NE(Y(*Step(*file, 3), 36), 0.0F);
+    EXPECT_GT(StepY(*Step(*file, 3), 30), 0.0F);
+    EXPECT_NE(StepY(*Step(*file, 1), 35), 0.0F);
+    EXPECT_NE(StepY(*Step(*file, 3), 36), 0.0F);
 }
 
 TEST(StepValues, WorkedYValueCases)
@@ -204,7 +204,7 @@ TEST(StepValues, WorkedYValueCases)
         SCOPED_TRACE("the height range snaps to nominal heights and is written back");
         DataFileBuilder b(31);
         b.AppendDataSet(DS::Traverse(0, 100, 98.8F, 9.9F));
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 16);
         auto ds = Step(*file, 0);
         float lo = -1.0F;
@@ -234,16 +234,16 @@ TEST(StepValues, WorkedYValueCases)
         for (qsizetype i = 0; i < peak.Samples.size(); ++i)
             peak.Samples[i][5] = i == 20 ? 20.0F : 5.0F;
         b.AppendDataSet(flat).AppendDataSet(peak);
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ASSERT_EQ(file->BladeDiameter_Initial(), 48.0F);
-        EXPECT_FLOAT_EQ(Y(*Step(*file, 0), 11), 50.0F);
-        EXPECT_FLOAT_EQ(Y(*Step(*file, 1), 17), 0.6907766F);
+        EXPECT_FLOAT_EQ(StepY(*Step(*file, 0), 11), 50.0F);
+        EXPECT_FLOAT_EQ(StepY(*Step(*file, 1), 17), 0.6907766F);
         // Code 64 stands for its second code; 0 and 64 stand for nothing.
         auto ds = Step(*file, 1);
-        EXPECT_EQ(Y(*ds, 64, 12), ds->DataStream(4)->Average(0));
-        EXPECT_NE(Y(*ds, 64, 12), 0.0F);
-        EXPECT_EQ(Y(*ds, 64, 0), 0.0F);
-        EXPECT_EQ(Y(*ds, 64, 64), 0.0F);
+        EXPECT_EQ(StepY(*ds, 64, 12), ds->DataStream(4)->Average(0));
+        EXPECT_NE(StepY(*ds, 64, 12), 0.0F);
+        EXPECT_EQ(StepY(*ds, 64, 0), 0.0F);
+        EXPECT_EQ(StepY(*ds, 64, 64), 0.0F);
     }
     {
         SCOPED_TRACE("a 48 mm vessel removes no volume");
@@ -253,14 +253,14 @@ TEST(StepValues, WorkedYValueCases)
         b.vessel().SplitVolume = 85.0F;
         b.AppendDataSet(DS::Traverse(0, 60, 70.0F, 30.0F));
         b.AppendTestInformation(DataFileBuilder::TestInformation{});
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         file->SetFirstForceHeight(Step(*file, 0), 65.0F);
         auto ds = Step(*file, 0);
         const float bd = 43.1F / 85.0F;
-        EXPECT_EQ(Y(*ds, 15), bd);
-        EXPECT_EQ(Y(*ds, 24), bd);
-        EXPECT_EQ(Y(*ds, 22), (bd - 0.507F) / bd * 100.0F);
-        EXPECT_EQ(Y(*ds, 23), bd / 0.507F);
+        EXPECT_EQ(StepY(*ds, 15), bd);
+        EXPECT_EQ(StepY(*ds, 24), bd);
+        EXPECT_EQ(StepY(*ds, 22), (bd - 0.507F) / bd * 100.0F);
+        EXPECT_EQ(StepY(*ds, 23), bd / 0.507F);
     }
     {
         SCOPED_TRACE("final penetration at 4 N: the earlier of two equally near samples");
@@ -270,13 +270,13 @@ TEST(StepValues, WorkedYValueCases)
         for (qsizetype i = 0; i < d.Samples.size(); ++i)
             d.Samples[i][4] = forces[i];
         b.AppendDataSet(d);
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 512);
         auto ds = Step(*file, 0);
         const auto P = ds->DataStream(22);
-        EXPECT_EQ(Y(*ds, 46), P->Data(2) * 1000.0F);
+        EXPECT_EQ(StepY(*ds, 46), P->Data(2) * 1000.0F);
         EXPECT_NE(P->Data(2), P->Data(3));
-        EXPECT_EQ(Y(*ds, 43), P->Data(5) * 1000.0F);
+        EXPECT_EQ(StepY(*ds, 43), P->Data(5) * 1000.0F);
     }
 }
 
@@ -287,12 +287,12 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
         DataFileBuilder b(31);
         b.blade().Diameter = 0.0F;
         b.AppendDataSet(DS::Traverse(0, 40, 60.0F, 20.0F));
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 33);
         auto ds = Step(*file, 0);
         for (qint32 code : {17, 18, 34, 41}) {
             SCOPED_TRACE(code);
-            EXPECT_EQ(Y(*ds, code), 0.0F);
+            EXPECT_EQ(StepY(*ds, code), 0.0F);
         }
         for (qint32 type : {7, 16, 17, 19}) {
             SCOPED_TRACE(type);
@@ -314,17 +314,17 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
         still.UserVarValue[0] = QStringLiteral("BFE");
         b.AppendDataSet(still).AppendDataSet(DS::Traverse(0, 30, 60.0F, 20.0F));
         b.AppendTestInformation(DataFileBuilder::TestInformation{});
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 64);
         auto ds = Step(*file, 1);
         for (qint32 code : {15, 22, 23, 24}) {
             SCOPED_TRACE(code);
-            EXPECT_EQ(Y(*ds, code), 0.0F);
+            EXPECT_EQ(StepY(*ds, code), 0.0F);
         }
         ASSERT_EQ(file->BFEDataSet(), Step(*file, 0));
-        ASSERT_EQ(Y(*Step(*file, 0), 2), 0.0F);
-        EXPECT_GT(Y(*ds, 2), 0.0F);
-        EXPECT_EQ(Y(*ds, 29), 0.0F);
+        ASSERT_EQ(StepY(*Step(*file, 0), 2), 0.0F);
+        EXPECT_GT(StepY(*ds, 2), 0.0F);
+        EXPECT_EQ(StepY(*ds, 29), 0.0F);
 
         // A 50 mm vessel whose split volume equals the removed volume at one sample.
         DataFileBuilder c(31);
@@ -335,7 +335,7 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
         c.vessel().SplitVolume = removedAt40;
         DS d = DS::Traverse(0, 3, 40.0F, 20.0F);
         c.AppendDataSet(d);
-        auto other = Import(c);
+        auto other = ImportSteps(c);
         other->SetFirstForceHeight(Step(*other, 0), 60.0F);
         ProcessAll(*other, 16);
         const auto density = Step(*other, 0)->DataStream(23);
@@ -349,7 +349,7 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
         empty.SampleCount = 0;
         empty.SampleMass = 12.0F;
         b.AppendDataSet(empty);
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 512);
         auto ds = Step(*file, 0);
         for (qint32 code = 0; code <= 64; ++code) {
@@ -361,7 +361,7 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
                 expected = -1000.0F;
             else if (code == 16)
                 expected = 12.0F;
-            EXPECT_EQ(Y(*ds, code), expected);
+            EXPECT_EQ(StepY(*ds, code), expected);
         }
         EXPECT_EQ(ds->DataStream(5)->PeakCount(), 0);
     }
@@ -369,16 +369,16 @@ TEST(StepValues, ZeroDenominatorsAndEmptyStepsGiveZero)
 
 TEST(StepValues, Code30IsThePairedPreShearStress)
 {
-    auto file = Import(RichFile());
+    auto file = ImportSteps(RichFile());
     ProcessAll(*file, 33);
     auto pre = Step(*file, 2);
     auto shear = Step(*file, 3);
-    EXPECT_EQ(Y(*shear, 30), 0.0F); // not paired yet
+    EXPECT_EQ(StepY(*shear, 30), 0.0F); // not paired yet
     shear->SCPreShear(pre);
-    const float kinematic = Y(*pre, 18);
+    const float kinematic = StepY(*pre, 18);
     EXPECT_GT(kinematic, 0.0F);
-    EXPECT_EQ(Y(*shear, 30), kinematic); // kPa, as code 18
-    EXPECT_EQ(Y(*pre, 30), 0.0F);
+    EXPECT_EQ(StepY(*shear, 30), kinematic); // kPa, as code 18
+    EXPECT_EQ(StepY(*pre, 30), 0.0F);
 }
 
 TEST(StepValues, CalculatedChannels)
@@ -395,7 +395,7 @@ TEST(StepValues, CalculatedChannels)
                 d.Samples[i][4] = forces[i];
             }
             b.AppendDataSet(d);
-            auto file = Import(b);
+            auto file = ImportSteps(b);
             ProcessAll(*file, 512);
             const auto depth = Step(*file, 0)->DataStream(22);
             const float expected[] = {0.0F, 0.0F, 0.0F, reaches ? 2.0F : 0.0F};
@@ -438,7 +438,7 @@ TEST(StepValues, CalculatedChannels)
         b.vessel().Diameter = 48.0F;
         b.vessel().SplitVolume = 80.0F;
         b.AppendDataSet(DS::Traverse(0, 20, 60.0F, 40.0F));
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         file->SetFirstForceHeight(Step(*file, 0), 58.0F);
         ProcessAll(*file, 16);
         const auto density = Step(*file, 0)->DataStream(23);
@@ -453,7 +453,7 @@ TEST(StepValues, CalculatedChannels)
         b.header().HasPressureData = -1;
         b.vessel().Diameter = 50.0F;
         b.AppendDataSet(Traverse(0, 4.0F, 5000.0F));
-        auto file = Import(b);
+        auto file = ImportSteps(b);
         ProcessAll(*file, 16);
         auto ds = Step(*file, 0);
         const auto s8 = ds->InernalDataStream(8);
@@ -529,7 +529,7 @@ TEST(StepValues, Peaks)
         d.Samples.append(sample);
     }
     b.AppendDataSet(d);
-    auto file = Import(b);
+    auto file = ImportSteps(b);
     auto ds = Step(*file, 0);
     ds->ProcessDataStreams(16);
     std::vector<qint32> locations = {-7, -7, -7};
@@ -602,7 +602,7 @@ TEST(StepValues, AvailabilityByAnalysisTypeAndFile)
                 b.header().OriginalProgramTypeID = program;
                 b.AppendDataSet(DS::Traverse(0, 20, 60.0F, 40.0F));
                 b.AppendDataSet(DS::Traverse(0, 20, 40.0F, 20.0F));
-                auto file = Import(b);
+                auto file = ImportSteps(b);
                 // The file's flags start from another decision so that a copy shows.
                 for (qint32 type = 0; type < 25; ++type)
                     file->DataStreamAvailable(type, !expectedFlag(type, t, air, pressure, program));
@@ -625,7 +625,7 @@ TEST(StepValues, AvailabilityByAnalysisTypeAndFile)
     // The file's flags are those of the step processed last.
     DataFileBuilder b(31);
     b.AppendDataSet(DS::Traverse(0, 20, 60.0F, 40.0F)).AppendDataSet(DS::Traverse(0, 20, 40.0F, 20.0F));
-    auto file = Import(b);
+    auto file = ImportSteps(b);
     Step(*file, 0)->ProcessDataStreams(16);
     Step(*file, 1)->ProcessDataStreams(33);
     EXPECT_FALSE(file->DataStreamAvailable(1));
@@ -654,7 +654,7 @@ TEST(StepValues, SeriesKeys)
     d.UserVarUnits[2] = QStringLiteral("g");
     d.UserVarValue[2] = QStringLiteral("12.5");
     b.AppendDataSet(d);
-    auto file = Import(b, QStringLiteral("/data/Sand run.tzb"));
+    auto file = ImportSteps(b, QStringLiteral("/data/Sand run.tzb"));
     auto ds = Step(*file, 0);
     file->UserVariable_Add(QStringLiteral("Humidity"), QStringLiteral("40 %"));
 
@@ -699,7 +699,7 @@ TEST(StepValues, SeriesKeys)
     batch.header().Batch = QStringLiteral("B1");
     batch.header().InstrumentSerial = 1234567;
     batch.AppendDataSet(d);
-    auto other = Import(batch);
+    auto other = ImportSteps(batch);
     EXPECT_EQ(Step(*other, 0)->SeriesID(10, {}), QStringLiteral("Sand / B1"));
     EXPECT_EQ(Step(*other, 0)->SeriesID(11, {}), QStringLiteral("SN1234567"));
     // A step without a file has no keys.
@@ -723,7 +723,7 @@ TEST(StepValues, XLabelsAndValues)
         d.UserVarValue[0] = QStringLiteral("2.5");
         b.AppendDataSet(d);
     }
-    auto file = Import(b, QStringLiteral("/data/b.tzb"));
+    auto file = ImportSteps(b, QStringLiteral("/data/b.tzb"));
     ProcessAll(*file, 33);
     auto pre = Step(*file, 1);
     auto ds = Step(*file, 2);
@@ -801,7 +801,7 @@ TEST(StepValues, XLabelsAndValues)
     categories.AddStr(QStringLiteral("B"));
     EXPECT_EQ(ds->X1Value(6, {}, &categories, 0), 1.0F); // "b" is "B"
     EXPECT_EQ(categories.count(), 2);
-    auto c = Import(b, QStringLiteral("/data/c.tzb"));
+    auto c = ImportSteps(b, QStringLiteral("/data/c.tzb"));
     EXPECT_EQ(Step(*c, 0)->X1Value(6, {}, &categories, 0), 2.0F);
     ASSERT_EQ(categories.count(), 3);
     EXPECT_EQ(categories.ValStr(2), QStringLiteral("c"));
@@ -811,7 +811,7 @@ TEST(StepValues, XLabelsAndValues)
 TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
 {
     DataFileBuilder rich = RichFile();
-    auto file = Import(rich);
+    auto file = ImportSteps(rich);
     ProcessAll(*file, 512);
     file->SetFirstForceHeight(Step(*file, 0), 60.0F);
     std::vector<qint32> codes;
@@ -821,8 +821,8 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
         std::vector<float> values;
         for (const auto& ds : file->DSList()) {
             for (qint32 code : codes)
-                values.push_back(Y(*ds, code));
-            values.push_back(Y(*ds, 64, 12));
+                values.push_back(StepY(*ds, code));
+            values.push_back(StepY(*ds, 64, 12));
             values.push_back(ds->EnergyWithinHeightRange(0.02F, 0.05F, 3, 6));
         }
         return values;
@@ -842,26 +842,26 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
 
     // A new height range gives the new energy.
     auto ds = Step(*file, 1);
-    const float before = Y(*ds, 2);
+    const float before = StepY(*ds, 2);
     ds->HRange_m_Min(0.03F);
     ds->HRange_m_Max(0.06F);
-    EXPECT_EQ(Y(*ds, 2), Scaled(ds->EnergyWithinHeightRange(0.03F, 0.06F, 3, 6), -3));
-    EXPECT_NE(Y(*ds, 2), before);
+    EXPECT_EQ(StepY(*ds, 2), Scaled(ds->EnergyWithinHeightRange(0.03F, 0.06F, 3, 6), -3));
+    EXPECT_NE(StepY(*ds, 2), before);
     // ... and so do the values that add it up.
     float sum = 0.0F;
-    sum += Y(*Step(*file, 0), 2);
-    sum += Y(*ds, 2);
-    EXPECT_FLOAT_EQ(Y(*ds, 37), Scaled(static_cast<float>(sum * 0.001), -3));
+    sum += StepY(*Step(*file, 0), 2);
+    sum += StepY(*ds, 2);
+    EXPECT_FLOAT_EQ(StepY(*ds, 37), Scaled(static_cast<float>(sum * 0.001), -3));
 
     // A new split mass gives the new bulk density.
-    const float density = Y(*ds, 24);
+    const float density = StepY(*ds, 24);
     DataFileFront front = file->Front();
     front.Header.SplitMass = 2.0F * front.Header.SplitMass;
     file->Front(front);
-    EXPECT_FLOAT_EQ(Y(*ds, 24), 2.0F * density);
+    EXPECT_FLOAT_EQ(StepY(*ds, 24), 2.0F * density);
     // A new split height too.
     file->SetFirstForceHeight(Step(*file, 0), 70.0F);
-    EXPECT_FLOAT_EQ(Y(*ds, 21), 70.0F - ds->PermeabilityAverageHeight_mm(2.0F));
+    EXPECT_FLOAT_EQ(StepY(*ds, 21), 70.0F - ds->PermeabilityAverageHeight_mm(2.0F));
 
     // A step without a file keeps nothing: every call reads its samples.
     auto loose = HandStep(0, {{0.05F, 0.04F, 0.03F}, {1.0F, 2.0F, 3.0F}}, {3, 4});

@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& os, const StatusEvent& e)
     return os << "(" << e.status << ", \"" << e.text.toStdString() << "\", " << e.value << ")";
 }
 
-DataFileBuilder Steps(qint32 code, const QList<qint16>& types)
+DataFileBuilder ImportedSteps(qint32 code, const QList<qint16>& types)
 {
     DataFileBuilder b(code);
     qint16 number = 1;
@@ -64,7 +64,7 @@ TEST(clsDataFileImport, FailuresChainTheirTextsOuterFirst)
     struct Case { const char* name; DataFileBuilder builder; QString expected; };
     QList<Case> cases;
     {
-        DataFileBuilder b = Steps(31, {0, 1, 0, 0, 1});
+        DataFileBuilder b = ImportedSteps(31, {0, 1, 0, 0, 1});
         DataFileBuilder::DebugVariable bad;
         bad.Id = 0x43455312;
         b.dataSets()[3].DebugVariables = {bad};
@@ -73,30 +73,30 @@ TEST(clsDataFileImport, FailuresChainTheirTextsOuterFirst)
                                      "Unable to import debug variables -> ")});
     }
     {
-        DataFileBuilder b = Steps(26, {0, 1});
+        DataFileBuilder b = ImportedSteps(26, {0, 1});
         b.dataSets()[0].SectionId = 0x43455302;
         cases.append({"wrong first data-set id", b,
                       QStringLiteral("Unable to import data sets -> Unable to import dataset header: #0")});
     }
     {
-        DataFileBuilder b = Steps(31, {0});
+        DataFileBuilder b = ImportedSteps(31, {0});
         b.preamble().Magic = QByteArray("TZ_BIX\r\n");
         cases.append({"bad magic", b, QStringLiteral("Unable to import file header -> Unable to recognise file format")});
     }
     {
-        DataFileBuilder b = Steps(31, {0});
+        DataFileBuilder b = ImportedSteps(31, {0});
         b.preamble().VersionBits = 0x40600000; // 3.5
         cases.append({"version 3.5", b,
                       QStringLiteral("Unable to import file header -> Unable to handle file version: 3.5")});
     }
     {
-        DataFileBuilder b = Steps(31, {0});
+        DataFileBuilder b = ImportedSteps(31, {0});
         b.BladeSectionId = 0x43455304;
         cases.append({"wrong blade id", b,
                       QStringLiteral("Unable to import file header -> Unable to import blade information")});
     }
     {
-        DataFileBuilder b = Steps(31, {0, 0});
+        DataFileBuilder b = ImportedSteps(31, {0, 0});
         b.header().DSCount = 3; // the third "data set" is the end-of-file id
         b.AppendEndOfFile();
         cases.append({"more data sets counted than written", b,
@@ -133,7 +133,7 @@ TEST(clsDataFileImport, StatusEventsInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataFileBuilder b = Steps(31, c.types);
+        DataFileBuilder b = ImportedSteps(31, c.types);
         b.AppendTestEvent({});
         b.AppendEndOfFile();
         clsDataFile file;
@@ -155,7 +155,7 @@ TEST(clsDataFileImport, StatusEventsInOrder)
 
 TEST(clsDataFileImport, StepsAreNumberedByType)
 {
-    DataFileBuilder b = Steps(31, {0, 1, 0, 2, 1, 0});
+    DataFileBuilder b = ImportedSteps(31, {0, 1, 0, 2, 1, 0});
     clsDataFile file;
     QString message;
     ASSERT_TRUE(file.IO_ImportFile(b.Build(), QStringLiteral("/data/x.tzb"), false, message));
@@ -173,7 +173,7 @@ TEST(clsDataFileImport, WallFrictionCheck)
                           {32, {12, 14}, 35}, {16, {21}, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analysisType);
-        DataFileBuilder b = Steps(31, c.types);
+        DataFileBuilder b = ImportedSteps(31, c.types);
         b.header().OriginalProgramTypeID = c.programType;
         clsDataFile file;
         QString message;
@@ -200,7 +200,7 @@ TEST(clsDataFileImport, AutoImportAssignment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto file = ReadBuilt(Steps(26, c.types));
+        auto file = ReadBuilt(ImportedSteps(26, c.types));
         file->AnalysisTypeID(c.analysisType);
         file->AssignAutoImport();
         for (qint32 i = 0; i < c.types.size(); ++i)
@@ -214,7 +214,7 @@ TEST(clsDataFileImport, ExportRewritesOnlyTheFront)
     ASSERT_TRUE(dir.isValid());
     for (qint32 code = 21; code <= 31; ++code) {
         SCOPED_TRACE(code);
-        DataFileBuilder b = Steps(code, {0, 1, 0});
+        DataFileBuilder b = ImportedSteps(code, {0, 1, 0});
         // A date that is no whole millisecond keeps its bits.
         b.header().DateTime = 45000.123456789123;
         b.header().LastAuditForceCal = 44801.987654321;
@@ -262,7 +262,7 @@ TEST(clsDataFileImport, ExportRefusesOlderVersionsAndLeavesTheCopyAlone)
     const char* versions[] = {"1", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2"};
     for (qint32 code = 13; code <= 20; ++code) {
         SCOPED_TRACE(code);
-        DataFileBuilder b = Steps(code, {0});
+        DataFileBuilder b = ImportedSteps(code, {0});
         const QByteArray original = b.Build();
         const QString copy = dir.filePath(QStringLiteral("old%1.tzb").arg(code));
         ASSERT_TRUE(WriteAll(copy, original));
@@ -278,7 +278,7 @@ TEST(clsDataFileImport, ExportRefusesOlderVersionsAndLeavesTheCopyAlone)
 
     // A current file whose copy is not of a current layout is refused too, and a
     // path that is no regular file is not opened.
-    DataFileBuilder current = Steps(31, {0});
+    DataFileBuilder current = ImportedSteps(31, {0});
     clsDataFile file;
     QString message;
     ASSERT_TRUE(file.IO_ImportFile(current.Build(), QStringLiteral("/data/x.tzb"), false, message));

@@ -19,7 +19,7 @@ using test::DataFileBuilder;
 
 namespace {
 
-DataFileBuilder Steps(qint32 count)
+DataFileBuilder XmlSteps(qint32 count)
 {
     DataFileBuilder b(31);
     for (qint32 i = 0; i < count; ++i)
@@ -44,7 +44,7 @@ protected:
     QString Write(const QString& name, qint32 steps = 2)
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(Steps(steps).WriteTo(path));
+        EXPECT_TRUE(XmlSteps(steps).WriteTo(path));
         return path;
     }
 

@@ -29,7 +29,7 @@ DataFileBuilder TwoSteps(qint32 code = 31)
 }
 
 // Reads the whole file; the message of a failure comes back in `message`.
-bool Import(const DataFileBuilder& b, clsDataFile& file, QString& message)
+bool ImportSections(const DataFileBuilder& b, clsDataFile& file, QString& message)
 {
     return file.IO_ImportFile(b.Build(), QStringLiteral("/data/t.tzb"), false, message);
 }
@@ -61,7 +61,7 @@ TEST(clsDataFileSections, EverySectionIsReadAndNothingAfterTheEndOfFileId)
     b.AppendEveryTaggedSection();
     clsDataFile file;
     QString message;
-    ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
+    ASSERT_TRUE(ImportSections(b, file, message)) << message.toStdString();
     EXPECT_EQ(file.DSList().Count(), 2);
 
     ASSERT_EQ(file.TestEventList().size(), 2);
@@ -149,7 +149,7 @@ TEST(clsDataFileSections, EndOfDataWithoutEndOfFileIdAndStrayBytesAreTheEnd)
         b.AppendRaw(QByteArray(stray, '\x43'), QStringLiteral("stray"));
         clsDataFile file;
         QString message;
-        ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
+        ASSERT_TRUE(ImportSections(b, file, message)) << message.toStdString();
         EXPECT_EQ(file.TestEventList().size(), 1);
     }
 }
@@ -167,7 +167,7 @@ TEST(clsDataFileSections, UnexpectedIdsFailWithThePositionAfterTheId)
         b.AppendEndOfFile();
         clsDataFile file;
         QString message;
-        EXPECT_FALSE(Import(b, file, message));
+        EXPECT_FALSE(ImportSections(b, file, message));
         EXPECT_EQ(message, QStringLiteral("Unable to import events and info -> ") + kSectionFailed
                                + QStringLiteral(" (Error at h") + Hex(AfterIdOf(b, QStringLiteral("odd")))
                                + QStringLiteral(")"));
@@ -208,7 +208,7 @@ TEST(clsDataFileSections, RecordsCutShortFailAtTheirStart)
         b.AppendRaw(c.bytes, QStringLiteral("cut"));
         clsDataFile file;
         QString message;
-        EXPECT_FALSE(Import(b, file, message));
+        EXPECT_FALSE(ImportSections(b, file, message));
         EXPECT_TRUE(message.startsWith(QStringLiteral("Unable to import events and info -> ") + kSectionFailed
                                        + QStringLiteral(" -> Data file is truncated or damaged at h")))
             << message.toStdString();
@@ -218,7 +218,7 @@ TEST(clsDataFileSections, RecordsCutShortFailAtTheirStart)
     b.AppendRaw(cases[0].bytes, QStringLiteral("cut"));
     clsDataFile file;
     QString message;
-    Import(b, file, message);
+    ImportSections(b, file, message);
     EXPECT_TRUE(message.endsWith(QStringLiteral(" at h") + Hex(AfterIdOf(b, QStringLiteral("cut")))));
 }
 
@@ -237,7 +237,7 @@ TEST(clsDataFileSections, ProgramCrcIsZlibCrc32OfTheStoredBytes)
         b.AppendTestProgram(p.bytes);
         clsDataFile file;
         QString message;
-        ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
+        ASSERT_TRUE(ImportSections(b, file, message)) << message.toStdString();
         const QByteArray expected = test::RunPythonOracle(
             QStringLiteral("import sys, zlib, struct\n"
                            "crc = zlib.crc32(sys.stdin.buffer.read())\n"
@@ -282,7 +282,7 @@ TEST(clsDataFileSections, StoredResultsBecomeEquations)
         ++masterCalls;
     });
     QString message;
-    ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
+    ASSERT_TRUE(ImportSections(b, file, message)) << message.toStdString();
     // The four stored results, then the initial mass derived at import.
     ASSERT_EQ(file.EquationList().size(), 5);
     EXPECT_EQ(masterCalls, 5);
@@ -311,7 +311,7 @@ TEST(clsDataFileSections, StoredResultsBecomeEquations)
     DataFileBuilder only = TwoSteps();
     only.AppendAnalysisMacro(bfe);
     clsDataFile second;
-    ASSERT_TRUE(Import(only, second, message)) << message.toStdString();
+    ASSERT_TRUE(ImportSections(only, second, message)) << message.toStdString();
     ASSERT_EQ(second.EquationList().size(), 2); // and the initial mass
     EXPECT_EQ(second.EquationList().first()->Units(), QStringLiteral("mJ"));
     EXPECT_EQ(second.EquationList().first()->EquName_Original(), QStringLiteral("BFE"));
@@ -331,7 +331,7 @@ TEST(clsDataFileSections, AcuSerialStartingWithNulIsEmpty)
     b.AppendACUInfo(acu);
     clsDataFile file;
     QString message;
-    ASSERT_TRUE(Import(b, file, message)) << message.toStdString();
+    ASSERT_TRUE(ImportSections(b, file, message)) << message.toStdString();
     EXPECT_EQ(file.ACUInfo().MFCSerialNumber, QString());
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr double kPxPerMm96 = 96.0 / 25.4;
 
-void Fix(clsGraphRange& range, float min, float max)
+void FixFastPathRange(clsGraphRange& range, float min, float max)
 {
     range.Min(min);
     range.Max(max);
@@ -85,14 +85,14 @@ std::vector<DenseCase> DenseCases()
     };
 }
 
-QImage Render(const DenseCase& c, bool fast, bool antialiased, float penWidth, qint32 pointStyle = -1)
+QImage RenderFastPath(const DenseCase& c, bool fast, bool antialiased, float penWidth, qint32 pointStyle = -1)
 {
     QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96)), static_cast<int>(std::lround(210.0 * kPxPerMm96)),
                  QImage::Format_ARGB32);
     image.fill(Qt::white);
     clsGraph graph;
-    Fix(*graph.X1Range(), 0.0f, 8.0f);
-    Fix(*graph.Y1Range(), c.YMin, c.YMax);
+    FixFastPathRange(*graph.X1Range(), 0.0f, 8.0f);
+    FixFastPathRange(*graph.Y1Range(), c.YMin, c.YMax);
     auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
     series->PointStyle(pointStyle);
     series->PointSize(1.0f);
@@ -136,8 +136,8 @@ TEST(LineFastPath, DenseSeriesDrawTheSamePixels)
             for (float width : {0.1f, 0.3f, 0.6f}) {
                 SCOPED_TRACE(testing::Message() << c.Name << (antialiased ? " antialiased" : " aliased") << " width "
                                                 << width);
-                const QImage full = Render(c, false, antialiased, width);
-                const QImage fast = Render(c, true, antialiased, width);
+                const QImage full = RenderFastPath(c, false, antialiased, width);
+                const QImage fast = RenderFastPath(c, true, antialiased, width);
                 EXPECT_EQ(DifferentPixels(full, fast), 0);
             }
         }
@@ -149,8 +149,8 @@ TEST(LineFastPath, MarkersAndErrorBarsOffThePlotAreTheOnlyOnesLeftOut)
     const DenseCase c = DenseCases().back();
     for (bool antialiased : {false, true}) {
         SCOPED_TRACE(antialiased);
-        const QImage full = Render(c, false, antialiased, 0.3f, 1);
-        const QImage fast = Render(c, true, antialiased, 0.3f, 1);
+        const QImage full = RenderFastPath(c, false, antialiased, 0.3f, 1);
+        const QImage fast = RenderFastPath(c, true, antialiased, 0.3f, 1);
         EXPECT_EQ(DifferentPixels(full, fast), 0);
     }
 }

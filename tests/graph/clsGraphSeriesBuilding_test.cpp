@@ -79,7 +79,7 @@ public:
     ~ScopedDialogs() { SetGraphDialogs(nullptr); }
 };
 
-std::vector<qint32> RaisedFlags(const clsGraph& g)
+std::vector<qint32> BuildingRaisedFlags(const clsGraph& g)
 {
     std::vector<qint32> flags;
     for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i) {
@@ -278,7 +278,7 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
         g.Init(&group, 1, nullptr, nullptr);
         ClearFlags(g);
         g.HandleNewPoints();
-        EXPECT_EQ(RaisedFlags(g), kRebuildFlags);
+        EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
         EXPECT_EQ(SeriesIds(g), k.ids);
         ASSERT_EQ(g.SeriesList().count(), k.hidden.size());
         for (qint32 s = 0; s < g.SeriesList().count(); ++s) {
@@ -351,7 +351,7 @@ TEST_F(GraphBuildingTest, DataModesPlotTheirOwnKindOfValue)
             g.PerameterName_Add(name, QString());
         ClearFlags(g);
         g.HandleNewPoints();
-        EXPECT_EQ(RaisedFlags(g), kRebuildFlags);
+        EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
         QList<const clsDataPoint*> plotted;
         for (const auto& series : g.SeriesList().SeriesCollection()) {
             for (const auto& point : series->PointCollection()) {
@@ -451,7 +451,7 @@ TEST_F(GraphBuildingTest, RebuildsKeepSurvivingSeriesAndEmptyListsLeaveNone)
     AddToGroup(*a);
     ClearFlags(g);
     g.HandleNewPoints();
-    EXPECT_EQ(RaisedFlags(g), kRebuildFlags);
+    EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
     ASSERT_EQ(g.SeriesList().count(), 1);
     EXPECT_EQ(g.SeriesList().Series(0), seriesA);
     EXPECT_EQ(seriesA->SeriesName(), QStringLiteral("Reference lot"));
@@ -461,7 +461,7 @@ TEST_F(GraphBuildingTest, RebuildsKeepSurvivingSeriesAndEmptyListsLeaveNone)
     ClearFlags(g);
     g.HandleNewPoints();
     EXPECT_EQ(g.SeriesList().count(), 0);
-    EXPECT_EQ(RaisedFlags(g), kRebuildFlags);
+    EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
 }
 
 TEST_F(GraphBuildingTest, ManualGraphsKeepTheirSeries)
@@ -497,7 +497,7 @@ TEST_F(GraphBuildingTest, ManualGraphsKeepTheirSeries)
         const auto points = series->PointCollection();
         ClearFlags(g);
         g.HandleNewPoints();
-        EXPECT_EQ(RaisedFlags(g), std::vector<qint32>{});
+        EXPECT_EQ(BuildingRaisedFlags(g), std::vector<qint32>{});
         ASSERT_EQ(g.SeriesList().count(), 1);
         EXPECT_EQ(g.SeriesList().Series(0), series);
         EXPECT_EQ(series->PointCollection(), points);
@@ -545,7 +545,7 @@ TEST_F(GraphBuildingTest, BarGraphKeys)
             bar.BarGraphColoursFrom(0);
             ClearFlags(bar);
             bar.HandleNewPoints();
-            EXPECT_EQ(RaisedFlags(bar), kRebuildFlags);
+            EXPECT_EQ(BuildingRaisedFlags(bar), kRebuildFlags);
             EXPECT_EQ(bar.SeriesBy(), c.seriesBy);
             EXPECT_EQ(bar.BarGroupBy(), c.groupBy);
             EXPECT_EQ(bar.BarGraphColoursFrom(), 1);
@@ -610,7 +610,7 @@ TEST_F(GraphBuildingTest, AnalysisTypeDefaultsFollowTheOptionColumns)
                 EXPECT_EQ((g.*s.get)(), taken ? column(s.column) : !column(s.column));
             }
             EXPECT_EQ(g.UseDefaults(), switchedColumns[t].isEmpty());
-            EXPECT_EQ(RaisedFlags(g), kRebuildFlags);
+            EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
         }
     }
 }
@@ -835,7 +835,7 @@ TEST_F(GraphBuildingTest, RemovedFilesRecalculateTheTitles)
         KeyedCollection<clsDataFile> removed;
         removed.Add(c.removed);
         EXPECT_EQ(g.ProcessDataFilesRemoved(removed), c.changed);
-        EXPECT_EQ(RaisedFlags(g), c.changed ? std::vector<qint32>{0} : std::vector<qint32>{});
+        EXPECT_EQ(BuildingRaisedFlags(g), c.changed ? std::vector<qint32>{0} : std::vector<qint32>{});
         EXPECT_EQ(g.Y1TitleText()->TextAutoValue(), c.changed ? title : QStringLiteral("stale"));
         EXPECT_EQ(g.LabelList() != labels, c.changed);
     }

@@ -30,7 +30,7 @@ using test::RecordingCanvas;
 
 namespace {
 
-constexpr double kTol = 1e-3;
+constexpr double kSeriesDrawTol = 1e-3;
 
 // Pens of their own colours, so the recording names them.
 constexpr qint32 kLineRGB = 0x0000C8;   // red 200
@@ -38,7 +38,7 @@ constexpr qint32 kMarkerRGB = 0x00C800; // green 200
 constexpr qint32 kErrorRGB = 0xC80000;  // blue 200
 constexpr qint32 kFitRGB = 0x00C8C8;    // yellow
 
-void Fix(clsGraphRange& range, float min, float max)
+void FixSeriesDrawRange(clsGraphRange& range, float min, float max)
 {
     range.Min(min);
     range.Max(max);
@@ -87,8 +87,8 @@ struct SeriesStage {
 
     explicit SeriesStage(qint32 drawType = 1)
     {
-        Fix(*graph.X1Range(), 0.0f, 10.0f);
-        Fix(*graph.Y1Range(), 0.0f, 100.0f);
+        FixSeriesDrawRange(*graph.X1Range(), 0.0f, 10.0f);
+        FixSeriesDrawRange(*graph.Y1Range(), 0.0f, 100.0f);
         setup.SetLayout(drawType, 0);
         setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
         *setup.DataArea() = clsAreaSg(20.0f, 10.0f, 100.0f, 100.0f);
@@ -136,8 +136,8 @@ void ExpectPoints(const QList<QPointF>& actual, const QList<QPointF>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i].x(), expected[i].x(), kTol) << i;
-        EXPECT_NEAR(actual[i].y(), expected[i].y(), kTol) << i;
+        EXPECT_NEAR(actual[i].x(), expected[i].x(), kSeriesDrawTol) << i;
+        EXPECT_NEAR(actual[i].y(), expected[i].y(), kSeriesDrawTol) << i;
     }
 }
 
@@ -188,9 +188,9 @@ TEST(LineSeriesDrawing, RunsFollowVisibilityAndLinks)
                 continue;
             const QPointF p = Page(c.Points[i].X, c.Points[i].Y);
             const clsAreaSg& a = *series->Point(i)->AreaPage();
-            EXPECT_NEAR(a.Left(), p.x() - 1.0, kTol);
-            EXPECT_NEAR(a.Top(), p.y() - 1.0, kTol);
-            EXPECT_NEAR(a.Width(), 2.0, kTol);
+            EXPECT_NEAR(a.Left(), p.x() - 1.0, kSeriesDrawTol);
+            EXPECT_NEAR(a.Top(), p.y() - 1.0, kSeriesDrawTol);
+            EXPECT_NEAR(a.Width(), 2.0, kSeriesDrawTol);
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(LineSeriesDrawing, MarkersLastErrorBarsWithoutMarkerAndClips)
             EXPECT_EQ(stage.Strokes(kMarkerRGB).size(), 0);
         // The line towards the off-scale point is drawn to it; the clip cuts it.
         const RecordedEvent polyline = stage.Strokes(kLineRGB).last();
-        EXPECT_NEAR(polyline.Points.last().x(), Page(30, 50).x(), kTol);
+        EXPECT_NEAR(polyline.Points.last().x(), Page(30, 50).x(), kSeriesDrawTol);
         // Clip: the data area, then the graph rectangle, left in force.
         const QList<RecordedEvent> clips = stage.Clips();
         ASSERT_EQ(clips.size(), 2);
@@ -317,15 +317,15 @@ TEST(LineSeriesDrawing, SubPointRunsAreFaintInDataOrder)
             SCOPED_TRACE(m);
             EXPECT_EQ(markers[m].Colour.alpha(), 255);
             const QPointF at = Page(static_cast<float>(shown[m].x()), static_cast<float>(shown[m].y()));
-            EXPECT_NEAR(markers[m].Bounds.center().x(), at.x(), kTol);
-            EXPECT_NEAR(markers[m].Bounds.center().y(), at.y(), kTol);
+            EXPECT_NEAR(markers[m].Bounds.center().x(), at.x(), kSeriesDrawTol);
+            EXPECT_NEAR(markers[m].Bounds.center().y(), at.y(), kSeriesDrawTol);
         }
         EXPECT_EQ(series->LinePen()->Alpha(), 255);
         // A point's square stands on its means, which get no marker of their own.
         const auto first = series->Point(0);
         const QPointF mean = Page(first->XValue_Shifted(), first->YValue_Shifted());
-        EXPECT_NEAR(first->AreaPage()->MiddleX(), mean.x(), kTol);
-        EXPECT_NEAR(first->AreaPage()->MiddleY(), mean.y(), kTol);
+        EXPECT_NEAR(first->AreaPage()->MiddleX(), mean.x(), kSeriesDrawTol);
+        EXPECT_NEAR(first->AreaPage()->MiddleY(), mean.y(), kSeriesDrawTol);
     }
 }
 
@@ -370,11 +370,11 @@ TEST(LineSeriesDrawing, ClusterMarkersBeforeTheLineAndTheMarkersLast)
     for (qsizetype i = 0; i < clusters.size(); ++i) {
         SCOPED_TRACE(i);
         const QPointF at = Page(static_cast<float>(expected[i].x()), static_cast<float>(expected[i].y()));
-        EXPECT_NEAR(clusters[i].Bounds.center().x(), at.x(), kTol);
-        EXPECT_NEAR(clusters[i].Bounds.center().y(), at.y(), kTol);
+        EXPECT_NEAR(clusters[i].Bounds.center().x(), at.x(), kSeriesDrawTol);
+        EXPECT_NEAR(clusters[i].Bounds.center().y(), at.y(), kSeriesDrawTol);
     }
     ASSERT_EQ(means.size(), 2);
-    EXPECT_NEAR(means[1].Bounds.center().x(), Page(5, 50).x(), kTol);
+    EXPECT_NEAR(means[1].Bounds.center().x(), Page(5, 50).x(), kSeriesDrawTol);
     EXPECT_EQ(series->PointPen()->Alpha(), 255);
 }
 
@@ -488,7 +488,7 @@ TEST(LineSeriesDrawing, ShearCellCirclesBeforeLociWallFrictionLocusOnly)
 TEST(BarSeriesDrawing, SlotsCentringHiddenPointsAndNegativeBars)
 {
     SeriesStage stage(2);
-    Fix(*stage.graph.Y1Range(), -50.0f, 50.0f);
+    FixSeriesDrawRange(*stage.graph.Y1Range(), -50.0f, 50.0f);
     auto groups = stage.Groups();
     auto a = stage.AddSeries("A");
     auto b = stage.AddSeries("B");
@@ -512,21 +512,21 @@ TEST(BarSeriesDrawing, SlotsCentringHiddenPointsAndNegativeBars)
     EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *b, 2));
     auto bar = [&](const std::shared_ptr<clsSeries>& s, int i) { return *s->Point(i)->AreaPage(); };
     // 25 mm slots, a 20 mm block 2.5 mm in, 10 mm bar slots, 8 mm bars.
-    EXPECT_NEAR(bar(a, 0).Left(), 20.0 + 3.5, kTol);
-    EXPECT_NEAR(bar(a, 0).Width(), 8.0, kTol);
-    EXPECT_NEAR(bar(b, 0).Left(), 20.0 + 13.5, kTol);
+    EXPECT_NEAR(bar(a, 0).Left(), 20.0 + 3.5, kSeriesDrawTol);
+    EXPECT_NEAR(bar(a, 0).Width(), 8.0, kSeriesDrawTol);
+    EXPECT_NEAR(bar(b, 0).Left(), 20.0 + 13.5, kSeriesDrawTol);
     // Group 2 has A's bar only: centred in its slot (50..75 mm).
-    EXPECT_NEAR(bar(a, 2).Left() + bar(a, 2).Width() / 2.0, 20.0 + 62.5, kTol);
+    EXPECT_NEAR(bar(a, 2).Left() + bar(a, 2).Width() / 2.0, 20.0 + 62.5, kSeriesDrawTol);
     // B's hidden bar took no slot: group 1's counts show one bar placed.
     EXPECT_EQ(groups->BarGroupPlotCount(1), 1);
     // The negative bar hangs from the zero line (page y 60) down 20 mm.
-    EXPECT_NEAR(bar(a, 2).Top(), 60.0, kTol);
-    EXPECT_NEAR(bar(a, 2).Height(), 20.0, kTol);
+    EXPECT_NEAR(bar(a, 2).Top(), 60.0, kSeriesDrawTol);
+    EXPECT_NEAR(bar(a, 2).Height(), 20.0, kSeriesDrawTol);
     // Y error bar on the value end (y 50), caps two thirds of the bar's width.
     const QList<RecordedEvent> err = stage.Strokes(kErrorRGB);
     ASSERT_EQ(err.size(), 3);
     ExpectPoints(err[0].Points, {QPointF(27.5, 54.0), QPointF(27.5, 46.0)});
-    EXPECT_NEAR(err[1].Points[1].x() - err[1].Points[0].x(), 8.0 * 2.0 / 3.0, kTol);
+    EXPECT_NEAR(err[1].Points[1].x() - err[1].Points[0].x(), 8.0 * 2.0 / 3.0, kSeriesDrawTol);
     // Without points or groups nothing is drawn.
     SeriesStage empty(2);
     auto c = empty.AddSeries("C");

@@ -78,7 +78,7 @@ protected:
     PointsGroup group;
 };
 
-std::string Text(const pugi::xml_node& node)
+std::string SessionText(const pugi::xml_node& node)
 {
     std::ostringstream out;
     node.print(out, "  ", pugi::format_indent);
@@ -184,7 +184,7 @@ TEST_F(GraphSession, SaveLoadSaveGivesTheSameElementAndImage)
     for (pugi::xml_document* doc : {&first, &second})
         for (const pugi::xpath_node& place : doc->select_nodes("//SeriesPointSetup/BarGroupIDPos"))
             place.node().text() = "masked";
-    EXPECT_EQ(Text(again), Text(saved));
+    EXPECT_EQ(SessionText(again), SessionText(saved));
 
     const QImage after = Render(loaded, canvas.canvas);
     EXPECT_TRUE(before == after);

@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kTol = 1e-4;
 
-void Fix(clsGraphRange& range, float min, float max, float tick)
+void FixSetupDrawRange(clsGraphRange& range, float min, float max, float tick)
 {
     range.Min(min);
     range.Max(max);
@@ -73,8 +73,8 @@ struct Frame {
 
     Frame()
     {
-        Fix(*graph.X1Range(), 0, 10, 2);
-        Fix(*graph.Y1Range(), 0, 100, 20);
+        FixSetupDrawRange(*graph.X1Range(), 0, 10, 2);
+        FixSetupDrawRange(*graph.Y1Range(), 0, 100, 20);
         // Real glyphs narrower than the fixed metrics, so no label wraps in its box.
         for (const auto& text : {graph.TitleText(), graph.X1TitleText(), graph.X1TickText(), graph.X2TitleText(),
                                  graph.X2TickText(), graph.Y1TitleText(), graph.Y1TickText(), graph.Y2TitleText(),
@@ -197,7 +197,7 @@ TEST(GraphLayout, TitlesStripsAndRows)
             // "50" is 5 mm with pads: strip 5 + 1.5 + 2 = 8.5, title "Pa" 6 × 5 turned.
             secondary = f.graph.SeriesList().AddSeries(QStringLiteral("S2"), QStringLiteral("S2"), &f.graph);
             secondary->PrimaryAxis(false);
-            Fix(*f.graph.Y2Range(), 0, 50, 10);
+            FixSetupDrawRange(*f.graph.Y2Range(), 0, 50, 10);
             f.graph.Y2TitleText()->TextValue(QStringLiteral("Pa"));
         }
         if (c.categoryRow) {
@@ -234,7 +234,7 @@ TEST(GraphLayout, TitlesStripsAndRows)
 TEST(GraphLayout, BarStripIsAtLeastGapAndTickHigh)
 {
     Frame f;
-    Fix(*f.graph.X1Range(), 0, 3, 0.5f);
+    FixSetupDrawRange(*f.graph.X1Range(), 0, 3, 0.5f);
     f.graph.X1TitleText()->TextValue(QStringLiteral("Hidden"));
     f.graph.TickXSizeMM(8.0f);
     auto groups = ThreeGroups(f.graph);
@@ -422,7 +422,7 @@ TEST(GraphFrame, ZeroLineAndBarGroups)
     {
         SCOPED_TRACE("X -5..5 tick 5");
         Frame f;
-        Fix(*f.graph.X1Range(), -5, 5, 5);
+        FixSetupDrawRange(*f.graph.X1Range(), -5, 5, 5);
         f.draw();
         const auto grid = f.strokes(QStringLiteral("XGridlinePen"));
         ASSERT_EQ(grid.size(), 1);
@@ -441,7 +441,7 @@ TEST(GraphFrame, ZeroLineAndBarGroups)
         };
         for (const Axis& a : {Axis{5, 5, 1, 0}, Axis{1e7f, 1e7f + 1.0f, 0.05f, TickWalk::kMaxTickValues}}) {
             Frame f;
-            Fix(*f.graph.X1Range(), a.min, a.max, a.tick);
+            FixSetupDrawRange(*f.graph.X1Range(), a.min, a.max, a.tick);
             f.draw();
             EXPECT_LE(f.strokes(QStringLiteral("XTickPen")).size(), a.maxTicks);
             EXPECT_EQ(f.strokes(QStringLiteral("Y1TickPen")).size(), 6);
@@ -450,7 +450,7 @@ TEST(GraphFrame, ZeroLineAndBarGroups)
     {
         SCOPED_TRACE("Y1 1..5: the zero line lies below the plot area");
         Frame f;
-        Fix(*f.graph.Y1Range(), 1, 5, 1);
+        FixSetupDrawRange(*f.graph.Y1Range(), 1, 5, 1);
         f.draw();
         const auto zero = f.strokes(QStringLiteral("XZeroAxisPen"));
         ASSERT_EQ(zero.size(), 1);
@@ -459,7 +459,7 @@ TEST(GraphFrame, ZeroLineAndBarGroups)
     {
         SCOPED_TRACE("three bar groups");
         Frame f;
-        Fix(*f.graph.X1Range(), 0, 3, 0.5f);
+        FixSetupDrawRange(*f.graph.X1Range(), 0, 3, 0.5f);
         f.setup().SetBarValues(ThreeGroups(f.graph));
         f.draw(2);
         const clsAreaSg& d = *f.setup().DataArea();
@@ -519,8 +519,8 @@ TEST(GraphLayout, EqualAspect)
     // Through DrawGraph: the ranges end with equal millimetres per unit, after at
     // most two changes.
     Frame f;
-    Fix(*f.graph.X1Range(), 0, 10, 2);
-    Fix(*f.graph.Y1Range(), 0, 10, 2);
+    FixSetupDrawRange(*f.graph.X1Range(), 0, 10, 2);
+    FixSetupDrawRange(*f.graph.Y1Range(), 0, 10, 2);
     f.draw(1, true);
     const clsAreaSg& d = *f.setup().DataArea();
     const float xScale = d.Width() / f.graph.X1Range()->Max();
@@ -638,7 +638,7 @@ TEST(PointMarkers, SmallCapsAveragingAndAxisUnits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Frame f;
-        Fix(*f.graph.Y2Range(), 0, 50, 10);
+        FixSetupDrawRange(*f.graph.Y2Range(), 0, 50, 10);
         f.graph.AveragingMethod(c.averaging);
         f.setup().SetScales(f.graph.X1Range(), f.graph.Y1Range(), f.graph.Y2Range());
         f.setup().DataArea()->SetValues(0, 0, 100, 100);
@@ -669,8 +669,8 @@ TEST(PointMarkers, PlotPointIsOneDevicePixelWide)
         clsGraphSetup setup;
         auto x = std::make_shared<clsGraphRange>();
         auto y = std::make_shared<clsGraphRange>();
-        Fix(*x, 0, 10, 1);
-        Fix(*y, 0, 10, 1);
+        FixSetupDrawRange(*x, 0, 10, 1);
+        FixSetupDrawRange(*y, 0, 10, 1);
         setup.SetScales(x, y, std::make_shared<clsGraphRange>());
         setup.DataArea()->SetValues(0, 0, 100, 100);
         setup.PlotPoint(canvas.dc(), 5, 5, 0x80FF0000u, 3.0f, true);

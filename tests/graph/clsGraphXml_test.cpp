@@ -18,6 +18,7 @@
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 #include "support/ScopedSettingsFolder.h"
+#include "foundation/modGeneral.h"
 
 #include <gtest/gtest.h>
 
@@ -294,7 +295,6 @@ void RemoveAll(pugi::xml_node element, const char* name)
         element.remove_child(name);
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
 const std::vector<qint32> kAllFlags = [] {
     std::vector<qint32> all;
     for (qint32 i = 0; i < 20; ++i)

@@ -35,7 +35,7 @@ private:
     std::shared_ptr<clsGraph> m_Graph;
 };
 
-std::shared_ptr<clsGraphRange> Range(float min, float max)
+std::shared_ptr<clsGraphRange> HitRange(float min, float max)
 {
     auto range = std::make_shared<clsGraphRange>();
     range->Min(min);
@@ -46,8 +46,8 @@ std::shared_ptr<clsGraphRange> Range(float min, float max)
 // Plot area 10, 10, 100 x 50 mm with X 0..10 and Y1 0..5: 10 mm per unit, so
 // graph (x, y) lies at page (10 + 10x, 60 - 10y), and screen units are page
 // millimetres times 2.
-float PageX(float x) { return 10.0F + 10.0F * x; }
-float PageY(float y) { return 60.0F - 10.0F * y; }
+float HitPageX(float x) { return 10.0F + 10.0F * x; }
+float HitPageY(float y) { return 60.0F - 10.0F * y; }
 
 class SeriesHitTest : public test::SeriesSessionTest {
 protected:
@@ -89,7 +89,7 @@ protected:
         if (drawType != 1)
             g->GraphDrawType(drawType);
         g->GraphSetup()->DataArea()->SetValues(10.0F, 10.0F, 100.0F, 50.0F);
-        g->GraphSetup()->SetScales(Range(0, 10), Range(0, 5), Range(0, 0));
+        g->GraphSetup()->SetScales(HitRange(0, 10), HitRange(0, 5), HitRange(0, 0));
         return g;
     }
 
@@ -150,7 +150,7 @@ TEST_F(SeriesHitTest, PointsAndSubPointsOnALineGraph)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Hit h = At(*series, PageX(5) + c.dxPage, PageY(2.5F) + c.dyPage);
+        const Hit h = At(*series, HitPageX(5) + c.dxPage, HitPageY(2.5F) + c.dyPage);
         EXPECT_EQ(h.found, c.found);
         if (c.found) {
             EXPECT_EQ(h.type, 2050);
@@ -165,10 +165,10 @@ TEST_F(SeriesHitTest, PointsAndSubPointsOnALineGraph)
     // Of two points in one place the later one wins; a hidden one is skipped.
     auto later = Point(*series, {{5, 2.5}});
     later->LinkedToPrevious(false);
-    Hit h = At(*series, PageX(5), PageY(2.5F));
+    Hit h = At(*series, HitPageX(5), HitPageY(2.5F));
     EXPECT_EQ(h.point, 2);
     later->Visible(false);
-    h = At(*series, PageX(5), PageY(2.5F));
+    h = At(*series, HitPageX(5), HitPageY(2.5F));
     EXPECT_EQ(h.point, 0);
 
     // Not averaged (method 0): the values are drawn and hit, never the mean.
@@ -183,13 +183,13 @@ TEST_F(SeriesHitTest, PointsAndSubPointsOnALineGraph)
     } values[] = {{4, 0}, {5, 1}, {6, 2}};
     for (const auto& v : values) {
         SCOPED_TRACE(v.x);
-        h = At(*spread, PageX(v.x) + 0.7F, PageY(2));
+        h = At(*spread, HitPageX(v.x) + 0.7F, HitPageY(2));
         ASSERT_TRUE(h.found);
         EXPECT_EQ(h.type, 2051);
         EXPECT_EQ(h.point, 0);
         EXPECT_EQ(h.sub, v.sub);
     }
-    EXPECT_FALSE(At(*spread, PageX(4.5F), PageY(2)).found);
+    EXPECT_FALSE(At(*spread, HitPageX(4.5F), HitPageY(2)).found);
 }
 
 TEST_F(SeriesHitTest, SegmentsBetweenLinkedPoints)
@@ -204,11 +204,11 @@ TEST_F(SeriesHitTest, SegmentsBetweenLinkedPoints)
         qint32 point;
     };
     const Case cases[] = {
-        {"0.99 screen units below the first segment", PageX(5), PageY(1) + 0.495F, true, 0},
-        {"1.0 below it", PageX(5), PageY(1) + 0.5F, false, -7},
-        {"0.99 above", PageX(5), PageY(1) - 0.495F, true, 0},
-        {"beside the second segment", PageX(8.5F) - 0.4F, PageY(2), true, 1},
-        {"far away", PageX(5), PageY(4), false, -7},
+        {"0.99 screen units below the first segment", HitPageX(5), HitPageY(1) + 0.495F, true, 0},
+        {"1.0 below it", HitPageX(5), HitPageY(1) + 0.5F, false, -7},
+        {"0.99 above", HitPageX(5), HitPageY(1) - 0.495F, true, 0},
+        {"beside the second segment", HitPageX(8.5F) - 0.4F, HitPageY(2), true, 1},
+        {"far away", HitPageX(5), HitPageY(4), false, -7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,12 +221,12 @@ TEST_F(SeriesHitTest, SegmentsBetweenLinkedPoints)
     // A point not linked to the one before: that segment never hits, shown
     // or hidden points alike.
     series->Point(1)->LinkedToPrevious(false);
-    EXPECT_FALSE(At(*series, PageX(5), PageY(1) + 0.2F).found);
-    EXPECT_TRUE(At(*series, PageX(8.5F) - 0.4F, PageY(2)).found);
+    EXPECT_FALSE(At(*series, HitPageX(5), HitPageY(1) + 0.2F).found);
+    EXPECT_TRUE(At(*series, HitPageX(8.5F) - 0.4F, HitPageY(2)).found);
     series->Point(1)->LinkedToPrevious(true);
     series->Point(0)->Visible(false);
     series->Point(1)->Visible(false);
-    EXPECT_EQ(At(*series, PageX(5), PageY(1) + 0.2F).type, 2049);
+    EXPECT_EQ(At(*series, HitPageX(5), HitPageY(1) + 0.2F).type, 2049);
 }
 
 TEST_F(SeriesHitTest, BarsAndOtherDrawTypes)
@@ -265,12 +265,12 @@ TEST_F(SeriesHitTest, BarsAndOtherDrawTypes)
     // Any other draw type, or a series without a graph, finds nothing.
     clsSeries orphan;
     Point(orphan, {{5, 2.5}});
-    EXPECT_FALSE(At(orphan, PageX(5), PageY(2.5F)).found);
+    EXPECT_FALSE(At(orphan, HitPageX(5), HitPageY(2.5F)).found);
     auto other = MakeGraph(1);
     other->GraphDrawType(3);
     auto odd = other->SeriesList().AddSeries(QStringLiteral("O"), QString(), other.get());
     Point(*odd, {{5, 2.5}});
-    EXPECT_FALSE(At(*odd, PageX(5), PageY(2.5F)).found);
+    EXPECT_FALSE(At(*odd, HitPageX(5), HitPageY(2.5F)).found);
     other->Master_ClearSession();
 }
 
@@ -282,19 +282,19 @@ TEST_F(SeriesHitTest, PointLabelsAndTheLastSeriesWins)
     clsSeriesList& list = lineGraph->SeriesList();
     ASSERT_EQ(list.count(), 2);
 
-    canvas.LastMousePage(PageX(5), PageY(2.5F));
+    canvas.LastMousePage(HitPageX(5), HitPageY(2.5F));
     qint32 type = -7, s1 = -7, s2 = -7, s3 = -7, handle = -7;
     ASSERT_TRUE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
     EXPECT_EQ(type, 2050);
     EXPECT_EQ(s1, 1);
     EXPECT_EQ(s2, 0);
     EXPECT_EQ(handle, -7);
-    canvas.LastMousePage(PageX(2), PageY(2));
+    canvas.LastMousePage(HitPageX(2), HitPageY(2));
     ASSERT_TRUE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(s2, 0);
     type = s1 = s2 = s3 = -7;
-    canvas.LastMousePage(PageX(9), PageY(4.5F));
+    canvas.LastMousePage(HitPageX(9), HitPageY(4.5F));
     EXPECT_FALSE(list.FindSeriesPointAt(canvas, type, s1, s2, s3, handle));
     EXPECT_EQ(type + s1 + s2 + s3, -28);
 
@@ -362,8 +362,8 @@ TEST_F(SeriesHitTest, SelectionMarksOfAPoint)
             ++k;
         }
         for (int i = 0; i < c.valueCircles; ++i, ++k) {
-            EXPECT_FLOAT_EQ(centres[k].first, 2 * PageX(point->XVal_Shifted(i)));
-            EXPECT_FLOAT_EQ(centres[k].second, 2 * PageY(point->YVal_Shifted(i)));
+            EXPECT_FLOAT_EQ(centres[k].first, 2 * HitPageX(point->XVal_Shifted(i)));
+            EXPECT_FLOAT_EQ(centres[k].second, 2 * HitPageY(point->YVal_Shifted(i)));
         }
 
         // Linked: a hollow square on the rectangle's centre.
@@ -547,10 +547,10 @@ TEST_F(SeriesHitTest, TheKeptRecordFindsWhatTheWalkOverThePointsFinds)
     };
     auto shownElsewhere = MakeGraph(1);
     shownElsewhere->GraphSetup()->DataArea()->SetValues(20.0F, 5.0F, 80.0F, 70.0F);
-    shownElsewhere->GraphSetup()->SetScales(Range(-1, 11), Range(0, 6), Range(0, 0));
+    shownElsewhere->GraphSetup()->SetScales(HitRange(-1, 11), HitRange(0, 6), HitRange(0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lineGraph->GraphSetup()->SetScales(Range(0, 10), Range(0, 5), Range(-2, 8));
+        lineGraph->GraphSetup()->SetScales(HitRange(0, 10), HitRange(0, 5), HitRange(-2, 8));
         lineGraph->AveragingMethod(c.method);
         lineGraph->SeriesShowDataClusters(c.clusters);
         std::shared_ptr<clsGraph> linked = c.otherGraphShown ? shownElsewhere : lineGraph;
@@ -636,7 +636,7 @@ TEST_F(SeriesHitTest, TheKeptRecordIsNeverStale)
     auto series = LineSeries({{2, 1}, {4, 1}, {6, 3}});
     series->Point(1)->LinkedToPrevious(false);
     series->Point(2)->LinkedToPrevious(false);
-    auto pointAt = [&](float x, float y) { return At(*series, PageX(x), PageY(y)); };
+    auto pointAt = [&](float x, float y) { return At(*series, HitPageX(x), HitPageY(y)); };
     ASSERT_EQ(pointAt(4, 1).point, 1);
     const quint64 builds = series->HitRecordBuildCount();
     EXPECT_EQ(pointAt(4, 1).point, 1);
@@ -699,7 +699,7 @@ TEST_F(SeriesHitTest, TheKeptRecordIsNeverStale)
     // so twice the zoom makes a point 0.5 mm away (1.0 units at zoom 2, 2.0
     // at zoom 4) too far.
     auto again = LineSeries({{5, 2.5}});
-    EXPECT_TRUE(At(*again, PageX(5) + 0.5F, PageY(2.5F)).found);
+    EXPECT_TRUE(At(*again, HitPageX(5) + 0.5F, HitPageY(2.5F)).found);
     clsAreaSg page;
     DrawingContext* dc = nullptr;
     QString name;
@@ -707,8 +707,8 @@ TEST_F(SeriesHitTest, TheKeptRecordIsNeverStale)
     ASSERT_TRUE(canvas.StartPrint(ctrlGCanvas::kTargetScreen, page, clsAreaSg(), dc, name, width));
     canvas.GDISetWorldTransforms(0, 0, 4.0F);
     canvas.EndPrint(ctrlGCanvas::kTargetScreen);
-    EXPECT_FALSE(At(*again, PageX(5) + 0.5F, PageY(2.5F)).found);
-    EXPECT_TRUE(At(*again, PageX(5) + 0.3F, PageY(2.5F)).found);
+    EXPECT_FALSE(At(*again, HitPageX(5) + 0.5F, HitPageY(2.5F)).found);
+    EXPECT_TRUE(At(*again, HitPageX(5) + 0.3F, HitPageY(2.5F)).found);
 }
 
 TEST_F(SeriesHitTest, TheKeptLabelListFollowsTheLabels)

@@ -5,12 +5,12 @@
 
 #include "series/clsSeriesList.h"
 #include "support/ScopedLocale.h"
+#include "foundation/modGeneral.h"
 
 using namespace sorvala;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 class SeriesTableDataTest : public test::SeriesSessionTest {
 protected:
