@@ -1,6 +1,6 @@
 #pragma once
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
+#include "drawing/ICanvasView.h"
 #include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraph.h"
 

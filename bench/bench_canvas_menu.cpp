@@ -11,11 +11,11 @@
 // program's start does (text tables, office detection), untimed.
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "BenchCanvasView.h"
 #include "canvas/CanvasMenuWidget.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"

@@ -16,7 +16,7 @@
 #include "foundation/modXML.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
 #include <benchmark/benchmark.h>

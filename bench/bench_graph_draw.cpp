@@ -13,8 +13,8 @@
 // drawing of the process; run it alone for a cold figure:
 // --benchmark_filter=FirstPass.
 #include "BenchSmoke.h"
-#include "canvas/DrawingContext.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"

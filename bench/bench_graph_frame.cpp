@@ -7,7 +7,7 @@
 // labels, outline and axes): what the drawing costs before any layout.
 // FirstRun times one DrawGraph as the first work of a fresh process; run it alone
 // for a cold figure: --benchmark_filter=FirstRun.
-#include "canvas/DrawingContext.h"
+#include "drawing/DrawingContext.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"

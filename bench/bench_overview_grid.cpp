@@ -13,7 +13,7 @@
 #include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/modGeneral.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "platform/KeyedGrid.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // attributes claim 2^31 - 1 tables and values beside an intact one of the same
 // size (20 tables of 50 values). Both read only the children that exist, so the
 // two times should be alike. Reports the time per load.
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "foundation/clsStringList.h"
 
 #include <QByteArray>

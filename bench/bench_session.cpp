@@ -11,12 +11,12 @@
 // element (SessionLoadWithoutGroups, beside SessionLoad).
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
-#include "model/clsDataGroupList.h"
+#include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
 #include "support/DataFileBuilder.h"
 

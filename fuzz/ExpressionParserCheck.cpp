@@ -1,8 +1,8 @@
 #include "ExpressionParserCheck.h"
 
-#include "model/clsEqn.h"
-#include "model/clsToken.h"
-#include "model/clsTokenGroup.h"
+#include "datafile/clsEqn.h"
+#include "datafile/clsToken.h"
+#include "datafile/clsTokenGroup.h"
 
 namespace sorvala::fuzz {
 

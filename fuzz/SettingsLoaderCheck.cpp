@@ -1,7 +1,7 @@
 #include "SettingsLoaderCheck.h"
 
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "app/modMain.h"
+#include "mainwindow/modMain.h"
 #include "platform/modDialogServicesWidgets.h"
 
 #include <QApplication>

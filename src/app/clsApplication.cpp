@@ -4,22 +4,24 @@
 #include "platform/clsRegistry.h"
 #include "platform/clsMonitors.h"
 
-#include "app/clsApplicationOptions.h"
-#include "app/clsMRUList.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/clsMRUList.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFileList.h"
 #include "model/clsDataPoint.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
-#include "model/clsDataGroup.h"
-#include "model/clsDataGroupList.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
-#include "foundation/clsLocaleInformation.h"
+#include "platform/clsLocaleInformation.h"
 #include "foundation/clsStringList.h"
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
@@ -85,6 +87,41 @@ bool AppExists()
 void ReleaseApp()
 {
     appObject().reset();
+}
+
+namespace {
+// The rooms below reach the application through Services(); it answers with the
+// application object, made on first use as App() makes it. Registered while the
+// core library loads, before any caller can ask.
+ISessionServices& applicationServices()
+{
+    return App();
+}
+const bool gServicesRegistered = (SetSessionServicesProvider(&applicationServices, &AppExists), true);
+} // namespace
+
+bool clsApplication::FindSeriesWithDataFile(const clsDataFile& file, qint32 analysisType,
+                                            std::shared_ptr<clsSeries>& series, qint32& seriesUID)
+{
+    series.reset();
+    for (const auto& group : DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() != analysisType || group->IsUser())
+            continue;
+        const auto files = group->DataFileList();
+        if (!files || files->FileCollection().Item(QString::number(file.UID())).get() != &file)
+            continue;
+        const clsGraph* graph = group->GetMainGraph();
+        if (!graph)
+            continue;
+        for (const auto& candidate : graph->SeriesList().SeriesCollection()) {
+            if (candidate->DataFileList().IndexOf(&file) > 0) {
+                series = candidate;
+                seriesUID = candidate->UIDNumber();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 clsApplication::clsApplication()

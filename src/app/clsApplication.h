@@ -1,6 +1,7 @@
 #pragma once
-#include "app/IApplicationWindows.h"
-#include "app/clsStockDrawing.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsStockDrawing.h"
 #include "platform/IPrinterService.h"
 
 #include <QString>
@@ -33,11 +34,11 @@ extern qint32 gTwoPixelsTwips;
 
 // The one application object. Start creates it before any window; later work
 // adds the options, the master lists and the session it owns.
-class clsApplication {
+class clsApplication : public ISessionServices {
 public:
     // Clears gRepVFRFileLoaded and writes the locale facts to the debug log.
     clsApplication();
-    ~clsApplication();
+    ~clsApplication() override;
 
     // The user's locale facts; made on the first read.
     clsLocaleInformation& LocaleInformation();
@@ -48,37 +49,37 @@ public:
     bool Initialising() const { return m_Initialising; }
 
     void SetWindows(std::shared_ptr<IApplicationWindows> windows) { m_Windows = std::move(windows); }
-    IApplicationWindows* Windows() const { return m_Windows.get(); }
+    IApplicationWindows* Windows() const override { return m_Windows.get(); }
 
     // The user options; created with their defaults on first use, loaded from the
     // settings file by Initialise.
-    clsApplicationOptions& Opts();
+    clsApplicationOptions& Opts() override;
     // Saved window positions and typed settings values; made on first use.
     clsRegistry& Registry();
     // The recent lists; made by Initialise (empty before).
     std::shared_ptr<clsMRUList> MRUListSessions() const { return m_MRUListSessions; }
-    std::shared_ptr<clsMRUList> MRUListDataFolders() const { return m_MRUListDataFolders; }
+    std::shared_ptr<clsMRUList> MRUListDataFolders() const override { return m_MRUListDataFolders; }
 
     // The master list of the session's data files; made on first use.
-    std::shared_ptr<clsDataFileList> DataFileList();
+    std::shared_ptr<clsDataFileList> DataFileList() override;
     // The master list of the session's data points (one per test step and per
     // equation of every file); made on first use.
-    std::shared_ptr<clsDataPointList> DataPointList();
+    std::shared_ptr<clsDataPointList> DataPointList() override;
     // The master list of the session's data groups; made on first use.
-    std::shared_ptr<clsDataGroupList> DataGroupList();
+    std::shared_ptr<clsDataGroupList> DataGroupList() override;
 
     // Every drawing of a graph adds one.
-    qint32 PlotCount() const { return m_PlotCount; }
-    void PlotCount(qint32 value) { m_PlotCount = value; }
+    qint32 PlotCount() const override { return m_PlotCount; }
+    void PlotCount(qint32 value) override { m_PlotCount = value; }
 
     // The tool-tip window's members; nothing while it does not exist.
     void ToolTipMove(qint32& x, qint32& y);
-    void ToolTipShow(const QString& text, qint32& x, qint32& y);
-    void ToolTipHide();
+    void ToolTipShow(const QString& text, qint32& x, qint32& y) override;
+    void ToolTipHide() override;
     void ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y, qint32 subPoint,
-                          float heightMin, float heightMax);
+                          float heightMin, float heightMax) override;
     // The printer chooser of the windows; false (cancelled) without windows.
-    bool PrinterDoPrint(QString& printerName);
+    bool PrinterDoPrint(QString& printerName) override;
 
     // The user manual and the support-documents package, looked for under the
     // installation prefix only; "" when absent.
@@ -95,13 +96,13 @@ public:
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
     bool SessionFileExists() const { return m_SessionFileExists; }
     void SessionFileExists(bool value) { m_SessionFileExists = value; }
-    bool Session_Dirty() const { return m_SessionDirty; }
-    void Session_Dirty(bool value);
+    bool Session_Dirty() const override { return m_SessionDirty; }
+    void Session_Dirty(bool value) override;
     // While a session file is being loaded, and that file's version: the import
     // analysis leaves out what an older session file brings with it.
-    bool Session_Importing() const { return m_SessionImporting; }
+    bool Session_Importing() const override { return m_SessionImporting; }
     void Session_Importing(bool value) { m_SessionImporting = value; }
-    qint32 Session_SessionFileVersion() const { return m_SessionFileVersion; }
+    qint32 Session_SessionFileVersion() const override { return m_SessionFileVersion; }
     void Session_SessionFileVersion(qint32 value) { m_SessionFileVersion = value; }
     // What the last load read from its Session_Info; each load starts them afresh.
     QString Session_SVVersion() const { return m_SessionSVVersion; }
@@ -135,7 +136,7 @@ public:
     // axes. `graphsAxisUpdated` is raised by the graphs switched and
     // `newAxisType` is the axis text of the last switch. Always true.
     bool SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType, qint32& graphsAxisUpdated,
-                                  QString& newAxisType);
+                                  QString& newAxisType) override;
 
     // --- hand-over members that the command line fills
     QString DDE_SessionToLoad() const { return m_DDESessionToLoad; }
@@ -159,20 +160,25 @@ public:
     // Brings the main window to the front (items have arrived).
     void ActivateMainWindow();
 
+    // The series of an automatic group's main graph of that analysis type that
+    // draws from the file.
+    bool FindSeriesWithDataFile(const clsDataFile& file, qint32 analysisType, std::shared_ptr<clsSeries>& series,
+                                qint32& seriesUID) override;
+
     // The colour palette and the shared stock pens and brushes.
-    clsStockDrawing& StockDrawing() { return *m_StockDrawing; }
+    clsStockDrawing& StockDrawing() override { return *m_StockDrawing; }
     qint32 Colour_RGB(qint32& index) const { return m_StockDrawing->Colour_RGB(index); }
-    qint32 Colour(qint32& index) const { return m_StockDrawing->Colour(index); }
-    std::shared_ptr<clsGDIPen> NewPen(qint32 colourIndex, float width, qint32 dashStyle, qint32 startArrow, qint32 endArrow) const
+    qint32 Colour(qint32& index) const override { return m_StockDrawing->Colour(index); }
+    std::shared_ptr<clsGDIPen> NewPen(qint32 colourIndex, float width, qint32 dashStyle, qint32 startArrow, qint32 endArrow) const override
     {
         return clsStockDrawing::NewPen(colourIndex, width, dashStyle, startArrow, endArrow);
     }
-    std::shared_ptr<clsGDIBrush> NewBrush(bool showGradients, qint32 brushIndex, qint32 brushMode, qint32 colourIndex1, qint32 colourIndex2) const
+    std::shared_ptr<clsGDIBrush> NewBrush(bool showGradients, qint32 brushIndex, qint32 brushMode, qint32 colourIndex1, qint32 colourIndex2) const override
     {
         return clsStockDrawing::NewBrush(showGradients, brushIndex, brushMode, colourIndex1, colourIndex2);
     }
-    std::shared_ptr<clsGDIPen> StockPen(qint32 index) const { return m_StockDrawing->StockPen(index); }
-    std::shared_ptr<clsGDIBrush> StockBrush(qint32 index, bool showGradients) const { return m_StockDrawing->StockBrush(index, showGradients); }
+    std::shared_ptr<clsGDIPen> StockPen(qint32 index) const override { return m_StockDrawing->StockPen(index); }
+    std::shared_ptr<clsGDIBrush> StockBrush(qint32 index, bool showGradients) const override { return m_StockDrawing->StockBrush(index, showGradients); }
 
     // --- monitors
     // The display monitors; listed by Initialise (or on first use).
@@ -189,8 +195,8 @@ public:
     // limited value) current and stores it in the options.
     void PaperDimenstionsSet(qint32& index);
     qint32 PaperDimenstionsCurrent() const { return m_PaperCurrent; }
-    float PaperWidthMM();
-    float PaperHeightMM();
+    float PaperWidthMM() override;
+    float PaperHeightMM() override;
     // Change the custom size only (limited to 100..800 mm and stored in the
     // options); for a fixed size nothing changes.
     void PaperWidthMM(float value);
@@ -201,7 +207,7 @@ public:
     // changes) when no printer has it.
     bool Printer_SetCurrentPrinter(const QString& deviceName, PrinterEntry& printer);
     // The printer printing goes through; an empty device name while none is chosen.
-    PrinterEntry CurrentPrinter() const { return m_CurrentPrinter; }
+    PrinterEntry CurrentPrinter() const override { return m_CurrentPrinter; }
 
     // The window title from the session state.
     QString ApplicationTitle() const;

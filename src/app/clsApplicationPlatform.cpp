@@ -1,8 +1,8 @@
 // The application object's monitors, paper sizes and printer choice.
 #include "app/clsApplication.h"
 
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "platform/clsMonitors.h"
 
 namespace sorvala {

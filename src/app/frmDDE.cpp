@@ -1,7 +1,7 @@
 #include "app/frmDDE.h"
 
 #include "app/clsApplication.h"
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "app/frmSplash.h"
 
 #include "SorvalaVersion.h"
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "platform/modPendingMessages.h"
 

@@ -1,8 +1,8 @@
 #include "app/modDataGroupTag.h"
 
 #include "app/clsApplication.h"
-#include "model/clsDataGroup.h"
-#include "model/clsDataGroupList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
 
 #include <QLocale>
 #include <cmath>

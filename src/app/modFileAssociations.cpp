@@ -1,6 +1,6 @@
 #include "app/modFileAssociations.h"
 
-#include "foundation/clsRegistryFileAssociation.h"
+#include "platform/clsRegistryFileAssociation.h"
 
 #include <QCoreApplication>
 

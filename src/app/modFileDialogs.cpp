@@ -1,6 +1,6 @@
 #include "app/modFileDialogs.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/modDialogServices.h"

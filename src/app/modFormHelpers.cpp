@@ -1,7 +1,7 @@
 #include "app/modFormHelpers.h"
 
 #include "app/clsApplication.h"
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "platform/clsMonitors.h"
 #include "platform/modDialogServices.h"
 

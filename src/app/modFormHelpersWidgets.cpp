@@ -1,9 +1,9 @@
 #include "app/modFormHelpersWidgets.h"
 
 #include "app/clsApplication.h"
-#include "foundation/modDesktopApi.h"
-#include "foundation/modDesktopApiWidgets.h"
-#include "foundation/modGeneralWidgets.h"
+#include "platform/modDesktopApi.h"
+#include "platform/modDesktopApiWidgets.h"
+#include "ui/modGeneralWidgets.h"
 
 #include <QComboBox>
 #include <QWidget>

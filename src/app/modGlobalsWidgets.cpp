@@ -1,12 +1,12 @@
 #include "app/modGlobalsWidgets.h"
 
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
-#include "foundation/modGeneralWidgets.h"
-#include "model/clsEqn.h"
+#include "ui/modGeneralWidgets.h"
+#include "datafile/clsEqn.h"
 #include "platform/KeyedGrid.h"
 
 #include <QFont>

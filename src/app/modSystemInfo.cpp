@@ -1,6 +1,6 @@
 #include "app/modSystemInfo.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/modFiles.h"
 
 #include <QDir>

@@ -1,17 +1,17 @@
 #include "canvas/ctrlGCanvas.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/clsGraphDefaults.h"
-#include "app/modBrintelDebugLogger.h"
-#include "app/modGlobals.h"
-#include "canvas/DrawingContext.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "graph/clsGraphDefaults.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "settings/modGlobals.h"
+#include "drawing/DrawingContext.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/IPageObject.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPicBox.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/IPageObject.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPicBox.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphSetup.h"
@@ -121,8 +121,8 @@ void ctrlGCanvas::ShowMsg(const QString& tMsg)
     DrawingContext* graphics = nullptr;
     if (box.GDIOpen(m_MessageBackground, graphics, 1, clsGDIPicBox::kUnitPixel)) {
         std::shared_ptr<clsGDIBrush> brush;
-        if (AppExists())
-            brush = App().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
+        if (ServicesExist())
+            brush = Services().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
         if (brush)
             brush->DrawRectangle(*graphics, clsAreaSg(0.0f, 0.0f, 10000.0f, 10000.0f));
         box.GDIClose();
@@ -172,9 +172,9 @@ bool ctrlGCanvas::ResizePictureBox(bool tRaiseEvents)
     if (m_ForceAspect) {
         double across = 100.0;
         double down = 100.0;
-        if (AppExists()) {
-            const double paperW = App().PaperWidthMM();
-            const double paperH = App().PaperHeightMM();
+        if (ServicesExist()) {
+            const double paperW = Services().PaperWidthMM();
+            const double paperH = Services().PaperHeightMM();
             across = m_Orientation == 2 ? paperW : paperH;
             down = m_Orientation == 2 ? paperH : paperW;
         }
@@ -394,11 +394,11 @@ bool ctrlGCanvas::GDIOpen(qint32 tSendTo, QString& tFileName, qint32& tImageWidt
         pageMM = QRectF(0.0, 0.0, tImageWidthPx / perMM, height / perMM);
     } else {
         PrinterEntry printer;
-        if (AppExists())
-            printer = App().CurrentPrinter();
+        if (ServicesExist())
+            printer = Services().CurrentPrinter();
         QSizeF paper(210.0, 297.0);
-        if (AppExists())
-            paper = QSizeF(App().PaperWidthMM(), App().PaperHeightMM());
+        if (ServicesExist())
+            paper = QSizeF(Services().PaperWidthMM(), Services().PaperHeightMM());
         IPrinterService* service = PrinterService();
         if (!service || printer.DeviceName.isEmpty())
             return false;

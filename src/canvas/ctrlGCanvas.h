@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/IPageScreenConverter.h"
+#include "drawing/IPageScreenConverter.h"
 #include "canvas/clsCanvasMenu.h"
 #include "foundation/KeyedCollection.h"
 

@@ -3,9 +3,9 @@
 #include "canvas/ctrlGCanvas.h"
 
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/IPageObject.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/IPageObject.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"

@@ -2,13 +2,13 @@
 // running the command the user chose.
 #include "canvas/ctrlGCanvas.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/IPageObject.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/IPageObject.h"
+#include "drawing/clsAreaSg.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
@@ -19,7 +19,7 @@
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphLine.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "platform/modDialogServices.h"
@@ -194,7 +194,7 @@ bool ctrlGCanvas::BuildObjectMenu(qint32 type, qint32 index1, qint32 index2, qin
     menu.Visible(mnuExportTableDataToExcel, true);
     menu.Enabled(mnuExportTableDataToExcel, type == PageObjectType::Table);
     menu.Visible(mnuExportDataToExcel, true);
-    menu.Enabled(mnuExportDataToExcel, App().Opts().ExcelIsPresent());
+    menu.Enabled(mnuExportDataToExcel, Services().Opts().ExcelIsPresent());
 
     for (Item item : {mnuOSeriesPoint_PointLabel_ShowAll, mnuOSeriesPoint_PointLabel_HideAll,
                       mnuOSeriesPoint_PointLabel_ShowHideSingle, mnuOSeriesPoint_PointLabel_SelectAllInSeries,
@@ -356,7 +356,7 @@ void ctrlGCanvas::SetupShearOptions(const clsSeries& s, const clsSeriesPoint& po
     for (CanvasMenuElement& element : menu.Elements(mnuShearOptions_DataFromSingle))
         element.Visible = false;
 
-    const clsApplicationOptions& options = App().Opts();
+    const clsApplicationOptions& options = Services().Opts();
     qint32 derivedFrom = 0;
     switch (point.SeriesPointType()) {
     case 1:
@@ -885,7 +885,7 @@ void ctrlGCanvas::SetShearDerivedFrom(qint32 value)
         return;
     qint32 graphsUpdated = 0;
     QString axisText;
-    App().SetShearGraphDerivedData(point->SeriesPointType(), value, graphsUpdated, axisText);
+    Services().SetShearGraphDerivedData(point->SeriesPointType(), value, graphsUpdated, axisText);
 }
 
 void ctrlGCanvas::GatherSeriesDataSets(const clsSeries& series, KeyedCollection<clsDataSet>& collection)

@@ -4,8 +4,8 @@
 #include "canvas/ctrlGCanvas.h"
 
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/IPageObject.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/IPageObject.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLegend.h"

@@ -2,10 +2,10 @@
 // the tool-tip texts of the item under the pointer and the information label.
 #include "canvas/ctrlGCanvas.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/IPageObject.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/IPageObject.h"
 #include "foundation/modGeneral.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
@@ -275,7 +275,7 @@ QString ctrlGCanvas::LegendToolTipText(qint32 Index1) const
 
 void ctrlGCanvas::HideToolTip()
 {
-    App().ToolTipHide();
+    Services().ToolTipHide();
     m_ToolTipText.clear();
 }
 
@@ -301,7 +301,7 @@ void ctrlGCanvas::ShowToolTipText(const QString& text, float X, float Y, bool tS
         x = global.x();
         y = global.y();
     }
-    App().ToolTipShow(text, x, y);
+    Services().ToolTipShow(text, x, y);
 }
 
 void ctrlGCanvas::ShowDataToolTip(const QList<std::shared_ptr<clsSeriesPoint>>& points, float X, float Y,
@@ -309,7 +309,7 @@ void ctrlGCanvas::ShowDataToolTip(const QList<std::shared_ptr<clsSeriesPoint>>& 
 {
     m_ToolTipText.clear();
     const QPoint global = PictureMMToGlobal(X, Y);
-    App().ToolTipShow_Data(points, global.x(), global.y(), subPoint, heightMin, heightMax);
+    Services().ToolTipShow_Data(points, global.x(), global.y(), subPoint, heightMin, heightMax);
 }
 
 void ctrlGCanvas::ShowInfoLabel(const QString& text)

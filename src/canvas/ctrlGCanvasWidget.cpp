@@ -1,8 +1,8 @@
 #include "canvas/ctrlGCanvasWidget.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "canvas/ctrlGCanvas.h"
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 
 #include <QCursor>
 #include <QFocusEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/ICanvasView.h"
+#include "drawing/ICanvasView.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "datafile/clsDataFile.h"
 
-#include "app/clsApplication.h"
-#include "app/modGlobals.h"
+#include "settings/ISessionServices.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
@@ -18,12 +18,7 @@
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modUnitsOptions.h"
 #include "foundation/modXML.h"
-#include "graph/clsGraph.h"
-#include "model/clsDataGroup.h"
-#include "model/clsDataGroupList.h"
-#include "model/clsEqn.h"
-#include "series/clsSeries.h"
-#include "series/clsSeriesList.h"
+#include "datafile/clsEqn.h"
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
@@ -1056,7 +1051,7 @@ bool clsDataFile::WriteImportResult(const QString& name, const QVariant& value, 
 
 bool clsDataFile::SessionGatedStepsRun() const
 {
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     return !(app.Session_Importing() && app.Session_SessionFileVersion() < 3);
 }
 
@@ -1077,8 +1072,9 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
                 value = eqn->Result_Sng_Series(seriesUID);
             } else if (huntForSeries) {
                 std::shared_ptr<clsSeries> series;
-                if (FindSeriesWithDataFile(series, analysisType)) {
-                    seriesUID = series->UIDNumber();
+                qint32 found = 0;
+                if (Services().FindSeriesWithDataFile(*this, analysisType, series, found)) {
+                    seriesUID = found;
                     value = eqn->Result_Sng_Series(seriesUID);
                 }
             }
@@ -1096,24 +1092,8 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
 
 bool clsDataFile::FindSeriesWithDataFile(std::shared_ptr<clsSeries>& series, qint32 analysisType) const
 {
-    series.reset();
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (group->AnalysisTypeID() != analysisType || group->IsUser())
-            continue;
-        const auto files = group->DataFileList();
-        if (!files || files->FileCollection().Item(QString::number(UID())).get() != this)
-            continue;
-        const clsGraph* graph = group->GetMainGraph();
-        if (!graph)
-            continue;
-        for (const auto& candidate : graph->SeriesList().SeriesCollection()) {
-            if (candidate->DataFileList().IndexOf(this) > 0) {
-                series = candidate;
-                return true;
-            }
-        }
-    }
-    return false;
+    qint32 seriesUID = 0;
+    return Services().FindSeriesWithDataFile(*this, analysisType, series, seriesUID);
 }
 
 bool clsDataFile::GetDataSet_EquID(const QString& reference, std::shared_ptr<clsDataSet>& dataSet) const

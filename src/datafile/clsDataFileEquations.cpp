@@ -2,7 +2,7 @@
 #include "foundation/modGeneral.h"
 
 #include "foundation/modXML.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <cmath>
 #include <limits>

@@ -2,14 +2,14 @@
 // split height, bulk densities, aeration and de-aeration, compressibility,
 // pressure drop, the shear-cell and wall-friction placeholders) and the two
 // corrections of known recording faults of the instrument.
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modUnitsOptions.h"
 #include "foundation/modXML.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <QVariant>
 

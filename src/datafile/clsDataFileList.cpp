@@ -1,16 +1,19 @@
 #include "datafile/clsDataFileList.h"
 
-#include "app/clsApplication.h"
-#include "app/clsMRUList.h"
-#include "app/modGlobals.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsMRUList.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "platform/modPendingMessages.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -112,7 +115,7 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
         }
         dataFile = existing;
         if (!headerOnly)
-            App().Session_Dirty(true);
+            Services().Session_Dirty(true);
         return true;
     }
 
@@ -148,7 +151,7 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
     const bool ok = newFile->IO_ImportFile(file, fileName, headerOnly, message);
     disconnect(connection);
     file.close();
-    if (const auto folders = App().MRUListDataFolders())
+    if (const auto folders = Services().MRUListDataFolders())
         folders->AddMRU(GetFolderPath(fileName), true);
     m_CurrentFile.reset();
 
@@ -159,7 +162,7 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
         return false;
     }
     if (!headerOnly)
-        App().Session_Dirty(true);
+        Services().Session_Dirty(true);
     if (addToList)
         m_Files.Add(newFile);
     dataFile = newFile;
@@ -381,6 +384,77 @@ bool clsDataFileList::XML_Load_DataFile(pugi::xml_node element, const QString& /
     importList.AddStr(fileName, false, position, true, number, &item);
     item->Units(QString());
     item->StrList(userVariables);
+    return true;
+}
+
+bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 variableCode, QString& text,
+                           const QString& separator, const QString& prefix)
+{
+    constexpr qint32 kDateTime = 2;
+    constexpr qint32 kTestNumber = 16;
+    if (files.IsEmpty()) {
+        text = QStringLiteral("(none)");
+        return false;
+    }
+    auto valueOf = [variableCode](const clsDataFile& file) {
+        bool grouped = false;
+        bool inError = false;
+        qint32 kind = 0;
+        QString value;
+        file.DFVariable_Idx(variableCode, QString(), grouped, kind, inError, 0, value);
+        return value;
+    };
+    if (files.Count() == 1) {
+        const clsDataFile& file = *files.Item(1);
+        text = prefix + (variableCode == kDateTime ? FormatDateTimeText(file.DateTime(), 3) : valueOf(file));
+        return true;
+    }
+    if (variableCode == kDateTime) {
+        // Dates compare as dates, never as their regional texts.
+        QDateTime earliest = files.Item(1)->DateTime();
+        QDateTime latest = earliest;
+        for (const auto& file : files) {
+            const QDateTime when = file->DateTime();
+            if (when < earliest)
+                earliest = when;
+            if (when > latest)
+                latest = when;
+        }
+        const QString first = FormatDateTimeText(earliest, 0);
+        const QString last = FormatDateTimeText(latest, 0);
+        if (first != last)
+            text = prefix + first + QStringLiteral("  ->  ") + last;
+        else
+            text = prefix + first + QStringLiteral(" (x") + QString::number(files.Count()) + QLatin1Char(')');
+        return true;
+    }
+    // Each distinct text once (compared as the string list compares, without
+    // regard to case) with its count, found through a hash so many files stay linear.
+    QHash<QString, qint32> positions;
+    QList<QString> values;
+    QList<qint32> counts;
+    for (const auto& file : files) {
+        const QString value = valueOf(*file);
+        const QString key = value.toCaseFolded();
+        const auto it = positions.constFind(key);
+        if (it != positions.cend()) {
+            ++counts[it.value()];
+            continue;
+        }
+        positions.insert(key, static_cast<qint32>(values.size()));
+        values.append(value);
+        counts.append(1);
+    }
+    clsStringList list;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        qint32 position = 0;
+        clsStringList::ItemPtr item;
+        list.AddStr(values[i], false, position, false, 0, &item);
+        item->count(counts[i]);
+    }
+    if (variableCode == kTestNumber)
+        list.SortNumeric();
+    text = list.GetStringList(false, separator, prefix);
     return true;
 }
 

@@ -116,4 +116,12 @@ private:
     bool m_Importing = false;
 };
 
+// The text of one data-file variable over several files: "(none)" and false for
+// no file; one file's value after the prefix (a date in style 3 for code 2); for
+// dates over several files the first and last day ("<first>  ->  <last>", or
+// "<day> (x<n>)" when all fall on one day); for other codes each distinct value
+// once, joined by the separator, test numbers (code 16) sorted as numbers.
+bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 variableCode, QString& text,
+                           const QString& separator, const QString& prefix);
+
 } // namespace sorvala

@@ -1,6 +1,6 @@
 #include "datafile/clsDataSet.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataStream.h"

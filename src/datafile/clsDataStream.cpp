@@ -1,6 +1,6 @@
 #include "datafile/clsDataStream.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/modMaths.h"

@@ -1,13 +1,13 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLegend.h"
 
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modBrintelDebugLogger.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
@@ -245,7 +245,7 @@ void clsGraph::GraphDrawType(qint32 value)
 {
     m_GraphDrawType = value;
     if (!m_Loading)
-        App().Opts().GraphDafault_LoadDafaults(*this);
+        Services().Opts().GraphDafault_LoadDafaults(*this);
 }
 
 qint32 clsGraph::ProgramTypeID() const
@@ -550,7 +550,7 @@ void clsGraph::GraphsOptionChanged_ColourIndexes()
     QString str;
     qint32 id = 0;
     SeriesColourBy_Final(str, id);
-    clsApplicationOptions& options = App().Opts();
+    clsApplicationOptions& options = Services().Opts();
     for (const auto& series : m_SeriesList->SeriesCollection()) {
         if (!series->SeriesColourIndexDefault())
             continue;
@@ -561,7 +561,7 @@ void clsGraph::GraphsOptionChanged_ColourIndexes()
 
 void clsGraph::CreateAllColourIndex(qint32 id, const QString& str)
 {
-    clsApplicationOptions& options = App().Opts();
+    clsApplicationOptions& options = Services().Opts();
     for (const auto& series : m_SeriesList->SeriesCollection())
         options.GetSeriesColourIndex(id, series->SeriesID(id, str));
 }

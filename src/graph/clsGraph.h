@@ -1,10 +1,10 @@
 #pragma once
-#include "app/IGraphDefaultStyle.h"
+#include "settings/IGraphDefaultStyle.h"
 #include "foundation/KeyedCollection.h"
 #include "foundation/ITextLookupGraph.h"
 #include "graph/clsGraphStyle.h"
 #include "model/IDataGroupObjectContent.h"
-#include "canvas/clsMemDC.h"
+#include "drawing/clsMemDC.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QString>

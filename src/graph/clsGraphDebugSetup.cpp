@@ -1,7 +1,7 @@
 #include "graph/clsGraph.h"
 
-#include "app/modBrintelDebugLogger.h"
-#include "canvas/IPageObject.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "drawing/IPageObject.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "series/clsSeries.h"

@@ -1,12 +1,12 @@
 // The drawing pass of a graph and its page-object list.
 #include "graph/clsGraph.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
-#include "canvas/DrawingContext.h"
-#include "canvas/IPageObject.h"
-#include "canvas/clsAreaSg.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/IPageObject.h"
+#include "drawing/clsAreaSg.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "graph/IGraphDataGroup.h"
@@ -101,7 +101,7 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     const DrawingGuard guard(m_DrawingGraph);
     // Shown as plain text: the name may come from a data file.
     SetStatusPanelText(QStringLiteral("Drawing Graph: ") + m_GraphName);
-    App().PlotCount(App().PlotCount() + 1);
+    Services().PlotCount(Services().PlotCount() + 1);
 
     if (forceHandleNewPoints || m_NewPointsPending) {
         HandleNewPoints();
@@ -118,7 +118,7 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
         m_GraphSetup->SetBarValues(std::shared_ptr<clsSeriesGroupList>(std::shared_ptr<void>(), groups));
     }
     const bool equalAspect = m_SeriesList->count() > 0 && m_SeriesList->AnalysisTypeID() == kShearCell
-                             && App().Opts().SC_MaintainAspect_MohrsCircles() && m_SeriesList->SCShowMohr2();
+                             && Services().Opts().SC_MaintainAspect_MohrsCircles() && m_SeriesList->SCShowMohr2();
     // Category labels belong to a line graph's second X strip only; a bar
     // graph has no such strip to draw them in.
     const bool categoryLabels = ShowX2Ticks() && m_GraphDrawType == 1;
@@ -169,7 +169,7 @@ void clsGraph::ApplySetupChanges()
                                                               : series->SeriesIDMultiple(*SeriesNameFromStrList()));
         }
         if (isNew) {
-            series->SeriesColourIndex(App().Opts().GetSeriesColourIndex(colourId, series->SeriesID(colourId, colourStr)));
+            series->SeriesColourIndex(Services().Opts().GetSeriesColourIndex(colourId, series->SeriesID(colourId, colourStr)));
             series->ResetStyles_Colours(false);
         }
         series->ErrorBarsXVisible(m_SeriesShowXErrorBars);

@@ -1,14 +1,14 @@
 #include "graph/clsGraphLabel.h"
 
-#include "app/clsApplication.h"
-#include "app/modGlobals.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "settings/modGlobals.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
-#include "canvas/modCanvas.h"
+#include "drawing/modCanvas.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraphText.h"
@@ -39,7 +39,7 @@ clsGraphLabel::clsGraphLabel() : m_Text(std::make_shared<clsGraphText>())
 {
     m_Text->PadX(1.2f);
     m_Text->PadY(1.2f);
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     if (auto brush = app.StockBrush(5, true))
         m_BackBrush = brush->Clone();
     else

@@ -1,11 +1,11 @@
 #include "graph/clsGraphLegend.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/modMaths.h"
 #include "graph/clsGraph.h"
@@ -33,7 +33,7 @@ void clsGraphLegend::Init(clsGraph* graph)
     m_AreaPage = std::make_shared<clsAreaSg>();
     m_LegendText = std::make_shared<clsGraphText>();
     m_SubText = std::make_shared<clsGraphText>();
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     m_BorderPen = app.StockPen(0) ? app.StockPen(0)->Clone() : std::make_shared<clsGDIPen>();
     m_BackBrush = app.StockBrush(5, true) ? app.StockBrush(5, true)->Clone() : std::make_shared<clsGDIBrush>();
     m_LegendLocation = 1;
@@ -50,7 +50,7 @@ void clsGraphLegend::Init(clsGraph* graph)
         font->HAlign(0);
         font->VAlign(0);
     }
-    const qint32 style = App().Opts().GraphLegendDefaultStyle();
+    const qint32 style = Services().Opts().GraphLegendDefaultStyle();
     if (style == 0)
         m_GroupLegendLabels = true;
     else

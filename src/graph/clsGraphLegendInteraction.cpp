@@ -1,5 +1,5 @@
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
 #include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"

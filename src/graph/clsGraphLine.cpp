@@ -1,7 +1,7 @@
 #include "graph/clsGraphLine.h"
 
-#include "app/clsApplication.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/modMaths.h"
 #include "foundation/modXML.h"
@@ -16,7 +16,7 @@ constexpr float kLineHandleHalfSize = 0.7f;
 
 clsGraphLine::clsGraphLine()
 {
-    if (auto stock = App().StockPen(0))
+    if (auto stock = Services().StockPen(0))
         m_LinePen = stock->Clone();
     else
         m_LinePen = std::make_shared<clsGDIPen>();

@@ -1,6 +1,6 @@
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/KeyedCollection.h"
 #include "foundation/modGeneral.h"

@@ -3,9 +3,9 @@
 // its automatic axis titles up to date.
 #include "graph/clsGraph.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "graph/IGraphDataGroup.h"
@@ -13,7 +13,7 @@
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
@@ -155,7 +155,7 @@ std::shared_ptr<clsSeries> clsGraph::FindOrAddSeries(clsSeriesList& seriesList,
 
 void clsGraph::ApplyAnalysisTypeDefaults()
 {
-    const clsApplicationOptions& options = App().Opts();
+    const clsApplicationOptions& options = Services().Opts();
     const qint32 type = m_AnalysisTypeID;
     // Stored directly, without change flags.
     m_AveragingMethod = options.GraphDisplayOption(type);
@@ -228,7 +228,7 @@ void clsGraph::RecalculateSeriesAndTitles()
         series.ReOrderPoints();
     }
 
-    const QString bulkDensityUnits = App().Opts().BulkDensityUnits();
+    const QString bulkDensityUnits = Services().Opts().BulkDensityUnits();
     const QString bulkDensityTitle = QStringLiteral("CBD");
     for (qsizetype s = 0; s < seriesList.size(); ++s) {
         clsSeries& series = *seriesList[s];

@@ -1,6 +1,6 @@
 #include "graph/clsGraphSetup.h"
 
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIFont.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphText.h"
 #include "graph/clsGraphXLabels.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/clsAreaSg.h"
+#include "drawing/clsAreaSg.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QList>

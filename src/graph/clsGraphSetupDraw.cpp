@@ -2,9 +2,9 @@
 // markers of line series.
 #include "graph/clsGraphSetup.h"
 
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modGeneral.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"

@@ -1,4 +1,4 @@
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 #include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraphSetup.h"
 

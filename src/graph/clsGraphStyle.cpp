@@ -1,8 +1,8 @@
 #include "graph/clsGraphStyle.h"
 
-#include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modXML.h"
 
 #include <cstring>
@@ -34,7 +34,7 @@ clsGraphStyle::~clsGraphStyle() = default;
 
 void clsGraphStyle::SetupPens()
 {
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     for (qint32 i = 0; i < PenCount; ++i) {
         qint32 stock = 0;
         if (i == PlotAreaPen)
@@ -50,7 +50,7 @@ void clsGraphStyle::SetupPens()
 
 void clsGraphStyle::SetupBrushs()
 {
-    const clsApplication& app = App();
+    const ISessionServices& app = Services();
     m_Brushes[BorderBrush] = app.StockBrush(4, true)->Clone();
     m_Brushes[BackgroundBrush] = app.StockBrush(11, true)->Clone();
     m_Brushes[PlotAreaBrush] = app.StockBrush(5, true)->Clone();

@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 
 #include <QString>
 #include <pugixml.hpp>

@@ -1,8 +1,8 @@
 #include "graph/clsGraphText.h"
 
-#include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
@@ -21,7 +21,7 @@ const QString kFontChild = QStringLiteral("GraphTextFont");
 
 clsGraphText::clsGraphText() : m_FontGDI(std::make_shared<clsGDIFont>())
 {
-    if (const std::shared_ptr<clsGDIBrush> stock = App().StockBrush(0, true))
+    if (const std::shared_ptr<clsGDIBrush> stock = Services().StockBrush(0, true))
         m_FontGDI->BrushGDI(stock->Clone());
 }
 

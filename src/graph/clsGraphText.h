@@ -1,6 +1,6 @@
 #pragma once
-#include "canvas/DrawingContext.h"
-#include "canvas/GdiTypes.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/GdiTypes.h"
 #include "platform/clsObjectRegistry.h"
 
 #include <QString>

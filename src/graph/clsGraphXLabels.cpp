@@ -1,6 +1,6 @@
 #include "graph/clsGraphXLabels.h"
 
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "foundation/modGeneral.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "model/clsDataPoint.h"
 
-#include "app/clsApplication.h"
+#include "settings/ISessionServices.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
@@ -9,7 +9,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <charconv>
 #include <cstring>
@@ -342,7 +342,7 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         file = filesByIndex->value(fileIndex, nullptr);
     } else {
         std::shared_ptr<clsDataFile> found;
-        if (App().DataFileList()->DataFile_ByIdx(fileIndex, found))
+        if (Services().DataFileList()->DataFile_ByIdx(fileIndex, found))
             file = found.get();
     }
     if (!file)

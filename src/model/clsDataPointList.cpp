@@ -1,7 +1,7 @@
 #include "model/clsDataPointList.h"
 
-#include "app/clsApplication.h"
-#include "app/modBrintelDebugLogger.h"
+#include "settings/ISessionServices.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
@@ -9,7 +9,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modXML.h"
 #include "model/clsDataPoint.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <array>
 #include <charconv>
@@ -145,7 +145,7 @@ void clsDataPointList::DebugPrint_DataFiles(QString& indent) const
 
 std::shared_ptr<clsDataFileList> clsDataPointList::DataFileList() const
 {
-    return App().DataFileList();
+    return Services().DataFileList();
 }
 
 void clsDataPointList::AppendPoint(const PointPtr& point)
@@ -459,7 +459,7 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         // The session's files by number (the first of a number, as the file
         // list's own lookup answers), looked up once for the whole list.
         QHash<qint32, clsDataFile*> filesByIndex;
-        const auto files = App().DataFileList();
+        const auto files = Services().DataFileList();
         for (const auto& file : files->FileCollection())
             InsertFirstFile(filesByIndex, static_cast<qint32>(file->Index()), file.get());
 
@@ -486,7 +486,7 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         return ok;
     }
 
-    const auto master = App().DataPointList();
+    const auto master = Services().DataPointList();
     qint32 i = 0;
     for (pugi::xml_node child = element.first_child(); child && i < itemCount; child = child.next_sibling(), ++i) {
         PointPtr point;

@@ -1,6 +1,6 @@
 #include "platform/clsMonitors.h"
 
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "platform/clsRegistry.h"
 
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "platform/clsMonitors.h"
 
 #include <QWindow>

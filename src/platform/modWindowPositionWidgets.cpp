@@ -1,6 +1,6 @@
 #include "platform/modWindowPositionWidgets.h"
 
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "platform/clsMonitors.h"
 
 #include <QWidget>

@@ -1,15 +1,15 @@
 #include "series/clsSeries.h"
 
-#include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
-#include "app/modBrintelDebugLogger.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "model/clsDataPoint.h"
@@ -38,7 +38,7 @@ clsSeries::clsSeries()
     , m_UID(QStringLiteral("SERIES_") + QString::number(ObjectId()))
 {
     m_PointList->OwnerSeries(this);
-    clsApplication& app = App();
+    ISessionServices& app = Services();
     m_LinePen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_PointPen = app.NewPen(0, 0.6F, 0, 0, 0);
     m_ErrorBarsPen = app.NewPen(0, 0.6F, 0, 0, 0);
@@ -199,7 +199,7 @@ void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDat
 {
     for (const clsDataFile* file : files) {
         std::shared_ptr<clsDataFile> shared;
-        if (App().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+        if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
             CollectionAddUnique(collection, std::move(shared));
     }
 }

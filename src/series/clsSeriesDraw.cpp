@@ -2,9 +2,9 @@
 // friction-angle lines and trend lines.
 #include "series/clsSeries.h"
 
-#include "canvas/GdiTypes.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/GdiTypes.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modMaths.h"
 #include "graph/clsGraphRange.h"

@@ -1,7 +1,7 @@
 #include "series/clsSeriesGroupList.h"
 
-#include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIBrush.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
 #include "series/clsSeriesPoint.h"
@@ -10,7 +10,7 @@ namespace sorvala {
 
 clsSeriesGroup::clsSeriesGroup()
 {
-    if (auto stock = App().StockBrush(6, true)) {
+    if (auto stock = Services().StockBrush(6, true)) {
         m_GroupBrush = stock->Clone();
         m_GroupBrush->ShowGradients(false);
         m_GroupBrush->DisableFills(true);
@@ -51,12 +51,12 @@ void clsSeriesGroup::CheckGroupBrush(const clsGraph* graph, qint32 index)
     switch (graph->BarGraphColoursFrom()) {
     case 0:
         // Palette 48 onwards holds the series colours: group i takes colour i.
-        m_GroupBrush = App().NewBrush(true, 1, 0, 48 + index, 0);
+        m_GroupBrush = Services().NewBrush(true, 1, 0, 48 + index, 0);
         m_GroupBrush->ShowGradients(false);
         m_GroupBrush->DisableFills(true);
         break;
     case 1:
-        m_GroupBrush = App().NewBrush(true, 2, 0, 7, 47);
+        m_GroupBrush = Services().NewBrush(true, 2, 0, 7, 47);
         m_GroupBrush->ShowGradients(true);
         m_GroupBrush->DisableColours(true);
         break;

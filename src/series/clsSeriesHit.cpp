@@ -2,7 +2,7 @@
 // the drag record.
 #include "series/clsSeries.h"
 
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"

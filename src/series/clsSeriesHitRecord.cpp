@@ -1,6 +1,6 @@
 #include "series/clsSeriesHitRecord.h"
 
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 #include "canvas/ctrlGCanvas.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphSetup.h"

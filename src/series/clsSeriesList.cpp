@@ -1,6 +1,6 @@
 #include "series/clsSeriesList.h"
 
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/clsStringList.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"

@@ -1,6 +1,6 @@
 #include "series/clsSeriesPointList.h"
 
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "graph/clsGraphLabel.h"
 #include "series/clsSeriesPoint.h"
 

@@ -1,7 +1,7 @@
 // Which point of a series lies under the mouse.
 #include "series/clsSeriesPointList.h"
 
-#include "canvas/clsAreaSg.h"
+#include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 #include "series/clsSeriesPoint.h"
 #include "series/modSeriesHitDistance.h"

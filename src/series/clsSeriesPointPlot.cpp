@@ -2,12 +2,12 @@
 // the shear menu shows.
 #include "series/clsSeriesPoint.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
 #include "canvas/ctrlGCanvas.h"
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
@@ -87,7 +87,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         return 0.0F;
     qint32 xCode = 0;
     qint32 yCode = 0;
-    switch (App().Opts().SC_PS_DerivedFrom()) {
+    switch (Services().Opts().SC_PS_DerivedFrom()) {
     case 0:
         xCode = 16;
         yCode = 17;

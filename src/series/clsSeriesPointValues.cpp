@@ -3,9 +3,9 @@
 // statistics and the series-id texts.
 #include "series/clsSeriesPoint.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataSet.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
@@ -17,7 +17,7 @@
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 
 #include <QHash>
@@ -375,7 +375,7 @@ float clsSeriesPoint::CalculateProRatingValue(const clsDataPoint& dataPoint) con
     if (!IsShearStep(dataPoint) || !m_OwnerSeries)
         return kNoFactor;
     const clsDataFile* file = dataPoint.DataFile();
-    clsApplicationOptions& options = App().Opts();
+    clsApplicationOptions& options = Services().Opts();
     qint32 source = options.SC_PR_DerivedFrom();
     if (source == 3)
         source = options.SC_PS_DerivedFrom();
@@ -418,7 +418,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
 {
     qint32 xCode = 18;
     qint32 yCode = 18;
-    const qint32 derivedFrom = App().Opts().SC_PS_DerivedFrom();
+    const qint32 derivedFrom = Services().Opts().SC_PS_DerivedFrom();
     if (derivedFrom == 0) {
         xCode = 16;
         yCode = 17;
@@ -535,7 +535,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
 {
     if (m_SeriesPointType != TypeShearTest)
         return false;
-    const auto masterList = App().DataPointList();
+    const auto masterList = Services().DataPointList();
     QList<float> localX;
     QList<float> localY;
     for (const auto& dataPoint : m_DataPoints) {

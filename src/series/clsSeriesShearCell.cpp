@@ -2,13 +2,13 @@
 // the angles of internal friction and the ten result equations of its files.
 #include "series/clsSeries.h"
 
-#include "app/modBrintelDebugLogger.h"
-#include "app/modGlobals.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "platform/modPendingMessages.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"

@@ -1,11 +1,11 @@
 // The looks and the data extent of a series.
 #include "series/clsSeries.h"
 
-#include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modGlobals.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
@@ -63,16 +63,16 @@ void clsSeries::ResetStyles_Point()
 {
     const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
     if (dataMode != kDataModeParameterPoints) {
-        m_PointStyle = App().Opts().LineGraphVaryPointStyle() ? m_SeriesColourIndex % 5 : 0;
+        m_PointStyle = Services().Opts().LineGraphVaryPointStyle() ? m_SeriesColourIndex % 5 : 0;
         PointSize(2.0F);
-        m_PointFillBrush = App().NewBrush(false, 0, 0, 47, 0);
+        m_PointFillBrush = Services().NewBrush(false, 0, 0, 47, 0);
     }
     m_PointStylesSet = true;
 }
 
 void clsSeries::ResetStyles_Colours(bool force)
 {
-    clsApplication& app = App();
+    ISessionServices& app = Services();
     const qint32 dataMode = m_OwnerGraph ? m_OwnerGraph->GraphDataMode() : 0;
     const qint32 c = m_SeriesColourIndex + kFirstSeriesColour;
     const qint32 lineColour = app.Opts().LineGraphVaryLineColour() ? c : kFirstSeriesColour;

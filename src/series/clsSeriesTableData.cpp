@@ -1,7 +1,7 @@
 // What tables, reports and the hopper check ask a series about the data behind
 // it: its files, their test dates and variables, the statistics of one file
 // variable, and one point's value and marker for a summary-table column.
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"

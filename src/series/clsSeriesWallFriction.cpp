@@ -4,7 +4,7 @@
 
 #include "datafile/clsDataFile.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeriesPoint.h"
 
 #include <QVariant>

@@ -4,9 +4,9 @@
 // Loaders read lists by element position and check every number taken from
 // the file before it sizes or indexes anything: a damaged session fails with
 // its message lines and never allocates by a count it holds.
-#include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/ISessionServices.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraphLabel.h"
@@ -487,7 +487,7 @@ bool clsSeriesPoint::XML_Load_DataPoints(pugi::xml_node list, const QString& /*n
     if (wanted < 0 || wanted > ElementChildCount(list))
         return false;
 
-    const auto master = App().DataPointList();
+    const auto master = Services().DataPointList();
     const qint32 masterCount = master->count();
     bound.reserve(wanted);
     ResizeValueArrays(wanted);

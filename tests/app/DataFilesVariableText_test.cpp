@@ -1,4 +1,4 @@
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/DataFileTestSupport.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/modOleDate.h"

@@ -1,9 +1,9 @@
 #include "RecordingWindows.h"
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "app/modDataGroupTag.h"
 #include "model/DataGroupTestSupport.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 #include "support/SampleFiles.h"
 

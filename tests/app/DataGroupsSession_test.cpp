@@ -2,7 +2,7 @@
 // what comes back, damaged group elements and failed loads.
 #include "RecordingWindows.h"
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"

@@ -1,6 +1,6 @@
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/modBrintelDebugLogger.h"
+#include "settings/clsApplicationOptions.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/MlStringModule.h"

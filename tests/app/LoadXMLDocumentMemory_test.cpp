@@ -1,4 +1,4 @@
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "support/ChildProcess.h"
 
 #include <QFile>

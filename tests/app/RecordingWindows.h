@@ -1,8 +1,8 @@
 #pragma once
-#include "app/IApplicationWindows.h"
-#include "app/clsMRUList.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/clsMRUList.h"
 #include "datafile/clsDataFile.h"
-#include "model/clsDataGroup.h"
+#include "datagroup/clsDataGroup.h"
 #include "foundation/clsStringList.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/clsMRUList.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/clsMRUList.h"
 #include "foundation/modMaths.h"
 #include "foundation/modUnitsOptions.h"
 #include "foundation/modXML.h"

@@ -1,5 +1,5 @@
-#include "app/clsDropdownList.h"
-#include "app/clsDropdownLists.h"
+#include "settings/clsDropdownList.h"
+#include "settings/clsDropdownLists.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"

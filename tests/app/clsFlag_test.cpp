@@ -1,4 +1,4 @@
-#include "app/clsFlag.h"
+#include "settings/clsFlag.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/clsMRUList.h"
+#include "settings/clsMRUList.h"
 
 #include <QAction>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/clsStockDrawing.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/clsApplicationOptions.h"
+#include "drawing/clsStockDrawing.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 
 #include <gtest/gtest.h>
 

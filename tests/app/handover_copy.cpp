@@ -9,7 +9,7 @@
 // Lines on standard input: "save <path>" saves the session ("saved" or
 // "not saved"); "quit" or the end of input closes the windows and ends it.
 #include "app/clsApplication.h"
-#include "app/modMain.h"
+#include "mainwindow/modMain.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
 #include "platform/modDialogServices.h"

@@ -1,4 +1,4 @@
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

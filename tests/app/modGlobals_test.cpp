@@ -1,4 +1,4 @@
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"

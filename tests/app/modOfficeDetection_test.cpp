@@ -1,4 +1,4 @@
-#include "app/modOfficeDetection.h"
+#include "platform/modOfficeDetection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 

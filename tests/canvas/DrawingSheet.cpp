@@ -1,13 +1,13 @@
 #include "DrawingSheet.h"
 
 #include "app/clsApplication.h"
-#include "canvas/DrawingContext.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
-#include "canvas/clsQAreaPx.h"
-#include "canvas/modHatchPatterns.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
+#include "drawing/clsQAreaPx.h"
+#include "drawing/modHatchPatterns.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
-#include "canvas/IPageScreenConverter.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/IPageScreenConverter.h"
+#include "drawing/clsAreaSg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/modCanvas.h"
-#include "canvas/modHatchPatterns.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/modCanvas.h"
+#include "drawing/modHatchPatterns.h"
 #include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 

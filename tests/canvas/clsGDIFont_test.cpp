@@ -1,5 +1,5 @@
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 

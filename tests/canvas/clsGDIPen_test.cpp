@@ -1,5 +1,5 @@
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIPen.h"
 #include "support/CanvasTestSupport.h"
 #include "foundation/modXML.h"
 

@@ -1,7 +1,7 @@
-#include "canvas/clsGDIPicBox.h"
-#include "canvas/clsMemDC.h"
+#include "drawing/clsGDIPicBox.h"
+#include "drawing/clsMemDC.h"
 
-#include "canvas/DrawingContext.h"
+#include "drawing/DrawingContext.h"
 #include "support/TestResponders.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "canvas/clsQAreaPx.h"
+#include "drawing/clsQAreaPx.h"
 #include "support/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>

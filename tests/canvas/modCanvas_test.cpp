@@ -1,6 +1,6 @@
-#include "canvas/clsAreaSg.h"
-#include "canvas/modCanvas.h"
-#include "canvas/modQGraph.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/modCanvas.h"
+#include "drawing/modQGraph.h"
 #include "support/CanvasTestSupport.h"
 #include "support/ScopedLocale.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modUnitsOptions.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include "DataFileTestSupport.h"
 

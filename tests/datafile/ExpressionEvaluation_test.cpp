@@ -1,11 +1,11 @@
 // Expressions over a file's steps: the functions E, ET, EF and PM, step
 // references that find no step, results that are not finite numbers, the steps
 // an expression uses, and the diagnostic texts of its tokens.
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "foundation/modGeneral.h"
-#include "model/clsEqn.h"
-#include "model/clsToken.h"
-#include "model/clsTokenGroup.h"
+#include "datafile/clsEqn.h"
+#include "datafile/clsToken.h"
+#include "datafile/clsTokenGroup.h"
 #include "support/TestEnvironment.h"
 
 #include "DataFileTestSupport.h"

@@ -4,7 +4,7 @@
 // result families and the order in which the steps run.
 #include "app/clsApplication.h"
 #include "datafile/clsDataFileEquations.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/SampleFiles.h"
 
 #include "DataFileTestSupport.h"

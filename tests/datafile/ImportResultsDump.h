@@ -3,7 +3,7 @@
 // equation a line: name, value (or expression), units, description, whether it
 // is shown by default, grouped and in error; then the log. Numbers in the C form.
 #include "datafile/clsDataFile.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <QLocale>
 #include <QString>

@@ -3,10 +3,10 @@
 // pressure drop), the two recording corrections and the order and gate of the
 // analysis steps.
 #include "app/clsApplication.h"
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFileEquations.h"
 #include "foundation/modUnitsOptions.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
 #include "support/ScopedLocale.h"

@@ -1,7 +1,7 @@
 // Every number text the program shows or stores, under the system locales of the
 // program's four languages: the C library and Qt both switched, as in a program
 // started in that locale. The expected texts are written out for each locale.
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 

@@ -3,7 +3,7 @@
 // accumulated energies, the last-2-seconds averages with the permeability, the
 // bulk-density channel (all float32, bit for bit), and the least-squares slopes
 // against numpy.polyfit.
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/PythonOracle.h"
 
 #include "DataFileTestSupport.h"

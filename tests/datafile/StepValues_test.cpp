@@ -4,7 +4,7 @@
 #include "DataFileTestSupport.h"
 #include "support/ScopedLocale.h"
 
-#include "app/modGlobals.h"
+#include "settings/modGlobals.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"

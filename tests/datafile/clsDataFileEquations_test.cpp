@@ -1,5 +1,5 @@
 #include "datafile/clsDataFileEquations.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/ScopedLocale.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modXML.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/ScopedLocale.h"
 
 #include "DataFileTestSupport.h"

@@ -1,8 +1,8 @@
 // The data-file list as import driver: skipping and numbering files, the numbered
 // error texts, the progress events in order, and the lookups and removal.
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "app/clsMRUList.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/clsMRUList.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
 

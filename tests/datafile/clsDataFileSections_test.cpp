@@ -5,7 +5,7 @@
 #include "datafile/clsDataFileModification.h"
 #include "datafile/clsBinWriter.h"
 #include "datafile/modDataFileFormat.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/PythonOracle.h"
 
 #include "DataFileTestSupport.h"

@@ -1,4 +1,4 @@
-#include "foundation/LanguageSelect.h"
+#include "settings/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"

@@ -1,5 +1,5 @@
-#include "app/modBrintelDebugLogger.h"
-#include "foundation/clsLocaleInformation.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "platform/clsLocaleInformation.h"
 #include "support/TestEnvironment.h"
 #include "support/ScopedLocale.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/clsRegistryFileAssociation.h"
+#include "platform/clsRegistryFileAssociation.h"
 #include "support/ScopedSettingsFolder.h"
 
 #include <QCoreApplication>

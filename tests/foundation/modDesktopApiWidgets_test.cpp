@@ -1,5 +1,5 @@
-#include "foundation/modDesktopApi.h"
-#include "foundation/modDesktopApiWidgets.h"
+#include "platform/modDesktopApi.h"
+#include "platform/modDesktopApiWidgets.h"
 
 #include <QLabel>
 #include <QMainWindow>

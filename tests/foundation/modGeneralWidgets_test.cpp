@@ -1,4 +1,4 @@
-#include "foundation/modGeneralWidgets.h"
+#include "ui/modGeneralWidgets.h"
 
 #include "foundation/modUnitsOptions.h"
 #include "platform/KeyedGrid.h"

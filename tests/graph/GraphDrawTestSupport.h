@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/IPageObject.h"
+#include "drawing/IPageObject.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/IGraphTable.h"
 

@@ -5,7 +5,7 @@
 // picture is written to test-output/graph-scene-7.png for people to look at.
 #include "PageObjectTestSupport.h"
 
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"

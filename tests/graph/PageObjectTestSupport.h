@@ -1,7 +1,7 @@
 #pragma once
-#include "canvas/DrawingContext.h"
-#include "canvas/ICanvasView.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
 #include "canvas/ctrlGCanvas.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 // The recording device used by the drawing tests: what it records, in millimetres.
 #include "support/RecordingPaintDevice.h"
 
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "support/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "app/RecordingWindows.h"
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "canvas/ctrlGCanvas.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"

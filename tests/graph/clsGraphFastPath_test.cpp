@@ -1,9 +1,9 @@
 // The fast path of the line drawing: culled and thinned runs must give the
 // very pixels of the full drawing.
-#include "canvas/DrawingContext.h"
-#include "canvas/GdiTypes.h"
-#include "canvas/clsGDIPen.h"
-#include "canvas/modPolylineFastPath.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/GdiTypes.h"
+#include "drawing/clsGDIPen.h"
+#include "drawing/modPolylineFastPath.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"

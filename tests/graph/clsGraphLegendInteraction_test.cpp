@@ -2,9 +2,9 @@
 // where a corner box returns, and the legend's session element.
 #include "PageObjectTestSupport.h"
 
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"

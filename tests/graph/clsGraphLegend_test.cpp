@@ -1,10 +1,10 @@
 #include "graph/clsGraphLegend.h"
 
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/clsApplicationOptions.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphSetup.h"
@@ -18,7 +18,7 @@
 #include "support/ScopedSettingsFolder.h"
 #include "support/TestEnvironment.h"
 #include "graph/clsGraphLine.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIFont.h"
 
 #include <gtest/gtest.h>
 

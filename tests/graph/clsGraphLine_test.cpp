@@ -1,6 +1,6 @@
 #include "graph/clsGraphLine.h"
 
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/modXML.h"
 #include "PageObjectTestSupport.h"
 #include "support/CanvasTestSupport.h"

@@ -3,9 +3,9 @@
 #include "GraphDrawTestSupport.h"
 #include "PageObjectTestSupport.h"
 
-#include "app/modGlobals.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
+#include "settings/modGlobals.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"

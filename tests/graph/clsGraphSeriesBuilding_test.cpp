@@ -10,7 +10,7 @@
 #include "graph/IGraphDataGroup.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraphText.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"

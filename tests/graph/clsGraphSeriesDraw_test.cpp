@@ -3,10 +3,10 @@
 #include "graph/clsGraphSetup.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "canvas/ctrlGCanvas.h"
-#include "canvas/modCanvas.h"
+#include "drawing/modCanvas.h"
 #include "graph/clsGraphLabel.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"

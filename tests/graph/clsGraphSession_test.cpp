@@ -3,8 +3,8 @@
 #include "../series/SeriesTestSupport.h"
 #include "PageObjectTestSupport.h"
 
-#include "canvas/DrawingContext.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/clsAreaSg.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"

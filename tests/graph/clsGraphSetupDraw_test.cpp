@@ -3,9 +3,9 @@
 // 5 mm a line) against rectangles worked out by hand.
 #include "graph/clsGraphSetup.h"
 
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"

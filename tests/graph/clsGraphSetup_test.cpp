@@ -3,7 +3,7 @@
 // drawing of the category labels.
 #include "graph/clsGraphSetup.h"
 
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIFont.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphText.h"
 #include "graph/clsGraphXLabels.h"

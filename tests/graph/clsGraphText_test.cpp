@@ -3,8 +3,8 @@
 #include "graph/clsGraphText.h"
 
 #include "app/clsApplication.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/modUnitsOptions.h"

@@ -2,7 +2,7 @@
 // each joined for display.
 #include "graph/clsGraphXLabels.h"
 
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

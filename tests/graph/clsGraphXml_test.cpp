@@ -2,9 +2,9 @@
 // a save-load-save round trip, and what loading does with damaged elements.
 #include "GraphDrawTestSupport.h"
 
-#include "app/modBrintelDebugLogger.h"
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIPen.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraph.h"

@@ -1,6 +1,6 @@
-#include "model/clsEqn.h"
-#include "model/clsToken.h"
-#include "model/clsTokenGroup.h"
+#include "datafile/clsEqn.h"
+#include "datafile/clsToken.h"
+#include "datafile/clsTokenGroup.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "foundation/clsStringList.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
 #include <QProcess>

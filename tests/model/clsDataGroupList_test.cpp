@@ -1,8 +1,8 @@
 #include "DataGroupTestSupport.h"
 
-#include "app/clsMRUList.h"
+#include "settings/clsMRUList.h"
 #include "graph/clsGraphLabel.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/TestResponders.h"
 
 #include <QSet>

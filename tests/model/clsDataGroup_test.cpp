@@ -1,11 +1,11 @@
 #include "DataGroupTestSupport.h"
 
-#include "canvas/clsGDIPen.h"
-#include "canvas/DrawingContext.h"
+#include "drawing/clsGDIPen.h"
+#include "drawing/DrawingContext.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 
 #include <QImage>
 #include <QPainter>

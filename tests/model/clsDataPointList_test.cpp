@@ -2,8 +2,8 @@
 // the Manage Data edit selection, lookups, and the session elements.
 #include "ModelTestSupport.h"
 
-#include "app/modBrintelDebugLogger.h"
-#include "app/modGlobals.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "settings/modGlobals.h"
 #include "foundation/modXML.h"
 
 #include <QFile>

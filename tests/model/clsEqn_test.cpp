@@ -2,9 +2,9 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modUnitsOptions.h"
-#include "model/clsEqn.h"
-#include "model/clsToken.h"
-#include "model/clsTokenGroup.h"
+#include "datafile/clsEqn.h"
+#include "datafile/clsToken.h"
+#include "datafile/clsTokenGroup.h"
 #include "support/ScopedLocale.h"
 #include "ModelTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "platform/clsKeyStateTracker.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "platform/clsMonitors.h"
 #include "platform/clsRegistry.h"
 #include "support/FakeScreens.h"

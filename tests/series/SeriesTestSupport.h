@@ -3,7 +3,7 @@
 // application's master lists (so every step has its master data point), a
 // graph whose choices the points read, and English program texts.
 #include "app/clsApplication.h"
-#include "app/clsApplicationOptions.h"
+#include "settings/clsApplicationOptions.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"

@@ -2,8 +2,8 @@
 // indexes, category labels, and rebuilds from real data points.
 #include "SeriesTestSupport.h"
 
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphXLabels.h"
 #include "series/clsSeriesList.h"

@@ -3,9 +3,9 @@
 // against a python evaluation of the cardinal spline), and its point labels.
 #include "SeriesTestSupport.h"
 
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphRange.h"

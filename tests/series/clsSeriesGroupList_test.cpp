@@ -2,7 +2,7 @@
 // after a rebuild and the order of the named groups.
 #include "SeriesTestSupport.h"
 
-#include "canvas/clsGDIBrush.h"
+#include "drawing/clsGDIBrush.h"
 #include "graph/IGraphDialogs.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"

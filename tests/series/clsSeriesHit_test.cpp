@@ -4,7 +4,7 @@
 #include "SeriesTestSupport.h"
 
 #include "canvas/ICanvasDataGroupObject.h"
-#include "canvas/clsAreaSg.h"
+#include "drawing/clsAreaSg.h"
 #include "graph/PageObjectTestSupport.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"

@@ -4,7 +4,7 @@
 #include "SeriesTestSupport.h"
 
 #include "series/clsSeriesList.h"
-#include "app/modBrintelDebugLogger.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "support/ScopedLocale.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // and filing data points into points.
 #include "SeriesTestSupport.h"
 
-#include "foundation/modDesktopApi.h"
+#include "platform/modDesktopApi.h"
 #include "graph/clsGraphLabel.h"
 #include "platform/clsKeyStateTracker.h"
 #include "series/clsSeriesPointList.h"

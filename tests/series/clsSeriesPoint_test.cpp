@@ -2,10 +2,10 @@
 // pre-shear points over builder files, their texts, and when they calculate.
 #include "SeriesTestSupport.h"
 
-#include "canvas/modCanvas.h"
+#include "drawing/modCanvas.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 

@@ -3,12 +3,12 @@
 // failure cases and the wall-friction angles.
 #include "SeriesTestSupport.h"
 
-#include "app/modBrintelDebugLogger.h"
-#include "app/modGlobals.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "settings/modGlobals.h"
 #include "datafile/clsDataFileEquations.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
-#include "model/clsEqn.h"
+#include "datafile/clsEqn.h"
 #include "series/clsSeriesList.h"
 #include "series/modMohrCircle.h"
 #include "support/PythonOracle.h"

@@ -3,9 +3,9 @@
 // pre-shear means of a shear-test point on builder files.
 #include "SeriesTestSupport.h"
 
-#include "app/modGlobals.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/modGlobals.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesGroupList.h"

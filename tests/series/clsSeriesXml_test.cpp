@@ -4,10 +4,10 @@
 // flag and point-label formats.
 #include "SeriesTestSupport.h"
 
-#include "canvas/clsAreaSg.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIFont.h"
-#include "canvas/clsGDIPen.h"
+#include "drawing/clsAreaSg.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
+#include "drawing/clsGDIPen.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
 #include "series/clsSeriesGroupList.h"

@@ -3,9 +3,9 @@
 // collectors over a real series.
 #include "SeriesTestSupport.h"
 
-#include "app/modGlobals.h"
-#include "canvas/clsGDIBrush.h"
-#include "canvas/clsGDIPen.h"
+#include "settings/modGlobals.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 
 #include <QSet>

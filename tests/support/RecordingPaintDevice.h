@@ -1,5 +1,5 @@
 #pragma once
-#include "canvas/DrawingContext.h"
+#include "drawing/DrawingContext.h"
 
 #include <QColor>
 #include <QList>

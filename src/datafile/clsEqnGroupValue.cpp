@@ -1,0 +1,118 @@
+#include "datafile/clsEqnGroupValue.h"
+
+#include "datafile/clsDataFile.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "foundation/modTitleWithUnits.h"
+
+#include <stdexcept>
+
+namespace sorvala {
+
+void clsEqnGroupValue::Destroy()
+{
+    m_Files.clear();
+    m_FileSet.clear();
+}
+
+void clsEqnGroupValue::Master_ClearSession()
+{
+    m_Files.clear();
+    m_FileSet.clear();
+}
+
+QString clsEqnGroupValue::EquNameAndUnits() const
+{
+    return TitleWithUnits(m_EquName, m_EquUnits);
+}
+
+bool clsEqnGroupValue::AddDataFile(const std::shared_ptr<clsDataFile>& file)
+{
+    if (file && !m_FileSet.contains(file.get())) {
+        m_FileSet.insert(file.get());
+        m_Files.append(file);
+    }
+    return true;
+}
+
+bool clsEqnGroupValue::RemoveDataFile(const clsDataFile* file)
+{
+    if (!m_FileSet.remove(file))
+        return false;
+    for (qsizetype i = 0; i < m_Files.size(); ++i) {
+        if (m_Files[i].get() == file) {
+            m_Files.removeAt(i);
+            break;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<clsDataFile> clsEqnGroupValue::DataFile(qint32 index) const
+{
+    if (index < 0 || index >= m_Files.size())
+        throw std::out_of_range("clsEqnGroupValue::DataFile: position outside the cell");
+    return m_Files[index];
+}
+
+bool clsEqnGroupValue::result(float& average, float& standardDeviation, float& cvPercent, qint32& count,
+                              QString& text, QString& units, qint32 seriesUID) const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString error = GetLangString(2213, QStringLiteral("Error"));
+    count = 0;
+    bool ok = true;
+    if (m_Files.isEmpty()) {
+        text = QStringLiteral("[") + error + QStringLiteral(" - ") + GetLangString(2218, QStringLiteral("No Data Points"))
+               + QStringLiteral("]") + crlf;
+        ok = false;
+    } else {
+        text = GetLangString(2211, QStringLiteral("Number of Data Points")) + QStringLiteral(": ")
+               + QString::number(m_Files.size()) + crlf + crlf;
+        const QString unable = QStringLiteral(": [") + error + QStringLiteral(" - ")
+                               + GetLangString(2214, QStringLiteral("Unable to Calculate Value")) + QStringLiteral("]");
+        QList<float> values;
+        values.reserve(m_Files.size());
+        for (qsizetype i = 0; i < m_Files.size(); ++i) {
+            const clsDataFile& file = *m_Files[i];
+            float value = 0.0F;
+            bool grouped = false;
+            bool inError = false;
+            qint32 series = seriesUID;
+            QString fileUnits = units;
+            bool found = file.GetEqnValue(m_EquName, value, fileUnits, grouped, inError, series, false, 0);
+            // A grouped equation has a value only for a series; without one
+            // there is nothing to show for this file.
+            if (found && grouped && series == 0)
+                found = false;
+            text += QStringLiteral("  ") + QString::number(i + 1);
+            if (found) {
+                units = fileUnits;
+                text += QStringLiteral(": ") + FormatAutoDecimals(value, units);
+                values.append(value);
+                ++count;
+            } else {
+                text += unable;
+            }
+            text += QStringLiteral("   ") + file.DFNameNoExt() + crlf;
+        }
+        // With no value the caller's average and deviation stay.
+        MeanAndStdDev(values, 0, count, average, standardDeviation);
+        if (m_Files.size() < 2) {
+            text += crlf + GetLangString(2215, QStringLiteral("Result: ")) + FormatAutoDecimals(average, units) + crlf;
+        } else {
+            cvPercent = average > 0.0F ? standardDeviation / average * 100.0F : 0.0F;
+            text += crlf + GetLangString(2216, QStringLiteral("Average")) + QStringLiteral(": ")
+                    + FormatAutoDecimals(average, units) + crlf;
+            text += crlf + GetLangString(2217, QStringLiteral("Standard Deviation")) + QStringLiteral(": ")
+                    + QChar(0x00B1) + QStringLiteral(" ") + FormatAutoDecimals(standardDeviation, units)
+                    + QStringLiteral("  (") + FormatAutoDecimals(cvPercent) + QStringLiteral(" %)") + crlf;
+        }
+    }
+    if (text.size() > 2 && text.endsWith(crlf))
+        text.chop(2);
+    return ok;
+}
+
+} // namespace sorvala

@@ -1,0 +1,650 @@
+#include "datagroup/clsDataGroup.h"
+
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "drawing/clsGDIPen.h"
+#include "canvas/ctrlGCanvas.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/modTextLookups.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "graph/clsGraphText.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "model/clsDataPoint.h"
+#include "model/clsDataPointList.h"
+#include "datafile/clsEqn.h"
+#include "series/clsSeriesList.h"
+
+#include <QSet>
+
+namespace sorvala {
+
+namespace {
+
+QString FileKey(const clsDataFile& file) { return QString::number(file.UID()); }
+
+// The shared file object behind a file of the session.
+std::shared_ptr<clsDataFile> SessionFile(const clsDataFile* file)
+{
+    std::shared_ptr<clsDataFile> shared;
+    if (file && Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+        return shared;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<clsDataGroup> clsDataGroup::Create()
+{
+    std::shared_ptr<clsDataGroup> group(new clsDataGroup());
+    group->Initialise();
+    return group;
+}
+
+clsDataGroup::clsDataGroup()
+    : m_DataPointList(std::make_shared<clsDataPointList>()),
+      m_EquationPointList(std::make_shared<clsDataPointList>()),
+      m_DataFiles(std::make_shared<clsDataFileList>())
+{
+}
+
+clsDataGroup::~clsDataGroup()
+{
+    for (QMetaObject::Connection* connection : {&m_CanvasResized, &m_CanvasDestroyed})
+        if (*connection)
+            QObject::disconnect(*connection);
+    // No graph may keep pointing at a group that is gone.
+    const QList<clsGraph*> subscribers = m_NewPointsSubscribers;
+    for (clsGraph* graph : subscribers)
+        graph->DataGroup(nullptr);
+    for (const ObjectPtr& object : m_Objects)
+        object->Destroy();
+}
+
+void clsDataGroup::Master_ClearSession()
+{
+    if (m_DataPointList)
+        m_DataPointList->Master_ClearSession();
+    if (m_EquationPointList)
+        m_EquationPointList->Master_ClearSession();
+    m_DataPointList.reset();
+    m_EquationPointList.reset();
+    for (const ObjectPtr& object : m_Objects)
+        object->Master_ClearSession();
+    m_Objects.clear();
+    m_CurrentObject.reset();
+}
+
+void clsDataGroup::Clear()
+{
+    for (const ObjectPtr& object : m_Objects)
+        object->Clear();
+    m_CurrentObjectIndex = -1;
+    m_CurrentObject.reset();
+}
+
+void clsDataGroup::Destroy()
+{
+    if (m_DataPointList)
+        m_DataPointList->Destroy();
+    m_OwnerList = nullptr;
+    m_DataPointList.reset();
+    m_EquationPointList.reset();
+    const QList<clsGraph*> subscribers = m_NewPointsSubscribers;
+    for (clsGraph* graph : subscribers)
+        graph->DataGroup(nullptr);
+    for (const ObjectPtr& object : m_Objects)
+        object->Destroy();
+    m_Objects.clear();
+    m_CurrentObject.reset();
+    m_DataFiles.reset();
+    m_ProgramKeys.clear();
+    m_PendingAdded.clear();
+    m_PendingRemoved.clear();
+}
+
+void clsDataGroup::DebugPrint_DataFiles(QString& indent) const
+{
+    if (!DebugLogActive() || !m_DataFiles)
+        return;
+    DebugLog(indent + QStringLiteral("DataGroup: ") + m_DataGroupName);
+    for (const auto& file : m_DataFiles->FileCollection())
+        DebugLog(indent + QStringLiteral("  DataFile: ") + file->DFNameFull());
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+bool clsDataGroup::GetDataGroupObject(qint32 index, ObjectPtr& object) const
+{
+    if (index < 0 || index >= ObjectCount())
+        return false;
+    object = m_Objects.at(index);
+    return true;
+}
+
+clsDataGroup::ObjectPtr clsDataGroup::Object(qint32 index) const
+{
+    return index >= 0 && index < ObjectCount() ? m_Objects.at(index) : nullptr;
+}
+
+bool clsDataGroup::RemoveSelectedObject()
+{
+    if (!m_CurrentObject || !m_CurrentObject->CanBeRemoved())
+        return false;
+    if (m_CurrentObjectIndex < 0 || m_CurrentObjectIndex >= ObjectCount())
+        return false;
+    m_Objects.removeAt(m_CurrentObjectIndex);
+    if (m_CurrentObjectIndex > ObjectCount() - 1)
+        m_CurrentObjectIndex = ObjectCount() - 1;
+    return true;
+}
+
+void clsDataGroup::DebugObjects() const
+{
+    if (!DebugLogActive())
+        return;
+    for (const ObjectPtr& object : m_Objects) {
+        DebugLog(QStringLiteral("  Object %1: type %2, \"%3\"%4")
+                     .arg(object->Index())
+                     .arg(object->ObjectType())
+                     .arg(object->TabCaption(), object == m_CurrentObject ? QStringLiteral(" (current)") : QString()));
+    }
+}
+
+void clsDataGroup::SetGraphsSetupChanged(qint32 flag)
+{
+    for (const ObjectPtr& object : m_Objects) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+            object->Graph()->SetupChanged(flag, true);
+    }
+}
+
+void clsDataGroup::GraphsOptionChanged_SeriesName() { SetGraphsSetupChanged(16); }
+
+void clsDataGroup::GraphsOptionChanged_ColourIndexes()
+{
+    for (const ObjectPtr& object : m_Objects) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+            object->Graph()->GraphsOptionChanged_ColourIndexes();
+    }
+}
+
+void clsDataGroup::CreateAllColourIndex(qint32 id, const QString& str)
+{
+    for (const ObjectPtr& object : m_Objects) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+            object->Graph()->CreateAllColourIndex(id, str);
+    }
+}
+
+QString clsDataGroup::ProgramTypeText() const { return ProgramTypeName(m_AnalysisTypeID & ~15); }
+
+QString clsDataGroup::AnalysisTypeText(bool withProgramType) const
+{
+    return sorvala::AnalysisTypeText(m_AnalysisTypeID, withProgramType, QStringLiteral(" - "), QString());
+}
+
+clsGraph* clsDataGroup::GetMainGraph() const
+{
+    for (const ObjectPtr& object : m_Objects) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph)
+            return object->Graph().get();
+    }
+    return nullptr;
+}
+
+void clsDataGroup::ApplyManageGraph() { UpdateAfterDataPointsChange(); }
+
+void clsDataGroup::NewPointsAddedComplete_Subscribe(clsGraph* graph)
+{
+    if (graph && !m_NewPointsSubscribers.contains(graph))
+        m_NewPointsSubscribers.append(graph);
+}
+
+void clsDataGroup::NewPointsAddedComplete_Unsubscribe(clsGraph* graph) { m_NewPointsSubscribers.removeAll(graph); }
+
+void clsDataGroup::CurrentObjectIndex(qint32 value)
+{
+    if (value < 0 || value >= ObjectCount())
+        return;
+    if (value == m_CurrentObjectIndex && !m_RefreshPending)
+        return;
+    m_CurrentObjectIndex = value;
+    RefreshCurrentObject(false);
+    m_RefreshPending = false;
+}
+
+void clsDataGroup::RefreshCurrentObject(bool redraw)
+{
+    // A session file may hold any index: one outside the objects shows none.
+    if (m_CurrentObjectIndex >= 0 && m_CurrentObjectIndex < ObjectCount()) {
+        m_CurrentObject = m_Objects.at(m_CurrentObjectIndex);
+        if (redraw && m_CurrentObject)
+            m_CurrentObject->UpdateScreen();
+    }
+}
+
+void clsDataGroup::LinkObjects() { m_RefreshPending = true; }
+
+void clsDataGroup::LinkObjects(ctrlGCanvas* canvas)
+{
+    ReplaceCanvas(m_CtrlCanvas.data(), canvas);
+    LinkObjects();
+}
+
+void clsDataGroup::ReplaceCanvas(ctrlGCanvas* old, ctrlGCanvas* canvas)
+{
+    for (QMetaObject::Connection* connection : {&m_CanvasResized, &m_CanvasDestroyed}) {
+        if (*connection)
+            QObject::disconnect(*connection);
+        *connection = {};
+    }
+    m_CtrlCanvas = canvas;
+    // The group's graphs draw their legends, point labels and page objects on
+    // the canvas that shows them; none keeps a canvas that is gone.
+    for (const ObjectPtr& object : std::as_const(m_Objects)) {
+        if (const std::shared_ptr<clsGraph> graph = object->Graph()) {
+            if (!graph->GCanvas() || graph->GCanvas() == old)
+                graph->GCanvas(canvas);
+        }
+    }
+    if (!canvas)
+        return;
+    m_CanvasResized = QObject::connect(canvas, &ctrlGCanvas::PictureResized, [this] { RefreshCurrentObject(true); });
+    m_CanvasDestroyed = QObject::connect(canvas, &QObject::destroyed, [this, canvas] { ReplaceCanvas(canvas, nullptr); });
+}
+
+ctrlGCanvas* clsDataGroup::CtrlCanvas() const { return m_CtrlCanvas.data(); }
+
+void clsDataGroup::Initialise()
+{
+    if (m_Initialised)
+        return;
+    std::shared_ptr<clsGraph> graph;
+    CreateMainGraph(graph);
+    m_Initialised = true;
+}
+
+bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
+{
+    if (Services().Session_Importing())
+        return false;
+    graph = std::make_shared<clsGraph>();
+    qint32 index = -1;
+    const ObjectPtr object = AddObject(clsDataGroupObject::TypeGraph, graph, false, nullptr, index);
+    graph->Init(this, 1, object.get(), CtrlCanvas());
+    graph->GraphDrawType(1);
+    graph->SetSeriesBy(9, QString());
+    graph->SetSeriesColourBy(9, QString());
+    graph->SetYBy(2, QString());
+    graph->SetX1By(3, QString());
+    graph->SetX2By(4, QString());
+    graph->SetXOrderBy(2, QString());
+    graph->GraphName(GetLangString(95, QStringLiteral("Main Graph")));
+    graph->TitleVisible(Services().Opts().GraphAutoAddTitle());
+    graph->Y1TitleText()->TextAuto(true);
+    graph->Y2TitleText()->TextAuto(true);
+    graph->X1TitleText()->TextAuto(true);
+    graph->X2TitleText()->TextAuto(true);
+    return true;
+}
+
+clsDataGroup::ObjectPtr clsDataGroup::AddObject(qint32 objectType, std::shared_ptr<IDataGroupObjectContent> content,
+                                                bool canBeRemoved, const IDataGroupObjectContent* insertAfter,
+                                                qint32& index)
+{
+    auto object = std::make_shared<clsDataGroupObject>();
+    object->Init(objectType, this, canBeRemoved);
+    bool placed = false;
+    if (insertAfter) {
+        for (qint32 i = 0; i < ObjectCount(); ++i) {
+            if (m_Objects.at(i)->GetObject() == insertAfter) {
+                m_Objects.insert(i + 1, object);
+                index = i + 1;
+                placed = true;
+                break;
+            }
+        }
+    }
+    if (!placed) {
+        m_Objects.append(object);
+        index = ObjectCount() - 1;
+    }
+    object->SetContent(std::move(content));
+    RenumberObjects();
+    return object;
+}
+
+void clsDataGroup::RenumberObjects()
+{
+    for (qint32 i = 0; i < ObjectCount(); ++i)
+        m_Objects.at(i)->Index(i);
+}
+
+bool clsDataGroup::GetDataGroupObject_Type(qint32 objectType, ObjectPtr& object, qint32& index) const
+{
+    for (qint32 i = 0; i < ObjectCount(); ++i) {
+        if (m_Objects.at(i)->ObjectType() == objectType) {
+            object = m_Objects.at(i);
+            index = i;
+            return true;
+        }
+    }
+    object.reset();
+    index = -1;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Points and files
+
+QString clsDataGroup::ProgramKey(const clsDataFile& file) { return file.ProgramNameNoExt().toLower(); }
+
+bool clsDataGroup::ProgramNameExists(const QString& programName) const
+{
+    return m_ProgramKeys.value(programName.toLower(), 0) > 0;
+}
+
+bool clsDataGroup::HoldsFile(const clsDataFile* file) const
+{
+    if (!file || !m_DataFiles)
+        return false;
+    const auto held = m_DataFiles->FileCollection().Item(FileKey(*file));
+    return held.get() == file;
+}
+
+void clsDataGroup::AddFile(const std::shared_ptr<clsDataFile>& file, const QString& programKey)
+{
+    if (!file || !m_DataFiles)
+        return;
+    if (m_DataFiles->FileCollection().Add(file, FileKey(*file)))
+        ++m_ProgramKeys[programKey];
+}
+
+void clsDataGroup::RebuildProgramKeys()
+{
+    m_ProgramKeys.clear();
+    if (!m_DataFiles)
+        return;
+    for (const auto& file : m_DataFiles->FileCollection())
+        ++m_ProgramKeys[ProgramKey(*file)];
+}
+
+bool clsDataGroup::ContainsDataPoint(const clsDataPoint* point) const
+{
+    if (!m_CurrentObject || !m_CurrentObject->Graph())
+        return false;
+    const auto list = m_CurrentObject->Graph()->DataPointList();
+    return list && list->ContainsDataPoint(point);
+}
+
+qint32 clsDataGroup::DataPointCount() const { return m_DataPointList ? m_DataPointList->count() : 0; }
+
+clsDataGroup::PointPtr clsDataGroup::DataPoint(qint32 index) const
+{
+    if (index < 0 || index >= DataPointCount())
+        return nullptr;
+    return m_DataPointList->Item(index);
+}
+
+qint32 clsDataGroup::DataFileCount() const { return m_DataFiles ? m_DataFiles->count() : 0; }
+
+QString clsDataGroup::DFName(qint32 index) const
+{
+    if (index < 0 || index >= DataFileCount())
+        return QString();
+    return m_DataFiles->FileCollection().Item(index + 1)->DFName();
+}
+
+QString clsDataGroup::DataFileProgram(qint32 index) const
+{
+    if (index < 0 || index >= DataFileCount())
+        return QString();
+    return m_DataFiles->FileCollection().Item(index + 1)->ProgramName();
+}
+
+bool clsDataGroup::AddDataPoint(const PointPtr& point, bool force)
+{
+    if (!point || (!force && !m_AutoImportProgramData))
+        return false;
+    const clsDataFile* file = point->DataFile();
+    return AddDataPoint(point, force, file ? ProgramKey(*file) : QString());
+}
+
+bool clsDataGroup::AddDataPoint(const PointPtr& point, bool force, const QString& programKey)
+{
+    if (!point || (!force && !m_AutoImportProgramData))
+        return false;
+    if (!force && m_ProgramKeys.value(programKey, 0) <= 0)
+        return false;
+    m_PendingAdded.append(point);
+    const clsDataFile* file = point->DataFile();
+    if (file && !HoldsFile(file))
+        AddFile(SessionFile(file), programKey);
+    return true;
+}
+
+void clsDataGroup::ProcessDataPoints_Added()
+{
+    if (m_PendingAdded.isEmpty() || !m_DataPointList)
+        return;
+    for (const PointPtr& point : std::as_const(m_PendingAdded))
+        m_DataPointList->Add(point, false);
+    RebuildDataFileList();
+    UpdateEquationList();
+    m_PendingAdded.clear();
+    const QList<clsGraph*> subscribers = m_NewPointsSubscribers;
+    for (clsGraph* graph : subscribers)
+        graph->m_DataGroup_NewPointsAddedComplete();
+    UpdateAfterDataPointsChange();
+}
+
+void clsDataGroup::ProcessDataPoints_Removed()
+{
+    if (m_PendingRemoved.isEmpty() || !m_DataPointList)
+        return;
+    QSet<const clsDataPoint*> removed;
+    for (const PointPtr& point : std::as_const(m_PendingRemoved))
+        removed.insert(point.get());
+    for (qint32 i = m_DataPointList->count() - 1; i >= 0; --i) {
+        if (removed.contains(m_DataPointList->Item(i).get()))
+            m_DataPointList->Remove(i);
+    }
+    RebuildDataFileList();
+    UpdateEquationList();
+    m_PendingRemoved.clear();
+    UpdateAfterDataPointsChange();
+}
+
+void clsDataGroup::RebuildDataFileList()
+{
+    // The files held before are reused; only a new file is looked up in the session.
+    QHash<const clsDataFile*, std::shared_ptr<clsDataFile>> before;
+    if (m_DataFiles) {
+        for (const auto& file : m_DataFiles->FileCollection())
+            before.insert(file.get(), file);
+    }
+    m_DataFiles = std::make_shared<clsDataFileList>();
+    m_ProgramKeys.clear();
+    if (!m_DataPointList)
+        return;
+    QSet<const clsDataFile*> seen;
+    for (const PointPtr& point : m_DataPointList->Collection()) {
+        const qint32 kind = point->DataPointValueType();
+        if (kind != clsDataPoint::KindDataSet && kind != clsDataPoint::KindEquation)
+            continue;
+        const clsDataFile* file = point->DataFile();
+        if (!file || seen.contains(file))
+            continue;
+        seen.insert(file);
+        std::shared_ptr<clsDataFile> shared = before.value(file);
+        if (!shared)
+            shared = SessionFile(file);
+        AddFile(shared, ProgramKey(*file));
+    }
+}
+
+bool clsDataGroup::UpdateEquationList()
+{
+    m_EquationPointList = std::make_shared<clsDataPointList>();
+    RebuildDataFileList();
+    QSet<const clsDataFile*> files;
+    if (m_DataFiles) {
+        for (const auto& file : m_DataFiles->FileCollection())
+            files.insert(file.get());
+    }
+    if (files.isEmpty())
+        return false;
+    for (const PointPtr& point : Services().DataPointList()->Collection()) {
+        if (point->DataPointValueType() != clsDataPoint::KindEquation)
+            continue;
+        const clsEqn* equation = point->EquationObject();
+        if (equation && files.contains(equation->DataFile()))
+            m_EquationPointList->Add(point, true);
+    }
+    return false;
+}
+
+void clsDataGroup::UpdateAfterDataPointsChange()
+{
+    // A rebuild never adds or removes objects; the copy keeps the walk safe anyway.
+    const QList<ObjectPtr> objects = m_Objects;
+    for (const ObjectPtr& object : objects) {
+        if (object->ObjectType() != clsDataGroupObject::TypeGraph)
+            continue;
+        const std::shared_ptr<clsGraph> graph = object->Graph();
+        if (!graph)
+            continue;
+        if (graph->GraphDataMode() == 1)
+            SetupMainGraphForAnalysisType(*graph);
+        graph->HandleNewPoints();
+        if (object == m_CurrentObject && m_CtrlCanvas)
+            RefreshCurrentObject(true);
+        if (m_OwnerList)
+            m_OwnerList->DataGroupChanged(this);
+        UpdateEquationList();
+    }
+}
+
+bool clsDataGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
+{
+    bool changed = false;
+    if (m_DataFiles) {
+        for (const auto& file : files) {
+            if (HoldsFile(file.get()) && m_DataFiles->FileCollection().Remove(FileKey(*file)))
+                changed = true;
+        }
+        RebuildProgramKeys();
+    }
+    if (m_DataPointList && m_DataPointList->ProcessDataFilesRemoved(files))
+        changed = true;
+    for (qint32 i = ObjectCount() - 1; i >= 0; --i) {
+        const ObjectPtr object = m_Objects.at(i);
+        if (!object->ProcessDataFilesRemoved(files))
+            continue;
+        changed = true;
+        // A graph left without series goes, whether the user may remove it or
+        // not; a current object that goes stays current until the next refresh.
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph()
+            && object->Graph()->SeriesList().count() == 0)
+            m_Objects.removeAt(i);
+    }
+    if (m_EquationPointList && m_EquationPointList->ProcessDataFilesRemoved(files))
+        changed = true;
+    if (changed && m_OwnerList)
+        m_OwnerList->DataGroupChanged(this);
+    m_PendingRemoved.clear();
+    return changed;
+}
+
+void clsDataGroup::DebugPrint() const
+{
+    if (!DebugLogActive())
+        return;
+    DebugLog(QStringLiteral("DataGroup %1 \"%2\": type %3, %4 points, %5 equation points, %6 files, %7 objects%8")
+                 .arg(m_Index)
+                 .arg(m_DataGroupName)
+                 .arg(m_AnalysisTypeID)
+                 .arg(DataPointCount())
+                 .arg(m_EquationPointList ? m_EquationPointList->count() : 0)
+                 .arg(DataFileCount())
+                 .arg(ObjectCount())
+                 .arg(m_IsUser ? QStringLiteral(", user group") : QString()));
+}
+
+// ---------------------------------------------------------------------------
+// The main graph's set-up for the group's analysis type
+
+void clsDataGroup::SetupMainGraphForAnalysisType(clsGraph& graph)
+{
+    if (graph.ParameterSetupDone())
+        return;
+    const clsDataFile* firstFile = DataPointCount() > 0 ? m_DataPointList->Item(0)->DataFile() : nullptr;
+    m_AnalysisTypeID = DataPointCount() == 0 ? 16 : (firstFile ? firstFile->AnalysisTypeID() : 16);
+    const clsApplicationOptions& options = Services().Opts();
+    const qint32 seriesBy = options.Graph_DefaultSeriesBy();
+
+    qint32 y = 2;
+    qint32 x1 = 3;
+    qint32 x2 = 0;
+    QString x2Text;
+    // The shear choices by the option: incipient, kinematic, kinematic peaks.
+    const auto shear = [&](qint32 option, bool wallFriction) {
+        switch (option) {
+        case 0: y = 17; x1 = 16; break;
+        case 1: y = 18; x1 = 18; break;
+        case 2: y = 41; x1 = 40; break;
+        default:
+            y = wallFriction ? 18 : 17;
+            x1 = wallFriction ? 18 : 16;
+            break;
+        }
+    };
+    switch (m_AnalysisTypeID) {
+    case 17: {
+        float velocity = 0.0F;
+        x1 = firstFile && firstFile->ConstantAirVelocity(velocity) ? 3 : 34;
+        break;
+    }
+    case 18:
+        x2 = 256;
+        x2Text = QStringLiteral("De-aeration Cycles");
+        break;
+    case 19:
+        x1 = 2;
+        break;
+    case 33:
+    case 35:
+        shear(options.SC_ST_DerivedFrom(), false);
+        break;
+    case 34:
+        shear(options.WF_DerivedFrom(), true);
+        break;
+    case 64: y = 22; x1 = 18; break;
+    case 128: y = 27; x1 = 18; break;
+    case 256: y = 16; x1 = 3; break;
+    case 512: y = 43; x1 = 3; break;
+    default:
+        // Dynamic tests and every other type.
+        x2 = 4;
+        break;
+    }
+    graph.SetYBy(y, QString());
+    graph.SetX1By(x1, QString());
+    graph.SetX2By(x2, x2Text);
+    graph.SetXOrderBy(2, QString());
+    graph.SetSeriesBy(seriesBy, QString());
+    graph.SetSeriesColourBy(10, QString());
+    if (m_AnalysisTypeID == 17) {
+        graph.Y1Range()->BufferMinValue(0.0F);
+        graph.YZeroAxisPen()->NoLine(true);
+    }
+    graph.ParameterSetupDone(true);
+}
+
+} // namespace sorvala

@@ -1,0 +1,174 @@
+#include "datagroup/clsDataGroupObject.h"
+
+#include "settings/ISessionServices.h"
+#include "drawing/clsAreaSg.h"
+#include "canvas/ctrlGCanvas.h"
+#include "foundation/MlStringModule.h"
+#include "graph/clsGraph.h"
+#include "platform/modPendingMessages.h"
+#include "model/IDataGroupObjectContent.h"
+#include "datagroup/clsDataGroup.h"
+
+namespace sorvala {
+
+clsDataGroupObject::clsDataGroupObject() = default;
+
+clsDataGroupObject::~clsDataGroupObject() { Destroy(); }
+
+void clsDataGroupObject::Master_ClearSession()
+{
+    m_Owner = nullptr;
+    if (m_Content)
+        m_Content->Master_ClearSession();
+    m_Content.reset();
+    m_Graph.reset();
+}
+
+void clsDataGroupObject::Destroy()
+{
+    m_Owner = nullptr;
+    m_Content.reset();
+    m_Graph.reset();
+}
+
+void clsDataGroupObject::Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved)
+{
+    m_ObjectType = objectType;
+    m_Owner = owner;
+    m_CanBeRemoved = canBeRemoved;
+}
+
+IDataGroupObjectContent* clsDataGroupObject::GetObject() const
+{
+    if (m_ObjectType < TypeGraph || m_ObjectType > TypeIndexList)
+        return nullptr;
+    return m_Content.get();
+}
+
+std::shared_ptr<IDataGroupObjectContent> clsDataGroupObject::Content() const
+{
+    if (m_ObjectType < TypeGraph || m_ObjectType > TypeIndexList)
+        return nullptr;
+    return m_Content;
+}
+
+void clsDataGroupObject::SetContent(std::shared_ptr<IDataGroupObjectContent> content)
+{
+    m_Graph = std::dynamic_pointer_cast<clsGraph>(content);
+    m_Content = std::move(content);
+}
+
+void clsDataGroupObject::Graph(std::shared_ptr<clsGraph> value)
+{
+    m_Content = value;
+    m_Graph = std::move(value);
+}
+
+QString clsDataGroupObject::TabCaption() const
+{
+    const IDataGroupObjectContent* content = GetObject();
+    return content ? content->TabCaption() : QString();
+}
+
+void clsDataGroupObject::TabCaption(const QString& value)
+{
+    if (m_Graph)
+        m_Graph->GraphName(value);
+}
+
+std::shared_ptr<clsAreaSg> clsDataGroupObject::PageArea()
+{
+    if (!m_PageArea)
+        m_PageArea = std::make_shared<clsAreaSg>();
+    return m_PageArea;
+}
+
+bool clsDataGroupObject::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
+{
+    IDataGroupObjectContent* content = GetObject();
+    return content ? content->ProcessDataFilesRemoved(files) : false;
+}
+
+IGraphDataGroup* clsDataGroupObject::OwnerGraphDataGroup() const
+{
+    return m_Owner;
+}
+
+void clsDataGroupObject::Clear()
+{
+    if (IDataGroupObjectContent* content = GetObject())
+        content->Clear();
+}
+
+bool clsDataGroupObject::HandleKeyDown(qint32 keyCode, qint32 shift)
+{
+    IDataGroupObjectContent* content = GetObject();
+    return content ? content->HandleKeyDown(keyCode, shift) : false;
+}
+
+// --- showing and printing
+
+bool clsDataGroupObject::UpdateScreen()
+{
+    if (m_ObjectType == TypeGraph)
+        return DrawMainGraph(ctrlGCanvas::kTargetScreen, 0);
+    return false;
+}
+
+bool clsDataGroupObject::PrintOut()
+{
+    QString printerName;
+    if (!Services().PrinterDoPrint(printerName))
+        return false;
+    if (m_ObjectType == TypeGraph)
+        return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
+    return false;
+}
+
+bool clsDataGroupObject::DrawMainGraph(qint32 mode, qint32 width)
+{
+    ctrlGCanvas* canvas = m_Owner ? m_Owner->CtrlCanvas() : nullptr;
+    if (!canvas)
+        return false;
+    const QString message = m_FirstDraw ? GetLangString(2119, QStringLiteral("Initialising New Data Points"))
+                                        : GetLangString(2120, QStringLiteral("Updating Graph"));
+    canvas->ShowMsg(message + QStringLiteral("..."));
+    m_FirstDraw = false;
+    const QString documentName = GetLangString(2121, QStringLiteral("Sorvala Main Graph"));
+    const bool drawn = DrawGraphOnCanvas(mode, m_Graph, canvas, width, documentName);
+    canvas->ShowMsg(QString());
+    return drawn;
+}
+
+bool clsDataGroupObject::DrawGraphOnCanvas(qint32 mode, const std::shared_ptr<clsGraph>& graph, ctrlGCanvas* canvas,
+                                           qint32 width, const QString& documentName)
+{
+    // A nested request (from a redraw asked for while this one draws) is dropped.
+    ReentryGuard guard(m_Drawing);
+    if (!guard.Entered())
+        return false;
+    const float margin = mode == ctrlGCanvas::kTargetPrinter ? 0.02f : 0.0f;
+    if (!graph || !canvas)
+        return false;
+    std::shared_ptr<clsGraph> linked = graph;
+    canvas->LinkDataGroupObject(shared_from_this(), linked);
+    clsAreaSg& page = *PageArea();
+    page.Left(0.0f);
+    page.Top(0.0f);
+    page.Height(Services().PaperHeightMM());
+    page.Width(Services().PaperWidthMM());
+    clsAreaSg drawArea;
+    DrawingContext* dc = nullptr;
+    QString name = documentName;
+    qint32 imageWidth = width;
+    if (!canvas->StartPrint(mode, drawArea, page, dc, name, imageWidth) || !dc)
+        return false;
+    const float scale = drawArea.Width() / ((2.0f * margin + 1.0f) * page.Width());
+    canvas->GDISetWorldTransforms(drawArea.Width() * margin, drawArea.Height() * margin, scale);
+    graph->SetGraphLocation(drawArea.Left(), drawArea.Top(), page.Width(), page.Height());
+    graph->DrawGraph(*dc, scale, false);
+    canvas->EndPrint(mode);
+    return true;
+}
+
+} // namespace sorvala

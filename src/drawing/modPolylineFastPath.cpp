@@ -1,0 +1,280 @@
+#include "drawing/modPolylineFastPath.h"
+
+#include "drawing/DrawingContext.h"
+#include "drawing/clsGDIPen.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <latch>
+#include <limits>
+#include <vector>
+
+namespace sorvala::PolylineFastPath {
+
+namespace {
+// Which edge of the clip a point lies beyond by more than the margin: a bit
+// per edge (left 1, right 2, top 4, bottom 8), 0 when near or inside.
+inline quint8 Outcode(const PointF& p, const QRectF& clip, float margin)
+{
+    quint8 code = 0;
+    if (p.X < clip.left() - margin)
+        code |= 1;
+    else if (p.X > clip.right() + margin)
+        code |= 2;
+    if (p.Y < clip.top() - margin)
+        code |= 4;
+    else if (p.Y > clip.bottom() + margin)
+        code |= 8;
+    return code;
+}
+
+// Width of a band in device pixels: narrow enough to keep the rasteriser's rows
+// short, wide enough that few segments are stroked twice.
+constexpr int kBandPixels = 64;
+// Shorter polylines gain nothing from bands.
+constexpr qsizetype kMinBandedVertices = 64;
+
+// The painter state a second painter on the same image needs to give the very
+// pixels: transform, hints, composition, opacity and a rectangle clip. False
+// when the state holds more than that (a clip of another shape).
+struct WorkerState {
+    // World and view transforms apart: the combined one also holds the
+    // device's pixel ratio, which the second painter's own device adds again.
+    QTransform World;
+    bool ViewEnabled = false;
+    QRect Window;
+    QRect Viewport;
+    QPainter::RenderHints Hints;
+    QPainter::CompositionMode Composition = QPainter::CompositionMode_SourceOver;
+    qreal Opacity = 1.0;
+    bool Clipped = false;
+    QRectF Clip;
+};
+
+bool CopyableState(const QPainter& painter, const QRectF* clip, WorkerState& state)
+{
+    state.World = painter.worldTransform();
+    state.ViewEnabled = painter.viewTransformEnabled();
+    state.Window = painter.window();
+    state.Viewport = painter.viewport();
+    state.Hints = painter.renderHints();
+    state.Composition = painter.compositionMode();
+    state.Opacity = painter.opacity();
+    state.Clipped = painter.hasClipping();
+    if (state.Clipped) {
+        // Only the rectangle as it was set gives the very device columns and
+        // rows again (the painter answers its clip converted back and forth).
+        if (clip == nullptr)
+            return false;
+        state.Clip = *clip;
+    }
+    return true;
+}
+
+// Strokes band after band of `paths`, each clipped to its columns, taking the
+// next band not yet taken from `next` (bands differ in how much they hold, so
+// whoever is free takes the next).
+void StrokeBands(QPainter& painter, const QPen& pen, const std::vector<QPainterPath>& paths,
+                 const std::vector<QRectF>& bands, std::atomic<size_t>& next)
+{
+    for (size_t k = next++; k < paths.size(); k = next++) {
+        if (paths[k].isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(bands[k], Qt::IntersectClip);
+        painter.strokePath(paths[k], pen);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+float CullMargin(const DrawingContext& dc, float penWidth)
+{
+    const double perUnit = dc.DevicePixelsPerUnit();
+    const float twoPixels = perUnit > 0.0 ? static_cast<float>(2.0 / perUnit) : 0.0f;
+    return std::max(2.0f * std::fabs(penWidth), twoPixels);
+}
+
+bool RunAllowed(const DrawingContext& dc, const clsGDIPen& pen, bool smooth)
+{
+    if (smooth || pen.PenDashStyle() != 0 || pen.StartArrow() != 0 || pen.EndArrow() != 0)
+        return false;
+    return UprightDevice(dc);
+}
+
+bool UprightDevice(const DrawingContext& dc)
+{
+    // Columns are device x: only an upright, unrotated drawing has them.
+    const QTransform t = dc.Painter().combinedTransform();
+    if (t.m12() != 0.0 || t.m21() != 0.0 || !(t.m11() > 0.0) || !(t.m22() > 0.0))
+        return false;
+    return dc.DevicePixelsPerUnit() > 0.0;
+}
+
+void ThinRun(const QList<PointF>& points, qint32 start, qint32 count, const Options& options, QList<PointF>& out)
+{
+    out.clear();
+    const qint32 first = std::max<qint32>(start, 0);
+    const qint32 end = std::min<qint32>(start + count, static_cast<qint32>(points.size()));
+    if (end - first <= 0)
+        return;
+    const QRectF& clip = options.Clip;
+    const float margin = options.Margin;
+    // The edge bits shared by the last kept vertex and every vertex culled
+    // since: a vertex is culled only when it and the next one share one of
+    // them, so each kept segment that replaces culled ones lies beyond the
+    // same edge as all it replaces.
+    quint8 chain = 0;
+    quint8 here = Outcode(points[first], clip, margin);
+    for (qint32 i = first; i < end; ++i) {
+        const bool endpoint = i == first || i + 1 == end;
+        const quint8 after = i + 1 < end ? Outcode(points[i + 1], clip, margin) : 0;
+        if (options.Cull && !endpoint && (chain & here & after) != 0) {
+            chain &= here;
+        } else {
+            out.append(points[i]);
+            chain = here;
+        }
+        here = after;
+    }
+}
+
+bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& points, const QRectF* clip)
+{
+    if (points.size() < kMinBandedVertices || pen.style() != Qt::SolidLine || pen.isCosmetic())
+        return false;
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0.0) || !(t.m22() > 0.0))
+        return false;
+    if (!(pen.widthF() * std::min(t.m11(), t.m22()) > 1.0))
+        return false;
+    // Only a rasterised picture gains, and only there are the clipped bands
+    // invisible: a printer or a recording would keep every band as a piece.
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap))
+        return false;
+    const double m11 = t.m11();
+    const double dx = t.dx();
+    // Device columns that can show anything: the clip's, or the device's.
+    double left = 0.0;
+    double right = static_cast<double>(device->width());
+    if (painter.hasClipping()) {
+        const QRectF clip = t.mapRect(painter.clipBoundingRect());
+        left = std::max(left, clip.left() - 1.0);
+        right = std::min(right, clip.right() + 1.0);
+    }
+    if (!(right > left))
+        return false;
+    const int first = static_cast<int>(std::floor(left));
+    const int bands = static_cast<int>(std::ceil((right - first) / kBandPixels));
+    if (bands < 2)
+        return false;
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    }
+    // The joins reach at most a pen width (miter limit one or round), the
+    // antialiasing one pixel: this margin keeps every piece of outline that
+    // touches a band's pixels in that band's path.
+    const double margin = 2.0 * pen.widthF() * m11 + 3.0;
+    // Each segment goes to the bands it comes near; counted first, so each
+    // band's path is made at its size once.
+    auto forBands = [&](auto&& visit) {
+        double xa = m11 * points[0].x() + dx;
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            const double xb = m11 * points[i + 1].x() + dx;
+            const double lo = (std::min(xa, xb) - margin - first) / kBandPixels;
+            const double hi = (std::max(xa, xb) + margin - first) / kBandPixels;
+            xa = xb;
+            if (hi < 0.0 || lo >= bands)
+                continue;
+            const int k0 = std::max(0, static_cast<int>(std::floor(lo)));
+            const int k1 = std::min(bands - 1, static_cast<int>(std::floor(hi)));
+            for (int k = k0; k <= k1; ++k)
+                visit(static_cast<size_t>(k), i);
+        }
+    };
+    std::vector<qsizetype> lastSegment(static_cast<size_t>(bands), -2);
+    std::vector<qsizetype> elements(static_cast<size_t>(bands), 0);
+    forBands([&](size_t k, qsizetype i) {
+        elements[k] += lastSegment[k] != i - 1 ? 2 : 1;
+        lastSegment[k] = i;
+    });
+    std::vector<QPainterPath> paths(static_cast<size_t>(bands));
+    for (size_t k = 0; k < paths.size(); ++k) {
+        paths[k].reserve(static_cast<int>(std::min<qsizetype>(elements[k], std::numeric_limits<int>::max())));
+        lastSegment[k] = -2;
+    }
+    forBands([&](size_t k, qsizetype i) {
+        QPainterPath& path = paths[k];
+        if (lastSegment[k] != i - 1)
+            path.moveTo(points[i]);
+        path.lineTo(points[i + 1]);
+        lastSegment[k] = i;
+    });
+    // The band's columns in world units; the engine rounds a rectangle clip
+    // back to the very device columns.
+    const QTransform inverse = t.inverted();
+    const double height = static_cast<double>(device->height());
+    std::vector<QRectF> bandRects(static_cast<size_t>(bands));
+    for (int k = 0; k < bands; ++k)
+        bandRects[static_cast<size_t>(k)] = inverse.mapRect(QRectF(first + k * kBandPixels, 0.0, kBandPixels, height));
+
+    // Bands write disjoint pixels: on an image they can be stroked side by
+    // side, each group by a painter of its own on the same pixels.
+    QImage* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    WorkerState state;
+    const int workers = std::min(bands, std::min(QThread::idealThreadCount(), 8));
+    std::atomic<size_t> next{0};
+    if (image == nullptr || workers < 2 || pen.brush().style() != Qt::SolidPattern || !CopyableState(painter, clip, state)) {
+        StrokeBands(painter, pen, paths, bandRects, next);
+        return true;
+    }
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    std::latch done(workers - 1);
+    auto helper = [&]() {
+        {
+            QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
+            view.setDevicePixelRatio(image->devicePixelRatio());
+            QPainter worker(&view);
+            worker.setRenderHints(state.Hints);
+            worker.setCompositionMode(state.Composition);
+            worker.setOpacity(state.Opacity);
+            worker.setWindow(state.Window);
+            worker.setViewport(state.Viewport);
+            worker.setViewTransformEnabled(state.ViewEnabled);
+            worker.setWorldTransform(state.World);
+            if (state.Clipped)
+                worker.setClipRect(state.Clip);
+            StrokeBands(worker, pen, paths, bandRects, next);
+        }
+        done.count_down();
+    };
+    // A helper no pool thread is free for is counted off at once: the bands
+    // it would have taken are taken by the others, so a busy pool never leaves
+    // this waiting.
+    for (int w = 1; w < workers; ++w) {
+        if (!QThreadPool::globalInstance()->tryStart([&helper]() { helper(); }))
+            done.count_down();
+    }
+    StrokeBands(painter, pen, paths, bandRects, next);
+    done.wait();
+    return true;
+}
+
+bool OutsideClip(const QRectF& clip, float margin, float left, float top, float right, float bottom)
+{
+    return right < clip.left() - margin || left > clip.right() + margin || bottom < clip.top() - margin
+        || top > clip.bottom() + margin;
+}
+
+} // namespace sorvala::PolylineFastPath

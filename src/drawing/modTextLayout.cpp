@@ -1,0 +1,126 @@
+#include "drawing/modTextLayout.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+// Layout width for texts that must not wrap.
+constexpr double kUnboundedWidthPx = 1.0e7;
+// A line this much wider than its box still counts as fitting it.
+constexpr double kFitTolerancePx = 0.5;
+} // namespace
+
+QString DeviceTextLayout::LayoutText(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    result.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    result.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return result;
+}
+
+float DeviceTextLayout::DrawingPointSize(float pointSize)
+{
+    if (!(pointSize >= 4.0f))
+        return 4.0f;
+    return std::min(pointSize, 128.0f);
+}
+
+DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text)
+    : m_Painter(&painter), m_Style(style), m_Text(LayoutText(text))
+{
+    DrawingContext dc(painter);
+    m_PixelsPerUnit = dc.DevicePixelsPerUnit();
+    QPaintDevice* device = painter.device();
+    const int dpi = device ? device->logicalDpiY() : 96;
+    const double pixelSize = DrawingPointSize(style.PointSize) * kMillimetresPerPoint * m_PixelsPerUnit;
+    m_Font = QFont(style.Family);
+    m_Font.setHintingPreference(QFont::PreferNoHinting);
+    m_Font.setBold(style.Bold);
+    m_Font.setItalic(style.Italic);
+    m_Font.setUnderline(style.Underline);
+    m_Font.setStrikeOut(style.StrikeOut);
+    m_Font.setKerning(true);
+    m_Valid = !m_Text.isEmpty() && dpi > 0 && std::isfinite(pixelSize) && pixelSize > 0.01;
+    if (m_Valid)
+        m_Font.setPointSizeF(pixelSize * 72.0 / dpi);
+}
+
+QSizeF DeviceTextLayout::layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap) const
+{
+    QTextOption option;
+    switch (m_Style.HAlign) {
+    case 1: option.setAlignment(Qt::AlignHCenter); break;
+    case 2: option.setAlignment(Qt::AlignRight); break;
+    default: option.setAlignment(Qt::AlignLeft); break;
+    }
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    const double width = lineWidthPx > 0.0 ? lineWidthPx : kUnboundedWidthPx;
+    double y = 0.0;
+    double widest = 0.0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0.0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, y);
+}
+
+QSizeF DeviceTextLayout::Size(float wrapWidth) const
+{
+    if (!m_Valid)
+        return QSizeF(0.0, 0.0);
+    QTextLayout layout(m_Text, m_Font, m_Painter->device());
+    const bool wrap = wrapWidth > 0.0f;
+    const QSizeF px = layoutLines(layout, wrap ? wrapWidth * m_PixelsPerUnit : 0.0, wrap);
+    return QSizeF(px.width() / m_PixelsPerUnit, px.height() / m_PixelsPerUnit);
+}
+
+void DeviceTextLayout::Draw(const QRectF& rect, const QBrush& brush) const
+{
+    if (!m_Valid || brush.style() == Qt::NoBrush)
+        return;
+    QTextLayout layout(m_Text, m_Font, m_Painter->device());
+    const QSizeF natural = layoutLines(layout, 0.0, false);
+    const double widthPx = rect.width() * m_PixelsPerUnit;
+    if (widthPx <= 0.0) {
+        // No width: no wrapping, and the alignment works within the text's own width.
+        layoutLines(layout, std::max(natural.width(), 1.0), false);
+    } else if (natural.width() <= widthPx + kFitTolerancePx) {
+        // The text fits (a box measured for it holds it although the measurement
+        // went through single precision): aligned in the box, never wrapped.
+        layoutLines(layout, widthPx, false);
+    } else {
+        layoutLines(layout, widthPx, true);
+    }
+
+    const double s = m_PixelsPerUnit;
+    // The brush was made in world units; express it in the pixel units drawn here.
+    QBrush textBrush = brush;
+    textBrush.setTransform(brush.transform() * QTransform(s, 0.0, 0.0, s, -rect.x() * s, -rect.y() * s));
+
+    m_Painter->save();
+    m_Painter->translate(rect.topLeft());
+    m_Painter->scale(1.0 / s, 1.0 / s);
+    m_Painter->setPen(QPen(textBrush, 0.0));
+    m_Painter->setBrush(Qt::NoBrush);
+    layout.draw(m_Painter, QPointF(0.0, 0.0));
+    m_Painter->restore();
+}
+
+} // namespace sorvala

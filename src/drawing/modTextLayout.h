@@ -1,0 +1,55 @@
+#pragma once
+#include "drawing/DrawingContext.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+class QTextLayout;
+
+namespace sorvala {
+
+// Text on a millimetre page is laid out at device scale: the font gets the pixel
+// size that its point size has on the device (a point is 25.4/72 world
+// millimetres, times the device pixels per millimetre of the painter), unhinted,
+// and the layout's pixel results are mapped back to world units. A point-size font
+// is never scaled through the millimetre transform. Measuring and drawing both go
+// through this one layout, so a box measured for a text fits it.
+class DeviceTextLayout {
+public:
+    DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text);
+
+    // False when the painter's transform collapses or the text is empty: nothing to draw.
+    bool IsValid() const { return m_Valid; }
+    // Width of the longest line and height of all lines, in world units; a wrap
+    // width above 0 breaks lines at that width.
+    QSizeF Size(float wrapWidth) const;
+    // Draws the text into the rectangle (world units): lines break at its width when
+    // that is above 0, and align inside it as the style says. The brush fills the glyphs.
+    void Draw(const QRectF& rect, const QBrush& brush) const;
+
+    // The font as it is used on this device.
+    const QFont& DeviceFont() const { return m_Font; }
+
+    // Line breaks as the text holds them ("\r\n", "\n" or "\r") become layout line breaks.
+    static QString LayoutText(const QString& text);
+    // The point size that reaches the device: clamped to 4..128.
+    static float DrawingPointSize(float pointSize);
+
+private:
+    // Lays the lines out in lines of the given width in pixels (0 = unbounded),
+    // breaking them there when wrap is set; returns the pixel size of the text.
+    QSizeF layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap) const;
+
+    QPainter* m_Painter;
+    TextStyle m_Style;
+    QString m_Text;
+    QFont m_Font;
+    double m_PixelsPerUnit = 0.0;
+    bool m_Valid = false;
+};
+
+} // namespace sorvala

@@ -1,0 +1,107 @@
+#include "mainwindow/ApplicationWindowsWidgets.h"
+
+
+#include "app/frmSplash.h"
+#include "mainwindow/frmMain.h"
+#include "platform/modPendingMessages.h"
+
+#include <QGuiApplication>
+
+namespace sorvala {
+
+ApplicationWindowsWidgets::~ApplicationWindowsWidgets()
+{
+    delete m_Splash.data();
+    delete m_Main.data();
+}
+
+void ApplicationWindowsWidgets::SplashShow()
+{
+    if (!m_Splash)
+        m_Splash = new frmSplash(m_Main);
+    m_Splash->FormShow();
+}
+
+void ApplicationWindowsWidgets::SplashClose()
+{
+    if (m_Splash)
+        m_Splash->close();
+}
+
+void ApplicationWindowsWidgets::SplashStatus(const QString& text)
+{
+    if (!m_Splash || !m_Splash->isVisible())
+        return;
+    m_Splash->SetProgress(text);
+    LetPendingMessagesRun();
+}
+
+void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataGroupList>& /*dataGroupList*/,
+                                               const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
+{
+    if (!m_Main) {
+        m_Main = new frmMain();
+        m_Main->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_Main->FormInit();
+}
+
+void ApplicationWindowsWidgets::MainWindowShow(const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
+{
+    if (m_Main)
+        m_Main->FormShow();
+}
+
+void ApplicationWindowsWidgets::SetMainWindowCaption(const QString& caption)
+{
+    if (m_Main)
+        m_Main->setWindowTitle(caption);
+}
+
+void ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
+{
+    if (m_Main)
+        m_Main->LoadSession(path);
+}
+
+void ApplicationWindowsWidgets::MainWindowActivate()
+{
+    QWidget* window = m_Main ? m_Main->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void ApplicationWindowsWidgets::MainWindowUpdateStatus()
+{
+    if (m_Main)
+        m_Main->UpdateStatus();
+}
+
+void ApplicationWindowsWidgets::SetStatusPanelText(const QString& text)
+{
+    if (m_Main)
+        m_Main->SetStatusPanelText(text);
+}
+
+void ApplicationWindowsWidgets::PopulateIndexOverview(bool fileOverview, bool indexOverview)
+{
+    if (m_Main)
+        m_Main->PopulateIndexOverview(fileOverview, indexOverview);
+}
+
+void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
+{
+    if (!m_Main || busy == m_Busy)
+        return;
+    m_Busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace sorvala

@@ -1,0 +1,64 @@
+#pragma once
+#include "settings/IApplicationWindows.h"
+
+#include "app/frmSplash.h"
+#include "mainwindow/frmMain.h"
+
+#include <QPointer>
+
+namespace sorvala {
+
+// The application object's windows: the splash window and the main window. The
+// import dialog, the import-progress window and the tool-tip window are not built
+// yet: their calls behave as for a window that does not exist.
+class ApplicationWindowsWidgets : public IApplicationWindows {
+public:
+    ~ApplicationWindowsWidgets() override;
+    void SplashShow() override;
+    void SplashClose() override;
+    void SplashStatus(const QString& text) override;
+
+    void MainWindowInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
+                        const std::shared_ptr<clsDataFileList>& dataFileList) override;
+    void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) override;
+    void SetMainWindowCaption(const QString& caption) override;
+    void MainWindowLoadSession(const QString& path) override;
+    void MainWindowUpdateStatus() override;
+    void MainWindowActivate() override;
+    void SetStatusPanelText(const QString& text) override;
+    void Process_DataFilesAdded(const KeyedCollection<clsDataFile>&, bool) override {}
+    void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>&) override {}
+    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>&) override {}
+    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>&) override {}
+    void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
+    void MainWindowMaster_ClearSession() override {}
+    void MainWindowBusy(bool busy) override;
+
+    bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override
+    {
+        return false;
+    }
+
+    void ImportProgressKeep() override {}
+    void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>&) override {}
+    void ImportProgressMaster_ClearSession() override {}
+    void ImportProgressRelease() override {}
+
+    bool ToolTipExists() const override { return false; }
+    void ToolTipCreate() override {}
+    void ToolTipShow(const QString&, qint32&, qint32&) override {}
+    void ToolTipMove(qint32&, qint32&) override {}
+    void ToolTipHide() override {}
+    void ToolTipMaster_ClearSession() override {}
+    void ToolTipRelease() override {}
+
+    frmMain* MainWindow() const { return m_Main; }
+    frmSplash* Splash() const { return m_Splash; }
+
+private:
+    QPointer<frmSplash> m_Splash;
+    QPointer<frmMain> m_Main;
+    bool m_Busy = false;
+};
+
+} // namespace sorvala

@@ -1,0 +1,86 @@
+#include "mainwindow/modMain.h"
+
+#include "mainwindow/ApplicationWindowsWidgets.h"
+#include "app/clsApplication.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "settings/modGlobals.h"
+#include "app/modFileAssociations.h"
+#include "settings/LanguageSelect.h"
+#include "foundation/MlStringModule.h"
+#include "platform/PrinterServiceWidgets.h"
+#include "platform/clsKeyStateTracker.h"
+
+#include <memory>
+
+namespace sorvala {
+
+namespace {
+std::unique_ptr<frmDDE>& HandOverObject()
+{
+    static std::unique_ptr<frmDDE> handOver;
+    return handOver;
+}
+} // namespace
+
+frmDDE* HandOver()
+{
+    return HandOverObject().get();
+}
+
+void ReleaseHandOver()
+{
+    HandOverObject().reset();
+}
+
+bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
+{
+    gShearCellFitOrder = 2;
+    InitDebugLogger(false);
+    InstallKeyStateTracker();
+    clsApplication& app = App();
+    app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
+    InstallWidgetPrinterService();
+
+    // From here on this copy receives the items of copies started later.
+    HandOverObject() = std::make_unique<frmDDE>(QString(), timing);
+    frmDDE& handOver = *HandOverObject();
+    handOver.Init();
+
+    // Each argument is one item as the desktop or the shell split it.
+    bool anyItem = false;
+    for (const QString& argument : arguments)
+        anyItem = anyItem || !argument.trimmed().isEmpty();
+
+    const bool otherCopyRuns = handOver.CountApplicationWindows() >= 2;
+    if (!otherCopyRuns) {
+        gCurrentLanguageId = 9;
+        InitLanguageStrings();
+        LanguageSelect::ShowDialog(true);
+    }
+
+    if (anyItem) {
+        app.ProcessCommandLine(arguments);
+        if (app.DDECmd_Count() == 0 && app.DDE_SessionToLoad().isEmpty()) {
+            if (!handOver.IsServer()) {
+                // Another copy holds the hand-over (perhaps still starting) and has
+                // the items: this copy's work is done.
+                DebugLog(QStringLiteral("Main exit point: items handed to the running copy"));
+                ReleaseHandOver();
+                ReleaseApp();
+                return false;
+            }
+            // A lone copy given nothing it can open still starts.
+            DebugLog(QStringLiteral("Command line: nothing to open; starting without it"));
+        }
+    }
+
+    handOver.EnableDDEExecute();
+    InitialiseGlobals();
+    RegisterFileAssociations();
+    // A settings folder that cannot be written ends the program after its message.
+    const bool running = app.Initialise();
+    DebugLog(QStringLiteral("Main exit point"));
+    return running;
+}
+
+} // namespace sorvala

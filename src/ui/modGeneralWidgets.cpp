@@ -1,0 +1,221 @@
+#include "ui/modGeneralWidgets.h"
+
+#include "foundation/modTitleWithUnits.h"
+#include "platform/KeyedGrid.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace sorvala {
+
+namespace {
+
+// The same operations over both kinds of list through one small adapter.
+struct ComboAccess {
+    QComboBox& list;
+    int Count() const { return list.count(); }
+    QString Text(int i) const { return list.itemText(i); }
+    QVariant Data(int i) const { return list.itemData(i, Qt::UserRole); }
+    int Selected() const { return list.currentIndex(); }
+    void Select(int i) { list.setCurrentIndex(i); }
+    int Add(const QString& text, qint32 data)
+    {
+        list.addItem(text, QVariant(data));
+        return list.count() - 1;
+    }
+};
+
+struct ListWidgetAccess {
+    QListWidget& list;
+    int Count() const { return list.count(); }
+    QString Text(int i) const { return list.item(i)->text(); }
+    QVariant Data(int i) const { return list.item(i)->data(Qt::UserRole); }
+    int Selected() const { return list.currentRow(); }
+    void Select(int i) { list.setCurrentRow(i); }
+    int Add(const QString& text, qint32 data)
+    {
+        auto* item = new QListWidgetItem(text, &list);
+        item->setData(Qt::UserRole, QVariant(data));
+        return list.count() - 1;
+    }
+};
+
+qint32 DataOf(const QVariant& v)
+{
+    bool ok = false;
+    const qint32 d = v.toInt(&ok);
+    return ok ? d : 0; // an entry added without data reads as 0
+}
+
+template <class Access>
+void AddItemWithData(Access a, const QString& text, qint32 data, qint32 wanted)
+{
+    const int index = a.Add(text.trimmed(), data);
+    if (wanted >= 0 && data == wanted)
+        a.Select(index);
+}
+
+template <class Access>
+qint32 GetItemData(Access a)
+{
+    const int i = a.Selected();
+    return i < 0 || i >= a.Count() ? -1 : DataOf(a.Data(i));
+}
+
+template <class Access>
+qint32 SelectByItemData(Access a, qint32 data)
+{
+    for (int i = 0; i < a.Count(); ++i) {
+        if (DataOf(a.Data(i)) == data) {
+            a.Select(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+template <class Access>
+qint32 FindText(Access a, const QString& text, bool prefix)
+{
+    for (int i = 0; i < a.Count(); ++i) {
+        const QString item = a.Text(i);
+        if (prefix ? item.startsWith(text, Qt::CaseSensitive) : item == text)
+            return i;
+    }
+    return -1;
+}
+
+template <class Access>
+qint32 SelectByText(Access a, const QString& text, bool prefix)
+{
+    const qint32 i = FindText(a, text, prefix);
+    if (i >= 0)
+        a.Select(i);
+    return i;
+}
+
+template <class Tabs>
+void RemoveAll(Tabs& tabs)
+{
+    // Bounded: a tab that will not go ends the loop instead of repeating forever.
+    while (tabs.count() > 0) {
+        const int before = tabs.count();
+        tabs.removeTab(0);
+        if (tabs.count() >= before)
+            break;
+    }
+}
+
+} // namespace
+
+void ListAddItemWithData(QComboBox& list, const QString& text, qint32 data, qint32 wanted)
+{
+    AddItemWithData(ComboAccess{list}, text, data, wanted);
+}
+void ListAddItemWithData(QListWidget& list, const QString& text, qint32 data, qint32 wanted)
+{
+    AddItemWithData(ListWidgetAccess{list}, text, data, wanted);
+}
+qint32 ListGetItemData(const QComboBox& list)
+{
+    return GetItemData(ComboAccess{const_cast<QComboBox&>(list)});
+}
+qint32 ListGetItemData(const QListWidget& list)
+{
+    return GetItemData(ListWidgetAccess{const_cast<QListWidget&>(list)});
+}
+qint32 ListSelectByItemData(QComboBox& list, qint32 data)
+{
+    return SelectByItemData(ComboAccess{list}, data);
+}
+qint32 ListSelectByItemData(QListWidget& list, qint32 data)
+{
+    return SelectByItemData(ListWidgetAccess{list}, data);
+}
+qint32 ListSelectByText(QComboBox& list, const QString& text, bool prefix)
+{
+    return SelectByText(ComboAccess{list}, text, prefix);
+}
+qint32 ListSelectByText(QListWidget& list, const QString& text, bool prefix)
+{
+    return SelectByText(ListWidgetAccess{list}, text, prefix);
+}
+qint32 ListFindText(const QComboBox& list, const QString& text)
+{
+    return FindText(ComboAccess{const_cast<QComboBox&>(list)}, text, false);
+}
+qint32 ListFindText(const QListWidget& list, const QString& text)
+{
+    return FindText(ListWidgetAccess{const_cast<QListWidget&>(list)}, text, false);
+}
+
+void PopulateComboList(QComboBox& list, const clsSeriesList& series, const clsSeries* selected)
+{
+    list.clear();
+    for (qint32 i = 0; i < series.count(); ++i) {
+        const clsSeriesList::SeriesPtr& one = series.SeriesCollection().at(i);
+        list.addItem(QString::number(i + 1) + QStringLiteral(".  ") + one->SeriesName(),
+                     QVariant(one->SeriesIndex()));
+        if (one.get() == selected)
+            list.setCurrentIndex(list.count() - 1);
+    }
+}
+
+void RemoveAllTabs(QTabWidget& tabs)
+{
+    RemoveAll(tabs);
+}
+void RemoveAllTabs(QTabBar& tabs)
+{
+    RemoveAll(tabs);
+}
+
+qint32 GridAddValueColumn(KeyedGrid& grid, const QString& title, const QString& units, qint32 errorMode,
+                          const QString& format)
+{
+    const QString key = TitleWithUnits(title, units);
+    const QString errorKey = key + QStringLiteral("_Error");
+    QString errorHeader;
+    switch (errorMode) {
+    case 0:
+        errorHeader = QStringLiteral("-");
+        break;
+    case 1:
+        errorHeader = TitleWithUnits(QStringLiteral("\u00B1 Err"), units);
+        break;
+    case 2:
+        errorHeader = TitleWithUnits(QStringLiteral("\u00B1 RSD"), QStringLiteral("%"));
+        break;
+    default:
+        break;
+    }
+    const bool withError = errorMode >= 0 && errorMode <= 2;
+    qint32 column = grid.ColumnIndex(key);
+    if (column == 0) {
+        grid.AddColumn(key, key, KeyedGrid::AlignRight, -1, -1, true, false, QString(), true, format);
+        column = grid.ColumnIndex(key);
+        if (withError)
+            grid.AddColumn(errorKey, errorHeader, KeyedGrid::AlignRight);
+    }
+    grid.ColumnVisible(column, true);
+    if (withError)
+        grid.ColumnHeader(grid.ColumnIndex(errorKey), errorHeader);
+    return column;
+}
+
+qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column)
+{
+    qint32 row = grid.FindRowByCellKey(column, text);
+    if (row == 0) {
+        grid.Rows(grid.Rows() + 1);
+        row = grid.Rows();
+        grid.CellKey(row, column, text);
+    }
+    return row;
+}
+
+} // namespace sorvala
