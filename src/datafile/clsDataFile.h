@@ -262,8 +262,12 @@ public:
     // tagged sections, then the import analysis. On failure the message holds the
     // chained texts; what was read before the failure stays on the object.
     bool IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message);
-    // Reads the whole file from a device opened for reading at its start.
+    // Reads the whole file from a device opened for reading at its start. A file
+    // over MaxFileBytes is refused before anything is read ("file too large"), and
+    // a read or an import that runs out of memory fails this file only.
     bool IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message);
+    // Far above any instrument's file: a larger one is not a data file.
+    static constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 
     // The import analysis steps that belong to the reader: the wall-friction check
     // (program type 32 with a wall-friction step gives analysis type 34) and the

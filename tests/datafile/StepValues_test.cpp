@@ -463,6 +463,11 @@ TEST(StepValues, CalculatedChannels)
             EXPECT_EQ(ds->DataStream(13)->Data(i), s9->Data(i) / 1000.0F);
             EXPECT_EQ(ds->DataStream(24)->Data(i), AirFlowRateFromVelocity(s8->Data(i) / 1000.0F, 50.0F));
         }
+        // Channel 24 against values worked out by hand: the first sample's
+        // velocity is 4 mm/s (4000 um/s) in a 50 mm vessel: 471.238905 mL/min.
+        const float s80 = s8->Data(0) / 1000.0F;
+        ASSERT_EQ(s80, 4.0F);
+        EXPECT_EQ(ds->DataStream(24)->Data(0), 471.238892F);
         // Without air data the spare columns are the demands instead.
         EXPECT_FALSE(ds->DataStream(10)->Available());
         EXPECT_EQ(ds->DataStream(10)->Data(3), 0.0F);
@@ -871,4 +876,35 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
     const qint64 n = loose->StreamRequestCount();
     EXPECT_EQ(loose->YValue(12, lo, hi, 0), force);
     EXPECT_GT(loose->StreamRequestCount(), n);
+}
+
+// X code 41 is the air flow rate of the step's air velocity set-point, checked
+// against values worked out by hand (one rounding to a float, seven digits).
+TEST(StepValues, AirFlowRateLabelsAgainstHandValues)
+{
+    test::EnglishProgramTexts english;
+    test::ScopedLocale c(QLocale::c());
+    const struct {
+        float diameter;
+        float velocity;
+        const char* label;
+        float value;
+    } cases[] = {
+        {50.0F, 6.0F, "706.8583", 706.8583F},  // 706.8583575 mL/min
+        {25.0F, 6.0F, "176.7146", 176.7146F},  // 176.714589375
+        {50.0F, 3.5F, "412.334", 412.334F},    // 412.3340419
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileBuilder b(31);
+        b.vessel().Diameter = c.diameter;
+        DS d = DS::Traverse(0, 20, 60.0F, 40.0F);
+        d.AirVelocityDemand = c.velocity;
+        b.AppendDataSet(d);
+        auto file = Import(b);
+        ProcessAll(*file, 16);
+        auto ds = Step(*file, 0);
+        EXPECT_EQ(ds->X2Label(41, {}, 0), QString::fromLatin1(c.label));
+        EXPECT_EQ(ds->X1Value(41, {}, nullptr, 0), c.value);
+    }
 }
