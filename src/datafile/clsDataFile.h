@@ -217,7 +217,14 @@ public:
 
     // --- lookups and summaries over the steps
     bool HasDataSet(qint32 dsType, qint32 dsTypeNumber, std::shared_ptr<clsDataSet>& dataSet) const;
-    QList<TestInformationRecord>& TestInformationList() { return m_TestInformation; }
+    const QList<TestInformationRecord>& TestInformationList() const { return m_TestInformation; }
+    // The split bulk density of codes 22 and 23 is read from it: a new list
+    // raises the values' revision.
+    void TestInformationList(const QList<TestInformationRecord>& value)
+    {
+        m_TestInformation = value;
+        RaiseValuesRevision();
+    }
     bool TestInfo(qint32 infoID, float& value, QString& textA, QString& textB, QString& text) const;
     std::shared_ptr<clsDataSet> BFEDataSet();
     bool ConstantAirVelocity(float& velocity) const;

@@ -864,6 +864,22 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
     front.Header.SplitMass = 2.0F * front.Header.SplitMass;
     file->Front(front);
     EXPECT_FLOAT_EQ(Y(*ds, 24), 2.0F * density);
+    // A new split bulk density reaches codes 22 and 23 (they read it from the
+    // test information).
+    const float ratio = Y(*ds, 23);
+    ASSERT_NE(ratio, 0.0F);
+    QList<TestInformationRecord> information = file->TestInformationList();
+    ASSERT_FALSE(information.isEmpty());
+    const float splitDensity = file->SplitBulkDensity();
+    for (TestInformationRecord& record : information) {
+        if (record.InfoID == 2)
+            record.Value *= 2.0F;
+    }
+    file->TestInformationList(information);
+    ASSERT_EQ(file->SplitBulkDensity(), 2.0F * splitDensity);
+    EXPECT_FLOAT_EQ(Y(*ds, 23), ratio / 2.0F);
+    const float bd = ratio * splitDensity;
+    EXPECT_FLOAT_EQ(Y(*ds, 22), (bd - 2.0F * splitDensity) / bd * 100.0F);
     // A new split height too.
     file->SetFirstForceHeight(Step(*file, 0), 70.0F);
     EXPECT_FLOAT_EQ(Y(*ds, 21), 70.0F - ds->PermeabilityAverageHeight_mm(2.0F));

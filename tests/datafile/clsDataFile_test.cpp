@@ -108,7 +108,7 @@ TEST(clsDataFile, VariablesByCode)
     b.blade().Diameter = 23.5F;
     b.AppendDataSet(DS::Traverse(0, 5, 80, 10)).AppendDataSet(DS::Traverse(1, 5, 10, 80));
     auto file = ReadBuilt(b, QStringLiteral("/home/lab/runs/Limestone_0017.v2.tzb"));
-    file->TestInformationList().append({2, 0.507F, QString(), QString(), QString()});
+    file->TestInformationList({{2, 0.507F, QString(), QString(), QString()}});
 
     struct Row { qint32 code; QString text; qint32 kind; };
     const Row rows[] = {
@@ -340,10 +340,10 @@ TEST(clsDataFile, TestInformationRecords)
 {
     clsDataFile file;
     EXPECT_EQ(file.SplitBulkDensity(), 0.0F);
-    file.TestInformationList() = {{2, 0.5F, QStringLiteral("a1"), QString(), QString()},
-                                  {5, 7.0F, QStringLiteral("first"), QString(), QStringLiteral("x")},
-                                  {2, 0.6F, QStringLiteral("a2"), QString(), QString()},
-                                  {5, 8.0F, QStringLiteral("second"), QString(), QString()}};
+    file.TestInformationList({{2, 0.5F, QStringLiteral("a1"), QString(), QString()},
+                              {5, 7.0F, QStringLiteral("first"), QString(), QStringLiteral("x")},
+                              {2, 0.6F, QStringLiteral("a2"), QString(), QString()},
+                              {5, 8.0F, QStringLiteral("second"), QString(), QString()}});
     float value = 0;
     QString a;
     QString b;

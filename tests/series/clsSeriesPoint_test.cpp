@@ -204,7 +204,13 @@ TEST_F(SeriesPointTest, GroupedEquationAndLabels)
         clsSeries series;
         series.OwnerGraph(&graph);
         auto point = AddPoint(series, 0, points);
-        EXPECT_EQ(point->YValue_Real(), point->YValue_Real());
+        // Three files of one and the same step: the mean is that step's energy.
+        const float energy = DataPointY(*points[0], 2);
+        ASSERT_NE(energy, 0.0F);
+        ASSERT_EQ(DataPointY(*points[1], 2), energy);
+        ASSERT_EQ(DataPointY(*points[2], 2), energy);
+        EXPECT_FLOAT_EQ(point->YValue_Real(), energy);
+        EXPECT_EQ(point->ValCount(), 3);
         EXPECT_EQ(point->XLabel(), QStringLiteral("A, B"));
     }
 }
