@@ -654,15 +654,18 @@ TEST_F(GroupsInSession, AGraphWithADamagedLastSectionIsRebuilt)
     ASSERT_TRUE(App().Session_Save(intact));
     App().ClearSession();
 
-    // The same session with one switch missing from each graph's last section.
+    // The same session with each graph's shear-cell switches moved to the end
+    // (the loader reads sections in any order) and one switch missing there.
     pugi::xml_document doc;
     const QByteArray bytes = ReadAll(intact);
     ASSERT_TRUE(doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                                 pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
     qint32 damaged = 0;
     for (const pugi::xpath_node& n : doc.select_nodes("//GlobalDataGroups//SCPlottingOptions")) {
-        ASSERT_FALSE(n.node().next_sibling()) << "not the graph's last section";
-        n.node().remove_child(n.node().last_child());
+        pugi::xml_node section = n.node();
+        pugi::xml_node graph = section.parent();
+        section = graph.append_move(section);
+        section.remove_child(section.last_child());
         ++damaged;
     }
     ASSERT_GT(damaged, 0);

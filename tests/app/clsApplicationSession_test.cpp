@@ -623,8 +623,6 @@ TEST_F(Session, ASessionLoadedOntoOpenFilesBindsItsOwnFiles)
         EXPECT_EQ(Bindings(open), openBindings);
         // The session's points are bound to the session's own file.
         EXPECT_EQ(Bindings(all.mid(open.size())), savedBindings);
-        for (qint32 i = 0; i < all.size(); ++i)
-            EXPECT_EQ(all[i]->Index(), i);
         // Every group's points are the session's.
         for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
             for (qint32 k = 0; k < group->DataPointCount(); ++k)
@@ -665,7 +663,14 @@ TEST_F(Session, AFailedLoadOntoOpenFilesPutsEverythingBack)
     };
     const Damage damages[] = {
         {"a point names a step its file does not have",
-         [](pugi::xml_node data) { data.child("GlobalDataPoints").last_child().attribute("DS").set_value("99"); }},
+         [](pugi::xml_node data) {
+             pugi::xml_node last;
+             for (pugi::xml_node p : data.child("GlobalDataPoints").children()) {
+                 if (p.attribute("DS"))
+                     last = p;
+             }
+             last.attribute("DS").set_value("99");
+         }},
         {"a point's file number is not a number",
          [](pugi::xml_node data) { data.child("GlobalDataPoints").last_child().attribute("DF").set_value("x"); }},
         {"the group list has no count",

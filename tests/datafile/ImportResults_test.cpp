@@ -655,13 +655,15 @@ TEST(ImportResults, AerationReferencesAndNames)
         ASSERT_EQ(file->BFEDataSet(), Step(*file, 1));
         const auto nas = Find(*file, QStringLiteral("NAS"));
         ASSERT_NE(nas, nullptr);
-        EXPECT_NEAR(ValueOf(*nas), 1.3F, 1e-4F);
+        // The energy is not exactly proportional to the scaled force and torque
+        // (within 0.1 %): the values are compared to 0.01.
+        EXPECT_NEAR(ValueOf(*nas), 1.3F, 0.01F);
         // The steps left out would have been larger.
         float lo = -1.0F;
         float hi = -1.0F;
-        EXPECT_NEAR(Step(*file, 5)->YValue(36, lo, hi, 0), 2.4F, 1e-4F);
-        EXPECT_NEAR(Step(*file, 6)->YValue(36, lo, hi, 0), 1.9F, 1e-4F);
-        EXPECT_NEAR(Step(*file, 4)->YValue(36, lo, hi, 0), 1.1F, 1e-4F);
+        EXPECT_NEAR(Step(*file, 5)->YValue(36, lo, hi, 0), 2.4F, 0.01F);
+        EXPECT_NEAR(Step(*file, 6)->YValue(36, lo, hi, 0), 1.9F, 0.01F);
+        EXPECT_NEAR(Step(*file, 4)->YValue(36, lo, hi, 0), 1.1F, 0.01F);
     }
     // The normalised aeration sensitivity: the largest of the aerated Test steps.
     {

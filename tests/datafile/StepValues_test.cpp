@@ -463,11 +463,14 @@ TEST(StepValues, CalculatedChannels)
             EXPECT_EQ(ds->DataStream(13)->Data(i), s9->Data(i) / 1000.0F);
             EXPECT_EQ(ds->DataStream(24)->Data(i), AirFlowRateFromVelocity(s8->Data(i) / 1000.0F, 50.0F));
         }
-        // Channel 24 against values worked out by hand: the first sample's
-        // velocity is 4 mm/s (4000 um/s) in a 50 mm vessel: 471.238905 mL/min.
+        // Channel 24 against a value worked out by hand: the first sample's
+        // velocity is 0.004 (the float nearest, 0.004000000189989805) in a 50 mm
+        // vessel: 625 x 0.004000000189989805 x 60 x 3.1415927 / 1000 =
+        // 0.4712389411..., the float 0.471238941 (step-by-step rounding in
+        // float gives 0.471238911).
         const float s80 = s8->Data(0) / 1000.0F;
-        ASSERT_EQ(s80, 4.0F);
-        EXPECT_EQ(ds->DataStream(24)->Data(0), 471.238892F);
+        ASSERT_EQ(s80, 0.004F);
+        EXPECT_EQ(ds->DataStream(24)->Data(0), 0.471238941F);
         // Without air data the spare columns are the demands instead.
         EXPECT_FALSE(ds->DataStream(10)->Available());
         EXPECT_EQ(ds->DataStream(10)->Data(3), 0.0F);

@@ -426,6 +426,9 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
     pugi::xml_document saved;
     ASSERT_TRUE(master->XML_Save(saved.append_child("S"), QStringLiteral("GlobalDataPoints"), true));
     QString loadError;
+    // A load adds to the points the list holds: emptied first, the list holds
+    // the loaded points only.
+    master->Clear();
     ASSERT_TRUE(master->XML_Load(saved.first_child().first_child(), QStringLiteral("GlobalDataPoints"), loadError));
     const QList<std::shared_ptr<clsDataPoint>> original = master->Collection();
     ASSERT_EQ(original.size(), 4);

@@ -320,8 +320,9 @@ TEST(KeyedGrid, CaptionsThatDoNotFitAreCutAtTheirEnd)
         QCoreApplication::sendEvent(header->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
+    // (A tip once shown fades out with a delay: the caption that fits goes first.)
+    EXPECT_EQ(tipAt(2), QString());
     EXPECT_EQ(tipAt(0), QStringLiteral("Initial Mass, g"));
     EXPECT_EQ(tipAt(1), QStringLiteral("Compressibility Percent, %"));
-    EXPECT_EQ(tipAt(2), QString());
     QToolTip::hideText();
 }

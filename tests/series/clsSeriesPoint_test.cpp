@@ -655,3 +655,48 @@ TEST_F(SeriesPointTest, CalculatesOnceAfterAChange)
     EXPECT_EQ(point->DataPoint(0), user);
     EXPECT_FALSE(point->ProcessDataFilesRemoved(removed));
 }
+
+// A point of two steps filled to different heights (80..40 mm and 30..10 mm):
+// without a height range of the graph, each step's energy is taken over its own
+// filled range, never over the range filled from the first step, over which the
+// second step has no energy at all.
+TEST_F(SeriesPointTest, EachStepOfAPointIsTakenOverItsOwnFilledRange)
+{
+    DataFileBuilder b(31);
+    const struct {
+        float top;
+        float bottom;
+    } fills[] = {{80.0F, 40.0F}, {30.0F, 10.0F}};
+    for (qint32 i = 0; i < 2; ++i) {
+        DS ds = DS::Traverse(0, 20, fills[i].top, fills[i].bottom);
+        ds.DSNumber = static_cast<qint16>(i + 1);
+        b.AppendDataSet(ds);
+    }
+    b.AppendEndOfFile();
+    auto file = Import(QStringLiteral("Two fills"), b, 16);
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    graph.SetYBy(2, QString());
+    ASSERT_EQ(graph.HMin(), -1.0F);
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto point = AddPoint(series, 0, {StepPoint(*file, 0), StepPoint(*file, 1)});
+    point->YValue_Real(); // calculated on first use
+    ASSERT_EQ(point->ValCount(), 2);
+    for (qint32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto step = Step(*file, i);
+        float lo = -1.0F;
+        float hi = -1.0F;
+        step->YValue(2, lo, hi, 0);
+        EXPECT_FLOAT_EQ(lo * 1000.0F, fills[i].bottom);
+        EXPECT_FLOAT_EQ(hi * 1000.0F, fills[i].top);
+        EXPECT_EQ(point->YVal(i), DataPointY(*StepPoint(*file, i), 2));
+    }
+    // Over the first step's range the second step has no energy at all.
+    float lo = -1.0F;
+    float hi = -1.0F;
+    Step(*file, 0)->YValue(2, lo, hi, 0);
+    EXPECT_EQ(Step(*file, 1)->YValue(2, lo, hi, 0), 0.0F);
+    EXPECT_NE(point->YVal(1), 0.0F);
+}
