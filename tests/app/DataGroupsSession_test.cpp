@@ -679,7 +679,12 @@ TEST_F(GroupsInSession, AGraphWithADamagedLastSectionIsRebuilt)
     App().ClearSession();
 
     message.clear();
-    App().Session_Load(broken, message);
+    {
+        // The load goes on and tells of the damaged section.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("SCPlottingOptions"), vbOK);
+        EXPECT_TRUE(App().Session_Load(broken, message));
+    }
     ASSERT_GT(App().DataGroupList()->count(), 0) << message.toStdString();
     const QString brokenAgain = dir.filePath(QStringLiteral("broken again.sv4"));
     ASSERT_TRUE(App().Session_Save(brokenAgain));
