@@ -421,15 +421,14 @@ TEST_F(SeriesPointTest, PreShearPoint)
         EXPECT_EQ(series.SCPreShear_NormalStress(), pre->XValue_Real());
         EXPECT_EQ(series.SCPreShear_ShearStress(), pre->YValue_Real());
         EXPECT_EQ(series.SCPreShear_TargetNormalStress(), Step(*file, 4)->X1Value(12, QString(), nullptr, 0));
-        QString lines;
-        for (qint32 k = 0; k < 3; ++k)
-            lines += QStringLiteral("Pre-Shears for ") + series.Point(k)->Description_List() + QStringLiteral("\t")
-                     + FormatAutoDecimals(preX(k), QStringLiteral("kPa")) + QStringLiteral("\t")
-                     + FormatAutoDecimals(preY(k), QStringLiteral("kPa")) + QStringLiteral("\r\n");
+        // Written out: the pre-shear stresses of the three pairs, each with its
+        // shear test's list text.
         EXPECT_EQ(pre->SeriesPointSpecialText(),
                   QStringLiteral("Pre-Shear Point\r\nCalculated from 3 points:\tNormal Stress (kPa)\t"
-                                 "Shear Stress (kPa)\r\n")
-                      + lines);
+                                 "Shear Stress (kPa)\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t1.80 kPa\t1.38 kPa\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t2.16 kPa\t1.80 kPa\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t2.51 kPa\t2.21 kPa\r\n"));
         EXPECT_EQ(pre->Description_ToolTip(-1).left(27), QStringLiteral("Multiple Data Points (3):\r\n"));
         EXPECT_EQ(pre->Description_List(), QStringLiteral("Pre-Shear Point"));
         EXPECT_EQ(pre->SeriesID(6, QString()), QString());
