@@ -404,3 +404,22 @@ TEST(clsDataFile, ReleasingTheFileLetsItsStepsGo)
     EXPECT_EQ(heldStep->DataFile(), nullptr);
     EXPECT_FALSE(heldStep->DSPrev());
 }
+
+// Before the split analysis has found the split height it is 0, and the step
+// given is left as it was; afterwards both are the analysis's.
+TEST(clsDataFile, FirstForceHeightBeforeTheSplitHeightIsFound)
+{
+    clsDataFile file;
+    auto given = std::make_shared<clsDataSet>();
+    std::shared_ptr<clsDataSet> step = given;
+    float height = 12.5F;
+    file.FirstForceHeight_mm(step, height);
+    EXPECT_EQ(height, 0.0F);
+    EXPECT_EQ(step, given);
+
+    auto split = std::make_shared<clsDataSet>();
+    file.SetFirstForceHeight(split, 42.0F);
+    file.FirstForceHeight_mm(step, height);
+    EXPECT_EQ(height, 42.0F);
+    EXPECT_EQ(step, split);
+}
