@@ -606,6 +606,15 @@ TEST_F(SeriesPointTest, ListTextsSeriesIdsAndQuickValues)
     codes.AddStr(QStringLiteral("a"), false, position, false, 6);
     codes.AddStr(QStringLiteral("b"), false, position, false, 9);
     EXPECT_EQ(labelled->SeriesIDMultiple(codes, QStringLiteral("/")), QStringLiteral("x/x, y/y"));
+
+    // The joined id of several texts leaves the empty ones out.
+    QList<std::shared_ptr<clsDataPoint>> mixed;
+    for (const char* label : {"x", "", "y", ""}) {
+        mixed.append(std::make_shared<clsDataPoint>());
+        mixed.back()->SetZZValues(1.0F, 1.0F, QString::fromLatin1(label));
+    }
+    auto withBlanks = AddPoint(series, 1, mixed);
+    EXPECT_EQ(withBlanks->SeriesID(6, QString()), QStringLiteral("x, y"));
 }
 
 TEST_F(SeriesPointTest, CalculatesOnceAfterAChange)
