@@ -373,7 +373,7 @@ bool clsDataFile::TestInfo(qint32 infoID, float& value, QString& textA, QString&
 
 std::shared_ptr<clsDataSet> clsDataFile::BFEDataSet()
 {
-    if (m_BFEDataSetFilled)
+    if (m_BFEDataSetFilled && m_BFERevision == m_ValuesRevision)
         return m_BFEDataSet;
     std::shared_ptr<clsDataSet> remembered;
     for (const auto& ds : m_DSList) {
@@ -391,6 +391,7 @@ std::shared_ptr<clsDataSet> clsDataFile::BFEDataSet()
         remembered = m_DSList.Item(1);
     m_BFEDataSet = remembered;
     m_BFEDataSetFilled = true;
+    m_BFERevision = m_ValuesRevision;
     return m_BFEDataSet;
 }
 
@@ -409,6 +410,18 @@ bool clsDataFile::ConstantAirVelocity(float& velocity) const
         }
     }
     return true;
+}
+
+void clsDataFile::AddDataSet(const std::shared_ptr<clsDataSet>& dataSet)
+{
+    m_DSList.Add(dataSet);
+    RaiseValuesRevision();
+}
+
+void clsDataFile::ClearDataSets()
+{
+    m_DSList.Clear();
+    RaiseValuesRevision();
 }
 
 void clsDataFile::CalculateCycleNumbers()

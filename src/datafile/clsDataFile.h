@@ -95,8 +95,11 @@ public:
                              std::shared_ptr<clsEqn>& equation, const QString& source, bool scan);
 
     // --- test steps
-    KeyedCollection<clsDataSet>& DSList() { return m_DSList; }
     const KeyedCollection<clsDataSet>& DSList() const { return m_DSList; }
+    // The steps change only through these: the accumulated and normalised
+    // values read all the steps, so each change raises the values' revision.
+    void AddDataSet(const std::shared_ptr<clsDataSet>& dataSet);
+    void ClearDataSets();
     const KeyedCollection<clsDataSet>& ImportWarningDataSetsColl() const { return m_ImportWarningDataSets; }
     void AddImportWarningDataSet(const std::shared_ptr<clsDataSet>& dataSet);
     bool DataSetsRead() const { return m_DataSetsRead; }
@@ -411,6 +414,9 @@ private:
     std::shared_ptr<clsStringList> m_UserVariables;
     std::shared_ptr<clsDataSet> m_BFEDataSet;
     bool m_BFEDataSetFilled = false;
+    // The values' revision the BFE step was found at: the steps' types,
+    // variables and air flows decide it.
+    quint64 m_BFERevision = 0;
     KeyedCollection<clsDataSet> m_DSList;
     std::unique_ptr<clsDataFileEquations> m_Equations;
     KeyedCollection<clsDataSet> m_ImportWarningDataSets;

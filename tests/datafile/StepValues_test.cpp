@@ -927,3 +927,85 @@ TEST(StepValues, AirFlowRateLabelsAgainstHandValues)
         EXPECT_EQ(ds->X1Value(41, {}, nullptr, 0), c.value);
     }
 }
+
+// A kept value never outlives a change of what it reads: each row changes one
+// input of a read file whose values were read once, and the values that read
+// it must equal those of a file read afresh with the change made beforehand.
+TEST(StepValues, KeptValuesFollowEveryChangeOfTheirInputs)
+{
+    // Three Test steps of different energies without air data, so that the
+    // last is the reference (BFE) step, in an 85 mL vessel of 43.1 g.
+    auto builder = [](qint16 lastType, float splitMass, float splitDensity, bool third) {
+        DataFileBuilder b(31);
+        b.header().OriginalProgramTypeID = 64;
+        b.header().SplitMass = splitMass;
+        b.vessel().Diameter = 50.0F;
+        b.vessel().SplitVolume = 85.0F;
+        b.AppendDataSet(Traverse(0, 0.0F, 0.0F, 1.0F));
+        b.AppendDataSet(Traverse(0, 0.0F, 0.0F, 1.3F));
+        if (third)
+            b.AppendDataSet(Traverse(lastType, 0.0F, 0.0F, 0.6F));
+        DataFileBuilder::TestInformation info;
+        info.Value = splitDensity;
+        b.AppendTestInformation(info);
+        b.AppendEndOfFile();
+        return b;
+    };
+    // The values of every step that the rows look at.
+    auto values = [](clsDataFile& file) {
+        std::vector<float> v;
+        for (const auto& ds : file.DSList()) {
+            for (qint32 code : {22, 23, 29, 37, 38})
+                v.push_back(Y(*ds, code));
+            const auto density = ds->DataStream(23);
+            v.push_back(density->Available() ? density->Data(density->DataCount() / 2) : -1.0F);
+        }
+        return v;
+    };
+    struct Row {
+        const char* change;
+        std::function<void(clsDataFile&)> apply;
+        DataFileBuilder expected;
+    };
+    const Row rows[] = {
+        {"the split bulk density of the test information",
+         [](clsDataFile& f) {
+             auto information = f.TestInformationList();
+             information[0].Value = 0.8F;
+             f.TestInformationList(information);
+         },
+         builder(0, 43.1F, 0.8F, true)},
+        {"a step taken out",
+         [](clsDataFile& f) {
+             const auto first = f.DSList().Item(1);
+             const auto second = f.DSList().Item(2);
+             f.ClearDataSets();
+             f.AddDataSet(first);
+             f.AddDataSet(second);
+         },
+         builder(0, 43.1F, 0.507F, false)},
+        {"the reference step is no Test step any more",
+         [](clsDataFile& f) { f.DSList().Item(3)->DSType(1); }, builder(1, 43.1F, 0.507F, true)},
+        {"the split mass",
+         [](clsDataFile& f) {
+             DataFileFront front = f.Front();
+             front.Header.SplitMass = 60.0F;
+             f.Front(front);
+         },
+         builder(0, 60.0F, 0.507F, true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto file = Import(builder(0, 43.1F, 0.507F, true));
+        ProcessAll(*file, 16);
+        file->SetFirstForceHeight(Step(*file, 0), 60.0F);
+        const std::vector<float> before = values(*file);
+        row.apply(*file);
+        auto fresh = Import(row.expected);
+        ProcessAll(*fresh, 16);
+        fresh->SetFirstForceHeight(Step(*fresh, 0), 60.0F);
+        const std::vector<float> expected = values(*fresh);
+        EXPECT_NE(expected, before) << "the change changes nothing";
+        EXPECT_EQ(values(*file), expected);
+    }
+}

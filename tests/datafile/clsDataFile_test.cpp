@@ -300,12 +300,12 @@ TEST(clsDataFile, BasicFlowabilityEnergyStep)
         clsDataFile file;
         for (const auto& ds : c.steps) {
             ds->DataFile(&file);
-            file.DSList().Add(ds);
+            file.AddDataSet(ds);
         }
         EXPECT_EQ(file.BFEDataSet(), c.steps[c.expected]);
-        // Computed once.
-        file.DSList().Clear();
-        EXPECT_EQ(file.BFEDataSet(), c.steps[c.expected]);
+        // Kept only while the steps stay as they are: without steps there is none.
+        file.ClearDataSets();
+        EXPECT_EQ(file.BFEDataSet(), nullptr);
     }
     clsDataFile empty;
     EXPECT_FALSE(empty.BFEDataSet());
@@ -320,7 +320,7 @@ TEST(clsDataFile, ConstantAirVelocityAndCycleNumbers)
         SCOPED_TRACE(a.demands.size());
         clsDataFile file;
         for (float d : a.demands)
-            file.DSList().Add(WithDirection(0, 0, d));
+            file.AddDataSet(WithDirection(0, 0, d));
         float velocity = 1.0F;
         EXPECT_EQ(file.ConstantAirVelocity(velocity), a.constant);
         EXPECT_EQ(velocity, a.velocity);
@@ -330,7 +330,7 @@ TEST(clsDataFile, ConstantAirVelocityAndCycleNumbers)
     const qint16 directions[] = {0, 1, 0, 1, 1, 2, 1};
     const qint32 cycles[] = {1, 2, 2, 3, 3, 3, 3};
     for (qint16 d : directions)
-        file.DSList().Add(WithDirection(1, d));
+        file.AddDataSet(WithDirection(1, d));
     file.CalculateCycleNumbers();
     for (qint32 i = 0; i < 7; ++i)
         EXPECT_EQ(Step(file, i)->CycleNumber(), cycles[i]) << i;
