@@ -11,7 +11,5 @@ int main(int argc, char** argv)
     sorvala::InstallWidgetDialogServices();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!sorvala::Main(arguments))
-        return 0;
-    return application.exec();
+    return sorvala::RunProgram(arguments);
 }

@@ -22,6 +22,7 @@
 #include "platform/clsLocaleInformation.h"
 #include "foundation/clsStringList.h"
 #include "platform/modDesktopApi.h"
+#include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
@@ -414,10 +415,21 @@ QString xmlDocumentFailureText()
 
 bool clsApplication::Session_Save(const QString& fileName)
 {
+    QString message;
+    return Session_Save(fileName, message);
+}
+
+bool clsApplication::Session_Save(const QString& fileName, QString& message)
+{
+    message.clear();
+    // A save cut off between writing its copy and renaming it leaves the copy
+    // beside the session ("<name>.XXXXXX") for good; each save sweeps them.
+    RemoveStraySaveCopies(fileName);
     std::unique_ptr<pugi::xml_document> document;
     if (!CreateXMLDocument(document)) {
         // A save never ends the program: it fails and the session stays as it is.
         MsgBoxMultiLine(xmlDocumentFailureText(), vbInformation);
+        message = GetLangString(2048, "Unable to create an XML document");
         return false;
     }
     pugi::xml_node declaration = document->append_child(pugi::node_pi);
@@ -438,7 +450,6 @@ bool clsApplication::Session_Save(const QString& fileName)
     pugi::xml_node settings = XmlAddElement(data, QStringLiteral("UserSettings"), QString());
     Opts().Save_Settings(settings);
 
-    QString message;
     if (!SaveXMLDocument(*document, fileName, message)) {
         DebugLog(QStringLiteral("clsApplication.Session_Save: ") + message, true);
         return false;
@@ -457,6 +468,7 @@ struct SessionLoadSnapshot
 {
     QSet<const clsDataFile*> files;
     QSet<const clsDataPoint*> points;
+    QList<std::shared_ptr<clsDataPoint>> pointList;
     QList<std::shared_ptr<clsDataGroup>> groups;
     std::shared_ptr<clsStringList> colourTables;
 };
@@ -478,6 +490,7 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         before.files.insert(file.get());
     for (const auto& point : points->Collection())
         before.points.insert(point.get());
+    before.pointList = points->Collection();
     const auto groups = DataGroupList();
     before.groups = groups->DataGroupCollection();
     before.colourTables = Opts().SeriesColourList();
@@ -507,12 +520,31 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         }
         for (const auto& file : added)
             file->Destroy();
+        // The points held before, exactly as they were.
+        points->Master_Restore(before.pointList);
         Opts().SeriesColourList(before.colourTables);
         m_SessionFileName.clear();
         m_SessionFileExists = false;
         // The files imported and taken back again changed nothing.
         m_SessionDirty = dirtyBefore;
     };
+
+    // The saved file numbers and point references of this session name only
+    // what this load brings in, never the files and points open before it.
+    struct LoadScope {
+        clsDataFileList& files;
+        clsDataPointList& points;
+        LoadScope(clsDataFileList& f, clsDataPointList& p) : files(f), points(p)
+        {
+            files.SessionLoad_Begin();
+            points.SessionLoad_Begin();
+        }
+        ~LoadScope()
+        {
+            files.SessionLoad_End();
+            points.SessionLoad_End();
+        }
+    } scope(*files, *points);
 
     bool result = false;
     bool showMessage = true;
@@ -524,6 +556,7 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         if (m_MRUListSessions)
             m_MRUListSessions->RemoveStr(fileName);
     } else {
+        RemoveStraySaveCopies(fileName);
         QString reason;
         if (!LoadXMLDocument(*document, fileName, reason)) {
             message = ReplacePlaceholders(GetLangString(5045, "The session file could not be read: [1]"), {reason});
@@ -864,7 +897,14 @@ bool clsApplication::DDECmd_ExecuteNext_Remotely()
 
 void clsApplication::ProcessCommandLine(const QStringList& arguments)
 {
-    const CommandLineItems items = ClassifyCommandLine(arguments);
+    // A path typed relative to the folder this copy was started in means that
+    // folder: made absolute before anything else, so that it survives the
+    // hand-over's checks (which refuse relative paths from other processes).
+    QStringList absolute;
+    absolute.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        absolute.append(argument.trimmed().isEmpty() ? argument : QFileInfo(argument).absoluteFilePath());
+    const CommandLineItems items = ClassifyCommandLine(absolute);
     if (items.ignored > 0)
         DebugLog(QStringLiteral("Command line: ") + QString::number(items.ignored)
                  + QStringLiteral(" item(s) neither a data file nor a session were ignored"));

@@ -111,11 +111,15 @@ public:
 
     // --- the session file
     // Writes the session atomically; false (state and old file unchanged) when the
-    // file cannot be written completely.
+    // file cannot be written completely, with the cause in message (a full disk,
+    // no permission ...), so that the save commands can tell the user why.
+    // Copies that an interrupted save left beside the file are removed.
+    bool Session_Save(const QString& fileName, QString& message);
     bool Session_Save(const QString& fileName);
     // Loads the session in the file into the current one. A failed load leaves the
     // master lists and colour tables as they were before it and returns the
-    // reasons in message.
+    // reasons in message. Copies that an interrupted save left beside the file
+    // are removed.
     bool Session_Load(const QString& fileName, QString& message);
 
     // --- importing, removing and clearing data files

@@ -11,6 +11,7 @@
 #include "datafile/modDataFileFormat.h"
 #include "foundation/clsCRCCalc.h"
 #include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 
 namespace sorvala {
@@ -366,7 +368,7 @@ bool clsDataFile::TestInfo(qint32 infoID, float& value, QString& textA, QString&
 
 std::shared_ptr<clsDataSet> clsDataFile::BFEDataSet()
 {
-    if (m_BFEDataSetFilled)
+    if (m_BFEDataSetFilled && m_BFERevision == m_ValuesRevision)
         return m_BFEDataSet;
     std::shared_ptr<clsDataSet> remembered;
     for (const auto& ds : m_DSList) {
@@ -384,6 +386,7 @@ std::shared_ptr<clsDataSet> clsDataFile::BFEDataSet()
         remembered = m_DSList.Item(1);
     m_BFEDataSet = remembered;
     m_BFEDataSetFilled = true;
+    m_BFERevision = m_ValuesRevision;
     return m_BFEDataSet;
 }
 
@@ -402,6 +405,18 @@ bool clsDataFile::ConstantAirVelocity(float& velocity) const
         }
     }
     return true;
+}
+
+void clsDataFile::AddDataSet(const std::shared_ptr<clsDataSet>& dataSet)
+{
+    m_DSList.Add(dataSet);
+    RaiseValuesRevision();
+}
+
+void clsDataFile::ClearDataSets()
+{
+    m_DSList.Clear();
+    RaiseValuesRevision();
 }
 
 void clsDataFile::CalculateCycleNumbers()
@@ -1226,16 +1241,37 @@ bool clsDataFile::IO_ImportFile(const QByteArray& bytes, const QString& fileName
 
 bool clsDataFile::IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message)
 {
-    const QByteArray bytes = device.readAll();
-    if (!device.isSequential() && bytes.size() != device.size()) {
+    auto fail = [&](const QString& reason) {
         m_Front.DFNameFull = fileName;
-        message = GetLangString(5043, QStringLiteral("Unable to read file")) + QStringLiteral(" -> ")
-                  + device.errorString();
+        message = GetLangString(5043, QStringLiteral("Unable to read file")) + QStringLiteral(" -> ") + reason;
         emit DataSetImportStatus(4, GetLangString(2086, QStringLiteral("Failed to import")), 0);
         ReportError(QString::fromLatin1(ClassName), QStringLiteral("IO_ImportFile"), message);
         return false;
+    };
+    const QString tooLarge = ReplacePlaceholders(
+        GetLangString(5063, QStringLiteral("The file is too large (more than [1] MB)")),
+        {QString::number(MaxFileBytes / (1024 * 1024))});
+    // The size is checked before a byte is read: a file far larger than any
+    // instrument writes would otherwise take its whole size in memory.
+    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
+        return fail(tooLarge);
+    try {
+        QByteArray bytes;
+        if (auto* file = qobject_cast<QFile*>(&device)) {
+            bytes = ReadFileCapped(*file, MaxFileBytes);
+        } else {
+            bytes = device.read(MaxFileBytes + 1);
+        }
+        if (bytes.size() > MaxFileBytes)
+            return fail(tooLarge);
+        if (!device.isSequential() && device.pos() != device.size())
+            return fail(device.errorString());
+        return IO_ImportFile(bytes, fileName, headerOnly, message);
+    } catch (const std::bad_alloc&) {
+        // One file too large for the memory left fails on its own; the session
+        // and the other files go on.
+        return fail(GetLangString(5064, QStringLiteral("Not enough memory to read the file")));
     }
-    return IO_ImportFile(bytes, fileName, headerOnly, message);
 }
 
 // ---------------------------------------------------------------------------

@@ -95,8 +95,11 @@ public:
                              std::shared_ptr<clsEqn>& equation, const QString& source, bool scan);
 
     // --- test steps
-    KeyedCollection<clsDataSet>& DSList() { return m_DSList; }
     const KeyedCollection<clsDataSet>& DSList() const { return m_DSList; }
+    // The steps change only through these: the accumulated and normalised
+    // values read all the steps, so each change raises the values' revision.
+    void AddDataSet(const std::shared_ptr<clsDataSet>& dataSet);
+    void ClearDataSets();
     const KeyedCollection<clsDataSet>& ImportWarningDataSetsColl() const { return m_ImportWarningDataSets; }
     void AddImportWarningDataSet(const std::shared_ptr<clsDataSet>& dataSet);
     bool DataSetsRead() const { return m_DataSetsRead; }
@@ -217,7 +220,14 @@ public:
 
     // --- lookups and summaries over the steps
     bool HasDataSet(qint32 dsType, qint32 dsTypeNumber, std::shared_ptr<clsDataSet>& dataSet) const;
-    QList<TestInformationRecord>& TestInformationList() { return m_TestInformation; }
+    const QList<TestInformationRecord>& TestInformationList() const { return m_TestInformation; }
+    // The split bulk density of codes 22 and 23 is read from it: a new list
+    // raises the values' revision.
+    void TestInformationList(const QList<TestInformationRecord>& value)
+    {
+        m_TestInformation = value;
+        RaiseValuesRevision();
+    }
     bool TestInfo(qint32 infoID, float& value, QString& textA, QString& textB, QString& text) const;
     std::shared_ptr<clsDataSet> BFEDataSet();
     bool ConstantAirVelocity(float& velocity) const;
@@ -262,8 +272,12 @@ public:
     // tagged sections, then the import analysis. On failure the message holds the
     // chained texts; what was read before the failure stays on the object.
     bool IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message);
-    // Reads the whole file from a device opened for reading at its start.
+    // Reads the whole file from a device opened for reading at its start. A file
+    // over MaxFileBytes is refused before anything is read ("file too large"), and
+    // a read or an import that runs out of memory fails this file only.
     bool IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message);
+    // Far above any instrument's file: a larger one is not a data file.
+    static constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 
     // The import analysis steps that belong to the reader: the wall-friction check
     // (program type 32 with a wall-friction step gives analysis type 34) and the
@@ -400,6 +414,9 @@ private:
     std::shared_ptr<clsStringList> m_UserVariables;
     std::shared_ptr<clsDataSet> m_BFEDataSet;
     bool m_BFEDataSetFilled = false;
+    // The values' revision the BFE step was found at: the steps' types,
+    // variables and air flows decide it.
+    quint64 m_BFERevision = 0;
     KeyedCollection<clsDataSet> m_DSList;
     std::unique_ptr<clsDataFileEquations> m_Equations;
     KeyedCollection<clsDataSet> m_ImportWarningDataSets;

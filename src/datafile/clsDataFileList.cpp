@@ -151,8 +151,6 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
     const bool ok = newFile->IO_ImportFile(file, fileName, headerOnly, message);
     disconnect(connection);
     file.close();
-    if (const auto folders = Services().MRUListDataFolders())
-        folders->AddMRU(GetFolderPath(fileName), true);
     m_CurrentFile.reset();
 
     if (!ok) {
@@ -161,6 +159,9 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
         dataFile.reset();
         return false;
     }
+    // Only a folder that gave a data file is a recent data folder.
+    if (const auto folders = Services().MRUListDataFolders())
+        folders->AddMRU(GetFolderPath(fileName), true);
     if (!headerOnly)
         Services().Session_Dirty(true);
     if (addToList)
@@ -333,8 +334,27 @@ bool clsDataFileList::XML_Load(pugi::xml_node element, const QString& /*name*/, 
             XML_Load_DataFile(child, QString::fromUtf8(child.name()), errorText, *importList);
     }
 
+    const qint32 countBefore = count();
+    qint32 largestBefore = -1;
+    for (const auto& file : m_Files)
+        largestBefore = std::max(largestBefore, static_cast<qint32>(file->Index()));
     KeyedCollection<clsDataFile> added;
     const qint32 imported = ImportFileList(importList, false, added, true);
+    // The saved numbers name the loaded files (the first file of a number, as a
+    // lookup by number answers); in a list that held files the loaded ones are
+    // numbered after them.
+    if (m_SessionLoadActive) {
+        for (const auto& file : added) {
+            const qint32 saved = static_cast<qint32>(file->Index());
+            if (!m_SessionLoadFiles.contains(saved))
+                m_SessionLoadFiles.insert(saved, file);
+        }
+    }
+    if (countBefore > 0) {
+        qint32 next = largestBefore + 1;
+        for (const auto& file : added)
+            file->Index(static_cast<float>(next++));
+    }
     if (imported != expected) {
         errorText += QStringLiteral("clsDataFileList.XML_Load: Not all the Files were imported\r\n");
         return false;
@@ -456,6 +476,37 @@ bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 var
         list.SortNumeric();
     text = list.GetStringList(false, separator, prefix);
     return true;
+}
+
+} // namespace sorvala
+
+namespace sorvala {
+
+void clsDataFileList::SessionLoad_Begin()
+{
+    m_SessionLoadActive = true;
+    m_SessionLoadFiles.clear();
+}
+
+void clsDataFileList::SessionLoad_End()
+{
+    m_SessionLoadActive = false;
+    m_SessionLoadFiles.clear();
+}
+
+std::shared_ptr<clsDataFile> clsDataFileList::SessionLoad_File(qint32 savedNumber) const
+{
+    return m_SessionLoadFiles.value(savedNumber).lock();
+}
+
+QHash<qint32, clsDataFile*> clsDataFileList::SessionLoad_Files() const
+{
+    QHash<qint32, clsDataFile*> files;
+    for (auto it = m_SessionLoadFiles.constBegin(); it != m_SessionLoadFiles.constEnd(); ++it) {
+        if (const auto file = it.value().lock())
+            files.insert(it.key(), file.get());
+    }
+    return files;
 }
 
 } // namespace sorvala

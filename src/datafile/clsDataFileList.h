@@ -2,6 +2,7 @@
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -98,6 +99,19 @@ public:
     bool XML_Load_DataFile(pugi::xml_node element, const QString& name, QString& errorText,
                            clsStringList& importList);
 
+    // A session load into this list: between Begin and End the saved file
+    // numbers of the session's points name only the files that the load's
+    // XML_Load brought in (the files open before may carry the same numbers).
+    // Files loaded into a list that held files already get fresh numbers, so
+    // that numbers stay unique in the session.
+    void SessionLoad_Begin();
+    void SessionLoad_End();
+    bool SessionLoad_Active() const { return m_SessionLoadActive; }
+    // The file the load brought in under that saved number; null when none.
+    std::shared_ptr<clsDataFile> SessionLoad_File(qint32 savedNumber) const;
+    // Every file the load brought in, by saved number (files removed since are left out).
+    QHash<qint32, clsDataFile*> SessionLoad_Files() const;
+
 signals:
     void DataFileImportStatus(qint32 status, const QString& text, qint32 value,
                               const std::shared_ptr<clsStringList>& fileList);
@@ -114,6 +128,8 @@ private:
     QString m_ImportErrorsList;
     std::shared_ptr<clsDataFile> m_CurrentFile;
     bool m_Importing = false;
+    bool m_SessionLoadActive = false;
+    QHash<qint32, std::weak_ptr<clsDataFile>> m_SessionLoadFiles;
 };
 
 // The text of one data-file variable over several files: "(none)" and false for

@@ -444,8 +444,16 @@ bool clsDataSet::DecideAutoImport() const
 std::shared_ptr<clsDataStream> clsDataSet::DataStream(qint32 n)
 {
     auto stream = InernalDataStream(n);
-    if (stream)
-        stream->CalculateRawData();
+    if (!stream)
+        return stream;
+    // The bulk density reads the file's split mass, volume and height: computed
+    // again once any of the file's values has changed.
+    const bool bulkDensity = n == 23 && m_DataFile != nullptr;
+    if (bulkDensity && stream->IsCalculated() && m_BulkDensityRevision != m_DataFile->ValuesRevision())
+        stream->IsCalculated(false);
+    stream->CalculateRawData();
+    if (bulkDensity)
+        m_BulkDensityRevision = m_DataFile->ValuesRevision();
     return stream;
 }
 

@@ -393,6 +393,9 @@ private:
         size_t operator()(const ValueKey& k) const noexcept;
     };
     quint64 m_MemoRevision = 0;
+    // The values' revision channel 23 (bulk density, from the file's split mass,
+    // volume and height) was computed at.
+    quint64 m_BulkDensityRevision = 0;
     std::unordered_map<ValueKey, float, ValueKeyHash> m_YValueMemo;
     std::unordered_map<ValueKey, float, ValueKeyHash> m_EnergyMemo;
 };

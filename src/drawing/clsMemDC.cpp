@@ -12,11 +12,21 @@ qint32 RoundPx(double value)
     return static_cast<qint32>(std::lround(value));
 }
 
+// Positions and sizes of every context are its device pixels, whatever its
+// device-pixel ratio: the painter's logical units are scaled back to them.
+void ToDevicePixels(QPainter& painter, const QImage& target)
+{
+    const qreal ratio = target.devicePixelRatio();
+    if (ratio != 1.0)
+        painter.scale(1.0 / ratio, 1.0 / ratio);
+}
+
 void StretchCopy(const QImage& source, const QRect& sourceRect, QImage& dest, const QRect& destRect)
 {
     if (dest.isNull() || destRect.isEmpty() || sourceRect.isEmpty())
         return;
     QPainter painter(&dest);
+    ToDevicePixels(painter, dest);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(destRect, source, sourceRect);
 }
@@ -45,8 +55,8 @@ QImage* clsMemDC::CreateMemoryDC(const QImage* referenceDC, qint32 width, qint32
 
 QImage* clsMemDC::CreateMemoryDCFromPicBox(const QImage& box)
 {
-    const QSizeF size = box.deviceIndependentSize();
-    CreateMemoryDC(&box, RoundPx(size.width()), RoundPx(size.height()));
+    // The picture's device pixels, all of them.
+    CreateMemoryDC(&box, box.width(), box.height());
     CopyHDCBlock(box, 0, 0, m_WidthPx, m_HeightPx, 0, 0);
     return &m_Image;
 }
@@ -79,6 +89,7 @@ void clsMemDC::CopyBlockToHDC(QImage& dest, qint32 srcX, qint32 srcY, qint32 wid
     if (!m_Created || dest.isNull())
         return;
     QPainter painter(&dest);
+    ToDevicePixels(painter, dest);
     if (!highlight) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(destX, destY), m_Image, QRect(srcX, srcY, width, height));
@@ -129,6 +140,7 @@ void clsMemDC::ClearDC(QImage& dc) const
     if (dc.isNull())
         return;
     QPainter painter(&dc);
+    ToDevicePixels(painter, dc);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRect(0, 0, m_WidthPx, m_HeightPx), Qt::white);
 }

@@ -5,7 +5,7 @@ namespace sorvala {
 
 // An off-screen pixel buffer with block copies to and from other buffers (the
 // raw-data view draws through one). Every context is an image; positions and
-// sizes are pixels.
+// sizes are device pixels, whatever an image's device-pixel ratio.
 class clsMemDC {
 public:
     bool MemDC_Created() const { return m_Created; }
@@ -14,7 +14,7 @@ public:
     qint32 WidthPX() const { return m_WidthPx; }
     qint32 HeightPx() const { return m_HeightPx; }
 
-    // A context holding a copy of the box's image.
+    // A context holding a copy of the box's image, all its device pixels.
     QImage* CreateMemoryDCFromPicBox(const QImage& box);
     // An empty (black) context of that size; any earlier one is released first.
     QImage* CreateMemoryDC(const QImage* referenceDC, qint32 width, qint32 height);

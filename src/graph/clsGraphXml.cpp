@@ -253,14 +253,14 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
     if (!anyKnown)
         lastName = QString::fromUtf8(node.name());
 
-    if (!ok) {
+    if (!ok)
         errorText += QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  ") + lastName + kCrLf;
-        return false;
-    }
+    // Rebuilt whatever the verdict: a graph kept after a failed section must be
+    // the graph its next save writes, not one that only the next rebuild makes.
     RebuildSeries();
     RecalculateSeriesAndTitles();
     SelectedObjects_DropStale();
-    return true;
+    return ok;
 }
 
 bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString& errorText)

@@ -10,6 +10,8 @@
 #include "platform/PrinterServiceWidgets.h"
 #include "platform/clsKeyStateTracker.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace sorvala {
@@ -81,6 +83,19 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     const bool running = app.Initialise();
     DebugLog(QStringLiteral("Main exit point"));
     return running;
+}
+
+int RunProgram(const QStringList& arguments, const frmDDE::Timing& timing, const std::function<void()>& started)
+{
+    int code = 0;
+    if (Main(arguments, timing)) {
+        if (started)
+            started();
+        code = QCoreApplication::exec();
+    }
+    ReleaseHandOver();
+    ReleaseApp();
+    return code;
 }
 
 } // namespace sorvala

@@ -335,7 +335,11 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         return false;
     }
     qint32 fileIndex = 0;
-    AttributeNumber(df, fileIndex);
+    // A number that is not one is a damaged point, not file 0.
+    if (!AttributeNumber(df, fileIndex)) {
+        AppendErrorLine(errorText, QStringLiteral("clsDataPoint.XML_Load: 'DF' Attribute of the Point Node is not a number"));
+        return false;
+    }
 
     clsDataFile* file = nullptr;
     if (filesByIndex) {

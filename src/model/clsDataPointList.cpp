@@ -452,16 +452,23 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         return false;
     }
     clsDataPoint::AttributeNumber(countAttribute, itemCount);
-    m_Points.clear();
-    Changed();
 
     if (m_IsMaster) {
-        // The session's files by number (the first of a number, as the file
-        // list's own lookup answers), looked up once for the whole list.
+        // The points already in the session stay: a session may be loaded into
+        // one that holds files.
+        // The files by saved number, looked up once for the whole list: during a
+        // session load only the files that load brought in, else the session's
+        // files (the first of a number, as the file list's own lookup answers).
         QHash<qint32, clsDataFile*> filesByIndex;
         const auto files = Services().DataFileList();
-        for (const auto& file : files->FileCollection())
-            InsertFirstFile(filesByIndex, static_cast<qint32>(file->Index()), file.get());
+        if (files->SessionLoad_Active()) {
+            filesByIndex = files->SessionLoad_Files();
+        } else {
+            for (const auto& file : files->FileCollection())
+                InsertFirstFile(filesByIndex, static_cast<qint32>(file->Index()), file.get());
+        }
+        m_SessionLoadPoints.clear();
+        m_SessionLoadByUID.clear();
 
         m_Loading = true;
         bool ok = true;
@@ -477,6 +484,11 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
             }
             point->Index(count());
             AppendPoint(point);
+            if (m_SessionLoadActive) {
+                m_SessionLoadPoints.append(point);
+                if (point->UIDXML() != 0 && !m_SessionLoadByUID.contains(point->UIDXML()))
+                    m_SessionLoadByUID.insert(point->UIDXML(), point);
+            }
         }
         m_Loading = false;
         // Equations that the user or an analysis adds later get their points at
@@ -486,7 +498,11 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
         return ok;
     }
 
+    m_Points.clear();
+    Changed();
     const auto master = Services().DataPointList();
+    // During a session load the references name the points that load made only.
+    const bool scoped = master->m_SessionLoadActive;
     qint32 i = 0;
     for (pugi::xml_node child = element.first_child(); child && i < itemCount; child = child.next_sibling(), ++i) {
         PointPtr point;
@@ -494,11 +510,17 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
             qint32 uid = 0;
             // A UID that is not a number, or 0 (never an id), names no point.
             if (clsDataPoint::AttributeNumber(uidAttribute, uid) && uid != 0)
-                point = master->DataPointsList_UID_XML(uid);
+                point = scoped ? master->m_SessionLoadByUID.value(uid).lock() : master->DataPointsList_UID_XML(uid);
         } else if (const pugi::xml_attribute idxAttribute = child.attribute("Idx")) {
             qint32 position = -1;
-            if (clsDataPoint::AttributeNumber(idxAttribute, position) && position >= 0 && position < master->count())
+            if (scoped) {
+                if (clsDataPoint::AttributeNumber(idxAttribute, position) && position >= 0
+                    && position < master->m_SessionLoadPoints.size())
+                    point = master->m_SessionLoadPoints.at(position).lock();
+            } else if (clsDataPoint::AttributeNumber(idxAttribute, position) && position >= 0
+                       && position < master->count()) {
                 point = master->DataPointsList_Index(position);
+            }
         } else {
             AppendListErrorLine(errorText,
                             QStringLiteral("clsDataPointList.XML_Load: 'Idx' Attribute of the Point Node was not found"));
@@ -509,6 +531,26 @@ bool clsDataPointList::XML_Load(pugi::xml_node element, const QString& /*name*/,
             AppendPoint(point);
     }
     return true;
+}
+
+void clsDataPointList::SessionLoad_Begin()
+{
+    m_SessionLoadActive = true;
+    m_SessionLoadPoints.clear();
+    m_SessionLoadByUID.clear();
+}
+
+void clsDataPointList::SessionLoad_End()
+{
+    m_SessionLoadActive = false;
+    m_SessionLoadPoints.clear();
+    m_SessionLoadByUID.clear();
+}
+
+void clsDataPointList::Master_Restore(const QList<PointPtr>& points)
+{
+    m_Points = points;
+    Changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -116,10 +116,20 @@ public:
     // full; any other list writes references.
     bool XML_Save(pugi::xml_node parent, const QString& name, bool master);
     // Reads the points back by position. The master list makes and binds its
-    // points (and stops at the first point that fails); any other list resolves
-    // references against the session's master list through the saved UID, or
-    // the position where no UID was saved. Error lines end in CR LF.
+    // points, appended after the points it holds (and stops at the first point
+    // that fails); any other list resolves references against the session's
+    // master list through the saved UID, or the position where no UID was saved.
+    // Error lines end in CR LF.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+
+    // Master list, a session load: between Begin and End the references of
+    // other lists resolve only among the points the master list's load made
+    // (saved UIDs and positions of an earlier load mean nothing to this one).
+    void SessionLoad_Begin();
+    void SessionLoad_End();
+    // Master list: the list becomes exactly these points, in this order (a
+    // failed load puts back what it found).
+    void Master_Restore(const QList<PointPtr>& points);
 
 private:
     struct Lookup
@@ -156,6 +166,11 @@ private:
     // get their points from the session, not from the hook.
     bool m_Loading = false;
     mutable Lookup m_Lookup;
+    // A session load: the points the master list's load made, in load order and
+    // by saved UID.
+    bool m_SessionLoadActive = false;
+    QList<std::weak_ptr<clsDataPoint>> m_SessionLoadPoints;
+    QHash<qint32, std::weak_ptr<clsDataPoint>> m_SessionLoadByUID;
 };
 
 } // namespace sorvala

@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -325,6 +328,62 @@ public:
     }
 };
 
+// The column captions: one that does not fit its section is cut at its end with
+// an ellipsis, as cells are (the style would clip a right-aligned caption at its
+// start), and shows its full text as the section's tool tip.
+class KeyedGridHeader : public QHeaderView {
+public:
+    explicit KeyedGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader opt;
+        const QString full = Caption(logicalIndex, rect, opt);
+        opt.text = opt.fontMetrics.elidedText(full, Qt::ElideRight, LabelWidth(opt));
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const int logical = logicalIndexAt(help->pos());
+            if (logical >= 0) {
+                const QRect rect(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+                QStyleOptionHeader opt;
+                const QString full = Caption(logical, rect, opt);
+                if (opt.fontMetrics.horizontalAdvance(full) > LabelWidth(opt)) {
+                    QToolTip::showText(help->globalPos(), full, this);
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        return QHeaderView::viewportEvent(event);
+    }
+
+private:
+    QString Caption(int logicalIndex, const QRect& rect, QStyleOptionHeader& opt) const
+    {
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        return opt.text;
+    }
+
+    int LabelWidth(const QStyleOptionHeader& opt) const
+    {
+        return std::max(style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width(), 0);
+    }
+};
+
 } // namespace
 
 QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, int width)
@@ -344,6 +403,7 @@ QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, i
 
 KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGridModel(this))
 {
+    setHorizontalHeader(new KeyedGridHeader(this));
     setModel(m_Model);
     setItemDelegate(new KeyedGridDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

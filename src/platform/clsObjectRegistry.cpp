@@ -17,10 +17,13 @@ struct Registry {
     qint32 next = 1;
 };
 
+// Made on first use and never destroyed: objects held by other statics (the
+// application object, the hand-over) may still unregister or look up ids while
+// the exit handlers run, in whatever order those statics die.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 } // namespace
 

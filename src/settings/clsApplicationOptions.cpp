@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <variant>
 
 namespace sorvala {
@@ -487,6 +488,10 @@ void clsApplicationOptions::ShowError(const QString& procedureName, qint32 error
 
 bool clsApplicationOptions::Options_Save()
 {
+    if (!m_Loaded) {
+        m_ChangedBeforeLoad = true;
+        return false;
+    }
     if (m_SurpressWrites) {
         m_SavePending = true;
         return false;
@@ -629,6 +634,38 @@ bool clsApplicationOptions::Options_Load()
     const QString path = SettingsFileName();
     if (path.isEmpty())
         return false;
+    // Options set before the file was read: the elements in which they differ
+    // from the defaults, applied again over the file's values.
+    pugi::xml_document changedBefore;
+    pugi::xml_node changed = changedBefore.append_child("Settings");
+    if (m_ChangedBeforeLoad) {
+        pugi::xml_document current;
+        pugi::xml_document defaults;
+        Save_Settings(current.append_child("Settings"));
+        clsApplicationOptions().Save_Settings(defaults.append_child("Settings"));
+        pugi::xml_node d = defaults.first_child().first_child();
+        for (pugi::xml_node c = current.first_child().first_child(); c; c = c.next_sibling()) {
+            std::ostringstream a;
+            std::ostringstream b;
+            c.print(a);
+            if (d)
+                d.print(b);
+            if (!d || a.str() != b.str())
+                changed.append_copy(c);
+            if (d)
+                d = d.next_sibling();
+        }
+    }
+    const auto finish = [&](bool result) {
+        m_Loaded = true;
+        if (changed.first_child()) {
+            Load_Settings(changed);
+            m_ChangedBeforeLoad = false;
+            return Options_Save() && result;
+        }
+        m_ChangedBeforeLoad = false;
+        return result;
+    };
     // A save cut off between writing its copy and renaming it over the file leaves
     // the copy beside it; the settings file itself is whole either way.
     if (const qint32 removed = RemoveStraySaveCopies(path))
@@ -638,6 +675,8 @@ bool clsApplicationOptions::Options_Load()
     // is never read); building them again adds nothing.
     if (!QFileInfo::exists(path)) {
         BuildGraphDropdownLists(*m_DDLists);
+        m_Loaded = true;
+        m_ChangedBeforeLoad = false;
         return Options_Save();
     }
 
@@ -646,14 +685,14 @@ bool clsApplicationOptions::Options_Load()
     if (!LoadXMLDocument(document, path, reason, kMaxSettingsBytes)) {
         keepDamagedFile(path, reason);
         BuildGraphDropdownLists(*m_DDLists);
-        return false;
+        return finish(false);
     }
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && qstrcmp(node.name(), "Settings") == 0)
             Load_Settings(node);
     }
     BuildGraphDropdownLists(*m_DDLists);
-    return true;
+    return finish(true);
 }
 
 void clsApplicationOptions::keepDamagedFile(const QString& path, const QString& reason)

@@ -138,9 +138,12 @@ public:
     // "UserSettings").
     void Save_Settings(pugi::xml_node parent) const;
     // Loads the settings file; writes a fresh one when there is none. A damaged
-    // file is kept aside as "SVSettings.dat.bad" and the defaults stay.
+    // file is kept aside as "SVSettings.dat.bad" and the defaults stay. Options
+    // set before the first load keep their values over the file's and are then
+    // written.
     bool Options_Load();
-    // Writes the whole settings file; false when held back or when it failed.
+    // Writes the whole settings file; false when held back (writes suppressed, or
+    // the file not read yet) or when it failed.
     bool Options_Save();
     // Reads the option elements of a "Settings" element, bypassing the setters.
     void Load_Settings(pugi::xml_node settings);
@@ -261,6 +264,10 @@ private:
 
     bool m_SurpressWrites = false;
     bool m_SavePending = false;
+    // Until the settings file has been read, nothing is written to it: a write
+    // before would replace the user's settings with the defaults.
+    bool m_Loaded = false;
+    bool m_ChangedBeforeLoad = false;
     bool m_OfficeChecked = false;
     bool m_WordPresent = false;
     bool m_ExcelPresent = false;

@@ -266,9 +266,11 @@ qint32 PixelsToTwipsY(double pixels)
 
 float AirFlowRateFromVelocity(float velocity, float diameter)
 {
-    const float radius = diameter / 2.0f;
-    const float pi = 3.1415927f;
-    return radius * radius * velocity * 60.0f * pi / 1.0e6f * 1000.0f;
+    // The whole product in double and one rounding at the end: rounding after
+    // every step leaves about half of all values an ulp or two off.
+    const double radius = static_cast<double>(diameter) / 2.0;
+    const double pi = 3.1415927;
+    return static_cast<float>(radius * radius * (static_cast<double>(velocity) * 60.0 * pi) / 1.0e6 * 1000.0);
 }
 
 bool GetResizeHandleAtPoint(float left, float top, float right, float bottom, float x, float y,

@@ -216,6 +216,8 @@ TEST_F(AppGroups, ShearCellFilesEndToEnd)
 // moves to which axes, what it counts and reports.
 TEST_F(AppGroups, ShearDerivedDataSwitch)
 {
+    // The settings file is read first: nothing is written before it is.
+    ASSERT_TRUE(App().Opts().Options_Load());
     App().Opts().SC_ST_DerivedFrom(0);
     App().Opts().WF_DerivedFrom(1);
     ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("shear"), Sample(QStringLiteral("shear-cell.tzb"))),

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <pugixml.hpp>
 #include <sstream>
@@ -622,4 +623,74 @@ TEST_F(GroupsInSession, FailedLoadsLeaveTheGroupsAsBefore)
         EXPECT_TRUE(FileAndGroupCalls().isEmpty()) << FileAndGroupCalls().join(u'|').toStdString();
         EXPECT_EQ(menu.captions, c.menu);
     }
+}
+
+namespace {
+// The printed "SeriesList" elements of a saved session's groups, object ids masked.
+QStringList SeriesListsOf(const QString& path)
+{
+    pugi::xml_document doc;
+    const QByteArray bytes = ReadAll(path);
+    if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
+        return {QStringLiteral("(unreadable)")};
+    QStringList lists;
+    for (const pugi::xpath_node& n : doc.select_nodes("//GlobalDataGroups//SeriesList")) {
+        std::ostringstream out;
+        n.node().print(out);
+        lists << QString::fromStdString(out.str()).replace(QRegularExpression(QStringLiteral(" UID=\"\\d+\"")),
+                                                             QStringLiteral(" UID=\"*\""));
+    }
+    return lists;
+}
+} // namespace
+
+// A graph whose last section fails to load is kept, and it is the graph that
+// the next save writes: its series are rebuilt as after a clean load.
+TEST_F(GroupsInSession, AGraphWithADamagedLastSectionIsRebuilt)
+{
+    ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("P_1"), DynamicFileOfP()),
+                                        Write(QStringLiteral("P_2"), DynamicFileOfP())})));
+    const QString intact = dir.filePath(QStringLiteral("intact.sv4"));
+    ASSERT_TRUE(App().Session_Save(intact));
+    App().ClearSession();
+
+    // The same session with each graph's shear-cell switches moved to the end
+    // (the loader reads sections in any order) and one switch missing there.
+    pugi::xml_document doc;
+    const QByteArray bytes = ReadAll(intact);
+    ASSERT_TRUE(doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                                pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
+    qint32 damaged = 0;
+    for (const pugi::xpath_node& n : doc.select_nodes("//GlobalDataGroups//SCPlottingOptions")) {
+        pugi::xml_node section = n.node();
+        pugi::xml_node graph = section.parent();
+        section = graph.append_move(section);
+        section.remove_child(section.last_child());
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+    const QString broken = dir.filePath(QStringLiteral("broken.sv4"));
+    ASSERT_TRUE(doc.save_file(broken.toUtf8().constData()));
+
+    QString message;
+    ASSERT_TRUE(App().Session_Load(intact, message)) << message.toStdString();
+    const QString intactAgain = dir.filePath(QStringLiteral("intact again.sv4"));
+    ASSERT_TRUE(App().Session_Save(intactAgain));
+    App().ClearSession();
+
+    message.clear();
+    {
+        // The load goes on and tells of the damaged section.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("SCPlottingOptions"), vbOK);
+        EXPECT_TRUE(App().Session_Load(broken, message));
+    }
+    ASSERT_GT(App().DataGroupList()->count(), 0) << message.toStdString();
+    const QString brokenAgain = dir.filePath(QStringLiteral("broken again.sv4"));
+    ASSERT_TRUE(App().Session_Save(brokenAgain));
+    App().ClearSession();
+
+    const QStringList expected = SeriesListsOf(intactAgain);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(SeriesListsOf(brokenAgain).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }

@@ -58,8 +58,10 @@ public:
 
     QString Folder(const QString& what) const { return m_Root + QLatin1Char('/') + m_Name + QLatin1Char('-') + what; }
 
-    bool Start(const QStringList& arguments)
+    bool Start(const QStringList& arguments, const QString& workingFolder = QString())
     {
+        if (!workingFolder.isEmpty())
+            m_Process.setWorkingDirectory(workingFolder);
         m_Process.setArguments(arguments);
         m_Process.start();
         return m_Process.waitForStarted(kWaitMs);
@@ -225,4 +227,30 @@ TEST_F(HandOverProcesses, ASocketLeftByACrashedCopyDoesNotStopANewOne)
     EXPECT_EQ(next.CountLines(QStringLiteral("import 2")), 1) << next.Transcript();
     EXPECT_EQ(next.CountLines(QStringLiteral("files 2")), 1) << next.Transcript();
     EXPECT_EQ(next.Finish(), 0) << next.Transcript();
+}
+
+// Paths relative to the folder a copy was started in: a lone copy opens them
+// itself, a second copy started in another folder hands them over, and each
+// copy ends cleanly through the program's own end of run.
+TEST_F(HandOverProcesses, RelativePathsFromTheFolderACopyStartsIn)
+{
+    const QString folder = QFileInfo(m_Files[0]).absolutePath();
+    const QStringList relative = {QFileInfo(m_Files[0]).fileName(), QStringLiteral("./") + QFileInfo(m_Files[1]).fileName()};
+
+    Copy lone(Root(), QStringLiteral("lone"));
+    ASSERT_TRUE(lone.Start(relative, folder));
+    ASSERT_TRUE(lone.WaitFor(QStringLiteral("running"))) << lone.Transcript();
+    ASSERT_TRUE(lone.WaitFor(QStringLiteral("files "))) << lone.Transcript();
+    EXPECT_EQ(lone.CountLines(QStringLiteral("files 2")), 1) << lone.Transcript();
+
+    // The running copy works in another folder; the second copy's folder decides.
+    Copy second(Root(), QStringLiteral("second"));
+    const QString other = Root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/data files")));
+    ASSERT_TRUE(QFile::copy(m_Files[0], other + QStringLiteral("/data files/copy.tzb")));
+    ASSERT_TRUE(second.Start({QStringLiteral("data files/copy.tzb")}, other));
+    EXPECT_EQ(second.Finish(), 0) << second.Transcript();
+    EXPECT_EQ(second.CountLines(QStringLiteral("handed over")), 1) << second.Transcript();
+    EXPECT_TRUE(lone.WaitFor(QStringLiteral("files 3"))) << lone.Transcript();
+    EXPECT_EQ(lone.Finish(), 0) << lone.Transcript();
 }

@@ -712,3 +712,35 @@ TEST(clsApplication, InitialiseLoadsOptionsAndRecentListsAndStoresTheirChanges)
     EXPECT_EQ(reloaded.MRUListSessions_Str(), QStringLiteral("/s/a.sv4|/s/b.sv4"));
     ReleaseApp();
 }
+
+// An option set before the settings file was read writes nothing: the user's
+// settings are read first, and the early value is kept over them and then written.
+TEST(clsApplication, AnOptionSetBeforeTheLoadKeepsTheUsersSettings)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    writeAll(settingsPath(), settingsFileWith("<SaveImageFileResolution>300</SaveImageFileResolution>"
+                                              "<Startup_ShowSplash>-1</Startup_ShowSplash>"
+                                              "<ListFontSize>11</ListFontSize>"));
+    const QByteArray before = readAll(settingsPath());
+    ReleaseApp();
+    App().Opts().Startup_ShowSplash(false);
+    App().Opts().Startup_AutoOpenFileImport(false);
+    EXPECT_EQ(readAll(settingsPath()), before); // nothing written before the load
+    EXPECT_EQ(App().Opts().SettingsWriteCount(), 0);
+    ASSERT_TRUE(App().Initialise());
+    EXPECT_EQ(App().Opts().SaveImageFileResolution(), 300);
+    EXPECT_EQ(App().Opts().ListFontSize(), 11);
+    EXPECT_FALSE(App().Opts().Startup_ShowSplash());
+    EXPECT_EQ(App().Opts().SettingsWriteCount(), 1);
+    EXPECT_EQ(fileElementText("SaveImageFileResolution"), QStringLiteral("300"));
+    EXPECT_EQ(fileElementText("ListFontSize"), QStringLiteral("11"));
+    EXPECT_EQ(fileElementText("Startup_ShowSplash"), QStringLiteral("0"));
+    ReleaseApp();
+
+    // Without an early change the load writes nothing at all.
+    const QByteArray kept = readAll(settingsPath());
+    clsApplicationOptions options;
+    ASSERT_TRUE(options.Options_Load());
+    EXPECT_EQ(options.SettingsWriteCount(), 0);
+    EXPECT_EQ(readAll(settingsPath()), kept);
+}

@@ -4,6 +4,7 @@
 #include "settings/clsMRUList.h"
 #include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
@@ -11,6 +12,8 @@
 #include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
+#include "datafile/clsEqn.h"
+#include "support/DataFileBuilder.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
 #include "support/ScopedSettingsFolder.h"
@@ -19,12 +22,14 @@
 #include "support/TestResponders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <sstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -496,5 +501,211 @@ TEST_F(Session, HandedOverPaths)
         App().ClearSession();
         EXPECT_EQ(App().DDE_ImportFiles(c.text), c.result);
         EXPECT_EQ(App().DataFileList()->count(), c.files);
+    }
+}
+
+// A failed save gives its cause; copies that an interrupted save left beside a
+// session go at its next save and at its load, and nothing else beside it.
+TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
+{
+    ASSERT_TRUE(App().ImportFiles(List({files[0]})));
+    // A folder that is a file: nothing can be written there.
+    const QString blocked = dir.filePath(QStringLiteral("not a folder"));
+    ASSERT_TRUE(writeText(blocked, "x"));
+    QString message;
+    EXPECT_FALSE(App().Session_Save(blocked + QStringLiteral("/s.sv4"), message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(App().SessionFileName().isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("run.sv4"));
+    const QStringList strays = {QStringLiteral("run.sv4.Ab12Cd"), QStringLiteral("run.sv4.000000")};
+    const QStringList kept = {QStringLiteral("run.sv4.bak"), QStringLiteral("run.sv4.Ab12C"),
+                              QStringLiteral("run.sv4.Ab12Cde"), QStringLiteral("other.sv4.Ab12Cd"),
+                              QStringLiteral("run.sv4.Ab-2Cd")};
+    auto present = [&](const QStringList& names) {
+        QStringList there;
+        for (const QString& name : names) {
+            if (QFile::exists(dir.filePath(name)))
+                there << name;
+        }
+        return there;
+    };
+    for (const QString& name : strays + kept)
+        ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
+    message = QStringLiteral("old");
+    ASSERT_TRUE(App().Session_Save(path, message));
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(present(strays), QStringList());
+    EXPECT_EQ(present(kept), kept);
+
+    for (const QString& name : strays)
+        ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
+    App().ClearSession();
+    test::ScopedMessageBoxResponder boxes;
+    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+    EXPECT_EQ(present(strays), QStringList());
+    EXPECT_EQ(present(kept), kept);
+}
+
+namespace {
+
+// A file of `steps` Traverse steps of one test program (its analysis gives it
+// its equations besides).
+test::DataFileBuilder StepsOf(qint32 steps, const QString& program)
+{
+    test::DataFileBuilder b(31);
+    b.header().ProgramNameFull = QStringLiteral("C:\\Tests\\") + program + QStringLiteral(".tzs");
+    for (qint32 i = 0; i < steps; ++i) {
+        auto ds = test::DataFileBuilder::DataSet::Traverse(static_cast<qint16>(i % 2), 5, 90.0F, 30.0F);
+        ds.DSNumber = static_cast<qint16>(i + 1);
+        b.AppendDataSet(ds);
+    }
+    b.AppendEveryTaggedSection();
+    return b;
+}
+
+// "file:step n" or "file:equation name" of each point, the file by its name.
+QStringList Bindings(const QList<std::shared_ptr<clsDataPoint>>& points)
+{
+    QStringList out;
+    for (const auto& p : points) {
+        const clsDataFile* file = p->DataFile();
+        const QString name = file ? QFileInfo(file->DFNameFull()).fileName() : QStringLiteral("(none)");
+        if (p->DataSet())
+            out << name + QStringLiteral(":step ") + QString::number(p->DataSet()->Index());
+        else if (p->Equation())
+            out << name + QStringLiteral(":equation ") + p->Equation()->EquName_Current();
+        else
+            out << name + QStringLiteral(":unbound");
+    }
+    return out;
+}
+
+} // namespace
+
+// A session loaded while other files are open binds its points to its own
+// files; the open files keep their points, and the file numbers stay unique.
+TEST_F(Session, ASessionLoadedOntoOpenFilesBindsItsOwnFiles)
+{
+    const QString small = dir.filePath(QStringLiteral("small.tzb"));
+    const QString large = dir.filePath(QStringLiteral("large.tzb"));
+    ASSERT_TRUE(StepsOf(3, QStringLiteral("S")).WriteTo(small));
+    ASSERT_TRUE(StepsOf(10, QStringLiteral("L")).WriteTo(large));
+    ASSERT_TRUE(App().ImportFiles(List({small})));
+    const QStringList savedBindings = Bindings(App().DataPointList()->Collection());
+    ASSERT_GE(savedBindings.size(), 5);
+    const QString path = dir.filePath(QStringLiteral("small.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+
+    for (const bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "through the window-less hand-over" : "Session_Load");
+        App().ClearSession();
+        ASSERT_TRUE(App().ImportFiles(List({large})));
+        const QList<std::shared_ptr<clsDataPoint>> open = App().DataPointList()->Collection();
+        const QStringList openBindings = Bindings(open);
+        ASSERT_GE(open.size(), 10);
+
+        test::ScopedMessageBoxResponder boxes;
+        if (handOver) {
+            App().SetWindows(nullptr);
+            App().DDECmd_Add(path);
+            App().DDECmd_ExecuteNext();
+            App().SetWindows(windows);
+            EXPECT_EQ(App().SessionFileName(), path);
+        } else {
+            QString message;
+            ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+        }
+        const QList<std::shared_ptr<clsDataPoint>> all = App().DataPointList()->Collection();
+        ASSERT_EQ(all.size(), open.size() + savedBindings.size());
+        // The open file's points stay, as they were, first.
+        EXPECT_EQ(all.mid(0, open.size()), open);
+        EXPECT_EQ(Bindings(open), openBindings);
+        // The session's points are bound to the session's own file.
+        EXPECT_EQ(Bindings(all.mid(open.size())), savedBindings);
+        // Every group's points are the session's.
+        for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+            for (qint32 k = 0; k < group->DataPointCount(); ++k)
+                EXPECT_TRUE(all.mid(open.size()).contains(group->DataPoint(k))) << k;
+        }
+        // Two files, two numbers.
+        ASSERT_EQ(App().DataFileList()->count(), 2);
+        EXPECT_NE(static_cast<qint32>(App().DataFileList()->DataFile(0)->Index()),
+                  static_cast<qint32>(App().DataFileList()->DataFile(1)->Index()));
+    }
+
+    // Saved again, the combined session comes back whole into an empty one.
+    const QString both = dir.filePath(QStringLiteral("both.sv4"));
+    ASSERT_TRUE(App().Session_Save(both));
+    const QStringList bothBindings = Bindings(App().DataPointList()->Collection());
+    App().ClearSession();
+    QString message;
+    ASSERT_TRUE(App().Session_Load(both, message)) << message.toStdString();
+    EXPECT_EQ(Bindings(App().DataPointList()->Collection()), bothBindings);
+}
+
+// A load onto open files that fails after the points were read leaves the
+// files, the points (the same objects, in order) and the groups as before.
+TEST_F(Session, AFailedLoadOntoOpenFilesPutsEverythingBack)
+{
+    const QString small = dir.filePath(QStringLiteral("small.tzb"));
+    const QString large = dir.filePath(QStringLiteral("large.tzb"));
+    ASSERT_TRUE(StepsOf(3, QStringLiteral("S")).WriteTo(small));
+    ASSERT_TRUE(StepsOf(10, QStringLiteral("L")).WriteTo(large));
+    ASSERT_TRUE(App().ImportFiles(List({small})));
+    const QString path = dir.filePath(QStringLiteral("small.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    const QByteArray saved = readSessionFile(path);
+
+    struct Damage {
+        const char* name;
+        std::function<void(pugi::xml_node data)> apply;
+    };
+    const Damage damages[] = {
+        {"a point names a step its file does not have",
+         [](pugi::xml_node data) {
+             pugi::xml_node last;
+             for (pugi::xml_node p : data.child("GlobalDataPoints").children()) {
+                 if (p.attribute("DS"))
+                     last = p;
+             }
+             last.attribute("DS").set_value("99");
+         }},
+        {"a point's file number is not a number",
+         [](pugi::xml_node data) { data.child("GlobalDataPoints").last_child().attribute("DF").set_value("x"); }},
+        {"the group list has no count",
+         [](pugi::xml_node data) { data.child("GlobalDataGroups").remove_attribute("Count"); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        App().ClearSession();
+        ASSERT_TRUE(App().ImportFiles(List({large})));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(saved.constData(), static_cast<size_t>(saved.size()),
+                                    pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
+        d.apply(doc.child("Session").child("Session_Data"));
+        const QString damaged = dir.filePath(QStringLiteral("damaged.sv4"));
+        ASSERT_TRUE(doc.save_file(damaged.toUtf8().constData()));
+
+        const QList<std::shared_ptr<clsDataPoint>> points = App().DataPointList()->Collection();
+        const QStringList bindings = Bindings(points);
+        const auto groups = App().DataGroupList()->DataGroupCollection();
+        QList<qint32> groupSizes;
+        for (const auto& g : groups)
+            groupSizes << g->DataPointCount();
+        const QSet<const void*> filesBefore = FileObjects();
+        ASSERT_FALSE(groups.isEmpty());
+
+        test::ScopedMessageBoxResponder boxes;
+        QString message;
+        EXPECT_FALSE(App().Session_Load(damaged, message));
+        EXPECT_EQ(FileObjects(), filesBefore);
+        EXPECT_EQ(App().DataPointList()->Collection(), points);
+        EXPECT_EQ(Bindings(App().DataPointList()->Collection()), bindings);
+        EXPECT_EQ(App().DataGroupList()->DataGroupCollection(), groups);
+        QList<qint32> sizesAfter;
+        for (const auto& g : App().DataGroupList()->DataGroupCollection())
+            sizesAfter << g->DataPointCount();
+        EXPECT_EQ(sizesAfter, groupSizes);
     }
 }

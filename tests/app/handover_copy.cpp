@@ -21,6 +21,7 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace sorvala;
@@ -55,12 +56,12 @@ public:
     }
 };
 
+// Closes the windows as a user would; the program's own run then ends the loop
+// and releases what it made.
 void Quit()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();
-    ReleaseHandOver();
-    ReleaseApp();
     QCoreApplication::quit();
 }
 
@@ -91,39 +92,44 @@ int main(int argc, char** argv)
     HandOverTiming timing;
     // A loaded machine may take long to answer; the test waits on what is reported.
     timing.acknowledgeMs = 60000;
-    if (!Main(arguments, timing)) {
-        Report(QStringLiteral("handed over"));
-        return 0;
-    }
-    Report(QStringLiteral("running"));
-    if (!App().SessionFileName().isEmpty())
-        Report(QStringLiteral("session ") + QString::number(App().DataFileList()->count()) + QLatin1Char(' ')
-               + App().SessionFileName());
-    QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, &application,
-                     [](qint32 status, const QString&, qint32 value, const std::shared_ptr<clsStringList>&) {
-                         if (status == 0)
-                             Report(QStringLiteral("import ") + QString::number(value));
-                         else if (status == 5)
-                             Report(QStringLiteral("files ") + QString::number(App().DataFileList()->count()));
-                     });
-
     QByteArray input;
-    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &application, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            notifier.setEnabled(false);
-            Quit();
-            return;
-        }
-        input.append(buffer, n);
-        qsizetype end = 0;
-        while ((end = input.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(input.left(end)).trimmed();
-            input.remove(0, end + 1);
-            Command(line);
-        }
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool running = false;
+    const int code = RunProgram(arguments, timing, [&] {
+        running = true;
+        Report(QStringLiteral("running"));
+        if (!App().SessionFileName().isEmpty())
+            Report(QStringLiteral("session ") + QString::number(App().DataFileList()->count()) + QLatin1Char(' ')
+                   + App().SessionFileName());
+        QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, &application,
+                         [](qint32 status, const QString&, qint32 value, const std::shared_ptr<clsStringList>&) {
+                             if (status == 0)
+                                 Report(QStringLiteral("import ") + QString::number(value));
+                             else if (status == 5)
+                                 Report(QStringLiteral("files ") + QString::number(App().DataFileList()->count()));
+                         });
+        notifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &application, [&] {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                notifier->setEnabled(false);
+                Quit();
+                return;
+            }
+            input.append(buffer, n);
+            qsizetype end = 0;
+            while ((end = input.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(input.left(end)).trimmed();
+                input.remove(0, end + 1);
+                Command(line);
+            }
+        });
     });
-    return application.exec();
+    notifier.reset();
+    if (!running)
+        Report(QStringLiteral("handed over"));
+    // Returns from main as the program does: whatever is still alive dies in the
+    // exit handlers.
+    return code;
 }

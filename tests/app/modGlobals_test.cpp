@@ -201,6 +201,24 @@ TEST(Globals, UnitsAndTwips)
     EXPECT_NEAR(AirFlowRateFromVelocity(2.0f, 50.0f), 235.6194f, 1e-3f);
     EXPECT_EQ(AirFlowRateFromVelocity(0.0f, 50.0f), 0.0f);
     EXPECT_NEAR(AirFlowRateFromVelocity(10.0f, 100.0f), 4712.389f, 1e-2f);
+    // The product is worked out in double and rounded to a float once; values
+    // rounded after every step come out an ulp or two off.
+    const struct {
+        float velocity;
+        float diameter;
+        float expected; // (d/2)^2 x (v x 60 x 3.1415927) / 10^6 x 1000 by hand, then to a float
+    } flows[] = {
+        {6.0f, 50.0f, 706.858337f}, // 706.8583575 mL/min
+        {6.0f, 25.0f, 176.714584f}, // 176.714589375
+        {2.0f, 50.0f, 235.619446f}, // 235.6194525
+        {1.234f, 62.0f, 223.531982f},
+        {10.0f, 100.0f, 4712.38916f},
+    };
+    for (const auto& f : flows) {
+        SCOPED_TRACE(f.velocity);
+        SCOPED_TRACE(f.diameter);
+        EXPECT_EQ(AirFlowRateFromVelocity(f.velocity, f.diameter), f.expected);
+    }
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);

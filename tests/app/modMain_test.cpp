@@ -7,6 +7,7 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/SampleFiles.h"
+#include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "settings/clsApplicationOptions.h"
 #include "support/TestResponders.h"
@@ -142,6 +143,53 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(App().DataFileList()->count(), 6);
     EXPECT_EQ(App().DDECmd_Count(), 0);
+    if (QMainWindow* window = mainWindow())
+        window->close();
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+}
+
+// Paths typed relative to the folder the program starts in are that folder's files.
+TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("project"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/samples")));
+    ASSERT_TRUE(test::WriteSampleFiles(folder + QStringLiteral("/samples")));
+    QStringList arguments;
+    for (const QString& name : QDir(folder + QStringLiteral("/samples")).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        arguments << QStringLiteral("samples/") + name;
+    ASSERT_EQ(arguments.size(), 6);
+    arguments[1] = QStringLiteral("./") + arguments[1];
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    HandOverTiming timing;
+    timing.pollMs = 20;
+    timing.enabledPollMs = 20;
+    timing.quietSeconds = 0.1;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    ReleaseApp();
+    const bool running = Main(arguments, timing);
+    QDir::setCurrent(before);
+    ASSERT_TRUE(running);
+    QElapsedTimer waited;
+    waited.start();
+    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(App().DataFileList()->count(), 6);
+    QStringList imported;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        imported << file->DFNameFull();
+    imported.sort();
+    QStringList expected;
+    for (const QString& name : QDir(folder + QStringLiteral("/samples")).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        expected << QDir(folder).filePath(QStringLiteral("samples/") + name);
+    EXPECT_EQ(imported, expected);
     if (QMainWindow* window = mainWindow())
         window->close();
     SetModalRunner({});

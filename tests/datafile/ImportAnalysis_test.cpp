@@ -10,6 +10,7 @@
 #include "DataFileTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -165,6 +166,22 @@ TEST(ImportAnalysis, ShearStepsAreClassifiedAndPaired)
         // One pair is a time-consolidation file with the hold step's time.
         EXPECT_EQ(file->AnalysisTypeID(), c.paired ? 35 : 33);
         EXPECT_EQ(file->TC_Seconds(), c.paired ? 600 : 0);
+    }
+
+    // The hold time becomes whole seconds with halves to even.
+    for (const auto& [flag, seconds] : {std::pair{600.5F, 600}, std::pair{601.5F, 602}, std::pair{600.6F, 601}}) {
+        SCOPED_TRACE(flag);
+        DataFileBuilder b(31);
+        b.header().OriginalProgramTypeID = 0;
+        DS hold = AnalysisTraverse(8, 1);
+        hold.Flags[4] = flag;
+        DS pre = AnalysisTraverse(0, 2);
+        pre.Flags[1] = 3.0F;
+        b.AppendDataSet(hold).AppendDataSet(pre).AppendDataSet(AnalysisTraverse(0, 3)).AppendDataSet(
+            AnalysisTraverse(0, 4, {QStringLiteral("PC Force"), QStringLiteral("Hold Force"), QStringLiteral("Test Force")}));
+        auto file = ImportForAnalysis(b);
+        ASSERT_EQ(file->AnalysisTypeID(), 35);
+        EXPECT_EQ(file->TC_Seconds(), seconds);
     }
 
     // Two pairs stay a shear-cell file; a wall-friction pair needs equal Flag2.

@@ -622,6 +622,49 @@ TEST(ImportResults, AerationReferencesAndNames)
             EXPECT_TRUE(file->EqnLog().contains(QStringLiteral("'AR'  ->  'AR_5'"))) << file->EqnLog().toStdString();
         }
     }
+    // The normalised aeration sensitivity, worked out by hand: the Test steps'
+    // energies relative to the unaerated reference fall by 0.8, 1.3 and 1.1 per
+    // mm/s; the largest (1.3) is the result, not the last (1.1). A Test step at
+    // 0 mm/s after them (own value 2.4) and a step of another type at the highest
+    // velocity (own value 1.9) are left out.
+    {
+        SCOPED_TRACE("NAS by hand");
+        struct Row {
+            qint16 type;
+            float velocity;
+            float scale; // energy relative to the reference
+        };
+        const Row rows[] = {{0, 0.0F, 1.0F},  {0, 0.0F, 1.0F},   {0, 0.25F, 0.8F}, {0, 0.5F, 0.475F},
+                            {0, 0.75F, 0.2F}, {0, 0.0F, 2.0F},  {1, 1.0F, 0.1F}};
+        QList<DS> list;
+        for (const Row& r : rows) {
+            DS ds = Traverse3(r.type, 1.0F, 0.0F, r.velocity);
+            for (auto& sample : ds.Samples) {
+                sample[4] *= r.scale;
+                sample[5] *= r.scale;
+                sample[8] = r.velocity;
+            }
+            ds.UserVarName[0] = QStringLiteral("Air Velocity");
+            ds.UserVarValue[0] = QLocale::c().toString(r.velocity);
+            list.append(ds);
+        }
+        DataFileBuilder b = Numbered(list, 16);
+        b.header().HasAirData = -1;
+        auto file = ImportForResults(b);
+        ASSERT_EQ(file->AnalysisTypeID(), 17);
+        ASSERT_EQ(file->BFEDataSet(), Step(*file, 1));
+        const auto nas = Find(*file, QStringLiteral("NAS"));
+        ASSERT_NE(nas, nullptr);
+        // The energy is not exactly proportional to the scaled force and torque
+        // (within 0.1 %): the values are compared to 0.01.
+        EXPECT_NEAR(ValueOf(*nas), 1.3F, 0.01F);
+        // The steps left out would have been larger.
+        float lo = -1.0F;
+        float hi = -1.0F;
+        EXPECT_NEAR(Step(*file, 5)->YValue(36, lo, hi, 0), 2.4F, 0.01F);
+        EXPECT_NEAR(Step(*file, 6)->YValue(36, lo, hi, 0), 1.9F, 0.01F);
+        EXPECT_NEAR(Step(*file, 4)->YValue(36, lo, hi, 0), 1.1F, 0.01F);
+    }
     // The normalised aeration sensitivity: the largest of the aerated Test steps.
     {
         SCOPED_TRACE("NAS");

@@ -48,7 +48,7 @@ std::shared_ptr<clsDataFile> SampleFile()
     b.vessel().Diameter = 25.5F;
     b.AppendDataSet(DS::Traverse(0, 5, 80, 10));
     auto file = test::ReadBuilt(b, QStringLiteral("/runs/sample.tzb"));
-    file->TestInformationList().append({2, 0.507F, QString(), QString(), QString()});
+    file->TestInformationList({{2, 0.507F, QString(), QString(), QString()}});
     return file;
 }
 

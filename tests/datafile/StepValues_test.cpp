@@ -463,6 +463,14 @@ TEST(StepValues, CalculatedChannels)
             EXPECT_EQ(ds->DataStream(13)->Data(i), s9->Data(i) / 1000.0F);
             EXPECT_EQ(ds->DataStream(24)->Data(i), AirFlowRateFromVelocity(s8->Data(i) / 1000.0F, 50.0F));
         }
+        // Channel 24 against a value worked out by hand: the first sample's
+        // velocity is 0.004 (the float nearest, 0.004000000189989805) in a 50 mm
+        // vessel: 625 x 0.004000000189989805 x 60 x 3.1415927 / 1000 =
+        // 0.4712389411..., the float 0.471238941 (step-by-step rounding in
+        // float gives 0.471238911).
+        const float s80 = s8->Data(0) / 1000.0F;
+        ASSERT_EQ(s80, 0.004F);
+        EXPECT_EQ(ds->DataStream(24)->Data(0), 0.471238941F);
         // Without air data the spare columns are the demands instead.
         EXPECT_FALSE(ds->DataStream(10)->Available());
         EXPECT_EQ(ds->DataStream(10)->Data(3), 0.0F);
@@ -859,6 +867,22 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
     front.Header.SplitMass = 2.0F * front.Header.SplitMass;
     file->Front(front);
     EXPECT_FLOAT_EQ(StepY(*ds, 24), 2.0F * density);
+    // A new split bulk density reaches codes 22 and 23 (they read it from the
+    // test information).
+    const float ratio = StepY(*ds, 23);
+    ASSERT_NE(ratio, 0.0F);
+    QList<TestInformationRecord> information = file->TestInformationList();
+    ASSERT_FALSE(information.isEmpty());
+    const float splitDensity = file->SplitBulkDensity();
+    for (TestInformationRecord& record : information) {
+        if (record.InfoID == 2)
+            record.Value *= 2.0F;
+    }
+    file->TestInformationList(information);
+    ASSERT_EQ(file->SplitBulkDensity(), 2.0F * splitDensity);
+    EXPECT_FLOAT_EQ(StepY(*ds, 23), ratio / 2.0F);
+    const float bd = ratio * splitDensity;
+    EXPECT_FLOAT_EQ(StepY(*ds, 22), (bd - 2.0F * splitDensity) / bd * 100.0F);
     // A new split height too.
     file->SetFirstForceHeight(Step(*file, 0), 70.0F);
     EXPECT_FLOAT_EQ(StepY(*ds, 21), 70.0F - ds->PermeabilityAverageHeight_mm(2.0F));
@@ -871,4 +895,117 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
     const qint64 n = loose->StreamRequestCount();
     EXPECT_EQ(loose->YValue(12, lo, hi, 0), force);
     EXPECT_GT(loose->StreamRequestCount(), n);
+}
+
+// X code 41 is the air flow rate of the step's air velocity set-point, checked
+// against values worked out by hand (one rounding to a float, seven digits).
+TEST(StepValues, AirFlowRateLabelsAgainstHandValues)
+{
+    test::EnglishProgramTexts english;
+    test::ScopedLocale c(QLocale::c());
+    const struct {
+        float diameter;
+        float velocity;
+        const char* label;
+        float value;
+    } cases[] = {
+        {50.0F, 6.0F, "706.8583", 706.8583F},  // 706.8583575 mL/min
+        {25.0F, 6.0F, "176.7146", 176.7146F},  // 176.714589375
+        {50.0F, 3.5F, "412.334", 412.334F},    // 412.3340419
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileBuilder b(31);
+        b.vessel().Diameter = c.diameter;
+        DS d = DS::Traverse(0, 20, 60.0F, 40.0F);
+        d.AirVelocityDemand = c.velocity;
+        b.AppendDataSet(d);
+        auto file = ImportSteps(b);
+        ProcessAll(*file, 16);
+        auto ds = Step(*file, 0);
+        EXPECT_EQ(ds->X2Label(41, {}, 0), QString::fromLatin1(c.label));
+        EXPECT_EQ(ds->X1Value(41, {}, nullptr, 0), c.value);
+    }
+}
+
+// A kept value never outlives a change of what it reads: each row changes one
+// input of a read file whose values were read once, and the values that read
+// it must equal those of a file read afresh with the change made beforehand.
+TEST(StepValues, KeptValuesFollowEveryChangeOfTheirInputs)
+{
+    // Three Test steps of different energies without air data, so that the
+    // last is the reference (BFE) step, in an 85 mL vessel of 43.1 g.
+    auto builder = [](qint16 lastType, float splitMass, float splitDensity, bool third) {
+        DataFileBuilder b(31);
+        b.header().OriginalProgramTypeID = 64;
+        b.header().SplitMass = splitMass;
+        b.vessel().Diameter = 50.0F;
+        b.vessel().SplitVolume = 85.0F;
+        b.AppendDataSet(Traverse(0, 0.0F, 0.0F, 1.0F));
+        b.AppendDataSet(Traverse(0, 0.0F, 0.0F, 1.3F));
+        if (third)
+            b.AppendDataSet(Traverse(lastType, 0.0F, 0.0F, 0.6F));
+        DataFileBuilder::TestInformation info;
+        info.Value = splitDensity;
+        b.AppendTestInformation(info);
+        b.AppendEndOfFile();
+        return b;
+    };
+    // The values of every step that the rows look at.
+    auto values = [](clsDataFile& file) {
+        std::vector<float> v;
+        for (const auto& ds : file.DSList()) {
+            for (qint32 code : {22, 23, 29, 37, 38})
+                v.push_back(StepY(*ds, code));
+            const auto density = ds->DataStream(23);
+            v.push_back(density->Available() ? density->Data(density->DataCount() / 2) : -1.0F);
+        }
+        return v;
+    };
+    struct Row {
+        const char* change;
+        std::function<void(clsDataFile&)> apply;
+        DataFileBuilder expected;
+    };
+    const Row rows[] = {
+        {"the split bulk density of the test information",
+         [](clsDataFile& f) {
+             auto information = f.TestInformationList();
+             information[0].Value = 0.8F;
+             f.TestInformationList(information);
+         },
+         builder(0, 43.1F, 0.8F, true)},
+        {"a step taken out",
+         [](clsDataFile& f) {
+             const auto first = f.DSList().Item(1);
+             const auto second = f.DSList().Item(2);
+             f.ClearDataSets();
+             f.AddDataSet(first);
+             f.AddDataSet(second);
+         },
+         builder(0, 43.1F, 0.507F, false)},
+        {"the reference step is no Test step any more",
+         [](clsDataFile& f) { f.DSList().Item(3)->DSType(1); }, builder(1, 43.1F, 0.507F, true)},
+        {"the split mass",
+         [](clsDataFile& f) {
+             DataFileFront front = f.Front();
+             front.Header.SplitMass = 60.0F;
+             f.Front(front);
+         },
+         builder(0, 60.0F, 0.507F, true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto file = ImportSteps(builder(0, 43.1F, 0.507F, true));
+        ProcessAll(*file, 16);
+        file->SetFirstForceHeight(Step(*file, 0), 60.0F);
+        const std::vector<float> before = values(*file);
+        row.apply(*file);
+        auto fresh = ImportSteps(row.expected);
+        ProcessAll(*fresh, 16);
+        fresh->SetFirstForceHeight(Step(*fresh, 0), 60.0F);
+        const std::vector<float> expected = values(*fresh);
+        EXPECT_NE(expected, before) << "the change changes nothing";
+        EXPECT_EQ(values(*file), expected);
+    }
 }

@@ -7,6 +7,7 @@
 #include "foundation/clsStringList.h"
 
 #include "DataFileTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/ScopedSettingsFolder.h"
 
 #include <QDir>
@@ -15,7 +16,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVALA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVALA_TEST_ASAN 1
+#endif
+#endif
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -224,12 +235,15 @@ TEST_F(DataFileListTest, EachOpenedFileMovesItsFolderToTheTopOfTheRecentDataFold
     ASSERT_EQ(folders->MRUCount(), 0);
 
     KeyedCollection<clsDataFile> added;
-    // A missing file opens nothing and leaves the list alone; a file that fails
-    // after opening still names a folder the user looked in.
+    // A missing file opens nothing and leaves the list alone; so does a file
+    // that fails after opening: only a folder that gave a data file is recent.
     EXPECT_EQ(list.ImportFileList(Paths({a, b, dir.filePath(QStringLiteral("three/gone.tzb"))}), false, added, true),
               2);
     EXPECT_EQ(folders->MRUListStr(), two + QLatin1Char('|') + one);
     EXPECT_EQ(list.ImportFileList(Paths({broken}), false, added, true), 0);
+    EXPECT_EQ(folders->MRUListStr(), two + QLatin1Char('|') + one);
+    const QString a2 = Write(QStringLiteral("one/a2.tzb"), Steps(1));
+    EXPECT_EQ(list.ImportFileList(Paths({a2}), false, added, true), 1);
     EXPECT_EQ(folders->MRUListStr(), one + QLatin1Char('|') + two);
     // The option and the settings file follow.
     EXPECT_EQ(App().Opts().MRUListDataFolders_Str(), one + QLatin1Char('|') + two);
@@ -389,4 +403,59 @@ TEST(clsApplicationDataFiles, TheMasterListIsMarked)
     EXPECT_EQ(App().DataFileList(), App().DataFileList());
     clsDataFileList own;
     EXPECT_FALSE(own.IsMaster());
+}
+
+// A file over the size limit fails on its own with a clear message, before any of
+// it is read; the other files of the list import.
+TEST_F(DataFileListTest, AFileOverTheSizeLimitFailsOnItsOwn)
+{
+    const QString a = Write(QStringLiteral("a.tzb"), Steps(1));
+    // A valid file with far more appended (a sparse file: nothing is written).
+    const QString big = Write(QStringLiteral("big.tzb"), Steps(2));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.resize(clsDataFile::MaxFileBytes + 1));
+    }
+    const QString c = Write(QStringLiteral("c.tzb"), Steps(2));
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({a, big, c}), false, added, true), 2);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.DataFile(0)->DFNameFull(), a);
+    EXPECT_EQ(list.DataFile(1)->DFNameFull(), c);
+    EXPECT_EQ(list.ImportErrorsCount(), 1);
+    EXPECT_EQ(list.ImportErrorsList(),
+              QStringLiteral("1) Unable to import file -> Unable to read file -> The file is too large (more than 512 MB)\r\n"));
+}
+
+// A file that the memory left cannot hold fails as that file's import, and the
+// program goes on (a child process under a limit of its address space).
+TEST_F(DataFileListTest, RunningOutOfMemoryFailsTheOneFile)
+{
+#ifdef SORVALA_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+    const QString big = Write(QStringLiteral("big.tzb"), Steps(2));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.resize(300LL * 1024 * 1024)); // under the size limit
+    }
+    const QString c = Write(QStringLiteral("c.tzb"), Steps(2));
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return QByteArray("no statm");
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + 128LL * 1024 * 1024);
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return QByteArray("no limit");
+        KeyedCollection<clsDataFile> added;
+        const qint32 imported = list.ImportFileList(Paths({big, c}), false, added, true);
+        return QByteArray::number(imported) + ' ' + list.ImportErrorsList().toUtf8();
+    });
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_EQ(outcome.output.toStdString(),
+              "1 1) Unable to import file -> Unable to read file -> Not enough memory to read the file\r\n");
+#endif
 }

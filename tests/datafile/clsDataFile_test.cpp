@@ -108,7 +108,7 @@ TEST(clsDataFile, VariablesByCode)
     b.blade().Diameter = 23.5F;
     b.AppendDataSet(DS::Traverse(0, 5, 80, 10)).AppendDataSet(DS::Traverse(1, 5, 10, 80));
     auto file = ReadBuilt(b, QStringLiteral("/home/lab/runs/Limestone_0017.v2.tzb"));
-    file->TestInformationList().append({2, 0.507F, QString(), QString(), QString()});
+    file->TestInformationList({{2, 0.507F, QString(), QString(), QString()}});
 
     struct Row { qint32 code; QString text; qint32 kind; };
     const Row rows[] = {
@@ -300,12 +300,12 @@ TEST(clsDataFile, BasicFlowabilityEnergyStep)
         clsDataFile file;
         for (const auto& ds : c.steps) {
             ds->DataFile(&file);
-            file.DSList().Add(ds);
+            file.AddDataSet(ds);
         }
         EXPECT_EQ(file.BFEDataSet(), c.steps[c.expected]);
-        // Computed once.
-        file.DSList().Clear();
-        EXPECT_EQ(file.BFEDataSet(), c.steps[c.expected]);
+        // Kept only while the steps stay as they are: without steps there is none.
+        file.ClearDataSets();
+        EXPECT_EQ(file.BFEDataSet(), nullptr);
     }
     clsDataFile empty;
     EXPECT_FALSE(empty.BFEDataSet());
@@ -320,7 +320,7 @@ TEST(clsDataFile, ConstantAirVelocityAndCycleNumbers)
         SCOPED_TRACE(a.demands.size());
         clsDataFile file;
         for (float d : a.demands)
-            file.DSList().Add(WithDirection(0, 0, d));
+            file.AddDataSet(WithDirection(0, 0, d));
         float velocity = 1.0F;
         EXPECT_EQ(file.ConstantAirVelocity(velocity), a.constant);
         EXPECT_EQ(velocity, a.velocity);
@@ -330,7 +330,7 @@ TEST(clsDataFile, ConstantAirVelocityAndCycleNumbers)
     const qint16 directions[] = {0, 1, 0, 1, 1, 2, 1};
     const qint32 cycles[] = {1, 2, 2, 3, 3, 3, 3};
     for (qint16 d : directions)
-        file.DSList().Add(WithDirection(1, d));
+        file.AddDataSet(WithDirection(1, d));
     file.CalculateCycleNumbers();
     for (qint32 i = 0; i < 7; ++i)
         EXPECT_EQ(Step(file, i)->CycleNumber(), cycles[i]) << i;
@@ -340,10 +340,10 @@ TEST(clsDataFile, TestInformationRecords)
 {
     clsDataFile file;
     EXPECT_EQ(file.SplitBulkDensity(), 0.0F);
-    file.TestInformationList() = {{2, 0.5F, QStringLiteral("a1"), QString(), QString()},
-                                  {5, 7.0F, QStringLiteral("first"), QString(), QStringLiteral("x")},
-                                  {2, 0.6F, QStringLiteral("a2"), QString(), QString()},
-                                  {5, 8.0F, QStringLiteral("second"), QString(), QString()}};
+    file.TestInformationList({{2, 0.5F, QStringLiteral("a1"), QString(), QString()},
+                              {5, 7.0F, QStringLiteral("first"), QString(), QStringLiteral("x")},
+                              {2, 0.6F, QStringLiteral("a2"), QString(), QString()},
+                              {5, 8.0F, QStringLiteral("second"), QString(), QString()}});
     float value = 0;
     QString a;
     QString b;
@@ -403,4 +403,23 @@ TEST(clsDataFile, ReleasingTheFileLetsItsStepsGo)
     EXPECT_TRUE(weakStep.expired());
     EXPECT_EQ(heldStep->DataFile(), nullptr);
     EXPECT_FALSE(heldStep->DSPrev());
+}
+
+// Before the split analysis has found the split height it is 0, and the step
+// given is left as it was; afterwards both are the analysis's.
+TEST(clsDataFile, FirstForceHeightBeforeTheSplitHeightIsFound)
+{
+    clsDataFile file;
+    auto given = std::make_shared<clsDataSet>();
+    std::shared_ptr<clsDataSet> step = given;
+    float height = 12.5F;
+    file.FirstForceHeight_mm(step, height);
+    EXPECT_EQ(height, 0.0F);
+    EXPECT_EQ(step, given);
+
+    auto split = std::make_shared<clsDataSet>();
+    file.SetFirstForceHeight(split, 42.0F);
+    file.FirstForceHeight_mm(step, height);
+    EXPECT_EQ(height, 42.0F);
+    EXPECT_EQ(step, split);
 }

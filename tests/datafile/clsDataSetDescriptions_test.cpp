@@ -236,7 +236,7 @@ TEST(DataSetDescriptions, StepWithoutFile)
         << S(tip);
 }
 
-// The Part's Test step byte for byte, and the other type sections.
+// The Test step's tool tip byte for byte, and the other type sections.
 TEST(DataSetToolTip, TypeSections)
 {
     test::EnglishProgramTexts texts;

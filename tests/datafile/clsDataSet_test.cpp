@@ -36,7 +36,7 @@ struct HandFile
     std::shared_ptr<clsDataSet> Add(const std::shared_ptr<clsDataSet>& ds)
     {
         ds->DataFile(file.get());
-        file->DSList().Add(ds);
+        file->AddDataSet(ds);
         return ds;
     }
 

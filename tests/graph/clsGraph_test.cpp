@@ -157,7 +157,7 @@ std::shared_ptr<clsDataFile> fileWithSteps(const QString& path,
         }
         step->Header(header);
         step->DataFile(file.get());
-        file->DSList().Add(step);
+        file->AddDataSet(step);
     }
     return file;
 }

@@ -426,6 +426,9 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
     pugi::xml_document saved;
     ASSERT_TRUE(master->XML_Save(saved.append_child("S"), QStringLiteral("GlobalDataPoints"), true));
     QString loadError;
+    // A load adds to the points the list holds: emptied first, the list holds
+    // the loaded points only.
+    master->Clear();
     ASSERT_TRUE(master->XML_Load(saved.first_child().first_child(), QStringLiteral("GlobalDataPoints"), loadError));
     const QList<std::shared_ptr<clsDataPoint>> original = master->Collection();
     ASSERT_EQ(original.size(), 4);
@@ -482,10 +485,13 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
          "clsDataPointList.XML_Load: Data Point not Loaded\r\n"},
         {"file not in the session", R"(<L Count="1"><A Idx="0" DF="4" DS="0"/></L>)", false, {},
          "clsDataPointList.XML_Load: Data Point not Loaded\r\n"},
+        {"df not a number", R"(<L Count="2"><A Idx="0" DF="3" DS="0"/><B Idx="1" DF="x" DS="0"/></L>)", false, {},
+         "clsDataPoint.XML_Load: 'DF' Attribute of the Point Node is not a number\r\n"
+         "clsDataPointList.XML_Load: Data Point not Loaded\r\n"},
         {"no count", R"(<L><A Idx="0" DF="3" DS="0"/></L>)", false, {},
          "clsDataPointList.XML_Load: 'Count' Attribute of the RootNode was not found\r\n"},
     };
-    const qint32 expectedCounts[] = {2, 1, 0, 1, 0, -1};
+    const qint32 expectedCounts[] = {2, 1, 0, 1, 0, 1, -1};
     qint32 k = 0;
     for (const Case& c : masterCases) {
         SCOPED_TRACE(c.label);
@@ -502,7 +508,9 @@ TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
             EXPECT_EQ(list.count(), 1); // unchanged
             continue;
         }
-        ASSERT_EQ(list.count(), expected);
+        // The point the list held before the load stays, first.
+        ASSERT_EQ(list.count(), expected + 1);
+        EXPECT_EQ(list.Item(0), original[0]);
         for (qint32 i = 0; i < list.count(); ++i)
             EXPECT_EQ(list.Item(i)->Index(), i);
         list.Clear();

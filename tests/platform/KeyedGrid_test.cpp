@@ -1,10 +1,15 @@
 #include "platform/KeyedGrid.h"
 
+#include "support/RecordingPaintDevice.h"
 #include "support/ScopedLocale.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -273,4 +278,51 @@ TEST(KeyedGrid, ElidesAtAWord)
     const QString cut = KeyedGridElideAtWord(metrics, text, metrics.horizontalAdvance(QStringLiteral("Stab")));
     EXPECT_TRUE(cut.endsWith(ellipsis));
     EXPECT_TRUE(QStringLiteral("Stability").startsWith(cut.chopped(1)));
+}
+
+// A caption wider than its column is cut at its end with an ellipsis, whatever
+// its alignment, and its full text is the column's tool tip; a caption that fits
+// is drawn whole and has none.
+TEST(KeyedGrid, CaptionsThatDoNotFitAreCutAtTheirEnd)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("mass"), QStringLiteral("Initial Mass, g"), KeyedGrid::AlignRight, -1, 50);
+    grid.AddColumn(QStringLiteral("pct"), QStringLiteral("Compressibility Percent, %"), KeyedGrid::AlignLeft, -1, 60);
+    grid.AddColumn(QStringLiteral("n"), QStringLiteral("No"), KeyedGrid::AlignRight, -1, 80);
+    grid.resize(400, 200);
+    grid.show();
+    QHeaderView* header = grid.horizontalHeader();
+    ASSERT_NE(header, nullptr);
+
+    test::RecordingPaintDevice device(QSize(400, 60));
+    header->render(&device);
+    QStringList drawn;
+    for (const auto& text : device.Texts())
+        drawn << text.Text;
+    SCOPED_TRACE(drawn.join(QStringLiteral(" | ")).toStdString());
+    const QString ellipsis = QStringLiteral("\u2026");
+    ASSERT_EQ(drawn.size(), 3);
+    for (qint32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString full = grid.ColumnHeader(i + 1);
+        EXPECT_TRUE(drawn[i].endsWith(ellipsis));
+        EXPECT_GT(drawn[i].size(), 1);
+        EXPECT_TRUE(full.startsWith(drawn[i].chopped(1)));
+        EXPECT_LE(header->fontMetrics().horizontalAdvance(drawn[i]), header->sectionSize(i));
+    }
+    EXPECT_EQ(drawn[2], QStringLiteral("No"));
+
+    // The tool tips: the full caption where it was cut, nothing where it fits.
+    auto tipAt = [&](int section) {
+        QToolTip::hideText();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(header->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // (A tip once shown fades out with a delay: the caption that fits goes first.)
+    EXPECT_EQ(tipAt(2), QString());
+    EXPECT_EQ(tipAt(0), QStringLiteral("Initial Mass, g"));
+    EXPECT_EQ(tipAt(1), QStringLiteral("Compressibility Percent, %"));
+    QToolTip::hideText();
 }

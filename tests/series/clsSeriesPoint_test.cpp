@@ -204,7 +204,13 @@ TEST_F(SeriesPointTest, GroupedEquationAndLabels)
         clsSeries series;
         series.OwnerGraph(&graph);
         auto point = AddPoint(series, 0, points);
-        EXPECT_EQ(point->YValue_Real(), point->YValue_Real());
+        // Three files of one and the same step: the mean is that step's energy.
+        const float energy = DataPointY(*points[0], 2);
+        ASSERT_NE(energy, 0.0F);
+        ASSERT_EQ(DataPointY(*points[1], 2), energy);
+        ASSERT_EQ(DataPointY(*points[2], 2), energy);
+        EXPECT_FLOAT_EQ(point->YValue_Real(), energy);
+        EXPECT_EQ(point->ValCount(), 3);
         EXPECT_EQ(point->XLabel(), QStringLiteral("A, B"));
     }
 }
@@ -415,15 +421,14 @@ TEST_F(SeriesPointTest, PreShearPoint)
         EXPECT_EQ(series.SCPreShear_NormalStress(), pre->XValue_Real());
         EXPECT_EQ(series.SCPreShear_ShearStress(), pre->YValue_Real());
         EXPECT_EQ(series.SCPreShear_TargetNormalStress(), Step(*file, 4)->X1Value(12, QString(), nullptr, 0));
-        QString lines;
-        for (qint32 k = 0; k < 3; ++k)
-            lines += QStringLiteral("Pre-Shears for ") + series.Point(k)->Description_List() + QStringLiteral("\t")
-                     + FormatAutoDecimals(preX(k), QStringLiteral("kPa")) + QStringLiteral("\t")
-                     + FormatAutoDecimals(preY(k), QStringLiteral("kPa")) + QStringLiteral("\r\n");
+        // Written out: the pre-shear stresses of the three pairs, each with its
+        // shear test's list text.
         EXPECT_EQ(pre->SeriesPointSpecialText(),
                   QStringLiteral("Pre-Shear Point\r\nCalculated from 3 points:\tNormal Stress (kPa)\t"
-                                 "Shear Stress (kPa)\r\n")
-                      + lines);
+                                 "Shear Stress (kPa)\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t1.80 kPa\t1.38 kPa\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t2.16 kPa\t1.80 kPa\r\n"
+                                 "Pre-Shears for Shear Test (0 kPa)\t2.51 kPa\t2.21 kPa\r\n"));
         EXPECT_EQ(pre->Description_ToolTip(-1).left(27), QStringLiteral("Multiple Data Points (3):\r\n"));
         EXPECT_EQ(pre->Description_List(), QStringLiteral("Pre-Shear Point"));
         EXPECT_EQ(pre->SeriesID(6, QString()), QString());
@@ -601,6 +606,15 @@ TEST_F(SeriesPointTest, ListTextsSeriesIdsAndQuickValues)
     codes.AddStr(QStringLiteral("a"), false, position, false, 6);
     codes.AddStr(QStringLiteral("b"), false, position, false, 9);
     EXPECT_EQ(labelled->SeriesIDMultiple(codes, QStringLiteral("/")), QStringLiteral("x/x, y/y"));
+
+    // The joined id of several texts leaves the empty ones out.
+    QList<std::shared_ptr<clsDataPoint>> mixed;
+    for (const char* label : {"x", "", "y", ""}) {
+        mixed.append(std::make_shared<clsDataPoint>());
+        mixed.back()->SetZZValues(1.0F, 1.0F, QString::fromLatin1(label));
+    }
+    auto withBlanks = AddPoint(series, 1, mixed);
+    EXPECT_EQ(withBlanks->SeriesID(6, QString()), QStringLiteral("x, y"));
 }
 
 TEST_F(SeriesPointTest, CalculatesOnceAfterAChange)
@@ -648,4 +662,49 @@ TEST_F(SeriesPointTest, CalculatesOnceAfterAChange)
     ASSERT_EQ(point->DataPointCount(), 1);
     EXPECT_EQ(point->DataPoint(0), user);
     EXPECT_FALSE(point->ProcessDataFilesRemoved(removed));
+}
+
+// A point of two steps filled to different heights (80..40 mm and 30..10 mm):
+// without a height range of the graph, each step's energy is taken over its own
+// filled range, never over the range filled from the first step, over which the
+// second step has no energy at all.
+TEST_F(SeriesPointTest, EachStepOfAPointIsTakenOverItsOwnFilledRange)
+{
+    DataFileBuilder b(31);
+    const struct {
+        float top;
+        float bottom;
+    } fills[] = {{80.0F, 40.0F}, {30.0F, 10.0F}};
+    for (qint32 i = 0; i < 2; ++i) {
+        DS ds = DS::Traverse(0, 20, fills[i].top, fills[i].bottom);
+        ds.DSNumber = static_cast<qint16>(i + 1);
+        b.AppendDataSet(ds);
+    }
+    b.AppendEndOfFile();
+    auto file = Import(QStringLiteral("Two fills"), b, 16);
+    ASSERT_TRUE(file);
+    graph.SetX1By(2, QString());
+    graph.SetYBy(2, QString());
+    ASSERT_EQ(graph.HMin(), -1.0F);
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto point = AddPoint(series, 0, {StepPoint(*file, 0), StepPoint(*file, 1)});
+    point->YValue_Real(); // calculated on first use
+    ASSERT_EQ(point->ValCount(), 2);
+    for (qint32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto step = Step(*file, i);
+        float lo = -1.0F;
+        float hi = -1.0F;
+        step->YValue(2, lo, hi, 0);
+        EXPECT_FLOAT_EQ(lo * 1000.0F, fills[i].bottom);
+        EXPECT_FLOAT_EQ(hi * 1000.0F, fills[i].top);
+        EXPECT_EQ(point->YVal(i), DataPointY(*StepPoint(*file, i), 2));
+    }
+    // Over the first step's range the second step has no energy at all.
+    float lo = -1.0F;
+    float hi = -1.0F;
+    Step(*file, 0)->YValue(2, lo, hi, 0);
+    EXPECT_EQ(Step(*file, 1)->YValue(2, lo, hi, 0), 0.0F);
+    EXPECT_NE(point->YVal(1), 0.0F);
 }
