@@ -144,6 +144,11 @@ void MasterLoad(benchmark::State& state)
     const qint32 expected = master->count();
     FirstPass first;
     for (auto _ : state) {
+        // A session's points load into an empty master list (a load adds to the
+        // points already there).
+        state.PauseTiming();
+        master->Master_ClearSession();
+        state.ResumeTiming();
         QString error;
         first.Start();
         const bool ok = master->XML_Load(element, QStringLiteral("GlobalDataPoints"), error);
@@ -172,6 +177,8 @@ void MasterSaveAndLoad(benchmark::State& state)
         QString error;
         first.Start();
         master->XML_Save(doc.append_child("Session_Data"), QStringLiteral("GlobalDataPoints"), true);
+        // As a reopened session: the saved points load into an empty master list.
+        master->Master_ClearSession();
         const bool ok = master->XML_Load(doc.first_child().first_child(), QStringLiteral("GlobalDataPoints"), error);
         first.Stop(state);
         if (!ok || master->count() != expected) {
@@ -199,6 +206,7 @@ void ResolveGroupReferences(benchmark::State& state)
     group.Clone(*master);
     group.XML_Save(data, QStringLiteral("Group"), false);
     QString error;
+    master->Master_ClearSession();
     master->XML_Load(data.child("GlobalDataPoints"), QStringLiteral("GlobalDataPoints"), error);
     const pugi::xml_node element = data.child("Group");
     FirstPass first;
