@@ -7,7 +7,6 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,15 +47,9 @@ TEST(LoadXMLDocument, ASmallFileLoadsUnderATightMemoryLimit)
         SCOPED_TRACE(row.name);
         const test::ChildOutcome outcome = test::RunInChild([&] {
             // The address space in use now, plus 48 MiB: far less than either cap.
-            QFile statm(QStringLiteral("/proc/self/statm"));
-            if (!statm.open(QIODevice::ReadOnly))
-                return QByteArray("no statm");
-            const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + 48LL * 1024 * 1024);
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                return QByteArray("no limit");
+            const QByteArray notLimited = test::LimitAddressSpaceAboveCurrent(48LL * 1024 * 1024);
+            if (!notLimited.isEmpty())
+                return notLimited;
             pugi::xml_document document;
             QString message;
             try {

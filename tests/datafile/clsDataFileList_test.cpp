@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -441,15 +440,9 @@ TEST_F(DataFileListTest, RunningOutOfMemoryFailsTheOneFile)
     }
     const QString c = Write(QStringLiteral("c.tzb"), Steps(2));
     const test::ChildOutcome outcome = test::RunInChild([&] {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return QByteArray("no statm");
-        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + 128LL * 1024 * 1024);
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            return QByteArray("no limit");
+        const QByteArray notLimited = test::LimitAddressSpaceAboveCurrent(128LL * 1024 * 1024);
+        if (!notLimited.isEmpty())
+            return notLimited;
         KeyedCollection<clsDataFile> added;
         const qint32 imported = list.ImportFileList(Paths({big, c}), false, added, true);
         return QByteArray::number(imported) + ' ' + list.ImportErrorsList().toUtf8();

@@ -1,6 +1,9 @@
 #include "support/ChildProcess.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +57,20 @@ ChildOutcome RunInChild(const std::function<QByteArray()>& body)
         outcome.signal = WTERMSIG(status);
     }
     return outcome;
+}
+
+QByteArray LimitAddressSpaceAboveCurrent(qint64 extraBytes)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return QByteArray("no statm");
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + extraBytes);
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return QByteArray("no limit");
+    return QByteArray();
 }
 
 } // namespace sorvala::test

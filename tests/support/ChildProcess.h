@@ -17,4 +17,8 @@ struct ChildOutcome {
 // handlers, no test teardown run twice); what body returns comes back in output.
 ChildOutcome RunInChild(const std::function<QByteArray()>& body);
 
+// Inside a child: limits the process's address space to what it uses now plus
+// extraBytes, so an allocation beyond that fails. Empty on success, else why not.
+QByteArray LimitAddressSpaceAboveCurrent(qint64 extraBytes);
+
 } // namespace sorvala::test
