@@ -12,4 +12,5 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+# SORVALA_JOBS caps the compile jobs where several builds share one machine.
+cmake --build "$dir" --parallel "${SORVALA_JOBS:-$(nproc)}"

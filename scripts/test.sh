@@ -6,7 +6,7 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$src"
-jobs="$(nproc)"
+jobs="${SORVALA_JOBS:-$(nproc)}"
 
 phase() {
   local name="$1"; shift
