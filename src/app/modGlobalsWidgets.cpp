@@ -6,6 +6,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "ui/modGeneralWidgets.h"
+#include "ui/ctrlSpinBox.h"
 #include "datafile/clsEqn.h"
 #include "platform/KeyedGrid.h"
 
@@ -121,6 +122,13 @@ void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString&
         grid.CellDetails(row, column, text, alignment, QColor(), kValueBlue, 1, false);
         grid.CellKey(row, column, QString());
     }
+}
+
+void InitSpinBoxRange(ctrlSpinBox& spinBox)
+{
+    spinBox.Min(0.0f);
+    spinBox.Max(10.0f);
+    spinBox.StepSize(0.2f);
 }
 
 } // namespace sorvala

@@ -9,6 +9,7 @@ namespace sorvala {
 
 class KeyedGrid;
 class clsDataFile;
+class ctrlSpinBox;
 
 // The number of selected entries of a multi-select list.
 qint32 ListSelectedCount(const QListWidget& listBox);
@@ -26,5 +27,8 @@ void ShadeGridRows(KeyedGrid& grid);
 // with the tag text; otherwise in blue with an empty tag.
 void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
                       qint32 alignment, const QString& tagText, bool highlight);
+
+// The range of every tick-length spin box: Min 0, Max 10, StepSize 0.2, in that order.
+void InitSpinBoxRange(ctrlSpinBox& spinBox);
 
 } // namespace sorvala
