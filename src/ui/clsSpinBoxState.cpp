@@ -159,7 +159,11 @@ void clsSpinBoxState::StepValue(qint32 delta)
 
 void clsSpinBoxState::CommitText()
 {
-    if (m_Updating)
+    // A limit's plain text may read back as a number just beyond the limit (a
+    // Single that needs more than seven digits): taking it over would clamp the
+    // value, which differs from the text again and asks for the same commit
+    // without end. One commit at a time; the grid then snaps the value.
+    if (m_Updating || m_Committing)
         return;
     double number = 0.0;
     if (!TextNumber(number))
@@ -168,8 +172,10 @@ void clsSpinBoxState::CommitText()
         ShowText(SingleToText(m_Min));
     else if (number > static_cast<double>(m_Max))
         ShowText(SingleToText(m_Max));
+    m_Committing = true;
     if (TextNumber(number))
         Value(static_cast<float>(number));
+    m_Committing = false;
 }
 
 void clsSpinBoxState::TextEdited(const QString& text)

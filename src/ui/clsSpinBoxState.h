@@ -105,6 +105,7 @@ private:
     qint32 m_StepCount = 0;
     QString m_Text;
     bool m_Updating = false;
+    bool m_Committing = false;
     bool m_UpHeld = false;
     bool m_DownHeld = false;
     qint64 m_UpPressTime = 0;

@@ -1,7 +1,16 @@
+#include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
+#include "foundation/modGeneral.h"
 #include "ui/clsSpinBoxState.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 using namespace sorvala;
 
@@ -137,6 +146,32 @@ TEST(clsSpinBoxState, TypedNumbersInEveryLocale)
     }
 }
 
+// A Single that needs more than seven digits: its plain text reads back just
+// above it. Values and typed numbers beyond such a limit still end on the
+// last grid point instead of committing the limit's text again and again.
+TEST(clsSpinBoxState, LimitsWhosePlainTextLiesBeyondThemStillCommit)
+{
+    test::ScopedLocale c(QLocale::c());
+    // The Single just below 69.41: its seven digits read back as 69.41.
+    const float max = std::nextafter(69.41f, 0.0f);
+    double back = 0.0;
+    ASSERT_TRUE(TextToDouble(SingleToText(max), back));
+    ASSERT_NE(static_cast<float>(back), max);
+    SpinRig rig;
+    rig.state.Min(5.27f);
+    rig.state.Max(max);
+    rig.state.StepSize(0.25f);
+    rig.state.Value(80.0f);
+    EXPECT_FLOAT_EQ(rig.state.Value(), 69.52f);
+    rig.state.TextEdited(QStringLiteral("100"));
+    rig.state.LostFocus();
+    EXPECT_FLOAT_EQ(rig.state.Value(), 69.52f);
+    EXPECT_EQ(rig.state.Text(), QStringLiteral("69.5"));
+    rig.state.TextEdited(QStringLiteral("1"));
+    rig.state.StepValue(1);
+    EXPECT_FLOAT_EQ(rig.state.Value(), 5.52f);
+}
+
 // A tiny step over a wide range keeps the step count within 32 bits.
 TEST(clsSpinBoxState, HugeStepCountsStayBounded)
 {
@@ -147,4 +182,83 @@ TEST(clsSpinBoxState, HugeStepCountsStayBounded)
     EXPECT_EQ(state.StepCount(), std::numeric_limits<qint32>::max());
     state.StepValue(1);
     EXPECT_GE(state.StepIndex(), 0);
+}
+
+namespace {
+// The grid in single precision, rounded halves to even, from the value as its
+// plain text reads back, and the new value read
+// back from four decimals (a half away from zero, on the exact binary value).
+const char* const kSpinGridOracle = R"PY(
+import sys, struct
+from decimal import Decimal, ROUND_HALF_UP
+import numpy as np
+def f32(bits): return np.frombuffer(struct.pack('<I', int(bits, 16)), dtype=np.float32)[0]
+out = []
+for line in sys.stdin.read().split():
+    mn, mx, st, v = (f32(b) for b in line.split(','))
+    # The setter shows the value as plain text of at most 7 digits, and the
+    # grid step takes that text over.
+    v = np.float32(float('%.7g' % float(v)))
+    count = int(np.rint(np.float32(np.float32(mx - mn) / st)))
+    if not v >= mn: v = mn
+    if v > mx: v = mx
+    index = int(np.rint(np.float32(np.float32(v - mn) / st)))
+    index = max(0, min(index, count))
+    exact = float(mn) + float(st) * index
+    rounded = np.float32(float(Decimal(exact).quantize(Decimal('0.0001'), rounding=ROUND_HALF_UP)))
+    out.append('%d,%d,%08x' % (count, index, struct.unpack('<I', rounded.tobytes())[0]))
+print(' '.join(out))
+)PY";
+
+QString SpinFloatBits(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return QString::number(bits, 16).rightJustified(8, u'0');
+}
+} // namespace
+
+TEST(clsSpinBoxState, GridAgreesWithASinglePrecisionOracle)
+{
+    const float steps[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.05f, 0.01f, 1.0f, 0.3f, 0.6f, 2.5f, 0.001f};
+    quint32 seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<quint32>(n));
+    };
+    struct Input {
+        float min, max, step, value;
+    };
+    std::vector<Input> inputs;
+    for (int i = 0; i < 400; ++i) {
+        const float step = steps[next(static_cast<int>(std::size(steps)))];
+        const float min = static_cast<float>(next(2001) - 1000) / 100.0f;
+        const float max = min + step * static_cast<float>(next(300)) + static_cast<float>(next(3)) * 0.07f;
+        // Every other value exactly halfway between two grid points.
+        const float value = i % 2 == 0 ? min + step * (static_cast<float>(next(320)) + 0.5f) - step
+                                       : min + static_cast<float>(next(40000)) / 117.0f - 5.0f;
+        inputs.push_back({min, max, step, value});
+    }
+    QStringList lines;
+    for (const Input& in : inputs) {
+        lines << SpinFloatBits(in.min) + u',' + SpinFloatBits(in.max) + u',' + SpinFloatBits(in.step) + u','
+                     + SpinFloatBits(in.value);
+    }
+    const QStringList answers = QString::fromLatin1(test::RunPythonOracle(QString::fromLatin1(kSpinGridOracle),
+                                                                          lines.join(u'\n').toLatin1()))
+                                    .simplified()
+                                    .split(u' ');
+    ASSERT_EQ(answers.size(), static_cast<qsizetype>(inputs.size()));
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Input& in = inputs[i];
+        SCOPED_TRACE(testing::Message() << i << ": " << in.min << " " << in.max << " " << in.step << " " << in.value);
+        clsSpinBoxState state;
+        state.Min(in.min);
+        state.Max(in.max);
+        state.StepSize(in.step);
+        state.Value(in.value);
+        const QString mine = QString::number(state.StepCount()) + u',' + QString::number(state.StepIndex()) + u','
+                             + SpinFloatBits(state.Value());
+        EXPECT_EQ(mine, answers.at(static_cast<qsizetype>(i)));
+    }
 }
