@@ -8,7 +8,7 @@ namespace sorvala {
 
 namespace {
 // Powers of ten that a double holds exactly.
-constexpr std::array<double, 16> kExactTens{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+constexpr std::array<double, 16> kShownDecimalTens{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 } // namespace
 
@@ -16,7 +16,7 @@ double RoundToShownDecimals(double value, qint32 decimals)
 {
     if (!std::isfinite(value) || decimals < 0)
         return value;
-    const double scale = kExactTens[static_cast<size_t>(std::min<qint32>(decimals, 15))];
+    const double scale = kShownDecimalTens[static_cast<size_t>(std::min<qint32>(decimals, 15))];
     const double magnitude = std::fabs(value);
     // magnitude × scale = product + error exactly; the error tells on which side
     // of a seeming half the exact value lies.

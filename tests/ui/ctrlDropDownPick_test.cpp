@@ -28,7 +28,7 @@ QImage PickShot(ctrlDropDownPick& control)
 }
 
 // The colour stock pen 0 draws, found by drawing with it.
-QColor StockPenColour()
+QColor PickStockPenColour()
 {
     QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
     clsGDIPicBox box;
@@ -39,7 +39,7 @@ QColor StockPenColour()
     return probe.pixelColor(4, 4);
 }
 
-clsGDIBrush RedBrush()
+clsGDIBrush PickRedBrush()
 {
     clsGDIBrush brush;
     brush.BrushMode(0);
@@ -68,7 +68,7 @@ TEST(ctrlDropDownPick, BrushSampleFillAndOutline)
     test::ScopedFakePickers pickers;
     ctrlDropDownPick control;
     control.resize(120, 21);
-    const clsGDIBrush given = RedBrush();
+    const clsGDIBrush given = PickRedBrush();
     control.Init_Brush(given);
     EXPECT_EQ(given.ColourRGB(0), kPickRed);
     EXPECT_NE(control.BrushEdited().get(), &given);
@@ -78,8 +78,8 @@ TEST(ctrlDropDownPick, BrushSampleFillAndOutline)
     const int h = 21 - 9;
     const QImage shot = PickShot(control);
     EXPECT_EQ(shot.pixelColor(2 + w / 2, 2 + h / 2), QColor(255, 0, 0));
-    EXPECT_EQ(shot.pixelColor(2 + w / 2, 2), StockPenColour());
-    EXPECT_EQ(shot.pixelColor(2, 2 + h / 2), StockPenColour());
+    EXPECT_EQ(shot.pixelColor(2 + w / 2, 2), PickStockPenColour());
+    EXPECT_EQ(shot.pixelColor(2, 2 + h / 2), PickStockPenColour());
     EXPECT_EQ(shot.pixelColor(1, 1), QColor(255, 255, 255));
 
     // Disabled: only the light background.
@@ -144,7 +144,7 @@ TEST(ctrlDropDownPick, EditorAcceptCancelAndIdentity)
     control.resize(120, 21);
     int events = 0;
     QObject::connect(&control, &ctrlDropDownPick::ValueChanged, [&events] { ++events; });
-    control.Init_Brush(RedBrush());
+    control.Init_Brush(PickRedBrush());
 
     // Cancel: nothing raised, nothing redrawn, the editor kept for the next press.
     pickers.OnNewColourEditor([](test::FakeColourEditor& e) { e.AnswerCancel(); });

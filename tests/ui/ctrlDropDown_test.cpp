@@ -11,13 +11,13 @@
 using namespace sorvala;
 
 namespace {
-struct DropRig {
+struct DropDownRig {
     test::ScopedFakePickers pickers;
     ctrlDropDown control;
     int events = 0;
     qint32 eventID = 0;
     QString eventText;
-    DropRig()
+    DropDownRig()
     {
         QObject::connect(&control, &ctrlDropDown::ValueChanged, [this](qint32& id, QString& text) {
             ++events;
@@ -31,7 +31,7 @@ struct DropRig {
 
 TEST(ctrlDropDown, InitAndSetValuesRaiseNothing)
 {
-    DropRig rig;
+    DropDownRig rig;
     EXPECT_EQ(rig.control.ValueID(), 17);
     EXPECT_EQ(rig.control.ValueText(), QStringLiteral("Flow Energy"));
     EXPECT_EQ(rig.control.TextBox()->text(), QStringLiteral("Flow Energy"));
@@ -50,7 +50,7 @@ TEST(ctrlDropDown, LeftPressOpensThePickerAndAPickIsTakenOver)
 {
     for (const bool onButton : {false, true}) {
         SCOPED_TRACE(onButton ? "button" : "text");
-        DropRig rig;
+        DropDownRig rig;
         rig.pickers.OnNewVariablePicker([](test::FakeVariablePicker& p) { p.AnswerPick(42, QStringLiteral("Density")); });
         QWidget* target = onButton ? static_cast<QWidget*>(rig.control.DropButton()) : rig.control.TextBox();
         QTest::mousePress(target, Qt::RightButton, {}, QPoint(3, 3));
@@ -83,7 +83,7 @@ TEST(ctrlDropDown, LeftPressOpensThePickerAndAPickIsTakenOver)
 
 TEST(ctrlDropDown, ClosingWithoutAPickAndAVisiblePicker)
 {
-    DropRig rig;
+    DropDownRig rig;
     rig.pickers.OnNewVariablePicker([](test::FakeVariablePicker& p) { p.AnswerClose(); });
     QTest::mousePress(rig.control.DropButton(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(rig.events, 0);
@@ -101,7 +101,7 @@ TEST(ctrlDropDown, ClosingWithoutAPickAndAVisiblePicker)
 
 TEST(ctrlDropDown, DisabledNeitherPartReacts)
 {
-    DropRig rig;
+    DropDownRig rig;
     rig.control.Enabled(false);
     EXPECT_FALSE(rig.control.Enabled());
     QTest::mousePress(rig.control.TextBox(), Qt::LeftButton, {}, QPoint(3, 3));
@@ -126,7 +126,7 @@ TEST(ctrlDropDown, WithoutARegisteredPickerNothingOpens)
 
 TEST(ctrlDropDown, SizeRules)
 {
-    DropRig rig;
+    DropDownRig rig;
     rig.control.show();
     rig.control.resize(30, 40);
     EXPECT_EQ(rig.control.size(), QSize(50, 21));
@@ -134,4 +134,20 @@ TEST(ctrlDropDown, SizeRules)
     EXPECT_EQ(rig.control.DropButton()->geometry(), QRect(50 - 2 - 17, 2, 17, 17));
     rig.control.resize(140, 10);
     EXPECT_EQ(rig.control.size(), QSize(140, 21));
+}
+
+// A text equal to the control's own name is a leftover of the form's design:
+// shown at run time, the box is emptied; other texts stay.
+TEST(ctrlDropDown, ShowingClearsATextEqualToTheControlsName)
+{
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        ctrlDropDown control;
+        control.setObjectName(QStringLiteral("ddSeriesBy"));
+        control.Init(QStringLiteral("Series Defined By"), 2, 1, 0,
+                     named ? QStringLiteral("ddSeriesBy") : QStringLiteral("Batch"), false, false, nullptr);
+        control.show();
+        EXPECT_EQ(control.TextBox()->text(), named ? QString() : QStringLiteral("Batch"));
+        EXPECT_EQ(control.TextBox()->palette().color(QPalette::Text), QColor(0, 0, 0));
+    }
 }

@@ -17,7 +17,7 @@
 using namespace sorvala;
 
 namespace {
-std::shared_ptr<clsGraphText> FontText(const QString& name, float size)
+std::shared_ptr<clsGraphText> FontEditorText(const QString& name, float size)
 {
     auto text = std::make_shared<clsGraphText>();
     auto font = std::make_shared<clsGDIFont>();
@@ -48,7 +48,7 @@ TEST(ctrlFont, LoadSelectsAndRaisesChanged)
     ctrlFont editor;
     int changes = 0;
     QObject::connect(&editor, &ctrlFont::Changed, [&changes] { ++changes; });
-    auto text = FontText(QStringLiteral("Verdana"), 12.0f);
+    auto text = FontEditorText(QStringLiteral("Verdana"), 12.0f);
     text->FontGDI()->HAlign(2);
     text->FontGDI()->VAlign(1);
     text->FontGDI()->IsItalic(true);
@@ -75,7 +75,7 @@ TEST(ctrlFont, NamesOutsideTheListAndClicks)
 {
     test::ScopedSettingsFolder settings;
     ctrlFont editor;
-    auto text = FontText(QStringLiteral("Garamond"), 8.0f);
+    auto text = FontEditorText(QStringLiteral("Garamond"), 8.0f);
     editor.Initialise(text);
     EXPECT_EQ(editor.FontList()->currentRow(), -1);
     EXPECT_EQ(text->FontGDI()->FontName(), QStringLiteral("Garamond"));
@@ -106,7 +106,7 @@ TEST(ctrlFont, TypedSizes)
         SCOPED_TRACE(run.name);
         test::ScopedLocale locale(run.locale);
         ctrlFont editor;
-        auto text = FontText(QStringLiteral("Arial"), 8.0f);
+        auto text = FontEditorText(QStringLiteral("Arial"), 8.0f);
         editor.Initialise(text);
         int changes = 0;
         QObject::connect(&editor, &ctrlFont::Changed, [&changes] { ++changes; });
@@ -138,7 +138,7 @@ TEST(ctrlFont, ColourReachesTheFontWhenRead)
     test::ScopedFakePickers pickers;
     pickers.OnNewColourEditor([](test::FakeColourEditor& e) { e.AnswerAccept(0xFF0000); });
     ctrlFont editor;
-    auto text = FontText(QStringLiteral("Arial"), 8.0f);
+    auto text = FontEditorText(QStringLiteral("Arial"), 8.0f);
     const std::shared_ptr<clsGDIBrush> original = text->FontGDI()->BrushGDI();
     editor.Initialise(text);
     int changes = 0;
@@ -161,7 +161,7 @@ TEST(ctrlFont, DisabledFontColourDisablesThePicker)
     test::ScopedSettingsFolder settings;
     test::ScopedFakePickers pickers;
     ctrlFont editor;
-    auto text = FontText(QStringLiteral("Arial"), 8.0f);
+    auto text = FontEditorText(QStringLiteral("Arial"), 8.0f);
     text->DisableFontColour(true);
     editor.Initialise(text);
     EXPECT_FALSE(editor.ColourPicker()->Enabled());

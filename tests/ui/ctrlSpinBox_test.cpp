@@ -37,9 +37,9 @@ public:
     qint64 now = 1000;
 };
 
-class StateDriver : public SpinDriver {
+class SpinStateDriver : public SpinDriver {
 public:
-    StateDriver()
+    SpinStateDriver()
     {
         m_State.SetClock([this] { return now; });
         m_State.OnValueChanged([this](float& v) {
@@ -74,9 +74,9 @@ private:
     clsSpinBoxState m_State;
 };
 
-class WidgetDriver : public SpinDriver {
+class SpinWidgetDriver : public SpinDriver {
 public:
-    WidgetDriver()
+    SpinWidgetDriver()
     {
         m_Box.State().SetClock([this] { return now; });
         QObject::connect(&m_Box, &ctrlSpinBox::ValueChanged, [this](float& v) {
@@ -117,8 +117,8 @@ private:
 std::unique_ptr<SpinDriver> MakeSpinDriver(bool widget)
 {
     if (widget)
-        return std::make_unique<WidgetDriver>();
-    return std::make_unique<StateDriver>();
+        return std::make_unique<SpinWidgetDriver>();
+    return std::make_unique<SpinStateDriver>();
 }
 } // namespace
 

@@ -8,10 +8,10 @@
 using namespace sorvala;
 
 namespace {
-struct TextRig {
+struct TextBoxRig {
     ctrlTextBox box;
     int changes = 0;
-    TextRig()
+    TextBoxRig()
     {
         QObject::connect(&box, &ctrlTextBox::Changed, [this] { ++changes; });
         box.resize(200, 21);
@@ -31,7 +31,7 @@ struct TextRig {
 
 TEST(ctrlTextBox, PlaceholderColoursAndText)
 {
-    TextRig rig;
+    TextBoxRig rig;
     EXPECT_TRUE(rig.box.Text().isEmpty());
     EXPECT_EQ(rig.box.TextBox()->text(), ctrlTextBox::PlaceholderText());
     EXPECT_EQ(rig.box.TextBox()->palette().color(QPalette::Text), QColor(166, 162, 156));
@@ -48,7 +48,7 @@ TEST(ctrlTextBox, PlaceholderColoursAndText)
 
 TEST(ctrlTextBox, FocusEmptiesAndRestoresWithoutChanged)
 {
-    TextRig rig;
+    TextBoxRig rig;
     rig.FocusIn();
     EXPECT_TRUE(rig.box.TextBox()->text().isEmpty());
     EXPECT_EQ(rig.box.TextBox()->palette().color(QPalette::Base), QColor(255, 255, 255));
@@ -72,7 +72,7 @@ TEST(ctrlTextBox, FocusEmptiesAndRestoresWithoutChanged)
 
 TEST(ctrlTextBox, TypingThePlaceholderChangesNothing)
 {
-    TextRig rig;
+    TextBoxRig rig;
     rig.box.Text(QStringLiteral("old"));
     rig.box.TextBox()->setText(ctrlTextBox::PlaceholderText());
     EXPECT_EQ(rig.box.Text(), QStringLiteral("old"));
@@ -81,7 +81,7 @@ TEST(ctrlTextBox, TypingThePlaceholderChangesNothing)
 
 TEST(ctrlTextBox, AlignmentWaitsForTheNextRefresh)
 {
-    TextRig rig;
+    TextBoxRig rig;
     rig.box.Text(QStringLiteral("Axis"));
     EXPECT_TRUE(rig.box.TextBox()->alignment() & Qt::AlignLeft);
     rig.box.TextAlign(2);
@@ -95,7 +95,7 @@ TEST(ctrlTextBox, AlignmentWaitsForTheNextRefresh)
 
 TEST(ctrlTextBox, NotAutomaticShowsAnEmptyBoxKeepingTheColours)
 {
-    TextRig rig;
+    TextBoxRig rig;
     rig.box.IsAutoTextBox(false);
     rig.box.Text(QString());
     EXPECT_TRUE(rig.box.TextBox()->text().isEmpty());
@@ -104,7 +104,7 @@ TEST(ctrlTextBox, NotAutomaticShowsAnEmptyBoxKeepingTheColours)
 
 TEST(ctrlTextBox, HostKeepsACharacterOutAndSeesTheKeys)
 {
-    TextRig rig;
+    TextBoxRig rig;
     rig.FocusIn();
     qint16 lastDown = -1;
     qint16 lastShift = -1;
