@@ -164,6 +164,7 @@ frmToolTip::~frmToolTip() = default;
 void frmToolTip::SetMeasurer(std::shared_ptr<IToolTipTextMeasurer> measurer)
 {
     m_Measurer = measurer ? std::move(measurer) : std::make_shared<ToolTipFontMeasurer>(font());
+    m_LayoutText.clear();
 }
 
 void frmToolTip::ToolTipShow(const QString& Text, qint32 X, qint32 Y)
@@ -174,10 +175,12 @@ void frmToolTip::ToolTipShow(const QString& Text, qint32 X, qint32 Y)
         ToolTipHide();
         return;
     }
-    PaintText(Text);
+    // The same text again (a move) keeps its measured layout.
+    if (!isVisible() || Text != m_LayoutText)
+        PaintText(Text);
+    Place(X, Y);
     if (!isVisible())
         show();
-    Place(X, Y);
 }
 
 void frmToolTip::ToolTipMove(qint32 X, qint32 Y)
@@ -189,6 +192,7 @@ void frmToolTip::ToolTipHide()
 {
     m_SeriesPoints.clear();
     m_Layout = ToolTipLayout();
+    m_LayoutText.clear();
     hide();
 }
 
@@ -213,6 +217,7 @@ void frmToolTip::Place(qint32 X, qint32 Y)
 void frmToolTip::PaintText(const QString& Text)
 {
     m_Layout = LayoutToolTipText(Text, *m_Measurer, TwipsPerPixelX(), TwipsPerPixelY());
+    m_LayoutText = Text;
     resize(m_Layout.Size);
     update();
 }

@@ -113,6 +113,7 @@ private:
     std::shared_ptr<IToolTipTextMeasurer> m_Measurer;
     QString m_Text;
     ToolTipLayout m_Layout;
+    QString m_LayoutText; // the text m_Layout was measured for
     QList<std::shared_ptr<clsSeriesPoint>> m_SeriesPoints;
 };
 

@@ -21,7 +21,7 @@ using namespace sorvala;
 namespace {
 
 // Counts the times a widget is shown.
-class ShowCounter : public QObject {
+class ProgressShowCounter : public QObject {
 public:
     int shows = 0;
 
@@ -51,7 +51,7 @@ TEST(frmProgress, MessageThenBarInTheMainWindowsOwnership)
 
     {
         frmProgress progress;
-        ShowCounter counter;
+        ProgressShowCounter counter;
         progress.installEventFilter(&counter);
         progress.DisplayMessage(QStringLiteral("Exporting"), QStringLiteral("Starting the workbook..."));
         EXPECT_TRUE(progress.isVisible());

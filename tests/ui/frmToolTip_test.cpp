@@ -6,7 +6,9 @@
 #include "app/modFormHelpers.h"
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
+#include "platform/modDesktopApi.h"
 #include "settings/clsApplicationOptions.h"
 #include "support/FakeScreens.h"
 #include "support/ScopedSettingsFolder.h"
@@ -25,15 +27,13 @@ using namespace sorvala;
 
 namespace {
 
-const QString kCrLfText = QStringLiteral("\r\n");
-
 // 6 pixels per character, 13 pixels a line.
-class FixedTipMeasurer : public IToolTipTextMeasurer {
+class TipFixedMeasurer : public IToolTipTextMeasurer {
 public:
     QSize TextSize(const QString& text, bool) const override { return QSize(6 * text.size(), 13); }
 };
 
-QList<ScreenFacts> Screen800x600()
+QList<ScreenFacts> TipScreen800x600()
 {
     ScreenFacts facts;
     facts.Name = QStringLiteral("fake");
@@ -43,16 +43,16 @@ QList<ScreenFacts> Screen800x600()
     return {facts};
 }
 
-QString Lines(std::initializer_list<const char*> lines)
+QString TipLines(std::initializer_list<const char*> lines)
 {
     QStringList list;
     for (const char* line : lines)
         list << QString::fromUtf8(line);
-    return list.join(kCrLfText);
+    return list.join(kCrLf);
 }
 
 // The box around the pixels inside rect whose colour passes the test.
-QRect InkBox(const QImage& image, const QRect& rect, const std::function<bool(QColor)>& test)
+QRect TipInkBox(const QImage& image, const QRect& rect, const std::function<bool(QColor)>& test)
 {
     QRect box;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -62,13 +62,13 @@ QRect InkBox(const QImage& image, const QRect& rect, const std::function<bool(QC
     return box;
 }
 
-bool IsRed(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; }
-bool IsBlue(QColor c) { return c.blue() > 180 && c.red() < 110 && c.green() < 110; }
-bool IsDarkGrey(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90 && std::abs(c.red() - c.blue()) < 30; }
-bool IsInk(QColor c) { return c != QColor(255, 255, 225) && c != QColor(96, 94, 92); }
+bool TipIsRed(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; }
+bool TipIsBlue(QColor c) { return c.blue() > 180 && c.red() < 110 && c.green() < 110; }
+bool TipIsDarkGrey(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90 && std::abs(c.red() - c.blue()) < 30; }
+bool TipIsInk(QColor c) { return c != QColor(255, 255, 225) && c != QColor(96, 94, 92); }
 
 // The tip's inside (without the border).
-QRect Inside(const QImage& image)
+QRect TipInside(const QImage& image)
 {
     return QRect(1, 1, image.width() - 2, image.height() - 2);
 }
@@ -77,7 +77,7 @@ QRect Inside(const QImage& image)
 
 TEST(frmToolTip, LayoutWithFixedMetrics)
 {
-    const FixedTipMeasurer m;
+    const TipFixedMeasurer m;
     struct Case {
         const char* what;
         QString text;
@@ -86,14 +86,14 @@ TEST(frmToolTip, LayoutWithFixedMetrics)
     };
     const Case cases[] = {
         // x(0) 10 px, column 0 = 6 + 6 ("x"), gap 4: x(1) 26; column 1 "12.5" 24 + 6.
-        {"two columns, an empty line, a heading", Lines({"A\t|Red|12.5|Red|", "", "Title"}), {70, 59}, {10, 26, 60}},
+        {"two columns, an empty line, a heading", TipLines({"A\t|Red|12.5|Red|", "", "Title"}), {70, 59}, {10, 26, 60}},
         // A trailing Tab makes a text span: it widens the window, not column 0.
-        {"a spanning heading", Lines({"Long heading\t", "A\tB"}), {92, 46}, {10, 26, 42}},
+        {"a spanning heading", TipLines({"Long heading\t", "A\tB"}), {92, 46}, {10, 26, 42}},
         {"one word", QStringLiteral("Word"), {44, 33}, {10, 14}},
-        {"two lines", Lines({"A", "B"}), {24, 46}, {10, 14}},
-        {"an empty line adds one line", Lines({"A", "", "B"}), {24, 59}, {10, 14}},
-        {"two columns", Lines({"A\tB"}), {52, 33}, {10, 26, 42}},
-        {"a line of more columns widens", Lines({"A\tB", "A\tB\tC"}), {68, 46}, {10, 26, 42, 58}},
+        {"two lines", TipLines({"A", "B"}), {24, 46}, {10, 14}},
+        {"an empty line adds one line", TipLines({"A", "", "B"}), {24, 59}, {10, 14}},
+        {"two columns", TipLines({"A\tB"}), {52, 33}, {10, 26, 42}},
+        {"a line of more columns widens", TipLines({"A\tB", "A\tB\tC"}), {68, 46}, {10, 26, 42, 58}},
         {"seven columns", QStringLiteral("1\t2\t3\t4\t5\t6\t7"), {132, 33}, {10, 26, 42, 58, 74, 90, 106, 122}},
     };
     for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST(frmToolTip, LayoutWithFixedMetrics)
         EXPECT_EQ(x, c.columnX);
     }
 
-    const ToolTipLayout layout = LayoutToolTipText(Lines({"A\t|Red|12.5|Red|", "", "Title"}), m, 15.0, 15.0);
+    const ToolTipLayout layout = LayoutToolTipText(TipLines({"A\t|Red|12.5|Red|", "", "Title"}), m, 15.0, 15.0);
     ASSERT_EQ(layout.Lines.size(), 3);
     const ToolTipLine& first = layout.Lines[0];
     ASSERT_EQ(first.Columns.size(), 2);
@@ -171,13 +171,13 @@ TEST(frmToolTip, ColourMarkersCountOnlyWhenOneMarkerStartsAndEndsTheText)
 
 TEST(frmToolTip, PixelsOfTheWindow)
 {
-    test::ScopedFakeScreens screens(Screen800x600());
+    test::ScopedFakeScreens screens(TipScreen800x600());
     test::ScopedSettingsFolder settings;
     frmToolTip tip(&PositionFormAtCursor);
     EXPECT_TRUE(tip.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(tip.testAttribute(Qt::WA_ShowWithoutActivating));
 
-    tip.ToolTipShow(Lines({"Series Point", "Name:\t|Red|12.5|Red|", "File:\tsample", "", "Material:\t<b>x</b>"}), 100,
+    tip.ToolTipShow(TipLines({"Series Point", "Name:\t|Red|12.5|Red|", "File:\tsample", "", "Material:\t<b>x</b>"}), 100,
                     100);
     ASSERT_TRUE(tip.isVisible());
     const QImage image = tip.grab().toImage();
@@ -200,18 +200,18 @@ TEST(frmToolTip, PixelsOfTheWindow)
         return QRect(left, layout.Lines[line].Top, right - left, lineHeight);
     };
     // Red only in the value.
-    const QRect red = InkBox(image, Inside(image), IsRed);
+    const QRect red = TipInkBox(image, TipInside(image), TipIsRed);
     ASSERT_FALSE(red.isNull());
     EXPECT_TRUE(row(1, column1, w - 1).contains(red)) << red.x() << "," << red.y();
     // The first column black, the later ones blue.
-    EXPECT_FALSE(InkBox(image, row(2, 1, column1 - 1), IsDarkGrey).isNull());
-    EXPECT_TRUE(InkBox(image, row(2, 1, column1 - 1), IsBlue).isNull());
-    EXPECT_FALSE(InkBox(image, row(2, column1, w - 1), IsBlue).isNull());
-    EXPECT_TRUE(InkBox(image, row(2, column1, w - 1), IsDarkGrey).isNull());
+    EXPECT_FALSE(TipInkBox(image, row(2, 1, column1 - 1), TipIsDarkGrey).isNull());
+    EXPECT_TRUE(TipInkBox(image, row(2, 1, column1 - 1), TipIsBlue).isNull());
+    EXPECT_FALSE(TipInkBox(image, row(2, column1, w - 1), TipIsBlue).isNull());
+    EXPECT_TRUE(TipInkBox(image, row(2, column1, w - 1), TipIsDarkGrey).isNull());
     // A material named like markup prints with its angle brackets: its ink is as
     // wide as the whole text, far wider than the "x" alone.
     const QFontMetrics metrics(tip.font());
-    const QRect material = InkBox(image, row(4, column1, w - 1), IsInk);
+    const QRect material = TipInkBox(image, row(4, column1, w - 1), TipIsInk);
     EXPECT_GT(material.width(), metrics.horizontalAdvance(QStringLiteral("<b>x</b>")) * 3 / 4);
     EXPECT_EQ(layout.Lines[4].Columns[1].Text, QStringLiteral("<b>x</b>"));
 
@@ -220,19 +220,19 @@ TEST(frmToolTip, PixelsOfTheWindow)
     const QImage bold = tip.grab().toImage();
     tip.ToolTipShow(QStringLiteral("|Black|Title of the heading|Black|"), 100, 100);
     const QImage regular = tip.grab().toImage();
-    EXPECT_GT(InkBox(bold, Inside(bold), IsInk).width(), InkBox(regular, Inside(regular), IsInk).width());
+    EXPECT_GT(TipInkBox(bold, TipInside(bold), TipIsInk).width(), TipInkBox(regular, TipInside(regular), TipIsInk).width());
 
     // Two different markers stay text, in the default colour.
     tip.ToolTipShow(QStringLiteral("|Red|x|Blue|"), 100, 100);
     const QImage mixed = tip.grab().toImage();
-    EXPECT_TRUE(InkBox(mixed, Inside(mixed), IsRed).isNull());
-    EXPECT_TRUE(InkBox(mixed, Inside(mixed), IsBlue).isNull());
-    EXPECT_GT(InkBox(mixed, Inside(mixed), IsInk).width(), metrics.horizontalAdvance(QStringLiteral("|Red|x|Blue|")) * 3 / 4);
+    EXPECT_TRUE(TipInkBox(mixed, TipInside(mixed), TipIsRed).isNull());
+    EXPECT_TRUE(TipInkBox(mixed, TipInside(mixed), TipIsBlue).isNull());
+    EXPECT_GT(TipInkBox(mixed, TipInside(mixed), TipIsInk).width(), metrics.horizontalAdvance(QStringLiteral("|Red|x|Blue|")) * 3 / 4);
 }
 
 TEST(frmToolTip, PlacedNextToThePointAndHiddenAsTheRulesSay)
 {
-    test::ScopedFakeScreens screens(Screen800x600());
+    test::ScopedFakeScreens screens(TipScreen800x600());
     test::ScopedSettingsFolder settings;
     QWidget main;
     main.setGeometry(50, 50, 300, 200);
@@ -261,6 +261,29 @@ TEST(frmToolTip, PlacedNextToThePointAndHiddenAsTheRulesSay)
     EXPECT_EQ(tip.Text(), QStringLiteral("Near the corner"));
     EXPECT_EQ(tip.frameGeometry().topLeft(), QPoint(215, 315));
 
+    // A move keeps the measured text; a new text is measured again.
+    struct Counting : IToolTipTextMeasurer {
+        mutable int calls = 0;
+        QSize TextSize(const QString& text, bool) const override
+        {
+            ++calls;
+            return QSize(6 * text.size(), 13);
+        }
+    };
+    auto counting = std::make_shared<Counting>();
+    tip.SetMeasurer(counting);
+    tip.ToolTipShow(QStringLiteral("A\tB"), 100, 100);
+    const int measured = counting->calls;
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(tip.size(), LayoutToolTipText(QStringLiteral("A\tB"), *counting, TwipsPerPixelX(), TwipsPerPixelY()).Size);
+    counting->calls = measured;
+    tip.ToolTipMove(300, 300);
+    EXPECT_EQ(counting->calls, measured);
+    EXPECT_EQ(tip.frameGeometry().topLeft(), QPoint(315, 315));
+    tip.ToolTipShow(QStringLiteral("A\tBC"), 100, 100);
+    EXPECT_GT(counting->calls, measured);
+    tip.SetMeasurer(nullptr);
+
     tip.ToolTipShow(QString(), 100, 100);
     EXPECT_FALSE(tip.isVisible());
     tip.ToolTipMove(120, 120);
@@ -274,13 +297,15 @@ TEST(frmToolTip, PlacedNextToThePointAndHiddenAsTheRulesSay)
     // The mouse entering the tip hides it.
     tip.ToolTipShow(QStringLiteral("C"), 100, 100);
     ASSERT_TRUE(tip.isVisible());
-    QTest::mouseMove(tip.windowHandle(), QPoint(5, 5));
+    // The window system reports the pointer entering the window.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(tip.mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(&tip, &enter);
     EXPECT_FALSE(tip.isVisible());
 }
 
 TEST(frmToolTip, TheProgramsWindowsAndThePageCanvasShowThroughIt)
 {
-    test::ScopedFakeScreens screens(Screen800x600());
+    test::ScopedFakeScreens screens(TipScreen800x600());
     test::ScopedSettingsFolder settings;
     test::ScopedTextTables texts;
     InitLanguageStrings();
@@ -312,12 +337,12 @@ TEST(frmToolTip, TheProgramsWindowsAndThePageCanvasShowThroughIt)
 
     // The canvas's text, with its markers, is the one shown.
     ctrlGCanvas canvas;
-    const QString text = QStringLiteral("Legend for Series:\tflow 1") + kCrLfText + QStringLiteral("Value:\t|Red|2.5|Red|");
+    const QString text = QStringLiteral("Legend for Series:\tflow 1") + kCrLf + QStringLiteral("Value:\t|Red|2.5|Red|");
     canvas.ShowToolTipText(text, 120.0f, 140.0f, true);
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->Text(), text);
     EXPECT_EQ(tip->frameGeometry().topLeft(), QPoint(135, 155));
-    EXPECT_FALSE(InkBox(tip->grab().toImage(), Inside(tip->grab().toImage()), IsRed).isNull());
+    EXPECT_FALSE(TipInkBox(tip->grab().toImage(), TipInside(tip->grab().toImage()), TipIsRed).isNull());
     canvas.HideToolTip();
     EXPECT_FALSE(tip->isVisible());
 

@@ -17,7 +17,7 @@ constexpr qint32 kListGrey = 128 | (128 << 8) | (128 << 16);
 constexpr qint32 kListBlue = 255 << 16;
 constexpr qint32 kListRed = 255;
 
-void MakePropertyList(QTreeWidget& list)
+void ListMakePropertyList(QTreeWidget& list)
 {
     list.setColumnCount(3);
     list.setRootIsDecorated(false);
@@ -30,7 +30,7 @@ TEST(modListView, SectionAndValueRowsOfAPropertyList)
 {
     test::ScopedLocale german(QLocale::German, QLocale::Germany);
     QTreeWidget list;
-    MakePropertyList(list);
+    ListMakePropertyList(list);
     ListViewAddSectionRow(list, QStringLiteral("Vessel"), kListBlack);
     ListViewAddValueRow(list, QStringLiteral("Diameter"), 25.5, kListGrey, kListBlue);
     ListViewAddValueRow(list, QStringLiteral("Serial"), QString(), kListGrey, kListBlue);
@@ -72,7 +72,7 @@ TEST(modListView, SectionAndValueRowsOfAPropertyList)
 TEST(modListView, ColumnsFitTheirHeaderAndWidestCell)
 {
     QTreeWidget list;
-    MakePropertyList(list);
+    ListMakePropertyList(list);
     list.setHeaderLabels({QStringLiteral("#"), QStringLiteral("A rather long property heading"), QStringLiteral("V")});
     list.resize(300, 200);
     list.show();
