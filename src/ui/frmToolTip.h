@@ -46,8 +46,7 @@ struct ToolTipLine {
 };
 
 // The measured text: window size and where each column prints. The geometry is
-// worked out in twips as the window's layout rules are given, then turned into
-// pixels.
+// worked out in twips (margins of 150, column gaps of 60), then turned into pixels.
 struct ToolTipLayout {
     QSize Size;      // pixels
     qint32 WidthTwips = 0;

@@ -10,6 +10,7 @@
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>

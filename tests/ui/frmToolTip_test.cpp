@@ -23,6 +23,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 using namespace sorvala;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace sorvala;
 
 namespace {
