@@ -11,6 +11,7 @@ namespace sorvala {
 
 ApplicationWindowsWidgets::~ApplicationWindowsWidgets()
 {
+    delete m_ToolTip.data();
     delete m_Splash.data();
     delete m_Main.data();
 }

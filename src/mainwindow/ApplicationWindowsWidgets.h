@@ -3,13 +3,14 @@
 
 #include "app/frmSplash.h"
 #include "mainwindow/frmMain.h"
+#include "ui/frmToolTip.h"
 
 #include <QPointer>
 
 namespace sorvala {
 
-// The application object's windows: the splash window and the main window. The
-// import dialog, the import-progress window and the tool-tip window are not built
+// The application object's windows: the splash window, the main window and the
+// tool-tip window. The import dialog and the import-progress window are not built
 // yet: their calls behave as for a window that does not exist.
 class ApplicationWindowsWidgets : public IApplicationWindows {
 public:
@@ -44,21 +45,23 @@ public:
     void ImportProgressMaster_ClearSession() override {}
     void ImportProgressRelease() override {}
 
-    bool ToolTipExists() const override { return false; }
-    void ToolTipCreate() override {}
-    void ToolTipShow(const QString&, qint32&, qint32&) override {}
-    void ToolTipMove(qint32&, qint32&) override {}
-    void ToolTipHide() override {}
-    void ToolTipMaster_ClearSession() override {}
-    void ToolTipRelease() override {}
+    bool ToolTipExists() const override;
+    void ToolTipCreate() override;
+    void ToolTipShow(const QString& text, qint32& x, qint32& y) override;
+    void ToolTipMove(qint32& x, qint32& y) override;
+    void ToolTipHide() override;
+    void ToolTipMaster_ClearSession() override;
+    void ToolTipRelease() override;
 
     frmMain* MainWindow() const { return m_Main; }
     frmSplash* Splash() const { return m_Splash; }
+    frmToolTip* ToolTip() const { return m_ToolTip; }
 
 private:
     QPointer<frmSplash> m_Splash;
     QPointer<frmMain> m_Main;
     bool m_Busy = false;
+    QPointer<frmToolTip> m_ToolTip;
 };
 
 } // namespace sorvala

@@ -1,0 +1,51 @@
+// The tool-tip window of the program's windows: made once at start, kept until
+// the application releases it.
+#include "mainwindow/ApplicationWindowsWidgets.h"
+
+#include "app/modFormHelpers.h"
+#include "ui/frmToolTip.h"
+
+namespace sorvala {
+
+bool ApplicationWindowsWidgets::ToolTipExists() const
+{
+    return !m_ToolTip.isNull();
+}
+
+void ApplicationWindowsWidgets::ToolTipCreate()
+{
+    if (!m_ToolTip)
+        m_ToolTip = new frmToolTip(&PositionFormAtCursor, m_Main);
+}
+
+void ApplicationWindowsWidgets::ToolTipShow(const QString& text, qint32& x, qint32& y)
+{
+    if (m_ToolTip)
+        m_ToolTip->ToolTipShow(text, x, y);
+}
+
+void ApplicationWindowsWidgets::ToolTipMove(qint32& x, qint32& y)
+{
+    if (m_ToolTip)
+        m_ToolTip->ToolTipMove(x, y);
+}
+
+void ApplicationWindowsWidgets::ToolTipHide()
+{
+    if (m_ToolTip)
+        m_ToolTip->ToolTipHide();
+}
+
+void ApplicationWindowsWidgets::ToolTipMaster_ClearSession()
+{
+    if (m_ToolTip)
+        m_ToolTip->Master_ClearSession();
+}
+
+void ApplicationWindowsWidgets::ToolTipRelease()
+{
+    delete m_ToolTip.data();
+    m_ToolTip = nullptr;
+}
+
+} // namespace sorvala
