@@ -201,7 +201,8 @@ bool clsDataGroup::XML_Load_GroupObjects(pugi::xml_node element, const QString& 
         const qint32 objectType = typeAttribute ? clsDataGroupObject::TypeOfTag(QString::fromUtf8(typeAttribute.value())) : 0;
         // Kinds whose classes come later are passed over; their data stays in
         // the file they came from, not in this session.
-        if (objectType != clsDataGroupObject::TypeGraph && objectType != clsDataGroupObject::TypeRawData)
+        if (objectType == clsDataGroupObject::TypeTable || objectType == clsDataGroupObject::TypeReport
+            || objectType == clsDataGroupObject::TypeIndexList)
             continue;
         auto object = std::make_shared<clsDataGroupObject>();
         if (!object->XML_Load(child, name, errorText, this)) {

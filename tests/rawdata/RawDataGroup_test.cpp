@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -41,16 +42,26 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // The printed groups' element of a saved session.
+    // The printed groups' element of a saved session, without the graphs' own
+    // elements (a loaded graph rebuilds its series at its next drawing) and
+    // with the points' ids masked.
     static std::string GroupsElement(const QString& path)
     {
         pugi::xml_document doc;
         const QByteArray bytes = ReadFile(path);
         if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
             return "(unreadable)";
+        const pugi::xml_node groups = doc.child("Session").child("Session_Data").child("GlobalDataGroups");
+        for (const pugi::xpath_node& n : groups.select_nodes(".//DataGroupObjects/*/DGO_Graph")) {
+            pugi::xml_node graph = n.node();
+            while (graph.first_child())
+                graph.remove_child(graph.first_child());
+        }
         std::ostringstream out;
-        doc.child("Session").child("Session_Data").child("GlobalDataGroups").print(out);
-        return out.str();
+        groups.print(out);
+        return QString::fromStdString(out.str())
+            .replace(QRegularExpression(QStringLiteral(" UID=\"\\d+\"")), QStringLiteral(" UID=\"*\""))
+            .toStdString();
     }
 };
 
