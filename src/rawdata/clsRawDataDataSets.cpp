@@ -89,28 +89,30 @@ void clsRawData::AddDataSets(const DataSetCollection& availableDataSets, qint32&
     QList<clsDataFile*> files;
     QSet<const clsDataFile*> filesMet;
     QStringList fileNames;
-    QHash<QString, QList<const std::shared_ptr<clsDataSet>*>> stepsByFileName;
+    // Each step on offer with its key, by its file's name.
+    struct OfferedStep {
+        const std::shared_ptr<clsDataSet>* dataSet;
+        QString key;
+    };
+    QHash<QString, QList<OfferedStep>> stepsByFileName;
     for (const auto& dataSet : availableDataSets) {
         clsDataFile* file = dataSet->DataFile();
         if (!file)
             continue; // a step whose file has been released shows nothing
-        QString fileName;
         if (!filesMet.contains(file)) {
             filesMet.insert(file);
             files.append(file);
         }
-        fileName = file->DFNameNoExt();
+        const QString fileName = file->DFNameNoExt();
         auto byName = stepsByFileName.find(fileName);
         if (byName == stepsByFileName.end()) {
             fileNames.append(fileName);
             byName = stepsByFileName.insert(fileName, {});
         }
-        byName->append(&dataSet);
-        if (!restoredSelection) {
-            const QString key = dataSet->UIDStr();
-            if (firstFill || !oldAll.HasKey(key))
-                newSelected->Add(dataSet, key);
-        }
+        const QString key = dataSet->UIDStr();
+        byName->append({&dataSet, key});
+        if (!restoredSelection && (firstFill || !oldAll.HasKey(key)))
+            newSelected->Add(dataSet, key);
     }
 
     // 4. Default: the steps by file name, names ascending without regard to case.
@@ -118,8 +120,8 @@ void clsRawData::AddDataSets(const DataSetCollection& availableDataSets, qint32&
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     for (const QString& fileName : std::as_const(fileNames)) {
-        for (const std::shared_ptr<clsDataSet>* dataSet : stepsByFileName.value(fileName))
-            newDefault->Add(*dataSet, (*dataSet)->UIDStr());
+        for (const OfferedStep& step : stepsByFileName.value(fileName))
+            newDefault->Add(*step.dataSet, step.key);
     }
 
     // 5. The program type, the variable lists, All and the ticks kept.
