@@ -224,7 +224,8 @@ TEST_F(RawDataSteps, SortDSSelectedFollowsTheMasterList)
     clsRawData m;
     Fill(m, StepsOf(files));
     clsStringList tags;
-    for (const auto& [file, step] : std::initializer_list<std::pair<qint32, qint32>>{{1, 1}, {0, 2}, {2, 0}, {0, 0}, {1, 0}})
+    using Ticked = std::pair<qint32, qint32>; // file, step
+    for (const auto& [file, step] : std::initializer_list<Ticked>{{1, 1}, {0, 2}, {2, 0}, {0, 0}, {1, 0}})
         tags.AddStr(Tag(files[file], step));
     m.TickTagList(tags, true);
     EXPECT_EQ(Names(*m.CollDataSets_Selected()), (QStringList{"B:1", "A:2", "C:0", "A:0", "B:0"}));
@@ -282,7 +283,8 @@ TEST_F(RawDataSteps, VariableLists)
     }
     EXPECT_EQ(offeredX, (QHash<qint32, bool>{{0, true}, {3, true}, {5, false}, {14, true}, {16, false}}));
     // Y: each entry as its (last) file's program type shows it.
-    for (const auto& [id, fileType] : std::initializer_list<std::pair<qint32, qint32>>{{0, 32}, {3, 32}, {5, 16}, {14, 16}, {16, 32}}) {
+    using Decided = std::pair<qint32, qint32>; // stream type, the deciding file's program type
+    for (const auto& [id, fileType] : std::initializer_list<Decided>{{0, 32}, {3, 32}, {5, 16}, {14, 16}, {16, 32}}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(offeredY.value(id), DataStreamShownForAnalysisType(id, fileType));
     }

@@ -166,7 +166,8 @@ TEST_F(RawDataElement, LoadCases)
          }},
         {"without VarY2_000002", element(QString(), QStringLiteral("<VarY2_000002>3</VarY2_000002>"), QString()),
          false, QString(), {}, [](const clsRawData& m) { EXPECT_EQ(m.VarY2(2), 3); }},
-        {"zoom switches are not read: without UseZoom", element(QString(), QStringLiteral("<UseZoom_000002>0</UseZoom_000002>"), QString()),
+        {"zoom switches are not read: without UseZoom",
+         element(QString(), QStringLiteral("<UseZoom_000002>0</UseZoom_000002>"), QString()),
          true, QString(), {}, [](const clsRawData& m) {
              for (qint32 i = 0; i < 3; ++i)
                  EXPECT_FALSE(m.UseZoom(i));
@@ -179,9 +180,11 @@ TEST_F(RawDataElement, LoadCases)
          element(QStringLiteral("<SelectedDataSets><DF000001 DS000000=\"99\" DS000001=\"1\" DS000002=\"-1\"/>"
                                 "<DFx1 DS000000=\"0\"/><DF000004 DS000000=\"2\" DS000001=\"0\"/>"
                                 "</SelectedDataSets>")),
-         true, notFound.arg(QStringLiteral("99"), QStringLiteral("1")) + notFound.arg(QStringLiteral("-1"), QStringLiteral("1"))
-                   + notFound.arg(QStringLiteral("0"), QStringLiteral("x1"))
-                   + notFound.arg(QStringLiteral("2"), QStringLiteral("4")),
+         true,
+         notFound.arg(QStringLiteral("99"), QStringLiteral("1"))
+             + notFound.arg(QStringLiteral("-1"), QStringLiteral("1"))
+             + notFound.arg(QStringLiteral("0"), QStringLiteral("x1"))
+             + notFound.arg(QStringLiteral("2"), QStringLiteral("4")),
          {"one:1", "four:0"}, {}},
         {"a file no longer in the session and attributes out of their numbering",
          element(QStringLiteral("<SelectedDataSets><DF000009 DS000000=\"0\"/>"

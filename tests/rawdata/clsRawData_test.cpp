@@ -93,7 +93,9 @@ TEST(clsRawData, GraphCountStaysWithinOneToThree)
 {
     test::ScopedSettingsFolder settings;
     clsRawData m;
-    for (const auto& [value, expected] : std::initializer_list<std::pair<qint32, qint32>>{{0, 1}, {-5, 1}, {1, 1}, {3, 3}, {4, 3}, {2, 2}}) {
+    using Count = std::pair<qint32, qint32>; // set, read back
+    const std::initializer_list<Count> counts{{0, 1}, {-5, 1}, {1, 1}, {3, 3}, {4, 3}, {2, 2}};
+    for (const auto& [value, expected] : counts) {
         SCOPED_TRACE(value);
         m.GraphCount(value);
         EXPECT_EQ(m.GraphCount(), expected);
