@@ -14,6 +14,7 @@
 #include "graph/clsGraphText.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "datagroup/IDataGroupRawData.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "datafile/clsEqn.h"
@@ -318,6 +319,17 @@ clsDataGroup::ObjectPtr clsDataGroup::AddObject(qint32 objectType, std::shared_p
     object->SetContent(std::move(content));
     RenumberObjects();
     return object;
+}
+
+void clsDataGroup::CreateRawData(const std::shared_ptr<clsGraph>& graph, qint32& index)
+{
+    std::shared_ptr<IDataGroupRawData> rawData = MakeDataGroupRawData();
+    if (!rawData) {
+        index = -1;
+        return;
+    }
+    rawData->Graph(graph);
+    AddObject(clsDataGroupObject::TypeRawData, std::move(rawData), true, graph.get(), index);
 }
 
 void clsDataGroup::RenumberObjects()

@@ -137,6 +137,11 @@ public:
     // is then renumbered. `index` receives the new object's position.
     ObjectPtr AddObject(qint32 objectType, std::shared_ptr<IDataGroupObjectContent> content, bool canBeRemoved,
                         const IDataGroupObjectContent* insertAfter, qint32& index);
+    // A raw-data object (removable) whose model shows the graph's data sets,
+    // directly after the graph's object, or at the end when the graph is not
+    // in the group. `index` receives its position (-1 when no model could be
+    // made).
+    void CreateRawData(const std::shared_ptr<clsGraph>& graph, qint32& index);
 
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }

@@ -8,6 +8,7 @@
 #include "platform/modPendingMessages.h"
 #include "model/IDataGroupObjectContent.h"
 #include "datagroup/clsDataGroup.h"
+#include "datagroup/IDataGroupRawData.h"
 
 namespace sorvala {
 
@@ -22,6 +23,7 @@ void clsDataGroupObject::Master_ClearSession()
         m_Content->Master_ClearSession();
     m_Content.reset();
     m_Graph.reset();
+    m_RawData.reset();
 }
 
 void clsDataGroupObject::Destroy()
@@ -29,6 +31,7 @@ void clsDataGroupObject::Destroy()
     m_Owner = nullptr;
     m_Content.reset();
     m_Graph.reset();
+    m_RawData.reset();
 }
 
 void clsDataGroupObject::Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved)
@@ -55,13 +58,22 @@ std::shared_ptr<IDataGroupObjectContent> clsDataGroupObject::Content() const
 void clsDataGroupObject::SetContent(std::shared_ptr<IDataGroupObjectContent> content)
 {
     m_Graph = std::dynamic_pointer_cast<clsGraph>(content);
+    m_RawData = std::dynamic_pointer_cast<IDataGroupRawData>(content);
     m_Content = std::move(content);
 }
 
 void clsDataGroupObject::Graph(std::shared_ptr<clsGraph> value)
 {
+    m_RawData.reset();
     m_Content = value;
     m_Graph = std::move(value);
+}
+
+void clsDataGroupObject::RawData(std::shared_ptr<IDataGroupRawData> value)
+{
+    m_Graph.reset();
+    m_Content = value;
+    m_RawData = std::move(value);
 }
 
 QString clsDataGroupObject::TabCaption() const

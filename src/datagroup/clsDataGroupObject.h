@@ -11,6 +11,7 @@
 namespace sorvala {
 
 class IDataGroupObjectContent;
+class IDataGroupRawData;
 class clsAreaSg;
 class clsDataFile;
 class clsDataGroup;
@@ -22,9 +23,10 @@ class ctrlGCanvas;
 // owner group and whether the user may remove it, and passes file removal and
 // session clear on to the wrapped object.
 //
-// Object types: 1 graph, 2 table, 3 report, 4 raw data, 5 index list. Only
-// graphs exist so far; the wrapper holds any wrapped object through
-// IDataGroupObjectContent and a graph also as itself.
+// Object types: 1 graph, 2 table, 3 report, 4 raw data, 5 index list. Graphs
+// and raw-data models exist so far; the wrapper holds any wrapped object
+// through IDataGroupObjectContent, a graph also as itself and a raw-data model
+// also as the model.
 class clsDataGroupObject : public IGraphDataGroupObject,
                            public ICanvasDataGroupObject,
                            public std::enable_shared_from_this<clsDataGroupObject>,
@@ -56,7 +58,8 @@ public:
     // The wrapped object; null for a type outside 1 to 5 or when none is set.
     IDataGroupObjectContent* GetObject() const;
     std::shared_ptr<IDataGroupObjectContent> Content() const;
-    // Stores the wrapped object; a graph is also kept as the graph.
+    // Stores the wrapped object; a graph is also kept as the graph, a raw-data
+    // model as the model.
     void SetContent(std::shared_ptr<IDataGroupObjectContent> content);
 
     // 0-based position in the owner group; kept by the group.
@@ -66,6 +69,9 @@ public:
     // The wrapped graph (type 1); null for the other types.
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
     void Graph(std::shared_ptr<clsGraph> value);
+    // The wrapped raw-data model (type 4); null for the other types.
+    std::shared_ptr<IDataGroupRawData> RawData() const { return m_RawData; }
+    void RawData(std::shared_ptr<IDataGroupRawData> value);
 
     // The wrapped object's caption; "" when none is wrapped. Setting it names
     // the graph (only graphs have a name of their own).
@@ -127,6 +133,7 @@ private:
     clsDataGroup* m_Owner = nullptr;
     qint32 m_ObjectType = 0;
     std::shared_ptr<clsGraph> m_Graph;
+    std::shared_ptr<IDataGroupRawData> m_RawData;
     std::shared_ptr<IDataGroupObjectContent> m_Content;
     std::shared_ptr<clsAreaSg> m_PageArea;
     bool m_CanBeRemoved = false;

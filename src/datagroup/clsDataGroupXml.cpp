@@ -7,6 +7,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "datagroup/IDataGroupRawData.h"
 
 #include "foundation/modXML.h"
 #include "graph/clsGraph.h"
@@ -99,9 +100,24 @@ bool clsDataGroupObject::XML_Load(pugi::xml_node element, const QString& /*name*
         m_Content = std::move(graph);
         break;
     }
+    case TypeRawData: {
+        // The model shows the data sets of the group's main graph, the first
+        // graph object, which stands before it and has loaded already.
+        std::shared_ptr<IDataGroupRawData> rawData = MakeDataGroupRawData();
+        if (!rawData)
+            break;
+        clsDataGroup::ObjectPtr mainObject;
+        qint32 mainIndex = -1;
+        if (owner && owner->GetDataGroupObject_Type(TypeGraph, mainObject, mainIndex))
+            rawData->Graph(mainObject->Graph());
+        rawData->XML_Load(contentNode, TypeTag(TypeRawData), errorText);
+        m_RawData = rawData;
+        m_Content = std::move(rawData);
+        break;
+    }
     default:
-        // The table, report, raw-data and index-list objects are read by their
-        // own classes; the group passes their elements over until then.
+        // The table, report and index-list objects are read by their own
+        // classes; the group passes their elements over until then.
         break;
     }
     return true;
@@ -185,7 +201,8 @@ bool clsDataGroup::XML_Load_GroupObjects(pugi::xml_node element, const QString& 
         const qint32 objectType = typeAttribute ? clsDataGroupObject::TypeOfTag(QString::fromUtf8(typeAttribute.value())) : 0;
         // Kinds whose classes come later are passed over; their data stays in
         // the file they came from, not in this session.
-        if (objectType > clsDataGroupObject::TypeGraph)
+        if (objectType == clsDataGroupObject::TypeTable || objectType == clsDataGroupObject::TypeReport
+            || objectType == clsDataGroupObject::TypeIndexList)
             continue;
         auto object = std::make_shared<clsDataGroupObject>();
         if (!object->XML_Load(child, name, errorText, this)) {

@@ -3,6 +3,7 @@
 #include "RecordingWindows.h"
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
+#include "datagroup/IDataGroupRawData.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
@@ -103,7 +104,9 @@ QString Describe(const clsDataGroup& g)
     for (const auto& o : g.Objects())
         objects << QStringLiteral("%1%2%3")
                        .arg(o->ObjectType())
-                       .arg(o->Graph() ? QStringLiteral("g") : QStringLiteral("-"))
+                       .arg(o->Graph()     ? QStringLiteral("g")
+                            : o->RawData() ? QStringLiteral("d")
+                                           : QStringLiteral("-"))
                        .arg(o->CanBeRemoved() ? QStringLiteral("r") : QString());
     return QStringLiteral("%1 #%2 type %3 auto %4 user %5 current %6 points %7 equations %8 files %9 [%10]")
         .arg(g.DataGroupName())
@@ -182,12 +185,18 @@ protected:
 
 } // namespace
 
-// Two dynamic files of one program make one automatic group; its element is
-// compared node by node with the fragment written by hand from the formats.
+// Two dynamic files of one program make one automatic group, here with a
+// raw-data object of its main graph; its element is compared node by node
+// with the fragment written by hand from the formats.
 TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
 {
     ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("P_1"), DynamicFileOfP()),
                                         Write(QStringLiteral("P_2"), DynamicFileOfP())})));
+    const auto group = App().DataGroupList()->DataGroup(0);
+    ASSERT_TRUE(group);
+    qint32 rawDataIndex = -1;
+    group->CreateRawData(group->Object(0)->Graph(), rawDataIndex);
+    ASSERT_EQ(rawDataIndex, 1);
     const QString path = dir.filePath(QStringLiteral("golden.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
 
@@ -320,14 +329,14 @@ TEST_F(GroupsInSession, LoadCases)
         {"an object without CanBeRemoved wraps nothing",
          list.arg(group(0, "Idx=\"0\"", "A", objects(object(0, "Type=\"DGO_Graph\"") + object(1, graphObject)))),
          true, QString(), {"A #0 " + loaded + " [1- 1g]"}, {"&1. A"}},
-        {"objects of kinds built later are passed over",
+        {"raw data is kept, objects of kinds built later are passed over",
          list.arg(group(0, "Idx=\"0\"", "A",
                         objects(object(0, graphObject) + object(1, "Type=\"DGO_Table\" CanBeRemoved=\"0\"")
                                 + object(2, "Type=\"DGO_Report\" CanBeRemoved=\"-1\"")
                                 + object(3, "Type=\"DGO_RawDataGraph\" CanBeRemoved=\"-1\"")
                                 + object(4, "Type=\"DGO_IndexList\" CanBeRemoved=\"-1\"")
                                 + object(5, "Type=\"DGO_Graph\" CanBeRemoved=\"-1\"")))),
-         true, QString(), {"A #0 " + loaded + " [1g 1gr]"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [1g 4dr 1gr]"}, {"&1. A"}},
         {"a comment before the first group shifts it out",
          list.arg(QStringLiteral("<!-- saved by hand -->") + group(0, "Idx=\"0\"", "A", QString())), true, QString(),
          {}, {"old"}},
@@ -364,8 +373,14 @@ TEST_F(GroupsInSession, LoadCases)
         for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
             for (qint32 i = 0; i < g->DataPointCount(); ++i)
                 EXPECT_EQ(g->DataPoint(i), App().DataPointList()->Item(i));
-            // Every object loaded with its owner, the loaded graphs with their group.
+            // Every object loaded with its owner, the loaded graphs with their
+            // group, a raw-data model with the group's main graph.
             for (const auto& o : g->Objects()) {
+                if (o->RawData()) {
+                    EXPECT_EQ(o->OwnerGroup(), g.get());
+                    EXPECT_EQ(o->RawData()->Graph().get(), g->GetMainGraph());
+                    EXPECT_NE(o->RawData()->Graph(), nullptr);
+                }
                 if (o->Graph()) {
                     EXPECT_EQ(o->OwnerGroup(), g.get());
                     EXPECT_EQ(o->Graph()->DataGroup(), g.get());
