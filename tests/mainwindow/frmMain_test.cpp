@@ -1,13 +1,18 @@
 #include "MainWindowTestSupport.h"
 
+#include "app/frmSplash.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/LanguageSelect.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -267,6 +272,9 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         if (c.language != 9)
             EXPECT_NE(Item(main, "mnuF_OpenSession")->text(), LookupLanguageText(82, 9));
 
+        // A second tab shows whether an access key also reached the Overview's key.
+        ASSERT_EQ(main->DataGroupTabs()->Add(QStringLiteral("q1"), QStringLiteral("Group"), 24, nullptr, true), 2);
+        main->DataGroupTabs()->Select(2);
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         for (const char* menuName : {"mnuFile", "mnuTools", "mnuHelp"}) {
@@ -288,8 +296,8 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
             main->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         }
-        // The menu opened by its key is not the Overview's shortcut.
-        EXPECT_EQ(main->DataGroupTabs()->SelectedIndex(), 1);
+        // A menu's access key ("&Outils" in French) is not the Overview's key.
+        EXPECT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
     }
 }
 
@@ -486,4 +494,38 @@ TEST(frmMain, GraphsMenuSelectsTabs)
     EXPECT_EQ(tabs->Count(), 1);
     EXPECT_EQ(tabs->SelectedIndex(), 1);
     EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
+}
+
+// Help › Select Language changes the language (for the next start, as the
+// dialog says); Help › About shows the splash window as the About box.
+TEST(frmMain, SelectLanguageAndAbout)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    bool asked = false;
+    SetModalRunner([&](QDialog& dialog) {
+        auto& choice = dynamic_cast<LanguageSelect&>(dialog);
+        asked = true;
+        const auto found = choice.LanguageList()->findItems(QStringLiteral("Deutsch"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            choice.LanguageList()->setCurrentItem(found.constFirst());
+        choice.OkButton()->click();
+        return choice.result();
+    });
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Please restart the application"), vbOK);
+        Item(main, "mnuHelpSelectLanguage")->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    SetModalRunner({});
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(gCurrentLanguageId, 1031);
+
+    Item(main, "mnuHelpAbout")->trigger();
+    auto* about = main->findChild<frmSplash*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    about->close();
 }
