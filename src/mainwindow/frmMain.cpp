@@ -354,8 +354,11 @@ void frmMain::buildMenus()
             [] { LanguageSelect::ShowDialog(false); });
     connect(addItem(m_HelpMenu, "mnuHelpAbout", QString()), &QAction::triggered, this, [this] { showAbout(); });
 
-    // Development aids; never shown.
-    m_DebugMenu = addMenu("mnuDebug", QStringLiteral("&Debug"));
+    // Development aids; never shown. The menu stays out of the menu bar, so its
+    // access key never competes with a shown menu's ("&Datei" in German).
+    m_DebugMenu = new QMenu(QStringLiteral("&Debug"), this);
+    m_DebugMenu->setObjectName(QStringLiteral("mnuDebug"));
+    m_DebugMenu->menuAction()->setObjectName(QStringLiteral("mnuDebug"));
     connect(addItem(m_DebugMenu, "mnuDebug_dp_dgl", QStringLiteral("dp.DGL")), &QAction::triggered, this, [] {
         App().DataGroupList()->DebugPrint();
     });

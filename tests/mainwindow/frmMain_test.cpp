@@ -3,6 +3,7 @@
 #include "app/frmSplash.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/LanguageSelect.h"
 #include "support/TestEnvironment.h"
@@ -272,6 +273,21 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         if (c.language != 9)
             EXPECT_NE(Item(main, "mnuF_OpenSession")->text(), LookupLanguageText(82, 9));
 
+        // The window with files in its overview and the File menu open, to look at.
+        ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P")),
+                                                     env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"))}));
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QMenu* fileMenu = Menu(main, "mnuFile");
+        ASSERT_NE(fileMenu, nullptr);
+        QTest::keyClick(main, accessKey(fileMenu->title()), Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 2000));
+        EXPECT_TRUE(windowWithMenu(*main, *fileMenu)
+                        .save(test::TestOutputDir() + QStringLiteral("/main-menu-") + QLatin1String(c.tag)
+                              + QStringLiteral(".png")));
+        fileMenu->hide();
+        main->menuBar()->setActiveAction(nullptr);
+
         // A second tab shows whether an access key also reached the Overview's key.
         ASSERT_EQ(main->DataGroupTabs()->Add(QStringLiteral("q1"), QStringLiteral("Group"), 24, nullptr, true), 2);
         main->DataGroupTabs()->Select(2);
@@ -285,11 +301,6 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
             ASSERT_NE(key, Qt::Key_unknown);
             QTest::keyClick(main, key, Qt::AltModifier);
             EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
-            if (menu->isVisible() && std::string(menuName) == "mnuFile") {
-                const QString out = test::TestOutputDir() + QStringLiteral("/main-menu-") + QLatin1String(c.tag)
-                                    + QStringLiteral(".png");
-                EXPECT_TRUE(windowWithMenu(*main, *menu).save(out));
-            }
             menu->hide();
             main->menuBar()->setActiveAction(nullptr);
             // The open menu took the keyboard; the window gets it back.
@@ -528,4 +539,30 @@ TEST(frmMain, SelectLanguageAndAbout)
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     about->close();
+}
+
+// The hidden development aids write the session's lists to the debug log.
+TEST(frmMain, DebugAidsWriteTheListsToTheDebugLog)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString data = env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"));
+    ASSERT_TRUE(test::StartedMainWindow::Import({data}));
+    const QString path = env.dir.filePath(QStringLiteral("debug.log"));
+    qputenv("SORVALA_DEBUG_LOG", path.toLocal8Bit());
+    InitDebugLogger(false);
+    main->findChild<QPushButton*>(QStringLiteral("cmdDBGDataFileList"))->click();
+    main->findChild<QPushButton*>(QStringLiteral("cmdDBGGraphList"))->click();
+    Item(main, "mnuDebug_dp_dgl")->trigger();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("DataFileList: 1 files, master"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(App().DataFileList()->DataFile(0)->UIDStr() + QStringLiteral("  ") + data))
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("DataGroupList: 1 groups")), 2) << log.toStdString();
+    EXPECT_FALSE(main->findChild<QWidget*>(QStringLiteral("pnlDebug"))->isVisible());
 }
