@@ -471,6 +471,8 @@ void frmMain::SetupMainLayout()
         m_LayoutDone = true;
         m_DataGroupTabs->SetImageList(&ilsIcons());
         m_OverviewTabs->SetImageList(&ilsIcons());
+        m_FileOverview->SetImageList(&ilsIcons());
+        m_SeriesList->SetImageList(&ilsIcons());
         m_DataGroupTabs->Add(QStringLiteral("TAB_OVERVIEW"), GetLangString(436, "Overview"), 23, m_GraphListPanel,
                              false);
         // The other overview tabs come with their panes, in front of and behind

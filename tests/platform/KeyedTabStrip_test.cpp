@@ -1,4 +1,5 @@
 #include "platform/IconList.h"
+#include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 
 #include <QLabel>
@@ -165,4 +166,21 @@ TEST(IconList, ProgramIconsAtTheirPositions)
             if (a < b)
                 EXPECT_NE(icons.Picture(a), icons.Picture(b)) << a << " " << b;
     EXPECT_EQ(icons.Count(), used.size());
+}
+
+// A grid given the icon list shows a column's icon in its header.
+TEST(IconList, GridHeadersShowTheirColumnsIcons)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("A"), QStringLiteral("Sorted"), KeyedGrid::AlignLeft, 3);
+    grid.AddColumn(QStringLiteral("B"), QStringLiteral("Plain"));
+    QAbstractItemModel* model = grid.model();
+    EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::DecorationRole).isValid());
+    grid.SetImageList(&ilsIcons());
+    EXPECT_EQ(grid.ImageList(), &ilsIcons());
+    const QIcon icon = model->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              ilsIcons().Picture(3).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
 }
