@@ -666,7 +666,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this && !gLabelEditingActive) {
+        // The menu bar's own keys (an access key typed while it is being
+        // navigated) stay the menu bar's; a key it leaves comes on to the window.
+        if (widget->window() == this && !gLabelEditingActive && !qobject_cast<QMenuBar*>(widget)) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_O) {
                 m_DataGroupTabs->Select(1);

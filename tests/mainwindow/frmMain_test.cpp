@@ -566,3 +566,27 @@ TEST(frmMain, DebugAidsWriteTheListsToTheDebugLog)
     EXPECT_EQ(log.count(QStringLiteral("DataGroupList: 1 groups")), 2) << log.toStdString();
     EXPECT_FALSE(main->findChild<QWidget*>(QStringLiteral("pnlDebug"))->isVisible());
 }
+
+// While the menu bar is being navigated from the keyboard, a letter is its
+// access key first: "O" opens "&Outils" in French; the Overview is not selected.
+TEST(frmMain, TheMenuBarTakesItsAccessKeysFirst)
+{
+    test::StartedMainWindow env(1036);
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    KeyedTabStrip* tabs = main->DataGroupTabs();
+    ASSERT_EQ(tabs->Add(QStringLiteral("q1"), QStringLiteral("Groupe"), 24, nullptr, true), 2);
+    tabs->Select(2);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QMenu* tools = Menu(main, "mnuTools");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->title(), QStringLiteral("&Outils"));
+    // Alt pressed and let go alone puts the menu bar into keyboard navigation.
+    QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyClick(main->menuBar(), Qt::Key_O);
+    EXPECT_TRUE(QTest::qWaitFor([tools] { return tools->isVisible(); }, 2000));
+    EXPECT_EQ(tabs->SelectedIndex(), 2);
+    tools->hide();
+}
