@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <exception>
 
 #ifndef SORVALA_INSTALL_PREFIX
@@ -348,9 +349,24 @@ bool clsApplication::PrinterDoPrint(QString& printerName)
     return m_Windows ? m_Windows->PrinterDoPrint(printerName) : false;
 }
 
+namespace {
+QString& installDataFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString clsApplication::InstallDataFolder()
 {
+    if (!installDataFolderOverride().isEmpty())
+        return installDataFolderOverride();
     return QStringLiteral(SORVALA_INSTALL_PREFIX "/share/sorvala/");
+}
+
+QString clsApplication::SetInstallDataFolder(const QString& folder)
+{
+    return std::exchange(installDataFolderOverride(), folder);
 }
 
 QString clsApplication::GetPath_UserManual() const

@@ -85,8 +85,13 @@ public:
     // installation prefix only; "" when absent.
     QString GetPath_UserManual() const;
     QString GetPath_SupportDocs() const;
-    // The installation prefix's data folder (share/sorvala, ending in "/").
+    // The installation prefix's data folder (share/sorvala, ending in "/"); the
+    // program's folder, where the manual and the export macros are looked for.
     static QString InstallDataFolder();
+    // Makes InstallDataFolder give another folder (ending in "/"), for tests;
+    // an empty folder returns to the installation prefix. Returns the folder
+    // set before ("" for the prefix).
+    static QString SetInstallDataFolder(const QString& folder);
 
     // Writes the files behind the master lists to the debug log; the indent is
     // left as it was.

@@ -9,6 +9,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "platform/modPendingMessages.h"
 
 #include <QDateTime>
@@ -507,6 +508,15 @@ QHash<qint32, clsDataFile*> clsDataFileList::SessionLoad_Files() const
             files.insert(it.key(), file.get());
     }
     return files;
+}
+
+void clsDataFileList::DebugPrint() const
+{
+    if (!DebugLogActive())
+        return;
+    DebugLog(QStringLiteral("DataFileList: %1 files%2").arg(count()).arg(m_IsMaster ? QStringLiteral(", master") : QString()));
+    for (const auto& file : m_Files)
+        DebugLog(QStringLiteral("  ") + file->UIDStr() + QStringLiteral("  ") + file->DFNameFull());
 }
 
 } // namespace sorvala

@@ -79,6 +79,9 @@ public:
     void Clear();
     // Clears the session state of every file, then empties the list.
     void Master_ClearSession();
+    // Writes the list's files (id and path) to the debug log; nothing when the
+    // log is off.
+    void DebugPrint() const;
 
     // ImportFileList with headerOnly false and addToList true; true when at least
     // one file was imported.

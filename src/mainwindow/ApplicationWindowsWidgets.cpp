@@ -3,6 +3,7 @@
 
 #include "app/frmSplash.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/MenuActionArray.h"
 #include "platform/modPendingMessages.h"
 
 #include <QGuiApplication>
@@ -37,14 +38,14 @@ void ApplicationWindowsWidgets::SplashStatus(const QString& text)
     LetPendingMessagesRun();
 }
 
-void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataGroupList>& /*dataGroupList*/,
-                                               const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
+void ApplicationWindowsWidgets::MainWindowInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
+                                               const std::shared_ptr<clsDataFileList>& dataFileList)
 {
     if (!m_Main) {
         m_Main = new frmMain();
         m_Main->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_Main->FormInit();
+    m_Main->FormInit(dataGroupList, dataFileList);
 }
 
 void ApplicationWindowsWidgets::MainWindowShow(const std::shared_ptr<clsDataFileList>& /*dataFileList*/)
@@ -59,10 +60,25 @@ void ApplicationWindowsWidgets::SetMainWindowCaption(const QString& caption)
         m_Main->setWindowTitle(caption);
 }
 
-void ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
+bool ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
+{
+    return m_Main && m_Main->LoadSession(path);
+}
+
+void ApplicationWindowsWidgets::MainWindowMaster_ClearSession()
 {
     if (m_Main)
-        m_Main->LoadSession(path);
+        m_Main->Master_ClearSession();
+}
+
+IMenuControlArray* ApplicationWindowsWidgets::DataGroupMenu()
+{
+    return m_Main ? m_Main->DataGroupMenu() : nullptr;
+}
+
+QAction* ApplicationWindowsWidgets::DataGroupMenuSeparator()
+{
+    return m_Main ? m_Main->DataGroupMenuSeparator() : nullptr;
 }
 
 void ApplicationWindowsWidgets::MainWindowActivate()

@@ -23,7 +23,7 @@ public:
                         const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void SetMainWindowCaption(const QString& caption) override;
-    void MainWindowLoadSession(const QString& path) override;
+    bool MainWindowLoadSession(const QString& path) override;
     void MainWindowUpdateStatus() override;
     void MainWindowActivate() override;
     void SetStatusPanelText(const QString& text) override;
@@ -32,7 +32,9 @@ public:
     void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>&) override {}
     void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>&) override {}
     void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
-    void MainWindowMaster_ClearSession() override {}
+    void MainWindowMaster_ClearSession() override;
+    IMenuControlArray* DataGroupMenu() override;
+    QAction* DataGroupMenuSeparator() override;
     void MainWindowBusy(bool busy) override;
 
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override

@@ -1,50 +1,441 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/clsApplication.h"
+#include "app/frmSplash.h"
+#include "app/modCommandLine.h"
+#include "app/modFileDialogs.h"
 #include "app/modGlobalsWidgets.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "mainwindow/MenuActionArray.h"
+#include "model/clsDataPointList.h"
+#include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
-#include "platform/modDialogServices.h"
+#include "platform/KeyedTabStrip.h"
 #include "platform/clsMonitors.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "platform/modDialogServices.h"
+#include "platform/modDroppedFiles.h"
+#include "platform/modOfficeDetection.h"
 #include "platform/modWindowPositionWidgets.h"
+#include "settings/LanguageSelect.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/clsMRUList.h"
+#include "settings/modGlobals.h"
+#include "tools/modUpdate_HTTP.h"
 
+#include "SorvalaAddresses.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace sorvala {
 
 namespace {
-QLabel* firstPanel(const QMainWindow& window)
+
+// The window's margin round its tab strips and the Overview panel's border.
+constexpr int kMainPanelMargin = 2;
+
+// Menus and items whose captions come from the text tables: name, text id and
+// English text. Items missing here keep a fixed caption.
+struct MainMenuCaption {
+    const char* name;
+    qint32 id;
+    const char* english;
+};
+
+const MainMenuCaption kMainMenuCaptions[] = {
+    {"mnuFile", 81, "&File"},
+    {"mnuF_OpenSession", 82, "&Open Session"},
+    {"mnuF_SaveSession", 83, "Save &Session"},
+    {"mnuF_SaveSessionAs", 84, "Save Session &As"},
+    {"mnuF_Print", 31, "&Print"},
+    {"mnuF_ImportFiles", 85, "&Import Files"},
+    {"mnuF_ClearSession", 86, "Clear Session"},
+    {"mnuF_Exit", 88, "E&xit"},
+    {"mnuTools", 89, "&Tools"},
+    {"mnuToolsOptions", 2, "Options"},
+    {"mnuToolsEditDFUserVariables", 1912, "Edit Data File User Variables"},
+    {"mnuToolsEditColourTables", 1788, "Edit Colour Tables"},
+    {"mnuGraph", 351, "Graphs"},
+    {"mnuGraphsCreateMainGraph", 1789, "Create New Main Graph"},
+    {"mnuGraphsOverview", 436, "Overview"},
+    {"mnuHelp", 91, "&Help"},
+    {"mnuHelpOpenUserManual", 1790, "Open Sorvala User Manual"},
+    {"mnuHelpOpenSupportDocuments", 1791, "Open Support Documents"},
+    {"mnuHelpVisitKXWebsite", 1914, "Velmora Technology Website"},
+    {"mnuCheckForApplicaitonUpdated", 1795, "Check for Application Updates"},
+    {"mnuHelpSelectLanguage", 1707, "Select Language"},
+    {"mnuHelpAbout", 93, "About Sorvala"},
+};
+
+// Items shown only on the maker's own network.
+const char* const kInHouseItems[] = {
+    "mnuToolsSep2",
+    "mnuToolsEditTZBDataFiles",
+    "mnuGraph1stOrderPoly",
+    "mnuGraph2ndOrderPoly",
+    "mnuGraph3rdOrderPoly",
+    "mnuHelpSep0",
+    "mnuHelpCreateSystemReport",
+    "mnuHelpOpenProjectFolder",
+    "mnuHelpShowImprovementsDoc",
+    "mnuHelpShowBetaInfoDoc",
+    "mnuHelpShowOpenAppFolder",
+    "mnuHelpOpenClassCountDebugWindow",
+    "mnuXLMView",
+    "mnuCheckForApplicaitonUpdated_KX",
+};
+
+// Items whose commands are not built yet: shown by their rules, never enabled.
+const char* const kWaitingItems[] = {
+    "mnuF_Print",
+    "mnuF_ImportFiles",
+    "mnuToolsOptions",
+    "mnuToolsEditDFUserVariables",
+    "mnuToolsEditColourTables",
+    "mnuToolsEditTZBDataFiles",
+    "mnuQRXOutput",
+    "mnuToolsExportSessionData",
+    "mnuGraphsCreateMainGraph",
+    "mnuGraph1stOrderPoly",
+    "mnuGraph2ndOrderPoly",
+    "mnuGraph3rdOrderPoly",
+    "mnuHelpCreateSystemReport",
+    "mnuHelpOpenClassCountDebugWindow",
+    "mnuXLMView",
+    "mnuCheckForApplicaitonUpdated_KX",
+    "mnuCheckForApplicaitonUpdated",
+    "mnuExp_CH",
+};
+
+frmMain::Addresses& currentAddresses()
 {
-    return window.findChild<QLabel*>(QStringLiteral("barInfoPanel1"));
+    static frmMain::Addresses addresses = frmMain::BuildAddresses();
+    return addresses;
 }
+
 } // namespace
 
+frmMain::Addresses frmMain::BuildAddresses()
+{
+    Addresses a;
+    a.Website = QStringLiteral(SORVALA_WEBSITE_URL);
+    a.WebsiteChinese = QStringLiteral(SORVALA_WEBSITE_CN_URL);
+    a.ProjectFolder = QStringLiteral(SORVALA_INHOUSE_PROJECT_FOLDER);
+    a.BetaInformationDocument = QStringLiteral(SORVALA_INHOUSE_BETA_INFO_DOC);
+    a.TasksWorkbook = QStringLiteral(SORVALA_INHOUSE_TASKS_WORKBOOK);
+    a.ProjectNumber = QStringLiteral(SORVALA_INHOUSE_PROJECT_NUMBER);
+    return a;
+}
+
+void frmMain::SetAddresses(const Addresses& addresses)
+{
+    currentAddresses() = addresses;
+}
+
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent), m_FileOverview(new KeyedGrid(this)), m_GCanvas(new ctrlGCanvasWidget(this))
+    : QMainWindow(parent),
+      m_DataGroupTabs(new KeyedTabStrip),
+      m_GraphListPanel(new QWidget(this)),
+      m_OverviewTabs(new KeyedTabStrip),
+      m_FileOverview(new KeyedGrid(this)),
+      m_SeriesList(new KeyedGrid(this)),
+      m_GCanvas(new ctrlGCanvasWidget(this)),
+      m_StatusPanel(new QLabel),
+      m_Addresses(currentAddresses())
 {
     setObjectName(QStringLiteral("frmMain"));
     resize(1024, 720);
+    setMinimumSize(700, 600);
+    setAcceptDrops(true);
+
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("barInfo"));
-    auto* panel = new QLabel(bar);
-    panel->setObjectName(QStringLiteral("barInfoPanel1"));
+    m_StatusPanel->setObjectName(QStringLiteral("barInfoPanel1"));
     // Texts shown here may carry names read from data files: never markup.
-    panel->setTextFormat(Qt::PlainText);
-    bar->addWidget(panel, 1);
+    m_StatusPanel->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_StatusPanel, 1);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(kMainPanelMargin, kMainPanelMargin, kMainPanelMargin, kMainPanelMargin);
+    centralLayout->addWidget(m_DataGroupTabs);
+    setCentralWidget(central);
+    m_DataGroupTabs->setObjectName(QStringLiteral("tabDataGroups"));
+    m_DataGroupTabs->setParent(central);
+    m_DataGroupTabs->hide();
+
+    m_GraphListPanel->setObjectName(QStringLiteral("pnlGraphList"));
+    auto* panelLayout = new QVBoxLayout(m_GraphListPanel);
+    // The strip reaches the panel's right edge; the other sides keep a margin.
+    panelLayout->setContentsMargins(kMainPanelMargin, kMainPanelMargin, 0, kMainPanelMargin);
+    panelLayout->addWidget(m_OverviewTabs);
+    m_OverviewTabs->setObjectName(QStringLiteral("tabOverview"));
     m_FileOverview->setObjectName(QStringLiteral("grdFileOverview"));
-    setCentralWidget(m_FileOverview);
+    // Both become pages of the tab strips as the layout is set up.
+    m_GraphListPanel->hide();
+    m_FileOverview->hide();
+
+    m_SeriesList->setObjectName(QStringLiteral("grdSeriesList"));
+    m_SeriesList->hide();
     // Shown once the window shows a data-group object's page.
     m_GCanvas->setObjectName(QStringLiteral("GCanvas"));
     m_GCanvas->hide();
+
+    buildMenus();
+    buildDebugPanel();
+    ApplyLanguageCaptions();
+    if (!GetBetaTag().isEmpty())
+        DebugLog(QStringLiteral("Beta Version in use: ") + GetBetaTag(), true);
+    // The window's own shortcut keys come before its controls.
+    qApp->installEventFilter(this);
 }
 
-void frmMain::FormInit()
+frmMain::~frmMain()
 {
+    qApp->removeEventFilter(this);
+    QObject::disconnect(m_RecentConnection);
+    // The arrays' items belong to the menus, which go with the window.
+    m_RecentItems.reset();
+    m_GroupItems.reset();
+}
+
+QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+QAction* frmMain::addSeparator(QMenu* menu, const char* name)
+{
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuBar"));
+    const auto addMenu = [&](const char* name, const QString& caption) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+
+    m_FileMenu = addMenu("mnuFile", QStringLiteral("&File"));
+    connect(addItem(m_FileMenu, "mnuF_OpenSession", QString()), &QAction::triggered, this, [this] {
+        QString chosen;
+        if (ShowSessionFileDialog(App().Opts().XMLImportFolder(), false, chosen))
+            LoadSession(chosen);
+    });
+    connect(addItem(m_FileMenu, "mnuF_SaveSession", QString()), &QAction::triggered, this, [this] {
+        QString path = App().SessionFileName();
+        SaveSessionFile(path, !App().SessionFileExists());
+    });
+    connect(addItem(m_FileMenu, "mnuF_SaveSessionAs", QString()), &QAction::triggered, this, [this] {
+        QString path = App().SessionFileName();
+        SaveSessionFile(path, true);
+    });
+    addSeparator(m_FileMenu, "mnuF_Sep1");
+    addItem(m_FileMenu, "mnuF_Print", QString());
+    addSeparator(m_FileMenu, "mnuF_Sep2");
+    addItem(m_FileMenu, "mnuF_ImportFiles", QString());
+    connect(addItem(m_FileMenu, "mnuF_ClearSession", QString()), &QAction::triggered, this,
+            [this] { AskClearSession(true); });
+    addSeparator(m_FileMenu, "mnuF_Sep3");
+    m_RecentSep = addSeparator(m_FileMenu, "mnuF_SepMRU");
+    m_RecentSep->setVisible(false);
+    m_RecentItems = std::make_unique<MenuActionArray>(m_FileMenu, QStringLiteral("mnuF_MRU"), m_RecentSep,
+                                                      [this](qint32 index) {
+                                                          const auto list = App().MRUListSessions();
+                                                          if (list && index < list->MRUCount())
+                                                              LoadSession(list->FileName(index));
+                                                      });
+    connect(addItem(m_FileMenu, "mnuF_Exit", QString()), &QAction::triggered, this, [this] { close(); });
+
+    m_ToolsMenu = addMenu("mnuTools", QStringLiteral("&Tools"));
+    addItem(m_ToolsMenu, "mnuToolsOptions", QString());
+    addSeparator(m_ToolsMenu, "mnuToolsSep1");
+    addItem(m_ToolsMenu, "mnuToolsEditDFUserVariables", QString());
+    addItem(m_ToolsMenu, "mnuToolsEditColourTables", QString());
+    addSeparator(m_ToolsMenu, "mnuToolsSep2");
+    addItem(m_ToolsMenu, "mnuToolsEditTZBDataFiles", QStringLiteral("[KX] Edit TZB Data Files"));
+    addItem(m_ToolsMenu, "mnuQRXOutput", QStringLiteral("Text Report: Rep+VFR"))->setVisible(false);
+    addItem(m_ToolsMenu, "mnuToolsExportSessionData", QStringLiteral("Export Session Data"));
+
+    m_GraphMenu = addMenu("mnuGraph", QStringLiteral("Graphs"));
+    addItem(m_GraphMenu, "mnuGraphsCreateMainGraph", QString());
+    const char* const polyNames[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
+    const char* const polyCaptions[] = {"Shear Cell 1st Order Poly", "Shear Cell 2nd Order Poly",
+                                        "Shear Cell 3rd Order Poly"};
+    for (int i = 0; i < 3; ++i)
+        addItem(m_GraphMenu, polyNames[i], QLatin1String(polyCaptions[i]))->setCheckable(true);
+    m_GraphSep1 = addSeparator(m_GraphMenu, "mnuGraphSep1");
+    m_GraphSep1->setVisible(false);
+    connect(addItem(m_GraphMenu, "mnuGraphsOverview", QString()), &QAction::triggered, this,
+            [this] { m_DataGroupTabs->Select(1); });
+    addSeparator(m_GraphMenu, "mnuGraphSep2")->setVisible(false);
+    m_GroupItems = std::make_unique<MenuActionArray>(m_GraphMenu, QStringLiteral("mnuGraphOpt"), nullptr,
+                                                     [this](qint32 index) {
+                                                         // A group's tab that is gone selects nothing.
+                                                         if (index + 2 <= m_DataGroupTabs->Count())
+                                                             m_DataGroupTabs->Select(index + 2);
+                                                     });
+    // The check marks follow the fit order each time the menu opens.
+    connect(m_GraphMenu, &QMenu::aboutToShow, this, [this] {
+        const char* const names[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
+        for (int i = 0; i < 3; ++i) {
+            if (QAction* item = MenuItem(QLatin1String(names[i])))
+                item->setChecked(gShearCellFitOrder == i + 2);
+        }
+    });
+
+    m_HelpMenu = addMenu("mnuHelp", QStringLiteral("&Help"));
+    connect(addItem(m_HelpMenu, "mnuHelpOpenUserManual", QString()), &QAction::triggered, this, [this] {
+        const QString path = App().GetPath_UserManual();
+        if (!path.isEmpty())
+            openDocument(path);
+    });
+    connect(addItem(m_HelpMenu, "mnuHelpOpenSupportDocuments", QString()), &QAction::triggered, this, [this] {
+        const QString path = App().GetPath_SupportDocs();
+        if (!path.isEmpty())
+            openDocument(path);
+    });
+    addSeparator(m_HelpMenu, "mnuHelpSep0");
+    addItem(m_HelpMenu, "mnuHelpCreateSystemReport", QStringLiteral("[KX] Create System Report"));
+    QString projectCaption = QStringLiteral("[KX] Open Project Folder");
+    if (!m_Addresses.ProjectNumber.isEmpty())
+        projectCaption += QStringLiteral("  (") + m_Addresses.ProjectNumber + QLatin1Char(')');
+    const auto addAddressItem = [this](const char* name, const QString& caption, const QString& address) {
+        QAction* item = addItem(m_HelpMenu, name, caption);
+        item->setEnabled(!address.isEmpty());
+        connect(item, &QAction::triggered, this, [this, address] { openAddress(address); });
+        return item;
+    };
+    addAddressItem("mnuHelpOpenProjectFolder", projectCaption, m_Addresses.ProjectFolder);
+    addAddressItem("mnuHelpShowBetaInfoDoc", QStringLiteral("[KX] Show: SVv4 - Beta Information.doc"),
+                   m_Addresses.BetaInformationDocument);
+    addAddressItem("mnuHelpShowImprovementsDoc", QStringLiteral("[KX] Show: SVv4 - Tasks for completion.xls"),
+                   m_Addresses.TasksWorkbook);
+    connect(addItem(m_HelpMenu, "mnuHelpShowOpenAppFolder", QStringLiteral("[KX] Open Application Folder")),
+            &QAction::triggered, this, [this] { openDocument(clsApplication::InstallDataFolder()); });
+    addItem(m_HelpMenu, "mnuHelpOpenClassCountDebugWindow", QStringLiteral("[KX] Open Class Count Debug Window"));
+    addItem(m_HelpMenu, "mnuXLMView", QStringLiteral("[KX] XML Debug View"));
+    addSeparator(m_HelpMenu, "mnuHelpSep1");
+    addAddressItem("mnuHelpVisitKXWebsite", QString(), m_Addresses.Website);
+    addAddressItem("mnuHelpVisitKXWebsite_cn", QStringLiteral("Velmora Technology Chinese Website"),
+                   m_Addresses.WebsiteChinese);
+    addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated_KX", QStringLiteral("[KX] Check for Beta Application Updates"));
+    // The public update check is never offered.
+    addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated", QString())->setVisible(false);
+    addSeparator(m_HelpMenu, "mnuHelpSep3");
+    connect(addItem(m_HelpMenu, "mnuHelpSelectLanguage", QString()), &QAction::triggered, this,
+            [] { LanguageSelect::ShowDialog(false); });
+    connect(addItem(m_HelpMenu, "mnuHelpAbout", QString()), &QAction::triggered, this, [this] { showAbout(); });
+
+    // Development aids; never shown. The menu stays out of the menu bar, so its
+    // access key never competes with a shown menu's ("&Datei" in German).
+    m_DebugMenu = new QMenu(QStringLiteral("&Debug"), this);
+    m_DebugMenu->setObjectName(QStringLiteral("mnuDebug"));
+    m_DebugMenu->menuAction()->setObjectName(QStringLiteral("mnuDebug"));
+    connect(addItem(m_DebugMenu, "mnuDebug_dp_dgl", QStringLiteral("dp.DGL")), &QAction::triggered, this, [] {
+        App().DataGroupList()->DebugPrint();
+    });
+    addItem(m_DebugMenu, "mnuExp_CH", QStringLiteral("Experiment_CompHeight"));
+    m_DebugMenu->menuAction()->setVisible(false);
+    m_DebugMenu->menuAction()->setEnabled(false);
+
+    for (const char* name : kWaitingItems) {
+        if (QAction* item = MenuItem(QLatin1String(name)))
+            item->setEnabled(false);
+    }
+    for (const char* name : kInHouseItems) {
+        if (QAction* item = MenuItem(QLatin1String(name)))
+            item->setVisible(false);
+    }
+}
+
+void frmMain::buildDebugPanel()
+{
+    // Development aids that write the lists to the debug log; never shown.
+    m_DebugPanel = new QWidget(this);
+    m_DebugPanel->setObjectName(QStringLiteral("pnlDebug"));
+    auto* layout = new QVBoxLayout(m_DebugPanel);
+    const auto addButton = [&](const char* name, const QString& caption, std::function<void()> run) {
+        auto* button = new QPushButton(caption, m_DebugPanel);
+        button->setObjectName(QLatin1String(name));
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [run] {
+            if (run)
+                run();
+        });
+    };
+    addButton("cmdDBGGraphList", QStringLiteral("Debug Graph List"), [] { App().DataGroupList()->DebugPrint(); });
+    addButton("cmdDBGDataFileList", QStringLiteral("Debug Data File List"), [] { App().DataFileList()->DebugPrint(); });
+    addButton("cmdDBGDataPointsList", QStringLiteral("Debug Data Points List"),
+              [] { App().DataPointList()->DebugPrint(); });
+    addButton("cmdDBGSeries", QStringLiteral("Debug Series"), {});
+    m_DebugPanel->hide();
+}
+
+void frmMain::ApplyLanguageCaptions()
+{
+    for (const MainMenuCaption& c : kMainMenuCaptions) {
+        if (QAction* item = MenuItem(QLatin1String(c.name)))
+            item->setText(GetLangString(c.id, QLatin1String(c.english)));
+    }
+}
+
+QAction* frmMain::MenuItem(const QString& name) const
+{
+    const QList<QAction*> items = findChildren<QAction*>(name);
+    for (QAction* item : items) {
+        // A menu's own item stands for the menu.
+        if (item->menu())
+            return item;
+    }
+    return items.isEmpty() ? nullptr : items.constFirst();
+}
+
+void frmMain::FormInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
+                       const std::shared_ptr<clsDataFileList>& dataFileList)
+{
+    p_DataGroupList = dataGroupList;
+    p_DataFileList = dataFileList;
+    UpdateGroupMenu();
+}
+
+void frmMain::UpdateGroupMenu()
+{
+    clsMRUList names;
+    names.MaxMRU(0);
+    names.MRUListType(0);
+    if (p_DataGroupList) {
+        for (const auto& group : p_DataGroupList->DataGroupCollection())
+            names.AddMRU(group->DataGroupName(), false);
+    }
+    names.UpdateMenu(*m_GroupItems, m_GraphSep1, true, false);
 }
 
 void frmMain::FormShow()
@@ -54,51 +445,271 @@ void frmMain::FormShow()
         m_PositionRestored = true;
         LoadWindowPosition(App().Registry(), App().Monitors(), *this);
     }
-    show();
-}
-
-void frmMain::closeEvent(QCloseEvent* event)
-{
-    SaveWindowPosition(App().Registry(), App().Monitors(), *this);
-    QMainWindow::closeEvent(event);
-}
-
-void frmMain::SetStatusPanelText(const QString& text)
-{
-    if (QLabel* panel = firstPanel(*this)) {
-        if (panel->text() == text)
-            return;
-        panel->setText(text);
+    for (const char* name : {"mnuF_OpenSession", "mnuF_SaveSession", "mnuF_SaveSessionAs"}) {
+        if (QAction* item = MenuItem(QLatin1String(name)))
+            item->setEnabled(true);
     }
-    emit StatusPanelTextChanged(text);
+    UpdateInHouseMenus();
+    const bool manual = !App().GetPath_UserManual().isEmpty();
+    MenuItem(QStringLiteral("mnuHelpOpenUserManual"))->setVisible(manual);
+    MenuItem(QStringLiteral("mnuHelpOpenUserManual"))->setEnabled(manual);
+    const bool support = !App().GetPath_SupportDocs().isEmpty();
+    MenuItem(QStringLiteral("mnuHelpOpenSupportDocuments"))->setVisible(support);
+    MenuItem(QStringLiteral("mnuHelpOpenSupportDocuments"))->setEnabled(support);
+    MenuItem(QStringLiteral("mnuToolsExportSessionData"))
+        ->setVisible(IsExistingFile(clsApplication::InstallDataFolder() + QStringLiteral("ExportMacros.dat")));
+    SetupMainLayout();
+    show();
+    m_DataGroupTabs->show();
 }
 
-QString frmMain::StatusPanelText() const
+void frmMain::SetupMainLayout()
 {
-    const QLabel* panel = firstPanel(*this);
-    return panel ? panel->text() : QString();
+    App().UpdateApplicationTitle();
+    setWindowTitle(App().ApplicationTitle());
+    if (!m_LayoutDone) {
+        m_LayoutDone = true;
+        m_DataGroupTabs->SetImageList(&ilsIcons());
+        m_OverviewTabs->SetImageList(&ilsIcons());
+        m_FileOverview->SetImageList(&ilsIcons());
+        m_SeriesList->SetImageList(&ilsIcons());
+        m_DataGroupTabs->Add(QStringLiteral("TAB_OVERVIEW"), GetLangString(436, "Overview"), 23, m_GraphListPanel,
+                             false);
+        // The other overview tabs come with their panes, in front of and behind
+        // this one.
+        m_OverviewTabs->Add(QStringLiteral("OVERVIEW_FILE"), GetLangString(438, "File Overview"), 0,
+                            m_FileOverview, false);
+        SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
+        SetFontSize(*m_OverviewTabs, 9, 9, false, true);
+    }
+    SetStatusPanelText(GetLangString(440, "Ready"));
+    UpdateRecentSessions();
+    if (const auto list = App().MRUListSessions(); list && !m_RecentConnection) {
+        m_RecentConnection = connect(list.get(), &clsMRUList::MRUListChanged, this, [this] { UpdateRecentSessions(); });
+    }
 }
 
-void frmMain::LoadSession(const QString& path)
+void frmMain::SetFontSize(KeyedTabStrip& tabStrip, float regularSize, float selectedSize, bool regularBold,
+                          bool selectedBold)
 {
-    // A modified session is cleared only when the user agrees; any session is
-    // cleared before another one is loaded into it.
-    if (App().Session_Dirty()
-        && MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
-                  vbYesNoCancel | vbQuestion) != vbYes)
+    QFont regular = tabStrip.RegularFont();
+    regular.setFamily(QStringLiteral("Arial"));
+    regular.setPointSizeF(regularSize);
+    regular.setWeight(regularBold ? QFont::Bold : QFont::Normal);
+    QFont selected = tabStrip.SelectedFont();
+    selected.setFamily(QStringLiteral("Arial"));
+    selected.setPointSizeF(selectedSize);
+    selected.setWeight(selectedBold ? QFont::Bold : QFont::Normal);
+    tabStrip.SetFonts(regular, selected);
+}
+
+void frmMain::UpdateRecentSessions()
+{
+    const auto list = App().MRUListSessions();
+    if (!list) {
+        clsMRUList empty;
+        empty.UpdateMenu(*m_RecentItems, m_RecentSep, true, false);
         return;
+    }
+    list->UpdateMenu(*m_RecentItems, m_RecentSep, true, false);
+}
+
+void frmMain::UpdateInHouseMenus()
+{
+    for (const char* name : kInHouseItems) {
+        if (QAction* item = MenuItem(QLatin1String(name)))
+            item->setVisible(InHouseMode);
+    }
+}
+
+void frmMain::SelectOverview()
+{
+    m_DataGroupTabs->Select(1);
+}
+
+void frmMain::Master_ClearSession()
+{
+    SelectOverview();
+    for (qint32 i = m_DataGroupTabs->Count(); i >= 1; --i) {
+        if (m_DataGroupTabs->Key(i).startsWith(u'q'))
+            m_DataGroupTabs->Remove(i);
+    }
+    m_FileOverview->Rows(0);
+    m_SeriesList->Rows(0);
+    p_DataGroupList.reset();
+    p_DataFileList.reset();
+    m_DataGroupTabs->Select(1);
+}
+
+bool frmMain::AskClearSession(bool askUser)
+{
+    if (askUser && App().Session_Dirty()
+        && MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
+                  vbYesNoCancel | vbExclamation)
+               != vbYes)
+        return false;
     App().ClearSession();
+    return true;
+}
+
+bool frmMain::LoadSession(const QString& path)
+{
+    if (!AskClearSession(true))
+        return false;
     SetStatusPanelText(GetLangString(2326, "Loading Session") + QStringLiteral(": ") + path);
     QString message;
     if (App().Session_Load(path, message)) {
+        UpdateRecentSessions();
         SetStatusPanelText(GetLangString(2327, "Session loaded: ") + path);
-        return;
+        return true;
     }
     SetStatusPanelText(GetLangString(2328, "Session failed to load: ") + path);
     QString text = GetLangString(3828, "Unable to load Session file") + QStringLiteral(": \r\n\r\n   ") + path;
     if (!message.trimmed().isEmpty())
         text += QStringLiteral("\r\n\r\n") + message.trimmed();
     MsgBox(text, vbExclamation | vbOKOnly);
+    return false;
+}
+
+bool frmMain::SaveSessionFile(QString& path, bool askName)
+{
+    bool goAhead = true;
+    if (askName || path.isEmpty()) {
+        QString chosen;
+        goAhead = ShowSessionFileDialog(path, true, chosen);
+        if (goAhead)
+            path = chosen;
+    }
+    SetStatusPanelText(GetLangString(2330, "Saving session: ") + path);
+    if (!goAhead) {
+        SetStatusPanelText(GetLangString(459, "Session was not saved"));
+        return false;
+    }
+    QString message;
+    if (App().Session_Save(path, message)) {
+        if (const auto list = App().MRUListSessions())
+            list->AddMRU(path, true);
+        UpdateRecentSessions();
+        SetStatusPanelText(GetLangString(2331, "Session saved: ") + path);
+        return true;
+    }
+    SetStatusPanelText(GetLangString(2332, "Session failed to save: ") + path);
+    QString text = GetLangString(458, "Unable to save Session File");
+    if (!message.trimmed().isEmpty())
+        text += QStringLiteral("\r\n\r\n") + message.trimmed();
+    MsgBox(text, vbExclamation | vbOKOnly);
+    // The session was not written: whoever asked for the save (closing the
+    // window) must not go on as if it had been.
+    return false;
+}
+
+bool frmMain::QueryUnload()
+{
+    if (!App().Session_Dirty())
+        return true;
+    switch (MsgBox(GetLangString(430, "Would you like to save the Session before closing?"),
+                   vbYesNoCancel | vbQuestion)) {
+    case vbNo:
+        return true;
+    case vbYes: {
+        QString path = App().SessionFileName();
+        return SaveSessionFile(path, !App().SessionFileExists());
+    }
+    default:
+        return false;
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    SaveWindowPosition(App().Registry(), App().Monitors(), *this);
+    // The program's other windows go with the main window.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && !window->inherits("QMenu"))
+            window->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    auto list = std::make_shared<clsStringList>();
+    for (const QString& item : DroppedLocalFiles(event->mimeData())) {
+        const QString path = StripQuotes(item.trimmed()).trimmed();
+        // Folders, session files and anything else are passed over in silence.
+        if (IsExistingFile(path) && IsDataFileName(path))
+            list->AddStr(path);
+    }
+    event->acceptProposedAction();
+    if (list->count() > 0)
+        App().ImportFiles(list);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The menu bar's own keys (an access key typed while it is being
+        // navigated) stay the menu bar's; a key it leaves comes on to the window.
+        if (widget->window() == this && !gLabelEditingActive && !qobject_cast<QMenuBar*>(widget)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_O) {
+                m_DataGroupTabs->Select(1);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::openDocument(const QString& pathOrUrl)
+{
+    ShellOpenFile(pathOrUrl, QString(), 3);
+}
+
+void frmMain::openAddress(const QString& address)
+{
+    if (!address.isEmpty())
+        ShellOpenFile(address, QString(), 3);
+}
+
+void frmMain::showAbout()
+{
+    if (!m_About) {
+        m_About = new frmSplash(this);
+        m_About->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_About->FormShow();
+}
+
+void frmMain::SetStatusPanelText(const QString& text)
+{
+    if (m_StatusPanel->text() == text)
+        return;
+    m_StatusPanel->setText(text);
+    emit StatusPanelTextChanged(text);
+}
+
+QString frmMain::StatusPanelText() const
+{
+    return m_StatusPanel->text();
 }
 
 void frmMain::PopulateIndexOverview(bool fileOverview, bool /*indexOverview*/)

@@ -1,5 +1,7 @@
 #include "platform/KeyedGrid.h"
 
+#include "platform/IconList.h"
+
 #include "foundation/modGeneral.h"
 
 #include <QAbstractTableModel>
@@ -119,6 +121,7 @@ public:
 
     std::vector<Column> columns;
     qint32 rows = 0;
+    const IconList* icons = nullptr;
     QHash<QString, qint32> columnByKey; // key -> position from 0
 
     // While batching, changes are stored without signals; a structural change
@@ -274,6 +277,8 @@ public:
             return column.header;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(QtAlignment(column.align));
+        if (role == Qt::DecorationRole && icons && column.icon > 0 && icons->Has(column.icon))
+            return icons->Icon(column.icon);
         return {};
     }
 
@@ -568,6 +573,18 @@ void KeyedGrid::ColumnFormat(qint32 column, const QString& format)
             cell.shownValid = false;
     }
     m_Model->CellsChanged(1, column, Rows(), column);
+}
+
+const IconList* KeyedGrid::ImageList() const
+{
+    return m_Model->icons;
+}
+
+void KeyedGrid::SetImageList(const IconList* icons)
+{
+    m_Model->icons = icons;
+    if (!m_Model->columns.empty())
+        emit m_Model->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_Model->columns.size()) - 1);
 }
 
 qint32 KeyedGrid::ColumnIcon(qint32 column) const

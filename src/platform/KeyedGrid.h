@@ -7,6 +7,7 @@
 
 namespace sorvala {
 
+class IconList;
 class KeyedGridModel;
 
 // The text cut after its last whole word that leaves room for "…" within the
@@ -96,6 +97,11 @@ public:
     // The last row whose cell key in the column equals the key exactly; 0 when
     // none does. Found through a per-column hash, not a search of the rows.
     qint32 FindRowByCellKey(qint32 column, const QString& key) const;
+
+    // --- Icons: columns with an icon (above 0) show that picture of the list in
+    // their header; the list outlives the grid.
+    const IconList* ImageList() const;
+    void SetImageList(const IconList* icons);
 
     // --- The redraw switch (on when the grid is made).
     bool Redraw() const { return m_Redraw; }

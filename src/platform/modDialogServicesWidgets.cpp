@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -20,12 +21,20 @@ ModalRunner& modalRunner()
     return r;
 }
 
+ModalRunner& defaultModalRunner()
+{
+    static ModalRunner r;
+    return r;
+}
+
 class QtMessageBoxService : public IMessageBoxService {
 public:
     qint32 MsgBox(const QString& prompt, qint32 style, const QString& title) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
+        // Prompts carry names from data files and paths: never markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(prompt);
         switch (style & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -55,7 +64,7 @@ public:
         const int defaultIndex = (style & 0x300) >> 8;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].qt);
-        const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+        const auto pressed = static_cast<QMessageBox::StandardButton>(RunModal(box));
         for (const Button& b : buttons)
             if (b.qt == pressed)
                 return b.answer;
@@ -74,10 +83,16 @@ class QtInputBoxService : public IInputBoxService {
 public:
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer) override
     {
-        bool ok = false;
-        answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-        if (!ok)
-            answer.clear();
+        QInputDialog dlg(QApplication::activeWindow());
+        dlg.setWindowTitle(title);
+        dlg.setLabelText(prompt);
+        dlg.setInputMode(QInputDialog::TextInput);
+        dlg.setTextValue(defaultText);
+        // Prompts carry names from data files and paths: never markup.
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+        const bool ok = RunModal(dlg) == QDialog::Accepted;
+        answer = ok ? dlg.textValue() : QString();
         return ok;
     }
 };
@@ -179,9 +194,16 @@ void SetModalRunner(ModalRunner runner)
     modalRunner() = std::move(runner);
 }
 
+void SetDefaultModalRunner(ModalRunner runner)
+{
+    defaultModalRunner() = std::move(runner);
+}
+
 int RunModal(QDialog& dialog)
 {
     if (const ModalRunner& r = modalRunner())
+        return r(dialog);
+    if (const ModalRunner& r = defaultModalRunner())
         return r(dialog);
     return dialog.exec();
 }

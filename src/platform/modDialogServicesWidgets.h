@@ -10,7 +10,12 @@ void InstallWidgetDialogServices();
 // Every custom modal form runs through this seam; tests replace the runner to
 // answer a form without a user.
 using ModalRunner = std::function<int(QDialog&)>;
-void SetModalRunner(ModalRunner runner); // an empty runner restores QDialog::exec
+// An empty runner returns to the default runner: QDialog::exec unless a default
+// was set.
+void SetModalRunner(ModalRunner runner);
+// The runner that SetModalRunner({}) returns to; empty means QDialog::exec. Test
+// programs set one that fails the running test, so no dialog waits for a user.
+void SetDefaultModalRunner(ModalRunner runner);
 int RunModal(QDialog& dialog);
 
 } // namespace sorvala

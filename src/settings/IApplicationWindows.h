@@ -38,8 +38,10 @@ public:
     virtual void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void SetMainWindowCaption(const QString& caption) = 0;
     // Loads a session through the application object, with the main window's own
-    // failure message.
-    virtual void MainWindowLoadSession(const QString& path) = 0;
+    // question before a modified session is cleared and its own failure message;
+    // true when the session loaded (false when the user kept the current one or
+    // the load failed, and without a main window).
+    virtual bool MainWindowLoadSession(const QString& path) = 0;
     virtual void MainWindowUpdateStatus() = 0;
     // Restores the main window when minimised and brings it to the front.
     virtual void MainWindowActivate() {}

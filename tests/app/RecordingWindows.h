@@ -41,11 +41,12 @@ public:
     }
     void MainWindowShow(const std::shared_ptr<clsDataFileList>&) override { record("MainWindowShow"); }
     void SetMainWindowCaption(const QString& caption) override { record(QStringLiteral("Caption ") + caption); }
-    void MainWindowLoadSession(const QString& path) override
+    bool MainWindowLoadSession(const QString& path) override
     {
         record(QStringLiteral("LoadSession ") + path);
         if (onLoadSession)
             onLoadSession();
+        return true;
     }
     void MainWindowUpdateStatus() override { record("UpdateStatus"); }
     void SetStatusPanelText(const QString& text) override { statusTexts << text; }

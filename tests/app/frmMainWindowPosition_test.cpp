@@ -35,10 +35,11 @@ TEST(frmMainWindowPosition, ShowRestoresAndCloseStoresWhatTheUserLeft)
     // The designed size (1024 × 720 pixels) in twips depends on the screen's DPI: -1 stands for it.
     const Case cases[] = {
         {"nothing stored: the designed size", {}, false, -1, -1, {0, -1, -1}},
-        {"normal", {{0, 0, 6000, 9000}}, false, 6000, 9000, {0, 6000, 9000}},
-        {"maximised: the last normal size kept", {{0, 0, 6000, 9000}, {2, 0, 1, 1}}, true, 6000, 9000, {2, 6000, 9000}},
-        {"minimised opens normal", {{0, 0, 6000, 9000}, {1, 0, 1, 1}}, false, 6000, 9000, {0, 6000, 9000}},
+        {"normal", {{0, 0, 9750, 12000}}, false, 9750, 12000, {0, 9750, 12000}},
+        {"maximised: the last normal size kept", {{0, 0, 9750, 12000}, {2, 0, 1, 1}}, true, 9750, 12000, {2, 9750, 12000}},
+        {"minimised opens normal", {{0, 0, 9750, 12000}, {1, 0, 1, 1}}, false, 9750, 12000, {0, 9750, 12000}},
     };
+    // Stored sizes above the window's minimum of 700 x 600 pixels.
     // A screen larger than the window: a restored window is reduced to the work area.
     test::ScopedFakeScreens screens(test::ScopedFakeScreens::SideBySide());
     for (const Case& c : cases) {

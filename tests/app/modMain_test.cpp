@@ -143,8 +143,12 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(App().DataFileList()->count(), 6);
     EXPECT_EQ(App().DDECmd_Count(), 0);
-    if (QMainWindow* window = mainWindow())
-        window->close();
+    if (QMainWindow* window = mainWindow()) {
+        // The imported files made the session modified: closing asks first.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
+        EXPECT_TRUE(window->close());
+    }
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();
@@ -190,8 +194,12 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     for (const QString& name : QDir(folder + QStringLiteral("/samples")).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         expected << QDir(folder).filePath(QStringLiteral("samples/") + name);
     EXPECT_EQ(imported, expected);
-    if (QMainWindow* window = mainWindow())
-        window->close();
+    if (QMainWindow* window = mainWindow()) {
+        // The imported files made the session modified: closing asks first.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
+        EXPECT_TRUE(window->close());
+    }
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();

@@ -1,0 +1,229 @@
+#include "MainWindowTestSupport.h"
+
+#include "platform/KeyedGrid.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace sorvala;
+using test::Item;
+
+namespace {
+QStringList recentCaptions(frmMain* main)
+{
+    QStringList captions;
+    MenuActionArray* items = main->RecentSessionsMenu();
+    for (qint32 i = 0; i < items->Count(); ++i) {
+        if (items->Item(i)->isVisible())
+            captions << items->Item(i)->text();
+    }
+    return captions;
+}
+} // namespace
+
+// Open, save, save as and reload through the File menu, with the status texts.
+TEST(frmMainSession, OpenSaveAndReloadSessions)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString folder = env.dir.path() + QLatin1Char('/');
+    QStringList status;
+    QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString& t) { status << t; });
+
+    // Open Session starts at the folder of the last session; cancelling does nothing.
+    App().Opts().XMLImportFolder(folder);
+    env.dialogs->ExpectOpen({});
+    Item(main, "mnuF_OpenSession")->trigger();
+    ASSERT_EQ(env.dialogs->Requests.size(), 1);
+    EXPECT_EQ(env.dialogs->Requests.last().initialFolder, folder);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(recentCaptions(main).isEmpty());
+
+    // A session never saved asks for a name.
+    const QString data = env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"));
+    ASSERT_TRUE(test::StartedMainWindow::Import({data}));
+    ASSERT_TRUE(App().Session_Dirty());
+    const QString first = env.dir.filePath(QStringLiteral("first.sv4"));
+    env.dialogs->ExpectSave(first);
+    status.clear();
+    Item(main, "mnuF_SaveSession")->trigger();
+    EXPECT_EQ(env.dialogs->Requests.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Saving session: ") + first, QStringLiteral("Session saved: ") + first}));
+    EXPECT_EQ(recentCaptions(main), QStringList{QStringLiteral("&1. ") + first});
+    EXPECT_TRUE(Item(main, "mnuF_SepMRU")->isVisible());
+
+    // A saved session is written again without a dialog.
+    App().Session_Dirty(true);
+    Item(main, "mnuF_SaveSession")->trigger();
+    EXPECT_EQ(env.dialogs->Requests.size(), 2);
+    EXPECT_FALSE(App().Session_Dirty());
+
+    // Save As always asks, starting at the current file.
+    const QString second = env.dir.filePath(QStringLiteral("second.sv4"));
+    env.dialogs->ExpectSave(second);
+    Item(main, "mnuF_SaveSessionAs")->trigger();
+    ASSERT_EQ(env.dialogs->Requests.size(), 3);
+    EXPECT_EQ(env.dialogs->Requests.last().fileName, QStringLiteral("first.sv4"));
+    EXPECT_EQ(env.dialogs->Requests.last().initialFolder, folder);
+    EXPECT_EQ(recentCaptions(main), (QStringList{QStringLiteral("&1. ") + second, QStringLiteral("&2. ") + first}));
+
+    // A save into a folder that does not exist fails, and says so.
+    const QString nowhere = env.dir.filePath(QStringLiteral("missing/third.sv4"));
+    env.dialogs->ExpectSave(nowhere);
+    status.clear();
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Unable to save Session File"), vbOK);
+        QString path = App().SessionFileName();
+        EXPECT_FALSE(main->SaveSessionFile(path, true));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).style & 0x70, vbExclamation);
+    }
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Saving session: ") + nowhere,
+                                   QStringLiteral("Session failed to save: ") + nowhere}));
+    EXPECT_EQ(App().SessionFileName(), second);
+
+    // A cancelled dialog saves nothing.
+    env.dialogs->ExpectSave(QString());
+    Item(main, "mnuF_SaveSessionAs")->trigger();
+    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session was not saved"));
+
+    // The first recent item loads its session; over a modified session only after Yes.
+    App().Session_Dirty(true);
+    const qint32 files = App().DataFileList()->count();
+    for (const qint32 answer : {vbNo, vbCancel}) {
+        SCOPED_TRACE(answer);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), answer);
+        status.clear();
+        EXPECT_FALSE(main->LoadSession(second));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNoCancel | vbExclamation);
+        EXPECT_TRUE(status.isEmpty());
+        EXPECT_TRUE(App().Session_Dirty());
+        EXPECT_EQ(App().DataFileList()->count(), files);
+    }
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        status.clear();
+        main->RecentSessionsMenu()->Item(0)->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    // The clear's own texts come first.
+    EXPECT_TRUE(status.contains(QStringLiteral("Loading Session: ") + second)) << status.join(u'|').toStdString();
+    EXPECT_EQ(status.last().toStdString(), (QStringLiteral("Session loaded: ") + second).toStdString());
+    EXPECT_EQ(App().SessionFileName(), second);
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(recentCaptions(main), (QStringList{QStringLiteral("&1. ") + second, QStringLiteral("&2. ") + first}));
+
+    // An unmodified session is replaced without a question; the windows' load says whether it loaded.
+    EXPECT_TRUE(env.windows->MainWindowLoadSession(first));
+    EXPECT_EQ(App().SessionFileName(), first);
+    EXPECT_EQ(recentCaptions(main), (QStringList{QStringLiteral("&1. ") + first, QStringLiteral("&2. ") + second}));
+}
+
+// Closing asks to save a modified session; only Cancel, a cancelled save
+// dialog or a failed save keep the window and the session.
+TEST(frmMainSession, ClosingAsksToSaveAModifiedSession)
+{
+    struct Case {
+        const char* label;
+        bool modified;
+        qint32 answer;       // to "save before closing?"; 0: no question
+        QString saveAs;      // the save dialog's answer ("" cancels); "-" no dialog
+        bool saveFails;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"unmodified", false, 0, QStringLiteral("-"), false, true},
+        {"Cancel", true, vbCancel, QStringLiteral("-"), false, false},
+        {"No", true, vbNo, QStringLiteral("-"), false, true},
+        {"Yes, the dialog cancelled", true, vbYes, QString(), false, false},
+        {"Yes, the file cannot be written", true, vbYes, QStringLiteral("missing/s.sv4"), true, false},
+        {"Yes, written", true, vbYes, QStringLiteral("s.sv4"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::StartedMainWindow env;
+        QPointer<frmMain> main = env.Start();
+        ASSERT_NE(main, nullptr);
+        if (c.modified)
+            ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
+        const QString target = env.dir.filePath(c.saveAs);
+        if (c.saveAs != QLatin1String("-"))
+            env.dialogs->ExpectSave(c.saveAs.isEmpty() ? QString() : target);
+        bool closed = false;
+        {
+            test::ScopedMessageBoxResponder boxes;
+            if (c.answer != 0)
+                boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), c.answer);
+            if (c.saveFails)
+                boxes->Expect(QStringLiteral("Unable to save Session File"), vbOK);
+            closed = main->close();
+            EXPECT_EQ(boxes->Pending(), 0);
+            if (c.answer != 0) {
+                ASSERT_FALSE(boxes->ShownBoxes().isEmpty());
+                EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNoCancel | vbQuestion);
+            }
+        }
+        EXPECT_EQ(closed, c.closes);
+        if (c.closes) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(main.isNull());
+        } else {
+            ASSERT_FALSE(main.isNull());
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_TRUE(App().Session_Dirty());
+            EXPECT_EQ(App().DataFileList()->count(), 1);
+        }
+        if (c.saveAs == QLatin1String("s.sv4")) {
+            EXPECT_TRUE(QFileInfo::exists(target));
+        }
+    }
+}
+
+// Clear Session asks about a modified session and clears only on Yes, under the
+// busy pointer; an unmodified session is cleared without a question.
+TEST(frmMainSession, ClearSessionAsksAboutAModifiedSession)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
+    for (const qint32 answer : {vbNo, vbCancel}) {
+        SCOPED_TRACE(answer);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), answer);
+        EXPECT_FALSE(main->AskClearSession(true));
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_EQ(App().DataFileList()->count(), 1);
+        EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+    }
+    QList<bool> busy;
+    QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString&) {
+        busy << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        Item(main, "mnuF_ClearSession")->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    EXPECT_EQ(App().DataFileList()->count(), 0);
+    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
+    ASSERT_FALSE(busy.isEmpty());
+    EXPECT_TRUE(busy.first());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
+
+    // Unmodified: no question (the strict responder fails on any box).
+    main->SetStatusPanelText(QStringLiteral("before"));
+    EXPECT_TRUE(main->AskClearSession(true));
+    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
+}

@@ -1,0 +1,72 @@
+#include "platform/modDialogServices.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "support/TestResponders.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+// The program's own dialog services for the scope; the strict test responders after.
+class ScopedWidgetDialogServices {
+public:
+    ScopedWidgetDialogServices() { InstallWidgetDialogServices(); }
+    ~ScopedWidgetDialogServices()
+    {
+        SetModalRunner({});
+        test::InstallStrictResponders();
+    }
+};
+
+QStringList shownLabelTexts(QDialog& dialog)
+{
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text() + (label->textFormat() == Qt::PlainText ? QStringLiteral(" [plain]") : QString());
+    }
+    return texts;
+}
+} // namespace
+
+// A prompt that looks like markup (a material name, a path) is shown as it is.
+TEST(modDialogServicesWidgets, PromptsAreShownAsPlainText)
+{
+    ScopedWidgetDialogServices services;
+    const QString prompt = QStringLiteral("<b>Material</b> <img src=\"x.png\">");
+    QStringList seen;
+    SetModalRunner([&](QDialog& dialog) {
+        seen = shownLabelTexts(dialog);
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            box->button(QMessageBox::No)->click();
+            return box->result();
+        }
+        dialog.accept();
+        return dialog.result();
+    });
+    EXPECT_EQ(MsgBox(prompt, vbYesNo | vbQuestion, QStringLiteral("Title")), vbNo);
+    EXPECT_TRUE(seen.contains(prompt + QStringLiteral(" [plain]"))) << seen.join(u'|').toStdString();
+
+    seen.clear();
+    QString answer;
+    EXPECT_TRUE(InputBox(prompt, QStringLiteral("Title"), QStringLiteral("typed"), answer));
+    EXPECT_EQ(answer, QStringLiteral("typed"));
+    EXPECT_TRUE(seen.contains(prompt + QStringLiteral(" [plain]"))) << seen.join(u'|').toStdString();
+}
+
+// The default runner of the test programs answers a dialog that no test answers:
+// it is rejected at once (and the test fails, which this test takes back).
+TEST(modDialogServicesWidgets, AnUnansweredDialogNeverWaits)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Nobody answers"));
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = RunModal(dialog), "Nobody answers");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
