@@ -26,7 +26,7 @@ constexpr qint32 kTableMaterialAndBatch = 20;
 // The equation columns' width as it has always been stored.
 constexpr float kTableEquationWidth = 16711680.0f;
 
-QString SeriesNameText() { return GetLangString(2233, QStringLiteral("Series Name")); }
+QString TableSeriesNameText() { return GetLangString(2233, QStringLiteral("Series Name")); }
 } // namespace
 
 clsGraphTableConfig::clsGraphTableConfig() = default;
@@ -79,9 +79,9 @@ bool clsGraphTableConfig::AddColumn(qint32 type, qint32 id, const QString& nameT
             name = FileVariableText(id, false);
     } else if (type == kTableColumnSeriesName) {
         if (name.isEmpty())
-            name = SeriesNameText();
+            name = TableSeriesNameText();
         if (columnHeader.isEmpty())
-            columnHeader = SeriesNameText();
+            columnHeader = TableSeriesNameText();
     }
     auto column = std::make_shared<clsGraphTableColInfo>();
     column->ColType = type;
@@ -123,7 +123,7 @@ QString clsGraphTableConfig::GetColumnHeaderText(qint32 i, QString& shortHeader,
         return TitleWithUnits(FileVariableText(column->ID, false), column->Units);
     }
     if (column->ColType == kTableColumnSeriesName)
-        return SeriesNameText();
+        return TableSeriesNameText();
     return QString();
 }
 
@@ -131,7 +131,7 @@ bool clsGraphTableConfig::AddDefaultColumns(clsGraph& graph, bool forced)
 {
     if (!forced && !m_Columns.isEmpty())
         return false;
-    AddColumn(kTableColumnSeriesName, 0, SeriesNameText(), QString(), SeriesNameText(), QString(), true, 0.0f, 0, -1,
+    AddColumn(kTableColumnSeriesName, 0, TableSeriesNameText(), QString(), TableSeriesNameText(), QString(), true, 0.0f, 0, -1,
               QString());
     AddColumn(kTableColumnVariable, kTableMaterialAndBatch, QString(), QString(), QString(), QString(), true, 0.0f, 0,
               -1, QString());

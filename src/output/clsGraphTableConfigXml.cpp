@@ -9,7 +9,7 @@
 namespace sorvala {
 
 namespace {
-const QString kColumnPrefix = QStringLiteral("COL_");
+const QString kTableColumnPrefix = QStringLiteral("COL_");
 } // namespace
 
 pugi::xml_node clsGraphTableConfig::XML_Save(pugi::xml_node parent, const QString& name) const
@@ -30,7 +30,7 @@ pugi::xml_node clsGraphTableConfig::XML_Save(pugi::xml_node parent, const QStrin
     XmlAddAttribute(infos, QStringLiteral("Count"), ColumnInfoCount());
     for (qint32 i = 0; i < ColumnInfoCount(); ++i) {
         const clsGraphTableColInfo& column = *m_Columns.at(i);
-        pugi::xml_node node = XmlAddObjectElement(infos, XmlListItemName(kColumnPrefix, i), QString());
+        pugi::xml_node node = XmlAddObjectElement(infos, XmlListItemName(kTableColumnPrefix, i), QString());
         XmlAddElement(node, QStringLiteral("ColumnType"), column.ColType);
         XmlAddElement(node, QStringLiteral("ColumnID"), column.ID);
         XmlAddElement(node, QStringLiteral("ColumnPointIndex"), column.PointIndex);
@@ -96,7 +96,7 @@ void clsGraphTableConfig::XML_Load_ColumnInfos(pugi::xml_node node, QString& err
     // first one that is missing or carries another position's name.
     pugi::xml_node child = node.first_child();
     for (qint32 i = 0; i < count; ++i, child = child.next_sibling()) {
-        if (!child || QString::fromUtf8(child.name()) != XmlListItemName(kColumnPrefix, i)) {
+        if (!child || QString::fromUtf8(child.name()) != XmlListItemName(kTableColumnPrefix, i)) {
             errorText += QStringLiteral("clsGraphTableConfig.XML_Load_ColumnInfos: ColumnInfo not found: ")
                          + QString::number(i) + kCrLf;
             return;

@@ -26,10 +26,10 @@ constexpr qint32 kCellKindNumber = 2;
 constexpr qint32 kCellKindWhole = 3;
 constexpr qint32 kCellKindText = 4;
 constexpr qint32 kCellKindDate = 5;
-constexpr qint32 kAlignLeft = 0;
-constexpr qint32 kAlignRight = 2;
+constexpr qint32 kTableAlignLeft = 0;
+constexpr qint32 kTableAlignRight = 2;
 
-QString Bracketed(qint32 id, const char* english)
+QString TableBracketed(qint32 id, const char* english)
 {
     return QStringLiteral("[") + GetLangString(id, QString::fromLatin1(english)) + QStringLiteral("]");
 }
@@ -176,12 +176,12 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
                         v.Value = static_cast<float>(readBack);
                     v.Kind = kCellKindNumber;
                 } else {
-                    v.Text = Bracketed(2232, "NO VALUES");
+                    v.Text = TableBracketed(2232, "NO VALUES");
                     v.Kind = kCellKindText;
                 }
                 break;
             default:
-                v.Text = Bracketed(2213, "Error");
+                v.Text = TableBracketed(2213, "Error");
                 v.Kind = kCellKindText;
                 break;
             }
@@ -235,9 +235,9 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
 
     for (qint32 c = 0; c < cols; ++c) {
         clsGraphLabel& header = *Cell(0, c);
-        header.AlignConst(kAlignLeft);
+        header.AlignConst(kTableAlignLeft);
         QString format;
-        qint32 align = kAlignLeft;
+        qint32 align = kTableAlignLeft;
         switch (header.DataType()) {
         case kCellKindMixed:
             format = QStringLiteral("3SF");
@@ -245,11 +245,11 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
         case kCellKindNumber:
         case kCellKindWhole:
             format = QStringLiteral("3SF");
-            align = kAlignRight;
+            align = kTableAlignRight;
             break;
         case kCellKindDate:
             format = QStringLiteral("General Date");
-            align = kAlignRight;
+            align = kTableAlignRight;
             break;
         default:
             break;
@@ -290,9 +290,9 @@ bool clsGraphTable::CreateContent_ByDataFile(const KeyedCollection<clsDataFile>*
                 qint32 kind = 0;
                 file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, text);
             } else if (column.ColType == 1 || column.ColType == 2) {
-                text = Bracketed(1960, "None");
+                text = TableBracketed(1960, "None");
             } else {
-                text = Bracketed(2213, "Error");
+                text = TableBracketed(2213, "Error");
             }
             double number = 0.0;
             if (TextToDouble(text, number))

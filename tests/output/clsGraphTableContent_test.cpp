@@ -77,8 +77,9 @@ TEST_F(TableContentTest, ValuesAndDeviationsBySeries)
         EXPECT_EQ(cell->Text()->TextFormat(), QStringLiteral("3SF"));
         EXPECT_FALSE(cell->ValueInError());
         EXPECT_EQ(cell->Tbl_HasStdValue(), t.hasStd);
-        if (t.hasStd)
+        if (t.hasStd) {
             EXPECT_NEAR(cell->Tbl_StdValue(), 0.1234F, 1e-4F);
+        }
         const auto header = table.Cell(0, 0);
         EXPECT_EQ(header->DataType(), 2);
         EXPECT_EQ(header->Text()->TextFormat(), QStringLiteral("3SF"));

@@ -3,6 +3,7 @@
 // data-group members and the cells it builds when first read.
 #include "../graph/PageObjectTestSupport.h"
 
+#include "datafile/clsDataFile.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIFont.h"
