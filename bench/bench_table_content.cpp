@@ -4,7 +4,8 @@
 // TableData_Value calls made bare in the same run, which is the floor: the
 // table adds a label per cell and its texts. "first_ms" is the first build in
 // the process, before any repetition; run one benchmark per process
-// (--benchmark_filter) for the figure of a fresh start.
+// (--benchmark_filter) for the figure of a fresh start. BM_CellLabelsOnly makes
+// and drops the labels alone.
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -13,6 +14,7 @@
 #include "datafile/clsEqn.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
 #include "model/clsDataPoint.h"
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableColInfo.h"
@@ -27,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -199,6 +202,24 @@ void BM_BareByFile(benchmark::State& state)
     TableTimed(state, [](TableSession& s) { benchmark::DoNotOptimize(BareByFile(s)); }, true, false);
 }
 BENCHMARK(BM_BareByFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The part of a build no value call pays for: a new label per cell, the
+// labels of the build before dropped.
+void BM_CellLabelsOnly(benchmark::State& state)
+{
+    TableTimed(
+        state,
+        [](TableSession& s) {
+            static std::vector<std::shared_ptr<clsGraphLabel>> cells;
+            const size_t n = static_cast<size_t>(kTableRows + 1) * s.table.TableConfig()->ColumnInfoCount();
+            cells.clear();
+            for (size_t i = 0; i < n; ++i)
+                cells.push_back(std::make_shared<clsGraphLabel>());
+            benchmark::DoNotOptimize(cells.data());
+        },
+        false, false);
+}
+BENCHMARK(BM_CellLabelsOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -64,12 +64,11 @@ std::shared_ptr<clsGraphLabel> clsGraphTable::Cell(qint32 row, qint32 column) co
 
 void clsGraphTable::NewCells(qint32 rows, qint32 cols)
 {
-    m_Cells.clear();
-    m_CellRows = 0;
-    m_CellCols = 0;
-    m_Cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    std::vector<std::shared_ptr<clsGraphLabel>> cells;
+    cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     for (qint64 i = 0; i < static_cast<qint64>(rows) * cols; ++i)
-        m_Cells.push_back(std::make_shared<clsGraphLabel>());
+        cells.push_back(std::make_shared<clsGraphLabel>());
+    m_Cells.swap(cells);
     m_CellRows = rows;
     m_CellCols = cols;
 }
