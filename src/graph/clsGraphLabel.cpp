@@ -39,6 +39,13 @@ clsGraphLabel::clsGraphLabel() : m_Text(std::make_shared<clsGraphText>())
 {
     m_Text->PadX(1.2f);
     m_Text->PadY(1.2f);
+}
+
+void clsGraphLabel::MakeStyles() const
+{
+    if (m_StylesMade)
+        return;
+    m_StylesMade = true;
     const ISessionServices& app = Services();
     if (auto brush = app.StockBrush(5, true))
         m_BackBrush = brush->Clone();
@@ -80,6 +87,8 @@ void clsGraphLabel::UpdateFormatFromLabel(const clsGraphLabel& tSampleLabel)
     m_ShowBack = tSampleLabel.m_ShowBack;
     m_ShowBorder = tSampleLabel.m_ShowBorder;
     m_LineVisible = tSampleLabel.m_LineVisible;
+    MakeStyles();
+    tSampleLabel.MakeStyles();
     if (tSampleLabel.m_BackBrush)
         m_BackBrush = tSampleLabel.m_BackBrush->Clone();
     if (tSampleLabel.m_BorderPen)
@@ -226,6 +235,7 @@ void clsGraphLabel::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
         SetLineStart();
         m_Line->Draw(dc, scaleFactor, canvas);
     }
+    MakeStyles();
     if (m_ShowBack && m_BackBrush)
         m_BackBrush->DrawRectangle(dc, area);
     if (m_ShowBorder && m_BorderPen)
@@ -486,6 +496,7 @@ pugi::xml_node clsGraphLabel::XML_Save(pugi::xml_node parent, const QString& nam
     XmlAddAttribute(element, QStringLiteral("ShowBack"), m_ShowBack);
     XmlAddAttribute(element, QStringLiteral("ShowBorder"), m_ShowBorder);
     m_Text->XML_Save(element, QStringLiteral("Text"));
+    MakeStyles();
     m_BackBrush->XML_Save(element, QStringLiteral("BackBrush"));
     m_BorderPen->XML_Save(element, QStringLiteral("BorderPen"));
     XmlAddAttribute(element, QStringLiteral("LineAllowed"), m_LineAllowed);
@@ -513,6 +524,7 @@ bool clsGraphLabel::XML_Load(pugi::xml_node node, const QString& name, QString& 
     all &= XmlGetAttributeValue(node, QStringLiteral("ShowBack"), m_ShowBack);
     all &= XmlGetAttributeValue(node, QStringLiteral("ShowBorder"), m_ShowBorder);
     all &= XmlLoadTypedObject(node, *m_Text, QStringLiteral("Text"), QStringLiteral("GraphText"), errorText);
+    MakeStyles();
     all &= XmlLoadGDIBrush(node, *m_BackBrush, QStringLiteral("BackBrush"), errorText);
     all &= XmlLoadGDIPen(node, *m_BorderPen, QStringLiteral("BorderPen"), errorText);
     all &= XmlGetAttributeValue(node, QStringLiteral("LineAllowed"), m_LineAllowed);

@@ -42,10 +42,26 @@ public:
                || std::weak_ptr<clsSeriesPoint>().owner_before(m_LinkedSeriesPoint);
     }
     void Move(float tRight_mm, float tDown_mm) override;
-    void BackBrush(std::shared_ptr<clsGDIBrush> value) { m_BackBrush = std::move(value); }
-    std::shared_ptr<clsGDIBrush> BackBrush() const { return m_BackBrush; }
-    void BorderPen(std::shared_ptr<clsGDIPen> value) { m_BorderPen = std::move(value); }
-    std::shared_ptr<clsGDIPen> BorderPen() const { return m_BorderPen; }
+    void BackBrush(std::shared_ptr<clsGDIBrush> value)
+    {
+        MakeStyles();
+        m_BackBrush = std::move(value);
+    }
+    std::shared_ptr<clsGDIBrush> BackBrush() const
+    {
+        MakeStyles();
+        return m_BackBrush;
+    }
+    void BorderPen(std::shared_ptr<clsGDIPen> value)
+    {
+        MakeStyles();
+        m_BorderPen = std::move(value);
+    }
+    std::shared_ptr<clsGDIPen> BorderPen() const
+    {
+        MakeStyles();
+        return m_BorderPen;
+    }
     // Not owned: the object the label stands for (a legend entry's series).
     void LinkObject(const std::shared_ptr<IPageObject>& value) { m_LinkObject = value; }
     std::shared_ptr<IPageObject> LinkObject() const { return m_LinkObject.lock(); }
@@ -143,8 +159,13 @@ private:
     bool m_FitToText = true;
     float m_FixedHeight = 0.0f;
     float m_FixedWidth = 0.0f;
-    std::shared_ptr<clsGDIBrush> m_BackBrush;
-    std::shared_ptr<clsGDIPen> m_BorderPen;
+    // The fill (a copy of stock brush 5) and border (a copy of stock pen 0,
+    // 0.3 mm) are made on first use: a value table makes thousands of cell
+    // labels at each build, and cells never draw their own.
+    void MakeStyles() const;
+    mutable bool m_StylesMade = false;
+    mutable std::shared_ptr<clsGDIBrush> m_BackBrush;
+    mutable std::shared_ptr<clsGDIPen> m_BorderPen;
     qint32 m_AlignConst = 0;
     bool m_ShowText = true;
     bool m_ShowBack = true;

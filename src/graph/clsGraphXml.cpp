@@ -10,7 +10,6 @@
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphLine.h"
 #include "graph/clsGraphRange.h"
-#include "graph/clsGraphTableElement.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPointList.h"
 #include "series/clsSeriesList.h"
@@ -57,8 +56,6 @@ void savePageObject(const IPageObject& object, pugi::xml_node parent, const QStr
         label->XML_Save(parent, name);
     else if (const auto* line = dynamic_cast<const clsGraphLine*>(&object))
         line->XML_Save(parent, name);
-    else if (const auto* kept = dynamic_cast<const clsGraphTableElement*>(&object))
-        kept->XML_Save(parent, name);
     else if (const auto* table = dynamic_cast<const IGraphTable*>(&object))
         table->XML_Save(parent, name);
 }
@@ -70,6 +67,23 @@ std::shared_ptr<IPageObject> loadPageObject(pugi::xml_node node, const QString& 
 {
     auto object = std::make_shared<T>();
     ok = object->XML_Load(node, name, errorText);
+    return object;
+}
+
+// A table is made by the room that has the table class; it is linked to the
+// graph that loads it once its element is read.
+std::shared_ptr<IPageObject> loadTable(pugi::xml_node node, const QString& name, QString& errorText, bool& ok,
+                                       clsGraph& graph)
+{
+    std::shared_ptr<IPageObject> object = MakeGraphTable();
+    auto* table = dynamic_cast<IGraphTable*>(object.get());
+    if (!table) {
+        errorText += QStringLiteral("clsGraph.XML_Load_Vectors: no table can be made") + kCrLf;
+        ok = false;
+        return nullptr;
+    }
+    ok = table->XML_Load(node, name, errorText);
+    table->Init(&graph);
     return object;
 }
 
@@ -382,14 +396,15 @@ bool clsGraph::XML_Load_Vectors(pugi::xml_node node, const QString& name, QStrin
         if (std::strcmp(type, "GraphLabel") == 0)
             object = loadPageObject<clsGraphLabel>(child, objectName, errorText, ok);
         else if (std::strcmp(type, "GraphTable") == 0)
-            object = loadPageObject<clsGraphTableElement>(child, objectName, errorText, ok);
+            object = loadTable(child, objectName, errorText, ok, *this);
         else if (std::strcmp(type, "GraphLine") == 0)
             object = loadPageObject<clsGraphLine>(child, objectName, errorText, ok);
         else
             continue;
         // An object missing a value keeps its default for it and stays: dropping
         // it would lose it (and everything after it) at the next save.
-        m_PageObjects.push_back(object);
+        if (object)
+            m_PageObjects.push_back(object);
         if (!ok) {
             errorText += QStringLiteral("clsGraph.XML_Load_Vectors: Unable to load Vector: ") + QString::number(i)
                          + kCrLf;

@@ -91,6 +91,12 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
     // The distinct markers of the column over all series for its heading.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+    // The summary-table columns of the owner graph's analysis type; 0 without
+    // an owner graph.
+    qint32 TableData_Count() const;
+    // The title, short title and units of such a column; false (outputs as
+    // they were) without an owner graph or for a column the type lacks.
+    bool TableData_TitleInfo(qint32 columnIndex, QString& title, QString& shortTitle, QString& units) const;
 
     // --- extent and hit tests (clsSeriesListExtent.cpp)
     // Clears the three ranges and fills their data extents from every

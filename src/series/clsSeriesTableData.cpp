@@ -10,6 +10,7 @@
 #include "foundation/modTextLookups.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
+#include "graph/clsGraph.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
@@ -240,6 +241,19 @@ QString clsSeriesList::TableData_ColumnMarkerText(qint32 pointIndex, qint32 colu
     if (markers.count() == 1)
         return QStringLiteral("@ ") + markers.ValStr(0);
     return QStringLiteral("@ (") + markers.GetStringList(false, QStringLiteral(" & ")) + QStringLiteral(")");
+}
+
+qint32 clsSeriesList::TableData_Count() const
+{
+    return m_OwnerGraph ? TableDataCount(m_OwnerGraph->AnalysisTypeID()) : 0;
+}
+
+bool clsSeriesList::TableData_TitleInfo(qint32 columnIndex, QString& title, QString& shortTitle,
+                                        QString& units) const
+{
+    if (!m_OwnerGraph)
+        return false;
+    return TableDataTitles(m_OwnerGraph->AnalysisTypeID(), columnIndex, title, shortTitle, units, m_OwnerGraph);
 }
 
 } // namespace sorvala

@@ -96,6 +96,7 @@ class RecordingTable : public LoggingPageObject, public IGraphTable {
 public:
     RecordingTable(QString name, QStringList* log) : LoggingPageObject(std::move(name), log, PageObjectType::Table) {}
     qint32 ObjectType() const override { return PageObjectType::Table; }
+    void Init(clsGraph* graph) override { LinkedGraph = graph; }
     void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) override
     {
         ++Rebuilds;
@@ -118,6 +119,7 @@ public:
     }
 
     qint32 Rebuilds = 0;
+    clsGraph* LinkedGraph = nullptr;
     clsGraph* LastGraph = nullptr;
     std::shared_ptr<clsDataFileList> LastFiles;
     std::vector<bool> RequireUpdate;

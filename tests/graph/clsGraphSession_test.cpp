@@ -9,7 +9,6 @@
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
 #include "graph/clsGraphLine.h"
-#include "graph/clsGraphTableElement.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"

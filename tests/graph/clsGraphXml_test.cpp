@@ -11,8 +11,8 @@
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphLine.h"
-#include "graph/clsGraphTableElement.h"
 #include "model/clsDataPointList.h"
+#include "output/clsGraphTable.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "support/PythonOracle.h"
@@ -33,21 +33,19 @@ using namespace sorvala;
 
 namespace {
 
-std::shared_ptr<clsGraphTableElement> KeptTable()
+// A table placed on the page with two columns.
+std::shared_ptr<clsGraphTable> PlacedTable()
 {
-    pugi::xml_document doc;
-    pugi::xml_node table = doc.append_child("T");
-    table.append_attribute("Type") = "GraphTable";
-    table.append_attribute("Rows") = "2";
-    table.append_child("Cells").append_attribute("Count") = "0";
-    auto kept = std::make_shared<clsGraphTableElement>();
-    QString errors;
-    kept->XML_Load(table, QString(), errors);
-    return kept;
+    auto table = std::make_shared<clsGraphTable>();
+    table->AreaPage()->Left(12.5f);
+    table->AreaPage()->Top(60.0f);
+    table->AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0.0f);
+    table->AddColumn(0, 20, QString(), QString(), QString(), QString(), true, 0.0f);
+    return table;
 }
 
 // Everything the graph writes of its own, with values that differ from a new
-// graph's: two series, a label with a leader line, a line, a kept table and
+// graph's: two series, a label with a leader line, a line, a table and
 // its parameter points.
 void FillGoldenGraph(clsGraph& graph)
 {
@@ -89,7 +87,7 @@ void FillGoldenGraph(clsGraph& graph)
     line->XPageStart(10);
     line->YPageEnd(25);
     graph.VectorAdd(line, position);
-    graph.VectorAdd(KeptTable(), position);
+    graph.VectorAdd(PlacedTable(), position);
 
     for (qint32 i = 0; i < clsGraph::kSetupChangedCount; ++i)
         graph.SetupChanged(i, false);

@@ -1,0 +1,172 @@
+#pragma once
+#include "drawing/IPageObject.h"
+#include "graph/IGraphTable.h"
+#include "model/IDataGroupObjectContent.h"
+#include "platform/LiveObjectCounter.h"
+
+#include <QString>
+#include <pugixml.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace sorvala {
+
+class clsAreaSg;
+class clsDataFile;
+class clsDataFileList;
+class clsGDIBrush;
+class clsGDIPen;
+class clsGraph;
+class clsGraphLabel;
+class clsGraphTableColInfo;
+class clsGraphTableConfig;
+class clsGraphText;
+
+// A value table: one row per series of its graph (or per data file), one
+// column per configured column, with three text styles, three fills and a
+// border pen. On a page it can be selected, hit, dragged and its text sized by
+// the wheel, but not resized. The cells are built from the graph and never
+// saved: after a load they are built again before anything reads them.
+class clsGraphTable final : public IPageObject,
+                            public IGraphTable,
+                            public IDataGroupObjectContent,
+                            public LiveCounted<clsGraphTable> {
+public:
+    static constexpr const char* ClassName = "clsGraphTable";
+    // Every cell text is measured within this width.
+    static constexpr float kMaxCellWidthMM = 120.0f;
+
+    clsGraphTable();
+    ~clsGraphTable() override;
+    clsGraphTable(const clsGraphTable&) = delete;
+    clsGraphTable& operator=(const clsGraphTable&) = delete;
+
+    // Links the table to the graph it tabulates (not owned: on a page the
+    // graph owns the table).
+    void Init(clsGraph* graph) override { m_Graph = graph; }
+    clsGraph* Graph() const { return m_Graph; }
+    void Master_ClearSession() override;
+
+    std::shared_ptr<clsGraphTableConfig> TableConfig() const;
+    void TableConfig(std::shared_ptr<clsGraphTableConfig> value);
+    QString TabCaption() const override;
+    void TabCaption(const QString& value);
+    bool RequireGraphUpdate() const { return m_RequireGraphUpdate; }
+    void RequireGraphUpdate(bool value) override { m_RequireGraphUpdate = value; }
+    qint32 SignificantFigures() const { return m_SignificantFigures; }
+    void SignificantFigures(qint32 value) { m_SignificantFigures = value; }
+    qint32 VectorType() const { return 3; }
+
+    // --- styles (a set replaces the object itself)
+    std::shared_ptr<clsGraphText> FontHeader() const { return m_FontHeader; }
+    void FontHeader(std::shared_ptr<clsGraphText> value) { m_FontHeader = std::move(value); }
+    std::shared_ptr<clsGraphText> FontFirstColumn() const { return m_FontFirstColumn; }
+    void FontFirstColumn(std::shared_ptr<clsGraphText> value) { m_FontFirstColumn = std::move(value); }
+    std::shared_ptr<clsGraphText> FontData() const { return m_FontData; }
+    void FontData(std::shared_ptr<clsGraphText> value) { m_FontData = std::move(value); }
+    std::shared_ptr<clsGDIBrush> BrushHeader() const { return m_BrushHeader; }
+    void BrushHeader(std::shared_ptr<clsGDIBrush> value) { m_BrushHeader = std::move(value); }
+    std::shared_ptr<clsGDIBrush> BrushFirstColumn() const { return m_BrushFirstColumn; }
+    void BrushFirstColumn(std::shared_ptr<clsGDIBrush> value) { m_BrushFirstColumn = std::move(value); }
+    std::shared_ptr<clsGDIBrush> BrushData() const { return m_BrushData; }
+    void BrushData(std::shared_ptr<clsGDIBrush> value) { m_BrushData = std::move(value); }
+    std::shared_ptr<clsGDIPen> BorderPen() const { return m_BorderPen; }
+    void BorderPen(std::shared_ptr<clsGDIPen> value) { m_BorderPen = std::move(value); }
+
+    // --- columns, through the configuration
+    void ClearColumns();
+    // Appends a column with font colour 0, no point and no marker; false.
+    bool AddColumn(qint32 type, qint32 id, const QString& nameText, const QString& units, const QString& header,
+                   const QString& shortHeader, bool widthAuto, float widthMM);
+    qint32 ColumnInfoCount() const;
+    std::shared_ptr<clsGraphTableColInfo> Column(qint32 i) const;
+
+    // --- the built cells
+    // Builds the cells unless built ones exist (with the table's graph and its
+    // group's files); true when built cells exist. Every reader of cells
+    // calls this first.
+    bool EnsureContent();
+    // True when the cells are built and not asked to be built again.
+    bool ContentBuilt() const;
+    // The shape of the built cell array, which every reader walks.
+    qint32 CellRows() const { return m_CellRows; }
+    qint32 CellCols() const { return m_CellCols; }
+    // The cell at (row, column), both from 0; null outside the array.
+    std::shared_ptr<clsGraphLabel> Cell(qint32 row, qint32 column) const;
+    // Rebuilds the cells by series from the graph or by file from the files,
+    // then transposes them when asked.
+    void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) override;
+    // part / value in per cent; 0 for a value of 0.
+    static float SafePercent(float value, float part);
+    // The data files left: true, nothing else.
+    bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files) override;
+    // The data files left the graph: the cells are built again; true.
+    bool ProcessDataFilesRemoved_Table(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles);
+    // One debug-log line per cell.
+    void DebugPrint() const;
+
+    // --- the data-group object's other members
+    void Clear() override {}
+    bool HandleKeyDown(qint32 keyCode, qint32 shift) override;
+
+    // --- page object
+    qint32 ObjectType() const override { return PageObjectType::Table; }
+    bool Selected() const override { return m_Selected; }
+    void Selected(bool value) override { m_Selected = value; }
+    bool CanBeSelected() const override { return true; }
+    bool CanBeDragged() const override { return true; }
+    bool CanBeResized() const override { return false; }
+    bool CanBeAligned() const override { return true; }
+    std::shared_ptr<clsAreaSg> AreaPage() const override;
+    std::shared_ptr<clsAreaSg> AreaPageDrag() const;
+    // Each text style's font grows by the notches (4 to 128 points); true.
+    bool MouseScroll(qint32& notches, QString& text) override;
+    void Draw_Selected(ctrlGCanvas& canvas) override;
+    // True (type 4099) when the canvas's last mouse page position lies in the
+    // table's rectangle, edges included; otherwise the type is left alone.
+    bool HitVector(ctrlGCanvas& canvas, qint32& objectType, qint32& index1, qint32& index2, qint32& index3,
+                   qint32& handle) override;
+    void DragStart(float& xPage, float& yPage, float& xGraph, float& yGraph, qint32& handle) override;
+    void DragMid(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    // The table lands where the last DragMid put it.
+    void DragStop(float& xPage, float& yPage, float& xGraph, float& yGraph) override;
+    void Draw_Dragged(ctrlGCanvas& canvas) override;
+
+    // --- the session element (Type "GraphTable"); cells are not saved
+    pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override;
+    // True only when every part was found; the cells are to be built again.
+    bool XML_Load(pugi::xml_node node, const QString& name, QString& errorText) override;
+
+private:
+    bool CreateContent_BySeries(clsGraph* graph);
+    bool CreateContent_ByDataFile(const KeyedCollection<clsDataFile>* files);
+    void TransposeCells();
+    void NewCells(qint32 rows, qint32 cols);
+    void DragMove(float x, float y, bool final);
+
+    mutable std::shared_ptr<clsAreaSg> m_AreaPage;
+    mutable std::shared_ptr<clsAreaSg> m_AreaPageDrag;
+    std::unique_ptr<clsAreaSg> m_DragOutline;
+    float m_DragOffsetX = 0.0f;
+    float m_DragOffsetY = 0.0f;
+    qint32 m_DragMode = 0;
+    // Row by row; m_CellRows x m_CellCols.
+    std::vector<std::shared_ptr<clsGraphLabel>> m_Cells;
+    qint32 m_CellRows = 0;
+    qint32 m_CellCols = 0;
+    std::shared_ptr<clsGraphText> m_FontHeader;
+    std::shared_ptr<clsGraphText> m_FontFirstColumn;
+    std::shared_ptr<clsGraphText> m_FontData;
+    std::shared_ptr<clsGDIBrush> m_BrushHeader;
+    std::shared_ptr<clsGDIBrush> m_BrushFirstColumn;
+    std::shared_ptr<clsGDIBrush> m_BrushData;
+    std::shared_ptr<clsGDIPen> m_BorderPen;
+    bool m_Selected = false;
+    clsGraph* m_Graph = nullptr;
+    mutable std::shared_ptr<clsGraphTableConfig> m_TableConfig;
+    qint32 m_SignificantFigures = 3;
+    bool m_RequireGraphUpdate = false;
+};
+
+} // namespace sorvala

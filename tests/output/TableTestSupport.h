@@ -1,0 +1,116 @@
+#pragma once
+// A session of builder files for the table tests: a graph of the analysis
+// type 64 over a data group that hands out its equation points and files,
+// series of user points with chosen values, and files with equations.
+#include "../series/SeriesTestSupport.h"
+
+#include "datafile/clsEqn.h"
+#include "graph/IGraphDataGroup.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableColInfo.h"
+#include "output/clsGraphTableConfig.h"
+#include "series/clsSeriesList.h"
+
+namespace sorvala::test {
+
+// The data group as the graph sees it: its equation points and files.
+class TableGroupFake : public IGraphDataGroup {
+public:
+    std::shared_ptr<clsDataPointList> Points = std::make_shared<clsDataPointList>();
+    std::shared_ptr<clsDataPointList> Equations = std::make_shared<clsDataPointList>();
+    std::shared_ptr<clsDataFileList> Files;
+    QString Name;
+
+    std::shared_ptr<clsDataPointList> DataPointList() const override { return Points; }
+    std::shared_ptr<clsDataPointList> EquationPointList() const override { return Equations; }
+    std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
+    const QString& DataGroupName() const override { return Name; }
+    clsGraph* GetMainGraph() const override { return nullptr; }
+    void UpdateAfterDataPointsChange() override {}
+    void ApplyManageGraph() override {}
+    void NewPointsAddedComplete_Subscribe(clsGraph*) override {}
+    void NewPointsAddedComplete_Unsubscribe(clsGraph*) override {}
+};
+
+class TableSessionTest : public SeriesSessionTest {
+protected:
+    static constexpr qint32 kType = 64;
+
+    void SetUp() override
+    {
+        SeriesSessionTest::SetUp();
+        graph.Init(&group, 1, nullptr, nullptr);
+        graph.TakeAnalysisTypeFromSeries(kType);
+    }
+    void TearDown() override
+    {
+        graph.Master_ClearSession();
+        SeriesSessionTest::TearDown();
+    }
+
+    // A file of two steps with this material.
+    std::shared_ptr<clsDataFile> File(const QString& name, const QString& material = QStringLiteral("M"))
+    {
+        DataFileBuilder builder(31);
+        builder.header().Material = material;
+        builder.header().Batch = QString();
+        builder.AppendDataSet(DS::Traverse(0, 20, 90.0F, 30.0F));
+        builder.AppendDataSet(DS::Traverse(0, 20, 90.0F, 30.0F));
+        builder.AppendEndOfFile();
+        return Import(name, builder, kType);
+    }
+    // The master data point of a file's equation made with this value.
+    static std::shared_ptr<clsDataPoint> EquationPoint(clsDataFile& file, const QString& name, float value,
+                                                       bool inError = false, bool grouped = false,
+                                                       qint32 seriesUID = 0, bool shown = true,
+                                                       const QString& units = QString(),
+                                                       const QString& description = QString())
+    {
+        std::shared_ptr<clsEqn> equation;
+        file.UpdateEquationValue(name, value, units, inError, grouped, description, QStringLiteral("0.00"), shown,
+                                 seriesUID, false, equation, QStringLiteral("User"), true);
+        std::shared_ptr<clsDataPoint> point;
+        EXPECT_TRUE(App().DataPointList()->FindDataPoint_FromEquation(equation.get(), point));
+        return point;
+    }
+    static std::shared_ptr<clsDataPoint> UserPoint(float x, float y)
+    {
+        auto point = std::make_shared<clsDataPoint>();
+        point->SetZZValues(x, y, QStringLiteral("u"));
+        return point;
+    }
+    // A series of the graph named `name` whose points hold these Y values
+    // (one user data point each, at X 9, 18, 27 ...).
+    std::shared_ptr<clsSeries> ValueSeries(const QString& name, const QList<QList<float>>& points)
+    {
+        auto series = graph.SeriesList().AddSeries(name, name, &graph);
+        series->AnalysisTypeID(kType);
+        float x = 9.0F;
+        for (const QList<float>& values : points) {
+            QList<std::shared_ptr<clsDataPoint>> dataPoints;
+            for (float y : values)
+                dataPoints.append(UserPoint(x, y));
+            AddPoint(*series, 0, dataPoints);
+            x += 9.0F;
+        }
+        return series;
+    }
+    // The cells' texts, row by row, cells joined by " | ".
+    static QStringList CellTexts(const clsGraphTable& table)
+    {
+        QStringList rows;
+        for (qint32 r = 0; r < table.CellRows(); ++r) {
+            QStringList cells;
+            for (qint32 c = 0; c < table.CellCols(); ++c)
+                cells.append(table.Cell(r, c)->Text()->TextValue());
+            rows.append(cells.join(QStringLiteral(" | ")));
+        }
+        return rows;
+    }
+
+    TableGroupFake group;
+};
+
+} // namespace sorvala::test

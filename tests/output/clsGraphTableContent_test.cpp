@@ -1,0 +1,366 @@
+// The cells of a table built from a real graph's series (values, deviations,
+// failed and missing values, header texts, kinds and formats), from data
+// files, transposed, and built again after a load.
+#include "TableTestSupport.h"
+
+#include "foundation/modGeneral.h"
+#include "foundation/modTitleWithUnits.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "support/ScopedLocale.h"
+
+using namespace sorvala;
+
+namespace {
+
+class TableContentTest : public test::TableSessionTest {
+protected:
+    // A table on the graph with one point-value column (Y of point `point`).
+    void PointValueTable(clsGraphTable& table, qint32 point = 0)
+    {
+        table.Init(&graph);
+        table.TableConfig()->AddColumn(2, 1, QString(), QString(), QStringLiteral("Y"), QString(), true, 0.0f, 0,
+                                       point, QString());
+    }
+    static QString CellText(const clsGraphTable& table, qint32 row, qint32 column)
+    {
+        const auto cell = table.Cell(row, column);
+        return cell ? cell->Text()->TextValue() : QStringLiteral("<none>");
+    }
+};
+
+} // namespace
+
+TEST_F(TableContentTest, ValuesAndDeviationsBySeries)
+{
+    // One value 12.345; or two around 12.345 with a (population) deviation of 0.1234.
+    const QList<float> one{12.345F};
+    const QList<float> two{12.345F - 0.1234F, 12.345F + 0.1234F};
+    const QLocale c = QLocale::c();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* name;
+        QList<float> values;
+        qint32 mode;
+        bool newLine, plusMinus;
+        QLocale locale;
+        QString text;
+        bool hasStd;
+    };
+    const QString pm = QString(QChar(0x00B1));
+    const Case cases[] = {
+        {"one value, mode 0", one, 0, false, true, c, QStringLiteral("12.345"), false},
+        {"one value, mode 1", one, 1, false, true, c, QStringLiteral("12.345"), false},
+        {"one value, mode 2", one, 2, false, true, c, QStringLiteral("12.345"), false},
+        {"one value, new line", one, 1, true, true, c, QStringLiteral("12.345"), false},
+        {"two values, mode 0", two, 0, false, true, c, QStringLiteral("12.345"), true},
+        {"two values, mode 1", two, 1, false, true, c, QStringLiteral("12.3 (") + pm + QStringLiteral("0.123)"), true},
+        {"sign off", two, 1, false, false, c, QStringLiteral("12.3 (0.123)"), true},
+        {"new line", two, 1, true, true, c, QStringLiteral("12.3") + kCrLf + pm + QStringLiteral("0.123"), true},
+        {"new line, sign off", two, 1, true, false, c, QStringLiteral("12.3") + kCrLf + QStringLiteral("0.123"), true},
+        {"German", two, 1, false, true, german, QStringLiteral("12,3 (") + pm + QStringLiteral("0,123)"), true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        test::ScopedLocale locale(t.locale);
+        graph.SeriesList().Clear();
+        ValueSeries(QStringLiteral("s"), {t.values});
+        clsGraphTable table;
+        PointValueTable(table);
+        table.TableConfig()->ErrorValueMode(t.mode);
+        table.TableConfig()->ErrorValueNewLine(t.newLine);
+        table.TableConfig()->ErrorIncludePlusMinus(t.plusMinus);
+        table.CreateTableContent(graph, nullptr);
+        ASSERT_EQ(table.CellRows(), 2);
+        const auto cell = table.Cell(1, 0);
+        EXPECT_EQ(cell->Text()->TextValue(), t.text);
+        EXPECT_EQ(cell->Text()->TextFormat(), QStringLiteral("3SF"));
+        EXPECT_FALSE(cell->ValueInError());
+        EXPECT_EQ(cell->Tbl_HasStdValue(), t.hasStd);
+        if (t.hasStd) {
+            EXPECT_NEAR(cell->Tbl_StdValue(), 0.1234F, 1e-4F);
+        }
+        const auto header = table.Cell(0, 0);
+        EXPECT_EQ(header->DataType(), 2);
+        EXPECT_EQ(header->Text()->TextFormat(), QStringLiteral("3SF"));
+        EXPECT_EQ(header->AlignConst(), 2);
+        EXPECT_TRUE(table.TableConfig()->TableBeenCreated());
+    }
+
+    // Mode 2: the relative deviation, about 1 %, with its units.
+    test::ScopedLocale locale(c);
+    graph.SeriesList().Clear();
+    ValueSeries(QStringLiteral("s"), {two});
+    clsGraphTable table;
+    PointValueTable(table);
+    table.TableConfig()->ErrorValueMode(2);
+    table.CreateTableContent(graph, nullptr);
+    const QString text = CellText(table, 1, 0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("12.3 (") + pm + QStringLiteral("1.00"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("%)"))) << text.toStdString();
+    EXPECT_EQ(clsGraphTable::SafePercent(0.0F, 5.0F), 0.0F);
+    EXPECT_FLOAT_EQ(clsGraphTable::SafePercent(4.0F, 1.0F), 25.0F);
+}
+
+TEST_F(TableContentTest, EquationColumnsBySeries)
+{
+    test::ScopedLocale c(QLocale::c());
+    auto one = File(QStringLiteral("one"));
+    auto two = File(QStringLiteral("two"));
+    ASSERT_TRUE(one && two);
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("s"), QStringLiteral("s"), &graph);
+    AddPoint(*series, 0, {StepPoint(*one, 0), StepPoint(*two, 0)});
+    EquationPoint(*one, QStringLiteral("Q"), 1.0F);
+    EquationPoint(*two, QStringLiteral("Q"), 2.0F);
+    EquationPoint(*one, QStringLiteral("G"), 4.0F, false, true, series->UIDNumber());
+    EquationPoint(*two, QStringLiteral("G"), 4.0F, false, true, series->UIDNumber());
+    EquationPoint(*one, QStringLiteral("Bad"), 0.0F, true);
+    EquationPoint(*two, QStringLiteral("Bad"), 0.0F, true);
+
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.AddColumn(0, 28, QStringLiteral("Q"), QStringLiteral("mJ"), QStringLiteral("Q"), QString(), true, 0, 0,
+                     -1, QString());
+    config.AddColumn(0, 28, QStringLiteral("G"), QString(), QStringLiteral("G"), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(0, 28, QStringLiteral("Bad"), QString(), QStringLiteral("Bad"), QString(), true, 0, 0, -1,
+                     QString());
+    config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(7, 0, QString(), QString(), QStringLiteral("Broken"), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(2, 1, QString(), QString(), QStringLiteral("P"), QString(), true, 0, 0, 5, QString());
+    config.ErrorValueMode(1);
+    table.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(table.CellRows(), 2);
+    ASSERT_EQ(table.CellCols(), 6);
+
+    // Two values: a deviation and the listing with the column's units.
+    const auto q = table.Cell(1, 0);
+    EXPECT_EQ(q->Text()->TextValue(), QStringLiteral("1.5 (") + QChar(0x00B1) + QStringLiteral("0.500)"));
+    EXPECT_TRUE(q->Tbl_HasStdValue());
+    EXPECT_FLOAT_EQ(q->Tbl_StdValue(), 0.5F);
+    EXPECT_FALSE(q->Tbl_StdValueToolTip().contains(QStringLiteral("#UNITS#")));
+    EXPECT_TRUE(q->Tbl_StdValueToolTip().contains(QStringLiteral("1.00 mJ"))) << q->Tbl_StdValueToolTip().toStdString();
+
+    // A grouped equation shows no deviation.
+    const auto g = table.Cell(1, 1);
+    EXPECT_EQ(g->Text()->TextValue(), QStringLiteral("4"));
+    EXPECT_FALSE(g->Tbl_HasStdValue());
+    EXPECT_EQ(g->Tbl_StdValueToolTip(), QString());
+
+    // A failed one reads "n/a".
+    const auto bad = table.Cell(1, 2);
+    EXPECT_EQ(bad->Text()->TextValue(), QStringLiteral("n/a"));
+    EXPECT_TRUE(bad->ValueInError());
+
+    EXPECT_EQ(CellText(table, 1, 3), QStringLiteral("s"));
+    EXPECT_EQ(CellText(table, 1, 4), QStringLiteral("[Error]"));
+    EXPECT_EQ(CellText(table, 1, 5), QStringLiteral("[NO VALUES]"));
+    EXPECT_EQ(table.Cell(0, 3)->DataType(), 4);
+    EXPECT_EQ(table.Cell(0, 3)->AlignConst(), 0);
+    EXPECT_EQ(table.Cell(0, 3)->Text()->TextFormat(), QString());
+    EXPECT_EQ(table.Cell(0, 4)->DataType(), 4);
+    EXPECT_EQ(table.Cell(0, 0)->DataType(), 2);
+    EXPECT_EQ(table.Cell(0, 0)->AlignConst(), 2);
+}
+
+TEST_F(TableContentTest, HeaderTextsAndColumnKinds)
+{
+    test::ScopedLocale c(QLocale::c());
+    ValueSeries(QStringLiteral("a"), {{1.0F}, {2.0F}});
+    ValueSeries(QStringLiteral("b"), {{3.0F}});
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    // A point-value column of point 1: a number, then no value.
+    config.AddColumn(2, 1, QStringLiteral("Y"), QStringLiteral("mN"), QStringLiteral("Y value"),
+                     QStringLiteral("Y"), true, 0, 0, 1, QString());
+    config.AddColumn(0, 23, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    const QString diameterUnits = config.Column(1)->Units;
+    config.Column(1)->HeaderText(QString());
+    config.Column(1)->HeaderTextShort(QString());
+    table.CreateTableContent(graph, nullptr);
+
+    const QString marker = graph.SeriesList().TableData_ColumnMarkerText(1, 1);
+    EXPECT_EQ(marker, QStringLiteral("@ 18.0kPa"));
+    EXPECT_EQ(CellText(table, 0, 0), TitleWithUnits(QStringLiteral("Y"), QStringLiteral("mN")) + kCrLf + marker);
+    EXPECT_EQ(CellText(table, 1, 0), QStringLiteral("2"));
+    EXPECT_EQ(CellText(table, 2, 0), QStringLiteral("[NO VALUES]"));
+    const auto mixed = table.Cell(0, 0);
+    EXPECT_EQ(mixed->DataType(), 1);
+    EXPECT_EQ(mixed->Text()->TextFormat(), QStringLiteral("3SF"));
+    EXPECT_EQ(mixed->AlignConst(), 0);
+
+    // The empty header was filled from the variable and is kept.
+    const QString filled = TitleWithUnits(QStringLiteral("Vessel Diameter"), diameterUnits);
+    EXPECT_EQ(config.Column(1)->HeaderText(), filled);
+    config.Column(1)->Units = QStringLiteral("other");
+    config.UseShortNames(false);
+    config.IncludeUnits(false);
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_EQ(config.Column(1)->HeaderText(), filled);
+    EXPECT_EQ(CellText(table, 0, 1), filled);
+    EXPECT_EQ(CellText(table, 0, 0), QStringLiteral("Y value") + kCrLf + marker);
+
+    // Asked for a rebuild, a point-value column takes its texts afresh.
+    QString title, shortTitle, units;
+    ASSERT_TRUE(graph.SeriesList().TableData_TitleInfo(1, title, shortTitle, units));
+    table.RequireGraphUpdate(true);
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_EQ(config.Column(0)->EqnIDStr, title);
+    EXPECT_EQ(config.Column(0)->PointColText, marker);
+    EXPECT_FALSE(table.RequireGraphUpdate());
+}
+
+TEST_F(TableContentTest, ContentByDataFile)
+{
+    test::ScopedLocale c(QLocale::c());
+    auto one = File(QStringLiteral("one"), QStringLiteral("Sand"));
+    auto two = File(QStringLiteral("two"), QStringLiteral("12.5"));
+    ASSERT_TRUE(one && two);
+    EquationPoint(*one, QStringLiteral("Q"), 1.5F);
+    EquationPoint(*two, QStringLiteral("Q"), 2.0F);
+
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.GroupRowsByGraphSeries(false);
+    config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(0, 18, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(0, 28, QStringLiteral("Q"), QStringLiteral("mJ"), QString(), QString(), true, 0, 0, -1,
+                     QString());
+    config.AddColumn(2, 1, QString(), QString(), QStringLiteral("P"), QString(), true, 0, 0, 0, QString());
+    config.AddColumn(9, 0, QString(), QString(), QStringLiteral("X"), QString(), true, 0, 0, -1, QString());
+
+    // No file collection: nothing changes.
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_EQ(table.CellRows(), 0);
+    EXPECT_FALSE(config.TableBeenCreated());
+
+    table.CreateTableContent(graph, App().DataFileList());
+    EXPECT_TRUE(config.TableBeenCreated());
+    EXPECT_EQ(CellTexts(table),
+              (QStringList{QStringLiteral("Series Name | Material |  | P | X"),
+                           QStringLiteral("[None] | Sand | ") + FormatAutoDecimals(1.5F) + QStringLiteral(" | [None] | [Error]"),
+                           QStringLiteral("[None] | ") + FormatAutoDecimals(12.5F) + QStringLiteral(" | ")
+                               + FormatAutoDecimals(2.0F) + QStringLiteral(" | [None] | [Error]")}));
+    EXPECT_EQ(FormatAutoDecimals(1.5F), QStringLiteral("1.50"));
+    EXPECT_EQ(config.Column(2)->HeaderText(), QString()); // not supplied here
+    for (qint32 col = 0; col < table.CellCols(); ++col) {
+        EXPECT_EQ(table.Cell(0, col)->DataType(), 0);
+        EXPECT_EQ(table.Cell(0, col)->AlignConst(), 0);
+    }
+
+    // In the user's locale.
+    test::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    table.CreateTableContent(graph, App().DataFileList());
+    EXPECT_EQ(CellText(table, 1, 2), QStringLiteral("1,50"));
+}
+
+TEST_F(TableContentTest, TranspositionNeverAccumulates)
+{
+    test::ScopedLocale c(QLocale::c());
+    ValueSeries(QStringLiteral("a"), {{1.0F}});
+    ValueSeries(QStringLiteral("b"), {{2.0F}});
+    ValueSeries(QStringLiteral("c"), {{3.0F}});
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    for (const char* header : {"P1", "P2", "P3"})
+        config.AddColumn(2, 1, QString(), QString(), QString::fromLatin1(header), QString(), true, 0, 0, 0,
+                         QString());
+    config.AddColumn(7, 0, QString(), QString(), QStringLiteral("E"), QString(), true, 0, 0, -1, QString());
+
+    table.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(table.CellRows(), 4);
+    ASSERT_EQ(table.CellCols(), 5);
+    EXPECT_EQ(config.Rows(), 4);
+    EXPECT_EQ(config.Cols(), 5);
+    const QStringList plain = CellTexts(table);
+    std::vector<qint32> kinds;
+    for (qint32 col = 0; col < 5; ++col)
+        kinds.push_back(table.Cell(0, col)->DataType());
+
+    config.Transpose(true);
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        table.CreateTableContent(graph, nullptr);
+        ASSERT_EQ(table.CellRows(), 5);
+        ASSERT_EQ(table.CellCols(), 4);
+        EXPECT_EQ(config.Rows(), 5);
+        EXPECT_EQ(config.Cols(), 4);
+        for (qint32 r = 0; r < 5; ++r) {
+            for (qint32 col = 0; col < 4; ++col)
+                EXPECT_EQ(CellText(table, r, col), plain[col].split(QStringLiteral(" | "))[r]);
+            // The header cells, with their kinds, run down column 0.
+            EXPECT_EQ(table.Cell(r, 0)->DataType(), kinds[static_cast<size_t>(r)]);
+        }
+    }
+    EXPECT_TRUE(table.ContentBuilt());
+
+    // An empty series list leaves the cells and their shape.
+    const auto first = table.Cell(0, 0);
+    graph.SeriesList().Clear();
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_EQ(table.Cell(0, 0), first);
+    EXPECT_EQ(table.CellRows(), 5);
+    EXPECT_EQ(config.Rows(), 5);
+    EXPECT_EQ(config.Cols(), 4);
+    EXPECT_FALSE(config.TableBeenCreated());
+}
+
+TEST_F(TableContentTest, ALoadedTableIsBuiltAgainWhenFirstRead)
+{
+    test::ScopedLocale c(QLocale::c());
+    ValueSeries(QStringLiteral("a"), {{1.0F}});
+    ValueSeries(QStringLiteral("b"), {{2.0F}});
+    clsGraphTable source;
+    PointValueTable(source);
+    source.TableConfig()->AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    source.TableConfig()->Transpose(true);
+    source.RequireGraphUpdate(true); // as after a load: the point column's texts are refreshed
+    source.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(source.CellRows(), 2);
+    ASSERT_EQ(source.CellCols(), 3);
+    const QStringList built = CellTexts(source);
+
+    pugi::xml_document doc;
+    const pugi::xml_node element = source.XML_Save(doc, QStringLiteral("T"));
+    clsGraphTable loaded;
+    QString errors;
+    ASSERT_TRUE(loaded.XML_Load(element, QStringLiteral("T"), errors));
+    EXPECT_EQ(loaded.TableConfig()->Rows(), 2);
+    EXPECT_FALSE(loaded.ContentBuilt());
+    EXPECT_FALSE(loaded.EnsureContent()); // no graph yet
+    loaded.Init(&graph);
+    EXPECT_TRUE(loaded.EnsureContent());
+    EXPECT_EQ(CellTexts(loaded), built);
+    EXPECT_FALSE(loaded.RequireGraphUpdate());
+    // Built cells are kept.
+    const auto cell = loaded.Cell(0, 0);
+    EXPECT_TRUE(loaded.EnsureContent());
+    EXPECT_EQ(loaded.Cell(0, 0), cell);
+
+    // By file: the group's files, once.
+    loaded.TableConfig()->GroupRowsByGraphSeries(false);
+    loaded.RequireGraphUpdate(true);
+    group.Files = App().DataFileList();
+    EXPECT_TRUE(loaded.EnsureContent());
+    EXPECT_EQ(loaded.CellRows(), 2); // two columns over no files: a header row only, transposed
+    EXPECT_EQ(loaded.CellCols(), 1);
+    EXPECT_FALSE(loaded.RequireGraphUpdate());
+}
+
+TEST_F(TableContentTest, RemovedFilesRebuildTheCells)
+{
+    test::ScopedLocale c(QLocale::c());
+    ValueSeries(QStringLiteral("a"), {{1.0F}});
+    clsGraphTable table;
+    PointValueTable(table);
+    EXPECT_TRUE(table.ProcessDataFilesRemoved_Table(graph, nullptr));
+    EXPECT_EQ(table.CellRows(), 2);
+    EXPECT_EQ(CellText(table, 1, 0), QStringLiteral("1"));
+    ValueSeries(QStringLiteral("b"), {{2.0F}});
+    EXPECT_TRUE(table.ProcessDataFilesRemoved_Table(graph, nullptr));
+    EXPECT_EQ(table.CellRows(), 3);
+}
