@@ -33,6 +33,7 @@ public:
     void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
     void MainWindowMaster_ClearSession() override {}
     void MainWindowBusy(bool busy) override;
+    void MainCanvasApplyChanges() override;
 
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override
     {
