@@ -14,8 +14,32 @@
 
 namespace sorvala {
 
-PropertyDialog::PropertyDialog(const Rules& rules, QWidget* parent)
-    : QDialog(parent), m_Rules(rules)
+PropertyDialog::Rules PropertyDialog::RulesOf(Kind kind)
+{
+    struct Row {
+        Kind kind;
+        Rules rules;
+    };
+    // setupBeforeLoad, loadClearsApplied, applyReloads, writeClearsChanged,
+    // writeOnlyWhenChanged, applyEnabledThroughout.
+    static const Row table[] = {
+        // Apply neither reloads nor clears the applied flag, so Apply then Cancel is true.
+        {Kind::Graph, {true, false, false, true, false, false}},
+        // Only OK makes the entry true: Apply reloads, and the load clears the flag.
+        {Kind::Axis, {false, true, true, false, false, false}},
+        // Writes only pending changes: OK without one returns false.
+        {Kind::ChartTitle, {true, true, true, true, true, false}},
+        {Kind::Legend, {false, true, true, false, false, false}},
+        // Apply stays enabled from the opening on; Apply then Cancel is true.
+        {Kind::Line, {true, true, false, false, false, true}},
+    };
+    for (const Row& row : table)
+        if (row.kind == kind)
+            return row.rules;
+    return {};
+}
+
+PropertyDialog::PropertyDialog(Kind kind, QWidget* parent) : QDialog(parent), m_Rules(RulesOf(kind))
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* outer = new QVBoxLayout(this);

@@ -34,7 +34,11 @@ public:
         bool applyEnabledThroughout = false;
     };
 
-    PropertyDialog(const Rules& rules, QWidget* parent);
+    // The dialogs built on the frame, each with its row of rules.
+    enum class Kind { Graph, Axis, ChartTitle, Legend, Line };
+    static Rules RulesOf(Kind kind);
+
+    PropertyDialog(Kind kind, QWidget* parent);
 
     // Runs the set-up and the load in the dialog's order, shows the dialog
     // modally and returns the applied flag.

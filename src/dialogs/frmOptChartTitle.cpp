@@ -30,22 +30,10 @@ QString TrimTitleBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-// Set up (sizing) before the load; the load clears the applied flag, Apply
-// reloads, and only pending changes are written.
-PropertyDialog::Rules ChartTitleDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = true;
-    rules.loadClearsApplied = true;
-    rules.applyReloads = true;
-    rules.writeClearsChanged = true;
-    rules.writeOnlyWhenChanged = true;
-    return rules;
-}
 } // namespace
 
 frmOptChartTitle::frmOptChartTitle(clsGraph& graph, QWidget* parent)
-    : PropertyDialog(ChartTitleDialogRules(), parent), m_Graph(graph)
+    : PropertyDialog(Kind::ChartTitle, parent), m_Graph(graph)
 {
     setObjectName(QStringLiteral("frmOptChartTitle"));
     // This dialog's captions, its buttons' too, are English in every language.

@@ -18,23 +18,8 @@
 
 namespace sorvala {
 
-namespace {
-// Sized to Apply, set up before the load, the applied flag cleared before
-// showing, the write-back clearing `Changed`, and Apply without a reload.
-PropertyDialog::Rules GraphDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = true;
-    rules.loadClearsApplied = false;
-    rules.applyReloads = false;
-    rules.writeClearsChanged = true;
-    rules.writeOnlyWhenChanged = false;
-    return rules;
-}
-} // namespace
-
 frmOptGraph::frmOptGraph(clsGraph& graph, QWidget* parent)
-    : PropertyDialog(GraphDialogRules(), parent), m_Graph(graph),
+    : PropertyDialog(Kind::Graph, parent), m_Graph(graph),
       m_ctrlDDBorderBrush(NewPicker(QStringLiteral("ctrlDDBorderBrush"))),
       m_ctrlSpinBorderWidth(NewSpinBox(QStringLiteral("ctrlSpinBorderWidth"), 0.0f, 10.0f, 0.1f, QStringLiteral("mm"))),
       m_ctrlDDBackgroundBrush(NewPicker(QStringLiteral("ctrlDDBackgroundBrush"))),

@@ -18,19 +18,6 @@
 namespace sorvala {
 
 namespace {
-// Loaded, then set up; the load clears the applied flag, Apply reloads, and OK
-// always writes.
-PropertyDialog::Rules LegendDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = false;
-    rules.loadClearsApplied = true;
-    rules.applyReloads = true;
-    rules.writeClearsChanged = false;
-    rules.writeOnlyWhenChanged = false;
-    return rules;
-}
-
 // The location list in its order, each item with its location code.
 struct LegendLocationItem {
     const char* text;
@@ -42,7 +29,7 @@ constexpr LegendLocationItem kLegendLocations[] = {
 } // namespace
 
 frmOptLegends::frmOptLegends(clsGraphLegend& legend, QWidget* parent)
-    : PropertyDialog(LegendDialogRules(), parent), m_Legend(legend)
+    : PropertyDialog(Kind::Legend, parent), m_Legend(legend)
 {
     setObjectName(QStringLiteral("frmOptLegends"));
     auto* fra = new QGroupBox(GetLangString(1804, QString()), this);

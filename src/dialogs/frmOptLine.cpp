@@ -12,24 +12,7 @@
 
 namespace sorvala {
 
-namespace {
-// The load clears the applied flag but leaves Apply enabled, as it is from
-// the opening on; Apply neither reloads nor clears anything, so Apply then
-// Cancel reports the line applied.
-PropertyDialog::Rules LineDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = true;
-    rules.loadClearsApplied = true;
-    rules.applyReloads = false;
-    rules.writeClearsChanged = false;
-    rules.writeOnlyWhenChanged = false;
-    rules.applyEnabledThroughout = true;
-    return rules;
-}
-} // namespace
-
-frmOptLine::frmOptLine(clsGraphLine& line, QWidget* parent) : PropertyDialog(LineDialogRules(), parent), m_Line(line)
+frmOptLine::frmOptLine(clsGraphLine& line, QWidget* parent) : PropertyDialog(Kind::Line, parent), m_Line(line)
 {
     setObjectName(QStringLiteral("frmOptLine"));
     auto* frame = new QGroupBox(this);

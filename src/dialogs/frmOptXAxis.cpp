@@ -20,19 +20,6 @@
 namespace sorvala {
 
 namespace {
-// Loaded first, then set up; the load clears the applied flag and Apply
-// reloads, so only OK makes the entry true.
-PropertyDialog::Rules AxisDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = false;
-    rules.loadClearsApplied = true;
-    rules.applyReloads = true;
-    rules.writeClearsChanged = false;
-    rules.writeOnlyWhenChanged = false;
-    return rules;
-}
-
 QGroupBox* XAxisFrame(qint32 stringId, const QString& name, QWidget* parent)
 {
     auto* frame = new QGroupBox(GetLangString(stringId, QString()), parent);
@@ -42,7 +29,7 @@ QGroupBox* XAxisFrame(qint32 stringId, const QString& name, QWidget* parent)
 } // namespace
 
 frmOptXAxis::frmOptXAxis(clsGraph& graph, QWidget* parent)
-    : PropertyDialog(AxisDialogRules(), parent), m_Graph(graph)
+    : PropertyDialog(Kind::Axis, parent), m_Graph(graph)
 {
     setObjectName(QStringLiteral("frmOptXAxis"));
     m_tabOptions = new QTabWidget(this);

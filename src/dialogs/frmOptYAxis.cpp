@@ -21,19 +21,6 @@
 namespace sorvala {
 
 namespace {
-// As the X axis: loaded first, then set up; the load clears the applied flag
-// and Apply reloads.
-PropertyDialog::Rules YAxisDialogRules()
-{
-    PropertyDialog::Rules rules;
-    rules.setupBeforeLoad = false;
-    rules.loadClearsApplied = true;
-    rules.applyReloads = true;
-    rules.writeClearsChanged = false;
-    rules.writeOnlyWhenChanged = false;
-    return rules;
-}
-
 QGroupBox* YAxisFrame(qint32 stringId, const QString& name, QWidget* parent)
 {
     auto* frame = new QGroupBox(GetLangString(stringId, QString()), parent);
@@ -43,7 +30,7 @@ QGroupBox* YAxisFrame(qint32 stringId, const QString& name, QWidget* parent)
 } // namespace
 
 frmOptYAxis::frmOptYAxis(clsGraph& graph, QWidget* parent)
-    : PropertyDialog(YAxisDialogRules(), parent), m_Graph(graph)
+    : PropertyDialog(Kind::Axis, parent), m_Graph(graph)
 {
     setObjectName(QStringLiteral("frmOptYAxis"));
     m_tabOptions = new QTabWidget(this);
