@@ -5,11 +5,13 @@
 
 #include "canvas/CanvasMouseTestSupport.h"
 #include "canvas/clsCanvasMenu.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
 #include "graph/clsGraphDefaults.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphText.h"
+#include "mainwindow/ApplicationWindowsWidgets.h"
 #include "settings/IGraphDefaultStyle.h"
 #include "settings/clsApplicationOptions.h"
 #include "support/TestResponders.h"
@@ -467,5 +469,54 @@ TEST_F(PropertyDialogTest, CanvasPropertiesOpenTheMatchingDialog)
         EXPECT_EQ(s.graph->VectorCount(), count + 1);
         EXPECT_NE(std::dynamic_pointer_cast<clsGraphLine>(s.graph->VectorObject(count)), nullptr);
     }
+    // The object menu's Graph Properties.
+    {
+        test::MouseScene s;
+        lastDialog.clear();
+        script = [](PropertyDialog& d) { d.OKButton()->click(); };
+        ASSERT_TRUE(s.canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+        s.canvas.RunObjectMenuCommand({CanvasMenu::mnuOGraphProperties, -1});
+        EXPECT_EQ(lastDialog, QStringLiteral("frmOptGraph"));
+        EXPECT_EQ(s.log.count(QStringLiteral("UpdateScreen")), 1);
+    }
     SetGraphDialogs(nullptr);
+}
+
+// Apply redraws what the main window's page canvas shows.
+TEST_F(PropertyDialogTest, ApplyRedrawsTheMainWindowsPage)
+{
+    auto real = std::make_shared<ApplicationWindowsWidgets>();
+    App().SetWindows(real);
+    App().Opts().Startup_ShowSplash(false);
+    App().Opts().Startup_AutoOpenFileImport(false);
+    ASSERT_TRUE(App().Initialise());
+    frmMain* main = real->MainWindow();
+    ASSERT_NE(main, nullptr);
+    QStringList log;
+    auto graph = test::DialogGraph(false, false);
+    auto shown = std::make_shared<test::ShownGraph>(graph, log);
+    main->GCanvas()->Canvas().LinkDataGroupObject(shown, graph);
+    auto line = std::make_shared<clsGraphLine>();
+    int redrawsByApply = -1;
+    script = [&](PropertyDialog& d) {
+        EXPECT_EQ(d.parentWidget(), nullptr);
+        test::PressPicker(d, "ctrlDDLineProperties");
+        d.ApplyButton()->click();
+        redrawsByApply = static_cast<int>(log.count(QStringLiteral("UpdateScreen")));
+        d.OKButton()->click();
+    };
+    EXPECT_TRUE(dialogs.EditLine(*line));
+    EXPECT_EQ(redrawsByApply, 1);
+    EXPECT_EQ(log.count(QStringLiteral("UpdateScreen")), 1);
+
+    // The registered dialogs open over the main window.
+    GraphDialogsWidgets owned([&] { return static_cast<QWidget*>(main); });
+    QWidget* parent = nullptr;
+    script = [&](PropertyDialog& d) {
+        parent = d.parentWidget();
+        d.CancelButton()->click();
+    };
+    EXPECT_FALSE(owned.EditGraph(*graph));
+    EXPECT_EQ(parent, main);
+    main->close();
 }

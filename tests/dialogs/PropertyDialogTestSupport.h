@@ -130,11 +130,12 @@ protected:
         windows = std::make_shared<RecordingWindows>();
         App().SetWindows(windows);
         SetModalRunner([this](QDialog& dialog) {
-            auto& frame = dynamic_cast<PropertyDialog&>(dialog);
+            auto* frame = dynamic_cast<PropertyDialog*>(&dialog);
+            EXPECT_NE(frame, nullptr) << "an unexpected dialog: " << dialog.objectName().toStdString();
             ++opened;
             lastDialog = dialog.objectName();
-            if (script)
-                script(frame);
+            if (frame && script)
+                script(*frame);
             return dialog.result();
         });
     }
