@@ -7,6 +7,7 @@
 #include "canvas/clsCanvasMenu.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIFont.h"
 #include "drawing/clsGDIPen.h"
 #include "graph/clsGraphDefaults.h"
 #include "graph/clsGraphRange.h"
@@ -24,30 +25,31 @@
 #include <QTabWidget>
 
 using namespace sorvala;
-using test::PropertyDialogTest;
+namespace pd = sorvala::test::propertydialog;
+using pd::PropertyDialogTest;
 
 namespace {
 
 // The default graph of a draw type as the settings file holds it.
-QByteArray StoredDefaultStyle(const char* element)
+QByteArray StoredDefaultGraphStyle(const char* element)
 {
     pugi::xml_document document;
     const QByteArray path = QFile::encodeName(App().Opts().SettingsFileName());
     if (!document.load_file(path.constData()))
         return "no settings file";
-    return test::NodeXml(document.select_node((QByteArray("//") + element).constData()).node());
+    return pd::NodeXml(document.select_node((QByteArray("//") + element).constData()).node());
 }
 
-QByteArray StyleOf(const IGraphDefaultStyle& graph, const char* element)
+QByteArray GraphStyleXml(const IGraphDefaultStyle& graph, const char* element)
 {
     pugi::xml_document document;
     pugi::xml_node node = document.append_child(element);
     graph.XML_Save_Defaults(node);
-    return test::NodeXml(node);
+    return pd::NodeXml(node);
 }
 
 // Pens and brushes away from the built-in style, the axis and tick pens too.
-void Restyle(clsGraph& graph)
+void RestyleGraphFrame(clsGraph& graph)
 {
     graph.PlotAreaPen()->ColourIndex(5);
     graph.XAxisPen()->ColourIndex(6);
@@ -61,18 +63,18 @@ void Restyle(clsGraph& graph)
 
 TEST_F(PropertyDialogTest, RestoreAnsweredYesResetsEveryPenAndStoresTheDefault)
 {
-    auto graph = test::DialogGraph(false, false, 1);
-    Restyle(*graph);
-    auto builtIn = test::DialogGraph(false, false, 1);
+    auto graph = pd::DialogGraph(false, false, 1);
+    RestyleGraphFrame(*graph);
+    auto builtIn = pd::DialogGraph(false, false, 1);
     builtIn->SetupBrushs();
     builtIn->SetupPens();
-    ASSERT_NE(StyleOf(*graph, "Style"), StyleOf(*builtIn, "Style"));
+    ASSERT_NE(GraphStyleXml(*graph, "Style"), GraphStyleXml(*builtIn, "Style"));
     test::ScopedMessageBoxResponder boxes;
     boxes->Expect(QStringLiteral("reset the current graph settings"), vbYes);
     int redrawsByRestore = 0;
     bool applyEnabled = true;
     script = [&](PropertyDialog& d) {
-        test::Click(d, "cmdDefaults_Restore");
+        pd::Click(d, "cmdDefaults_Restore");
         redrawsByRestore = Redraws();
         applyEnabled = d.ApplyButton()->isEnabled();
         d.CancelButton()->click();
@@ -81,28 +83,28 @@ TEST_F(PropertyDialogTest, RestoreAnsweredYesResetsEveryPenAndStoresTheDefault)
     EXPECT_TRUE(dialogs.EditGraph(*graph));
     EXPECT_EQ(redrawsByRestore, 1);
     EXPECT_FALSE(applyEnabled);
-    EXPECT_EQ(StyleOf(*graph, "Style"), StyleOf(*builtIn, "Style"));
+    EXPECT_EQ(GraphStyleXml(*graph, "Style"), GraphStyleXml(*builtIn, "Style"));
     EXPECT_TRUE(graph->Y2GridlinePen()->NoLine());
     EXPECT_FLOAT_EQ(graph->BorderWidth(), 3.5f);
-    EXPECT_EQ(StoredDefaultStyle("Graph_Line_Default"), StyleOf(*graph, "Graph_Line_Default"));
+    EXPECT_EQ(StoredDefaultGraphStyle("Graph_Line_Default"), GraphStyleXml(*graph, "Graph_Line_Default"));
 }
 
 TEST_F(PropertyDialogTest, RestoreAnsweredNoOrCancelChangesNothing)
 {
     for (qint32 answer : {vbNo, vbCancel}) {
         SCOPED_TRACE(answer);
-        auto graph = test::DialogGraph(false, false, 1);
-        Restyle(*graph);
-        const QByteArray before = test::SavedXml(*graph);
+        auto graph = pd::DialogGraph(false, false, 1);
+        RestyleGraphFrame(*graph);
+        const QByteArray before = pd::SavedXml(*graph);
         const qint32 writes = App().Opts().SettingsWriteCount();
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("reset the current graph settings"), answer);
         script = [](PropertyDialog& d) {
-            test::Click(d, "cmdDefaults_Restore");
+            pd::Click(d, "cmdDefaults_Restore");
             d.CancelButton()->click();
         };
         EXPECT_FALSE(dialogs.EditGraph(*graph));
-        EXPECT_EQ(test::SavedXml(*graph), before);
+        EXPECT_EQ(pd::SavedXml(*graph), before);
         EXPECT_EQ(App().Opts().SettingsWriteCount(), writes);
         EXPECT_EQ(Redraws(), 0);
     }
@@ -110,11 +112,11 @@ TEST_F(PropertyDialogTest, RestoreAnsweredNoOrCancelChangesNothing)
 
 TEST_F(PropertyDialogTest, SaveAsDefaultsWithAPendingChange)
 {
-    auto graph = test::DialogGraph(false, false, 2);
-    const QByteArray storedBefore = StyleOf(App().Opts().DefaultGraph_Bar(), "Style");
+    auto graph = pd::DialogGraph(false, false, 2);
+    const QByteArray storedBefore = GraphStyleXml(App().Opts().DefaultGraph_Bar(), "Style");
     // No: nothing applied or stored, Apply still enabled.
     {
-        const QByteArray before = test::SavedXml(*graph);
+        const QByteArray before = pd::SavedXml(*graph);
         const qint32 writes = App().Opts().SettingsWriteCount();
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("The changes have not been applied.\r\n\r\nThe settings need to be applied "
@@ -122,16 +124,16 @@ TEST_F(PropertyDialogTest, SaveAsDefaultsWithAPendingChange)
                       vbNo);
         bool applyEnabled = false;
         script = [&](PropertyDialog& d) {
-            test::PressPicker(d, "ctrlDDXZeroAxisPen");
-            test::Click(d, "cmdDefaults_Save");
+            pd::PressPicker(d, "ctrlDDXZeroAxisPen");
+            pd::Click(d, "cmdDefaults_Save");
             applyEnabled = d.ApplyButton()->isEnabled();
             d.CancelButton()->click();
         };
         EXPECT_FALSE(dialogs.EditGraph(*graph));
         EXPECT_TRUE(applyEnabled);
-        EXPECT_EQ(test::SavedXml(*graph), before);
+        EXPECT_EQ(pd::SavedXml(*graph), before);
         EXPECT_EQ(App().Opts().SettingsWriteCount(), writes);
-        EXPECT_EQ(StyleOf(App().Opts().DefaultGraph_Bar(), "Style"), storedBefore);
+        EXPECT_EQ(GraphStyleXml(App().Opts().DefaultGraph_Bar(), "Style"), storedBefore);
         EXPECT_EQ(Redraws(), 0);
     }
     // Yes: applied, redrawn, stored as the bar graphs' default.
@@ -139,32 +141,32 @@ TEST_F(PropertyDialogTest, SaveAsDefaultsWithAPendingChange)
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("The changes have not been applied."), vbYes);
         script = [&](PropertyDialog& d) {
-            test::PressPicker(d, "ctrlDDXZeroAxisPen");
-            test::Click(d, "cmdDefaults_Save");
+            pd::PressPicker(d, "ctrlDDXZeroAxisPen");
+            pd::Click(d, "cmdDefaults_Save");
             d.CancelButton()->click();
         };
         EXPECT_TRUE(dialogs.EditGraph(*graph));
         EXPECT_TRUE(graph->XZeroAxisPen()->UseColourRGB()); // the editor's colour
         EXPECT_EQ(Redraws(), 1);
-        EXPECT_EQ(StyleOf(App().Opts().DefaultGraph_Bar(), "Style"), StyleOf(*graph, "Style"));
-        EXPECT_EQ(StoredDefaultStyle("Graph_Bar_Default"), StyleOf(*graph, "Graph_Bar_Default"));
+        EXPECT_EQ(GraphStyleXml(App().Opts().DefaultGraph_Bar(), "Style"), GraphStyleXml(*graph, "Style"));
+        EXPECT_EQ(StoredDefaultGraphStyle("Graph_Bar_Default"), GraphStyleXml(*graph, "Graph_Bar_Default"));
     }
     // Nothing pending: the shorter question; a draw type with no default
     // stores none but still writes the settings file.
     {
-        auto other = test::DialogGraph(false, false, 3);
+        auto other = pd::DialogGraph(false, false, 3);
         other->PlotAreaPen()->ColourIndex(11);
-        const QByteArray line = StyleOf(App().Opts().DefaultGraph_Line(), "Style");
+        const QByteArray line = GraphStyleXml(App().Opts().DefaultGraph_Line(), "Style");
         const qint32 writes = App().Opts().SettingsWriteCount();
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("Are you sure you want to save these as the default settings?"), vbYes);
         script = [&](PropertyDialog& d) {
-            test::Click(d, "cmdDefaults_Save");
+            pd::Click(d, "cmdDefaults_Save");
             d.CancelButton()->click();
         };
         EXPECT_FALSE(dialogs.EditGraph(*other));
         EXPECT_EQ(App().Opts().SettingsWriteCount(), writes + 1);
-        EXPECT_EQ(StyleOf(App().Opts().DefaultGraph_Line(), "Style"), line);
+        EXPECT_EQ(GraphStyleXml(App().Opts().DefaultGraph_Line(), "Style"), line);
     }
 }
 
@@ -172,7 +174,7 @@ TEST_F(PropertyDialogTest, GraphDialogShowsTheY2RowOnlyWithASecondaryAxis)
 {
     for (bool secondary : {false, true}) {
         SCOPED_TRACE(secondary);
-        auto graph = test::DialogGraph(secondary, false);
+        auto graph = pd::DialogGraph(secondary, false);
         graph->Y2GridlinePen()->ColourIndex(13);
         bool rowShown = !secondary;
         float widthMax = 0, step = 0;
@@ -209,7 +211,7 @@ TEST_F(PropertyDialogTest, AxisTabsFollowAxisLabelsAndTheSecondaryAxis)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << c.secondary << c.labels);
-        auto graph = test::DialogGraph(c.secondary, c.labels);
+        auto graph = pd::DialogGraph(c.secondary, c.labels);
         int tabs = 0;
         bool secondaryFrames = false;
         script = [&](PropertyDialog& d) {
@@ -240,13 +242,13 @@ TEST_F(PropertyDialogTest, RangeChangeFlagOnlyWhenARangeEditorReportsAChange)
                           {true, "ctrlEditRangeY1"}, {true, "ctrlEditRangeY2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << (c.range ? c.range : "none"));
-        auto graph = test::DialogGraph(true, true);
+        auto graph = pd::DialogGraph(true, true);
         graph->SetupChanged(19, false);
         script = [&](PropertyDialog& d) {
             if (c.range)
-                test::TypeRangeMin(d, c.range, QStringLiteral("-7"));
+                pd::TypeRangeMin(d, c.range, QStringLiteral("-7"));
             else
-                test::SpinUp(d, c.y ? "ctrlY1TickSize" : "ctrlXTickSize");
+                pd::SpinUp(d, c.y ? "ctrlY1TickSize" : "ctrlXTickSize");
             d.OKButton()->click();
         };
         EXPECT_TRUE(c.y ? dialogs.EditYAxis(*graph) : dialogs.EditXAxis(*graph));
@@ -266,7 +268,7 @@ TEST_F(PropertyDialogTest, ABarGraphShowsTheNoticeAndItsBarWidths)
 {
     for (qint32 drawType : {1, 2}) {
         SCOPED_TRACE(drawType);
-        auto graph = test::DialogGraph(false, false, drawType);
+        auto graph = pd::DialogGraph(false, false, drawType);
         graph->BarGroupPercent(60.0f);
         graph->BarSeriesPercent(40.0f);
         bool rangeShown = false, noticeShown = false;
@@ -278,7 +280,7 @@ TEST_F(PropertyDialogTest, ABarGraphShowsTheNoticeAndItsBarWidths)
             auto* barBox = d.findChild<ctrlSpinBox*>(QStringLiteral("ctrlSpinBarBarWidth"));
             bar = barBox->Value();
             barMin = barBox->Min();
-            test::SpinUp(d, "ctrlSpinBarGroupWidth");
+            pd::SpinUp(d, "ctrlSpinBarGroupWidth");
             d.OKButton()->click();
         };
         EXPECT_TRUE(dialogs.EditXAxis(*graph));
@@ -296,7 +298,7 @@ TEST_F(PropertyDialogTest, ChartTitleAutomaticText)
     // An empty text value is filled with the automatic text and linked on
     // opening, and keeps both after Cancel.
     {
-        auto graph = test::DialogGraph(false, false);
+        auto graph = pd::DialogGraph(false, false);
         graph->TitleText()->TextValue(QString());
         graph->TitleText()->TextAuto(false);
         bool linked = false, textEnabled = true;
@@ -329,7 +331,7 @@ TEST_F(PropertyDialogTest, ChartTitleAutomaticText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        auto graph = test::DialogGraph(false, false);
+        auto graph = pd::DialogGraph(false, false);
         bool enabledWhenLinked = true, enabledWhenUnlinked = false;
         script = [&](PropertyDialog& d) {
             auto* link = d.findChild<QCheckBox*>(QStringLiteral("chkLinkedToGroupTab"));
@@ -352,13 +354,13 @@ TEST_F(PropertyDialogTest, ChartTitleAutomaticText)
 
 TEST_F(PropertyDialogTest, ChartTitleUnknownPositionSelectsNoneAndSavesTop)
 {
-    auto graph = test::DialogGraph(false, false);
+    auto graph = pd::DialogGraph(false, false);
     graph->TitlePosition(5);
     bool top = true, bottom = true;
     script = [&](PropertyDialog& d) {
         top = d.findChild<QRadioButton*>(QStringLiteral("optLocation0"))->isChecked();
         bottom = d.findChild<QRadioButton*>(QStringLiteral("optLocation1"))->isChecked();
-        test::Click(d, "chkCentreOnPlotArea");
+        pd::Click(d, "chkCentreOnPlotArea");
         d.OKButton()->click();
     };
     EXPECT_TRUE(dialogs.EditChartTitle(*graph));
@@ -384,7 +386,7 @@ TEST_F(PropertyDialogTest, LegendLocationsAsItemData)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        auto graph = test::DialogGraph(false, false);
+        auto graph = pd::DialogGraph(false, false);
         graph->GraphLegends()->LegendLocation(c.stored);
         QString selected = QStringLiteral("?");
         QStringList items;
@@ -404,13 +406,13 @@ TEST_F(PropertyDialogTest, LegendLocationsAsItemData)
 
 TEST_F(PropertyDialogTest, LegendFontEditorsShareOnePlaceAndKeepTheirEdits)
 {
-    auto graph = test::DialogGraph(false, false);
+    auto graph = pd::DialogGraph(false, false);
     QPoint first, second;
     script = [&](PropertyDialog& d) {
         auto* tabs = d.findChild<QTabWidget*>(QStringLiteral("tabFonts"));
-        test::TypeFontSize(d, "ctrlFont0", QStringLiteral("18"));
+        pd::TypeFontSize(d, "ctrlFont0", QStringLiteral("18"));
         tabs->setCurrentIndex(1);
-        test::TypeFontSize(d, "ctrlFont1", QStringLiteral("7"));
+        pd::TypeFontSize(d, "ctrlFont1", QStringLiteral("7"));
         tabs->setCurrentIndex(0);
         first = d.findChild<ctrlFont*>(QStringLiteral("ctrlFont0"))->mapTo(tabs, QPoint());
         second = d.findChild<ctrlFont*>(QStringLiteral("ctrlFont1"))->mapTo(tabs, QPoint());
@@ -448,7 +450,7 @@ TEST_F(PropertyDialogTest, CanvasPropertiesOpenTheMatchingDialog)
                 }
                 // The title writes only a pending change.
                 if (d.objectName() == QStringLiteral("frmOptChartTitle"))
-                    test::Click(d, "chkCentreOnPlotArea");
+                    pd::Click(d, "chkCentreOnPlotArea");
                 d.OKButton()->click();
             };
             s.canvas.OpenItemEditor(c.type, c.type == 4100 ? index : 0, 0, 0, false);
@@ -493,14 +495,14 @@ TEST_F(PropertyDialogTest, ApplyRedrawsTheMainWindowsPage)
     frmMain* main = real->MainWindow();
     ASSERT_NE(main, nullptr);
     QStringList log;
-    auto graph = test::DialogGraph(false, false);
+    auto graph = pd::DialogGraph(false, false);
     auto shown = std::make_shared<test::ShownGraph>(graph, log);
     main->GCanvas()->Canvas().LinkDataGroupObject(shown, graph);
     auto line = std::make_shared<clsGraphLine>();
     int redrawsByApply = -1;
     script = [&](PropertyDialog& d) {
         EXPECT_EQ(d.parentWidget(), nullptr);
-        test::PressPicker(d, "ctrlDDLineProperties");
+        pd::PressPicker(d, "ctrlDDLineProperties");
         d.ApplyButton()->click();
         redrawsByApply = static_cast<int>(log.count(QStringLiteral("UpdateScreen")));
         d.OKButton()->click();

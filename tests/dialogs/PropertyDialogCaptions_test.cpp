@@ -8,12 +8,13 @@
 #include <QTabWidget>
 
 using namespace sorvala;
-using test::PropertyDialogTest;
+namespace pd = sorvala::test::propertydialog;
+using pd::PropertyDialogTest;
 
 namespace {
 
 // Every caption a user reads in the dialog.
-QStringList DialogCaptions(QWidget& dialog)
+QStringList PropertyDialogCaptions(QWidget& dialog)
 {
     QStringList texts{dialog.windowTitle()};
     for (auto* label : dialog.findChildren<QLabel*>())
@@ -55,14 +56,14 @@ TEST_F(PropertyDialogTest, CaptionsComeFromTheTablesInEachLanguage)
         gCurrentLanguageId = language.id;
         for (const Dialog& shown : dialogsShown) {
             SCOPED_TRACE(testing::Message() << language.suffix << " " << shown.name);
-            auto graph = test::DialogGraph(true, true);
+            auto graph = pd::DialogGraph(true, true);
             auto line = std::make_shared<clsGraphLine>();
             QStringList captions;
             QString title, ok, cancel, apply, secondaryTab;
             script = [&](PropertyDialog& d) {
                 d.show();
                 QApplication::processEvents();
-                captions = DialogCaptions(d);
+                captions = PropertyDialogCaptions(d);
                 title = d.windowTitle();
                 ok = d.OKButton()->text();
                 cancel = d.CancelButton()->text();

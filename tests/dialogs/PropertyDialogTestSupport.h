@@ -34,7 +34,7 @@
 #include <functional>
 #include <sstream>
 
-namespace sorvala::test {
+namespace sorvala::test::propertydialog {
 
 // What an object writes, byte for byte.
 template <class T>
@@ -126,8 +126,8 @@ protected:
         gCurrentLanguageId = 9;
         // As at the program's start: stored defaults are written to the settings file.
         ASSERT_TRUE(App().Opts().Options_Load());
-        pickers.OnNewColourEditor([](FakeColourEditor& editor) { editor.AnswerAccept(0x2040A0); });
-        windows = std::make_shared<RecordingWindows>();
+        pickers.OnNewColourEditor([](test::FakeColourEditor& editor) { editor.AnswerAccept(0x2040A0); });
+        windows = std::make_shared<test::RecordingWindows>();
         App().SetWindows(windows);
         SetModalRunner([this](QDialog& dialog) {
             auto* frame = dynamic_cast<PropertyDialog*>(&dialog);
@@ -146,14 +146,14 @@ protected:
     }
     int Redraws() const { return windows->mainCanvasApplyChanges; }
 
-    ScopedSettingsFolder settings;
-    ScopedTextTables texts;
-    ScopedFakePickers pickers;
-    std::shared_ptr<RecordingWindows> windows;
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    test::ScopedFakePickers pickers;
+    std::shared_ptr<test::RecordingWindows> windows;
     GraphDialogsWidgets dialogs;
     std::function<void(PropertyDialog&)> script;
     int opened = 0;
     QString lastDialog;
 };
 
-} // namespace sorvala::test
+} // namespace sorvala::test::propertydialog

@@ -10,94 +10,95 @@
 #include <QComboBox>
 
 using namespace sorvala;
-using test::PropertyDialogTest;
+namespace pd = sorvala::test::propertydialog;
+using pd::PropertyDialogTest;
 
 namespace {
 
-struct DialogObjects {
-    std::shared_ptr<clsGraph> graph = test::DialogGraph(true, true);
+struct PropertyDialogObjects {
+    std::shared_ptr<clsGraph> graph = pd::DialogGraph(true, true);
     std::shared_ptr<clsGraphLine> line = std::make_shared<clsGraphLine>();
 };
 
 // One dialog: how it opens, what it writes, the objects OK replaces by fresh
 // copies, an edit a user makes, and its answers.
-struct DialogRow {
+struct PropertyDialogRow {
     const char* name;
-    std::function<bool(GraphDialogsWidgets&, DialogObjects&)> open;
-    std::function<QByteArray(DialogObjects&)> saved;
-    std::function<std::vector<const void*>(DialogObjects&)> held;
+    std::function<bool(GraphDialogsWidgets&, PropertyDialogObjects&)> open;
+    std::function<QByteArray(PropertyDialogObjects&)> saved;
+    std::function<std::vector<const void*>(PropertyDialogObjects&)> held;
     std::function<void(PropertyDialog&)> edit;
     bool okWithoutChange;
     bool applyThenCancel;
     bool applyAlwaysEnabled;
 };
 
-std::vector<DialogRow> DialogRows()
+std::vector<PropertyDialogRow> PropertyDialogRows()
 {
-    const auto graphXml = [](DialogObjects& o) { return test::SavedXml(*o.graph); };
+    const auto graphXml = [](PropertyDialogObjects& o) { return pd::SavedXml(*o.graph); };
     return {
-        {"graph", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditGraph(*o.graph); }, graphXml,
-         [](DialogObjects& o) {
+        {"graph", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditGraph(*o.graph); }, graphXml,
+         [](PropertyDialogObjects& o) {
              return std::vector<const void*>{o.graph->BorderBrush().get(), o.graph->PlotAreaPen().get(),
                                              o.graph->Y2GridlinePen().get(), o.graph->BackgroundBrush().get()};
          },
          [](PropertyDialog& d) {
-             test::PressPicker(d, "ctrlDDPlotAreaPen");
-             test::SpinUp(d, "ctrlSpinBorderWidth");
+             pd::PressPicker(d, "ctrlDDPlotAreaPen");
+             pd::SpinUp(d, "ctrlSpinBorderWidth");
          },
          true, true, false},
-        {"x axis", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditXAxis(*o.graph); }, graphXml,
-         [](DialogObjects& o) {
+        {"x axis", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditXAxis(*o.graph); }, graphXml,
+         [](PropertyDialogObjects& o) {
              return std::vector<const void*>{o.graph->XAxisPen().get(), o.graph->XTickPen().get(),
                                              o.graph->X1TitleText().get(), o.graph->X2TickText().get()};
          },
          [](PropertyDialog& d) {
-             test::TypeFontSize(d, "ctrlFontX1Title", QStringLiteral("22"));
-             test::PressPicker(d, "ctrlDDXAxisLine");
-             test::TypeRangeMin(d, "ctrlEditRange", QStringLiteral("-3"));
+             pd::TypeFontSize(d, "ctrlFontX1Title", QStringLiteral("22"));
+             pd::PressPicker(d, "ctrlDDXAxisLine");
+             pd::TypeRangeMin(d, "ctrlEditRange", QStringLiteral("-3"));
          },
          true, false, false},
-        {"y axis", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditYAxis(*o.graph); }, graphXml,
-         [](DialogObjects& o) {
+        {"y axis", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditYAxis(*o.graph); }, graphXml,
+         [](PropertyDialogObjects& o) {
              return std::vector<const void*>{o.graph->Y1AxisPen().get(), o.graph->Y2TickPen().get(),
                                              o.graph->Y1TitleText().get(), o.graph->Y2TickText().get()};
          },
          [](PropertyDialog& d) {
-             test::TypeFontSize(d, "ctrlFontY2Tick", QStringLiteral("22"));
-             test::PressPicker(d, "ctrlDDY1TickLine");
-             test::TypeRangeMin(d, "ctrlEditRangeY1", QStringLiteral("-3"));
+             pd::TypeFontSize(d, "ctrlFontY2Tick", QStringLiteral("22"));
+             pd::PressPicker(d, "ctrlDDY1TickLine");
+             pd::TypeRangeMin(d, "ctrlEditRangeY1", QStringLiteral("-3"));
          },
          true, false, false},
-        {"chart title", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditChartTitle(*o.graph); },
-         graphXml, [](DialogObjects&) { return std::vector<const void*>{}; },
+        {"chart title", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditChartTitle(*o.graph); },
+         graphXml, [](PropertyDialogObjects&) { return std::vector<const void*>{}; },
          [](PropertyDialog& d) {
-             test::TypeFontSize(d, "ctrlFont", QStringLiteral("22"));
-             test::Click(d, "chkTitleVisible");
+             pd::TypeFontSize(d, "ctrlFont", QStringLiteral("22"));
+             pd::Click(d, "chkTitleVisible");
          },
          false, false, false},
-        {"legend", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditLegend(*o.graph->GraphLegends()); },
-         [](DialogObjects& o) { return test::SavedXml(*o.graph->GraphLegends()); },
-         [](DialogObjects& o) {
+        {"legend", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditLegend(*o.graph->GraphLegends()); },
+         [](PropertyDialogObjects& o) { return pd::SavedXml(*o.graph->GraphLegends()); },
+         [](PropertyDialogObjects& o) {
              clsGraphLegend& legend = *o.graph->GraphLegends();
              return std::vector<const void*>{legend.BorderPen().get(), legend.BackBrush().get(),
                                              legend.LegendText().get(), legend.SubText().get()};
          },
          [](PropertyDialog& d) {
-             test::TypeFontSize(d, "ctrlFont1", QStringLiteral("22"));
+             pd::TypeFontSize(d, "ctrlFont1", QStringLiteral("22"));
              auto* list = d.findChild<QComboBox*>(QStringLiteral("cmbLocation"));
              ASSERT_NE(list, nullptr);
              list->setCurrentIndex(4);
              emit list->activated(4);
          },
          true, false, false},
-        {"line", [](GraphDialogsWidgets& d, DialogObjects& o) { return d.EditLine(*o.line); },
+        {"line", [](GraphDialogsWidgets& d, PropertyDialogObjects& o) { return d.EditLine(*o.line); },
          // A pen is stored by palette index; the fake editor's explicit colour is read beside it.
-         [](DialogObjects& o) {
-             return test::SavedXml(*o.line) + " explicit colour " +
+         [](PropertyDialogObjects& o) {
+             return pd::SavedXml(*o.line) + " explicit colour " +
                     QByteArray::number(o.line->LinePen()->UseColourRGB());
          },
-         [](DialogObjects& o) { return std::vector<const void*>{o.line->LinePen().get()}; },
-         [](PropertyDialog& d) { test::PressPicker(d, "ctrlDDLineProperties"); }, true, true, true},
+         [](PropertyDialogObjects& o) { return std::vector<const void*>{o.line->LinePen().get()}; },
+         [](PropertyDialog& d) { pd::PressPicker(d, "ctrlDDLineProperties"); }, true, true, true},
     };
 }
 
@@ -105,12 +106,12 @@ std::vector<DialogRow> DialogRows()
 
 TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
 {
-    for (const DialogRow& row : DialogRows()) {
+    for (const PropertyDialogRow& row : PropertyDialogRows()) {
         SCOPED_TRACE(row.name);
         // Cancel at once, by the button and by the close box.
         for (bool closeBox : {false, true}) {
             SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-            DialogObjects o;
+            PropertyDialogObjects o;
             const QByteArray before = row.saved(o);
             const int redraws = Redraws();
             script = [closeBox](PropertyDialog& d) {
@@ -127,7 +128,7 @@ TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
         }
         // Cancel after edits, a font size among them: nothing reaches the model.
         {
-            DialogObjects o;
+            PropertyDialogObjects o;
             const QByteArray before = row.saved(o);
             const int redraws = Redraws();
             bool enabledAtOpening = false, enabledByEdit = false;
@@ -145,7 +146,7 @@ TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
         }
         // OK without a change: fresh copies of equal value, or nothing written.
         {
-            DialogObjects o;
+            PropertyDialogObjects o;
             const QByteArray before = row.saved(o);
             const std::vector<const void*> held = row.held(o);
             const int redraws = Redraws();
@@ -160,7 +161,7 @@ TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
         // Apply redraws once and disables itself (the line's stays enabled);
         // Cancel afterwards keeps what was applied.
         {
-            DialogObjects o;
+            PropertyDialogObjects o;
             const QByteArray before = row.saved(o);
             const int redraws = Redraws();
             bool enabledAfterApply = true;
@@ -180,7 +181,7 @@ TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
         }
         // An edit and OK: written, true, no redraw of the dialog's own.
         {
-            DialogObjects o;
+            PropertyDialogObjects o;
             const QByteArray before = row.saved(o);
             const int redraws = Redraws();
             script = [&](PropertyDialog& d) {
@@ -196,10 +197,10 @@ TEST_F(PropertyDialogTest, CancelOkAndApplyOfEachDialog)
 
 TEST_F(PropertyDialogTest, FontEditsReachTheModelOnlyByOkOrApply)
 {
-    DialogObjects o;
+    PropertyDialogObjects o;
     script = [](PropertyDialog& d) {
-        test::TypeFontSize(d, "ctrlFontX1Title", QStringLiteral("22"));
-        test::Click(d, "cmdOK");
+        pd::TypeFontSize(d, "ctrlFontX1Title", QStringLiteral("22"));
+        pd::Click(d, "cmdOK");
     };
     const auto before = o.graph->X1TitleText();
     ASSERT_TRUE(dialogs.EditXAxis(*o.graph));
