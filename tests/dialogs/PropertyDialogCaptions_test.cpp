@@ -45,6 +45,7 @@ TEST_F(PropertyDialogTest, CaptionsComeFromTheTablesInEachLanguage)
     };
     const Dialog dialogsShown[] = {
         {"graph", 4, QString()},
+        {"xaxis", 307, QString()},
         {"yaxis", 320, QString()},
         {"title", 0, QStringLiteral("Chart Title Options")},
         {"legend", 109, QString()},
@@ -73,11 +74,21 @@ TEST_F(PropertyDialogTest, CaptionsComeFromTheTablesInEachLanguage)
                 const QString file = out + QStringLiteral("/dlg-%1-%2.png").arg(QString::fromLatin1(shown.name),
                                                                                QString::fromLatin1(language.suffix));
                 EXPECT_TRUE(d.grab().save(file)) << file.toStdString();
+                // The axis texts' tab as well, its two font editors one above the other.
+                if (auto* tabs = d.findChild<QTabWidget*>(QStringLiteral("tabOptions"))) {
+                    tabs->setCurrentIndex(2);
+                    const QString fonts = out + QStringLiteral("/dlg-%1-fonts-%2.png")
+                                                    .arg(QString::fromLatin1(shown.name),
+                                                         QString::fromLatin1(language.suffix));
+                    EXPECT_TRUE(d.grab().save(fonts)) << fonts.toStdString();
+                }
                 d.CancelButton()->click();
             };
             const QByteArray which(shown.name);
             if (which == "graph")
                 dialogs.EditGraph(*graph);
+            else if (which == "xaxis")
+                dialogs.EditXAxis(*graph);
             else if (which == "yaxis")
                 dialogs.EditYAxis(*graph);
             else if (which == "title")
@@ -92,6 +103,9 @@ TEST_F(PropertyDialogTest, CaptionsComeFromTheTablesInEachLanguage)
             EXPECT_EQ(ok, english ? QStringLiteral("OK") : GetLangString(180, QString()));
             EXPECT_EQ(cancel, english ? QStringLiteral("Cancel") : GetLangString(56, QString()));
             EXPECT_EQ(apply, english ? QStringLiteral("Apply") : GetLangString(181, QString()));
+            if (which == "xaxis") {
+                EXPECT_EQ(secondaryTab, GetLangString(319, QString()));
+            }
             if (which == "yaxis") {
                 EXPECT_EQ(secondaryTab, GetLangString(324, QString()) + QStringLiteral(" (") +
                                             GetLangString(224, QString()) + QStringLiteral(")"));
