@@ -27,18 +27,35 @@ class IGraphDialogs {
 public:
     virtual ~IGraphDialogs() = default;
 
+    // Each dialog applies nothing and returns false until an implementation
+    // provides it.
     // Chooses the graph's data points; true when they changed.
-    virtual bool ManageData(clsGraph& graph, IGraphDataGroup* dataGroup) = 0;
+    virtual bool ManageData(clsGraph& graph, IGraphDataGroup* dataGroup)
+    {
+        Q_UNUSED(graph) Q_UNUSED(dataGroup)
+        return false;
+    }
     // The line-graph set-up; true when changes were applied.
-    virtual bool ManageGraph(clsGraph& graph) = 0;
+    virtual bool ManageGraph(clsGraph& graph)
+    {
+        Q_UNUSED(graph)
+        return false;
+    }
     // The height ranges of the data-set values among the points; on OK writes
     // HMin and HMax into the graph and returns true.
-    virtual bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) = 0;
+    virtual bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph)
+    {
+        Q_UNUSED(points) Q_UNUSED(graph)
+        return false;
+    }
     // Lets the user reorder the series names in place; true when the order changed.
-    virtual bool ChangeSeriesOrder(clsStringList& order) = 0;
+    virtual bool ChangeSeriesOrder(clsStringList& order)
+    {
+        Q_UNUSED(order)
+        return false;
+    }
 
-    // --- item editors of the page canvas, each true when changes were applied;
-    // an editor that is not provided applies nothing.
+    // --- item editors of the page canvas, each true when changes were applied.
     // Graph Properties.
     virtual bool EditGraph(clsGraph& graph)
     {

@@ -1,6 +1,7 @@
 #include "mainwindow/ApplicationWindowsWidgets.h"
 
-
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "app/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MenuActionArray.h"
@@ -119,6 +120,12 @@ void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void ApplicationWindowsWidgets::MainCanvasApplyChanges()
+{
+    if (m_Main && m_Main->GCanvas())
+        m_Main->GCanvas()->Canvas().ApplyChanges();
 }
 
 } // namespace sorvala

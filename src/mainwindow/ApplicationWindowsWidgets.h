@@ -36,6 +36,7 @@ public:
     IMenuControlArray* DataGroupMenu() override;
     QAction* DataGroupMenuSeparator() override;
     void MainWindowBusy(bool busy) override;
+    void MainCanvasApplyChanges() override;
 
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override
     {

@@ -2,6 +2,7 @@
 
 #include "mainwindow/ApplicationWindowsWidgets.h"
 #include "app/clsApplication.h"
+#include "dialogs/GraphDialogsWidgets.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "settings/modGlobals.h"
 #include "app/modFileAssociations.h"
@@ -42,6 +43,11 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     clsApplication& app = App();
     app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
     InstallWidgetPrinterService();
+    // The dialogs open over the main window once there is one.
+    InstallWidgetGraphDialogs([]() -> QWidget* {
+        auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
+        return windows ? windows->MainWindow() : nullptr;
+    });
 
     // From here on this copy receives the items of copies started later.
     HandOverObject() = std::make_unique<frmDDE>(QString(), timing);

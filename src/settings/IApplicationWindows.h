@@ -60,6 +60,9 @@ public:
     virtual void MainWindowMaster_ClearSession() = 0;
     // The busy pointer over the main window (true) or the default pointer (false).
     virtual void MainWindowBusy(bool busy) = 0;
+    // Redraws what the main window's page canvas shows (the Apply of a property
+    // dialog); nothing without a main window.
+    virtual void MainCanvasApplyChanges() {}
 
     // --- import dialog: true when the user confirmed; the lists and the session
     // file name are filled as chosen.

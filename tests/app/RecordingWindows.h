@@ -72,6 +72,9 @@ public:
     void PopulateIndexOverview(bool a, bool b) override { record(QStringLiteral("PopulateIndexOverview %1 %2").arg(a).arg(b)); }
     void MainWindowMaster_ClearSession() override { record("Main Master_ClearSession"); }
     void MainWindowBusy(bool busy) override { record((busy ? "Busy" : "NotBusy")); }
+    // Counted, not recorded: a property dialog's Apply redraws the main page.
+    int mainCanvasApplyChanges = 0;
+    void MainCanvasApplyChanges() override { ++mainCanvasApplyChanges; }
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
                              QString& sessionFileName) override
     {

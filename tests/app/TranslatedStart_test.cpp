@@ -7,6 +7,7 @@
 #include "platform/modSettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "graph/IGraphDialogs.h"
 #include "support/ScopedTextTables.h"
 #include "support/ScopedSettingsFolder.h"
 
@@ -101,5 +102,6 @@ TEST(TranslatedStart, DialogSplashAndMainWindowSpeakTheSavedLanguage)
         EXPECT_TRUE(window->grab().save(out + QStringLiteral("-main.png")));
         window->close();
         ReleaseApp();
+        SetGraphDialogs(nullptr);
     }
 }

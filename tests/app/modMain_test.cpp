@@ -1,5 +1,6 @@
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
+#include "dialogs/GraphDialogsWidgets.h"
 #include "mainwindow/modMain.h"
 #include "settings/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
@@ -81,6 +82,8 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     ReleaseApp();
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(dialogs, 1);
+    // The graph's dialogs are registered at start.
+    EXPECT_NE(dynamic_cast<GraphDialogsWidgets*>(GraphDialogs()), nullptr);
     EXPECT_EQ(GetSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId")),
               QStringLiteral("1031"));
     EXPECT_EQ(watcher.shown, 1);
@@ -114,6 +117,7 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     qApp->removeEventFilter(&watcher);
     ReleaseHandOver();
     ReleaseApp();
+    SetGraphDialogs(nullptr);
 }
 
 TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
@@ -152,6 +156,7 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();
+    SetGraphDialogs(nullptr);
 }
 
 // Paths typed relative to the folder the program starts in are that folder's files.
@@ -203,4 +208,5 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();
+    SetGraphDialogs(nullptr);
 }

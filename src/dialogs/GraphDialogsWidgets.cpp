@@ -1,0 +1,56 @@
+#include "dialogs/GraphDialogsWidgets.h"
+
+#include "dialogs/frmOptChartTitle.h"
+#include "dialogs/frmOptGraph.h"
+#include "dialogs/frmOptLegends.h"
+#include "dialogs/frmOptLine.h"
+#include "dialogs/frmOptXAxis.h"
+#include "dialogs/frmOptYAxis.h"
+
+#include <memory>
+
+namespace sorvala {
+
+GraphDialogsWidgets::GraphDialogsWidgets(std::function<QWidget*()> owner) : m_Owner(std::move(owner)) {}
+
+QWidget* GraphDialogsWidgets::Owner() const
+{
+    return m_Owner ? m_Owner() : nullptr;
+}
+
+bool GraphDialogsWidgets::EditGraph(clsGraph& graph)
+{
+    return frmOptGraph::EditGraph(graph, Owner());
+}
+
+bool GraphDialogsWidgets::EditChartTitle(clsGraph& graph)
+{
+    return frmOptChartTitle::EditLabel(graph, Owner());
+}
+
+bool GraphDialogsWidgets::EditXAxis(clsGraph& graph)
+{
+    return frmOptXAxis::EditProperties(graph, Owner());
+}
+
+bool GraphDialogsWidgets::EditYAxis(clsGraph& graph)
+{
+    return frmOptYAxis::EditProperties(graph, Owner());
+}
+
+bool GraphDialogsWidgets::EditLegend(clsGraphLegend& legend)
+{
+    return frmOptLegends::EditProperties(legend, Owner());
+}
+
+bool GraphDialogsWidgets::EditLine(clsGraphLine& line)
+{
+    return frmOptLine::EditLine(line, Owner());
+}
+
+void InstallWidgetGraphDialogs(std::function<QWidget*()> owner)
+{
+    SetGraphDialogs(std::make_shared<GraphDialogsWidgets>(std::move(owner)));
+}
+
+} // namespace sorvala

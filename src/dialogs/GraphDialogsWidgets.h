@@ -1,0 +1,33 @@
+#pragma once
+#include "graph/IGraphDialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace sorvala {
+
+// The graph's dialogs as the program shows them. Each dialog not built here
+// keeps the interface's answer: nothing opens and nothing is applied.
+class GraphDialogsWidgets : public IGraphDialogs {
+public:
+    // The window the dialogs open over (the main window; null for none).
+    explicit GraphDialogsWidgets(std::function<QWidget*()> owner = {});
+
+    bool EditGraph(clsGraph& graph) override;
+    bool EditChartTitle(clsGraph& graph) override;
+    bool EditXAxis(clsGraph& graph) override;
+    bool EditYAxis(clsGraph& graph) override;
+    bool EditLegend(clsGraphLegend& legend) override;
+    bool EditLine(clsGraphLine& line) override;
+
+private:
+    QWidget* Owner() const;
+
+    std::function<QWidget*()> m_Owner;
+};
+
+// Registers the graph's dialogs over the window the owner gives.
+void InstallWidgetGraphDialogs(std::function<QWidget*()> owner);
+
+} // namespace sorvala
