@@ -13,6 +13,8 @@
 #include "support/TestResponders.h"
 #include "support/ScopedTextTables.h"
 #include "support/ScopedSettingsFolder.h"
+#include "ui/IColourEditor.h"
+#include "ui/IVariablePicker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,8 +81,13 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
 
     gCurrentLanguageId = 0;
     ReleaseApp();
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(dialogs, 1);
+    // The start registers the pop-ups that the pen, brush and variable pickers open.
+    EXPECT_TRUE(HasColourEditorFactory());
+    EXPECT_TRUE(HasVariablePickerFactory());
     EXPECT_EQ(GetSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId")),
               QStringLiteral("1031"));
     EXPECT_EQ(watcher.shown, 1);
@@ -114,6 +121,8 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     qApp->removeEventFilter(&watcher);
     ReleaseHandOver();
     ReleaseApp();
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
 }
 
 TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
