@@ -420,15 +420,16 @@ void frmPickColour::ShowEditor(QWidget* owner)
     setFixedSize(PickTw(wide ? kWideFormWidth : kNarrowFormWidth), PickTw(kFormHeight));
     m_fraStyles->setVisible(wide);
     m_fraLineWidth->setVisible(wide);
-    if (!wide)
-        m_fraLineWidth->hide();
 
     // Under the owner: one pixel right of its left edge and one below its bottom.
     if (owner) {
         const QPoint topLeft = owner->mapToGlobal(QPoint(0, 0));
         winId();
-        if (QWindow* window = windowHandle())
+        if (QWindow* window = windowHandle()) {
             PositionFormAtCursor(topLeft.x(), topLeft.y() + owner->height(), *window, 0, 0, owner->height());
+            // Kept as the widget's own position, so showing does not centre it.
+            move(window->framePosition());
+        }
     }
     m_picStyles->resize(PickTw(3105), PickTw(3570));
 

@@ -218,6 +218,9 @@ TEST(frmPickColour, TabsSlotsSwapAndCancelThroughThePicker)
     picker.Init_Brush(*original);
     picker.Enabled(true);
     rig.script = [&] {
+        // One pixel right of the sample's left edge and one below its bottom.
+        EXPECT_EQ(rig.editor.pos(),
+                  picker.Sample()->mapToGlobal(QPoint(0, picker.Sample()->height())) + QPoint(1, 1));
         rig.ClickTab(1);
         auto working = picker.BrushEdited();
         EXPECT_EQ(working->BrushMode(), 1);
@@ -267,19 +270,22 @@ TEST(frmPickColour, PatternSwatchesAreDistinctAndTheCurrentOneLower)
                 QCryptographicHash::Sha1));
         }
         EXPECT_EQ(hashes.size(), 53u);
-        // The current swatch (8, at column 1 of row 1) shows its fill one row
-        // lower than its neighbour (7).
-        auto firstFillRow = [&](int index) {
+        // The current swatch (8) shows its edge and its fill one row lower
+        // than its neighbour (9); the fills are red, the edges grey.
+        auto firstRow = [&](int index, bool fill) {
             const int x = 30 * (index % 7) + 12;
             const int y0 = 30 * (index / 7);
             for (int y = y0; y < y0 + 30; ++y) {
                 const QColor c = image.pixelColor(x, y);
-                if (c != QColor(240, 240, 240) && c.lightness() > 0 && y > y0 + 2)
+                if (fill ? c.red() != c.green() : c != QColor(240, 240, 240))
                     return y - y0;
             }
             return -1;
         };
-        EXPECT_EQ(firstFillRow(8), firstFillRow(9) + 1);
+        EXPECT_EQ(firstRow(9, false), 2);
+        EXPECT_EQ(firstRow(8, false), 3);
+        EXPECT_EQ(firstRow(9, true), 4);
+        EXPECT_EQ(firstRow(8, true), 5);
         rig.Save(QStringLiteral("colour-editor-pattern.png"));
         rig.Click("picStyles", QPoint(31, 10)); // the gap between two swatches
         rig.Click("picStyles", QPoint(130, 220)); // past the last style
@@ -316,7 +322,7 @@ TEST(frmPickColour, PenPage)
         EXPECT_FLOAT_EQ(pen->PenWidth(), 2.5f);
         EXPECT_EQ(text->text(), QStringLiteral("2.5"));
         const QImage samples = rig.editor.LineStylesImage();
-        const int ink = PickInkRows(samples, 60, 0, 24, qRgb(240, 240, 240));
+        const int ink = PickInkRows(samples, 60, 3, 20, qRgb(240, 240, 240));
         EXPECT_GE(ink, 9);
         EXPECT_LE(ink, 11);
         rig.Save(QStringLiteral("colour-editor-pen.png"));
