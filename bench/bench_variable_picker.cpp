@@ -47,12 +47,15 @@ public:
         if (m_Done)
             return;
         m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
+        m_FirstMs = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
     }
+    // Every run reports it: the library keeps the counters of the last run only.
+    void Report(benchmark::State& state) const { state.counters["first_ms"] = m_FirstMs; }
 
 private:
     QElapsedTimer m_Timer;
     bool m_Done = false;
+    double m_FirstMs = 0.0;
 };
 
 // The files' group as the graph sees it.
@@ -122,6 +125,7 @@ void Picker(benchmark::State& state)
     for (auto _ : state) {
         first.Start();
         timer.start();
+        // From the call until the picker would show: the kept size is read and the tree built.
         QString name = QStringLiteral("Series Defined By");
         qint32 type = 3;
         qint32 location = 1;
@@ -132,6 +136,7 @@ void Picker(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(built) / 1e9);
         first.Stop(state);
     }
+    first.Report(state);
     SetModalRunner({});
     graph->DataGroup(nullptr);
     state.counters["headings"] = nodes;
@@ -165,6 +170,7 @@ void BaselineTree(benchmark::State& state)
         benchmark::DoNotOptimize(tree.topLevelItemCount());
         first.Stop(state);
     }
+    first.Report(state);
 }
 
 BENCHMARK(Picker)->ArgName("files")->Arg(bench::Size(500, 20))->UseManualTime()->Unit(benchmark::kMillisecond);

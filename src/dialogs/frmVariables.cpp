@@ -152,11 +152,11 @@ bool frmVariables::OptionShown(qint32 id, QString& text) const
 
 QTreeWidgetItem* frmVariables::Category(const QString& caption)
 {
-    if (QTreeWidgetItem* found = m_Nodes.value(caption))
+    if (QTreeWidgetItem* found = m_Headings.value(caption))
         return found;
     auto* heading = new QTreeWidgetItem(m_tvwVariables, QStringList(caption));
     heading->setForeground(0, kHeadingColour);
-    m_Nodes.insert(caption, heading);
+    m_Headings.insert(caption, heading);
     return heading;
 }
 
@@ -175,11 +175,10 @@ void frmVariables::AddFixedOption(qint32 id, qint32 captionId, const QString& ca
     if (!shown && id != m_ValueID)
         return;
     QTreeWidgetItem* heading = Category(GetLangString(captionId, caption));
-    const QString key = QStringLiteral("e") + QString::number(id);
-    QTreeWidgetItem* node = m_Nodes.value(key);
+    QTreeWidgetItem* node = m_Fixed.value(id);
     if (!node) {
         node = new QTreeWidgetItem(heading);
-        m_Nodes.insert(key, node);
+        m_Fixed.insert(id, node);
     }
     node->setText(0, text);
     node->setData(0, kIdRole, id);
@@ -193,27 +192,50 @@ void frmVariables::AddFixedOption(qint32 id, qint32 captionId, const QString& ca
     heading->setExpanded(true);
 }
 
-void frmVariables::AddVariableNode(const QString& key, const QString& text, qint32 id, const QString& caption,
-                                   bool byTextOnly)
+void frmVariables::AddVariableNode(QHash<QString, PickerNode>& nodes, const QString& text, qint32 id,
+                                   const QString& caption, bool byTextOnly)
 {
-    QTreeWidgetItem* node = m_Nodes.value(key);
-    if (!node) {
-        node = new QTreeWidgetItem(Category(caption));
-        m_Nodes.insert(key, node);
+    PickerNode& entry = nodes[text];
+    if (!entry.Item) {
+        entry.Item = new QTreeWidgetItem(Category(caption), QStringList(text));
+        entry.Item->setData(0, kIdRole, id);
+        entry.Item->setData(0, kTagRole, kSelectableTag);
+        entry.Item->setForeground(0, kVariableColour);
+        entry.Id = id;
+    } else if (entry.Id != id) {
+        // The key holds the text, so a node found again differs at most in its id
+        // (the place of the variable in the later file).
+        entry.Item->setData(0, kIdRole, id);
+        entry.Id = id;
     }
-    node->setText(0, text);
-    node->setData(0, kIdRole, id);
-    node->setData(0, kTagRole, kSelectableTag);
-    node->setForeground(0, kVariableColour);
-    if (text.compare(m_ValueText, Qt::CaseInsensitive) == 0 && (byTextOnly || id == m_ValueID))
-        SelectNode(node);
+    if ((byTextOnly || id == m_ValueID) && text.compare(m_ValueText, Qt::CaseInsensitive) == 0)
+        SelectNode(entry.Item);
+}
+
+QTreeWidgetItem* frmVariables::Node(const QString& key) const
+{
+    if (QTreeWidgetItem* heading = m_Headings.value(key))
+        return heading;
+    if (key.startsWith(QLatin1String("df")))
+        return m_FileVariables.value(key.mid(2)).Item;
+    if (key.startsWith(QLatin1String("ds")))
+        return m_SetVariables.value(key.mid(2)).Item;
+    if (key.startsWith(QLatin1Char('e'))) {
+        bool ok = false;
+        const qint32 id = key.mid(1).toInt(&ok);
+        return ok ? m_Fixed.value(id) : nullptr;
+    }
+    return nullptr;
 }
 
 void frmVariables::BuildTree()
 {
     m_tvwVariables->setUpdatesEnabled(false);
     m_tvwVariables->clear();
-    m_Nodes.clear();
+    m_Headings.clear();
+    m_Fixed.clear();
+    m_FileVariables.clear();
+    m_SetVariables.clear();
     for (const VariableCategory& category : CatalogueOf(m_DDType)) {
         for (const qint32 id : category.Ids)
             AddFixedOption(id, category.CaptionId, QString::fromLatin1(category.Caption));
@@ -230,10 +252,10 @@ void frmVariables::BuildTree()
             const qint32 count = file->DFUserVariable_Count();
             for (qint32 i = 0; i < count; ++i) {
                 const QString text = file->DFUserVariable_NameUnits(i);
-                AddVariableNode(QStringLiteral("df") + text, text, 128 + i, fileCaption, false);
+                AddVariableNode(m_FileVariables, text, 128 + i, fileCaption, false);
             }
         }
-        if (QTreeWidgetItem* heading = m_Nodes.value(fileCaption))
+        if (QTreeWidgetItem* heading = m_Headings.value(fileCaption))
             heading->setExpanded(true);
     }
     if (m_Graph && show512 && files) {
@@ -245,10 +267,10 @@ void frmVariables::BuildTree()
                 continue;
             for (qint32 i = 0; i < list->count(); ++i) {
                 const QString text = list->ValStr(i);
-                AddVariableNode(QStringLiteral("df") + text, text, 512 + i, caption, false);
+                AddVariableNode(m_FileVariables, text, 512 + i, caption, false);
             }
         }
-        if (QTreeWidgetItem* heading = m_Nodes.value(caption))
+        if (QTreeWidgetItem* heading = m_Headings.value(caption))
             heading->setExpanded(true);
     }
     if (m_Graph && show256) {
@@ -257,9 +279,9 @@ void frmVariables::BuildTree()
         if (m_Graph->DSUserVariable_Count(list) > 0 && list) {
             for (qint32 i = 0; i < list->count(); ++i) {
                 const QString text = TitleWithUnits(list->ValStr(i), list->ValUnits(i));
-                AddVariableNode(QStringLiteral("ds") + text, text, 256 + i, caption, true);
+                AddVariableNode(m_SetVariables, text, 256 + i, caption, true);
             }
-            if (QTreeWidgetItem* heading = m_Nodes.value(caption))
+            if (QTreeWidgetItem* heading = m_Headings.value(caption))
                 heading->setExpanded(true);
         }
     }

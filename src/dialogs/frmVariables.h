@@ -38,7 +38,7 @@ public:
     QTreeWidget* Tree() const { return m_tvwVariables; }
     // The node of a key ("e" + id, "df" + text, "ds" + text, or a heading's
     // caption); null when the tree has none.
-    QTreeWidgetItem* Node(const QString& key) const { return m_Nodes.value(key); }
+    QTreeWidgetItem* Node(const QString& key) const;
     // How often the window's size was saved.
     qint32 SaveCount() const { return m_SaveCount; }
 
@@ -61,7 +61,13 @@ private:
     void AddFixedOption(qint32 id, qint32 captionId, const QString& caption);
     bool OptionShown(qint32 id, QString& text) const;
     QTreeWidgetItem* Category(const QString& caption);
-    void AddVariableNode(const QString& key, const QString& text, qint32 id, const QString& caption, bool byTextOnly);
+    // A variable node and the id it carries, found by its text.
+    struct PickerNode {
+        QTreeWidgetItem* Item = nullptr;
+        qint32 Id = 0;
+    };
+    void AddVariableNode(QHash<QString, PickerNode>& nodes, const QString& text, qint32 id, const QString& caption,
+                         bool byTextOnly);
     void SelectNode(QTreeWidgetItem* node);
     void ChooseSelected();
     void ClosePicker();
@@ -84,7 +90,12 @@ private:
     qint32 m_SaveCount = 0;
 
     QTreeWidget* m_tvwVariables = nullptr;
-    QHash<QString, QTreeWidgetItem*> m_Nodes;
+    // The nodes by key: headings by caption, fixed variables ("e") by id, file
+    // ("df") and data-set ("ds") variables by text.
+    QHash<QString, QTreeWidgetItem*> m_Headings;
+    QHash<qint32, QTreeWidgetItem*> m_Fixed;
+    QHash<QString, PickerNode> m_FileVariables;
+    QHash<QString, PickerNode> m_SetVariables;
 };
 
 // Registers the picker as the one the variable drop-downs open.
