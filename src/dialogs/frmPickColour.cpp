@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +341,12 @@ void frmPickColour::BuildControls()
     m_fraColours->setMouseTracking(true);
     m_fraColours->installEventFilter(this);
     setMouseTracking(true);
+    // Another application taking the focus closes the editor, as a click
+    // outside it does.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            CloseEditor();
+    });
     // The form sees Enter and Escape before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

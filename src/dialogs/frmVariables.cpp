@@ -15,6 +15,7 @@
 #include "settings/clsDropdownLists.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,6 +93,11 @@ frmVariables::frmVariables(QWidget* parent) : QDialog(parent, Qt::Popup | Qt::Fr
             m_tvwVariables->setCurrentItem(item);
     });
     connect(m_tvwVariables, &QTreeWidget::itemClicked, this, [this] { ChooseSelected(); });
+    // Another application taking the focus closes the picker without a choice.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            ClosePicker();
+    });
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("sizeGrip"));
     // Until a size is kept, the picker opens 3585 x 4755 twips.

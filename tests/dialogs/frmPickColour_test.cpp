@@ -4,6 +4,7 @@
 #include "drawing/clsGDIPen.h"
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "ui/ctrlDropDownPick.h"
@@ -11,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +142,15 @@ TEST(frmPickColour, BrushWithoutGradientsShowsOneSolidTabNarrow)
     rig.script = [&] { EXPECT_EQ(rig.Child<QTabBar>("tabStrip")->currentIndex(), 0); };
     rig.editor.EditBrush(gradient, nullptr);
     EXPECT_EQ(gradient->BrushMode(), 1);
+
+    // Another application taking the focus closes the editor.
+    rig.events.clear();
+    rig.script = [&] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(rig.editor.isVisible());
+    };
+    rig.editor.EditBrush(gradient, nullptr);
+    EXPECT_EQ(rig.events, QStringList{QStringLiteral("Canceled")});
 }
 
 // DisableColours: the first colour is locked to index 7 and drawn black, slot 1
@@ -415,4 +427,74 @@ TEST(frmPickColour, GermanCaptions)
     rig.editor.EditBrush(brush, nullptr);
     EXPECT_FALSE(rig.openAfterScript);
     EXPECT_EQ(rig.events, QStringList{QStringLiteral("Canceled")});
+}
+
+namespace {
+void PickMoveMouse(QWidget* widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+} // namespace
+
+// Moving the mouse draws hover marks over the kept images and never draws a
+// grid again: a raised box over another dash style, none over the current one,
+// and a sunken cell under a held button on the palette.
+TEST(frmPickColour, HoverMarksAreDrawnOverTheKeptImages)
+{
+    PickColourRig rig;
+    auto pen = std::make_shared<clsGDIPen>();
+    rig.script = [&] {
+        QWidget* dashes = rig.Child<QWidget>("picLineStyles");
+        QWidget* palette = rig.Child<QWidget>("picColours0");
+        const qint64 dashKey = rig.editor.LineStylesImage().cacheKey();
+        const qint64 paletteKey = rig.editor.PaletteImage(0).cacheKey();
+        const qint32 paints = rig.editor.StylesPaintCount();
+        const QImage plain = dashes->grab().toImage();
+        PickMoveMouse(dashes, QPoint(50, 30));
+        EXPECT_NE(dashes->grab().toImage(), plain) << "a box over another style";
+        PickMoveMouse(dashes, QPoint(50, 10));
+        EXPECT_EQ(dashes->grab().toImage(), plain) << "none over the current style";
+        const QImage cells = palette->grab().toImage();
+        PickMoveMouse(palette, PickColourRig::Cell(2, 2), Qt::LeftButton);
+        const QImage held = palette->grab().toImage();
+        EXPECT_NE(held, cells);
+        // The cell's top-left corner: light when raised, dark when sunken.
+        EXPECT_EQ(cells.pixelColor(37, 33), QColor(255, 255, 255));
+        EXPECT_LT(held.pixelColor(37, 33).lightness(), 170);
+        EXPECT_LT(held.pixelColor(38, 34).lightness(), 130);
+        PickMoveMouse(rig.Child<QWidget>("fraColours"), QPoint(2, 2));
+        EXPECT_EQ(palette->grab().toImage(), cells) << "the hover mark goes when the mouse leaves";
+        EXPECT_EQ(rig.editor.LineStylesImage().cacheKey(), dashKey);
+        EXPECT_EQ(rig.editor.PaletteImage(0).cacheKey(), paletteKey);
+        EXPECT_EQ(rig.editor.StylesPaintCount(), paints);
+    };
+    rig.editor.EditPen(pen, nullptr);
+}
+
+// Widths are shown and read with the user's decimal separator.
+TEST(frmPickColour, PenWidthInTheUsersLocale)
+{
+    test::ScopedLocale german(QLocale::German, QLocale::Germany);
+    PickColourRig rig;
+    auto pen = std::make_shared<clsGDIPen>();
+    pen->PenWidth(0.3f);
+    rig.script = [&] {
+        QLineEdit* text = rig.Child<QLineEdit>("txtPenWidth");
+        QListWidget* list = rig.Child<QListWidget>("lstPenWidth");
+        EXPECT_EQ(text->text(), QStringLiteral("0,3"));
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("0,3"));
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("1,5"));
+        EXPECT_FLOAT_EQ(pen->PenWidth(), 1.5f);
+        EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("1,5"));
+        // Editing done: the text shows the width with one decimal.
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("1,04"));
+        emit text->editingFinished();
+        EXPECT_EQ(text->text(), QStringLiteral("1,0"));
+        EXPECT_FLOAT_EQ(pen->PenWidth(), 1.0f);
+    };
+    rig.editor.EditPen(pen, nullptr);
 }

@@ -133,9 +133,15 @@ TEST_F(VariablePickerTest, YByListWithHeaderVariables)
         // Moving over a variable selects it; over a heading nothing changes.
         QTreeWidget* tree = picker.Tree();
         const QRect lot = tree->visualItemRect(picker.Node(QStringLiteral("dfLot")));
-        emit tree->itemEntered(picker.Node(QStringLiteral("dfLot")), 0);
+        auto moveTo = [&](QTreeWidgetItem* item) {
+            const QPoint at = tree->visualItemRect(item).center();
+            QMouseEvent move(QEvent::MouseMove, at, tree->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &move);
+        };
+        moveTo(picker.Node(QStringLiteral("dfLot")));
         EXPECT_EQ(tree->currentItem(), picker.Node(QStringLiteral("dfLot")));
-        emit tree->itemEntered(picker.Node(QStringLiteral("Energy")), 0);
+        moveTo(picker.Node(QStringLiteral("Energy")));
         EXPECT_EQ(tree->currentItem(), picker.Node(QStringLiteral("dfLot")));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, lot.center());
     };
@@ -175,6 +181,16 @@ TEST_F(VariablePickerTest, CurrentChoiceOutsideTheListAndClosing)
     };
     EXPECT_TRUE(Open(QStringLiteral("Nothing"), 1, 0, QString(), nullptr));
     EXPECT_EQ(events, (QStringList{QStringLiteral("Changed 0 "), QStringLiteral("Canceled")}));
+
+    // Another application taking the focus closes it without a choice.
+    events.clear();
+    script = [&] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(picker.isVisible());
+    };
+    EXPECT_FALSE(Open(QStringLiteral("Nothing"), 1, 0, QString(), nullptr));
+    EXPECT_EQ(events, QStringList{QStringLiteral("Canceled")});
+    EXPECT_EQ(picker.SaveCount(), 3);
 }
 
 // A data-set variable is found by its text whatever id the drop-down holds;
