@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>

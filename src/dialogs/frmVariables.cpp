@@ -22,6 +22,7 @@
 #include <QSizeGrip>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
