@@ -161,18 +161,19 @@ QTreeWidgetItem* frmVariables::Category(const QString& caption)
 {
     if (QTreeWidgetItem* found = m_Headings.value(caption))
         return found;
-    auto* heading = new QTreeWidgetItem(m_tvwVariables, QStringList(caption));
+    // Headings are filled apart from the tree and go in together at the end,
+    // so the view takes in each heading and its nodes at once.
+    auto* heading = new QTreeWidgetItem(QStringList(caption));
     heading->setForeground(0, kHeadingColour);
     m_Headings.insert(caption, heading);
+    m_HeadingOrder.append(heading);
     return heading;
 }
 
 void frmVariables::SelectNode(QTreeWidgetItem* node)
 {
-    if (QTreeWidgetItem* parent = node->parent())
-        parent->setExpanded(true);
-    m_tvwVariables->setCurrentItem(node);
-    m_tvwVariables->scrollToItem(node);
+    // Selected (and scrolled into view) once the headings are in the tree.
+    m_Selected = node;
 }
 
 void frmVariables::AddFixedOption(qint32 id, qint32 captionId, const QString& caption)
@@ -196,7 +197,6 @@ void frmVariables::AddFixedOption(qint32 id, qint32 captionId, const QString& ca
     node->setFont(0, font);
     if (id == m_ValueID)
         SelectNode(node);
-    heading->setExpanded(true);
 }
 
 void frmVariables::AddVariableNode(QHash<QString, PickerNode>& nodes, const QString& text, qint32 id,
@@ -240,6 +240,8 @@ void frmVariables::BuildTree()
     m_tvwVariables->setUpdatesEnabled(false);
     m_tvwVariables->clear();
     m_Headings.clear();
+    m_HeadingOrder.clear();
+    m_Selected = nullptr;
     m_Fixed.clear();
     m_FileVariables.clear();
     m_SetVariables.clear();
@@ -262,8 +264,6 @@ void frmVariables::BuildTree()
                 AddVariableNode(m_FileVariables, text, 128 + i, fileCaption, false);
             }
         }
-        if (QTreeWidgetItem* heading = m_Headings.value(fileCaption))
-            heading->setExpanded(true);
     }
     if (m_Graph && show512 && files) {
         const QString caption = fileCaption + QStringLiteral(" (") + GetLangString(374, QStringLiteral("User"))
@@ -277,8 +277,6 @@ void frmVariables::BuildTree()
                 AddVariableNode(m_FileVariables, text, 512 + i, caption, false);
             }
         }
-        if (QTreeWidgetItem* heading = m_Headings.value(caption))
-            heading->setExpanded(true);
     }
     if (m_Graph && show256) {
         std::shared_ptr<clsStringList> list;
@@ -288,13 +286,17 @@ void frmVariables::BuildTree()
                 const QString text = TitleWithUnits(list->ValStr(i), list->ValUnits(i));
                 AddVariableNode(m_SetVariables, text, 256 + i, caption, true);
             }
-            if (QTreeWidgetItem* heading = m_Headings.value(caption))
-                heading->setExpanded(true);
         }
     }
+    // Every heading holds at least one node and is shown expanded.
+    m_tvwVariables->addTopLevelItems(m_HeadingOrder);
+    for (QTreeWidgetItem* heading : m_HeadingOrder)
+        heading->setExpanded(true);
+    if (m_Selected)
+        m_tvwVariables->setCurrentItem(m_Selected);
     m_tvwVariables->setUpdatesEnabled(true);
-    if (QTreeWidgetItem* current = m_tvwVariables->currentItem())
-        m_tvwVariables->scrollToItem(current);
+    if (m_Selected)
+        m_tvwVariables->scrollToItem(m_Selected);
 }
 
 void frmVariables::ChooseSelected()

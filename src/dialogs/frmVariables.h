@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -93,6 +94,8 @@ private:
     // The nodes by key: headings by caption, fixed variables ("e") by id, file
     // ("df") and data-set ("ds") variables by text.
     QHash<QString, QTreeWidgetItem*> m_Headings;
+    QList<QTreeWidgetItem*> m_HeadingOrder;
+    QTreeWidgetItem* m_Selected = nullptr;
     QHash<qint32, QTreeWidgetItem*> m_Fixed;
     QHash<QString, PickerNode> m_FileVariables;
     QHash<QString, PickerNode> m_SetVariables;
