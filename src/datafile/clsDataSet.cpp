@@ -1157,7 +1157,19 @@ QString clsDataSet::SeriesID(qint32 code, const QString& name)
             if (n >= 0 && n < kUserVariableSlots)
                 t = DSUserVariable_NameUnits(n);
         } else if ((code & 128) != 0) {
-            const qint32 n = code & 127;
+            // The picker lists a header variable once per name, with the place it
+            // has in one of the files; a file that keeps the same name at another
+            // place is split by its own variable of that name. Without one, the
+            // place decides.
+            qint32 n = code & 127;
+            if (!name.isEmpty()) {
+                for (qint32 k = 0; k < kUserVariableSlots; ++k) {
+                    if (file.DFUserVariable_NameUnits(k) == name) {
+                        n = k;
+                        break;
+                    }
+                }
+            }
             if (n >= 0 && n < kUserVariableSlots)
                 t = file.DFUserVariable_Value(n);
         } else {

@@ -1,6 +1,8 @@
 #include "mainwindow/modMain.h"
 
 #include "mainwindow/ApplicationWindowsWidgets.h"
+#include "dialogs/frmPickColour.h"
+#include "dialogs/frmVariables.h"
 #include "app/clsApplication.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -48,6 +50,9 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
         auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
         return windows ? windows->MainWindow() : nullptr;
     });
+    // The pen and brush pickers and the variable drop-downs open these pop-ups.
+    InstallColourEditor();
+    InstallVariablePicker();
 
     // From here on this copy receives the items of copies started later.
     HandOverObject() = std::make_unique<frmDDE>(QString(), timing);

@@ -14,6 +14,8 @@
 #include "support/TestResponders.h"
 #include "support/ScopedTextTables.h"
 #include "support/ScopedSettingsFolder.h"
+#include "ui/IColourEditor.h"
+#include "ui/IVariablePicker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,10 +82,15 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
 
     gCurrentLanguageId = 0;
     ReleaseApp();
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(dialogs, 1);
     // The graph's dialogs are registered at start.
     EXPECT_NE(dynamic_cast<GraphDialogsWidgets*>(GraphDialogs()), nullptr);
+    // The start registers the pop-ups that the pen, brush and variable pickers open.
+    EXPECT_TRUE(HasColourEditorFactory());
+    EXPECT_TRUE(HasVariablePickerFactory());
     EXPECT_EQ(GetSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId")),
               QStringLiteral("1031"));
     EXPECT_EQ(watcher.shown, 1);
@@ -118,6 +125,8 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     ReleaseHandOver();
     ReleaseApp();
     SetGraphDialogs(nullptr);
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
 }
 
 TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
