@@ -72,6 +72,16 @@ public:
     void PopulateIndexOverview(bool a, bool b) override { record(QStringLiteral("PopulateIndexOverview %1 %2").arg(a).arg(b)); }
     void MainWindowMaster_ClearSession() override { record("Main Master_ClearSession"); }
     void MainWindowBusy(bool busy) override { record((busy ? "Busy" : "NotBusy")); }
+    void ProgressMessage(const QString& caption, const QString& message) override
+    {
+        record(QStringLiteral("ProgressMessage %1 | %2").arg(caption, message));
+    }
+    void ProgressBar(const QString& caption, const QString& title, qint32 maximum) override
+    {
+        record(QStringLiteral("ProgressBar %1 | %2 | %3").arg(caption, title).arg(maximum));
+    }
+    void ProgressValue(qint32 value) override { record(QStringLiteral("ProgressValue %1").arg(value)); }
+    void ProgressClose() override { record("ProgressClose"); }
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
                              QString& sessionFileName) override
     {
