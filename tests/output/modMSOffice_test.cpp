@@ -22,6 +22,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -370,8 +371,10 @@ TEST_F(ShowWorkbookTest, AFileInTheFoldersPlace)
 TEST_F(ShowWorkbookTest, FailedSavesLeaveNothing)
 {
     enum Kind { ReadOnly, FullDisk, SizeLimit };
-    const std::pair<Kind, const char*> kinds[] = {{ReadOnly, "Read-only"}, {FullDisk, "disk is full"},
-                                                  {SizeLimit, "size limit"}};
+    // The read-only cause is the system's own text (in the environment's language).
+    const std::pair<Kind, QString> kinds[] = {{ReadOnly, qt_error_string(EROFS)},
+                                              {FullDisk, QStringLiteral("The disk is full.")},
+                                              {SizeLimit, QStringLiteral("The file would exceed the file-size limit.")}};
     ASSERT_TRUE(QDir().mkpath(ExportFolderPath()));
     auto book = smallWorkbook();
     // Well over the size limit even when packed.
@@ -381,7 +384,7 @@ TEST_F(ShowWorkbookTest, FailedSavesLeaveNothing)
     book->Sheets(1)->Cells(3, 1).Resize(20000, 2).SetBlock(20000, 2, many);
     bool anyRan = false;
     for (const auto& [kind, cause] : kinds) {
-        SCOPED_TRACE(cause);
+        SCOPED_TRACE(cause.toStdString());
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("could not be saved"), 1);
         SetDesktopService(std::make_shared<OfficeOpenRecorder>(true));
@@ -413,7 +416,7 @@ TEST_F(ShowWorkbookTest, FailedSavesLeaveNothing)
         EXPECT_EQ(parts[0], QStringLiteral("failed"));
         EXPECT_EQ(parts[1], QString());
         EXPECT_TRUE(parts[2].contains(ExportFolderPath() + QStringLiteral("/Sorvala Export "))) << parts[2].toStdString();
-        EXPECT_TRUE(parts[2].contains(QLatin1String(cause), Qt::CaseInsensitive)) << parts[2].toStdString();
+        EXPECT_TRUE(parts[2].contains(cause)) << parts[2].toStdString();
     }
     EXPECT_TRUE(anyRan);
     EXPECT_EQ(exportedFiles(), QStringList());
