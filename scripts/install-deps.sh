@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth libxml2-utils poppler-utils python3 python3-numpy python3-openpyxl
   desktop-file-utils shared-mime-info
+  libreoffice-calc-nogui libreoffice-writer-nogui
   locales
 )
 

@@ -3,8 +3,10 @@
 
 #include "app/frmSplash.h"
 #include "mainwindow/frmMain.h"
+#include "ui/frmProgress.h"
 #include "ui/frmToolTip.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace sorvala {
@@ -56,6 +58,13 @@ public:
     void ToolTipMaster_ClearSession() override;
     void ToolTipRelease() override;
 
+    // The progress window of long exports (frmProgress).
+    void ProgressMessage(const QString& caption, const QString& message) override;
+    void ProgressBar(const QString& caption, const QString& title, qint32 maximum) override;
+    void ProgressValue(qint32 value) override;
+    void ProgressClose() override;
+    frmProgress* Progress() const { return m_Progress; }
+
     frmMain* MainWindow() const { return m_Main; }
     frmSplash* Splash() const { return m_Splash; }
     frmToolTip* ToolTip() const { return m_ToolTip; }
@@ -65,6 +74,8 @@ private:
     QPointer<frmMain> m_Main;
     bool m_Busy = false;
     QPointer<frmToolTip> m_ToolTip;
+    QPointer<frmProgress> m_Progress;
+    QElapsedTimer m_ProgressShown;
 };
 
 } // namespace sorvala

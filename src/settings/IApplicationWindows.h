@@ -86,6 +86,22 @@ public:
     virtual void ToolTipMaster_ClearSession() = 0;
     virtual void ToolTipRelease() = 0;
 
+    // --- progress window of long exports (absent: nothing happens)
+    // The message under the caption (the window appears when hidden).
+    virtual void ProgressMessage(const QString& caption, const QString& message)
+    {
+        Q_UNUSED(caption) Q_UNUSED(message)
+    }
+    // The bar from 0 to maximum under the caption and title.
+    virtual void ProgressBar(const QString& caption, const QString& title, qint32 maximum)
+    {
+        Q_UNUSED(caption) Q_UNUSED(title) Q_UNUSED(maximum)
+    }
+    // The bar's value; the window shows it at most ten times a second, and
+    // always when it reaches the maximum.
+    virtual void ProgressValue(qint32 value) { Q_UNUSED(value) }
+    virtual void ProgressClose() {}
+
     // --- raw-data tool tip and printer chooser
     // The small raw-data plot of the points' test steps at screen pixel (x, y);
     // subPoint picks one value of the first point (-1 none).

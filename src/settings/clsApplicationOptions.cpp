@@ -375,6 +375,13 @@ bool clsApplicationOptions::ExcelIsPresent()
     return m_ExcelPresent;
 }
 
+void clsApplicationOptions::SetOfficeDetected(bool word, bool excel)
+{
+    m_WordPresent = word;
+    m_ExcelPresent = excel;
+    m_OfficeChecked = true;
+}
+
 bool clsApplicationOptions::ResetDefaultSeriesColours()
 {
     for (qint32 i = 0; i < kSeriesColours; ++i)

@@ -198,6 +198,8 @@ public:
     // Detected once, at the first read of either.
     bool WordIsPresent();
     bool ExcelIsPresent();
+    // Sets what the detection found, in place of detecting (for tests).
+    void SetOfficeDetected(bool word, bool excel);
     SV_OPTION_TEXT(SaveImageFolder)
     SV_OPTION_TEXT(SaveImageFileName)
     SV_OPTION(qint32, SaveImageFileType)

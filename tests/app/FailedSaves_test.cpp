@@ -6,6 +6,7 @@
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
+#include "support/MountHelpers.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
@@ -21,8 +22,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -54,58 +53,6 @@ bool writeSavedFile(const QString& path, const QByteArray& bytes)
 QString samplePath(const QString& name)
 {
     return test::TestDataDir() + QStringLiteral("/../resources/samples/") + name;
-}
-
-// In the child: a private mount namespace (through a user namespace where the
-// process may not mount by itself).
-bool enterOwnMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) != 0) {
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        const QByteArray uidMap = "0 " + QByteArray::number(uid) + " 1";
-        const QByteArray gidMap = "0 " + QByteArray::number(gid) + " 1";
-        if (!writeSavedFile(QStringLiteral("/proc/self/setgroups"), "deny")
-            || !writeSavedFile(QStringLiteral("/proc/self/uid_map"), uidMap)
-            || !writeSavedFile(QStringLiteral("/proc/self/gid_map"), gidMap))
-            return false;
-    }
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// In the child: the folder made read-only (a read-only bind mount over itself),
-// which holds even for a process that may write anywhere.
-bool readOnlyFolder(const QString& folder)
-{
-    if (!enterOwnMountNamespace())
-        return false;
-    const QByteArray path = QFile::encodeName(folder);
-    return mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
-           && mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
-
-// In the child: a small file system over the folder, holding only the previous
-// file and a filler that takes every free block.
-bool fullDiskUnder(const QString& folder, const QString& path, const QByteArray& previous)
-{
-    if (!enterOwnMountNamespace())
-        return false;
-    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") != 0)
-        return false;
-    if (!path.isEmpty() && !writeSavedFile(path, previous))
-        return false;
-    const int fd = open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
-                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray block(4096, 'x');
-    while (write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    close(fd);
-    return full;
 }
 
 struct Attempt {
@@ -155,11 +102,11 @@ Attempt attemptInChild(Condition condition, const Target& target, const std::fun
     const test::ChildOutcome outcome = test::RunInChild([&] {
         Attempt a;
         if (condition == Condition::FullDisk
-            && !fullDiskUnder(target.folder, target.placedName.isEmpty() ? QString() : target.keptPath, target.kept)) {
+            && !test::MountFullDiskOver(target.folder, target.placedName.isEmpty() ? QString() : target.keptPath, target.kept)) {
             a.unavailable = true;
             return encode(a);
         }
-        if (condition == Condition::ReadOnlyFolder && !readOnlyFolder(target.folder)) {
+        if (condition == Condition::ReadOnlyFolder && !test::MountFolderReadOnly(target.folder)) {
             a.unavailable = true;
             return encode(a);
         }

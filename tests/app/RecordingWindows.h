@@ -75,6 +75,16 @@ public:
     // Counted, not recorded: a property dialog's Apply redraws the main page.
     int mainCanvasApplyChanges = 0;
     void MainCanvasApplyChanges() override { ++mainCanvasApplyChanges; }
+    void ProgressMessage(const QString& caption, const QString& message) override
+    {
+        record(QStringLiteral("ProgressMessage %1 | %2").arg(caption, message));
+    }
+    void ProgressBar(const QString& caption, const QString& title, qint32 maximum) override
+    {
+        record(QStringLiteral("ProgressBar %1 | %2 | %3").arg(caption, title).arg(maximum));
+    }
+    void ProgressValue(qint32 value) override { record(QStringLiteral("ProgressValue %1").arg(value)); }
+    void ProgressClose() override { record("ProgressClose"); }
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
                              QString& sessionFileName) override
     {

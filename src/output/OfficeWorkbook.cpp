@@ -1,0 +1,208 @@
+#include "output/OfficeWorkbook.h"
+
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSaveFile.h"
+#include "output/OfficeWorksheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <clocale>
+#include <locale.h>
+
+namespace sorvala {
+
+namespace {
+
+// The 56 colours of a new workbook's palette, index 1 first.
+constexpr std::array<qint32, 56> kOfficeDefaultPalette = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+
+} // namespace
+
+OfficeWorkbook::OfficeWorkbook(qint32 sheetCount) : m_Palette(kOfficeDefaultPalette)
+{
+    for (qint32 i = 0; i < std::max(1, sheetCount); ++i) {
+        m_Sheets.push_back(std::make_unique<OfficeWorksheet>(this, QStringLiteral("Sheet%1").arg(m_NextSheetNumber)));
+        ++m_NextSheetNumber;
+    }
+    m_Active = 1;
+}
+
+OfficeWorkbook::~OfficeWorkbook() = default;
+
+OfficeWorksheet* OfficeWorkbook::Sheets(qint32 index) const
+{
+    if (index < 1 || index > SheetsCount())
+        return nullptr;
+    return m_Sheets[size_t(index - 1)].get();
+}
+
+OfficeWorksheet* OfficeWorkbook::ActiveSheet() const
+{
+    return Sheets(m_Active);
+}
+
+void OfficeWorkbook::Activate(qint32 index)
+{
+    if (index >= 1 && index <= SheetsCount())
+        m_Active = index;
+}
+
+OfficeWorksheet* OfficeWorkbook::AddSheet()
+{
+    QString name;
+    do
+        name = QStringLiteral("Sheet%1").arg(m_NextSheetNumber++);
+    while (SheetNamed(name));
+    const qint32 at = m_Sheets.empty() ? 1 : m_Active;
+    m_Sheets.insert(m_Sheets.begin() + (at - 1), std::make_unique<OfficeWorksheet>(this, name));
+    m_Active = at;
+    return Sheets(at);
+}
+
+bool OfficeWorkbook::DeleteSheet(qint32 index)
+{
+    if (SheetsCount() <= 1 || index < 1 || index > SheetsCount())
+        return false;
+    m_Sheets.erase(m_Sheets.begin() + (index - 1));
+    if (m_Active > index || m_Active > SheetsCount())
+        --m_Active;
+    m_Active = std::max(1, m_Active);
+    return true;
+}
+
+OfficeWorksheet* OfficeWorkbook::SheetNamed(const QString& name) const
+{
+    for (const auto& sheet : m_Sheets)
+        if (sheet->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return sheet.get();
+    return nullptr;
+}
+
+qint32 OfficeWorkbook::Colors(qint32 index) const
+{
+    if (index < 1 || index > 56)
+        return -1;
+    return m_Palette[size_t(index - 1)];
+}
+
+void OfficeWorkbook::Colors(qint32 index, qint32 rgb)
+{
+    if (index >= 1 && index <= 56)
+        m_Palette[size_t(index - 1)] = rgb & 0xFFFFFF;
+}
+
+bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error) const
+{
+    // The library prints numbers with the C library's printf, which follows the
+    // user's LC_NUMERIC: "1,5" in a German session would corrupt the file. This
+    // thread writes with the C locale's digits while the library works.
+    struct CNumericScope {
+        locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        locale_t previous = c ? uselocale(c) : locale_t(0);
+        ~CNumericScope()
+        {
+            if (c) {
+                uselocale(previous);
+                freelocale(c);
+            }
+        }
+    } numericScope;
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(tempFolder);
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = temp.data();
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    if (!book) {
+        error = QStringLiteral("The workbook could not be started.");
+        return false;
+    }
+    std::vector<std::pair<OfficeWorksheet::Format, lxw_format*>> cache;
+    bool ok = true;
+    for (qint32 i = 1; i <= SheetsCount() && ok; ++i) {
+        const OfficeWorksheet* sheet = Sheets(i);
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
+        if (!ws) {
+            error = QStringLiteral("The sheet name \"%1\" cannot be written.").arg(sheet->Name());
+            ok = false;
+            break;
+        }
+        if (i == m_Active)
+            worksheet_activate(ws);
+        ok = sheet->WriteTo(book, ws, cache, error);
+    }
+    errno = 0;
+    const lxw_error closed = workbook_close(book); // frees the workbook in every case
+    if (ok && closed != LXW_NO_ERROR) {
+        // The library names its own step; a full disk or a size limit is the cause
+        // the user can act on.
+        if (errno == ENOSPC || errno == EDQUOT)
+            error = GetLangString(5060, "The disk is full.");
+        else if (errno == EFBIG)
+            error = GetLangString(5061, "The file would exceed the file-size limit.");
+        else
+            error = QString::fromUtf8(lxw_strerror(closed));
+        ok = false;
+    }
+    return ok;
+}
+
+bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalMode) const
+{
+    error.clear();
+    if (m_LimitExceeded) {
+        error = QStringLiteral("A cell lies beyond the sheet's limits.");
+        return false;
+    }
+    bool normal = forceNormalMode;
+    for (const auto& sheet : m_Sheets)
+        normal = normal || sheet->NeedsNormalMode();
+    // The library writes into a private folder (owner-only, removed on leaving);
+    // the finished file is copied into place, so the target appears only whole.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sorvala-xlsx-XXXXXX"));
+    if (!folder.isValid()) {
+        error = folder.errorString();
+        return false;
+    }
+    const QString temp = folder.filePath(QStringLiteral("book.xlsx"));
+    if (!writeFile(temp, folder.path(), !normal, error))
+        return false;
+    QFile source(temp);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    clsSaveFile target(path);
+    if (!target.Open()) {
+        error = target.ErrorText();
+        return false;
+    }
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || !target.Write(chunk)) {
+            error = chunk.isEmpty() ? source.errorString() : target.ErrorText();
+            target.Cancel();
+            return false;
+        }
+    }
+    if (!target.Commit()) {
+        error = target.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace sorvala

@@ -1,0 +1,114 @@
+#include "output/modExportFiles.h"
+
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSaveFile.h"
+#include "platform/modDialogServices.h"
+#include "platform/modOfficeDetection.h"
+#include "settings/modGlobals.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <functional>
+
+namespace sorvala {
+
+namespace {
+
+// Picks the first free name and writes it through the atomic save.
+bool exportSaveWith(const QString& baseName, const QString& extension, QString& savedPath, QString& error,
+                    const std::function<bool(clsSaveFile&, QString&)>& write)
+{
+    error.clear();
+    const QString folder = ExportFolderPath();
+    savedPath = NextExportFilePath(baseName, extension);
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() && (folderInfo.exists() || !QDir().mkpath(folder))) {
+        error = GetLangString(5364, "The folder cannot be made.");
+        return false;
+    }
+    savedPath = NextExportFilePath(baseName, extension);
+    clsSaveFile file(savedPath);
+    if (!file.Open()) {
+        error = file.ErrorText();
+        return false;
+    }
+    if (!write(file, error)) {
+        if (error.isEmpty())
+            error = file.ErrorText();
+        file.Cancel();
+        return false;
+    }
+    if (!file.Commit()) {
+        error = file.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NextExportFilePath(const QString& baseName, const QString& extension)
+{
+    const QString folder = ExportFolderPath();
+    const QString stem = baseName + QLatin1Char(' ')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    QString path = folder + QLatin1Char('/') + stem + suffix;
+    // Taken names include dangling links: nothing is ever written through one.
+    for (qint32 n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = folder + QLatin1Char('/') + stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return path;
+}
+
+QString ExportFolderPath()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    while (documents.size() > 1 && documents.endsWith(QLatin1Char('/')))
+        documents.chop(1);
+    return documents + QStringLiteral("/Sorvala Exports");
+}
+
+bool SaveExportFile(const QByteArray& bytes, const QString& baseName, const QString& extension, QString& savedPath,
+                    QString& error)
+{
+    return exportSaveWith(baseName, extension, savedPath, error,
+                          [&](clsSaveFile& file, QString&) { return file.Write(bytes); });
+}
+
+bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, const QString& extension,
+                        QString& savedPath, QString& error)
+{
+    return exportSaveWith(baseName, extension, savedPath, error, [&](clsSaveFile& file, QString& why) {
+        QFile source(sourceFile);
+        if (!source.open(QIODevice::ReadOnly)) {
+            why = source.errorString();
+            return false;
+        }
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 20);
+            if (chunk.isEmpty()) {
+                why = source.errorString();
+                return false;
+            }
+            if (!file.Write(chunk))
+                return false;
+        }
+        return true;
+    });
+}
+
+void OpenExportFile(const QString& path)
+{
+    if (ShellOpenFile(path))
+        return;
+    MsgBox(ReplacePlaceholders(GetLangString(5363, "The file was saved as:||[1]||No program on this computer opened it."),
+                               {QDir::toNativeSeparators(path)})
+               .replace(u'|', QStringLiteral("\r\n")),
+           vbInformation, GetProductTitle());
+}
+
+} // namespace sorvala

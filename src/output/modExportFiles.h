@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace sorvala {
+
+// The folder every export is saved in: "Sorvala Exports" in the user's documents
+// folder (not made here).
+QString ExportFolderPath();
+
+// The path the next export of that name would take now (the first free one).
+QString NextExportFilePath(const QString& baseName, const QString& extension);
+
+// Saves an export into ExportFolderPath() (made when missing) as
+// "<baseName> yyyy-MM-dd hh.mm.ss.<extension>", with " (2)", " (3)" … when that
+// name is taken: no file is ever replaced. The bytes are written, or the
+// finished file at sourceFile copied; the file appears only whole. savedPath is
+// the file's path (also on failure, the path that was tried); error says why a
+// save failed, and nothing is left behind then.
+bool SaveExportFile(const QByteArray& bytes, const QString& baseName, const QString& extension, QString& savedPath,
+                    QString& error);
+bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, const QString& extension,
+                        QString& savedPath, QString& error);
+
+// Opens a saved export with the desktop's program for it. When none opened it,
+// says where the file is (it stays saved).
+void OpenExportFile(const QString& path);
+
+} // namespace sorvala

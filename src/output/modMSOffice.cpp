@@ -1,0 +1,280 @@
+#include "output/modMSOffice.h"
+
+#include "foundation/MlStringModule.h"
+#include "foundation/modTextLookups.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
+#include "output/modExportFiles.h"
+#include "platform/modDialogServices.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kXlAutomatic = -4105;
+constexpr qint32 kXlCenter = -4108;
+constexpr double kTintDarker15 = -0.149998474074526;
+constexpr double kTintDarker5 = -0.0499893185216834;
+
+IApplicationWindows* officeWindows()
+{
+    return Services().Windows();
+}
+
+void officeProgressClose()
+{
+    if (IApplicationWindows* w = officeWindows())
+        w->ProgressClose();
+}
+
+// A number the program formatted itself: "," read as ".", the whole text (blanks
+// around allowed) in the C locale, finite. Signs other than a leading "-",
+// brackets, words and infinities stay text.
+bool officeTextAsNumber(const QString& text, double& value)
+{
+    const QByteArray bytes = text.trimmed().replace(u',', u'.').toLatin1();
+    if (bytes.isEmpty() || text.trimmed().size() != bytes.size())
+        return false;
+    const char* first = bytes.constData();
+    const char* last = first + bytes.size();
+    const auto res = std::from_chars(first, last, value, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == last && std::isfinite(value);
+}
+
+// The settings that follow the value, as the cell writer applies them.
+void officeCellFormat(OfficeRange& cell, bool bold, const QString& numberFormat, const QString& comment,
+                      qint32 fontColorIndex, qint32 interiorColorIndex, bool borders, bool centre)
+{
+    if (!numberFormat.isEmpty())
+        cell.NumberFormat(numberFormat);
+    if (fontColorIndex >= 0)
+        cell.FontColorIndex(fontColorIndex);
+    if (interiorColorIndex >= 0) {
+        cell.InteriorColorIndex(interiorColorIndex);
+        cell.InteriorPattern(1);
+    }
+    if (borders)
+        SetExcelBorders(cell);
+    if (centre)
+        cell.HorizontalAlignment(kXlCenter);
+    if (!comment.isEmpty())
+        cell.AddComment(comment, false);
+    Q_UNUSED(bold)
+}
+
+} // namespace
+
+bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QString& templatePath)
+{
+    if (!templatePath.isEmpty())
+        throw std::invalid_argument("CreateExcelWorkbook: workbook templates are not supported");
+    if (!Services().Opts().ExcelIsPresent()) {
+        MsgBoxMultiLine(GetLangString(5360, "Sorvala cannot find a program that opens spreadsheet workbooks "
+                                            "(.xlsx).||It is required to complete this operation."),
+                        vbOKOnly | vbInformation);
+        return false;
+    }
+    const QString caption = GetLangString(2229, "Export Data to Excel");
+    IApplicationWindows* windows = officeWindows();
+    if (windows)
+        windows->ProgressMessage(caption, GetLangString(2477, "Starting Excel") + QStringLiteral("..."));
+    if (windows)
+        windows->ProgressMessage(caption, GetLangString(2476, "Creating Excel Spreadsheet") + QStringLiteral("..."));
+    workbook = std::make_shared<OfficeWorkbook>(3);
+    workbook->Colors(15, 0xEAEAEA);
+    return true;
+}
+
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
+                    const QString& numberFormat, const QString& comment, qint32 fontColorIndex,
+                    qint32 interiorColorIndex, bool borders, bool centre, bool asDate)
+{
+    OfficeRange cell = sheet.Cells(row, column);
+    cell.FontBold(bold);
+    QDateTime date;
+    if (asDate && GeneralDateFromText(text, date)) {
+        cell.SetDateTime(date);
+        cell.NumberFormat(numberFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:mm") : numberFormat);
+        officeCellFormat(cell, bold, QString(), comment, fontColorIndex, interiorColorIndex, borders, centre);
+        return;
+    }
+    double value = 0;
+    if (!text.startsWith(u'\'') && officeTextAsNumber(text, value))
+        cell.SetNumber(value);
+    else
+        cell.SetText(text);
+    officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
+}
+
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, double value, bool bold,
+                    const QString& numberFormat, const QString& comment, qint32 fontColorIndex,
+                    qint32 interiorColorIndex, bool borders, bool centre)
+{
+    OfficeRange cell = sheet.Cells(row, column);
+    cell.FontBold(bold);
+    cell.SetNumber(value);
+    officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
+}
+
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QDateTime& value, bool bold,
+                    const QString& numberFormat, const QString& comment, qint32 fontColorIndex,
+                    qint32 interiorColorIndex, bool borders, bool centre)
+{
+    OfficeRange cell = sheet.Cells(row, column);
+    cell.FontBold(bold);
+    cell.SetDateTime(value);
+    cell.NumberFormat(numberFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:mm") : numberFormat);
+    officeCellFormat(cell, bold, QString(), comment, fontColorIndex, interiorColorIndex, borders, centre);
+}
+
+void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
+                    const QString& numberFormat, const QString& comment, qint32 fontColorIndex,
+                    qint32 interiorColorIndex, bool borders, bool centre)
+{
+    OfficeRange cell = sheet.Cells(row, column);
+    cell.FontBold(bold);
+    cell.SetText(text);
+    officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
+}
+
+void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade)
+{
+    OfficeRange range = sheet.Columns(column, column);
+    range.InteriorPatternColorIndex(kXlAutomatic);
+    range.InteriorThemeColor(1);
+    if (shade == 0)
+        range.InteriorTintAndShade(kTintDarker15);
+    else if (shade == 1)
+        range.InteriorTintAndShade(kTintDarker5);
+    range.InteriorPatternTintAndShade(0);
+}
+
+void FormatExcelHeaderRange(OfficeWorksheet& sheet, qint32 lastHeaderRow)
+{
+    OfficeRange range = sheet.Rows(1, lastHeaderRow);
+    range.InteriorPatternColorIndex(kXlAutomatic);
+    range.InteriorThemeColor(1);
+    range.InteriorTintAndShade(kTintDarker15);
+    range.InteriorPatternTintAndShade(0);
+    range.Border(9, 1, 2, 0);
+}
+
+void SetExcelRightBorder(OfficeWorksheet& sheet, qint32 column, qint32 firstRow, qint32 lastRow)
+{
+    sheet.Range(firstRow, column, lastRow, column).Border(10, 1, 2, 0);
+}
+
+void SetExcelBoxBorders(OfficeWorksheet& sheet, qint32 firstRow, qint32 firstColumn, qint32 lastRow,
+                        qint32 lastColumn)
+{
+    SetExcelBorders(sheet.Range(firstRow, firstColumn, lastRow, lastColumn));
+}
+
+void SetExcelBorders(const OfficeRange& range)
+{
+    OfficeRange r = range;
+    for (qint32 index = 7; index <= 12; ++index)
+        r.Border(index, 1, 2, kXlAutomatic);
+}
+
+void AutoFitExcelColumns(OfficeWorksheet& sheet, const QString& rangeText)
+{
+    OfficeRange range = sheet.Range(rangeText);
+    if (range.IsValid())
+        range.EntireColumn().AutoFit();
+}
+
+QString ExcelColumnLetter(qint32 column)
+{
+    qint32 number = std::clamp(column, 1, 256);
+    qint32 n = 0;
+    while (number > 26) {
+        number -= 26;
+        ++n;
+    }
+    QString letters;
+    if (n > 0)
+        letters += QChar(u'A' + n - 1);
+    letters += QChar(u'A' + number - 1);
+    return letters;
+}
+
+QString ExcelCellAddress(qint32 row, qint32 column)
+{
+    return ExcelColumnLetter(column) + QString::number(row);
+}
+
+bool MakeValidSheetName(const QString& name, QString& validName)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    static const QString allowed =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890=-+_!\u00A3$%^&()<>,.|");
+    QString result;
+    for (QChar ch : name) {
+        result += allowed.contains(ch) ? ch : QChar(u'_');
+        qsizetype before = -1;
+        while (before != result.size()) {
+            before = result.size();
+            result.replace(QStringLiteral("__"), QStringLiteral("_"));
+        }
+        if (result.size() > 30)
+            break;
+    }
+    validName = result;
+    return true;
+}
+
+bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode)
+{
+    if (workbook.LimitExceeded()) {
+        officeProgressClose();
+        MsgBoxMultiLine(GetLangString(5361, "The data does not fit in a workbook: a sheet holds at most 16,384 "
+                                            "columns and 1,048,576 rows.||Nothing was saved."),
+                        vbOKOnly | vbExclamation);
+        return false;
+    }
+    IApplicationWindows* windows = officeWindows();
+    if (windows)
+        windows->MainWindowBusy(true);
+    QString savedPath, error;
+    bool saved = false;
+    {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sorvala-export-XXXXXX"));
+        if (!folder.isValid()) {
+            error = folder.errorString();
+        } else {
+            const QString temp = folder.filePath(QStringLiteral("workbook.xlsx"));
+            if (workbook.Save(temp, error, forceNormalMode))
+                saved = SaveExportFileFrom(temp, QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), savedPath,
+                                           error);
+            if (savedPath.isEmpty())
+                savedPath = NextExportFilePath(QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"));
+        }
+    }
+    if (windows)
+        windows->MainWindowBusy(false);
+    officeProgressClose();
+    if (!saved) {
+        MsgBoxMultiLine(ReplacePlaceholders(GetLangString(5362, "The workbook could not be saved as:||[1]||[2]"),
+                                            {QDir::toNativeSeparators(savedPath), error}),
+                        vbOKOnly | vbExclamation);
+        return false;
+    }
+    OpenExportFile(savedPath);
+    return true;
+}
+
+} // namespace sorvala

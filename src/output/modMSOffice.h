@@ -1,0 +1,74 @@
+#pragma once
+#include "output/OfficeRange.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace sorvala {
+
+class OfficeWorkbook;
+class OfficeWorksheet;
+
+// The spreadsheet side of the office output: every workbook export fills an
+// OfficeWorkbook through these helpers, then ShowWorkbook saves it as .xlsx in
+// the exports folder and opens it. The helpers hold no state between calls.
+
+// A new workbook ("Sheet1"-"Sheet3", palette entry 15 a light grey) with the
+// progress window showing. False, with a message and no progress window, when
+// no program that opens workbooks was detected. A template is not supported
+// here: a non-empty one is a programming error.
+bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QString& templatePath = QString());
+
+// One cell from a text the program formatted: a text that reads as a number
+// (after "," → ".", in the C locale) becomes a number; with asDate a text that
+// reads as a date becomes a date cell keeping its time ("dd/mm/yyyy hh:mm" when
+// no format is given). Everything else is stored as text, never as a formula;
+// one leading "'" marks a text and is dropped. Colour indexes below 0 leave the
+// colour unchanged.
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
+                    const QString& numberFormat = QString(), const QString& comment = QString(),
+                    qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
+                    bool centre = false, bool asDate = false);
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, double value, bool bold,
+                    const QString& numberFormat = QString(), const QString& comment = QString(),
+                    qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
+                    bool centre = false);
+void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QDateTime& value, bool bold,
+                    const QString& numberFormat = QString(), const QString& comment = QString(),
+                    qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
+                    bool centre = false);
+// The same for a text that is never read as a number or a date.
+void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
+                    const QString& numberFormat = QString(), const QString& comment = QString(),
+                    qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
+                    bool centre = false);
+
+// Shades a whole column light grey: shade 0 darker (D9D9D9), 1 lighter
+// (F2F2F2), any other value the plain background colour.
+void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade);
+// Rows 1 to lastHeaderRow shaded as shade 0 with a thin line under them.
+void FormatExcelHeaderRange(OfficeWorksheet& sheet, qint32 lastHeaderRow);
+void SetExcelRightBorder(OfficeWorksheet& sheet, qint32 column, qint32 firstRow, qint32 lastRow);
+void SetExcelBoxBorders(OfficeWorksheet& sheet, qint32 firstRow, qint32 firstColumn, qint32 lastRow,
+                        qint32 lastColumn);
+// A thin grid around and inside the range.
+void SetExcelBorders(const OfficeRange& range);
+// Fits the widths of the columns of the range text ("A:IV") to their cells.
+void AutoFitExcelColumns(OfficeWorksheet& sheet, const QString& rangeText);
+
+// Column letters of 1..256 ("A".."IV"); other numbers are clamped into that range.
+QString ExcelColumnLetter(qint32 column);
+QString ExcelCellAddress(qint32 row, qint32 column);
+// False (validName untouched) for a name of blanks; else the name with every
+// character a sheet name should not hold as "_", no "__", at most 31 characters.
+bool MakeValidSheetName(const QString& name, QString& validName);
+
+// Saves the workbook in the exports folder and opens it, with the busy pointer
+// meanwhile; closes the progress window. True when the file was saved (also
+// when no program opened it). A failed save, or a write beyond the sheet's
+// limits, shows why and leaves no file.
+bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode = false);
+
+} // namespace sorvala

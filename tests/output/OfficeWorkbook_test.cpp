@@ -1,0 +1,360 @@
+#include "OfficeTestSupport.h"
+#include "support/OfficeOracle.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
+#include "output/modMSOffice.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sorvala;
+
+namespace {
+
+QString savedWorkbookPath(const QTemporaryDir& dir, const OfficeWorkbook& book, const QString& name,
+                          bool normalMode = false)
+{
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(book.Save(path, error, normalMode)) << error.toStdString();
+    return path;
+}
+
+// A workbook built through every member.
+void officeBuildEveryMember(OfficeWorkbook& book)
+{
+    book.Colors(15, 0xEAEAEA);
+    OfficeWorksheet* first = book.AddSheet(); // in front of Sheet1, active
+    ASSERT_TRUE(first->Name(QStringLiteral("Test(1)")));
+    ASSERT_TRUE(book.DeleteSheet(3)); // Sheet2
+    OfficeWorksheet& s = *first;
+
+    OfficeRange a1 = s.Cells(1, 1);
+    a1.SetText(QStringLiteral("Header"));
+    a1.FontBold(true);
+    a1.AddComment(QStringLiteral("a note"));
+    s.Cells(2, 2).SetNumber(1.5);
+    s.Cells(2, 2).NumberFormat(QStringLiteral("0.00"));
+    s.Cells(3, 2).SetNumber(7.4);
+    s.Cells(3, 2).NumberFormat(QStringLiteral("0"));
+    s.Cells(4, 2).SetText(QStringLiteral("=1+1"));
+    s.Cells(4, 2).NumberFormat(QStringLiteral("@"));
+    s.Cells(5, 2).SetDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC));
+    s.Cells(5, 2).NumberFormat(QStringLiteral("dd/mm/yyyy hh:mm"));
+    // Fills: palette 15, theme tints over whole columns, RGB.
+    s.Cells(1, 3).InteriorColorIndex(15);
+    s.Cells(1, 3).InteriorPattern(1);
+    ShadeExcelRange(s, 4, 0);
+    s.Cells(2, 4).SetNumber(4);
+    ShadeExcelRange(s, 5, 1);
+    s.Cells(2, 5).SetNumber(5);
+    s.Cells(2, 6).InteriorColor(0xFFFFCC);
+    s.Cells(3, 6).InteriorColor(0xCCECFF);
+    s.Cells(3, 6).InteriorTintAndShade(0); // no effect
+    s.Cells(2, 7).SetText(QStringLiteral("blue"));
+    s.Cells(2, 7).FontColorIndex(5);
+    // Borders: a thin box with inside lines, a medium top edge.
+    SetExcelBoxBorders(s, 10, 1, 11, 2);
+    s.Range(QStringLiteral("D10:E11")).Border(8, 1, -4138, 0);
+    s.Range(QStringLiteral("D10:E11")).Border(5, -4142); // diagonals: no effect
+    // A later "none" on one cell beats the column's left edge; cells written
+    // after the column record still take it.
+    s.Columns(8, 8).Border(7, 1, 2, 0);
+    s.Cells(5, 8).SetNumber(1);
+    s.Cells(6, 8).SetNumber(2);
+    s.Cells(5, 8).Border(7, -4142);
+    s.Columns(9, 9).ColumnWidth(12.14);
+    s.Cells(1, 10).SetText(QStringLiteral("centred"));
+    s.Cells(1, 10).HorizontalAlignment(-4108);
+    s.Cells(1, 10).Orientation(0);
+    s.Cells(1, 10).ReadingOrder(-5002);
+
+    OfficeWorksheet& s1 = *book.Sheets(2);
+    s1.Cells(1, 1).SetText(QStringLiteral("Title"));
+    s1.Range(1, 1, 1, 1).Merge();
+    s1.Range(1, 1, 1, 2).Merge();
+    s1.Range(1, 1, 1, 3).Merge();
+    s1.Cells(3, 1).SetText(QStringLiteral("Go"));
+    s1.Cells(3, 1).AddHyperlink(QStringLiteral("'Test(1)'!A1"), QStringLiteral("Test(1)"));
+
+    OfficeWorksheet& s3 = *book.Sheets(3);
+    std::vector<double> block(1000 * 5);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = double(i) / 4;
+    block[9 * 5 + 2] = std::nan("");
+    s3.Cells(1, 1).Resize(1000, 5).SetBlock(1000, 5, block);
+
+}
+
+} // namespace
+
+TEST(OfficeWorkbook, NewSheetsGoInFrontOfTheActiveOne)
+{
+    OfficeWorkbook book;
+    ASSERT_EQ(book.SheetsCount(), 3);
+    EXPECT_EQ(book.ActiveSheet()->Name(), QStringLiteral("Sheet1"));
+    book.Activate(2);
+    OfficeWorksheet* added = book.AddSheet();
+    EXPECT_EQ(added->Name(), QStringLiteral("Sheet4"));
+    EXPECT_EQ(book.ActiveSheetIndex(), 2);
+    QStringList names;
+    for (qint32 i = 1; i <= book.SheetsCount(); ++i)
+        names << book.Sheets(i)->Name();
+    EXPECT_EQ(names, (QStringList{"Sheet1", "Sheet4", "Sheet2", "Sheet3"}));
+    // Deleting a sheet before the active one keeps the same sheet active.
+    EXPECT_TRUE(book.DeleteSheet(1));
+    EXPECT_EQ(book.ActiveSheet()->Name(), QStringLiteral("Sheet4"));
+    EXPECT_TRUE(book.DeleteSheet(3));
+    EXPECT_TRUE(book.DeleteSheet(2));
+    EXPECT_FALSE(book.DeleteSheet(1)); // the last sheet stays
+    EXPECT_EQ(book.SheetsCount(), 1);
+    EXPECT_EQ(book.Sheets(0), nullptr);
+    EXPECT_EQ(book.Sheets(2), nullptr);
+}
+
+TEST(OfficeWorkbook, SheetNamesTheFileCannotHoldAreRefused)
+{
+    OfficeWorkbook book;
+    OfficeWorksheet& sheet = *book.Sheets(1);
+    const QStringList refused{"", QString(32, u'x'), "a:b", "a[b", "a]b", "a*b", "a?b", "a/b", "a\\b",
+                              "'quoted", "quoted'", "SHEET2"};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(sheet.Name(name));
+        EXPECT_EQ(sheet.Name(), QStringLiteral("Sheet1"));
+    }
+    EXPECT_TRUE(sheet.Name(QString(31, u'y')));
+    EXPECT_TRUE(sheet.Name(QStringLiteral("Test(1) it's")));
+    EXPECT_TRUE(sheet.Name(QStringLiteral("test(1) IT'S"))); // its own name in another case
+}
+
+TEST(OfficeWorkbook, AddressTexts)
+{
+    OfficeWorkbook book;
+    OfficeWorksheet& s = *book.Sheets(1);
+    struct Case {
+        const char* text;
+        qint32 r1, c1, r2, c2;
+    } cases[] = {{"B7", 7, 2, 7, 2},
+                 {"B3:B10", 3, 2, 10, 2},
+                 {"1:4", 1, 1, 4, OfficeWorksheet::kMaxColumns},
+                 {"C:C", 1, 3, OfficeWorksheet::kMaxRows, 3},
+                 {"A:IV", 1, 1, OfficeWorksheet::kMaxRows, 256},
+                 {"iv3", 3, 256, 3, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OfficeRange r = s.Range(QString::fromLatin1(c.text));
+        ASSERT_TRUE(r.IsValid());
+        EXPECT_EQ(r.Row(), c.r1);
+        EXPECT_EQ(r.Column(), c.c1);
+        EXPECT_EQ(r.LastRow(), c.r2);
+        EXPECT_EQ(r.LastColumn(), c.c2);
+    }
+    for (const char* bad : {"", "7B", "B", "A1:C", "B-1", "B0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(s.Range(QString::fromLatin1(bad)).IsValid());
+    }
+}
+
+// A workbook built through every member, read back by openpyxl.
+TEST(OfficeWorkbook, EveryMemberReadsBack)
+{
+    OfficeWorkbook book;
+    officeBuildEveryMember(book);
+    QTemporaryDir dir;
+    const auto f = test::ReadWorkbookFacts(savedWorkbookPath(dir, book, QStringLiteral("every.xlsx")));
+    EXPECT_EQ(f.value("sheets"), QStringLiteral("Test(1),Sheet1,Sheet3"));
+    EXPECT_EQ(f.value("active"), QStringLiteral("0"));
+    const QString t = QStringLiteral("Test(1)!");
+    EXPECT_EQ(test::CellFact(f, t + "A1", "v"), QStringLiteral("Header"));
+    EXPECT_EQ(test::CellFact(f, t + "A1", "b"), QStringLiteral("1"));
+    EXPECT_EQ(f.value(t + "comment!A1"), QStringLiteral("a note"));
+    EXPECT_EQ(f.value(t + "hidden!A1"), QStringLiteral("1"));
+    EXPECT_EQ(test::CellFact(f, t + "B2", "v"), QStringLiteral("1.5"));
+    EXPECT_EQ(test::CellFact(f, t + "B2", "fmt"), QStringLiteral("0.00"));
+    EXPECT_EQ(test::CellFact(f, t + "B2", "b"), QStringLiteral("0"));
+    EXPECT_EQ(test::CellFact(f, t + "B3", "fmt"), QStringLiteral("0"));
+    EXPECT_EQ(test::CellFact(f, t + "B4", "v"), QStringLiteral("=1+1"));
+    EXPECT_EQ(test::CellFact(f, t + "B4", "t"), QStringLiteral("s"));
+    EXPECT_EQ(test::CellFact(f, t + "B4", "fmt"), QStringLiteral("@"));
+    EXPECT_EQ(f.value(t + "formulas"), QStringLiteral("0"));
+    EXPECT_EQ(test::CellFact(f, t + "B5", "v"), QStringLiteral("2024-03-05 14:07:00"));
+    EXPECT_EQ(test::CellFact(f, t + "B5", "fmt"), QStringLiteral("dd/mm/yyyy hh:mm"));
+    EXPECT_EQ(test::CellFact(f, t + "C1", "fill"), QStringLiteral("EAEAEA"));
+    EXPECT_EQ(test::CellFact(f, t + "D2", "fill"), QStringLiteral("D9D9D9"));
+    EXPECT_EQ(test::CellFact(f, t + "E2", "fill"), QStringLiteral("F2F2F2"));
+    EXPECT_EQ(test::CellFact(f, t + "F2", "fill"), QStringLiteral("FFFFCC"));
+    EXPECT_EQ(test::CellFact(f, t + "F3", "fill"), QStringLiteral("CCECFF"));
+    EXPECT_EQ(test::CellFact(f, t + "G2", "font"), QStringLiteral("0000FF"));
+    // The box: every side of every cell thin, inside edges on both facing cells.
+    for (const char* cell : {"A10", "B10", "A11", "B11"})
+        for (const char* side : {"L", "T", "B", "R"}) {
+            SCOPED_TRACE(std::string(cell) + side);
+            EXPECT_EQ(test::CellFact(f, t + cell, side), QStringLiteral("thin"));
+        }
+    EXPECT_EQ(test::CellFact(f, t + "D10", "T"), QStringLiteral("medium"));
+    EXPECT_EQ(test::CellFact(f, t + "E10", "T"), QStringLiteral("medium"));
+    EXPECT_EQ(test::CellFact(f, t + "D11", "T"), QStringLiteral("<none>"));
+    EXPECT_EQ(test::CellFact(f, t + "H5", "L"), QStringLiteral(""));
+    EXPECT_EQ(test::CellFact(f, t + "H6", "L"), QStringLiteral("thin"));
+    EXPECT_EQ(f.value(t + "width!I"), QStringLiteral("12.14"));
+    EXPECT_EQ(test::CellFact(f, t + "J1", "h"), QStringLiteral("center"));
+
+    EXPECT_EQ(f.value("Sheet1!merges"), QStringLiteral("A1:C1"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "v"), QStringLiteral("Title"));
+    EXPECT_EQ(f.value("Sheet1!link!A3"), QStringLiteral("'Test(1)'!A1|Test(1)"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A3", "v"), QStringLiteral("Go"));
+
+    EXPECT_EQ(test::CellFact(f, "Sheet3!A1", "v"), QStringLiteral("0"));
+    EXPECT_EQ(test::CellFact(f, "Sheet3!B1", "v"), QStringLiteral("0.25"));
+    EXPECT_EQ(test::CellFact(f, "Sheet3!C10", "v"), QStringLiteral("<none>"));
+    EXPECT_EQ(test::CellFact(f, "Sheet3!E1000", "v"), QStringLiteral("1249.75"));
+    EXPECT_EQ(test::CellFact(f, "Sheet3!A1001", "v"), QStringLiteral("<none>"));
+}
+
+// Per attribute the latest record covering a cell wins, whether the record is
+// a cell, a block, a whole row or a whole column; a formatted row meeting a
+// formatted column gives a written cell.
+TEST(OfficeWorkbook, FormatRecordsComposeByTheLatestWrite)
+{
+    OfficeWorkbook book;
+    OfficeWorksheet& s = *book.Sheets(1);
+    s.Columns(3, 3).NumberFormat(QStringLiteral("0.00"));
+    s.Rows(2, 2).FontBold(true);
+    s.Range(QStringLiteral("A4:D4")).NumberFormat(QStringLiteral("0"));
+    s.Columns(3, 3).FontBold(true);
+    s.Cells(4, 3).SetNumber(2.5); // written after the records: takes them
+    s.Cells(5, 3).SetNumber(3.25);
+    s.Cells(5, 3).NumberFormat(QStringLiteral("@"));
+    s.Columns(3, 3).NumberFormat(QStringLiteral("0.000")); // later than C5's own
+    s.Cells(2, 1).SetText(QStringLiteral("row"));
+    QTemporaryDir dir;
+    const auto f = test::ReadWorkbookFacts(savedWorkbookPath(dir, book, QStringLiteral("compose.xlsx")));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C2", "v"), QStringLiteral(""));  // written blank
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C2", "b"), QStringLiteral("1"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C2", "fmt"), QStringLiteral("0.000"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A2", "b"), QStringLiteral("1"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C4", "fmt"), QStringLiteral("0.000"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C4", "b"), QStringLiteral("1"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!B4", "fmt"), QStringLiteral("0"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C5", "fmt"), QStringLiteral("0.000"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!C5", "v"), QStringLiteral("3.25"));
+}
+
+// Values over older ones: a cell into a block, a block over cells and blocks.
+TEST(OfficeWorkbook, LaterValuesReplaceEarlierOnes)
+{
+    OfficeWorkbook book;
+    OfficeWorksheet& s = *book.Sheets(1);
+    s.Cells(2, 2).SetText(QStringLiteral("gone"));
+    s.Cells(1, 1).Resize(3, 3).SetBlock(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(s.CellKind(2, 2), OfficeWorksheet::ValueKind::Number);
+    EXPECT_EQ(s.CellNumber(2, 2), 5);
+    s.Cells(3, 3).SetText(QStringLiteral("text"));
+    EXPECT_EQ(s.CellKind(3, 3), OfficeWorksheet::ValueKind::Text);
+    s.Cells(2, 2).Resize(2, 2).SetBlock(2, 2, {50, std::nan(""), 80, 90});
+    EXPECT_EQ(s.CellNumber(2, 2), 50);
+    EXPECT_EQ(s.CellKind(2, 3), OfficeWorksheet::ValueKind::Empty);
+    EXPECT_EQ(s.CellKind(3, 3), OfficeWorksheet::ValueKind::Number);
+    EXPECT_EQ(s.CellNumber(1, 1), 1);
+    // A block whose size does not match its values is not written.
+    s.Cells(10, 1).SetBlock(2, 2, {1, 2, 3});
+    EXPECT_EQ(s.CellKind(10, 1), OfficeWorksheet::ValueKind::Empty);
+    // Texts are cut at the cell limit.
+    s.Cells(20, 1).SetText(QString(40000, u'x'));
+    EXPECT_EQ(s.CellText(20, 1).size(), OfficeWorksheet::kMaxTextLength);
+}
+
+TEST(OfficeWorkbook, WritesBeyondTheLimitsMarkTheWorkbook)
+{
+    {
+        OfficeWorkbook book;
+        book.Sheets(1)->Cells(1, OfficeWorksheet::kMaxColumns).SetNumber(1);
+        EXPECT_FALSE(book.LimitExceeded());
+        book.Sheets(1)->Cells(OfficeWorksheet::kMaxRows, 1).SetNumber(1);
+        EXPECT_FALSE(book.LimitExceeded());
+        book.Sheets(1)->Cells(1, OfficeWorksheet::kMaxColumns + 1).SetNumber(1);
+        EXPECT_TRUE(book.LimitExceeded());
+        QTemporaryDir dir;
+        QString error;
+        EXPECT_FALSE(book.Save(dir.filePath("limit.xlsx"), error));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("limit.xlsx")));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    {
+        OfficeWorkbook book;
+        book.Sheets(1)->Cells(OfficeWorksheet::kMaxRows - 1, 1).SetBlock(3, 1, {1, 2, 3});
+        EXPECT_TRUE(book.LimitExceeded());
+    }
+    {
+        OfficeWorkbook book;
+        book.Sheets(1)->Cells(1, 1).Resize(1, 0x7fffffff).FontBold(true);
+        EXPECT_TRUE(book.LimitExceeded());
+    }
+}
+
+// The same workbook saved with and without constant-memory writing reads back
+// the same.
+TEST(OfficeWorkbook, BothWritingModesReadBackTheSame)
+{
+    OfficeWorkbook plain;
+    for (OfficeWorksheet* sheet : {plain.Sheets(1)}) {
+        WriteExcelCell(*sheet, 1, 1, QStringLiteral("Name"), true, QString(), QStringLiteral("tip"), -1, 15, true);
+        WriteExcelCell(*sheet, 2, 1, QStringLiteral("2,5"), false, QStringLiteral("0.00"));
+        WriteExcelCell(*sheet, 3, 2, QStringLiteral("text"), false, QString(), QString(), 5, -1, false, true);
+        sheet->Cells(5, 1).Resize(20, 3).SetBlock(20, 3, std::vector<double>(60, 1.25));
+        sheet->Range(5, 1, 24, 3).NumberFormat(QStringLiteral("0.00"));
+        sheet->Cells(30, 1).SetText(QStringLiteral("link"));
+        sheet->Cells(30, 1).AddHyperlink(QStringLiteral("'Sheet1'!A1"), QStringLiteral("back"));
+        ShadeExcelRange(*sheet, 2, 1);
+        sheet->Columns(2, 2).ColumnWidth(20);
+    }
+    EXPECT_FALSE(plain.Sheets(1)->NeedsNormalMode());
+    QTemporaryDir dir;
+    const auto constant = test::ReadWorkbookFacts(savedWorkbookPath(dir, plain, QStringLiteral("constant.xlsx")));
+    const auto normal = test::ReadWorkbookFacts(savedWorkbookPath(dir, plain, QStringLiteral("normal.xlsx"), true));
+    EXPECT_GT(constant.size(), 60);
+    EXPECT_EQ(constant, normal);
+}
+
+// Another program reads the same workbook: LibreOffice's CSV of every sheet
+// holds the same values, and the formula-like text as text.
+TEST(OfficeWorkbook, AnotherProgramReadsTheSameValues)
+{
+    OfficeWorkbook book;
+    officeBuildEveryMember(book);
+    QTemporaryDir dir;
+    const QString path = savedWorkbookPath(dir, book, QStringLiteral("every.xlsx"));
+    const QString out = dir.filePath(QStringLiteral("csv"));
+    const QStringList files = test::ConvertWithOffice({path}, test::OfficeCsvEverySheet(), out);
+    EXPECT_EQ(files, (QStringList{"every-Sheet1.csv", "every-Sheet3.csv", "every-Test(1).csv"}));
+    auto lines = [&](const QString& name) {
+        QFile file(out + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll()).split(u'\n');
+    };
+    const QStringList test1 = lines(QStringLiteral("every-Test(1).csv"));
+    ASSERT_GE(test1.size(), 5);
+    EXPECT_TRUE(test1[0].startsWith(QStringLiteral("\"Header\","))) << test1[0].toStdString();
+    EXPECT_TRUE(test1[1].startsWith(QStringLiteral(",1.50,"))) << test1[1].toStdString();
+    EXPECT_TRUE(test1[2].startsWith(QStringLiteral(",7,"))) << test1[2].toStdString();
+    EXPECT_TRUE(test1[3].startsWith(QStringLiteral(",\"=1+1\","))) << test1[3].toStdString();
+    EXPECT_TRUE(test1[4].startsWith(QStringLiteral(",05/03/2024 14:07,"))) << test1[4].toStdString();
+    const QStringList sheet3 = lines(QStringLiteral("every-Sheet3.csv"));
+    ASSERT_GE(sheet3.size(), 1000);
+    EXPECT_EQ(sheet3[0], QStringLiteral("0,0.25,0.5,0.75,1"));
+    EXPECT_EQ(sheet3[9], QStringLiteral("11.25,11.5,,12,12.25"));
+    EXPECT_EQ(sheet3[999], QStringLiteral("1248.75,1249,1249.25,1249.5,1249.75"));
+    const QStringList sheet1 = lines(QStringLiteral("every-Sheet1.csv"));
+    ASSERT_GE(sheet1.size(), 3);
+    EXPECT_TRUE(sheet1[0].startsWith(QStringLiteral("\"Title\""))) << sheet1[0].toStdString();
+    EXPECT_TRUE(sheet1[2].startsWith(QStringLiteral("\"Go\""))) << sheet1[2].toStdString();
+}

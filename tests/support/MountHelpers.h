@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace sorvala::test {
+
+// For a child process (test::RunInChild) only: each changes the child's view of
+// the file system, which dies with it. False when the machine does not allow it.
+
+// A private mount namespace (through a user namespace where the process may not
+// mount by itself).
+bool EnterOwnMountNamespace();
+// The folder made read-only (a read-only bind mount over itself), which holds
+// even for a process that may write anywhere.
+bool MountFolderReadOnly(const QString& folder);
+// A small file system over the folder, holding only the file at path (when
+// given) with the previous bytes and a filler "filler" that takes every free block.
+bool MountFullDiskOver(const QString& folder, const QString& path = QString(), const QByteArray& previous = QByteArray());
+
+} // namespace sorvala::test
