@@ -75,6 +75,7 @@ void clsGraphTable::Master_ClearSession()
     m_AreaPageDrag.reset();
     m_DragOutline.reset();
     m_Cells.clear();
+    m_CellLabels.clear();
     m_CellRows = 0;
     m_CellCols = 0;
     m_FontHeader.reset();
@@ -156,7 +157,8 @@ void clsGraphTable::DebugPrint() const
 {
     for (qint32 r = 0; r < m_CellRows; ++r) {
         for (qint32 c = 0; c < m_CellCols; ++c) {
-            const std::shared_ptr<clsGraphLabel>& cell = m_Cells[static_cast<size_t>(r) * m_CellCols + c];
+            // A label already handed out may have been changed: it is what the cell shows.
+            const std::shared_ptr<clsGraphLabel> cell = Cell(r, c);
             const QString text = cell && cell->Text() ? cell->Text()->TextValue() : QString();
             DebugLog(QStringLiteral("clsGraphTable.DebugPrint: (") + QString::number(r) + QStringLiteral(", ")
                      + QString::number(c) + QStringLiteral(") ") + text);

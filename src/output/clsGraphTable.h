@@ -4,6 +4,7 @@
 #include "model/IDataGroupObjectContent.h"
 #include "platform/LiveObjectCounter.h"
 
+#include <QList>
 #include <QString>
 #include <pugixml.hpp>
 
@@ -92,7 +93,9 @@ public:
     // The shape of the built cell array, which every reader walks.
     qint32 CellRows() const { return m_CellRows; }
     qint32 CellCols() const { return m_CellCols; }
-    // The cell at (row, column), both from 0; null outside the array.
+    // The cell at (row, column), both from 0; null outside the array. Its
+    // label is made on the first asking and is the same object until the next
+    // build; it shows the build it came from, in the user's locale.
     std::shared_ptr<clsGraphLabel> Cell(qint32 row, qint32 column) const;
     // Rebuilds the cells by series from the graph or by file from the files,
     // then transposes them when asked.
@@ -141,8 +144,51 @@ public:
 private:
     bool CreateContent_BySeries(clsGraph* graph);
     bool CreateContent_ByDataFile(const KeyedCollection<clsDataFile>* files);
+    // How a kept cell becomes its label's text and members.
+    enum class CellForm : quint8 {
+        Text,         // the text as it stands
+        Header,       // the text with the column's kind, format and alignment
+        Failed,       // "n/a", the value in error
+        Number,       // a series' statistics of a file variable
+        PointValue,   // one point's value, written and read back first
+        FileValue,    // a data file's variable, a number written afresh
+    };
+    // A built cell kept as the values it was built from: its label, and a
+    // number's text, are made when something first asks for the cell, so a
+    // build costs little more than the values it asks for.
+    struct CellValue {
+        // The text; for a number, the text its source gave (unused for a point value).
+        QString Text;
+        // A number's listing for its tool tip, "#UNITS#" not yet replaced.
+        QString Listing;
+        float Value = 0.0f;
+        float Deviation = 0.0f;
+        qint32 Count = 0;
+        // The configured column the cell was built for (its units).
+        qint32 Column = 0;
+        // A header cell's kind of data below it.
+        qint32 DataType = 0;
+        CellForm Form = CellForm::Text;
+        bool Grouped = false;
+    };
+    // The options of the build the kept cells were made by: later changes to
+    // the configuration do not reach cells already built.
+    struct CellStyle {
+        qint32 ErrorValueMode = 0;
+        qint32 Figures = 3;
+        bool NewLine = false;
+        bool PlusMinus = true;
+        QList<QString> Units;
+    };
     void TransposeCells();
     void NewCells(qint32 rows, qint32 cols);
+    CellValue& CellAt(qint32 row, qint32 column)
+    {
+        return m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_CellCols) + static_cast<size_t>(column)];
+    }
+    // The text the cell's label holds.
+    QString CellText(const CellValue& cell) const;
+    std::shared_ptr<clsGraphLabel> MakeCellLabel(const CellValue& cell) const;
     void DragMove(float x, float y, bool final);
 
     mutable std::shared_ptr<clsAreaSg> m_AreaPage;
@@ -152,7 +198,10 @@ private:
     float m_DragOffsetY = 0.0f;
     qint32 m_DragMode = 0;
     // Row by row; m_CellRows x m_CellCols.
-    std::vector<std::shared_ptr<clsGraphLabel>> m_Cells;
+    std::vector<CellValue> m_Cells;
+    // The labels made so far, in the cells' order (empty until one is asked for).
+    mutable std::vector<std::shared_ptr<clsGraphLabel>> m_CellLabels;
+    CellStyle m_CellStyle;
     qint32 m_CellRows = 0;
     qint32 m_CellCols = 0;
     std::shared_ptr<clsGraphText> m_FontHeader;

@@ -4,6 +4,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
@@ -14,6 +15,11 @@
 #include "output/clsGraphTableConfig.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace sorvala {
 
@@ -34,18 +40,6 @@ QString TableBracketed(qint32 id, const char* english)
     return QStringLiteral("[") + GetLangString(id, QString::fromLatin1(english)) + QStringLiteral("]");
 }
 
-// One value of a cell before it is written.
-struct TableCellValue {
-    qint32 Kind = kCellKindUnset;
-    qint32 Count = 0;
-    float Value = 0.0f;
-    float Deviation = 0.0f;
-    bool Grouped = false;
-    bool Failed = false;
-    QString Listing;
-    QString Text;
-};
-
 } // namespace
 
 float clsGraphTable::SafePercent(float value, float part)
@@ -59,18 +53,114 @@ std::shared_ptr<clsGraphLabel> clsGraphTable::Cell(qint32 row, qint32 column) co
 {
     if (row < 0 || column < 0 || row >= m_CellRows || column >= m_CellCols)
         return nullptr;
-    return m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_CellCols) + static_cast<size_t>(column)];
+    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(m_CellCols) + static_cast<size_t>(column);
+    if (m_CellLabels.size() != m_Cells.size())
+        m_CellLabels.resize(m_Cells.size());
+    std::shared_ptr<clsGraphLabel>& label = m_CellLabels[i];
+    if (!label)
+        label = MakeCellLabel(m_Cells[i]);
+    return label;
 }
 
 void clsGraphTable::NewCells(qint32 rows, qint32 cols)
 {
-    std::vector<std::shared_ptr<clsGraphLabel>> cells;
-    cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-    for (qint64 i = 0; i < static_cast<qint64>(rows) * cols; ++i)
-        cells.push_back(std::make_shared<clsGraphLabel>());
-    m_Cells.swap(cells);
+    m_CellLabels.clear();
+    m_Cells.clear();
+    m_Cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     m_CellRows = rows;
     m_CellCols = cols;
+}
+
+QString clsGraphTable::CellText(const CellValue& cell) const
+{
+    switch (cell.Form) {
+    case CellForm::Text:
+    case CellForm::Header:
+        return cell.Text;
+    case CellForm::Failed:
+        return QStringLiteral("n/a");
+    case CellForm::FileValue: {
+        double number = 0.0;
+        if (TextToDouble(cell.Text, number))
+            return FormatAutoDecimals(static_cast<float>(number));
+        return cell.Text;
+    }
+    case CellForm::Number:
+    case CellForm::PointValue:
+        break;
+    }
+    float value = cell.Value;
+    if (cell.Form == CellForm::PointValue) {
+        // A point value is the value as its text reads back.
+        double readBack = 0.0;
+        if (TextToDouble(SingleToText(value), readBack))
+            value = static_cast<float>(readBack);
+    }
+    const CellStyle& style = m_CellStyle;
+    if (style.ErrorValueMode > 0 && cell.Count > 1 && !cell.Grouped) {
+        QString text = FormatSigFigs(value, style.Figures);
+        text += style.NewLine ? kCrLf : QStringLiteral(" (");
+        if (style.PlusMinus)
+            text += QChar(0x00B1);
+        if (style.ErrorValueMode == 1)
+            text += FormatSigFigs(cell.Deviation, style.Figures);
+        else
+            text += FormatSigFigs(SafePercent(value, cell.Deviation), style.Figures, QStringLiteral("%"));
+        if (!style.NewLine)
+            text += QStringLiteral(")");
+        return text;
+    }
+    return SingleToText(value);
+}
+
+std::shared_ptr<clsGraphLabel> clsGraphTable::MakeCellLabel(const CellValue& cell) const
+{
+    auto label = std::make_shared<clsGraphLabel>();
+    clsGraphText& text = *label->Text();
+    text.TextValue(CellText(cell));
+    switch (cell.Form) {
+    case CellForm::Text:
+    case CellForm::FileValue:
+        break;
+    case CellForm::Header: {
+        label->DataType(cell.DataType);
+        qint32 align = kTableAlignLeft;
+        switch (cell.DataType) {
+        case kCellKindMixed:
+            text.TextFormat(QStringLiteral("3SF"));
+            break;
+        case kCellKindNumber:
+        case kCellKindWhole:
+            text.TextFormat(QStringLiteral("3SF"));
+            align = kTableAlignRight;
+            break;
+        case kCellKindDate:
+            text.TextFormat(QStringLiteral("General Date"));
+            align = kTableAlignRight;
+            break;
+        default:
+            break;
+        }
+        label->AlignConst(align);
+        break;
+    }
+    case CellForm::Failed:
+        label->ValueInError(true);
+        break;
+    case CellForm::Number:
+    case CellForm::PointValue:
+        text.TextFormat(QStringLiteral("3SF"));
+        if (cell.Count != 1 && !cell.Grouped) {
+            label->Tbl_HasStdValue(true);
+            label->Tbl_StdValue(cell.Deviation);
+            QString tip = cell.Listing;
+            if (!tip.isEmpty() && cell.Column >= 0 && cell.Column < m_CellStyle.Units.size())
+                tip.replace(QStringLiteral("#UNITS#"), m_CellStyle.Units.at(cell.Column));
+            label->Tbl_StdValueToolTip(tip);
+        }
+        break;
+    }
+    return label;
 }
 
 bool clsGraphTable::ContentBuilt() const
@@ -126,11 +216,42 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
     config.Rows(rows);
     NewCells(rows, cols);
 
+    // A point-value column's marker depends only on each series' point and on
+    // the marker code the series' analysis type gives the column: columns alike
+    // in both share one marker, worked out once (it asks every series).
+    std::vector<qint32> seriesTypes;
+    std::map<std::pair<qint32, std::vector<qint32>>, QString> markers;
+    const auto markerText = [&](const clsGraphTableColInfo& column) -> QString {
+        if (seriesTypes.empty()) {
+            seriesTypes.reserve(static_cast<size_t>(seriesList.count()));
+            for (qint32 i = 0; i < seriesList.count(); ++i)
+                seriesTypes.push_back(seriesList.Series(i)->AnalysisTypeID());
+            std::sort(seriesTypes.begin(), seriesTypes.end());
+            seriesTypes.erase(std::unique(seriesTypes.begin(), seriesTypes.end()), seriesTypes.end());
+        }
+        std::vector<qint32> codes;
+        codes.reserve(seriesTypes.size());
+        for (const qint32 type : seriesTypes) {
+            qint32 axis = 0;
+            qint32 valueCode = 0;
+            qint32 markerCode = 0;
+            TableDataDefinition(type, column.ID, axis, valueCode, markerCode);
+            codes.push_back(markerCode);
+        }
+        auto key = std::make_pair(column.PointIndex, std::move(codes));
+        auto found = markers.find(key);
+        if (found == markers.end())
+            found = markers.emplace(std::move(key), seriesList.TableData_ColumnMarkerText(column.PointIndex, column.ID))
+                        .first;
+        return found->second;
+    };
+
     const QList<clsGraphTableConfig::ColumnPtr>& columns = config.Columns();
     for (qint32 c = 0; c < cols; ++c) {
         clsGraphTableColInfo& column = *columns.at(c);
-        clsGraphLabel& header = *Cell(0, c);
-        header.DataType(kCellKindUnset);
+        CellValue& header = CellAt(0, c);
+        header.Form = CellForm::Header;
+        header.DataType = kCellKindUnset;
         if (m_RequireGraphUpdate && column.ColType == 2)
             column.UpdatePointValueHeader(seriesList);
         if (column.HeaderText().isEmpty()) {
@@ -146,115 +267,64 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
         if (config.IncludeUnits())
             text = TitleWithUnits(text, column.Units);
         if (column.ColType == 2)
-            text += kCrLf + seriesList.TableData_ColumnMarkerText(column.PointIndex, column.ID);
-        header.Text()->TextValue(text);
+            text += kCrLf + markerText(column);
+        header.Text = text;
     }
 
-    const qint32 mode = config.ErrorValueMode();
-    const qint32 figures = m_SignificantFigures;
+    CellStyle& style = m_CellStyle;
+    style.ErrorValueMode = config.ErrorValueMode();
+    style.Figures = m_SignificantFigures;
+    style.NewLine = config.ErrorValueNewLine();
+    style.PlusMinus = config.ErrorIncludePlusMinus();
+    style.Units.clear();
+    style.Units.reserve(cols);
+    for (qint32 c = 0; c < cols; ++c)
+        style.Units.append(columns.at(c)->Units);
+    // Looked up once a build, shared by every cell that shows them.
+    const QString noValues = TableBracketed(2232, "NO VALUES");
+    const QString error = TableBracketed(2213, "Error");
+
     for (qint32 r = 1; r < rows; ++r) {
         const clsSeries& series = *seriesList.Series(r - 1);
         for (qint32 c = 0; c < cols; ++c) {
             const clsGraphTableColInfo& column = *columns.at(c);
-            clsGraphLabel& cell = *Cell(r, c);
-            TableCellValue v;
+            CellValue& cell = CellAt(r, c);
+            cell.Column = c;
+            qint32 kind = kCellKindUnset;
             switch (column.ColType) {
-            case 0:
-                v.Text = series.DFVariable_Idx(column.ID, column.EqnIDStr, v.Kind, v.Count, v.Value, v.Deviation,
-                                               v.Grouped, v.Listing, QString(), v.Failed);
+            case 0: {
+                bool failed = false;
+                cell.Text = series.DFVariable_Idx(column.ID, column.EqnIDStr, kind, cell.Count, cell.Value,
+                                                  cell.Deviation, cell.Grouped, cell.Listing, QString(), failed);
+                if (kind == kCellKindNumber)
+                    cell.Form = failed ? CellForm::Failed : CellForm::Number;
                 break;
+            }
             case 1:
-                v.Text = series.SeriesName();
-                v.Kind = kCellKindText;
+                cell.Text = series.SeriesName();
+                kind = kCellKindText;
                 break;
             case 2:
-                if (series.TableData_Value(column.PointIndex, column.ID, v.Value, v.Deviation, v.Count)) {
-                    v.Text = SingleToText(v.Value);
-                    double readBack = 0.0;
-                    if (TextToDouble(v.Text, readBack))
-                        v.Value = static_cast<float>(readBack);
-                    v.Kind = kCellKindNumber;
+                if (series.TableData_Value(column.PointIndex, column.ID, cell.Value, cell.Deviation, cell.Count)) {
+                    cell.Form = CellForm::PointValue;
+                    kind = kCellKindNumber;
                 } else {
-                    v.Text = TableBracketed(2232, "NO VALUES");
-                    v.Kind = kCellKindText;
+                    cell.Text = noValues;
+                    kind = kCellKindText;
                 }
                 break;
             default:
-                v.Text = TableBracketed(2213, "Error");
-                v.Kind = kCellKindText;
+                cell.Text = error;
+                kind = kCellKindText;
                 break;
             }
 
-            if (v.Kind != kCellKindNumber) {
-                cell.Text()->TextValue(v.Text);
-                cell.Tbl_HasStdValue(false);
-                cell.Tbl_StdValue(0.0f);
-                cell.Tbl_StdValueToolTip(QString());
-            } else if (v.Failed) {
-                cell.Text()->TextValue(QStringLiteral("n/a"));
-                cell.ValueInError(true);
-            } else {
-                QString text;
-                if (mode > 0 && v.Count > 1 && !v.Grouped) {
-                    text = FormatSigFigs(v.Value, figures);
-                    text += config.ErrorValueNewLine() ? kCrLf : QStringLiteral(" (");
-                    if (config.ErrorIncludePlusMinus())
-                        text += QChar(0x00B1);
-                    if (mode == 1)
-                        text += FormatSigFigs(v.Deviation, figures);
-                    else
-                        text += FormatSigFigs(SafePercent(v.Value, v.Deviation), figures, QStringLiteral("%"));
-                    if (!config.ErrorValueNewLine())
-                        text += QStringLiteral(")");
-                } else {
-                    text = SingleToText(v.Value);
-                }
-                cell.Text()->TextValue(text);
-                cell.ValueInError(false);
-                cell.Text()->TextFormat(QStringLiteral("3SF"));
-                if (v.Count != 1 && !v.Grouped) {
-                    cell.Tbl_HasStdValue(true);
-                    cell.Tbl_StdValue(v.Deviation);
-                    QString tip = v.Listing;
-                    cell.Tbl_StdValueToolTip(tip.replace(QStringLiteral("#UNITS#"), column.Units));
-                } else {
-                    cell.Tbl_HasStdValue(false);
-                    cell.Tbl_StdValue(0.0f);
-                    cell.Tbl_StdValueToolTip(QString());
-                }
-            }
-
-            clsGraphLabel& header = *Cell(0, c);
-            if (header.DataType() == kCellKindUnset)
-                header.DataType(v.Kind);
-            else if (header.DataType() != v.Kind)
-                header.DataType(kCellKindMixed);
+            CellValue& header = CellAt(0, c);
+            if (header.DataType == kCellKindUnset)
+                header.DataType = kind;
+            else if (header.DataType != kind)
+                header.DataType = kCellKindMixed;
         }
-    }
-
-    for (qint32 c = 0; c < cols; ++c) {
-        clsGraphLabel& header = *Cell(0, c);
-        header.AlignConst(kTableAlignLeft);
-        QString format;
-        qint32 align = kTableAlignLeft;
-        switch (header.DataType()) {
-        case kCellKindMixed:
-            format = QStringLiteral("3SF");
-            break;
-        case kCellKindNumber:
-        case kCellKindWhole:
-            format = QStringLiteral("3SF");
-            align = kTableAlignRight;
-            break;
-        case kCellKindDate:
-            format = QStringLiteral("General Date");
-            align = kTableAlignRight;
-            break;
-        default:
-            break;
-        }
-        header.Text()->TextFormat(format);
-        header.AlignConst(align);
     }
 
     config.TableBeenCreated(true);
@@ -277,26 +347,27 @@ bool clsGraphTable::CreateContent_ByDataFile(const KeyedCollection<clsDataFile>*
 
     const QList<clsGraphTableConfig::ColumnPtr>& columns = config.Columns();
     for (qint32 c = 0; c < cols; ++c)
-        Cell(0, c)->Text()->TextValue(columns.at(c)->HeaderText());
+        CellAt(0, c).Text = columns.at(c)->HeaderText();
+    const QString none = TableBracketed(1960, "None");
+    const QString error = TableBracketed(2213, "Error");
     qint32 r = 1;
     for (const auto& file : *files) {
         for (qint32 c = 0; c < cols; ++c) {
             const clsGraphTableColInfo& column = *columns.at(c);
-            QString text;
+            CellValue& cell = CellAt(r, c);
+            cell.Column = c;
             if (column.ColType == 0) {
                 bool grouped = false;
                 bool inError = false;
                 qint32 kind = 0;
-                file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, text);
+                file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, cell.Text);
             } else if (column.ColType == 1 || column.ColType == 2) {
-                text = TableBracketed(1960, "None");
+                cell.Text = none;
             } else {
-                text = TableBracketed(2213, "Error");
+                cell.Text = error;
             }
-            double number = 0.0;
-            if (TextToDouble(text, number))
-                text = FormatAutoDecimals(static_cast<float>(number));
-            Cell(r, c)->Text()->TextValue(text);
+            // A text that reads as a number is written afresh when the cell is read.
+            cell.Form = CellForm::FileValue;
         }
         ++r;
     }
@@ -308,11 +379,18 @@ void clsGraphTable::TransposeCells()
 {
     const qint32 rows = m_CellRows;
     const qint32 cols = m_CellCols;
-    std::vector<std::shared_ptr<clsGraphLabel>> transposed(m_Cells.size());
+    std::vector<CellValue> transposed(m_Cells.size());
     for (qint32 r = 0; r < rows; ++r)
         for (qint32 c = 0; c < cols; ++c)
             transposed[static_cast<size_t>(c) * rows + r] = std::move(m_Cells[static_cast<size_t>(r) * cols + c]);
     m_Cells = std::move(transposed);
+    if (!m_CellLabels.empty()) {
+        std::vector<std::shared_ptr<clsGraphLabel>> labels(m_CellLabels.size());
+        for (qint32 r = 0; r < rows; ++r)
+            for (qint32 c = 0; c < cols; ++c)
+                labels[static_cast<size_t>(c) * rows + r] = std::move(m_CellLabels[static_cast<size_t>(r) * cols + c]);
+        m_CellLabels = std::move(labels);
+    }
     m_CellRows = cols;
     m_CellCols = rows;
     clsGraphTableConfig& config = *TableConfig();

@@ -364,3 +364,52 @@ TEST_F(TableContentTest, RemovedFilesRebuildTheCells)
     EXPECT_TRUE(table.ProcessDataFilesRemoved_Table(graph, nullptr));
     EXPECT_EQ(table.CellRows(), 3);
 }
+
+TEST_F(TableContentTest, CellsShowTheBuildTheyCameFrom)
+{
+    // The cells' labels are made when first read: what they show must still be
+    // what the build saw, and a label once handed out stays the cell's label.
+    test::ScopedLocale c(QLocale::c());
+    auto one = File(QStringLiteral("one"));
+    auto two = File(QStringLiteral("two"));
+    ASSERT_TRUE(one && two);
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("s"), QStringLiteral("s"), &graph);
+    AddPoint(*series, 0, {StepPoint(*one, 0), StepPoint(*two, 0)});
+    EquationPoint(*one, QStringLiteral("Q"), 1.0F);
+    EquationPoint(*two, QStringLiteral("Q"), 2.0F);
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.AddColumn(0, 28, QStringLiteral("Q"), QStringLiteral("mJ"), QStringLiteral("Q"), QString(), true, 0, 0,
+                     -1, QString());
+    config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.ErrorValueMode(1);
+    table.CreateTableContent(graph, nullptr);
+
+    // Options and units changed after the build reach no cell until the next one.
+    config.ErrorValueMode(2);
+    config.ErrorValueNewLine(true);
+    config.ErrorIncludePlusMinus(false);
+    config.Column(0)->Units = QStringLiteral("other");
+    table.SignificantFigures(5);
+    const QString built = QStringLiteral("1.5 (") + QChar(0x00B1) + QStringLiteral("0.500)");
+    const auto value = table.Cell(1, 0);
+    EXPECT_EQ(value->Text()->TextValue(), built);
+    EXPECT_TRUE(value->Tbl_StdValueToolTip().contains(QStringLiteral("1.00 mJ")))
+        << value->Tbl_StdValueToolTip().toStdString();
+    EXPECT_FALSE(value->Tbl_StdValueToolTip().contains(QStringLiteral("other")));
+
+    // A label read once is the same object, changes and all.
+    value->Text()->TextValue(QStringLiteral("edited"));
+    EXPECT_EQ(table.Cell(1, 0), value);
+    EXPECT_EQ(CellText(table, 1, 0), QStringLiteral("edited"));
+
+    // The next build shows the new options, in fresh labels.
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_NE(table.Cell(1, 0), value);
+    const QString text = CellText(table, 1, 0);
+    EXPECT_TRUE(text.startsWith(FormatSigFigs(1.5F, 5) + kCrLf)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("%"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x00B1)));
+    EXPECT_TRUE(table.Cell(1, 0)->Tbl_StdValueToolTip().contains(QStringLiteral("1.00 other")));
+}
