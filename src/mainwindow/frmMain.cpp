@@ -5,6 +5,7 @@
 #include "app/modCommandLine.h"
 #include "app/modFileDialogs.h"
 #include "app/modGlobalsWidgets.h"
+#include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
@@ -43,6 +44,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace sorvala {
@@ -202,6 +204,7 @@ frmMain::frmMain(QWidget* parent)
 
     buildMenus();
     buildDebugPanel();
+    buildGroupViews();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
         DebugLog(QStringLiteral("Beta Version in use: ") + GetBetaTag(), true);
@@ -470,6 +473,7 @@ void frmMain::SetupMainLayout()
     if (!m_LayoutDone) {
         m_LayoutDone = true;
         m_DataGroupTabs->SetImageList(&ilsIcons());
+        m_GraphTabs->SetImageList(&ilsIcons());
         m_OverviewTabs->SetImageList(&ilsIcons());
         m_FileOverview->SetImageList(&ilsIcons());
         m_SeriesList->SetImageList(&ilsIcons());
@@ -479,7 +483,11 @@ void frmMain::SetupMainLayout()
         // this one.
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_FILE"), GetLangString(438, "File Overview"), 0,
                             m_FileOverview, false);
+        m_OverviewTabs->Add(QStringLiteral("OVERVIEW_GRAPHS"), GetLangString(155, "Graphs"), 0, m_GraphList, false,
+                            1);
+        m_OverviewTabs->Select(1);
         SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
+        SetFontSize(*m_GraphTabs, 9, 9, false, true);
         SetFontSize(*m_OverviewTabs, 9, 9, false, true);
     }
     SetStatusPanelText(GetLangString(440, "Ready"));
@@ -525,19 +533,26 @@ void frmMain::UpdateInHouseMenus()
 void frmMain::SelectOverview()
 {
     m_DataGroupTabs->Select(1);
+    SelectDataGroup(nullptr, false);
 }
 
 void frmMain::Master_ClearSession()
 {
+    p_PopupTab.clear();
     SelectOverview();
     for (qint32 i = m_DataGroupTabs->Count(); i >= 1; --i) {
         if (m_DataGroupTabs->Key(i).startsWith(u'q'))
             m_DataGroupTabs->Remove(i);
     }
+    m_GraphList->clear();
     m_FileOverview->Rows(0);
     m_SeriesList->Rows(0);
+    m_GCanvas->Canvas().Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
+    p_CurrentDataGroup.reset();
+    p_PopupTab.clear();
+    p_LastAddedTabIndex = 0;
     m_DataGroupTabs->Select(1);
 }
 
@@ -664,6 +679,8 @@ void frmMain::dropEvent(QDropEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_GCanvas && CanvasEvent(event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // The menu bar's own keys (an access key typed while it is being
@@ -672,6 +689,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_O) {
                 m_DataGroupTabs->Select(1);
+                return true;
+            }
+            // The page canvas's own keys, wherever the focus is.
+            const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+            if (plain && (key->key() == Qt::Key_M || key->key() == Qt::Key_D)) {
+                m_GCanvas->Canvas().HandleUserKeyPress(key->key());
                 return true;
             }
         }
