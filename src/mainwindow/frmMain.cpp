@@ -215,6 +215,14 @@ frmMain::frmMain(QWidget* parent)
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(this);
+    // The strips, the list and the canvas go with the window: none of their
+    // last signals may reach a window half gone, and no group keeps the canvas.
+    m_GCanvas->removeEventFilter(this);
+    for (QObject* source : {static_cast<QObject*>(m_DataGroupTabs), static_cast<QObject*>(m_GraphTabs),
+                            static_cast<QObject*>(m_GraphList)})
+        source->disconnect(this);
+    if (p_CurrentDataGroup)
+        p_CurrentDataGroup->UnlinkObjects();
     QObject::disconnect(m_RecentConnection);
     // The arrays' items belong to the menus, which go with the window.
     m_RecentItems.reset();

@@ -18,7 +18,6 @@
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
-#include "platform/modPendingMessages.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "ui/modListView.h"
@@ -355,9 +354,11 @@ void frmMain::SelectDataGroup(const std::shared_ptr<clsDataGroup>& group, bool f
 
 void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
 {
+    // No pending messages run here: one that closes the window (the end of the
+    // program arriving while an import's group is shown) would leave this
+    // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    LetPendingMessagesRun();
     // The views of tables, reports, raw data and index graphs come with their
     // own windows; until then the group has none of them.
     group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, nullptr);
@@ -507,7 +508,6 @@ void frmMain::GraphTabClick(qint32 index, Qt::MouseButton button)
     if (button != Qt::LeftButton || !m_GraphTabs->isVisible() || !p_CurrentDataGroup || p_SelectingDataGroup)
         return;
     m_GraphTabs->Select(index);
-    LetPendingMessagesRun();
     SelectDataGroupObjectTab(index - 1, false);
 }
 

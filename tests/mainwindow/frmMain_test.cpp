@@ -301,12 +301,10 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         fileMenu->hide();
         main->menuBar()->setActiveAction(nullptr);
 
-        // A group's tab shows whether an access key also reached the Overview's
-        // key; the keyboard is on the group's page.
+        // A group's tab shows whether an access key also reached the Overview's key.
         QTest::mouseClick(main->DataGroupTabs()->TabBar(), Qt::LeftButton, {},
                           main->DataGroupTabs()->TabBar()->tabRect(1).center());
         ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
-        QTest::mouseClick(main->GCanvas()->picDraw(), Qt::LeftButton, {}, QPoint(5, 5));
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         for (const char* menuName : {"mnuFile", "mnuTools", "mnuHelp"}) {

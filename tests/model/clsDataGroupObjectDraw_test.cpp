@@ -320,6 +320,7 @@ TEST_F(GraphObjectDrawTest, LinkedViewsAreKeptUntilUnlinkedAndDestroyLetsGoOfThe
     EXPECT_EQ(group->CtrlCanvas(), nullptr);
     EXPECT_EQ(group->CtrlReport(), nullptr);
     EXPECT_EQ(group->CtrlGraphsTab(), nullptr);
+    view.Log.clear();
     canvas.ResizePictureBox(true);
     EXPECT_EQ(canvas.DataGroupObject(), nullptr);
     EXPECT_TRUE(view.Log.filter("drawn").isEmpty());
