@@ -112,7 +112,6 @@ void frmMain::buildGroupViews()
     m_GraphTabs->setObjectName(QStringLiteral("tabGraphs"));
     // The strip shows only its tabs; the objects show in the view area below.
     m_GraphTabs->Pages()->hide();
-    m_GraphTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_ObjectTabsLink->strip = m_GraphTabs;
     panelLayout->addWidget(m_GraphTabs);
     m_ViewArea = new QWidget(m_GraphsPanel);
@@ -373,6 +372,10 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
                              ObjectTabImage(*object), nullptr, true);
         }
     }
+    // The strip is as high as its tabs; the view area takes the rest.
+    const int tabsHeight = m_GraphTabs->TabBar()->sizeHint().height();
+    m_GraphTabs->TabBar()->setFixedHeight(tabsHeight);
+    m_GraphTabs->setFixedHeight(tabsHeight);
     m_GraphTabs->show();
 }
 

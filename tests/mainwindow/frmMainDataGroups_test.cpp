@@ -10,9 +10,15 @@
 #include "datagroup/clsDataGroupObject.h"
 #include "graph/clsGraph.h"
 #include "platform/KeyedTabStrip.h"
+#include "mainwindow/modMain.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "platform/modSettingsStore.h"
 #include "support/PopupResponder.h"
+#include "support/SampleFiles.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -127,6 +133,10 @@ TEST(frmMainDataGroups, ImportedGroupsGetTabsRowsAndTheLastOneIsDrawn)
     EXPECT_EQ(objects->Caption(1), GroupAt(1)->Object(0)->TabCaption());
     EXPECT_EQ(objects->IconIndex(1), 20);
     EXPECT_EQ(objects->SelectedIndex(), 1);
+    // The object tabs show above the page.
+    QApplication::processEvents();
+    EXPECT_GE(objects->TabBar()->height(), objects->TabBar()->tabRect(0).height());
+    EXPECT_GT(objects->TabBar()->tabRect(0).height(), 10);
     EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-group.png")));
 
     // A switch to the other group: only it is linked, one pass drawn.
@@ -421,4 +431,85 @@ TEST(frmMainDataGroups, RowsMenuItemsAndTheOverviewChooseGroups)
     EXPECT_EQ(main->CurrentDataGroup(), nullptr);
     EXPECT_EQ(main->GCanvas()->Canvas().DataGroupObject(), nullptr);
     EXPECT_TRUE(main->GCanvas()->Canvas().picBox().isNull());
+}
+
+// The program started with the sample files as its arguments, as the run
+// script starts it: a tab per group, the last one drawn, every other drawing
+// when chosen; a saved session comes back after a clear.
+TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(test::WriteSampleFiles(dir.path()));
+    QStringList arguments;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        arguments << QDir(dir.path()).filePath(name);
+    ASSERT_EQ(arguments.size(), 6);
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"),
+                QStringLiteral("0"));
+    auto dialogs = std::make_shared<test::DialogResponder>();
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    HandOverTiming timing;
+    timing.pollMs = 20;
+    timing.enabledPollMs = 20;
+    timing.quietSeconds = 0.1;
+    ReleaseApp();
+    ASSERT_TRUE(Main(arguments, timing));
+    SetFileDialogService(dialogs);
+    QElapsedTimer waited;
+    waited.start();
+    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(App().DataFileList()->count(), 6);
+    frmMain* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<frmMain*>(w); m && m->isVisible())
+            main = m;
+    ASSERT_NE(main, nullptr);
+    KeyedTabStrip* tabs = main->DataGroupTabs();
+    const qint32 groups = App().DataGroupList()->count();
+    ASSERT_GE(groups, 2);
+    EXPECT_EQ(tabs->Count(), groups + 1);
+    EXPECT_EQ(tabs->SelectedIndex(), groups + 1);
+    EXPECT_EQ(main->CurrentDataGroup(), GroupAt(groups - 1));
+    QApplication::processEvents();
+    ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+    EXPECT_GT(DarkPixels(canvas.picBox()), 50);
+    EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-samples.png")));
+    for (qint32 t = 2; t <= groups; ++t) {
+        SCOPED_TRACE(t);
+        const qint32 plots = App().PlotCount();
+        tabs->Select(t);
+        QApplication::processEvents();
+        EXPECT_EQ(App().PlotCount(), plots + 1);
+        EXPECT_EQ(canvas.DataGroupObject(), GroupAt(t - 2)->Object(GroupAt(t - 2)->CurrentObjectIndex()));
+        EXPECT_GT(DarkPixels(canvas.picBox()), 50);
+    }
+
+    // Saved, cleared and opened again from the recent sessions.
+    const QString session = dir.filePath(QStringLiteral("samples.sv4"));
+    dialogs->ExpectSave(session);
+    Item(main, "mnuF_SaveSession")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(session));
+    Item(main, "mnuF_ClearSession")->trigger();
+    EXPECT_EQ(tabs->Count(), 1);
+    EXPECT_EQ(main->GraphList()->topLevelItemCount(), 0);
+    EXPECT_EQ(canvas.DataGroupObject(), nullptr);
+    ASSERT_GE(main->RecentSessionsMenu()->Count(), 1);
+    main->RecentSessionsMenu()->Item(0)->trigger();
+    EXPECT_EQ(tabs->Count(), groups + 1);
+    EXPECT_EQ(main->GraphList()->topLevelItemCount(), groups);
+    EXPECT_EQ(TabCaptions(tabs).last(), QStringLiteral("%1: ").arg(groups) + GroupAt(groups - 1)->DataGroupName());
+    tabs->Select(2);
+    QApplication::processEvents();
+    EXPECT_GT(DarkPixels(canvas.picBox()), 50);
+
+    App().Session_Dirty(false);
+    main->close();
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+    test::InstallStrictResponders();
 }

@@ -286,6 +286,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         for (int column = 0; column < 5; ++column)
             EXPECT_EQ(main->GraphList()->headerItem()->text(column), LookupLanguageText(headerIds[column], c.language));
         ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 3);
+        QApplication::processEvents();
         if (c.language == 1031)
             EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-group-de.png")));
         main->DataGroupTabs()->Select(1);
