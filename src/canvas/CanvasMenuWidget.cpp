@@ -1,6 +1,7 @@
 #include "canvas/CanvasMenuWidget.h"
 
 #include "canvas/ctrlGCanvasWidget.h"
+#include "platform/modDialogServicesWidgets.h"
 
 #include <QAction>
 #include <QMenu>
@@ -110,7 +111,7 @@ bool ctrlGCanvasWidget::PopupObjectMenu(const clsCanvasMenu& menu, const QPoint&
 {
     const auto popup = BuildCanvasQMenu(menu, this);
     popup->setObjectName(QStringLiteral("mnuOptions"));
-    return CanvasMenuChoiceOf(popup->exec(globalPos), choice);
+    return CanvasMenuChoiceOf(PopupMenu(*popup, globalPos), choice);
 }
 
 } // namespace sorvala

@@ -17,6 +17,7 @@
 #include "datagroup/IDataGroupRawData.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
+#include "model/IDataGroupViews.h"
 #include "datafile/clsEqn.h"
 #include "series/clsSeriesList.h"
 
@@ -90,6 +91,15 @@ void clsDataGroup::Clear()
 
 void clsDataGroup::Destroy()
 {
+    // A group destroyed while shown (its files removed, its tab closed) must not
+    // leave the views drawing its objects.
+    UnlinkObjects();
+    ReplaceCanvas(m_CtrlCanvas.data(), nullptr);
+    m_CtrlGraphsTab = nullptr;
+    m_CtrlTable = nullptr;
+    m_CtrlReport = nullptr;
+    m_CtrlRawData = nullptr;
+    m_CtrlIndexGraphs = nullptr;
     if (m_DataPointList)
         m_DataPointList->Destroy();
     m_OwnerList = nullptr;
@@ -262,12 +272,47 @@ void clsDataGroup::ReplaceCanvas(ctrlGCanvas* old, ctrlGCanvas* canvas)
 
 ctrlGCanvas* clsDataGroup::CtrlCanvas() const { return m_CtrlCanvas.data(); }
 
+void clsDataGroup::LinkObjects(IObjectTabsView* tabs, ctrlGCanvas* canvas, ITableGridView* table,
+                               IReportView* report, IRawDataView* rawData, IIndexGraphsView* indexGraphs)
+{
+    m_CtrlGraphsTab = tabs;
+    m_CtrlTable = table;
+    m_CtrlReport = report;
+    m_CtrlRawData = rawData;
+    m_CtrlIndexGraphs = indexGraphs;
+    LinkObjects(canvas);
+}
+
+void clsDataGroup::UnlinkObjects()
+{
+    ctrlGCanvas* canvas = m_CtrlCanvas.data();
+    if (!canvas)
+        return;
+    std::shared_ptr<clsGraph> none;
+    canvas->LinkDataGroupObject(nullptr, none);
+    canvas->ClearPicture();
+    m_CtrlGraphsTab = nullptr;
+    ReplaceCanvas(canvas, nullptr);
+    m_CtrlTable = nullptr;
+    if (m_CtrlReport) {
+        if (ctrlGCanvas* reportCanvas = m_CtrlReport->CtrlCanvas())
+            reportCanvas->ClearPicture();
+        m_CtrlReport = nullptr;
+    }
+    m_CtrlRawData = nullptr;
+    m_CtrlIndexGraphs = nullptr;
+}
+
 void clsDataGroup::Initialise()
 {
     if (m_Initialised)
         return;
     std::shared_ptr<clsGraph> graph;
     CreateMainGraph(graph);
+    if (ctrlGCanvas* canvas = CtrlCanvas()) {
+        std::shared_ptr<clsGraph> none;
+        canvas->LinkDataGroupObject(m_CurrentObject, none);
+    }
     m_Initialised = true;
 }
 

@@ -15,6 +15,11 @@
 namespace sorvala {
 
 class IDataGroupObjectContent;
+class IIndexGraphsView;
+class IObjectTabsView;
+class IRawDataView;
+class IReportView;
+class ITableGridView;
 class clsDataFile;
 class clsDataFileList;
 class clsDataGroupList;
@@ -52,8 +57,9 @@ public:
     // Session clear: both point lists and every object clear their sessions and
     // are released.
     void Master_ClearSession();
-    // Breaks every link: lists, objects, the current object, the data files
-    // and the pending points are let go; the owner list is forgotten.
+    // Breaks every link: a linked group first lets go of its views (no view
+    // keeps showing its objects), then lists, objects, the current object, the
+    // data files and the pending points are let go; the owner list is forgotten.
     void Destroy();
     // Every object empties its wrapped object; no object is current after.
     void Clear();
@@ -121,6 +127,18 @@ public:
     // unlinks it.
     void LinkObjects(ctrlGCanvas* canvas);
     ctrlGCanvas* CtrlCanvas() const override;
+    // All six views of the main window: kept (not owned) until UnlinkObjects;
+    // the next CurrentObjectIndex assignment refreshes.
+    void LinkObjects(IObjectTabsView* tabs, ctrlGCanvas* canvas, ITableGridView* table, IReportView* report,
+                     IRawDataView* rawData, IIndexGraphsView* indexGraphs);
+    // Lets go of every view: the canvas shows no object and a cleared picture,
+    // so does the report's canvas. A group without a linked canvas does nothing.
+    void UnlinkObjects();
+    IObjectTabsView* CtrlGraphsTab() const { return m_CtrlGraphsTab; }
+    ITableGridView* CtrlTable() const { return m_CtrlTable; }
+    IReportView* CtrlReport() const { return m_CtrlReport; }
+    IRawDataView* CtrlRawDataCtrl() const { return m_CtrlRawData; }
+    IIndexGraphsView* CtrlIndexGraphsCtrl() const { return m_CtrlIndexGraphs; }
 
     // Stores the owner list.
     void Init(clsDataGroupList* owner) { m_OwnerList = owner; }
@@ -238,6 +256,12 @@ private:
     QPointer<ctrlGCanvas> m_CtrlCanvas;
     QMetaObject::Connection m_CanvasResized;
     QMetaObject::Connection m_CanvasDestroyed;
+    // The other views, lent by the main window.
+    IObjectTabsView* m_CtrlGraphsTab = nullptr;
+    ITableGridView* m_CtrlTable = nullptr;
+    IReportView* m_CtrlReport = nullptr;
+    IRawDataView* m_CtrlRawData = nullptr;
+    IIndexGraphsView* m_CtrlIndexGraphs = nullptr;
 };
 
 } // namespace sorvala

@@ -128,4 +128,28 @@ void ApplicationWindowsWidgets::MainCanvasApplyChanges()
         m_Main->GCanvas()->Canvas().ApplyChanges();
 }
 
+void ApplicationWindowsWidgets::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab)
+{
+    if (m_Main)
+        m_Main->Process_DataFilesAdded(files, selectTab);
+}
+
+void ApplicationWindowsWidgets::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files)
+{
+    if (m_Main)
+        m_Main->Process_DataFilesRemoved(files);
+}
+
+void ApplicationWindowsWidgets::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups)
+{
+    if (m_Main)
+        m_Main->Process_DataGroupsAdded(groups);
+}
+
+void ApplicationWindowsWidgets::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups)
+{
+    if (m_Main)
+        m_Main->Process_DataGroupsRemoved(groups);
+}
+
 } // namespace sorvala

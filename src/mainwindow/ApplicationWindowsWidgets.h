@@ -29,10 +29,10 @@ public:
     void MainWindowUpdateStatus() override;
     void MainWindowActivate() override;
     void SetStatusPanelText(const QString& text) override;
-    void Process_DataFilesAdded(const KeyedCollection<clsDataFile>&, bool) override {}
-    void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>&) override {}
-    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>&) override {}
-    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>&) override {}
+    void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab) override;
+    void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files) override;
+    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups) override;
+    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups) override;
     void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
     void MainWindowMaster_ClearSession() override;
     IMenuControlArray* DataGroupMenu() override;

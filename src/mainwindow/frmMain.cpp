@@ -5,6 +5,7 @@
 #include "app/modCommandLine.h"
 #include "app/modFileDialogs.h"
 #include "app/modGlobalsWidgets.h"
+#include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
@@ -43,6 +44,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace sorvala {
@@ -202,6 +204,7 @@ frmMain::frmMain(QWidget* parent)
 
     buildMenus();
     buildDebugPanel();
+    buildGroupViews();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
         DebugLog(QStringLiteral("Beta Version in use: ") + GetBetaTag(), true);
@@ -212,6 +215,14 @@ frmMain::frmMain(QWidget* parent)
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(this);
+    // The strips, the list and the canvas go with the window: none of their
+    // last signals may reach a window half gone, and no group keeps the canvas.
+    m_GCanvas->removeEventFilter(this);
+    for (QObject* source : {static_cast<QObject*>(m_DataGroupTabs), static_cast<QObject*>(m_GraphTabs),
+                            static_cast<QObject*>(m_GraphList)})
+        source->disconnect(this);
+    if (p_CurrentDataGroup)
+        p_CurrentDataGroup->UnlinkObjects();
     QObject::disconnect(m_RecentConnection);
     // The arrays' items belong to the menus, which go with the window.
     m_RecentItems.reset();
@@ -470,6 +481,7 @@ void frmMain::SetupMainLayout()
     if (!m_LayoutDone) {
         m_LayoutDone = true;
         m_DataGroupTabs->SetImageList(&ilsIcons());
+        m_GraphTabs->SetImageList(&ilsIcons());
         m_OverviewTabs->SetImageList(&ilsIcons());
         m_FileOverview->SetImageList(&ilsIcons());
         m_SeriesList->SetImageList(&ilsIcons());
@@ -479,7 +491,11 @@ void frmMain::SetupMainLayout()
         // this one.
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_FILE"), GetLangString(438, "File Overview"), 0,
                             m_FileOverview, false);
+        m_OverviewTabs->Add(QStringLiteral("OVERVIEW_GRAPHS"), GetLangString(155, "Graphs"), 0, m_GraphList, false,
+                            1);
+        m_OverviewTabs->Select(1);
         SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
+        SetFontSize(*m_GraphTabs, 9, 9, false, true);
         SetFontSize(*m_OverviewTabs, 9, 9, false, true);
     }
     SetStatusPanelText(GetLangString(440, "Ready"));
@@ -525,19 +541,26 @@ void frmMain::UpdateInHouseMenus()
 void frmMain::SelectOverview()
 {
     m_DataGroupTabs->Select(1);
+    SelectDataGroup(nullptr, false);
 }
 
 void frmMain::Master_ClearSession()
 {
+    p_PopupTab.clear();
     SelectOverview();
     for (qint32 i = m_DataGroupTabs->Count(); i >= 1; --i) {
         if (m_DataGroupTabs->Key(i).startsWith(u'q'))
             m_DataGroupTabs->Remove(i);
     }
+    m_GraphList->clear();
     m_FileOverview->Rows(0);
     m_SeriesList->Rows(0);
+    m_GCanvas->Canvas().Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
+    p_CurrentDataGroup.reset();
+    p_PopupTab.clear();
+    p_LastAddedTabIndex = 0;
     m_DataGroupTabs->Select(1);
 }
 
@@ -664,6 +687,8 @@ void frmMain::dropEvent(QDropEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_GCanvas && CanvasEvent(event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // The menu bar's own keys (an access key typed while it is being
@@ -672,6 +697,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_O) {
                 m_DataGroupTabs->Select(1);
+                return true;
+            }
+            // The page canvas's own keys, wherever the focus is.
+            const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+            if (plain && (key->key() == Qt::Key_M || key->key() == Qt::Key_D)) {
+                m_GCanvas->Canvas().HandleUserKeyPress(key->key());
                 return true;
             }
         }

@@ -5,6 +5,8 @@
 
 class QAction;
 class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
 class QPushButton;
 
@@ -13,8 +15,12 @@ namespace sorvala {
 class KeyedGrid;
 class KeyedTabStrip;
 class MenuActionArray;
+class clsDataFile;
 class clsDataFileList;
+class clsDataGroup;
 class clsDataGroupList;
+template <typename T>
+class KeyedCollection;
 class ctrlGCanvasWidget;
 class frmSplash;
 
@@ -77,8 +83,32 @@ public:
     void SetDDELinkTopic(const QString& topic) { m_DDELinkTopic = topic; }
     QString DDELinkTopic() const { return m_DDELinkTopic; }
 
-    // Selects the Overview tab.
+    // Selects the Overview tab; no group is current after.
     void SelectOverview();
+
+    // --- the data groups' tabs, the graph list and the current group's views
+    void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab);
+    void Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files);
+    void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups);
+    void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups);
+    // Writes the group's graph-list row again.
+    void Process_DataGroupChanged(const clsDataGroup& group);
+    // Appends the group's graph-list row, selected when asked.
+    void AddGraphToList(const clsDataGroup& group, bool select);
+    // Makes a group (or none) current; the same group again only when forced.
+    void SelectDataGroup(const std::shared_ptr<clsDataGroup>& group, bool force);
+    // Shows object `index` (-1: the current one) of the current group, first
+    // rebuilding the object tabs when asked.
+    void SelectDataGroupObjectTab(qint32 index, bool rebuild);
+    // Removes the current group's current object when it may go; true when it went.
+    bool RemoveCurrentObjectTab();
+    // Asks for a new name of the group of the tab last right-clicked.
+    void RenameDataGroupTab();
+    std::shared_ptr<clsDataGroup> CurrentDataGroup() const { return p_CurrentDataGroup; }
+    KeyedTabStrip* GraphTabs() const { return m_GraphTabs; }
+    QTreeWidget* GraphList() const { return m_GraphList; }
+    QWidget* GraphsPanel() const { return m_GraphsPanel; }
+    QMenu* DataGroupTabPopup() const { return m_TabPopup; }
 
     KeyedGrid* FileOverviewGrid() const { return m_FileOverview; }
     KeyedGrid* SeriesListGrid() const { return m_SeriesList; }
@@ -107,6 +137,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGroupViews();
+    bool AddDataGroupTab(const clsDataGroup& group, qint32& position);
+    void SetGraphListFileCount(QTreeWidgetItem& row, qint32 count);
+    void WriteGraphListRow(QTreeWidgetItem& row, const clsDataGroup& group);
+    QTreeWidgetItem* GraphListRow(const clsDataGroup& group) const;
+    void SizeGraphList();
+    void RemoveDataGroup(const clsDataGroup& group);
+    void RenumberGroups();
+    void ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group);
+    void ShowObjectView(qint32 kind);
+    void DataGroupTabSelected(qint32 index);
+    void DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoint& position);
+    void DataGroupTabClose(qint32 index, bool& cancel);
+    void GraphTabClick(qint32 index, Qt::MouseButton button);
+    void GraphListRowChosen(QTreeWidgetItem* row);
+    bool CanvasEvent(QEvent* event);
     void buildMenus();
     void buildDebugPanel();
     void ApplyLanguageCaptions();
@@ -122,6 +168,22 @@ private:
 
     std::shared_ptr<clsDataGroupList> p_DataGroupList;
     std::shared_ptr<clsDataFileList> p_DataFileList;
+    std::shared_ptr<clsDataGroup> p_CurrentDataGroup;
+    // The key of the data-group tab last right-clicked.
+    QString p_PopupTab;
+    qint32 p_LastAddedTabIndex = 0;
+    bool p_SelectingDataGroup = false;
+    QWidget* m_GraphsPanel = nullptr;
+    KeyedTabStrip* m_GraphTabs = nullptr;
+    QWidget* m_ViewArea = nullptr;
+    QTreeWidget* m_GraphList = nullptr;
+    QMenu* m_TabPopup = nullptr;
+    QAction* m_TabPopupTitle = nullptr;
+    // The object tab strip as the groups keep it.
+    struct ObjectTabsLink;
+    std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
+    // A resize of the hidden canvas waits for the show that follows it.
+    bool m_CanvasResizedHidden = false;
 
     KeyedTabStrip* m_DataGroupTabs;
     QWidget* m_GraphListPanel;

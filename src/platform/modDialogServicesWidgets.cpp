@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -206,6 +207,41 @@ int RunModal(QDialog& dialog)
     if (const ModalRunner& r = defaultModalRunner())
         return r(dialog);
     return dialog.exec();
+}
+
+namespace {
+
+PopupRunner& popupRunner()
+{
+    static PopupRunner runner;
+    return runner;
+}
+
+PopupRunner& defaultPopupRunner()
+{
+    static PopupRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void SetPopupRunner(PopupRunner runner)
+{
+    popupRunner() = std::move(runner);
+}
+
+void SetDefaultPopupRunner(PopupRunner runner)
+{
+    defaultPopupRunner() = std::move(runner);
+}
+
+QAction* PopupMenu(QMenu& menu, const QPoint& globalPos)
+{
+    if (const PopupRunner& r = popupRunner())
+        return r(menu, globalPos);
+    if (const PopupRunner& r = defaultPopupRunner())
+        return r(menu, globalPos);
+    return menu.exec(globalPos);
 }
 
 } // namespace sorvala

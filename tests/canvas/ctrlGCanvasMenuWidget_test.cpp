@@ -11,6 +11,7 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
+#include "support/PopupResponder.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
@@ -76,6 +77,8 @@ void WhenMenuOpens(const std::function<QAction*(QMenu&)>& choose)
 
 TEST(ctrlGCanvasMenuWidget, PopsUpAtThePressAndRunsTheChosenCommand)
 {
+    // The menu really opens: the test drives it with keys.
+    test::ScopedRealPopups realPopups;
     test::ScopedSettingsFolder settings;
     test::ScopedTextTables texts;
     InitLanguageStrings();
@@ -139,6 +142,7 @@ TEST(ctrlGCanvasMenuWidget, PopsUpAtThePressAndRunsTheChosenCommand)
 
 TEST(ctrlGCanvasMenuWidget, ARightClickOpensTheMenuAtThePointer)
 {
+    test::ScopedRealPopups realPopups;
     test::ScopedSettingsFolder settings;
     App();
     ctrlGCanvasWidget widget;

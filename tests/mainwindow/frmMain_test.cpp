@@ -1,6 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/frmSplash.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 
@@ -268,7 +270,10 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         for (const FixedCaption& item : kFixedCaptions)
             EXPECT_EQ(Item(main, item.name)->text(), QLatin1String(item.caption)) << item.name;
         EXPECT_EQ(main->DataGroupTabs()->Caption(1), LookupLanguageText(436, c.language));
-        EXPECT_EQ(main->OverviewTabs()->Caption(1), LookupLanguageText(438, c.language));
+        EXPECT_EQ(main->OverviewTabs()->Caption(1), LookupLanguageText(155, c.language));
+        EXPECT_EQ(main->OverviewTabs()->Caption(2), LookupLanguageText(438, c.language));
+        EXPECT_EQ(main->DataGroupTabPopup()->findChild<QAction*>(QStringLiteral("mnuMainTabPopup_Rename"))->text(),
+                  LookupLanguageText(1917, c.language));
         EXPECT_EQ(main->StatusPanelText(), LookupLanguageText(440, c.language));
         if (c.language != 9)
             EXPECT_NE(Item(main, "mnuF_OpenSession")->text(), LookupLanguageText(82, 9));
@@ -276,6 +281,15 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         // The window with files in its overview and the File menu open, to look at.
         ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P")),
                                                      env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"))}));
+        // The graph list's headers; the second group's graph as the import left it.
+        const qint32 headerIds[] = {2235, 2320, 445, 446, 2321};
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(main->GraphList()->headerItem()->text(column), LookupLanguageText(headerIds[column], c.language));
+        ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 3);
+        QApplication::processEvents();
+        if (c.language == 1031)
+            EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-group-de.png")));
+        main->DataGroupTabs()->Select(1);
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         QMenu* fileMenu = Menu(main, "mnuFile");
@@ -288,9 +302,10 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         fileMenu->hide();
         main->menuBar()->setActiveAction(nullptr);
 
-        // A second tab shows whether an access key also reached the Overview's key.
-        ASSERT_EQ(main->DataGroupTabs()->Add(QStringLiteral("q1"), QStringLiteral("Group"), 24, nullptr, true), 2);
-        main->DataGroupTabs()->Select(2);
+        // A group's tab shows whether an access key also reached the Overview's key.
+        QTest::mouseClick(main->DataGroupTabs()->TabBar(), Qt::LeftButton, {},
+                          main->DataGroupTabs()->TabBar()->tabRect(1).center());
+        ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         for (const char* menuName : {"mnuFile", "mnuTools", "mnuHelp"}) {
@@ -338,8 +353,15 @@ TEST(frmMain, StartShowsTheOverviewTabAndKeepsItsMinimumSize)
     ASSERT_NE(tabs->Page(1), nullptr);
     EXPECT_EQ(tabs->Page(1)->objectName(), QStringLiteral("pnlGraphList"));
     EXPECT_TRUE(main->OverviewTabs()->isVisible());
-    EXPECT_EQ(main->OverviewTabs()->Key(1), QStringLiteral("OVERVIEW_FILE"));
-    EXPECT_EQ(main->OverviewTabs()->Page(1), main->FileOverviewGrid());
+    // The graph list comes first, then the file overview.
+    EXPECT_EQ(main->OverviewTabs()->Key(1), QStringLiteral("OVERVIEW_GRAPHS"));
+    EXPECT_EQ(main->OverviewTabs()->Caption(1), QStringLiteral("Graphs"));
+    EXPECT_EQ(main->OverviewTabs()->Page(1), main->GraphList());
+    EXPECT_EQ(main->OverviewTabs()->SelectedIndex(), 1);
+    EXPECT_TRUE(main->GraphList()->isVisible());
+    EXPECT_EQ(main->OverviewTabs()->Key(2), QStringLiteral("OVERVIEW_FILE"));
+    EXPECT_EQ(main->OverviewTabs()->Page(2), main->FileOverviewGrid());
+    main->OverviewTabs()->Select(2);
     EXPECT_TRUE(main->FileOverviewGrid()->isVisible());
     // The selected tab's caption is bold, the others' are not.
     EXPECT_TRUE(tabs->SelectedFont().bold());
@@ -490,10 +512,10 @@ TEST(frmMain, GraphsMenuSelectsTabs)
     MenuActionArray* groups = main->DataGroupMenu();
     ASSERT_EQ(groups->Count(), 2);
     KeyedTabStrip* tabs = main->DataGroupTabs();
-    // The groups' tabs are not made by this window yet: stand-ins take their places.
-    tabs->Add(QStringLiteral("q901"), QStringLiteral("P"), 24, nullptr, true);
+    ASSERT_EQ(tabs->Count(), 3);
+    tabs->Select(1);
     groups->Item(1)->trigger();
-    EXPECT_EQ(tabs->SelectedIndex(), 1);
+    EXPECT_EQ(tabs->SelectedIndex(), 3);
     groups->Item(0)->trigger();
     EXPECT_EQ(tabs->SelectedIndex(), 2);
     Item(main, "mnuGraphsOverview")->trigger();

@@ -7,6 +7,7 @@
 #include "drawing/ICanvasView.h"
 #include "drawing/IPageObject.h"
 #include "drawing/clsAreaSg.h"
+#include "model/IDataGroupViews.h"
 #include "canvas/ctrlGCanvas.h"
 #include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
@@ -241,4 +242,86 @@ TEST_F(GraphObjectDrawTest, PrintingAsksForAPrinterAndLeavesATwoPercentMargin)
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
+}
+
+namespace {
+
+// The report view of the main window, with a canvas of its own.
+class FakeReportView : public IReportView {
+public:
+    ctrlGCanvas* CtrlCanvas() const override { return Canvas; }
+    ctrlGCanvas* Canvas = nullptr;
+};
+class FakeObjectTabs : public IObjectTabsView {};
+class FakeTableGrid : public ITableGridView {};
+class FakeRawDataView : public IRawDataView {};
+class FakeIndexGraphsView : public IIndexGraphsView {};
+
+} // namespace
+
+TEST_F(GraphObjectDrawTest, LinkedViewsAreKeptUntilUnlinkedAndDestroyLetsGoOfThem)
+{
+    FakeObjectTabs tabs;
+    FakeTableGrid table;
+    FakeReportView report;
+    ctrlGCanvas reportCanvas;
+    reportCanvas.SetView(&view);
+    report.Canvas = &reportCanvas;
+    FakeRawDataView rawData;
+    FakeIndexGraphsView indexGraphs;
+
+    // Never linked: unlinking touches nothing.
+    group->UnlinkObjects();
+    EXPECT_EQ(group->CtrlCanvas(), nullptr);
+
+    group->LinkObjects(&tabs, &canvas, &table, &report, &rawData, &indexGraphs);
+    EXPECT_EQ(group->CtrlGraphsTab(), &tabs);
+    EXPECT_EQ(group->CtrlCanvas(), &canvas);
+    EXPECT_EQ(group->CtrlTable(), &table);
+    EXPECT_EQ(group->CtrlReport(), &report);
+    EXPECT_EQ(group->CtrlRawDataCtrl(), &rawData);
+    EXPECT_EQ(group->CtrlIndexGraphsCtrl(), &indexGraphs);
+    group->CurrentObjectIndex(0);
+    ASSERT_TRUE(object->UpdateScreen());
+    ASSERT_FALSE(canvas.picBox().isNull());
+    EXPECT_EQ(canvas.DataGroupObject(), object);
+    // The report's canvas holds a drawn picture of another group's graph.
+    const auto other = clsDataGroup::Create();
+    other->LinkObjects(&reportCanvas);
+    ASSERT_TRUE(other->Object(0)->UpdateScreen());
+    other->LinkObjects(nullptr);
+    ASSERT_FALSE(reportCanvas.picBox().isNull());
+
+    group->UnlinkObjects();
+    EXPECT_EQ(group->CtrlGraphsTab(), nullptr);
+    EXPECT_EQ(group->CtrlCanvas(), nullptr);
+    EXPECT_EQ(group->CtrlTable(), nullptr);
+    EXPECT_EQ(group->CtrlReport(), nullptr);
+    EXPECT_EQ(group->CtrlRawDataCtrl(), nullptr);
+    EXPECT_EQ(group->CtrlIndexGraphsCtrl(), nullptr);
+    EXPECT_EQ(canvas.DataGroupObject(), nullptr);
+    EXPECT_EQ(canvas.Graph(), nullptr);
+    EXPECT_TRUE(canvas.picBox().isNull());
+    EXPECT_TRUE(reportCanvas.picBox().isNull());
+    // The canvas's resizes no longer draw the group.
+    view.Log.clear();
+    canvas.ResizePictureBox(true);
+    EXPECT_TRUE(view.Log.filter("drawn").isEmpty());
+
+    // Linked again, the same index refreshes once; a group destroyed while
+    // linked leaves the canvas with no object and a cleared picture.
+    group->LinkObjects(&tabs, &canvas, &table, &report, &rawData, &indexGraphs);
+    group->CurrentObjectIndex(0);
+    ASSERT_TRUE(object->UpdateScreen());
+    ASSERT_FALSE(canvas.picBox().isNull());
+    group->Destroy();
+    EXPECT_EQ(canvas.DataGroupObject(), nullptr);
+    EXPECT_TRUE(canvas.picBox().isNull());
+    EXPECT_EQ(group->CtrlCanvas(), nullptr);
+    EXPECT_EQ(group->CtrlReport(), nullptr);
+    EXPECT_EQ(group->CtrlGraphsTab(), nullptr);
+    view.Log.clear();
+    canvas.ResizePictureBox(true);
+    EXPECT_EQ(canvas.DataGroupObject(), nullptr);
+    EXPECT_TRUE(view.Log.filter("drawn").isEmpty());
 }

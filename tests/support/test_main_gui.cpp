@@ -1,4 +1,5 @@
 // Test main of the gui test programs: an isolated environment, then a QApplication.
+#include "support/PopupResponder.h"
 #include "support/ProcessStateCheck.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         dialog.reject();
         return static_cast<int>(QDialog::Rejected);
     });
+    // The same for a pop-up menu.
+    sorvala::test::InstallStrictPopupRunner();
     const int result = RUN_ALL_TESTS();
     // A test that left shared state changed fails the run, even when the tests
     // after it happen to pass.

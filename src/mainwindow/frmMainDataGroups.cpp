@@ -1,0 +1,551 @@
+// The main window's data groups: one tab and one graph-list row per group, the
+// object tabs of the current group and the views that show its objects.
+#include "mainwindow/frmMain.h"
+
+#include "app/clsApplication.h"
+#include "app/modDataGroupTag.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datafile/clsDataFile.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "foundation/KeyedCollection.h"
+#include "foundation/MlStringModule.h"
+#include "graph/clsGraph.h"
+#include "model/IDataGroupViews.h"
+#include "platform/IconList.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/modDialogServices.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "ui/modListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace sorvala {
+
+struct frmMain::ObjectTabsLink : IObjectTabsView {
+    KeyedTabStrip* strip = nullptr;
+};
+
+namespace {
+
+// The graph list's columns: text id and English header.
+struct GraphListColumn {
+    qint32 id;
+    const char* english;
+};
+const GraphListColumn kGraphListColumns[] = {
+    {2235, "No."}, {2320, "Program Type"}, {445, "Analysis Type"}, {446, "Graph Name"}, {2321, "Data Files"},
+};
+constexpr int kGraphListUidRole = Qt::UserRole + 1;
+
+QString GroupTabKey(const clsDataGroup& group)
+{
+    return QStringLiteral("q") + QString::number(group.UID());
+}
+
+QString GroupTabCaption(const clsDataGroup& group)
+{
+    return QString::number(group.Index() + 1) + QStringLiteral(": ") + group.DataGroupName();
+}
+
+// The session's group a tab key or a row's id stands for; a stale id gives none.
+std::shared_ptr<clsDataGroup> GroupFromKey(const QString& key)
+{
+    QString rest = key;
+    std::shared_ptr<clsDataGroup> group;
+    if (!rest.startsWith(u'q', Qt::CaseInsensitive) || !DataGroupFromTag(rest, group))
+        return nullptr;
+    return group;
+}
+
+// The image of an object's tab; 0 for a graph that is neither line nor bar.
+qint32 ObjectTabImage(const clsDataGroupObject& object)
+{
+    switch (object.ObjectType()) {
+    case clsDataGroupObject::TypeGraph: {
+        const std::shared_ptr<clsGraph> graph = object.Graph();
+        const qint32 drawType = graph ? graph->GraphDrawType() : 0;
+        return drawType == 1 ? 20 : drawType == 2 ? 19 : 0;
+    }
+    case clsDataGroupObject::TypeTable:
+        return 22;
+    case clsDataGroupObject::TypeReport:
+        return 21;
+    case clsDataGroupObject::TypeRawData:
+        return 27;
+    case clsDataGroupObject::TypeIndexList:
+        return 19;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void frmMain::buildGroupViews()
+{
+    m_ObjectTabsLink = std::make_unique<ObjectTabsLink>();
+
+    // The page of every group tab: the object tabs above the one view area.
+    m_GraphsPanel = new QWidget(this);
+    m_GraphsPanel->setObjectName(QStringLiteral("pnlGraphs"));
+    auto* panelLayout = new QVBoxLayout(m_GraphsPanel);
+    panelLayout->setContentsMargins(3, 2, 1, 3);
+    panelLayout->setSpacing(0);
+    m_GraphTabs = new KeyedTabStrip(m_GraphsPanel);
+    m_GraphTabs->setObjectName(QStringLiteral("tabGraphs"));
+    // The strip shows only its tabs; the objects show in the view area below.
+    m_GraphTabs->Pages()->hide();
+    m_ObjectTabsLink->strip = m_GraphTabs;
+    panelLayout->addWidget(m_GraphTabs);
+    m_ViewArea = new QWidget(m_GraphsPanel);
+    m_ViewArea->setObjectName(QStringLiteral("pnlGraphViews"));
+    // Every view keeps the area's size while hidden, so showing one does not
+    // resize it.
+    auto* views = new QStackedLayout(m_ViewArea);
+    views->setStackingMode(QStackedLayout::StackAll);
+    views->addWidget(m_GCanvas);
+    auto* message = new QWidget(m_ViewArea);
+    message->setObjectName(QStringLiteral("picMsg"));
+    auto* messageLayout = new QVBoxLayout(message);
+    auto* messageLabel = new QLabel(GetLangString(1911, "Message"), message);
+    messageLabel->setObjectName(QStringLiteral("lblMsg"));
+    messageLabel->setTextFormat(Qt::PlainText);
+    messageLayout->addWidget(messageLabel);
+    views->addWidget(message);
+    message->hide();
+    panelLayout->addWidget(m_ViewArea, 1);
+    m_GCanvas->hide();
+    m_GCanvas->installEventFilter(this);
+    m_GraphsPanel->hide();
+
+    connect(m_GraphTabs, &KeyedTabStrip::TabClick, this,
+            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+                GraphTabClick(index, button);
+            });
+    connect(m_GraphTabs, &KeyedTabStrip::TabSelected, this, [this](qint32) { ShowObjectView(0); });
+    connect(m_GraphTabs, &KeyedTabStrip::TabCloseRequest, this, [this](qint32 index, bool& cancel) {
+        // The pressed tab's object is the one removed; the tabs are rebuilt
+        // from the group when it went.
+        cancel = true;
+        if (p_CurrentDataGroup && !p_SelectingDataGroup && index >= 1) {
+            p_CurrentDataGroup->CurrentObjectIndex(index - 1);
+            RemoveCurrentObjectTab();
+        }
+    });
+
+    // The graph list: one row per group, chosen by a double click or Enter.
+    m_GraphList = new QTreeWidget(this);
+    m_GraphList->setObjectName(QStringLiteral("lvwGraphs"));
+    m_GraphList->setRootIsDecorated(false);
+    m_GraphList->setItemsExpandable(false);
+    m_GraphList->setUniformRowHeights(true);
+    m_GraphList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_GraphList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_GraphList->setAllColumnsShowFocus(true);
+    m_GraphList->setColumnCount(0);
+    m_GraphList->setHeaderHidden(true);
+    m_GraphList->hide();
+    connect(m_GraphList, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* row, int) { GraphListRowChosen(row); });
+
+    // The group tab's pop-up menu.
+    m_TabPopup = new QMenu(this);
+    m_TabPopup->setObjectName(QStringLiteral("mnuMainTabPopup"));
+    m_TabPopupTitle = m_TabPopup->addAction(QString());
+    m_TabPopupTitle->setObjectName(QStringLiteral("mnuMainTabPopup_Title"));
+    m_TabPopup->addSeparator()->setObjectName(QStringLiteral("mnuMainTabPopup_Sep1"));
+    QAction* rename = m_TabPopup->addAction(GetLangString(1917, "Rename Tab"));
+    rename->setObjectName(QStringLiteral("mnuMainTabPopup_Rename"));
+    // No command copies a group into a new session: never offered.
+    QAction* copy = m_TabPopup->addAction(QStringLiteral("Open Data Files in a new Session"));
+    copy->setObjectName(QStringLiteral("mnuMainTabPopup_CopyTabToNewSession"));
+    copy->setVisible(false);
+    copy->setEnabled(false);
+
+    connect(m_DataGroupTabs, &KeyedTabStrip::TabSelected, this, [this](qint32 index) { DataGroupTabSelected(index); });
+    connect(m_DataGroupTabs, &KeyedTabStrip::TabClick, this,
+            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& position) {
+                DataGroupTabClick(index, button, position);
+            });
+    connect(m_DataGroupTabs, &KeyedTabStrip::TabCloseRequest, this,
+            [this](qint32 index, bool& cancel) { DataGroupTabClose(index, cancel); });
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and rows
+
+bool frmMain::AddDataGroupTab(const clsDataGroup& group, qint32& position)
+{
+    const QString key = GroupTabKey(group);
+    if (const qint32 at = m_DataGroupTabs->IndexOf(key)) {
+        position = at - 1;
+        return true;
+    }
+    const qint32 at = m_DataGroupTabs->Add(key, GroupTabCaption(group), group.TabIconIndex(), m_GraphsPanel, true);
+    m_DataGroupTabs->SetTag(at, group.UID());
+    AddGraphToList(group, false);
+    p_LastAddedTabIndex = at;
+    position = at - 1;
+    return false;
+}
+
+void frmMain::AddGraphToList(const clsDataGroup& group, bool select)
+{
+    if (m_GraphList->columnCount() < 5) {
+        QStringList headers;
+        for (const GraphListColumn& c : kGraphListColumns)
+            headers << GetLangString(c.id, QLatin1String(c.english));
+        m_GraphList->setColumnCount(5);
+        m_GraphList->setHeaderLabels(headers);
+        m_GraphList->setHeaderHidden(false);
+    }
+    auto* row = new QTreeWidgetItem(m_GraphList);
+    row->setText(0, QString::number(group.Index() + 1));
+    row->setData(0, kGraphListUidRole, group.UID());
+    WriteGraphListRow(*row, group);
+    if (select)
+        m_GraphList->setCurrentItem(row);
+    if (m_GraphList->topLevelItemCount() > 0 && m_GraphList->selectedItems().isEmpty())
+        m_GraphList->setCurrentItem(m_GraphList->topLevelItem(0));
+    SizeGraphList();
+}
+
+void frmMain::WriteGraphListRow(QTreeWidgetItem& row, const clsDataGroup& group)
+{
+    row.setText(1, group.ProgramTypeText());
+    row.setText(2, group.AnalysisTypeText(false));
+    // Names come from users: the list shows them as plain text.
+    row.setText(3, group.DataGroupName());
+    SetGraphListFileCount(row, group.DataFileCount());
+}
+
+void frmMain::SetGraphListFileCount(QTreeWidgetItem& row, qint32 count)
+{
+    const QColor colour = count != 0 ? QColor(0, 0, 0) : QColor(128, 128, 128);
+    for (int c = 0; c < 5; ++c)
+        row.setForeground(c, colour);
+    row.setText(4, count != 0 ? QString::number(count)
+                              : GetLangString(2322, "Initialising") + QStringLiteral("..."));
+}
+
+QTreeWidgetItem* frmMain::GraphListRow(const clsDataGroup& group) const
+{
+    for (int i = 0; i < m_GraphList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_GraphList->topLevelItem(i);
+        if (row->data(0, kGraphListUidRole).toInt() == group.UID())
+            return row;
+    }
+    return nullptr;
+}
+
+void frmMain::SizeGraphList()
+{
+    ListViewAutoSizeColumnRange(*m_GraphList, m_GraphList->columnCount(), 0);
+    m_GraphList->viewport()->update();
+}
+
+void frmMain::Process_DataGroupChanged(const clsDataGroup& group)
+{
+    QTreeWidgetItem* row = GraphListRow(group);
+    if (!row)
+        return;
+    WriteGraphListRow(*row, group);
+    SizeGraphList();
+}
+
+void frmMain::RenumberGroups()
+{
+    for (int i = 0; i < m_GraphList->topLevelItemCount(); ++i)
+        m_GraphList->topLevelItem(i)->setText(0, QString::number(i + 1));
+    for (qint32 t = 2; t <= m_DataGroupTabs->Count(); ++t) {
+        if (const auto group = GroupFromKey(m_DataGroupTabs->Key(t)))
+            m_DataGroupTabs->SetCaption(t, GroupTabCaption(*group));
+    }
+    SizeGraphList();
+}
+
+void frmMain::RemoveDataGroup(const clsDataGroup& group)
+{
+    m_DataGroupTabs->Select(1);
+    delete GraphListRow(group);
+    const qint32 at = m_DataGroupTabs->IndexOf(GroupTabKey(group));
+    if (at > 1)
+        m_DataGroupTabs->Remove(at);
+    RenumberGroups();
+}
+
+// ---------------------------------------------------------------------------
+// Notifications of the session
+
+void frmMain::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups)
+{
+    for (const auto& group : groups) {
+        qint32 position = 0;
+        AddDataGroupTab(*group, position);
+    }
+    PopulateIndexOverview(true, true);
+}
+
+void frmMain::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups)
+{
+    for (const auto& group : groups) {
+        // The list has destroyed the group, which let go of the views already.
+        if (group == p_CurrentDataGroup)
+            p_CurrentDataGroup.reset();
+        RemoveDataGroup(*group);
+    }
+}
+
+void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& /*files*/, bool /*selectTab*/)
+{
+    PopulateIndexOverview(true, true);
+    clsApplicationOptions& options = App().Opts();
+    if (options.Import_AutoSelectGraph() && !options.SupressNextSelectGraph() && p_LastAddedTabIndex > 0) {
+        if (m_DataGroupTabs->Count() >= p_LastAddedTabIndex)
+            m_DataGroupTabs->Select(p_LastAddedTabIndex);
+        p_LastAddedTabIndex = -1;
+    }
+    options.SupressNextSelectGraph(false);
+}
+
+void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& /*files*/)
+{
+    PopulateIndexOverview(true, true);
+    SelectDataGroupObjectTab(-1, false);
+    if (p_DataGroupList)
+        p_DataGroupList->Master_UpdateMainMenuList();
+}
+
+// ---------------------------------------------------------------------------
+// The current group
+
+void frmMain::SelectDataGroup(const std::shared_ptr<clsDataGroup>& group, bool force)
+{
+    if (group == p_CurrentDataGroup && !force)
+        return;
+    p_SelectingDataGroup = true;
+    if (p_CurrentDataGroup)
+        p_CurrentDataGroup->UnlinkObjects();
+    p_CurrentDataGroup = group;
+    if (group)
+        ShowDataGroupObjects(group);
+    p_SelectingDataGroup = false;
+    if (group)
+        SelectDataGroupObjectTab(group->CurrentObjectIndex(), true);
+}
+
+void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
+{
+    // No pending messages run here: one that closes the window (the end of the
+    // program arriving while an import's group is shown) would leave this
+    // running on a window that is gone.
+    ShowObjectView(0);
+    m_GraphTabs->hide();
+    // The views of tables, reports, raw data and index graphs come with their
+    // own windows; until then the group has none of them.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, nullptr);
+    {
+        // Rebuilding selects tabs on the way; that is no user's choice.
+        const QSignalBlocker quiet(m_GraphTabs);
+        while (m_GraphTabs->Count() > 0)
+            m_GraphTabs->Remove(m_GraphTabs->Count());
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            const auto object = group->Object(i);
+            m_GraphTabs->Add(QStringLiteral("Obj") + QString::number(i), object->TabCaption(),
+                             ObjectTabImage(*object), nullptr, true);
+        }
+    }
+    // The strip is as high as its tabs; the view area takes the rest.
+    const int tabsHeight = m_GraphTabs->TabBar()->sizeHint().height();
+    m_GraphTabs->TabBar()->setFixedHeight(tabsHeight);
+    m_GraphTabs->setFixedHeight(tabsHeight);
+    m_GraphTabs->show();
+}
+
+void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
+{
+    m_GraphTabs->show();
+    ShowObjectView(0);
+    if (!p_CurrentDataGroup)
+        return;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    if (index == -1)
+        index = group->CurrentObjectIndex();
+    if (index == -1)
+        index = 0;
+    if (rebuild)
+        ShowDataGroupObjects(group);
+    if (m_GraphTabs->SelectedIndex() != index + 1) {
+        m_GraphTabs->Select(index + 1);
+        if (!rebuild)
+            return;
+    }
+    group->CurrentObjectIndex(index);
+    if (const auto object = group->CurrentObject()) {
+        ShowObjectView(object->ObjectType());
+        object->UpdateScreen();
+    }
+    m_GraphTabs->raise();
+    m_GraphTabs->show();
+}
+
+void frmMain::ShowObjectView(qint32 kind)
+{
+    // Kinds 2 to 5 have no view in this window yet: their area stays empty.
+    m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
+}
+
+bool frmMain::RemoveCurrentObjectTab()
+{
+    if (!m_GraphTabs->isVisible() || !p_CurrentDataGroup)
+        return false;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    if (!group->RemoveSelectedObject())
+        return false;
+    App().Session_Dirty(true);
+    SelectDataGroupObjectTab(group->CurrentObjectIndex(), true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Events of the strips and the list
+
+void frmMain::DataGroupTabSelected(qint32 index)
+{
+    if (index == 1) {
+        // The Overview shows its own selected pane afresh, the graph list too;
+        // the keyboard stays where it was.
+        QWidget* focused = QApplication::focusWidget();
+        m_OverviewTabs->hide();
+        if (m_OverviewTabs->SelectedKey() == QLatin1String("OVERVIEW_GRAPHS"))
+            m_GraphList->show();
+        m_OverviewTabs->show();
+        if (focused && m_OverviewTabs->isAncestorOf(focused) && focused->isVisible())
+            focused->setFocus();
+        return;
+    }
+    if (const auto group = GroupFromKey(m_DataGroupTabs->Key(index)))
+        SelectDataGroup(group, false);
+}
+
+void frmMain::DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoint& position)
+{
+    if (button != Qt::RightButton)
+        return;
+    p_PopupTab = m_DataGroupTabs->Key(index);
+    if (index <= 1 || !GroupFromKey(p_PopupTab))
+        return;
+    // The caption holds a user's name: an ampersand in it is no access key.
+    m_TabPopupTitle->setText(m_DataGroupTabs->Caption(index).replace(u'&', QStringLiteral("&&")));
+    const QAction* chosen = PopupMenu(*m_TabPopup, m_DataGroupTabs->TabBar()->mapToGlobal(position));
+    if (chosen && chosen->objectName() == QLatin1String("mnuMainTabPopup_Rename"))
+        RenameDataGroupTab();
+}
+
+void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
+{
+    const auto group = GroupFromKey(m_DataGroupTabs->Key(index));
+    if (!group) {
+        cancel = true;
+        return;
+    }
+    const QString question = GetLangString(2325, "Are you sure you want to delete the following graph?")
+                             + QStringLiteral(":\r\n\r\n  ") + group->DataGroupName();
+    if (MsgBox(question, vbYesNo | vbQuestion) != vbYes) {
+        cancel = true;
+        return;
+    }
+    // The group lets go of the views as the list destroys it.
+    if (p_DataGroupList)
+        p_DataGroupList->Remove_Ptr(group);
+    if (group == p_CurrentDataGroup)
+        p_CurrentDataGroup.reset();
+    delete GraphListRow(*group);
+    // The tab goes now, so the others are captioned from their new places.
+    m_DataGroupTabs->Remove(index);
+    cancel = true;
+    RenumberGroups();
+    if (p_DataGroupList)
+        p_DataGroupList->Master_UpdateMainMenuList();
+    App().Session_Dirty(true);
+}
+
+void frmMain::RenameDataGroupTab()
+{
+    const qint32 at = m_DataGroupTabs->IndexOf(p_PopupTab);
+    const auto group = at > 1 ? GroupFromKey(p_PopupTab) : nullptr;
+    if (!group)
+        return;
+    QString answer;
+    if (!InputBox(GetLangString(2324, "Enter a new name for this Tab") + QStringLiteral(":"),
+                  App().ApplicationTitle(), group->DataGroupName(), answer)
+        || answer.isEmpty())
+        return;
+    group->DataGroupName(answer.trimmed());
+    m_DataGroupTabs->SetCaption(at, GroupTabCaption(*group));
+    Process_DataGroupChanged(*group);
+    if (p_DataGroupList)
+        p_DataGroupList->Master_UpdateMainMenuList();
+    App().Session_Dirty(true);
+}
+
+void frmMain::GraphTabClick(qint32 index, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton || !m_GraphTabs->isVisible() || !p_CurrentDataGroup || p_SelectingDataGroup)
+        return;
+    m_GraphTabs->Select(index);
+    SelectDataGroupObjectTab(index - 1, false);
+}
+
+void frmMain::GraphListRowChosen(QTreeWidgetItem* row)
+{
+    if (!row)
+        return;
+    const QString key = QStringLiteral("q") + QString::number(row->data(0, kGraphListUidRole).toInt());
+    const qint32 at = m_DataGroupTabs->IndexOf(key);
+    if (at > 1)
+        m_DataGroupTabs->Select(at);
+    m_GraphList->hide();
+}
+
+bool frmMain::CanvasEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize && !m_GCanvas->isVisible()) {
+        // A resize delivered as the canvas is about to show: whoever shows it
+        // draws next, so this one stays quiet.
+        const QSignalBlocker quiet(&m_GCanvas->Canvas());
+        static_cast<QObject*>(m_GCanvas)->event(event);
+        m_CanvasResizedHidden = true;
+        return true;
+    }
+    if (event->type() == QEvent::Show && m_CanvasResizedHidden) {
+        m_CanvasResizedHidden = false;
+        // Shown again without a drawing (its group was current already): the
+        // cleared picture is drawn once.
+        QTimer::singleShot(0, this, [this] {
+            if (m_GCanvas->isVisible() && m_GCanvas->Canvas().picBox().isNull() && p_CurrentDataGroup
+                && p_CurrentDataGroup->CtrlCanvas() == &m_GCanvas->Canvas())
+                p_CurrentDataGroup->RefreshCurrentObject(true);
+        });
+    }
+    return false;
+}
+
+} // namespace sorvala

@@ -1,0 +1,43 @@
+#pragma once
+
+namespace sorvala {
+
+class ctrlGCanvas;
+
+// The views a data group draws into while the main window shows it, beside the
+// page canvas. The main window owns them and lends them to one group at a time;
+// the group keeps them (never owns them) until it is unlinked. Each view adds
+// the members its own drawing calls for.
+
+// The strip of the group's object tabs; the group only keeps it.
+class IObjectTabsView {
+public:
+    virtual ~IObjectTabsView() = default;
+};
+
+// The grid that shows table objects.
+class ITableGridView {
+public:
+    virtual ~ITableGridView() = default;
+};
+
+// The report view, with the page canvas it draws reports on.
+class IReportView {
+public:
+    virtual ~IReportView() = default;
+    virtual ctrlGCanvas* CtrlCanvas() const = 0;
+};
+
+// The raw-data view.
+class IRawDataView {
+public:
+    virtual ~IRawDataView() = default;
+};
+
+// The view of the index graphs.
+class IIndexGraphsView {
+public:
+    virtual ~IIndexGraphsView() = default;
+};
+
+} // namespace sorvala
