@@ -70,6 +70,21 @@ bool SameProbe(const StreamProbe& a, const StreamProbe& b)
     return same(a.First, b.First) && same(a.Middle, b.Middle) && same(a.Last, b.Last);
 }
 
+// A rectangle's outline with a pen of at least one pixel: the rectangle
+// helpers stroke with the pen's default width, which on a pixel drawing is a
+// fraction of a pixel and would come out faint.
+void QGraphOutline(const DrawingContext& dc, const clsQAreaPx& rect, qint32 topShift, qint32 heightShift,
+                   qint32 colour, qint32 lineWidth, qint32 dashStyle)
+{
+    clsGDIPen pen;
+    pen.ColourRGB(colour);
+    pen.PenDashStyle(dashStyle);
+    pen.DrawRectangle(dc,
+                      clsAreaSg(static_cast<float>(rect.Left()), static_cast<float>(rect.Top()) + topShift,
+                                static_cast<float>(rect.Width()), static_cast<float>(rect.Height()) + heightShift),
+                      static_cast<float>(std::max(lineWidth, 1)));
+}
+
 } // namespace
 
 struct ctrlQGraph::StreamIndexEntry {
@@ -173,6 +188,7 @@ bool ctrlQGraph::DrawGraph(bool tCloseGDI, bool tToPrinter)
             layout(*dc, size.width(), size.height());
             m_Painter->setRenderHint(QPainter::Antialiasing, m_Smooth);
             m_PlotArea.RectFill(*dc, kQGraphWhite, 1, 0, kQGraphWhite, 255);
+            QGraphOutline(*dc, m_PlotArea, 0, -1, kQGraphWhite, 1, 0);
             {
                 QGraphTextPlacement text(*m_Painter);
                 if (m_ChartTitle.Visible)
@@ -188,7 +204,7 @@ bool ctrlQGraph::DrawGraph(bool tCloseGDI, bool tToPrinter)
             drawTicks(*dc, m_Y1Tick, 1);
             if (m_Y2Tick.Visible)
                 drawTicks(*dc, m_Y2Tick, 2);
-            m_PlotArea.RectDraw(*dc, kQGraphBorderColour, 1, 0);
+            QGraphOutline(*dc, m_PlotArea, -1, 0, kQGraphBorderColour, 1, 0);
             const float top = static_cast<float>(m_PlotArea.Top());
             const float bottom = static_cast<float>(m_PlotArea.Bottom());
             const float left = static_cast<float>(m_PlotArea.Left());
@@ -307,7 +323,7 @@ void ctrlQGraph::Draw_Rect(float tX1, float tY1, float tX2, float tY2, bool tPri
         rect.Top(YSngToYPx(tY1, tPrimaryAxis));
         rect.Right(XSngToXPx(tX2));
         rect.Bottom(YSngToYPx(tY2, tPrimaryAxis));
-        rect.RectDraw(*dc, tLineCol, tLineWidth, tPenStyle);
+        QGraphOutline(*dc, rect, -1, 0, tLineCol, tLineWidth, tPenStyle);
     } catch (const std::overflow_error&) {
     }
 }
@@ -325,6 +341,7 @@ void ctrlQGraph::Draw_RectFilled(float tX1, float tY1, float tX2, float tY2, boo
         rect.Right(XSngToXPx(tX2));
         rect.Bottom(YSngToYPx(tY2, tPrimaryAxis));
         rect.RectFill(*dc, tLineCol, tLineWidth, tPenStyle, tFillCol, tAlpha);
+        QGraphOutline(*dc, rect, 0, -1, tLineCol, tLineWidth, tPenStyle);
     } catch (const std::overflow_error&) {
         // An alpha outside 0..255 or a rectangle beyond 32-bit pixels draws nothing.
     }
@@ -348,6 +365,7 @@ void ctrlQGraph::Draw_RectFilled_Px(float tX, float tY1, float tY2, bool tPrimar
         rect.Top(YSngToYPx(tY1, tPrimaryAxis));
         rect.Bottom(YSngToYPx(tY2, tPrimaryAxis));
         rect.RectFill(*dc, tLineCol, tLineWidth, tPenStyle, tFillCol, 255);
+        QGraphOutline(*dc, rect, 0, -1, tLineCol, tLineWidth, tPenStyle);
     } catch (const std::overflow_error&) {
     }
 }
@@ -371,6 +389,7 @@ void ctrlQGraph::Draw_RectFilledGrad_Px(float tX, float tY1, float tY2, bool tPr
         rect.Top(YSngToYPx(tY1, tPrimaryAxis));
         rect.Bottom(YSngToYPx(tY2, tPrimaryAxis));
         rect.RectFillGrad(*dc, tLineCol, tLineWidth, tPenStyle, tFillCol1, tFillCol2);
+        QGraphOutline(*dc, rect, 0, -1, tLineCol, tLineWidth, tPenStyle);
     } catch (const std::overflow_error&) {
     }
 }
@@ -391,7 +410,7 @@ void ctrlQGraph::Draw_Marker(float tX1, float tY1, bool tPrimaryAxis, qint32 tCo
     }
     clsGDIPen pen;
     pen.ColourRGB(tCol);
-    pen.DrawEllipse(*dc, area);
+    pen.DrawEllipse(*dc, area, 1.0f);
 }
 
 float ctrlQGraph::DistanceToRawDataSegment(float pX, float pY, float X1, float Y1, float X2, float Y2,
@@ -609,7 +628,7 @@ void ctrlQGraph::PaintView(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    const QRect r = m_OverlayRect.normalized();
+    const QRect r = m_OverlayRect;
     const auto strip = [&](qint32 x, qint32 y, qint32 w, qint32 h) {
         if (w > 0 && h > 0)
             painter.fillRect(QRect(x, y, w, h), Qt::black);

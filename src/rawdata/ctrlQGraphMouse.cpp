@@ -266,7 +266,8 @@ void ctrlQGraph::drawDragFeedback(bool erase)
 {
     if (m_MouseMode == 1) {
         m_OverlayShown = !erase;
-        m_OverlayRect = QRect(QPoint(m_BoxX1, m_BoxY1), QPoint(m_BoxX2, m_BoxY2));
+        m_OverlayRect = QRect(QPoint(std::min(m_BoxX1, m_BoxX2), std::min(m_BoxY1, m_BoxY2)),
+                              QPoint(std::max(m_BoxX1, m_BoxX2), std::max(m_BoxY1, m_BoxY2)));
         refreshView();
         if (!erase) {
             float x1 = XPxToXSng(m_BoxX1);
@@ -313,7 +314,8 @@ void ctrlQGraph::drawDragFeedback(bool erase)
         m_BoxX2 = clamp32(m_BoxX2 + dx);
         m_BoxY2 = clamp32(m_BoxY2 + dy);
         m_OverlayShown = !erase;
-        m_OverlayRect = QRect(QPoint(clamp32(x1), clamp32(y1)), QPoint(clamp32(x2), clamp32(y2)));
+        m_OverlayRect = QRect(QPoint(clamp32(std::min(x1, x2)), clamp32(std::min(y1, y2))),
+                              QPoint(clamp32(std::max(x1, x2)), clamp32(std::max(y1, y2))));
         m_MovedX = clamp32(x1);
         m_MovedY = clamp32(y1);
         refreshView();

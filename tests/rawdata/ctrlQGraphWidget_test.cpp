@@ -61,10 +61,10 @@ TEST(ctrlQGraphWidget, MouseWheelEnterAndLeave)
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     ctrlQGraph& g = widget.Graph();
-    g.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
-    g.DrawGraph(true);
     WidgetEvents events;
     events.Attach(g);
+    g.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    g.DrawGraph(true);
     const QPoint a(g.XSngToXPx(2.5f), g.YSngToYPx(5.5f));
     const QPoint b(g.XSngToXPx(6.5f), g.YSngToYPx(2.5f));
     const int row = (a.y() + b.y()) / 2 + 2;
