@@ -57,12 +57,12 @@ TEST(ctrlQGraphWidget, MouseWheelEnterAndLeave)
     ctrlQGraphWidget widget;
     double now = 0.0;
     widget.Graph().SetClock([&now] { return now; });
+    WidgetEvents events;
+    events.Attach(widget.Graph());
     widget.resize(400, 300);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     ctrlQGraph& g = widget.Graph();
-    WidgetEvents events;
-    events.Attach(g);
     g.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
     g.DrawGraph(true);
     const QPoint a(g.XSngToXPx(2.5f), g.YSngToYPx(5.5f));
