@@ -1,0 +1,44 @@
+#pragma once
+#include "rawdata/IQGraphView.h"
+
+#include <QWidget>
+
+namespace sorvala {
+
+class ctrlQGraph;
+
+// The window of a raw-data plot: it shows the plot's drawn layer and overlays,
+// keeps the picture sized to itself and hands the mouse, wheel, enter and
+// leave to the core plot as the user makes them.
+class ctrlQGraphWidget : public QWidget, public IQGraphView {
+    Q_OBJECT
+public:
+    explicit ctrlQGraphWidget(QWidget* parent = nullptr);
+    ~ctrlQGraphWidget() override;
+
+    ctrlQGraph& Graph() const { return *m_Graph; }
+
+    // IQGraphView
+    QSize ViewSize() const override;
+    double DevicePixelRatio() const override;
+    void RepaintView() override;
+    QPoint ViewToGlobal(const QPoint& point) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    ctrlQGraph* m_Graph = nullptr;
+    // The left button went down here (not as a double click), so its release is a click.
+    bool m_ClickPending = false;
+};
+
+} // namespace sorvala

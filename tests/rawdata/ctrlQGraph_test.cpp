@@ -1,0 +1,530 @@
+// The raw-data plot control without a window: axes, layout, conversions, the
+// frame's pixels, the reduced drawing of dense streams against the plain one,
+// and the mouse machine driven by calls.
+#include "datafile/clsDataStream.h"
+#include "rawdata/IQGraphView.h"
+#include "rawdata/clsStreamPlotIndex.h"
+#include "rawdata/ctrlQGraph.h"
+#include "support/CanvasTestSupport.h"
+#include "support/ScopedLocale.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace sorvala;
+
+namespace {
+
+class FakeQGraphView final : public IQGraphView {
+public:
+    QSize Size{400, 300};
+    qint32 Repaints = 0;
+    QSize ViewSize() const override { return Size; }
+    double DevicePixelRatio() const override { return 1.0; }
+    void RepaintView() override { ++Repaints; }
+    QPoint ViewToGlobal(const QPoint& point) const override { return point; }
+};
+
+// Fixed metrics that also note every text they measured.
+class NotingMeasurer final : public ITextMeasurer {
+public:
+    mutable QStringList Texts;
+    QSizeF MeasureText(const DrawingContext& dc, const TextStyle& style, const QString& text,
+                       float maxWidth) const override
+    {
+        Texts.append(text);
+        return m_Fixed.MeasureText(dc, style, text, maxWidth);
+    }
+
+private:
+    test::FixedTextMeasurer m_Fixed;
+};
+
+std::unique_ptr<clsDataStream> MakeStream(const std::vector<float>& values)
+{
+    auto s = std::make_unique<clsDataStream>();
+    for (qint32 t = 0; t < clsDataStream::TypeCount; ++t) {
+        s->Init(nullptr, t);
+        if (s->ScaleFactor() == 1.0f)
+            break;
+    }
+    s->DataCount(static_cast<qint32>(values.size()));
+    s->AdoptSamples(values);
+    return s;
+}
+
+QColor Px(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+struct QGraphFixture {
+    FakeQGraphView view;
+    NotingMeasurer measurer;
+    ctrlQGraph graph{&view};
+    QGraphFixture() { graph.SetTextMeasurer(&measurer); }
+};
+
+} // namespace
+
+TEST(ctrlQGraph, AxisRangesFromTheDataLimits)
+{
+    struct Case {
+        float a, b, min, max;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 10.0f},
+        {5.0f, 5.0f, 4.5f, 5.5f},
+        {0.0f, 100.0f, 0.0f, 102.0f},
+        {-10.0f, 10.0f, -10.4f, 10.0f + 20.4f * 0.02f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        QGraphFixture f;
+        EXPECT_TRUE(f.graph.SetScales(c.a, c.b, c.b, c.a, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(f.graph.XTick().Min, c.min);
+        EXPECT_FLOAT_EQ(f.graph.XTick().Max, c.max);
+        EXPECT_FLOAT_EQ(f.graph.Y1Tick().Min, c.min);
+        EXPECT_FLOAT_EQ(f.graph.Y1Tick().Max, c.max);
+    }
+    QGraphFixture close;
+    close.graph.SetScales(1.0f, 1.0004f, 1.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(close.graph.XTick().Span, 0.001f, 1e-6f);
+    EXPECT_NEAR((close.graph.XTick().Min + close.graph.XTick().Max) / 2.0f, 1.0002f, 1e-6f);
+    // The secondary axis takes no range while it is hidden.
+    EXPECT_FALSE(close.graph.Y2Tick().Visible);
+    EXPECT_EQ(close.graph.Y2Tick().Span, 0.0f);
+}
+
+TEST(ctrlQGraph, LabelFormatsFollowTheTickStep)
+{
+    struct Case {
+        float max;
+        float step;
+        const char* format;
+    };
+    const Case cases[] = {{2.0f, 0.2f, "0.0"}, {3.0f, 0.4f, "0"}, {0.1f, 0.01f, "0.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QGraphFixture f;
+        f.graph.SetDataPadPercent(0.0f);
+        f.graph.SetScales(0.0f, c.max, c.max, 0.0f, 0.0f, 0.0f);
+        f.graph.DrawGraph(true);
+        EXPECT_FLOAT_EQ(f.graph.XTick().TickStep, c.step);
+        EXPECT_EQ(f.graph.XTick().NumberFormat, QString::fromLatin1(c.format));
+    }
+    // More than 101 labels: the measurement stops and says so.
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    test::FixedTextMeasurer fixed;
+    DrawingContext dc(painter, 1.0f, &fixed);
+    QGraphFixture f;
+    QGraphAxis axis;
+    axis.Visible = true;
+    axis.FirstTick = 0.0f;
+    axis.TickStep = 1.0f;
+    axis.Max = 1000.0f;
+    EXPECT_FALSE(f.graph.CalculateTickTextHeightWidth(dc, axis));
+    axis.Max = 50.0f;
+    EXPECT_TRUE(f.graph.CalculateTickTextHeightWidth(dc, axis));
+    EXPECT_EQ(axis.Area.Width(), 11); // 5 + 2 + "50" at 2 px a character
+    EXPECT_EQ(axis.Area.Height(), 12);
+}
+
+TEST(ctrlQGraph, LayoutOfTitlesAxesAndPlot)
+{
+    struct Case {
+        const char* name;
+        bool titleAtBottom;
+        bool y2;
+        bool measured;
+        QRect plot; // left, top, right, bottom as x, y, r, b
+        qint32 chartTop, xTitleTop, xTickTop, yTop, middleLeft, middleWidth;
+    };
+    const Case cases[] = {
+        {"fixed, bottom", true, false, false, QRect(QPoint(90, 2), QPoint(398, 278)), 295, 290, 278, 0, 90, 310},
+        {"fixed, top", false, false, false, QRect(QPoint(90, 8), QPoint(398, 283)), 0, 295, 283, 5, 90, 310},
+        {"fixed, Y2", true, true, false, QRect(QPoint(90, 2), QPoint(310, 278)), 295, 290, 278, 0, 90, 220},
+        {"measured", true, false, true, QRect(QPoint(16, 2), QPoint(398, 278)), 295, 290, 278, 0, 16, 384},
+        {"measured, Y2", true, true, true, QRect(QPoint(16, 2), QPoint(384, 278)), 295, 290, 278, 0, 16, 368},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGraphFixture f;
+        if (c.measured)
+            f.graph.SetFontSizes(16, 14, 14, 14, 10, 10, 10);
+        f.graph.ChartTitle(QStringLiteral("Chart"));
+        f.graph.XTitle(QStringLiteral("XT"));
+        f.graph.Y1Title(QStringLiteral("Y1T"));
+        f.graph.Y2Title(QStringLiteral("Y2T"));
+        f.graph.ChartTitleAtBottom(c.titleAtBottom);
+        f.graph.ShowSecondaryAxis(c.y2 ? 1 : 0);
+        f.graph.SetDataPadPercent(0.0f);
+        f.graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 10.0f, 0.0f);
+        f.graph.DrawGraph(true);
+        const clsQAreaPx& p = f.graph.PlotArea();
+        EXPECT_EQ(p.Left(), c.plot.x());
+        EXPECT_EQ(p.Top(), c.plot.y());
+        EXPECT_EQ(p.Right(), c.plot.x() + c.plot.width() - 1);
+        EXPECT_EQ(p.Bottom(), c.plot.y() + c.plot.height() - 1);
+        EXPECT_EQ(f.graph.ChartTitleBlock().Area.Top(), c.chartTop);
+        EXPECT_EQ(f.graph.XTitleBlock().Area.Top(), c.xTitleTop);
+        EXPECT_EQ(f.graph.XTick().Area.Top(), c.xTickTop);
+        EXPECT_EQ(f.graph.Y1TitleBlock().Area.Top(), c.yTop);
+        EXPECT_EQ(f.graph.Y1TitleBlock().Area.Bottom(), c.xTickTop);
+        EXPECT_EQ(f.graph.XTitleBlock().Area.Left(), c.middleLeft);
+        EXPECT_EQ(f.graph.XTitleBlock().Area.Width(), c.middleWidth);
+        // A Y2 title of a hidden axis is not shown and measures nothing.
+        EXPECT_EQ(f.graph.Y2TitleBlock().Visible, c.y2);
+        if (!c.y2) {
+            EXPECT_EQ(f.graph.Y2TitleBlock().Area.Width(), 0);
+            EXPECT_EQ(f.graph.Y2Tick().Area.Width(), 0);
+        }
+    }
+}
+
+TEST(ctrlQGraph, ConversionsAtTheEdgesAndHalves)
+{
+    QGraphFixture f;
+    // Nothing to convert with before the first scales.
+    EXPECT_EQ(f.graph.XSngToXPx(5.0f), 0);
+    EXPECT_EQ(f.graph.YSngToYPx(5.0f), 0);
+    EXPECT_EQ(f.graph.XPxToXSng(120), 0.0f);
+    EXPECT_EQ(f.graph.YPxToYSng(120), 0.0f);
+    double x = -7.0;
+    double y = -7.0;
+    f.graph.XYSngToXYPx(1.0f, 1.0f, x, y, true);
+    EXPECT_EQ(x, -7.0); // a failed conversion leaves the outputs
+    EXPECT_EQ(y, -7.0);
+
+    f.graph.SetDataPadPercent(0.0f);
+    // 286 rows of plot for 286 units: one unit a row.
+    f.graph.SetScales(0.0f, 10.0f, 286.0f, 0.0f, 0.0f, 0.0f);
+    f.graph.DrawGraph(true);
+    ASSERT_EQ(f.graph.PlotArea().Height(), 286);
+    EXPECT_EQ(f.graph.XSngToXPx(0.0f), 90);
+    EXPECT_EQ(f.graph.XSngToXPx(10.0f), 398);
+    EXPECT_FLOAT_EQ(f.graph.XPxToXSng(90), 0.0f);
+    EXPECT_FLOAT_EQ(f.graph.XPxToXSng(398), 10.0f);
+    EXPECT_EQ(f.graph.YSngToYPx(0.0f), 287);
+    EXPECT_FLOAT_EQ(f.graph.YPxToYSng(287), 0.0f);
+    EXPECT_FLOAT_EQ(f.graph.YPxToYSng(1), 286.0f);
+    // Halves go to the even pixel.
+    EXPECT_EQ(f.graph.YSngToYPx(0.5f), 286);
+    EXPECT_EQ(f.graph.YSngToYPx(1.5f), 286);
+    EXPECT_EQ(f.graph.YSngToYPx(2.5f), 284);
+    f.graph.XYSngToXYPx(10.0f, 0.5f, x, y, true);
+    EXPECT_DOUBLE_EQ(x, 398.0);
+    EXPECT_DOUBLE_EQ(y, 286.5);
+    EXPECT_EQ(f.graph.XPxToXSngDist(0), 0.0f);
+    EXPECT_NEAR(f.graph.XPxToXSngDist(308), 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(f.graph.YPxToYSngDist(10), 10.0f);
+    // The hidden secondary axis converts to 0.
+    EXPECT_EQ(f.graph.YPxToYSng(100, false), 0.0f);
+    // Values whose pixel lies beyond 32 bits have none.
+    EXPECT_EQ(f.graph.XSngToXPx(1e30f), 0);
+    EXPECT_EQ(f.graph.YSngToYPx(std::nanf("")), 0);
+}
+
+TEST(ctrlQGraph, FramePixels)
+{
+    FakeQGraphView view;
+    ctrlQGraph graph(&view);
+    graph.Draw_Smooth(false);
+    graph.SetScales(1.0f, 9.0f, 5.0f, -5.0f, 0.0f, 0.0f);
+    graph.DrawGraph(true);
+    const QImage& img = graph.picBox();
+    const clsQAreaPx& plot = graph.PlotArea();
+    EXPECT_EQ(Px(img, 1, 1), QColor(169, 212, 255));
+    const int midX = graph.XSngToXPx(5.5f);
+    const int midY = graph.YSngToYPx(2.5f);
+    EXPECT_EQ(Px(img, midX, midY), QColor(255, 255, 255));
+    // The border on the left edge, the zero line of Y1 across the plot.
+    EXPECT_EQ(Px(img, plot.Left(), midY), QColor(198, 198, 198));
+    EXPECT_EQ(Px(img, midX, graph.YSngToYPx(0.0f)), QColor(0, 0, 0));
+    // No X zero line: 0 is not in the X range.
+    EXPECT_GT(graph.XTick().Min, 0.0f);
+    // Grid lines are dashed: grid and white pixels along one.
+    const int gridX = graph.XSngToXPx(2.0f);
+    int grid = 0;
+    int white = 0;
+    for (int y = plot.Top() + 1; y < plot.Bottom() - 1; ++y) {
+        if (y == graph.YSngToYPx(0.0f))
+            continue;
+        const QColor c = Px(img, gridX, y);
+        grid += c == QColor(212, 214, 216);
+        white += c == QColor(255, 255, 255);
+    }
+    EXPECT_GT(grid, 50);
+    EXPECT_GT(white, 10);
+
+    // A range with 0 draws the X zero line.
+    graph.SetScales(-5.0f, 5.0f, 5.0f, -5.0f, 0.0f, 0.0f);
+    graph.DrawGraph(true);
+    EXPECT_EQ(Px(graph.picBox(), graph.XSngToXPx(0.0f), midY), QColor(0, 0, 0));
+
+    // The highlight: green at alpha 96 over white, outlined black; ClearScreen removes it.
+    graph.HighlightArea_Set(1.0f, -2.0f, 3.0f, 2.0f);
+    const int hx = graph.XSngToXPx(2.0f) + 3;
+    const int hy = graph.YSngToYPx(1.0f) + 3;
+    const double a = 96.0 / 255.0;
+    EXPECT_TRUE(test::near(Px(graph.picBox(), hx, hy),
+                           QColor(qRound(255 * (1 - a) + 64 * a), qRound(255 * (1 - a) + 226 * a),
+                                  qRound(255 * (1 - a) + 1 * a)),
+                           3))
+        << Px(graph.picBox(), hx, hy).name().toStdString();
+    EXPECT_EQ(Px(graph.picBox(), graph.XSngToXPx(1.0f), hy), QColor(0, 0, 0));
+    graph.ClearScreen(false);
+    EXPECT_EQ(Px(graph.picBox(), hx, hy), QColor(255, 255, 255));
+    // ClearScreen(true): a blank box.
+    graph.ClearScreen(true);
+    EXPECT_TRUE(graph.PersistentPicture().isNull());
+    EXPECT_EQ(Px(graph.picBox(), hx, hy), QColor(169, 212, 255));
+    EXPECT_EQ(Px(graph.picBox(), plot.Left(), midY), QColor(169, 212, 255));
+}
+
+TEST(ctrlQGraph, ZeroLabelAndLocaleSeparator)
+{
+    {
+        test::ScopedLocale c(QLocale::c());
+        QGraphFixture f;
+        f.graph.SetDataPadPercent(0.0f);
+        f.graph.SetScales(-0.5f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f);
+        f.measurer.Texts.clear();
+        f.graph.DrawGraph(true);
+        EXPECT_EQ(f.graph.XTick().NumberFormat, QStringLiteral("0.0"));
+        EXPECT_TRUE(f.measurer.Texts.contains(QStringLiteral("0")));
+        EXPECT_FALSE(f.measurer.Texts.contains(QStringLiteral("0.0")));
+        EXPECT_TRUE(f.measurer.Texts.contains(QStringLiteral("-0.3")));
+    }
+    test::ScopedLocale de(QLocale::German, QLocale::Germany);
+    QGraphFixture f;
+    f.graph.SetDataPadPercent(0.0f);
+    f.graph.SetScales(0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    f.measurer.Texts.clear();
+    f.graph.DrawGraph(true);
+    EXPECT_TRUE(f.measurer.Texts.contains(QStringLiteral("0,5")));
+    EXPECT_FALSE(f.measurer.Texts.contains(QStringLiteral("0.5")));
+}
+
+TEST(ctrlQGraph, PrimitivesThatDrawNothing)
+{
+    FakeQGraphView view;
+    ctrlQGraph graph(&view);
+    graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(false);
+    graph.GDI_Close();
+    const QImage before = graph.picBox().copy();
+    // Every sample on one pixel: one stored point, which shows nothing.
+    auto x = MakeStream({5.0f, 5.0f, 5.0001f, 5.0f});
+    auto y = MakeStream({3.0f, 3.0001f, 3.0f, 3.0f});
+    for (bool reduced : {true, false}) {
+        graph.SetReducedDrawing(reduced);
+        graph.Draw_Lines(*x, *y, 0, 3, true, 255, 2.0f, 0, false);
+        graph.GDI_Close();
+        EXPECT_EQ(graph.picBox(), before);
+        // Equal limits clip the shading away.
+        auto sx = MakeStream({1.0f, 5.0f, 9.0f});
+        auto sy = MakeStream({2.0f, 8.0f, 3.0f});
+        graph.Draw_LinesShaded(*sx, *sy, 5.0f, 5.0f, true, 255, 1.0f, 0, false);
+        graph.GDI_Close();
+        EXPECT_EQ(graph.picBox(), before);
+    }
+}
+
+namespace {
+
+// Streams the reduced drawing must draw as the plain loop does.
+struct StreamCase {
+    const char* name;
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+std::vector<StreamCase> ReductionCases(const ctrlQGraph& framed)
+{
+    std::vector<StreamCase> cases;
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.0f, 2.0f);
+    const int n = 20000;
+    StreamCase noisy{"noise", {}, {}};
+    StreamCase steps{"steps", {}, {}};
+    StreamCase flat{"flat runs", {}, {}};
+    StreamCase outside{"outside the range", {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const float x = 10.0f * static_cast<float>(i) / static_cast<float>(n - 1);
+        noisy.x.push_back(x);
+        noisy.y.push_back(5.0f + noise(rng));
+        steps.x.push_back(x);
+        steps.y.push_back(static_cast<float>((i / 997) % 7));
+        flat.x.push_back(x);
+        flat.y.push_back((i / 1500) % 2 == 0 ? 4.0f : 4.0f + 0.001f * static_cast<float>(i % 50));
+        outside.x.push_back(-5.0f + 20.0f * static_cast<float>(i) / static_cast<float>(n - 1));
+        outside.y.push_back(((i / 300) % 2 == 0 ? 30.0f : -20.0f) + noise(rng));
+    }
+    StreamCase reversed{"reversed X", std::vector<float>(noisy.x.rbegin(), noisy.x.rend()), noisy.y};
+    StreamCase atOrigin = noisy;
+    atOrigin.name = "a first sample at (0, 0)";
+    atOrigin.x[0] = framed.XPxToXSng(0);
+    atOrigin.y[0] = framed.YPxToYSng(0);
+    atOrigin.x[1] = atOrigin.x[0];
+    atOrigin.y[1] = atOrigin.y[0];
+    cases.push_back(noisy);
+    cases.push_back(steps);
+    cases.push_back(flat);
+    cases.push_back(outside);
+    cases.push_back(reversed);
+    cases.push_back(atOrigin);
+    return cases;
+}
+
+QImage DrawStream(ctrlQGraph& graph, const clsDataStream& x, const clsDataStream& y, float xMin, float xMax,
+                  bool reduced, bool smooth, float width, bool shaded)
+{
+    graph.SetReducedDrawing(reduced);
+    // The frame takes the smoothing last set.
+    graph.Draw_Smooth(smooth);
+    graph.SetScales(xMin, xMax, 10.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(false);
+    if (shaded)
+        graph.Draw_LinesShaded(x, y, xMin, xMax, true, 255, width, 0, false);
+    graph.Draw_Lines(x, y, 0, y.DataCount() - 1, true, 255 * 256, width, 0, false);
+    graph.GDI_Close();
+    return graph.picBox().copy();
+}
+
+// Every pixel where the two images differ lies within one pixel of a pixel of
+// the other image that differs from the frame (a curve pixel).
+int PixelsAwayFromCurves(const QImage& a, const QImage& b, const QImage& frame)
+{
+    int away = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = x + dx;
+                    const int v = y + dy;
+                    if (u < 0 || v < 0 || u >= a.width() || v >= a.height())
+                        continue;
+                    near = b.pixel(u, v) != frame.pixel(u, v);
+                }
+            away += near ? 0 : 1;
+        }
+    return away;
+}
+
+} // namespace
+
+TEST(ctrlQGraph, ReducedDrawingEqualsThePlainLoop)
+{
+    FakeQGraphView view;
+    view.Size = QSize(640, 360);
+    ctrlQGraph graph(&view);
+    graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(true);
+    for (const StreamCase& c : ReductionCases(graph)) {
+        auto x = MakeStream(c.x);
+        auto y = MakeStream(c.y);
+        struct Window {
+            float min, max;
+        };
+        for (const Window w : {Window{0.0f, 10.0f}, Window{4.0f, 5.0f}}) {
+            for (bool shaded : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (shaded ? ", shaded" : "") + (w.min > 0 ? ", a tenth" : ""));
+                graph.Draw_Smooth(true);
+                graph.SetScales(w.min, w.max, 10.0f, 0.0f, 0.0f, 0.0f);
+                graph.DrawGraph(true);
+                const QImage frame = graph.picBox().copy();
+                const QImage plain = DrawStream(graph, *x, *y, w.min, w.max, false, false, 1.0f, shaded);
+                const QImage reduced = DrawStream(graph, *x, *y, w.min, w.max, true, false, 1.0f, shaded);
+                // Lines match pixel for pixel. An aliased fill samples pixel
+                // centres, and the vertical moves within a column lie on them:
+                // the fill of the full outline and of the reduced one may differ
+                // there, within the one-pixel rule.
+                if (shaded)
+                    EXPECT_EQ(PixelsAwayFromCurves(plain, reduced, frame), 0);
+                else
+                    EXPECT_EQ(plain, reduced);
+                const QImage reducedDefault = DrawStream(graph, *x, *y, w.min, w.max, true, true, 1.76f, shaded);
+                const QImage plainWide = DrawStream(graph, *x, *y, w.min, w.max, false, true, 1.76f, shaded);
+                EXPECT_EQ(PixelsAwayFromCurves(plainWide, reducedDefault, frame), 0);
+                EXPECT_EQ(PixelsAwayFromCurves(reducedDefault, plainWide, frame), 0);
+            }
+        }
+    }
+    // A redraw at the same window makes no new reduced line.
+    auto x = MakeStream(ReductionCases(graph)[0].x);
+    auto y = MakeStream(ReductionCases(graph)[0].y);
+    DrawStream(graph, *x, *y, 0.0f, 10.0f, true, true, 1.4f, false);
+    const qint32 made = graph.ReducedLinesMade();
+    DrawStream(graph, *x, *y, 0.0f, 10.0f, true, true, 1.4f, false);
+    EXPECT_EQ(graph.ReducedLinesMade(), made);
+    DrawStream(graph, *x, *y, 1.0f, 10.0f, true, true, 1.4f, false);
+    EXPECT_EQ(graph.ReducedLinesMade(), made + 1);
+}
+
+TEST(clsStreamPlotIndex, ExtremesAndDirection)
+{
+    std::vector<float> v(10000);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> d(-100.0f, 100.0f);
+    for (float& f : v)
+        f = d(rng);
+    auto s = MakeStream(v);
+    clsStreamPlotIndex index(*s);
+    EXPECT_EQ(index.Direction(), 0);
+    EXPECT_TRUE(index.AllFinite());
+    const std::pair<int, int> runs[] = {{0, 9999}, {5, 70}, {63, 64}, {100, 8300}, {4095, 4096}, {17, 17}};
+    for (const auto& [a, b] : runs) {
+        SCOPED_TRACE(a);
+        float lo = 0, hi = 0;
+        qint32 loAt = -1, hiAt = -1;
+        ASSERT_TRUE(index.Extremes(a, b, lo, loAt, hi, hiAt));
+        const auto mn = std::min_element(v.begin() + a, v.begin() + b + 1);
+        const auto mx = std::max_element(v.begin() + a, v.begin() + b + 1);
+        EXPECT_EQ(lo, *mn);
+        EXPECT_EQ(hi, *mx);
+        EXPECT_EQ(loAt, mn - v.begin());
+        EXPECT_EQ(hiAt, mx - v.begin());
+    }
+    std::sort(v.begin(), v.end());
+    auto up = MakeStream(v);
+    EXPECT_EQ(clsStreamPlotIndex(*up).Direction(), 1);
+    std::reverse(v.begin(), v.end());
+    auto down = MakeStream(v);
+    EXPECT_EQ(clsStreamPlotIndex(*down).Direction(), -1);
+    v[10] = std::nanf("");
+    auto broken = MakeStream(v);
+    clsStreamPlotIndex brokenIndex(*broken);
+    EXPECT_FALSE(brokenIndex.AllFinite());
+    float lo = 0, hi = 0;
+    qint32 loAt = 0, hiAt = 0;
+    EXPECT_FALSE(brokenIndex.Extremes(0, 5, lo, loAt, hi, hiAt));
+    // The table is small beside the samples.
+    std::vector<float> big(1 << 20, 1.0f);
+    auto bigStream = MakeStream(big);
+    EXPECT_LE(clsStreamPlotIndex(*bigStream).MemoryBytes(), big.size() * sizeof(float) / 16);
+}
+
+TEST(ctrlQGraph, NonFiniteSamplesDrawWithoutFailing)
+{
+    FakeQGraphView view;
+    ctrlQGraph graph(&view);
+    auto x = MakeStream({0.0f, 1.0f, std::nanf(""), 3.0f, INFINITY, 5.0f});
+    auto y = MakeStream({1.0f, std::nanf(""), 2.0f, -INFINITY, 4.0f, 1e38f});
+    graph.SetScales(0.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(false);
+    graph.Draw_Lines(*x, *y, 0, 5, true, 255, 1.4f, 0, true);
+    graph.Draw_LinesShaded(*x, *y, 0.0f, 5.0f, true, 255, 1.4f, 0, false);
+    graph.GDI_Close();
+    EXPECT_FALSE(graph.picBox().isNull());
+}
+
+
