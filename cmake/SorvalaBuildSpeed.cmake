@@ -12,6 +12,11 @@ set(SORVALA_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
 # compile time and most of the link time. A developer who wants to inspect
 # variables in a debugger switches this on.
 option(SORVALA_FULL_DEBUG_INFO "Full debug information (-g) instead of line tables (-g1)" OFF)
+# The test programs' own code is assertions and fixtures: -O2 costs a third more
+# compile time there and buys no measurable run time. The sanitizer tree compiles
+# them at -O0 (instrumented code at -O1 compiles twice as slowly); the library
+# they test keeps the tree's own optimisation.
+set(SORVALA_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of the test programs (empty: the tree's own)")
 set(SORVALA_LINKER "auto" CACHE STRING "Linker: auto (mold, then lld, then the default), mold, lld, bfd or default")
 
 # Warn when a precompiled header cannot be used, so a flag that makes it
@@ -70,6 +75,12 @@ function(sorvala_unity target)
   endif()
 endfunction()
 
+function(sorvala_test_optimize target)
+  if(SORVALA_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${SORVALA_TEST_OPTIMIZE})
+  endif()
+endfunction()
+
 function(sorvala_precompile target)
   if(SORVALA_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
@@ -91,6 +102,7 @@ function(sorvala_test_pch target kind)
     # every other folder. Definitions that only the users have are harmless, as
     # long as none of the precompiled headers looks at them.
     target_link_libraries(${_producer} PRIVATE sorvala_core GTest::gtest)
+    sorvala_test_optimize(${_producer})
     if(kind STREQUAL "gui")
       target_link_libraries(${_producer} PRIVATE sorvala_gui)
       target_precompile_headers(${_producer} PRIVATE ${SORVALA_PCH_CORE} ${SORVALA_PCH_GUI} ${SORVALA_PCH_TEST})
