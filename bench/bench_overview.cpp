@@ -111,7 +111,7 @@ void BuildGroups(clsEqnGroups& groups, const KeyedCollection<clsDataFile>& files
 struct Window {
     explicit Window(const KeyedCollection<clsDataFile>& files)
     {
-        App().DataFileList()->Master_ClearSession();
+        App().DataFileList()->FileCollection().Clear();
         for (const auto& file : files)
             App().DataFileList()->FileCollection().Add(file);
         main = std::make_unique<frmMain>();
@@ -122,7 +122,8 @@ struct Window {
     ~Window()
     {
         main.reset();
-        App().DataFileList()->Master_ClearSession();
+        // The files are the benchmark's, kept for the next case.
+        App().DataFileList()->FileCollection().Clear();
     }
     std::unique_ptr<frmMain> main;
 };

@@ -127,6 +127,8 @@ public:
     std::vector<Column> columns;
     qint32 rows = 0;
     const IconList* icons = nullptr;
+    // Widths of cell texts in the grid's font, kept across fits.
+    QHash<QString, int> textWidths;
     // The list's pictures as icons, made once each.
     mutable QHash<qint32, QIcon> iconCache;
     QHash<QString, qint32> columnByKey; // key -> position from 0
@@ -511,8 +513,10 @@ KeyedGrid::~KeyedGrid() = default;
 void KeyedGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_Model->textWidths.clear();
         ApplyRowHeight();
+    }
 }
 
 void KeyedGrid::ApplyRowHeight()
@@ -889,8 +893,11 @@ void KeyedGrid::AutoSizeColumn(qint32 column)
     const int textMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const int iconWidth = m_Model->icons ? m_Model->icons->PictureSize().width() + textMargin : 0;
     int widest = 0;
-    // Cells that share a text are measured once.
-    QHash<QString, int> measured;
+    // A text is measured once for the grid's font: refills show mostly the
+    // texts they showed before.
+    QHash<QString, int>& measured = m_Model->textWidths;
+    if (measured.size() > 200000)
+        measured.clear();
     for (const Cell& cell : col.cells) {
         const QString& text = Shown(cell, col);
         int width = 0;
