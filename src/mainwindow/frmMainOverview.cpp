@@ -252,11 +252,8 @@ void frmMain::PopulateIndexOverview(bool fileOverview, bool indexOverview)
     m_FileOverview->Redraw(false);
     m_IndexOverview->Redraw(false);
     UpdateShearCellResults();
-    if (fileOverview) {
+    if (fileOverview)
         FillFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection());
-        m_FileOverview->Redraw(false);
-        AutoSizeGridColumns(*m_FileOverview);
-    }
     if (indexOverview)
         FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode());
     m_FileOverview->Redraw(true);
@@ -320,6 +317,11 @@ qint32 frmMain::FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, 
 
 void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
 {
+    // The mode comes from the settings file: one outside the three would make
+    // no error column, and the column after a value column would be the next
+    // equation's. It shows as hidden.
+    if (mode < 0 || mode > 2)
+        mode = 0;
     const bool redraw = grid.Redraw();
     grid.Redraw(false);
     // Every row is stale until a group's cell finds it; the first row of each

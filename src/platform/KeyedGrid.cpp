@@ -143,6 +143,13 @@ public:
         return found.value();
     }
 
+    // The picture as a decoration; nothing for none or one the list lacks.
+    QVariant IconValue(qint32 position) const
+    {
+        const QIcon icon = CachedIcon(position);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+
     void RebuildColumnKeys()
     {
         columnByKey.clear();
@@ -327,7 +334,7 @@ public:
         case kRoleElided:
             return cell.elided;
         case Qt::DecorationRole:
-            return cell.icon > 0 ? QVariant(CachedIcon(cell.icon)) : QVariant();
+            return IconValue(cell.icon);
         default:
             return {};
         }
@@ -342,8 +349,8 @@ public:
             return column.header;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(QtAlignment(column.align));
-        if (role == Qt::DecorationRole && column.icon > 0)
-            return CachedIcon(column.icon);
+        if (role == Qt::DecorationRole)
+            return IconValue(column.icon);
         return {};
     }
 

@@ -20,6 +20,7 @@
 #include "support/DataFileBuilder.h"
 #include "support/PopupResponder.h"
 #include "support/SampleFiles.h"
+#include "support/ScopedLocale.h"
 #include "support/TestEnvironment.h"
 #include "ui/ctrlDropDownPick.h"
 #include "drawing/clsGDIBrush.h"
@@ -184,6 +185,19 @@ TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
         if (m.mode == 2)
             EXPECT_TRUE(grid->grab().save(test::TestOutputDir() + QStringLiteral("/index-overview-percent.png")));
     }
+    // The error texts take the user's decimal separator, whatever the C library's locale.
+    for (const auto& [language, territory] : {std::pair{QLocale::German, QLocale::Germany},
+                                              std::pair{QLocale::French, QLocale::France},
+                                              std::pair{QLocale::Spanish, QLocale::Spain}}) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        test::ScopedLocale locale(language, territory);
+        main->SetIndexOverviewErrorMode(1);
+        EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), QStringLiteral("1,632993"));
+        main->SetIndexOverviewErrorMode(2);
+        EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), QStringLiteral("11,7 %"));
+    }
+    main->SetIndexOverviewErrorMode(0);
+
     // A header right-click opens the menu as it is: the ticks as the last
     // right press left them (Percentage), not the mode chosen since.
     {
@@ -205,6 +219,18 @@ TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
         EXPECT_EQ(boxes->ShownBoxes().at(0).style & 0x70, vbInformation);
         EXPECT_TRUE(boxes->ShownBoxes().at(0).prompt.contains(QStringLiteral("   a")));
     }
+
+    // A mode from the settings file that is none of the three shows as hidden
+    // and leaves the other equations' columns alone.
+    const qint32 mass = grid->ColumnIndex(TitleWithUnits(QStringLiteral("Initial Mass"), QStringLiteral("g")));
+    ASSERT_GT(mass, bfe + 1);
+    const QString massValue = grid->CellText(1, mass).toString();
+    App().Opts().IndexOverview_ErrorMode(7);
+    main->PopulateIndexOverview(false, true);
+    EXPECT_FALSE(grid->ColumnVisible(bfe + 1));
+    EXPECT_EQ(grid->CellText(1, bfe).toString(), QStringLiteral("14"));
+    EXPECT_TRUE(grid->ColumnVisible(mass));
+    EXPECT_EQ(grid->CellText(1, mass).toString(), massValue);
 
     // A file of another vessel: row 2., a cell of one file.
     main->SetIndexOverviewErrorMode(1);
