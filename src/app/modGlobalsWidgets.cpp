@@ -100,6 +100,15 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
     grid.Redraw(true);
 }
 
+void AutoSizeGridColumns(KeyedGrid& grid)
+{
+    const bool redraw = grid.Redraw();
+    grid.Redraw(false);
+    for (qint32 column = 1; column <= grid.Columns(); ++column)
+        grid.AutoSizeColumn(column);
+    grid.Redraw(redraw);
+}
+
 void ShadeGridRows(KeyedGrid& grid)
 {
     const bool redraw = grid.Redraw();

@@ -21,6 +21,8 @@ qint32 ListSelectedCount(const QListWidget& listBox);
 // fill; later fills keep every column and hide the value columns that no file
 // shows any more.
 void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files);
+// Fits every shown column to its widest cell, with drawing suspended meanwhile.
+void AutoSizeGridColumns(KeyedGrid& grid);
 // Shades every cell: odd rows in a light grey, even rows white.
 void ShadeGridRows(KeyedGrid& grid);
 // Writes one value cell: with count > 1 in amber when highlighted, else blue,

@@ -8,6 +8,7 @@
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFileList.h"
+#include "datafile/clsEqnGroups.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "foundation/MlStringModule.h"
@@ -24,6 +25,8 @@
 #include "platform/modDroppedFiles.h"
 #include "platform/modOfficeDetection.h"
 #include "platform/modWindowPositionWidgets.h"
+#include "drawing/clsGDIBrush.h"
+#include "ui/ctrlDropDownPick.h"
 #include "settings/LanguageSelect.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/clsMRUList.h"
@@ -85,6 +88,27 @@ const MainMenuCaption kMainMenuCaptions[] = {
     {"mnuCheckForApplicaitonUpdated", 1795, "Check for Application Updates"},
     {"mnuHelpSelectLanguage", 1707, "Select Language"},
     {"mnuHelpAbout", 93, "About Sorvala"},
+    // The pop-up menus of the grids and of the main graph.
+    {"mnuTOManageTable", 103, "Manage Table"},
+    {"mnuPopTableOptionsOpenExcel", 107, "Open Data in Excel"},
+    {"mnuPopTableOptionsOpenWord", 106, "Open Data in Word"},
+    {"mnuTOExportToWordExcel", 104, "Export to Clipboard"},
+    {"mnuPopTableFileRemoveFile", 1715, "Remove File from Sorvala"},
+    {"mnuPopTableFileOpenExcel", 107, "Open Data in Excel"},
+    {"mnuPopTableFileOpenWord", 106, "Open Data in Word"},
+    {"mnuTOFOExportToWordExcel", 104, "Export to Clipboard"},
+    {"mnuTOIOSTEVOptions", 1716, "SDEV Options"},
+    {"mnuTOIOSTEVHidden", 273, "Hidden"},
+    {"mnuTOIOSTEVPercentage", 1717, "Percentage"},
+    {"mnuTOIOSTEVValue", 272, "Value"},
+    {"mnuTOIOExportToExcel", 107, "Open Data in Excel"},
+    {"mnuTOIOExportToWord", 106, "Open Data in Word"},
+    {"mnuTOIOExportToClipboard", 104, "Export to Clipboard"},
+    {"mnuPopMainGraph_Title", 95, "Main Graph"},
+    {"mnuPopMainGraph_CreateGraph", 1797, "Create Graph"},
+    {"mnuPopMainGraph_CreateReport", 96, "Create Report"},
+    {"mnuPopMainGraph_CreateParamGraph", 97, "Create Parameter Graph"},
+    {"mnuPopMainGraph_CreateRawData", 1714, "Create Raw Data"},
 };
 
 // Items shown only on the maker's own network.
@@ -116,16 +140,29 @@ const char* const kWaitingItems[] = {
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    "mnuGraph1stOrderPoly",
-    "mnuGraph2ndOrderPoly",
-    "mnuGraph3rdOrderPoly",
     "mnuHelpCreateSystemReport",
     "mnuHelpOpenClassCountDebugWindow",
     "mnuXLMView",
     "mnuCheckForApplicaitonUpdated_KX",
     "mnuCheckForApplicaitonUpdated",
     "mnuExp_CH",
+    // The table options, the exports from the grids and the main graph's
+    // report and raw-data items.
+    "mnuTOManageTable",
+    "mnuPopTableOptionsOpenExcel",
+    "mnuPopTableOptionsOpenWord",
+    "mnuTOExportToWordExcel",
+    "mnuPopTableFileOpenExcel",
+    "mnuPopTableFileOpenWord",
+    "mnuTOFOExportToWordExcel",
+    "mnuTOIOExportToExcel",
+    "mnuTOIOExportToWord",
+    "mnuTOIOExportToClipboard",
+    "mnuPopMainGraph_CreateReport",
+    "mnuPopMainGraph_CreateRawData",
 };
+
+
 
 frmMain::Addresses& currentAddresses()
 {
@@ -205,6 +242,7 @@ frmMain::frmMain(QWidget* parent)
     buildMenus();
     buildDebugPanel();
     buildGroupViews();
+    buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
         DebugLog(QStringLiteral("Beta Version in use: ") + GetBetaTag(), true);
@@ -300,8 +338,13 @@ void frmMain::buildMenus()
     const char* const polyNames[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
     const char* const polyCaptions[] = {"Shear Cell 1st Order Poly", "Shear Cell 2nd Order Poly",
                                         "Shear Cell 3rd Order Poly"};
-    for (int i = 0; i < 3; ++i)
-        addItem(m_GraphMenu, polyNames[i], QLatin1String(polyCaptions[i]))->setCheckable(true);
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = addItem(m_GraphMenu, polyNames[i], QLatin1String(polyCaptions[i]));
+        item->setCheckable(true);
+        // The check marks are the fit order's: a click sets the order, which
+        // sets them.
+        connect(item, &QAction::triggered, this, [this, i] { SetShearCellPolyOrder(i + 2); });
+    }
     m_GraphSep1 = addSeparator(m_GraphMenu, "mnuGraphSep1");
     m_GraphSep1->setVisible(false);
     connect(addItem(m_GraphMenu, "mnuGraphsOverview", QString()), &QAction::triggered, this,
@@ -314,13 +357,7 @@ void frmMain::buildMenus()
                                                              m_DataGroupTabs->Select(index + 2);
                                                      });
     // The check marks follow the fit order each time the menu opens.
-    connect(m_GraphMenu, &QMenu::aboutToShow, this, [this] {
-        const char* const names[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
-        for (int i = 0; i < 3; ++i) {
-            if (QAction* item = MenuItem(QLatin1String(names[i])))
-                item->setChecked(gShearCellFitOrder == i + 2);
-        }
-    });
+    connect(m_GraphMenu, &QMenu::aboutToShow, this, [this] { UpdatePolyOrderChecks(); });
 
     m_HelpMenu = addMenu("mnuHelp", QStringLiteral("&Help"));
     connect(addItem(m_HelpMenu, "mnuHelpOpenUserManual", QString()), &QAction::triggered, this, [this] {
@@ -407,6 +444,13 @@ void frmMain::buildDebugPanel()
     addButton("cmdDBGDataPointsList", QStringLiteral("Debug Data Points List"),
               [] { App().DataPointList()->DebugPrint(); });
     addButton("cmdDBGSeries", QStringLiteral("Debug Series"), {});
+    // Two brush pickers, given their brushes as the window first shows.
+    m_DebugBrushPick1 = new ctrlDropDownPick(m_DebugPanel);
+    m_DebugBrushPick1->setObjectName(QStringLiteral("ctrlDBGBrush1"));
+    layout->addWidget(m_DebugBrushPick1);
+    m_DebugBrushPick2 = new ctrlDropDownPick(m_DebugPanel);
+    m_DebugBrushPick2->setObjectName(QStringLiteral("ctrlDBGBrush2"));
+    layout->addWidget(m_DebugBrushPick2);
     m_DebugPanel->hide();
 }
 
@@ -461,6 +505,18 @@ void frmMain::FormShow()
             item->setEnabled(true);
     }
     UpdateInHouseMenus();
+    // The debug panel's brush pickers: a solid brush without fill choices and
+    // a hatch without colour choices, each a copy of the first stock brush.
+    m_DebugBrush1 = App().StockBrush(0, true)->Clone();
+    m_DebugBrush1->DisableFills(true);
+    m_DebugBrush1->BrushMode(0);
+    m_DebugBrushPick1->Init_Brush(*m_DebugBrush1);
+    m_DebugBrush2 = App().StockBrush(0, true)->Clone();
+    m_DebugBrush2->DisableColours(true);
+    m_DebugBrush2->BrushMode(2);
+    m_DebugBrush2->ColourIndex(0, 7);
+    m_DebugBrush2->ColourIndex(1, 47);
+    m_DebugBrushPick2->Init_Brush(*m_DebugBrush2);
     const bool manual = !App().GetPath_UserManual().isEmpty();
     MenuItem(QStringLiteral("mnuHelpOpenUserManual"))->setVisible(manual);
     MenuItem(QStringLiteral("mnuHelpOpenUserManual"))->setEnabled(manual);
@@ -484,7 +540,9 @@ void frmMain::SetupMainLayout()
         m_GraphTabs->SetImageList(&ilsIcons());
         m_OverviewTabs->SetImageList(&ilsIcons());
         m_FileOverview->SetImageList(&ilsIcons());
+        m_IndexOverview->SetImageList(&ilsIcons());
         m_SeriesList->SetImageList(&ilsIcons());
+        m_SeriesIndexTable->SetImageList(&ilsIcons());
         m_DataGroupTabs->Add(QStringLiteral("TAB_OVERVIEW"), GetLangString(436, "Overview"), 23, m_GraphListPanel,
                              false);
         // The other overview tabs come with their panes, in front of and behind
@@ -493,10 +551,13 @@ void frmMain::SetupMainLayout()
                             m_FileOverview, false);
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_GRAPHS"), GetLangString(155, "Graphs"), 0, m_GraphList, false,
                             1);
+        m_OverviewTabs->Add(QStringLiteral("OVERVIEW_INDEX"), GetLangString(439, "Index Overview"), 0,
+                            m_IndexOverview, false);
         m_OverviewTabs->Select(1);
         SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
         SetFontSize(*m_GraphTabs, 9, 9, false, true);
         SetFontSize(*m_OverviewTabs, 9, 9, false, true);
+        ResetIndexOverviewGrid();
     }
     SetStatusPanelText(GetLangString(440, "Ready"));
     UpdateRecentSessions();
@@ -536,6 +597,28 @@ void frmMain::UpdateInHouseMenus()
         if (QAction* item = MenuItem(QLatin1String(name)))
             item->setVisible(InHouseMode);
     }
+    for (const char* name : {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"}) {
+        if (QAction* item = MenuItem(QLatin1String(name)))
+            item->setEnabled(InHouseMode);
+    }
+}
+
+bool frmMain::CommandExists(const QString& itemName)
+{
+    for (const char* waiting : kWaitingItems) {
+        if (itemName == QLatin1String(waiting))
+            return false;
+    }
+    return true;
+}
+
+void frmMain::UpdatePolyOrderChecks()
+{
+    const char* const names[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
+    for (int i = 0; i < 3; ++i) {
+        if (QAction* item = MenuItem(QLatin1String(names[i])))
+            item->setChecked(gShearCellFitOrder == i + 2);
+    }
 }
 
 void frmMain::SelectOverview()
@@ -555,6 +638,13 @@ void frmMain::Master_ClearSession()
     m_GraphList->clear();
     m_FileOverview->Rows(0);
     m_SeriesList->Rows(0);
+    m_IndexOverview->Rows(0);
+    // The equation columns stay for the next refill, which shows those it
+    // fills; until then none shows a heading without values.
+    for (qint32 column = 4; column <= m_IndexOverview->Columns(); ++column)
+        m_IndexOverview->ColumnVisible(column, false);
+    m_SeriesIndexTable->Rows(0);
+    EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
@@ -741,12 +831,6 @@ void frmMain::SetStatusPanelText(const QString& text)
 QString frmMain::StatusPanelText() const
 {
     return m_StatusPanel->text();
-}
-
-void frmMain::PopulateIndexOverview(bool fileOverview, bool /*indexOverview*/)
-{
-    if (fileOverview)
-        FillFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection());
 }
 
 void frmMain::UpdateStatus()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
 #include <memory>
 
@@ -14,6 +16,10 @@ namespace sorvala {
 
 class KeyedGrid;
 class KeyedTabStrip;
+class clsEqnGroups;
+class clsGDIBrush;
+class clsStringList;
+class ctrlDropDownPick;
 class MenuActionArray;
 class clsDataFile;
 class clsDataFileList;
@@ -73,9 +79,25 @@ public:
     // The first panel of the status bar.
     void SetStatusPanelText(const QString& text);
     QString StatusPanelText() const;
-    // Refills the data-file overview from the session's files when fileOverview
-    // is set; the index overview has no grid in this window yet.
+    // Brings the shear-cell results of changed series up to date, then refills
+    // the data-file overview (fileOverview) and the index overview (indexOverview).
     void PopulateIndexOverview(bool fileOverview, bool indexOverview);
+    // Empties the index overview, gives it its look and its three fixed columns.
+    void ResetIndexOverviewGrid();
+    // The order of the shear-cell yield-locus fit (2, 3 or 4 coefficients):
+    // the current object is redrawn and the index overview rebuilt with it.
+    void SetShearCellPolyOrder(qint32 order);
+    // The session files of the file overview's selected rows: their paths go
+    // into list, and text gets one numbered line per file ("\r\n  1.  name").
+    // Rows whose file has left the session are skipped. Returns the count.
+    qint32 GetSelectedOverviewFiles(QString& text, clsStringList& list);
+    // Asks, then removes the selected files of the file overview from the session.
+    void RemoveSelectedOverviewFiles();
+    // Stores the index overview's error display (0 hidden, 1 value, 2 percent)
+    // and refills the index overview.
+    void SetIndexOverviewErrorMode(qint32 mode);
+    // The equation groups behind the index overview; made on first use.
+    clsEqnGroups& EqnGroups();
     // The caption fonts of a tab strip: "Arial" at the sizes, bold or light.
     static void SetFontSize(KeyedTabStrip& tabStrip, float regularSize, float selectedSize, bool regularBold,
                             bool selectedBold);
@@ -111,6 +133,16 @@ public:
     QMenu* DataGroupTabPopup() const { return m_TabPopup; }
 
     KeyedGrid* FileOverviewGrid() const { return m_FileOverview; }
+    KeyedGrid* IndexOverviewGrid() const { return m_IndexOverview; }
+    // The view of a data group's table objects.
+    KeyedGrid* SeriesIndexTableGrid() const { return m_SeriesIndexTable; }
+    // The pop-up menus of the table grid, the two overviews and the main graph.
+    QMenu* TableOptionsPopup() const { return m_PopTableOptions; }
+    QMenu* FileOverviewPopup() const { return m_PopTableFileOverview; }
+    QMenu* IndexOverviewPopup() const { return m_PopTableIndexOverview; }
+    QMenu* MainGraphPopup() const { return m_PopMainGraph; }
+    // The two brush pickers of the debug panel.
+    ctrlDropDownPick* DebugBrushPicker(qint32 which) const { return which == 1 ? m_DebugBrushPick1 : m_DebugBrushPick2; }
     KeyedGrid* SeriesListGrid() const { return m_SeriesList; }
     KeyedTabStrip* DataGroupTabs() const { return m_DataGroupTabs; }
     KeyedTabStrip* OverviewTabs() const { return m_OverviewTabs; }
@@ -155,6 +187,17 @@ private:
     bool CanvasEvent(QEvent* event);
     void buildMenus();
     void buildDebugPanel();
+    void buildOverviewPanes();
+    void UpdatePolyOrderChecks();
+    // False for an item whose command is not built yet (it is never enabled).
+    static bool CommandExists(const QString& itemName);
+    void UpdateShearCellResults();
+    void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode);
+    qint32 FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, const QString& subB);
+    void AddFilesToEqnGroups(const KeyedCollection<clsDataFile>& files);
+    void RunPopupCommand(const QAction* chosen);
+    void PrepareFileOverviewPopup();
+    void ShowOverviewPopup(QMenu& menu, const QWidget& source, const QPoint& position);
     void ApplyLanguageCaptions();
     void SetupMainLayout();
     bool QueryUnload();
@@ -171,6 +214,10 @@ private:
     std::shared_ptr<clsDataGroup> p_CurrentDataGroup;
     // The key of the data-group tab last right-clicked.
     QString p_PopupTab;
+    std::shared_ptr<clsEqnGroups> p_EqnGroups;
+    // Index overview rows by their exact material / batch and vessel texts,
+    // valid during one refill.
+    QHash<QPair<QString, QString>, qint32> m_IndexRows;
     qint32 p_LastAddedTabIndex = 0;
     bool p_SelectingDataGroup = false;
     QWidget* m_GraphsPanel = nullptr;
@@ -190,6 +237,16 @@ private:
     KeyedTabStrip* m_OverviewTabs;
     KeyedGrid* m_FileOverview;
     KeyedGrid* m_SeriesList;
+    KeyedGrid* m_IndexOverview = nullptr;
+    KeyedGrid* m_SeriesIndexTable = nullptr;
+    QMenu* m_PopTableOptions = nullptr;
+    QMenu* m_PopTableFileOverview = nullptr;
+    QMenu* m_PopTableIndexOverview = nullptr;
+    QMenu* m_PopMainGraph = nullptr;
+    ctrlDropDownPick* m_DebugBrushPick1 = nullptr;
+    ctrlDropDownPick* m_DebugBrushPick2 = nullptr;
+    std::shared_ptr<clsGDIBrush> m_DebugBrush1;
+    std::shared_ptr<clsGDIBrush> m_DebugBrush2;
     ctrlGCanvasWidget* m_GCanvas;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;

@@ -7,6 +7,7 @@
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsEqnGroups.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
@@ -15,6 +16,7 @@
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
 #include "platform/IconList.h"
+#include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -121,6 +123,11 @@ void frmMain::buildGroupViews()
     auto* views = new QStackedLayout(m_ViewArea);
     views->setStackingMode(QStackedLayout::StackAll);
     views->addWidget(m_GCanvas);
+    // The view of table objects; the tables fill it once linked to it.
+    m_SeriesIndexTable = new KeyedGrid(m_ViewArea);
+    m_SeriesIndexTable->setObjectName(QStringLiteral("grdSeriesIndexTable"));
+    views->addWidget(m_SeriesIndexTable);
+    m_SeriesIndexTable->hide();
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -313,8 +320,9 @@ void frmMain::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& gro
     }
 }
 
-void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& /*files*/, bool /*selectTab*/)
+void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool /*selectTab*/)
 {
+    AddFilesToEqnGroups(files);
     PopulateIndexOverview(true, true);
     clsApplicationOptions& options = App().Opts();
     if (options.Import_AutoSelectGraph() && !options.SupressNextSelectGraph() && p_LastAddedTabIndex > 0) {
@@ -325,8 +333,11 @@ void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& /*files
     options.SupressNextSelectGraph(false);
 }
 
-void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& /*files*/)
+void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files)
 {
+    // One pass takes every removed file out of every group: groups that empty
+    // go on the way without hiding a file from the groups after them.
+    EqnGroups().ProcessDataFilesRemoved(files);
     PopulateIndexOverview(true, true);
     SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)
@@ -408,8 +419,10 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
-    // Kinds 2 to 5 have no view in this window yet: their area stays empty.
+    // Reports, raw data and index graphs have no view in this window yet:
+    // their area stays empty.
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
+    m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
 }
 
 bool frmMain::RemoveCurrentObjectTab()

@@ -11,8 +11,12 @@
 #include <QHeaderView>
 #include <QStyleOptionHeader>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -34,6 +38,7 @@ struct Cell {
     QColor back;
     qint32 indent = 0;
     qint32 align = -1; // -1: the column's
+    qint32 icon = -1;
     bool elided = false;
 };
 
@@ -122,7 +127,74 @@ public:
     std::vector<Column> columns;
     qint32 rows = 0;
     const IconList* icons = nullptr;
+    // Widths of cell texts in the grid's font, kept across fits.
+    QHash<QString, int> textWidths;
+    // The list's pictures as icons, made once each.
+    mutable QHash<qint32, QIcon> iconCache;
     QHash<QString, qint32> columnByKey; // key -> position from 0
+
+    QIcon CachedIcon(qint32 position) const
+    {
+        if (!icons || position <= 0 || !icons->Has(position))
+            return {};
+        auto found = iconCache.constFind(position);
+        if (found == iconCache.cend())
+            found = iconCache.insert(position, icons->Icon(position));
+        return found.value();
+    }
+
+    // The picture as a decoration; nothing for none or one the list lacks.
+    QVariant IconValue(qint32 position) const
+    {
+        const QIcon icon = CachedIcon(position);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+
+    void RebuildColumnKeys()
+    {
+        columnByKey.clear();
+        for (size_t i = 0; i < columns.size(); ++i)
+            columnByKey.insert(columns[i].key, static_cast<qint32>(i));
+    }
+
+    void RemoveAllColumns()
+    {
+        if (columns.empty() && rows == 0)
+            return;
+        OpenResetIfBatching();
+        if (!batching)
+            beginResetModel();
+        columns.clear();
+        columnByKey.clear();
+        rows = 0;
+        if (!batching)
+            endResetModel();
+    }
+
+    // Removes the rows flagged in `gone` (by row - 1) in one pass over every column.
+    void RemoveFlaggedRows(const std::vector<char>& gone, qint32 removed)
+    {
+        if (removed <= 0)
+            return;
+        OpenResetIfBatching();
+        if (!batching)
+            beginResetModel();
+        for (Column& column : columns) {
+            size_t to = 0;
+            for (size_t from = 0; from < column.cells.size(); ++from) {
+                if (gone[from])
+                    continue;
+                if (to != from)
+                    column.cells[to] = std::move(column.cells[from]);
+                ++to;
+            }
+            column.cells.resize(to);
+            column.ForgetRowKeys();
+        }
+        rows -= removed;
+        if (!batching)
+            endResetModel();
+    }
 
     // While batching, changes are stored without signals; a structural change
     // opens a model reset that ends when batching ends.
@@ -198,9 +270,7 @@ public:
         if (atEnd) {
             columnByKey.insert(columns.back().key, position);
         } else {
-            columnByKey.clear();
-            for (size_t i = 0; i < columns.size(); ++i)
-                columnByKey.insert(columns[i].key, static_cast<qint32>(i));
+            RebuildColumnKeys();
         }
         if (!batching)
             endInsertColumns();
@@ -263,6 +333,8 @@ public:
             return cell.indent;
         case kRoleElided:
             return cell.elided;
+        case Qt::DecorationRole:
+            return IconValue(cell.icon);
         default:
             return {};
         }
@@ -277,8 +349,8 @@ public:
             return column.header;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(QtAlignment(column.align));
-        if (role == Qt::DecorationRole && icons && column.icon > 0 && icons->Has(column.icon))
-            return icons->Icon(column.icon);
+        if (role == Qt::DecorationRole)
+            return IconValue(column.icon);
         return {};
     }
 
@@ -330,6 +402,21 @@ public:
         painter->setClipRect(rect);
         painter->drawText(rect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, shown);
         painter->restore();
+    }
+};
+
+// The application's style, but for the colour of the grid lines.
+class KeyedGridStyle : public QProxyStyle {
+public:
+    explicit KeyedGridStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
+    QColor lines;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Table_GridLineColor && lines.isValid())
+            return static_cast<int>(lines.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -417,6 +504,9 @@ KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGri
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
+    // Header clicks with any button, and the veto on resizing a column, are
+    // seen before the header acts.
+    horizontalHeader()->viewport()->installEventFilter(this);
     // A width the user drags stays with the column through later refills.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (m_Applying || newSize <= 0 || !m_Model->ValidColumn(logical + 1) || isColumnHidden(logical))
@@ -430,8 +520,200 @@ KeyedGrid::~KeyedGrid() = default;
 void KeyedGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    if (event->type() == QEvent::FontChange) {
+        m_Model->textWidths.clear();
+        ApplyRowHeight();
+    }
+}
+
+void KeyedGrid::ApplyRowHeight()
+{
+    // A fixed height may be below what the header would allow for the font.
+    QHeaderView* rows = verticalHeader();
+    rows->setMinimumSectionSize(m_RowHeight > 0 ? std::min(m_RowHeight, rows->minimumSectionSize()) : -1);
+    rows->setDefaultSectionSize(m_RowHeight > 0 ? m_RowHeight : fontMetrics().height() + 6);
+}
+
+void KeyedGrid::RowHeight(qint32 pixels)
+{
+    m_RowHeight = pixels > 0 ? pixels : -1;
+    ApplyRowHeight();
+}
+
+QColor KeyedGrid::GridLineColor() const
+{
+    return m_GridLineColor;
+}
+
+void KeyedGrid::GridLineColor(const QColor& colour)
+{
+    m_GridLineColor = colour;
+    if (!m_GridStyle) {
+        // The view takes its grid lines' colour from its style: a proxy of the
+        // application's style answers that one question with ours.
+        m_GridStyle = new KeyedGridStyle(this);
+        setStyle(m_GridStyle);
+    }
+    static_cast<KeyedGridStyle*>(m_GridStyle)->lines = colour;
+    viewport()->update();
+}
+
+bool KeyedGrid::MultiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection
+           && selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
+void KeyedGrid::MultiSelect(bool on)
+{
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool KeyedGrid::CellSelected(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) && selectionModel()->isSelected(m_Model->index(row - 1, column - 1));
+}
+
+void KeyedGrid::CellSelected(qint32 row, qint32 column, bool selected)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    QItemSelectionModel::SelectionFlags flags = selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+    if (selectionBehavior() == QAbstractItemView::SelectRows)
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->select(m_Model->index(row - 1, column - 1), flags);
+}
+
+QList<qint32> KeyedGrid::SelectedRows() const
+{
+    // One pass over the selection's ranges: a selection of every row is one
+    // range, not a question per row.
+    std::vector<char> selected(static_cast<size_t>(Rows()), 0);
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (range.left() > 0 || range.right() < 0)
+            continue;
+        for (int r = std::max(range.top(), 0); r <= range.bottom() && r < Rows(); ++r)
+            selected[static_cast<size_t>(r)] = 1;
+    }
+    QList<qint32> rows;
+    for (qint32 r = 0; r < Rows(); ++r) {
+        if (selected[static_cast<size_t>(r)])
+            rows.append(r + 1);
+    }
+    return rows;
+}
+
+void KeyedGrid::mousePressEvent(QMouseEvent* event)
+{
+    bool doDefault = true;
+    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint(), doDefault);
+    if (doDefault)
+        QTableView::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void KeyedGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    emit MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void KeyedGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid())
+        emit DblClick(at.row() + 1, at.column() + 1);
+}
+
+void KeyedGrid::keyPressEvent(QKeyEvent* event)
+{
+    bool doDefault = true;
+    emit KeyDown(event->key(), event->modifiers(), doDefault);
+    if (doDefault)
+        QTableView::keyPressEvent(event);
+    else
+        event->accept();
+}
+
+qint32 KeyedGrid::HeaderColumnToChange(const QPoint& position, bool& edge) const
+{
+    const QHeaderView* header = horizontalHeader();
+    edge = false;
+    const int logical = header->logicalIndexAt(position);
+    if (logical < 0)
+        return 0;
+    const int margin = std::max(header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header), 1);
+    const int start = header->sectionViewportPosition(logical);
+    const int end = start + header->sectionSize(logical);
+    if (end - position.x() <= margin) {
+        edge = true;
+        return logical + 1;
+    }
+    if (position.x() - start <= margin) {
+        // The left edge of a section belongs to the visible section before it.
+        for (int visual = header->visualIndex(logical) - 1; visual >= 0; --visual) {
+            const int before = header->logicalIndex(visual);
+            if (!header->isSectionHidden(before)) {
+                edge = true;
+                return before + 1;
+            }
+        }
+        return 0;
+    }
+    return header->sectionsMovable() ? logical + 1 : 0;
+}
+
+bool KeyedGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != horizontalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        m_HeaderPressColumn = 0;
+        m_HeaderPressButton = Qt::NoButton;
+        if (mouse->button() == Qt::LeftButton) {
+            bool edge = false;
+            if (const qint32 column = HeaderColumnToChange(at, edge)) {
+                bool cancel = false;
+                emit ColumnChangeRequest(column, cancel);
+                if (cancel)
+                    return true;
+                if (edge)
+                    return false; // a resize, not a click
+            }
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            const int logical = horizontalHeader()->logicalIndexAt(at);
+            m_HeaderPressColumn = logical >= 0 ? logical + 1 : 0;
+            m_HeaderPressButton = mouse->button();
+        }
+        // The header's own press handling (sorting, selecting a column) is
+        // for the left button only.
+        return mouse->button() != Qt::LeftButton;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int logical = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+        const qint32 pressed = m_HeaderPressColumn;
+        const bool same = pressed > 0 && logical + 1 == pressed && mouse->button() == m_HeaderPressButton;
+        m_HeaderPressColumn = 0;
+        m_HeaderPressButton = Qt::NoButton;
+        if (same)
+            emit HeaderClick(pressed, mouse->button());
+        return mouse->button() != Qt::LeftButton;
+    }
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
 }
 
 void KeyedGrid::ApplyColumnState(qint32 fromColumn)
@@ -583,6 +865,7 @@ const IconList* KeyedGrid::ImageList() const
 void KeyedGrid::SetImageList(const IconList* icons)
 {
     m_Model->icons = icons;
+    m_Model->iconCache.clear();
     if (!m_Model->columns.empty())
         emit m_Model->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_Model->columns.size()) - 1);
 }
@@ -602,6 +885,49 @@ bool KeyedGrid::ColumnIncludeInSelect(qint32 column) const
     return m_Model->ValidColumn(column) && m_Model->Col(column).includeInSelect;
 }
 
+void KeyedGrid::RemoveAllColumns()
+{
+    m_Model->RemoveAllColumns();
+}
+
+void KeyedGrid::AutoSizeColumn(qint32 column)
+{
+    if (!m_Model->ValidColumn(column) || !m_Model->Col(column).visible)
+        return;
+    const Column& col = m_Model->Col(column);
+    const QFontMetrics metrics(font());
+    // The style's padding round a cell's text, and round an icon.
+    const int textMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int iconWidth = m_Model->icons ? m_Model->icons->PictureSize().width() + textMargin : 0;
+    int widest = 0;
+    // A text is measured once for the grid's font: refills show mostly the
+    // texts they showed before.
+    QHash<QString, int>& measured = m_Model->textWidths;
+    if (measured.size() > 200000)
+        measured.clear();
+    for (const Cell& cell : col.cells) {
+        const QString& text = Shown(cell, col);
+        int width = 0;
+        if (!text.isEmpty()) {
+            auto found = measured.constFind(text);
+            if (found == measured.cend())
+                found = measured.insert(text, metrics.horizontalAdvance(text));
+            width = found.value();
+        }
+        width += std::max(cell.indent, 0) + (cell.icon > 0 ? iconWidth : 0);
+        widest = std::max(widest, width);
+    }
+    widest += textMargin;
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    QStyleOptionHeader opt;
+    opt.text = col.header;
+    opt.fontMetrics = headerMetrics;
+    if (col.icon > 0 && m_Model->icons && m_Model->icons->Has(col.icon))
+        opt.icon = m_Model->CachedIcon(col.icon);
+    const int headerWidth = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), horizontalHeader()).width();
+    ColumnWidth(column, std::max({widest, headerWidth, 8}));
+}
+
 // --- Rows
 
 qint32 KeyedGrid::Rows() const
@@ -612,6 +938,24 @@ qint32 KeyedGrid::Rows() const
 void KeyedGrid::Rows(qint32 count)
 {
     m_Model->SetRows(count);
+}
+
+void KeyedGrid::RemoveRow(qint32 row)
+{
+    RemoveRows({row});
+}
+
+void KeyedGrid::RemoveRows(const QList<qint32>& rows)
+{
+    std::vector<char> gone(static_cast<size_t>(Rows()), 0);
+    qint32 removed = 0;
+    for (const qint32 row : rows) {
+        if (row < 1 || row > Rows() || gone[static_cast<size_t>(row - 1)])
+            continue;
+        gone[static_cast<size_t>(row - 1)] = 1;
+        ++removed;
+    }
+    m_Model->RemoveFlaggedRows(gone, removed);
 }
 
 // --- Cells
@@ -685,6 +1029,16 @@ bool KeyedGrid::CellElided(qint32 row, qint32 column) const
 void KeyedGrid::CellElided(qint32 row, qint32 column, bool elided)
 {
     m_Model->SetCellField(row, column, &Cell::elided, elided);
+}
+
+qint32 KeyedGrid::CellIcon(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).icon : -1;
+}
+
+void KeyedGrid::CellIcon(qint32 row, qint32 column, qint32 icon)
+{
+    m_Model->SetCellField(row, column, &Cell::icon, icon > 0 ? icon : -1);
 }
 
 QString KeyedGrid::CellKey(qint32 row, qint32 column) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QFontMetrics>
 #include <QString>
 #include <QTableView>
@@ -66,9 +67,36 @@ public:
     bool ColumnFixedWidth(qint32 column) const;
     bool ColumnIncludeInSelect(qint32 column) const;
 
+    // Removes every column and with them every row.
+    void RemoveAllColumns();
+    // Fits the column to its widest cell or header (text, indent and icon); a
+    // hidden or missing column is left alone.
+    void AutoSizeColumn(qint32 column);
+
     // --- Rows: lowering the count drops the last rows, raising it adds empty ones.
     qint32 Rows() const;
     void Rows(qint32 count);
+    // Removes one row; the rows below move up.
+    void RemoveRow(qint32 row);
+    // Removes the rows at these positions in one pass; positions outside the
+    // grid and repeats are ignored.
+    void RemoveRows(const QList<qint32>& rows);
+    // Height of every row in pixels; -1 follows the font.
+    qint32 RowHeight() const { return m_RowHeight; }
+    void RowHeight(qint32 pixels);
+
+    // --- Look: the grid lines' colour (invalid: the style's).
+    QColor GridLineColor() const;
+    void GridLineColor(const QColor& colour);
+
+    // --- Selection: with multi-select the user picks whole rows (click, shift
+    // and control click); a row counts as selected when its column-1 cell is.
+    bool MultiSelect() const;
+    void MultiSelect(bool on);
+    bool CellSelected(qint32 row, qint32 column) const;
+    void CellSelected(qint32 row, qint32 column, bool selected);
+    // The rows whose column-1 cell is selected, top to bottom.
+    QList<qint32> SelectedRows() const;
 
     // --- Cells
     QVariant CellText(qint32 row, qint32 column) const;
@@ -89,6 +117,9 @@ public:
     // True: a text too wide for the cell is cut after a whole word, with "…".
     bool CellElided(qint32 row, qint32 column) const;
     void CellElided(qint32 row, qint32 column, bool elided);
+    // The picture of the image list shown in front of the cell's text; -1 none.
+    qint32 CellIcon(qint32 row, qint32 column) const;
+    void CellIcon(qint32 row, qint32 column, qint32 icon);
     QString CellKey(qint32 row, qint32 column) const;
     void CellKey(qint32 row, qint32 column, const QString& key);
     // Writes a cell's value, alignment, colours, indent and ellipsis at once.
@@ -99,7 +130,8 @@ public:
     qint32 FindRowByCellKey(qint32 column, const QString& key) const;
 
     // --- Icons: columns with an icon (above 0) show that picture of the list in
-    // their header; the list outlives the grid.
+    // their header, cells with one in front of their text; the list outlives
+    // the grid.
     const IconList* ImageList() const;
     void SetImageList(const IconList* icons);
 
@@ -110,15 +142,43 @@ public:
     // The text a cell of that format shows for a number.
     static QString FormatNumber(const QVariant& value, const QString& format);
 
+signals:
+    // The user's actions. A handler that clears doDefault keeps the grid from
+    // acting on them (a right press that clears it leaves the selection as it is).
+    void DblClick(qint32 row, qint32 column);
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers, bool& doDefault);
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position,
+                   bool& doDefault);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    // A click (press and release on the same column) on the column header.
+    void HeaderClick(qint32 column, Qt::MouseButton button);
+    // The user starts to resize or move a column; a handler may cancel it.
+    void ColumnChangeRequest(qint32 column, bool& cancel);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Puts the view's column widths, visibility and resize modes in line with
     // the columns from a position on.
     void ApplyColumnState(qint32 fromColumn);
 
+    // The column whose edge (or whose section, moving) is under the header point;
+    // 0 when none would change there.
+    qint32 HeaderColumnToChange(const QPoint& position, bool& edge) const;
+    void ApplyRowHeight();
+
     KeyedGridModel* m_Model;
+    qint32 m_RowHeight = -1;
+    QColor m_GridLineColor;
+    QStyle* m_GridStyle = nullptr; // owned as a child
+    qint32 m_HeaderPressColumn = 0;
+    Qt::MouseButton m_HeaderPressButton = Qt::NoButton;
     bool m_Redraw = true;
     bool m_Applying = false; // the grid itself sizes the columns
 };

@@ -106,8 +106,8 @@ QStringList withChanges(const QStringList& changes)
 }
 
 const QStringList kInHouseChanges{
-    "mnuToolsSep2 VE-", "mnuToolsEditTZBDataFiles V--", "mnuGraph1stOrderPoly V-C", "mnuGraph2ndOrderPoly V--",
-    "mnuGraph3rdOrderPoly V--", "mnuHelpSep0 VE-", "mnuHelpCreateSystemReport V--",
+    "mnuToolsSep2 VE-", "mnuToolsEditTZBDataFiles V--", "mnuGraph1stOrderPoly VEC", "mnuGraph2ndOrderPoly VE-",
+    "mnuGraph3rdOrderPoly VE-", "mnuHelpSep0 VE-", "mnuHelpCreateSystemReport V--",
     "mnuHelpOpenProjectFolder V--", "mnuHelpShowBetaInfoDoc V--", "mnuHelpShowImprovementsDoc V--",
     "mnuHelpShowOpenAppFolder VE-", "mnuHelpOpenClassCountDebugWindow V--", "mnuXLMView V--",
     "mnuCheckForApplicaitonUpdated_KX V--"};
@@ -471,7 +471,7 @@ TEST(frmMain, HelpItemsOpenThroughTheDesktop)
     for (const char* name : {"mnuHelpShowOpenAppFolder", "mnuHelpOpenProjectFolder", "mnuGraph1stOrderPoly",
                              "mnuHelpCreateSystemReport", "mnuCheckForApplicaitonUpdated_KX"})
         EXPECT_TRUE(Item(main, name)->isVisible()) << name;
-    EXPECT_FALSE(Item(main, "mnuGraph1stOrderPoly")->isEnabled());
+    EXPECT_TRUE(Item(main, "mnuGraph1stOrderPoly")->isEnabled());
     EXPECT_FALSE(Item(main, "mnuCheckForApplicaitonUpdated")->isVisible());
     EXPECT_EQ(Item(main, "mnuHelpOpenProjectFolder")->text(), QStringLiteral("[KX] Open Project Folder  (P-123)"));
     EXPECT_TRUE(Item(main, "mnuHelpOpenProjectFolder")->isEnabled());

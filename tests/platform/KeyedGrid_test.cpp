@@ -1,4 +1,5 @@
 #include "platform/KeyedGrid.h"
+#include "platform/IconList.h"
 
 #include "support/RecordingPaintDevice.h"
 #include "support/ScopedLocale.h"
@@ -12,6 +13,7 @@
 #include <QToolTip>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace sorvala;
@@ -325,4 +327,190 @@ TEST(KeyedGrid, CaptionsThatDoNotFitAreCutAtTheirEnd)
     EXPECT_EQ(tipAt(0), QStringLiteral("Initial Mass, g"));
     EXPECT_EQ(tipAt(1), QStringLiteral("Compressibility Percent, %"));
     QToolTip::hideText();
+}
+
+// Removing rows keeps every column's cells and the key lookup in step; removing
+// every column leaves an empty grid that takes new columns.
+TEST(KeyedGrid, RemovingRowsAndColumns)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QStringLiteral("A"));
+    grid.AddColumn(QStringLiteral("b"), QStringLiteral("B"));
+    grid.Rows(6);
+    for (qint32 row = 1; row <= 6; ++row) {
+        grid.CellText(row, 1, QStringLiteral("r%1").arg(row));
+        grid.CellKey(row, 2, QStringLiteral("k%1").arg(row));
+        grid.CellIcon(row, 2, row);
+    }
+    ASSERT_EQ(grid.FindRowByCellKey(2, QStringLiteral("k5")), 5);
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched);
+        KeyedGrid copy;
+        copy.AddColumn(QStringLiteral("a"), QStringLiteral("A"));
+        copy.AddColumn(QStringLiteral("b"), QStringLiteral("B"));
+        copy.Rows(6);
+        for (qint32 row = 1; row <= 6; ++row) {
+            copy.CellText(row, 1, grid.CellText(row, 1));
+            copy.CellKey(row, 2, grid.CellKey(row, 2));
+            copy.CellIcon(row, 2, grid.CellIcon(row, 2));
+        }
+        ASSERT_EQ(copy.FindRowByCellKey(2, QStringLiteral("k5")), 5);
+        copy.Redraw(!batched);
+        // Repeats and positions outside the grid are ignored.
+        copy.RemoveRows({2, 4, 4, 0, 9});
+        copy.RemoveRow(1);
+        copy.Redraw(true);
+        ASSERT_EQ(copy.Rows(), 3);
+        ASSERT_EQ(copy.model()->rowCount(), 3);
+        QStringList texts;
+        for (qint32 row = 1; row <= copy.Rows(); ++row)
+            texts << copy.CellText(row, 1).toString() + QLatin1Char('/') + copy.CellKey(row, 2) + QLatin1Char('/')
+                         + QString::number(copy.CellIcon(row, 2));
+        EXPECT_EQ(texts, (QStringList{"r3/k3/3", "r5/k5/5", "r6/k6/6"}));
+        EXPECT_EQ(copy.FindRowByCellKey(2, QStringLiteral("k5")), 2);
+        EXPECT_EQ(copy.FindRowByCellKey(2, QStringLiteral("k2")), 0);
+    }
+
+    grid.RemoveAllColumns();
+    EXPECT_EQ(grid.Columns(), 0);
+    EXPECT_EQ(grid.Rows(), 0);
+    EXPECT_EQ(grid.ColumnIndex(QStringLiteral("a")), 0);
+    EXPECT_EQ(grid.AddColumn(QStringLiteral("a"), QStringLiteral("A again")), 1);
+    EXPECT_EQ(grid.model()->columnCount(), 1);
+}
+
+// A cell's icon shows in front of its text; the grid lines take their colour,
+// the rows their height; auto-size fits the widest cell or the header.
+TEST(KeyedGrid, IconsGridLinesRowHeightAndAutoSize)
+{
+    IconList icons;
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    icons.SetPicture(5, red);
+    KeyedGrid grid;
+    grid.SetImageList(&icons);
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    grid.AddColumn(QStringLiteral("a"), QStringLiteral("A"));
+    grid.AddColumn(QStringLiteral("b"), QStringLiteral("A rather long header"));
+    grid.Rows(3);
+    grid.CellText(1, 1, QStringLiteral("short"));
+    grid.CellText(2, 1, QStringLiteral("a much longer text in this cell"));
+    grid.CellIcon(1, 1, 5);
+    grid.CellText(1, 2, QStringLiteral("x"));
+    grid.RowHeight(18);
+    grid.GridLineColor(QColor(222, 222, 222));
+    EXPECT_EQ(grid.RowHeight(), 18);
+    EXPECT_EQ(grid.verticalHeader()->sectionSize(0), 18);
+    // A font change keeps the height given.
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    EXPECT_EQ(grid.verticalHeader()->sectionSize(0), 18);
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+
+    const QFontMetrics metrics(grid.font());
+    grid.AutoSizeColumn(1);
+    grid.AutoSizeColumn(2);
+    const qint32 longest = metrics.horizontalAdvance(QStringLiteral("a much longer text in this cell"));
+    EXPECT_GE(grid.ColumnWidth(1), longest);
+    EXPECT_LT(grid.ColumnWidth(1), longest + 40);
+    const qint32 header = QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(grid.ColumnHeader(2));
+    EXPECT_GE(grid.ColumnWidth(2), header);
+    EXPECT_LT(grid.ColumnWidth(2), header + 40);
+    // An icon widens the cell it is in.
+    grid.CellText(1, 1, QStringLiteral("a much longer text in this cell"));
+    grid.AutoSizeColumn(1);
+    EXPECT_GE(grid.ColumnWidth(1), longest + 16);
+
+    grid.resize(500, 120);
+    const QImage image = grid.grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(0, 0)).translated(grid.viewport()->pos());
+    bool redIcon = false;
+    for (int x = cell.left(); x < cell.left() + 30 && !redIcon; ++x)
+        redIcon = image.pixelColor(x, cell.center().y()) == QColor(255, 0, 0);
+    EXPECT_TRUE(redIcon);
+    // The line under the first row.
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() + 1), QColor(222, 222, 222));
+    image.save(QStringLiteral("/tmp/keyedgrid_icons.png"));
+}
+
+// Multi-select picks whole rows; the right press may keep the selection; the
+// user's actions arrive with their buttons; a column's resize can be vetoed.
+TEST(KeyedGrid, SelectionAndTheUsersActions)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QStringLiteral("A"), KeyedGrid::AlignLeft, -1, 80);
+    grid.AddColumn(QStringLiteral("b"), QStringLiteral("B"), KeyedGrid::AlignLeft, -1, 80);
+    grid.Rows(5);
+    grid.MultiSelect(true);
+    grid.resize(300, 200);
+    grid.show();
+    const auto centre = [&](qint32 row, qint32 column) {
+        return grid.visualRect(grid.model()->index(row - 1, column - 1)).center();
+    };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(2, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(4, 2));
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{2, 3, 4}));
+    EXPECT_TRUE(grid.CellSelected(3, 1));
+
+    // A right press that the handler keeps to itself leaves the selection.
+    bool keepRight = true;
+    QList<QString> seen;
+    QObject::connect(&grid, &KeyedGrid::MouseDown,
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&, bool& doDefault) {
+                         seen << QStringLiteral("down %1").arg(button);
+                         if (button == Qt::RightButton && keepRight)
+                             doDefault = false;
+                     });
+    QObject::connect(&grid, &KeyedGrid::MouseUp, [&](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+        seen << QStringLiteral("up %1").arg(button);
+    });
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, centre(5, 1));
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{2, 3, 4}));
+    keepRight = false;
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, centre(5, 1));
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{5}));
+    EXPECT_EQ(seen, (QList<QString>{"down 2", "up 2", "down 2", "up 2"}));
+    grid.CellSelected(1, 2, true);
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{1, 5}));
+
+    // Double click and keys.
+    QSignalSpy doubles(&grid, &KeyedGrid::DblClick);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(3, 2));
+    ASSERT_EQ(doubles.size(), 1);
+    EXPECT_EQ(doubles.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(doubles.at(0).at(1).toInt(), 2);
+    qint32 deletes = 0;
+    QObject::connect(&grid, &KeyedGrid::KeyDown, [&](int key, Qt::KeyboardModifiers, bool& doDefault) {
+        if (key == Qt::Key_Delete) {
+            ++deletes;
+            doDefault = false;
+        }
+    });
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 1);
+
+    // Header clicks come with their button; a resize of column 1 can be refused.
+    QSignalSpy headerClicks(&grid, &KeyedGrid::HeaderClick);
+    QHeaderView* header = grid.horizontalHeader();
+    const QPoint middle(header->sectionViewportPosition(1) + 40, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {}, middle);
+    ASSERT_EQ(headerClicks.size(), 1);
+    EXPECT_EQ(headerClicks.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(headerClicks.at(0).at(1).value<Qt::MouseButton>(), Qt::RightButton);
+    QList<qint32> requests;
+    QObject::connect(&grid, &KeyedGrid::ColumnChangeRequest, [&](qint32 column, bool& cancel) {
+        requests << column;
+        cancel = column == 1;
+    });
+    for (const qint32 column : {1, 2}) {
+        SCOPED_TRACE(column);
+        const int edge = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) - 1;
+        const QPoint from(edge, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(30, 0)), header->viewport()->mapToGlobal(QPointF(from + QPoint(30, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(30, 0));
+        EXPECT_EQ(grid.ColumnWidth(column), column == 1 ? 80 : 110);
+    }
+    EXPECT_EQ(requests, (QList<qint32>{1, 2}));
 }

@@ -27,10 +27,15 @@ public:
         QString menuName;
         QPoint at;
         QList<Item> items;
+        // The items of the menu's sub-menus, each sub-menu after the other.
+        QList<Item> nested;
         // The item with this name or caption; null when there is none.
         const Item* Find(const QString& nameOrText) const
         {
             for (const Item& i : items)
+                if (i.name == nameOrText || i.text == nameOrText)
+                    return &i;
+            for (const Item& i : nested)
                 if (i.name == nameOrText || i.text == nameOrText)
                     return &i;
             return nullptr;
@@ -47,9 +52,15 @@ public:
         Shown shown;
         shown.menuName = menu.objectName();
         shown.at = at;
-        for (QAction* action : menu.actions())
+        for (QAction* action : menu.actions()) {
             shown.items.append({action->objectName(), action->text(), action->isVisible(), action->isEnabled(),
                                 action->isChecked(), action->isSeparator()});
+            if (action->menu()) {
+                for (QAction* sub : action->menu()->actions())
+                    shown.nested.append({sub->objectName(), sub->text(), sub->isVisible(), sub->isEnabled(),
+                                         sub->isChecked(), sub->isSeparator()});
+            }
+        }
         m_Shown.append(shown);
         if (m_Queue.isEmpty()) {
             ADD_FAILURE() << "A pop-up menu was shown that the test does not answer: "
@@ -59,7 +70,13 @@ public:
         const QString wanted = m_Queue.takeFirst();
         if (wanted.isEmpty())
             return nullptr;
+        QList<QAction*> choices = menu.actions();
         for (QAction* action : menu.actions()) {
+            // An item of a shown sub-menu can be chosen too.
+            if (action->menu() && action->isVisible() && action->isEnabled())
+                choices += action->menu()->actions();
+        }
+        for (QAction* action : choices) {
             if (action->objectName() == wanted || action->text() == wanted) {
                 // A user can only choose what is shown and enabled.
                 if (!action->isVisible() || !action->isEnabled() || action->isSeparator()) {

@@ -1,0 +1,657 @@
+// The main window's overview panes: the index overview over the equation
+// groups, the file overview's removal of files, the grids' pop-up menus and
+// the shear-cell fit order.
+#include "MainWindowTestSupport.h"
+
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsEqn.h"
+#include "datafile/clsEqnGroup.h"
+#include "datafile/clsEqnGroupValue.h"
+#include "datafile/clsEqnGroups.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "foundation/modTitleWithUnits.h"
+#include "mainwindow/modMain.h"
+#include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/modSettingsStore.h"
+#include "support/DataFileBuilder.h"
+#include "support/PopupResponder.h"
+#include "support/SampleFiles.h"
+#include "support/ScopedLocale.h"
+#include "support/TestEnvironment.h"
+#include "ui/ctrlDropDownPick.h"
+#include "drawing/clsGDIBrush.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace sorvala;
+using test::Item;
+
+namespace {
+
+using Env = test::StartedMainWindow;
+
+// A builder file of one material, batch and vessel with a stored BFE result.
+QString WriteIndexFile(Env& env, const QString& name, const QString& vessel, const char* bfe,
+                       const QString& equation = QStringLiteral("BFE"))
+{
+    test::DataFileBuilder b(31);
+    b.header().Material = QStringLiteral("M");
+    b.header().Batch = QStringLiteral("B");
+    b.header().ProgramNameFull = QStringLiteral("C:\\Programs\\Index.tzs");
+    b.vessel().Name = vessel;
+    b.AppendDataSet(test::DataFileBuilder::DataSet::Traverse(0, 20, 90.0F, 30.0F));
+    test::DataFileBuilder::AnalysisMacro macro;
+    macro.Name = equation;
+    macro.Text = QString::fromLatin1(bfe);
+    b.AppendAnalysisMacro(macro);
+    const QString path = env.dir.filePath(name + QStringLiteral(".tzb"));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// The group of the stored BFE results.
+std::shared_ptr<clsEqnGroup> BfeGroup(frmMain* main)
+{
+    for (qint32 g = 0; g < main->EqnGroups().GroupCount(); ++g)
+        if (main->EqnGroups().Group(g)->EquName() == QLatin1String("BFE"))
+            return main->EqnGroups().Group(g);
+    return nullptr;
+}
+
+QPoint CellCentre(KeyedGrid* grid, qint32 row, qint32 column)
+{
+    return grid->visualRect(grid->model()->index(row - 1, column - 1)).center();
+}
+
+// Opens the index overview's menu with the right button, choosing `choice`.
+test::PopupResponder::Shown RightPressIndex(frmMain* main, const QString& choice)
+{
+    test::ScopedPopupResponder popups;
+    popups->Expect(choice);
+    KeyedGrid* grid = main->IndexOverviewGrid();
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 1, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 1, 1));
+    EXPECT_EQ(popups->Pending(), 0);
+    return popups->ShownMenus().isEmpty() ? test::PopupResponder::Shown() : popups->ShownMenus().last();
+}
+
+// Right-clicks the grid's column header over column `column`.
+void RightClickHeader(KeyedGrid* grid, qint32 column)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {}, at);
+}
+
+// The overview with the index pane shown, large enough to look at.
+void ShowIndexPane(frmMain* main)
+{
+    main->resize(1000, 640);
+    main->DataGroupTabs()->Select(1);
+    main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_INDEX")));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// Three files of one material, batch and vessel give one row whose value is
+// their average; the error modes come from the grid's menu and are stored; a
+// file of another vessel adds a row that its removal takes away again.
+TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Env::Import({WriteIndexFile(env, QStringLiteral("a"), QStringLiteral("V1"), "12"),
+                             WriteIndexFile(env, QStringLiteral("b"), QStringLiteral("V1"), "14"),
+                             WriteIndexFile(env, QStringLiteral("c"), QStringLiteral("V1"), "16")}));
+    // A grouped equation (one value per series) has no column.
+    std::shared_ptr<clsEqn> grouped;
+    App().DataFileList()->FileCollection().Item(1)->UpdateEquationValue(
+        QStringLiteral("Grouped"), QVariant(5.0F), QStringLiteral("kPa"), false, true, QString(), QString(), true, 0,
+        false, grouped, QStringLiteral("test"), false);
+    // Entered again, the files keep one place each and the grouped equation none.
+    main->Process_DataFilesAdded(App().DataFileList()->FileCollection(), false);
+    ASSERT_NE(BfeGroup(main), nullptr);
+    ASSERT_EQ(BfeGroup(main)->GroupValueCount(), 1);
+    EXPECT_EQ(BfeGroup(main)->GroupValue(0)->DataFileCount(), 3);
+    for (qint32 g = 0; g < main->EqnGroups().GroupCount(); ++g)
+        EXPECT_NE(main->EqnGroups().Group(g)->EquName(), QStringLiteral("Grouped"));
+    ShowIndexPane(main);
+    KeyedGrid* grid = main->IndexOverviewGrid();
+    ASSERT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->ColumnKey(1), QStringLiteral("_number"));
+    EXPECT_EQ(grid->ColumnKey(3), QStringLiteral("_vessle"));
+    EXPECT_EQ(grid->font().pointSizeF(), 8.0);
+    EXPECT_EQ(grid->CellText(1, 1).toString(), QStringLiteral("1."));
+    EXPECT_EQ(grid->CellText(1, 2).toString(), QStringLiteral("M / B"));
+    EXPECT_EQ(grid->CellText(1, 3).toString(), QStringLiteral("V1"));
+    const QString bfeKey = TitleWithUnits(QStringLiteral("BFE"), QStringLiteral("mJ"));
+    const qint32 bfe = grid->ColumnIndex(bfeKey);
+    ASSERT_GT(bfe, 3);
+    EXPECT_EQ(grid->ColumnIndex(TitleWithUnits(QStringLiteral("Grouped"), QStringLiteral("kPa"))), 0);
+    EXPECT_EQ(grid->CellText(1, bfe).toString(), QStringLiteral("14"));
+    EXPECT_EQ(grid->CellForeColor(1, bfe), QColor(0, 0, 255));
+    EXPECT_EQ(grid->CellTextAlign(1, bfe), KeyedGrid::AlignRight);
+    EXPECT_EQ(grid->CellIcon(1, bfe), 26);
+    // Hidden at first start.
+    EXPECT_EQ(App().Opts().IndexOverview_ErrorMode(), 0);
+    EXPECT_FALSE(grid->ColumnVisible(bfe + 1));
+
+    struct ModeCase {
+        const char* item;
+        qint32 mode;
+        QString error;
+        QString header;
+        bool visible;
+    };
+    const ModeCase modes[] = {
+        {"mnuTOIOSTEVValue", 1, QStringLiteral("1.632993"), TitleWithUnits(QStringLiteral("\u00B1 Err"), QStringLiteral("mJ")), true},
+        {"mnuTOIOSTEVPercentage", 2, QStringLiteral("11.7 %"), TitleWithUnits(QStringLiteral("\u00B1 RSD"), QStringLiteral("%")), true},
+        {"mnuTOIOSTEVHidden", 0, QStringLiteral("1.632993"), QStringLiteral("-"), false},
+    };
+    qint32 previous = 0;
+    for (const ModeCase& m : modes) {
+        SCOPED_TRACE(m.item);
+        const auto shown = RightPressIndex(main, QLatin1String(m.item));
+        EXPECT_EQ(shown.menuName, QStringLiteral("mnuPopTableIndexOverView"));
+        // The menu opened with the stored mode ticked.
+        const char* const names[] = {"mnuTOIOSTEVHidden", "mnuTOIOSTEVValue", "mnuTOIOSTEVPercentage"};
+        for (qint32 i = 0; i < 3; ++i) {
+            const auto* item = shown.Find(QLatin1String(names[i]));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->checked, i == previous) << names[i];
+        }
+        EXPECT_EQ(App().Opts().IndexOverview_ErrorMode(), m.mode);
+        EXPECT_EQ(grid->ColumnVisible(bfe + 1), m.visible);
+        EXPECT_EQ(grid->ColumnHeader(bfe + 1), m.header);
+        if (m.visible)
+            EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), m.error);
+        EXPECT_EQ(grid->CellForeColor(1, bfe + 1), QColor(150, 150, 150));
+        // The mode is in the settings file.
+        QFile settings(App().Opts().SettingsFileName());
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(settings.readAll());
+        EXPECT_TRUE(content.contains(QStringLiteral("IndexOverview_ErrorMode"))) << content.left(200).toStdString();
+        previous = m.mode;
+        if (m.mode == 2)
+            EXPECT_TRUE(grid->grab().save(test::TestOutputDir() + QStringLiteral("/index-overview-percent.png")));
+    }
+    // The error texts take the user's decimal separator, whatever the C library's locale.
+    for (const auto& [language, territory] : {std::pair{QLocale::German, QLocale::Germany},
+                                              std::pair{QLocale::French, QLocale::France},
+                                              std::pair{QLocale::Spanish, QLocale::Spain}}) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        test::ScopedLocale locale(language, territory);
+        main->SetIndexOverviewErrorMode(1);
+        EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), QStringLiteral("1,632993"));
+        main->SetIndexOverviewErrorMode(2);
+        EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), QStringLiteral("11,7 %"));
+    }
+    main->SetIndexOverviewErrorMode(0);
+
+    // A header right-click opens the menu as it is: the ticks as the last
+    // right press left them (Percentage), not the mode chosen since.
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        RightClickHeader(grid, 2);
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        EXPECT_EQ(popups->ShownMenus().at(0).menuName, QStringLiteral("mnuPopTableIndexOverView"));
+        EXPECT_TRUE(popups->ShownMenus().at(0).Find(QStringLiteral("mnuTOIOSTEVPercentage"))->checked);
+        EXPECT_FALSE(popups->ShownMenus().at(0).Find(QStringLiteral("mnuTOIOSTEVHidden"))->checked);
+    }
+
+    // The statistics of an averaged cell, in an information box with the title.
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Number of Data Points: 3"), vbOK);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 1, bfe));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).style & 0x70, vbInformation);
+        EXPECT_TRUE(boxes->ShownBoxes().at(0).prompt.contains(QStringLiteral("   a")));
+    }
+
+    // A mode from the settings file that is none of the three shows as hidden
+    // and leaves the other equations' columns alone.
+    const qint32 mass = grid->ColumnIndex(TitleWithUnits(QStringLiteral("Initial Mass"), QStringLiteral("g")));
+    ASSERT_GT(mass, bfe + 1);
+    const QString massValue = grid->CellText(1, mass).toString();
+    App().Opts().IndexOverview_ErrorMode(7);
+    main->PopulateIndexOverview(false, true);
+    EXPECT_FALSE(grid->ColumnVisible(bfe + 1));
+    EXPECT_EQ(grid->CellText(1, bfe).toString(), QStringLiteral("14"));
+    EXPECT_TRUE(grid->ColumnVisible(mass));
+    EXPECT_EQ(grid->CellText(1, mass).toString(), massValue);
+
+    // A file of another vessel: row 2., a cell of one file.
+    main->SetIndexOverviewErrorMode(1);
+    const QString other = WriteIndexFile(env, QStringLiteral("d"), QStringLiteral("V2"), "20");
+    ASSERT_TRUE(Env::Import({other}));
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->CellText(2, 1).toString(), QStringLiteral("2."));
+    EXPECT_EQ(grid->CellText(2, 3).toString(), QStringLiteral("V2"));
+    EXPECT_EQ(grid->CellText(2, bfe).toString(), QStringLiteral("20"));
+    EXPECT_EQ(grid->CellIcon(2, bfe), -1);
+    EXPECT_EQ(grid->CellText(2, bfe + 1).toString(), QString());
+    EXPECT_TRUE(grid->CellKey(2, bfe).isEmpty());
+    // No box: the strict responder fails on any.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, bfe));
+
+    // Removing it removes its row and its group cell.
+    clsStringList remove;
+    remove.AddStr(other);
+    App().RemoveFileList(remove);
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->CellText(1, 3).toString(), QStringLiteral("V1"));
+    ASSERT_NE(BfeGroup(main), nullptr);
+    EXPECT_EQ(BfeGroup(main)->GroupValueCount(), 1);
+}
+
+// The file overview's menu counts the selected rows; Delete and the menu
+// remove the selected session files after a question.
+TEST(frmMainOverview, RemovingSelectedFilesFromTheFileOverview)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4")})
+        paths << WriteIndexFile(env, name, name == QLatin1String("f4") ? QStringLiteral("V2") : QStringLiteral("V1"), "10");
+    ASSERT_TRUE(Env::Import(paths));
+    App().Session_Dirty(false);
+    main->resize(1000, 640);
+    main->DataGroupTabs()->Select(1);
+    main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_FILE")));
+    QApplication::processEvents();
+    KeyedGrid* grid = main->FileOverviewGrid();
+    ASSERT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->RowHeight(), 18);
+    EXPECT_EQ(grid->GridLineColor(), QColor(222, 222, 222));
+    for (qint32 row = 1; row <= 4; ++row)
+        grid->CellSelected(row, 1, true);
+
+    // Four rows: the plural texts; the right press keeps the selection.
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        popups->Expect(QString());
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 2, 2));
+        EXPECT_EQ(grid->SelectedRows(), (QList<qint32>{1, 2, 3, 4}));
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        const auto& shown = popups->ShownMenus().at(0);
+        EXPECT_EQ(shown.menuName, QStringLiteral("mnuPopTableFileOverview"));
+        EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileRemoveFile"))->text, QStringLiteral("Remove Selected 4 Files"));
+        EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->text,
+                  QStringLiteral("Export Selected 4 Raw Data Files)"));
+        EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->visible);
+        for (const char* name : {"mnuPopTableFileOpenExcel", "mnuTOFOExportToWordExcel"})
+            EXPECT_FALSE(shown.Find(QLatin1String(name))->enabled) << name;
+        EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileOpenWord"))->visible);
+        // The header's menu comes as last prepared, even with one row selected now.
+        grid->clearSelection();
+        grid->CellSelected(3, 2, true);
+        RightClickHeader(grid, 3);
+        ASSERT_EQ(popups->ShownMenus().size(), 2);
+        EXPECT_EQ(popups->ShownMenus().at(1).Find(QStringLiteral("mnuPopTableFileRemoveFile"))->text,
+                  QStringLiteral("Remove Selected 4 Files"));
+    }
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 3, 2));
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        EXPECT_EQ(popups->ShownMenus().at(0).Find(QStringLiteral("mnuPopTableFileRemoveFile"))->text,
+                  QStringLiteral("Remove Selected File"));
+        EXPECT_EQ(popups->ShownMenus().at(0).Find(QStringLiteral("mnuPopTableFileExportRawData"))->text,
+                  QStringLiteral("Export Selected Raw Data Files"));
+    }
+
+    // One file: the singular question ending in its numbered name; No keeps it.
+    grid->setFocus();
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to remove the following file from Sorvala:"), vbNo);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_TRUE(boxes->ShownBoxes().at(0).prompt.endsWith(QStringLiteral("\r\n  1.  f3")))
+            << boxes->ShownBoxes().at(0).prompt.toStdString();
+        EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNo | vbQuestion);
+    }
+    EXPECT_EQ(App().DataFileList()->count(), 4);
+    EXPECT_FALSE(App().Session_Dirty());
+
+    // Rows 3 and 4 chosen, but f3 has left the session behind the grid's back:
+    // only f4 is listed and counted.
+    grid->clearSelection();
+    grid->CellSelected(3, 1, true);
+    grid->CellSelected(4, 1, true);
+    KeyedCollection<clsDataFile> removed;
+    {
+        clsStringList gone;
+        gone.AddStr(paths[2]);
+        App().DataFileList()->RemoveFileList(gone, removed);
+        ASSERT_EQ(removed.Count(), 1);
+    }
+    QString text;
+    clsStringList listed;
+    EXPECT_EQ(main->GetSelectedOverviewFiles(text, listed), 1);
+    EXPECT_EQ(text, QStringLiteral("\r\n  1.  f4"));
+    ASSERT_EQ(listed.count(), 1);
+    // The window hears of it: the row goes at the refill.
+    main->Process_DataFilesRemoved(removed);
+    ASSERT_EQ(grid->Rows(), 3);
+    grid->clearSelection();
+    grid->CellSelected(3, 1, true);
+
+    // Two files through the menu: the plural question; Yes removes them, their
+    // rows, their groups' cells, and marks the session changed.
+    grid->CellSelected(1, 1, true);
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QStringLiteral("mnuPopTableFileRemoveFile"));
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to remove the following files from Sorvala?:"), vbYes);
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 1, 2));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_TRUE(boxes->ShownBoxes().at(0).prompt.endsWith(QStringLiteral("\r\n  1.  f1\r\n  2.  f4")));
+    }
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(main->IndexOverviewGrid()->Rows(), 1);
+    ASSERT_NE(BfeGroup(main), nullptr);
+    EXPECT_EQ(BfeGroup(main)->GroupValueCount(), 1);
+    EXPECT_EQ(BfeGroup(main)->GroupValue(0)->DataFileCount(), 1);
+    EXPECT_TRUE(App().Session_Dirty());
+    // The file taken out behind the groups' back goes from them too.
+    App().ClearSession();
+}
+
+// What the grid menus offer, the table grid's menu and column 1, the main
+// graph's items, and the debug panel's brushes.
+TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    for (QMenu* menu : {main->TableOptionsPopup(), main->FileOverviewPopup(), main->IndexOverviewPopup()}) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QList<QAction*> items = menu->actions();
+        for (QAction* item : menu->actions())
+            if (item->menu())
+                items += item->menu()->actions();
+        for (QAction* item : items) {
+            if (item->text() == QStringLiteral("Open Data in Word"))
+                EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+            // Exports and Manage Table wait for their commands.
+            if (item->text().startsWith(QStringLiteral("Open Data")) || item->text() == QStringLiteral("Export to Clipboard")
+                || item->text() == QStringLiteral("Manage Table"))
+                EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+        }
+    }
+
+    // The table grid: the right press and the header's right click open the
+    // table menu; its first column keeps its size.
+    KeyedGrid* table = main->SeriesIndexTableGrid();
+    table->AddColumn(QStringLiteral("c1"), QStringLiteral("One"));
+    table->AddColumn(QStringLiteral("c2"), QStringLiteral("Two"));
+    table->Rows(2);
+    table->resize(400, 200);
+    table->show();
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        popups->Expect(QString());
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, CellCentre(table, 1, 1));
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, CellCentre(table, 1, 1));
+        RightClickHeader(table, 2);
+        ASSERT_EQ(popups->ShownMenus().size(), 2);
+        for (const auto& shown : popups->ShownMenus()) {
+            EXPECT_EQ(shown.menuName, QStringLiteral("mnuPopTableOptions"));
+            EXPECT_FALSE(shown.Find(QStringLiteral("mnuTOManageTable"))->enabled);
+        }
+    }
+    for (const qint32 column : {1, 2}) {
+        bool cancel = false;
+        emit table->ColumnChangeRequest(column, cancel);
+        EXPECT_EQ(cancel, column == 1);
+    }
+    table->hide();
+
+    // The main graph's menu: a disabled title, two items that are not there yet.
+    EXPECT_FALSE(Item(main, "mnuPopMainGraph_Title")->isEnabled());
+    EXPECT_FALSE(Item(main, "mnuPopMainGraph_CreateReport")->isEnabled());
+    EXPECT_FALSE(Item(main, "mnuPopMainGraph_CreateRawData")->isEnabled());
+    for (const char* name : {"mnuPopMainGraph_CreateGraph", "mnuPopMainGraph_CreateParamGraph"}) {
+        SCOPED_TRACE(name);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("This feature is not available at the moment"), vbOK);
+        Item(main, name)->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+
+    // The debug panel's brushes: copies of the first stock brush.
+    ctrlDropDownPick* solid = main->DebugBrushPicker(1);
+    ctrlDropDownPick* hatch = main->DebugBrushPicker(2);
+    ASSERT_TRUE(solid->BrushEdited() && hatch->BrushEdited());
+    EXPECT_NE(solid->BrushEdited(), App().StockBrush(0, true));
+    EXPECT_TRUE(solid->BrushEdited()->DisableFills());
+    EXPECT_EQ(solid->BrushEdited()->BrushMode(), 0);
+    EXPECT_TRUE(hatch->BrushEdited()->DisableColours());
+    EXPECT_EQ(hatch->BrushEdited()->BrushMode(), 2);
+    EXPECT_EQ(hatch->BrushEdited()->ColourIndex(0), 7);
+    EXPECT_EQ(hatch->BrushEdited()->ColourIndex(1), 47);
+}
+
+// In-house, the Graphs menu sets the shear-cell fit order: the check follows,
+// the index overview is rebuilt; a session clear keeps the order.
+TEST(frmMainOverview, ShearCellFitOrderFromTheGraphsMenu)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    InHouseMode = true;
+    main->UpdateInHouseMenus();
+    QMenu* graphs = test::Menu(main, "mnuGraph");
+    ASSERT_NE(graphs, nullptr);
+    const char* const names[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
+    emit graphs->aboutToShow();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Item(main, names[i])->isEnabled());
+        EXPECT_EQ(Item(main, names[i])->isChecked(), i == 0);
+    }
+
+    // A group gone leaves a hidden column; the rebuild of the order drops it.
+    const QString gone = WriteIndexFile(env, QStringLiteral("g"), QStringLiteral("V1"), "12", QStringLiteral("Gone"));
+    ASSERT_TRUE(Env::Import({gone, env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
+    ASSERT_NE(main->CurrentDataGroup(), nullptr);
+    clsStringList remove;
+    remove.AddStr(gone);
+    App().RemoveFileList(remove);
+    KeyedGrid* index = main->IndexOverviewGrid();
+    const qint32 goneColumn = index->ColumnIndex(QStringLiteral("Gone"));
+    ASSERT_GT(goneColumn, 3);
+    EXPECT_FALSE(index->ColumnVisible(goneColumn));
+    EXPECT_FALSE(index->ColumnVisible(goneColumn + 1));
+    const qint32 plots = App().PlotCount();
+    Item(main, "mnuGraph3rdOrderPoly")->trigger();
+    EXPECT_EQ(gShearCellFitOrder, 4);
+    EXPECT_GT(App().PlotCount(), plots);
+    emit graphs->aboutToShow();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Item(main, names[i])->isChecked(), i == 2);
+    EXPECT_EQ(index->ColumnIndex(QStringLiteral("Gone")), 0);
+    EXPECT_EQ(index->Columns(), 3 + 2 * main->EqnGroups().GroupCount());
+    EXPECT_GE(index->Rows(), 1);
+
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+    Item(main, "mnuF_ClearSession")->trigger();
+    EXPECT_EQ(gShearCellFitOrder, 4);
+    InHouseMode = false;
+    main->UpdateInHouseMenus();
+    EXPECT_FALSE(Item(main, "mnuGraph1stOrderPoly")->isEnabled());
+}
+
+// Both overviews follow the session: loaded, partly removed and cleared.
+TEST(frmMainOverview, OverviewsFollowTheSession)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QStringList paths{WriteIndexFile(env, QStringLiteral("a"), QStringLiteral("V1"), "12"),
+                            WriteIndexFile(env, QStringLiteral("b"), QStringLiteral("V2"), "14")};
+    ASSERT_TRUE(Env::Import(paths));
+    const QString session = env.dir.filePath(QStringLiteral("s.sv4"));
+    QString path = session;
+    ASSERT_TRUE(main->SaveSessionFile(path, false));
+    {
+        test::ScopedMessageBoxResponder none;
+        ASSERT_TRUE(main->AskClearSession(true));
+    }
+    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
+    EXPECT_EQ(main->IndexOverviewGrid()->Rows(), 0);
+    EXPECT_EQ(main->EqnGroups().GroupCount(), 0);
+    for (qint32 c = 4; c <= main->IndexOverviewGrid()->Columns(); ++c)
+        EXPECT_FALSE(main->IndexOverviewGrid()->ColumnVisible(c));
+
+    ASSERT_TRUE(main->LoadSession(session));
+    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 2);
+    ASSERT_EQ(main->IndexOverviewGrid()->Rows(), 2);
+    EXPECT_EQ(main->IndexOverviewGrid()->CellText(2, 3).toString(), QStringLiteral("V2"));
+    ASSERT_NE(BfeGroup(main), nullptr);
+    EXPECT_EQ(BfeGroup(main)->GroupValueCount(), 2);
+
+    clsStringList remove;
+    remove.AddStr(paths[0]);
+    App().RemoveFileList(remove);
+    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+    EXPECT_EQ(main->FileOverviewGrid()->CellKey(1, 2), paths[1]);
+    ASSERT_EQ(main->IndexOverviewGrid()->Rows(), 1);
+    EXPECT_EQ(main->IndexOverviewGrid()->CellText(1, 1).toString(), QStringLiteral("1."));
+    EXPECT_EQ(main->IndexOverviewGrid()->CellText(1, 3).toString(), QStringLiteral("V2"));
+}
+
+namespace {
+
+struct PopupCaption {
+    const char* name;
+    qint32 id;
+};
+const PopupCaption kPopupCaptions[] = {
+    {"mnuTOManageTable", 103},           {"mnuPopTableOptionsOpenExcel", 107}, {"mnuPopTableOptionsOpenWord", 106},
+    {"mnuTOExportToWordExcel", 104},     {"mnuPopTableFileRemoveFile", 1715},  {"mnuPopTableFileOpenExcel", 107},
+    {"mnuPopTableFileOpenWord", 106},    {"mnuTOFOExportToWordExcel", 104},    {"mnuTOIOSTEVOptions", 1716},
+    {"mnuTOIOSTEVHidden", 273},          {"mnuTOIOSTEVPercentage", 1717},      {"mnuTOIOSTEVValue", 272},
+    {"mnuTOIOExportToExcel", 107},       {"mnuTOIOExportToWord", 106},         {"mnuTOIOExportToClipboard", 104},
+    {"mnuPopMainGraph_Title", 95},       {"mnuPopMainGraph_CreateGraph", 1797}, {"mnuPopMainGraph_CreateReport", 96},
+    {"mnuPopMainGraph_CreateParamGraph", 97}, {"mnuPopMainGraph_CreateRawData", 1714},
+};
+
+frmMain* ShownMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<frmMain*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+// The six sample files saved as a session, opened by a start in each language:
+// the menus' captions and the index headers in that language, and pictures of
+// both overviews (German also of the graph list and a main graph).
+TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    const qint32 languageBefore = gCurrentLanguageId;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(test::WriteSampleFiles(dir.path()));
+    const QString session = dir.filePath(QStringLiteral("samples.sv4"));
+    {
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        QStringList samples;
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            samples << QDir(dir.path()).filePath(name);
+        ASSERT_EQ(samples.size(), 6);
+        ASSERT_TRUE(Env::Import(samples));
+        QString path = session;
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+    }
+    ReleaseApp();
+
+    struct Language {
+        qint32 id;
+        const char* tag;
+    };
+    for (const Language language : {Language{9, "en"}, Language{1031, "de"}, Language{1036, "fr"}, Language{3082, "es"}}) {
+        SCOPED_TRACE(language.tag);
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"),
+                    QStringLiteral("0"));
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId"),
+                    QString::number(language.id));
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangName"),
+                    LanguageNameFromId(language.id));
+        SetModalRunner([](QDialog& d) { return d.result(); });
+        HandOverTiming timing;
+        timing.pollMs = 20;
+        timing.enabledPollMs = 20;
+        timing.quietSeconds = 0.1;
+        ASSERT_TRUE(Main({session}, timing));
+        QElapsedTimer waited;
+        waited.start();
+        while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(App().DataFileList()->count(), 6);
+        frmMain* main = ShownMainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(gCurrentLanguageId, language.id);
+
+        for (const PopupCaption& c : kPopupCaptions)
+            EXPECT_EQ(Item(main, c.name)->text(), LookupLanguageText(c.id, language.id)) << c.name;
+        KeyedGrid* index = main->IndexOverviewGrid();
+        EXPECT_EQ(index->ColumnHeader(2), LookupLanguageText(442, language.id));
+        EXPECT_EQ(index->ColumnHeader(3), LookupLanguageText(375, language.id));
+        EXPECT_EQ(main->OverviewTabs()->Caption(3), LookupLanguageText(439, language.id));
+        EXPECT_EQ(main->FileOverviewGrid()->Rows(), 6);
+        EXPECT_GE(index->Rows(), 1);
+
+        main->resize(1100, 700);
+        main->DataGroupTabs()->Select(1);
+        const QString prefix = test::TestOutputDir() + QStringLiteral("/main-session-") + QLatin1String(language.tag);
+        main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_FILE")));
+        QApplication::processEvents();
+        EXPECT_TRUE(main->grab().save(prefix + QStringLiteral("-files.png")));
+        main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_INDEX")));
+        QApplication::processEvents();
+        EXPECT_TRUE(main->grab().save(prefix + QStringLiteral("-index.png")));
+        if (language.id == 1031) {
+            main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_GRAPHS")));
+            QApplication::processEvents();
+            EXPECT_TRUE(main->grab().save(prefix + QStringLiteral("-graphs.png")));
+            main->DataGroupTabs()->Select(2);
+            QApplication::processEvents();
+            EXPECT_TRUE(main->grab().save(prefix + QStringLiteral("-graph.png")));
+        }
+
+        App().Session_Dirty(false);
+        main->close();
+        SetModalRunner({});
+        ReleaseHandOver();
+        ReleaseApp();
+    }
+    test::InstallStrictResponders();
+    gCurrentLanguageId = languageBefore;
+}
