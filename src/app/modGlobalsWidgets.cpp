@@ -97,6 +97,7 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
             grid.CellTextAlign(row, column, KeyedGrid::AlignRight);
     }
     ShadeGridRows(grid);
+    AutoSizeGridColumns(grid);
     grid.Redraw(true);
 }
 

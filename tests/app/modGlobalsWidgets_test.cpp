@@ -8,6 +8,8 @@
 #include "foundation/clsStringList.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
+
+#include <QFontMetrics>
 #include "datafile/clsEqn.h"
 #include "platform/KeyedGrid.h"
 #include "support/DataFileBuilder.h"
@@ -210,7 +212,11 @@ TEST(modGlobalsWidgets, FileOverviewGridOfImportedFiles)
         EXPECT_EQ(grid.ColumnHeader(c), fixedHeaders[c - 1]);
         EXPECT_EQ(grid.ColumnAlignment(c), KeyedGrid::AlignLeft);
     }
-    EXPECT_EQ(grid.ColumnWidth(1), 30);
+    // The columns are fitted after the fill: each is at least as wide as its
+    // widest text.
+    const QFontMetrics metrics(grid.font());
+    EXPECT_GE(grid.ColumnWidth(2), metrics.horizontalAdvance(QStringLiteral("beta [W]")));
+    EXPECT_GE(grid.ColumnWidth(6), metrics.horizontalAdvance(QStringLiteral("25 mm Vessel / 23.5 mm Blade")));
     EXPECT_EQ(grid.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(grid.font().pointSizeF(), static_cast<double>(App().Opts().ListFontSize()));
 
