@@ -112,10 +112,16 @@ TEST_F(RawDataGraphWidget, Screenshots)
         ctrlRawDataWidget widget;
         Show(widget);
         ctrlRawData& rd = widget.RawData();
+        model->ColourBy(1);
         model->SetupShowShadedData(true, -1.0f, -1.0f);
         model->HMin(0.01f);
         model->HMax(0.025f);
-        rd.SetZoomRangeX(8.0f, 30.0f, true);
+        rd.SetZoomRangeX(8.0f, 30.0f, false);
+        // Y1 narrowed too, so that its labels carry decimals.
+        model->R_Zoom(0)->MinY1(0.3f);
+        model->R_Zoom(0)->MaxY1(1.3f);
+        rd.Refresh();
+        EXPECT_GT(rd.QGraphMain()->Y1Tick().Decimals, 0);
         rd.HighlightSeries(model->CollDataSets_Selected()->Item(2)->UIDStr(), true, false);
         const QImage image = widget.grab().toImage();
         const QString name = language == 9 ? QStringLiteral("rawdata-graph.png") : QStringLiteral("rawdata-graph-de.png");

@@ -422,3 +422,46 @@ TEST_F(RawDataGraph, InHouseMarkersOnlyInHouse)
     EXPECT_GT(redNearFirstForce(), 0);
     InHouseMode = saved;
 }
+
+TEST_F(RawDataGraph, PeakMarkersOnTheY1Curve)
+{
+    GraphCurve c = Line(200, 0.0f, 1.0f, 10.0f, 3.0f);
+    c.DSType = 14;
+    for (qint32 i = 0; i < 200; ++i)
+        c.Y1[static_cast<size_t>(i)] = 2.0f + std::sin(static_cast<float>(i) * 0.3f);
+    Build({c}, false, false);
+    graph->AllowRedraw(true);
+    model->ColourBy(1);
+    ctrlQGraph& g = *graph->QGraphMain();
+    g.SetReducedDrawing(false);
+    const qint32 savedOption = Services().Opts().SC_ST_DerivedFrom();
+    Services().Opts().SC_ST_DerivedFrom(2);
+    graph->DataSetDataChanged();
+    const auto ds = Step(1);
+    std::vector<qint32> locations;
+    qint32 count = 0;
+    ds->DataStream(test::kGraphVarY1)->GetPeakLocationsBetweenIndexs(2, locations, count);
+    ASSERT_GT(count, 0);
+    const auto xs = ds->DataStream(test::kGraphVarX);
+    const auto ys = ds->DataStream(test::kGraphVarY1);
+    graph->Refresh();
+    const auto drawn = [&](bool aids) {
+        model->ShowRawDataAids(aids);
+        graph->Refresh();
+        return graph->picBox().copy();
+    };
+    const QList<QPoint> changed = Differences(drawn(false), drawn(true));
+    ASSERT_FALSE(changed.isEmpty());
+    // Every changed pixel belongs to a marker at a peak of the curve's last
+    // tenth (the averaging region the aid reads).
+    for (const QPoint& p : changed) {
+        bool nearPeak = false;
+        for (qint32 k = 0; k < count; ++k) {
+            const qint32 i = locations[static_cast<size_t>(k)];
+            nearPeak |= std::abs(p.x() - g.XSngToXPx(xs->DataRaw(i))) <= 3
+                        && std::abs(p.y() - g.YSngToYPx(ys->DataRaw(i))) <= 3;
+        }
+        EXPECT_TRUE(nearPeak) << p.x() << ", " << p.y();
+    }
+    Services().Opts().SC_ST_DerivedFrom(savedOption);
+}
