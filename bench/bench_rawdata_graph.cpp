@@ -45,8 +45,8 @@ namespace {
 constexpr int kSteps = 10;
 constexpr qint32 kVarX = 2;
 constexpr qint32 kVarY = 4;
-const int kSmall = bench::Size(100000, 2000);
-const int kLarge = bench::Size(1000000, 20000);
+const int kSmall = bench::Size(100000, 1000);
+const int kLarge = bench::Size(1000000, 3000);
 
 class BenchRawDataView final : public IRawDataView {
 public:
