@@ -427,22 +427,44 @@ bool ctrlRawData::streamHit(const HitStreams& s, float x, float y1, float y2, fl
     };
     qint32 first = 0;
     qint32 last = -1;
+    qint32 centre = 0;
     if (xi->Direction() > 0) {
         // Q(k): X(k) - tol <= x holds for a prefix; P(k): X(k) + tol >= x for a suffix.
         const qint32 qEnd = firstWhere([&](float v) { return !(v - tolX <= x); });
         const qint32 pStart = firstWhere([&](float v) { return v + tolX >= x; });
         first = std::max(pStart - 1, 0);
         last = std::min(qEnd - 1, segments - 1);
+        centre = firstWhere([&](float v) { return v >= x; }) - 1;
     } else {
         // Falling X: P holds for a prefix, Q for a suffix.
         const qint32 pEnd = firstWhere([&](float v) { return !(v + tolX >= x); });
         const qint32 qStart = firstWhere([&](float v) { return v - tolX <= x; });
         first = std::max(qStart - 1, 0);
         last = std::min(pEnd - 1, segments - 1);
+        centre = firstWhere([&](float v) { return v <= x; }) - 1;
     }
     if (last < first)
         return false;
-    return segmentsHit(s, first, last, x, y1, y2, tolX, tolY1, tolY2);
+    // Any passing segment will do, so the runs nearest the pointer, where a
+    // hit is likeliest, go first: blocks of the small size outwards from the
+    // segment under the pointer.
+    constexpr qint32 kBlock = clsStreamPlotIndex::kSmallBlock;
+    centre = std::clamp(centre, first, last);
+    const qint32 firstBlock = first / kBlock;
+    const qint32 lastBlock = last / kBlock;
+    const qint32 centreBlock = centre / kBlock;
+    const auto runHits = [&](qint32 block) {
+        if (block < firstBlock || block > lastBlock)
+            return false;
+        return segmentsHit(s, std::max(first, block * kBlock), std::min(last, block * kBlock + kBlock - 1), x, y1,
+                           y2, tolX, tolY1, tolY2);
+    };
+    for (qint32 d = 0;; ++d) {
+        if (centreBlock + d > lastBlock && centreBlock - d < firstBlock)
+            return false;
+        if (runHits(centreBlock + d) || (d > 0 && runHits(centreBlock - d)))
+            return true;
+    }
 }
 
 bool ctrlRawData::FindSeriesAtPoint(float x, float y1, float y2, std::shared_ptr<clsDataSet>& dataSet, QString& tag)
