@@ -53,6 +53,12 @@ public:
     const ITextMeasurer& Measurer() const;
     void Measurer(const ITextMeasurer* measurer) { m_Measurer = measurer; }
 
+    // Millimetres that one world unit stands for: 1 on a millimetre page. A
+    // picture drawn in pixels sets 25.4 / its dots per inch, so that text keeps
+    // its point size there.
+    double MillimetresPerUnit() const { return m_MillimetresPerUnit; }
+    void MillimetresPerUnit(double value) { m_MillimetresPerUnit = value; }
+
     // Device pixels per world unit of the painter's current transform (rotation
     // and shear ignored); 0 when the transform collapses.
     double DevicePixelsPerUnit() const;
@@ -64,6 +70,7 @@ private:
     QPainter* m_Painter;
     float m_ScaleFactor;
     const ITextMeasurer* m_Measurer;
+    double m_MillimetresPerUnit = 1.0;
 };
 
 // Keeps the painter's pen and brush across one drawing operation, so the

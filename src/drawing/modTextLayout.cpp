@@ -34,14 +34,16 @@ float DeviceTextLayout::DrawingPointSize(float pointSize)
     return std::min(pointSize, 128.0f);
 }
 
-DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text)
+DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text,
+                                   double millimetresPerUnit)
     : m_Painter(&painter), m_Style(style), m_Text(LayoutText(text))
 {
     DrawingContext dc(painter);
     m_PixelsPerUnit = dc.DevicePixelsPerUnit();
     QPaintDevice* device = painter.device();
     const int dpi = device ? device->logicalDpiY() : 96;
-    const double pixelSize = DrawingPointSize(style.PointSize) * kMillimetresPerPoint * m_PixelsPerUnit;
+    const double unitsPerPoint = millimetresPerUnit > 0.0 ? kMillimetresPerPoint / millimetresPerUnit : 0.0;
+    const double pixelSize = DrawingPointSize(style.PointSize) * unitsPerPoint * m_PixelsPerUnit;
     m_Font = QFont(style.Family);
     m_Font.setHintingPreference(QFont::PreferNoHinting);
     m_Font.setBold(style.Bold);

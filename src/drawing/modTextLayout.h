@@ -20,7 +20,9 @@ namespace sorvala {
 // through this one layout, so a box measured for a text fits it.
 class DeviceTextLayout {
 public:
-    DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text);
+    // millimetresPerUnit: what one world unit of the painter stands for (1 on a
+    // millimetre page, 25.4 / dpi on a picture drawn in pixels).
+    DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text, double millimetresPerUnit = 1.0);
 
     // False when the painter's transform collapses or the text is empty: nothing to draw.
     bool IsValid() const { return m_Valid; }

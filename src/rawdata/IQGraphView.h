@@ -17,6 +17,8 @@ public:
     virtual void RepaintView() = 0;
     // A point of the picture in global screen pixels.
     virtual QPoint ViewToGlobal(const QPoint& point) const = 0;
+    // Logical dots per inch of the picture's screen: fonts keep their point size there.
+    virtual double LogicalDpi() const { return 96.0; }
 };
 
 } // namespace sorvala

@@ -481,6 +481,9 @@ DrawingContext* ctrlQGraph::GDI_GetGraphics(bool tToPrinter)
     painter->setRenderHint(QPainter::Antialiasing, true);
     m_Painter = std::move(painter);
     m_Context = std::make_unique<DrawingContext>(*m_Painter, 1.0f, m_Measurer);
+    // The world unit is the logical pixel: a point is dpi / 72 of them.
+    const double dpi = m_View ? m_View->LogicalDpi() : 96.0;
+    m_Context->MillimetresPerUnit(25.4 / (dpi > 0.0 ? dpi : 96.0));
     refreshView();
     return m_Context.get();
 }

@@ -96,6 +96,8 @@ public:
     const QImage& picBox() const { return m_Layer; }
     // The persistent picture (null when empty).
     const QImage& PersistentPicture() const { return m_Picture; }
+    // The drawn layer becomes the persistent picture (what ClearScreen restores).
+    void KeepPicture() { m_Picture = m_Layer; }
     // Opens the drawing session on the drawn layer once; null when it cannot be
     // opened (no layer to draw on). Drawing to a printer is not offered.
     DrawingContext* GDI_GetGraphics(bool tToPrinter = false);

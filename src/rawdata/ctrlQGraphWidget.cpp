@@ -45,9 +45,18 @@ ctrlQGraphWidget::ctrlQGraphWidget(QWidget* parent) : QWidget(parent), m_Graph(n
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+ctrlQGraphWidget::ctrlQGraphWidget(ctrlQGraph& graph, QWidget* parent) : QWidget(parent), m_Graph(&graph)
+{
+    graph.SetView(this);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 ctrlQGraphWidget::~ctrlQGraphWidget()
 {
-    m_Graph->SetView(nullptr);
+    // A plot owned elsewhere may already be gone.
+    if (m_Graph)
+        m_Graph->SetView(nullptr);
 }
 
 QSize ctrlQGraphWidget::ViewSize() const { return size(); }
@@ -57,6 +66,8 @@ double ctrlQGraphWidget::DevicePixelRatio() const { return devicePixelRatioF(); 
 void ctrlQGraphWidget::RepaintView() { update(); }
 
 QPoint ctrlQGraphWidget::ViewToGlobal(const QPoint& point) const { return mapToGlobal(point); }
+
+double ctrlQGraphWidget::LogicalDpi() const { return logicalDpiY(); }
 
 void ctrlQGraphWidget::paintEvent(QPaintEvent* /*event*/)
 {

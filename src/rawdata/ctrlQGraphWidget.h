@@ -1,11 +1,12 @@
 #pragma once
 #include "rawdata/IQGraphView.h"
+#include "rawdata/ctrlQGraph.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace sorvala {
 
-class ctrlQGraph;
 
 // The window of a raw-data plot: it shows the plot's drawn layer and overlays,
 // keeps the picture sized to itself and hands the mouse, wheel, enter and
@@ -14,6 +15,8 @@ class ctrlQGraphWidget : public QWidget, public IQGraphView {
     Q_OBJECT
 public:
     explicit ctrlQGraphWidget(QWidget* parent = nullptr);
+    // Shows a plot that another object owns (the two plots of a raw-data graph).
+    explicit ctrlQGraphWidget(ctrlQGraph& graph, QWidget* parent = nullptr);
     ~ctrlQGraphWidget() override;
 
     ctrlQGraph& Graph() const { return *m_Graph; }
@@ -23,6 +26,7 @@ public:
     double DevicePixelRatio() const override;
     void RepaintView() override;
     QPoint ViewToGlobal(const QPoint& point) const override;
+    double LogicalDpi() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +40,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    ctrlQGraph* m_Graph = nullptr;
+    QPointer<ctrlQGraph> m_Graph;
     // The left button went down here (not as a double click), so its release is a click.
     bool m_ClickPending = false;
 };

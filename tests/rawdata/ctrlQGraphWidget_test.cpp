@@ -180,3 +180,33 @@ TEST(ctrlQGraphWidget, SampleDataScreenshots)
     test::ScopedLocale de(QLocale::German, QLocale::Germany);
     GrabSamplePlot(QStringLiteral("rawdata-plot-de.png"));
 }
+
+// Titles and tick labels keep their point size on the screen: the ink of an
+// "H" of 20 points is its cap height (about 0.72 of the em) at the screen's
+// dots per inch, and a label's measured width follows the same scale.
+TEST(ctrlQGraphWidget, TextKeepsItsPointSizeOnTheScreen)
+{
+    ctrlQGraphWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ctrlQGraph& g = widget.Graph();
+    g.SetFontSizes(8, 20, 8, 8, 10, 10, 10);
+    g.XTitle(QStringLiteral("HHH"));
+    g.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    g.DrawGraph(true);
+    const QImage shot = widget.grab().toImage();
+    const clsQAreaPx& area = g.XTitleBlock().Area;
+    int top = shot.height(), bottom = -1;
+    for (int y = std::max(area.Top(), 0); y <= std::min(area.Bottom(), shot.height() - 1); ++y)
+        for (int x = std::max(area.Left(), 0); x <= std::min(area.Right(), shot.width() - 1); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const double em = 20.0 * widget.logicalDpiY() / 72.0;
+    ASSERT_GE(bottom, top);
+    EXPECT_NEAR(bottom - top + 1, 0.716 * em, 2.0);
+    // "10" at 10 points: two digits of 0.556 em each.
+    EXPECT_NEAR(g.Y1Tick().MaxLabelWidth, 2.0 * 0.556 * 10.0 * widget.logicalDpiY() / 72.0, 2.0);
+}
