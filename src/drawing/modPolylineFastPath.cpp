@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <atomic>
 #include <latch>
@@ -109,6 +110,12 @@ bool RunAllowed(const DrawingContext& dc, const clsGDIPen& pen, bool smooth)
     if (smooth || pen.PenDashStyle() != 0 || pen.StartArrow() != 0 || pen.EndArrow() != 0)
         return false;
     return UprightDevice(dc);
+}
+
+bool RasterDevice(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap);
 }
 
 bool UprightDevice(const DrawingContext& dc)
@@ -268,6 +275,68 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
     }
     StrokeBands(painter, pen, paths, bandRects, next);
     done.wait();
+    return true;
+}
+
+bool ReduceByColumns(const QList<PointF>& points, qint32 start, qint32 count, double m11, double dx,
+                     QList<PointF>& out)
+{
+    out.clear();
+    const qint32 first = std::max<qint32>(start, 0);
+    const qint32 end = std::min<qint32>(start + count, static_cast<qint32>(points.size()));
+    if (end - first <= 0)
+        return true;
+    bool rises = false;
+    bool falls = false;
+    // The column being gathered: its first vertex, the lowest and highest
+    // (smallest and largest y, the first of equals) and the last so far.
+    qint64 column = 0;
+    qint32 from = first;
+    qint32 lowAt = first;
+    qint32 highAt = first;
+    const auto flush = [&](qint32 to) {
+        std::array<qint32, 4> picks{from, lowAt, highAt, to - 1};
+        std::sort(picks.begin(), picks.end());
+        qint32 previous = -1;
+        for (const qint32 at : picks) {
+            if (at != previous)
+                out.append(points[at]);
+            previous = at;
+        }
+    };
+    const auto columnOf = [&](float x) { return static_cast<qint64>(std::floor(m11 * static_cast<double>(x) + dx)); };
+    const PointF& p0 = points[first];
+    if (!std::isfinite(p0.X) || !std::isfinite(p0.Y) || !std::isfinite(m11 * p0.X + dx))
+        return false;
+    column = columnOf(p0.X);
+    float lastX = p0.X;
+    for (qint32 i = first + 1; i < end; ++i) {
+        const PointF& p = points[i];
+        const double device = m11 * static_cast<double>(p.X) + dx;
+        if (!std::isfinite(p.Y) || !std::isfinite(device)) {
+            out.clear();
+            return false;
+        }
+        rises |= p.X > lastX;
+        falls |= p.X < lastX;
+        lastX = p.X;
+        if (rises && falls) {
+            out.clear();
+            return false;
+        }
+        const qint64 here = static_cast<qint64>(std::floor(device));
+        if (here != column) {
+            flush(i);
+            column = here;
+            from = lowAt = highAt = i;
+            continue;
+        }
+        if (p.Y < points[lowAt].Y)
+            lowAt = i;
+        if (p.Y > points[highAt].Y)
+            highAt = i;
+    }
+    flush(end);
     return true;
 }
 
