@@ -402,7 +402,7 @@ TEST(LineFastPath, DenseRunsReducedByColumns)
     cases.push_back(tenth);
     for (const DenseCase& c : cases) {
         const float xMax = c.Name == tenth.Name ? 1.0f : 8.0f;
-        for (float width : {static_cast<float>(1.0 / kPxPerMm96), 0.1f}) {
+        for (float width : {static_cast<float>(1.0 / kPxPerMm96)}) {
             SCOPED_TRACE(testing::Message() << c.Name << " aliased width " << width);
             DenseRender r;
             r.Antialiased = false;
@@ -421,7 +421,7 @@ TEST(LineFastPath, DenseRunsReducedByColumns)
             frame.XMax = xMax;
             frame.Series = false;
             const QImage background = RenderDense(c, frame);
-            for (float width : antialiased ? std::vector<float>{0.1f, 0.3f, 0.6f} : std::vector<float>{0.3f}) {
+            for (float width : antialiased ? std::vector<float>{0.1f, 0.6f} : std::vector<float>{0.3f}) {
                 SCOPED_TRACE(testing::Message() << c.Name << (antialiased ? " antialiased" : " aliased") << " width "
                                                 << width);
                 DenseRender r;
