@@ -615,8 +615,8 @@ TEST(MarkerStamps, SheetStampedAgainstDrawn)
         const QImage background = sheet(false, false, nullptr);
         EXPECT_EQ(stamped, 100u);
         EXPECT_EQ(PixelsFarFromCurve(drawn, stampedSheet, background), 0);
+        // Beside the markers scene's graph-markers.png.
         if (ratio == 1.0) {
-            EXPECT_TRUE(drawn.save(test::TestOutputDir() + QStringLiteral("/graph-markers.png")));
             EXPECT_TRUE(stampedSheet.save(test::TestOutputDir() + QStringLiteral("/graph-markers-stamped.png")));
         }
     }
