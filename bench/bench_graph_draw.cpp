@@ -7,7 +7,11 @@
 //   Lines/1x1000000    one series of a million points
 //   Tenth/1x1000000    the million points with a fixed X range showing a tenth
 //   Markers/20x5000    the 20 series with a marker on every point
-// each with the fast path on (/1) and off (/0). PlainPolylines is the baseline:
+// each with the fast path on (/1) and off (/0); "first_ms" is the case's first
+// pass with its points (its first drawing, taking in the new points). When built
+// with it, Peer/... draws the same series with another plotting library (its
+// default adaptive sampling, the same image, pen width, marker size and hints)
+// in the same run, "first_ms" its first drawing. PlainPolylines is the baseline:
 // the same 20 × 5,000 vertices drawn straight with QPainter in one polyline per
 // series, no frame. FirstPass times one pass of the 20 × 5,000 graph as the first
 // drawing of the process; run it alone for a cold figure:
@@ -24,10 +28,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#ifdef SORVALA_BENCH_PEER
+#include <QApplication>
+#include <qcustomplot.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -90,8 +101,12 @@ struct Model {
         }
         graph.SetupChanged(16, false);
         graph.SetupChanged(19, false);
+        QElapsedTimer timer;
+        timer.start();
         Pass();
+        FirstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
+    double FirstMs = 0.0;
     ~Model() { graph.Master_ClearSession(); }
 
     void Pass()
@@ -113,6 +128,7 @@ void RunPass(benchmark::State& state, int seriesCount, int points, bool markers,
         model.Pass();
         benchmark::DoNotOptimize(model.image.constBits());
     }
+    state.counters["first_ms"] = model.FirstMs;
 }
 
 void Lines20(benchmark::State& state) { RunPass(state, 20, bench::Size(5000, 100), false, false); }
@@ -138,6 +154,69 @@ void FirstPass(benchmark::State& state)
     }
 }
 BENCHMARK(FirstPass)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#ifdef SORVALA_BENCH_PEER
+// The same random walks, axis ranges, image, pen width and marker size drawn
+// by the other library onto the page image, antialiased.
+void RunPeer(benchmark::State& state, int seriesCount, int points, bool markers, bool tenth)
+{
+    // Our graph's look of the same series: its axis ranges, line width and
+    // marker size, converted to the page's pixels.
+    Model ours(seriesCount, std::min(points, 2000), markers, tenth, true);
+    std::shared_ptr<clsSeries> first = ours.graph.SeriesList().SeriesCollection().value(0);
+    const double penPx = first && first->LinePen() ? first->LinePen()->PenWidth() * kPixelsPerMm : 1.0;
+    const double markerPx = first ? first->PointSize() * kPixelsPerMm : 7.0;
+    QImage image = Page();
+    QCustomPlot plot;
+    plot.resize(image.size());
+    plot.setAntialiasedElements(QCP::aeAll);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> step(0.0f, 1.0f);
+    double yLo = 0.0;
+    double yHi = 0.0;
+    for (int s = 0; s < seriesCount; ++s) {
+        QVector<double> xs(points);
+        QVector<double> ys(points);
+        float y = 100.0f * static_cast<float>(s);
+        for (int i = 0; i < points; ++i) {
+            xs[i] = i;
+            ys[i] = y += step(rng);
+            yLo = std::min(yLo, ys[i]);
+            yHi = std::max(yHi, ys[i]);
+        }
+        QCPGraph* g = plot.addGraph();
+        g->setData(xs, ys, true);
+        g->setPen(QPen(QColor::fromHsv((s * 37) % 360, 200, 200), penPx));
+        if (markers)
+            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, markerPx));
+    }
+    plot.xAxis->setRange(0.0, tenth ? points / 10.0 : points);
+    plot.yAxis->setRange(yLo, yHi);
+    const auto draw = [&]() {
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        plot.toPainter(&painter, image.width(), image.height());
+    };
+    QElapsedTimer timer;
+    timer.start();
+    draw();
+    const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["first_ms"] = firstMs;
+}
+
+void PeerLines20(benchmark::State& state) { RunPeer(state, 20, bench::Size(5000, 100), false, false); }
+void PeerMillion(benchmark::State& state) { RunPeer(state, 1, bench::Size(1000000, 2000), false, false); }
+void PeerTenth(benchmark::State& state) { RunPeer(state, 1, bench::Size(1000000, 2000), false, true); }
+void PeerMarkers20(benchmark::State& state) { RunPeer(state, 20, bench::Size(5000, 100), true, false); }
+BENCHMARK(PeerLines20)->Name("Peer/Lines/20x5000")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerMillion)->Name("Peer/Lines/1x1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerTenth)->Name("Peer/Tenth/1x1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerMarkers20)->Name("Peer/Markers/20x5000")->Unit(benchmark::kMillisecond);
+#endif
 
 void PlainPolylines(benchmark::State& state)
 {
@@ -175,7 +254,11 @@ BENCHMARK(PlainPolylines)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef SORVALA_BENCH_PEER
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,13 +1,15 @@
 // Drawing one dense channel on the raw-data plot (1600 x 900, smoothing on,
-// a 1.4-px pen): a full-scale redraw, a zoom to a tenth and a pan by 10 %, each
-// SetScales, DrawGraph, Draw_Lines and GDI_Close. Beside each, in the same run:
+// a 1.4-px pen) of 5,000, 100,000 and 1,000,000 samples: a full-scale redraw,
+// a zoom to a tenth and a pan by 10 %, each SetScales, DrawGraph, Draw_Lines
+// and GDI_Close. Beside each, in the same run:
 // a bare QPainter::drawPolyline of the samples shown (converted to pixels
 // before timing; same pen, hints and clip) and, when built with it, another
 // plotting library's default drawing of the same samples onto an image of the
 // same size. "first_ms" is the first pass in the process (the stream's index
 // is built inside it); "kept_per_sample_bytes" is what the plot keeps for the
-// stream beside its samples. Reported only: markers on, and X that does not
-// run one way. Figures are reported, never asserted.
+// stream beside its samples. Reported only: markers on (at 5,000 and
+// 1,000,000 samples), and X that does not run one way. Figures are reported,
+// never asserted.
 #include "BenchSmoke.h"
 #include "datafile/clsDataStream.h"
 #include "rawdata/IQGraphView.h"
@@ -115,6 +117,8 @@ private:
     bool m_Done = false;
 };
 
+// A channel as a short test step gives it, drawn with and without markers.
+const int kTiny = bench::Size(5000, 1000);
 const int kSmall = bench::Size(100000, 5000);
 const int kLarge = bench::Size(1000000, 20000);
 
@@ -229,7 +233,7 @@ void Peer_Redraw(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b, bool extras)
 {
-    for (int n : {kSmall, kLarge})
+    for (int n : {kTiny, kSmall, kLarge})
         for (int kind : {0, 1, 2}) {
             if (extras)
                 b->Args({n, kind, 0, 1});
@@ -237,7 +241,8 @@ void Sizes(benchmark::internal::Benchmark* b, bool extras)
                 b->Args({n, kind});
         }
     if (extras) {
-        b->Args({kLarge, 0, 1, 1}); // markers on
+        b->Args({kTiny, 0, 1, 1}); // markers on
+        b->Args({kLarge, 0, 1, 1});
         b->Args({kLarge, 0, 0, 0}); // X that turns back
     }
     b->Unit(benchmark::kMillisecond);

@@ -11,9 +11,11 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <atomic>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <limits>
 #include <vector>
 
@@ -109,6 +111,12 @@ bool RunAllowed(const DrawingContext& dc, const clsGDIPen& pen, bool smooth)
     if (smooth || pen.PenDashStyle() != 0 || pen.StartArrow() != 0 || pen.EndArrow() != 0)
         return false;
     return UprightDevice(dc);
+}
+
+bool RasterDevice(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap);
 }
 
 bool UprightDevice(const DrawingContext& dc)
@@ -239,12 +247,53 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
         StrokeBands(painter, pen, paths, bandRects, next);
         return true;
     }
+    // What the helpers share, kept alive by each of them: a helper the pool
+    // starts only after every band is taken leaves at once, touching nothing
+    // else. Only bands a helper has taken are waited for, never a helper
+    // still queued (on a busy machine it may get a processor much later).
+    struct Shared {
+        std::vector<QPainterPath> Paths;
+        std::vector<QRectF> Bands;
+        std::atomic<size_t> Next{0};
+        std::mutex Lock;
+        std::condition_variable Finished;
+        size_t Done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->Paths = std::move(paths);
+    shared->Bands = std::move(bandRects);
+    const size_t total = shared->Paths.size();
     uchar* bits = const_cast<uchar*>(image->constBits());
-    std::latch done(workers - 1);
-    auto helper = [&]() {
+    const int imageWidth = image->width();
+    const int imageHeight = image->height();
+    const qsizetype bytesPerLine = image->bytesPerLine();
+    const QImage::Format format = image->format();
+    const qreal ratio = image->devicePixelRatio();
+    const auto strokeBand = [](QPainter& on, const QPen& bandPen, const Shared& job, size_t k) {
+        if (job.Paths[k].isEmpty())
+            return;
+        on.save();
+        on.setClipRect(job.Bands[k], Qt::IntersectClip);
+        on.strokePath(job.Paths[k], bandPen);
+        on.restore();
+    };
+    const auto finish = [](Shared& job, size_t count) {
+        if (count == 0)
+            return;
         {
-            QImage view(bits, image->width(), image->height(), image->bytesPerLine(), image->format());
-            view.setDevicePixelRatio(image->devicePixelRatio());
+            const std::lock_guard<std::mutex> hold(job.Lock);
+            job.Done += count;
+        }
+        job.Finished.notify_all();
+    };
+    auto helper = [shared, pen, state, bits, imageWidth, imageHeight, bytesPerLine, format, ratio, strokeBand, finish]() {
+        size_t k = shared->Next++;
+        if (k >= shared->Paths.size())
+            return;
+        size_t taken = 0;
+        {
+            QImage view(bits, imageWidth, imageHeight, bytesPerLine, format);
+            view.setDevicePixelRatio(ratio);
             QPainter worker(&view);
             worker.setRenderHints(state.Hints);
             worker.setCompositionMode(state.Composition);
@@ -255,19 +304,86 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
             worker.setWorldTransform(state.World);
             if (state.Clipped)
                 worker.setClipRect(state.Clip);
-            StrokeBands(worker, pen, paths, bandRects, next);
+            for (; k < shared->Paths.size(); k = shared->Next++) {
+                strokeBand(worker, pen, *shared, k);
+                ++taken;
+            }
         }
-        done.count_down();
+        // Counted once its painter has let go of the pixels.
+        finish(*shared, taken);
     };
-    // A helper no pool thread is free for is counted off at once: the bands
-    // it would have taken are taken by the others, so a busy pool never leaves
-    // this waiting.
-    for (int w = 1; w < workers; ++w) {
-        if (!QThreadPool::globalInstance()->tryStart([&helper]() { helper(); }))
-            done.count_down();
+    for (int w = 1; w < workers; ++w)
+        QThreadPool::globalInstance()->tryStart(helper);
+    size_t taken = 0;
+    for (size_t k = shared->Next++; k < total; k = shared->Next++) {
+        strokeBand(painter, pen, *shared, k);
+        ++taken;
     }
-    StrokeBands(painter, pen, paths, bandRects, next);
-    done.wait();
+    finish(*shared, taken);
+    std::unique_lock<std::mutex> wait(shared->Lock);
+    shared->Finished.wait(wait, [&]() { return shared->Done == total; });
+    return true;
+}
+
+bool ReduceByColumns(const QList<PointF>& points, qint32 start, qint32 count, double m11, double dx,
+                     QList<PointF>& out)
+{
+    out.clear();
+    const qint32 first = std::max<qint32>(start, 0);
+    const qint32 end = std::min<qint32>(start + count, static_cast<qint32>(points.size()));
+    if (end - first <= 0)
+        return true;
+    bool rises = false;
+    bool falls = false;
+    // The column being gathered: its first vertex, the lowest and highest
+    // (smallest and largest y, the first of equals) and the last so far.
+    qint64 column = 0;
+    qint32 from = first;
+    qint32 lowAt = first;
+    qint32 highAt = first;
+    const auto flush = [&](qint32 to) {
+        std::array<qint32, 4> picks{from, lowAt, highAt, to - 1};
+        std::sort(picks.begin(), picks.end());
+        qint32 previous = -1;
+        for (const qint32 at : picks) {
+            if (at != previous)
+                out.append(points[at]);
+            previous = at;
+        }
+    };
+    const auto columnOf = [&](float x) { return static_cast<qint64>(std::floor(m11 * static_cast<double>(x) + dx)); };
+    const PointF& p0 = points[first];
+    if (!std::isfinite(p0.X) || !std::isfinite(p0.Y) || !std::isfinite(m11 * p0.X + dx))
+        return false;
+    column = columnOf(p0.X);
+    float lastX = p0.X;
+    for (qint32 i = first + 1; i < end; ++i) {
+        const PointF& p = points[i];
+        const double device = m11 * static_cast<double>(p.X) + dx;
+        if (!std::isfinite(p.Y) || !std::isfinite(device)) {
+            out.clear();
+            return false;
+        }
+        rises |= p.X > lastX;
+        falls |= p.X < lastX;
+        lastX = p.X;
+        if (rises && falls) {
+            out.clear();
+            return false;
+        }
+        const qint64 here = static_cast<qint64>(std::floor(device));
+        if (here != column) {
+            flush(i);
+            column = here;
+            from = lowAt = highAt = i;
+            continue;
+        }
+        if (p.Y < points[lowAt].Y)
+            lowAt = i;
+        if (p.Y > points[highAt].Y)
+            highAt = i;
+    }
+    flush(end);
     return true;
 }
 

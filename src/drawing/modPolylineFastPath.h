@@ -20,10 +20,12 @@ class clsGDIPen;
 // run's first and last vertices always stay, so a line towards a point off
 // the plot still reaches the edge. Markers are left out only when they lie
 // wholly outside the clip. Bands: a long run is stroked in bands of device
-// columns, side by side on an image. Thinning the vertices of one device pixel
-// column (first, lowest, highest, last) is not done: the stroker's joins and
-// antialiasing make its pixels differ from the full run's for every pen and
-// render hint.
+// columns, side by side on an image. Reduction: where a run has more vertices
+// than device columns and its x runs one way, each column's vertices give way
+// to the column's first, lowest, highest and last, in their order; with
+// antialiasing off and a pen of one device pixel that draws the very pixels of
+// the full run, otherwise every pixel that differs lies next to a pixel of the
+// line.
 namespace PolylineFastPath {
 
 // What the caller allows for one run.
@@ -43,6 +45,10 @@ float CullMargin(const DrawingContext& dc, float penWidth);
 // the very pixels of the full run: a straight (not smooth) line of a solid
 // pen without arrowheads on an upright device transform.
 bool RunAllowed(const DrawingContext& dc, const clsGDIPen& pen, bool smooth);
+
+// True when the painter draws onto an image or a pixmap (a picture of
+// pixels, not a printer, a file or a recording).
+bool RasterDevice(const QPainter& painter);
 
 // True when world x and y map to device x and y without rotation or mirror.
 bool UprightDevice(const DrawingContext& dc);
@@ -65,6 +71,14 @@ void ThinRun(const QList<PointF>& points, qint32 start, qint32 count, const Opti
 // the rectangle (world units) the painter's clip was set to, or the painter has
 // no clip.
 bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& points, const QRectF* clip);
+
+// The vertices of points[start .. start + count) reduced by device pixel
+// columns (device x = m11 * x + dx, column = its floor): per column the first,
+// lowest, highest and last vertex, each once, in their order. False (out
+// cleared) when the run's x turns back or a vertex is not finite, so the
+// caller draws the run whole.
+bool ReduceByColumns(const QList<PointF>& points, qint32 start, qint32 count, double m11, double dx,
+                     QList<PointF>& out);
 
 // True when a rectangle (world units) lies wholly outside the clip rectangle
 // grown by `margin`.

@@ -1,12 +1,15 @@
 #pragma once
+#include "drawing/GdiTypes.h"
 #include "drawing/clsAreaSg.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QList>
+#include <QTransform>
 #include <QtGlobal>
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sorvala {
@@ -130,6 +133,21 @@ public:
     // runs) on or off; on by default.
     void FastPath(bool value) { m_FastPath = value; }
     bool FastPath() const { return m_FastPath; }
+    // Within the fast path: dense runs drawn reduced by device columns, and
+    // markers stamped from images; both on by default. Off, the fast path
+    // draws the very pixels of the full drawing.
+    void ReduceDenseRuns(bool value) { m_ReduceDenseRuns = value; }
+    bool ReduceDenseRuns() const { return m_ReduceDenseRuns; }
+    void StampMarkers(bool value) { m_StampMarkers = value; }
+    bool StampMarkers() const { return m_StampMarkers; }
+    // How often a dense run was reduced anew (a probe that a repaint at the
+    // same scale keeps the reduction).
+    quint64 RunsReduced() const { return m_RunsReduced; }
+    // How often a line series' points were walked (a probe that a repaint
+    // with nothing changed keeps the walk).
+    quint64 SeriesWalks() const { return m_SeriesWalks; }
+    // How many markers were stamped from images (a probe for tests).
+    quint64 MarkersStamped() const { return m_MarkersStamped; }
 
     // Graph value -> page millimetres. An axis whose span is 0 (or that has no
     // range) maps every value to its low edge (left for X, bottom for Y) and every
@@ -236,8 +254,59 @@ private:
     // The canvas point labels are fitted to: the owner group's when the graph
     // has an owner object, else the graph's own; null when there is none.
     ctrlGCanvas* PointLabelCanvas() const;
-    void DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series);
+    // The labels of the points at `labelled` (positions in the point list,
+    // those whose label showed when the points were walked).
+    void DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series,
+                         const std::vector<qint32>& labelled);
+    // A dense run of a series reduced by device columns, with everything its
+    // vertices were made from.
+    struct KeptRun {
+        const clsSeries* Series = nullptr;
+        const void* PointList = nullptr;
+        quint64 Stamp = 0;
+        qint64 PointCount = 0;
+        std::array<float, 10> Conversion{};
+        qint32 Switches = 0;
+        qint32 Start = 0;
+        qint32 Length = 0;
+        double M11 = 0.0;
+        double Dx = 0.0;
+        QList<PointF> Points;
+        bool Used = false;
+        bool SameAs(const KeptRun& other) const;
+    };
+    KeptRun keptRunKey(const clsSeries& series, qint32 start, qint32 length, const QTransform& toDevice) const;
+    // The reduced run of vertices[start .. start + length), kept when `keep`;
+    // null when the run cannot be reduced (x turns back).
+    const QList<PointF>* reducedRun(const clsSeries& series, const QList<PointF>& vertices, qint32 start,
+                                    qint32 length, const QTransform& toDevice, bool keep);
+    // Around one series' drawing: kept runs it does not use again are dropped.
+    void beginKeptRuns(const clsSeries& series);
+    void endKeptRuns(const clsSeries& series);
+    // What the walk over a line series' points gave, kept while nothing it
+    // was made from changes: the vertices with their error half-lengths, the
+    // runs of linked points and the points that show a label. Only a walk of
+    // plain points (no single values or clusters drawn) is kept.
+    struct KeptWalk {
+        KeptRun Key;
+        float PointSize = 0.0f;
+        QList<PointF> Vertices;
+        std::vector<float> XStd;
+        std::vector<float> YStd;
+        std::vector<std::pair<qint32, qint32>> Runs;
+        std::vector<qint32> Labelled;
+        bool SameAs(const KeptWalk& other) const;
+    };
+    KeptWalk keptWalkKey(const clsSeries& series, const QTransform& toDevice) const;
+    std::vector<std::unique_ptr<KeptWalk>> m_KeptWalks;
+    quint64 m_SeriesWalks = 0;
+    quint64 m_MarkersStamped = 0;
     bool m_FastPath = true;
+    bool m_ReduceDenseRuns = true;
+    bool m_StampMarkers = true;
+    std::vector<KeptRun> m_KeptRuns;
+    QList<PointF> m_ReducedScratch;
+    quint64 m_RunsReduced = 0;
 
     clsGraph* m_Graph = nullptr;
     std::shared_ptr<clsGraphRange> m_XRange;

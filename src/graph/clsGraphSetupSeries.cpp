@@ -5,6 +5,7 @@
 #include "drawing/IPageObject.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIFont.h"
+#include "drawing/clsMarkerStamps.h"
 #include "canvas/ctrlGCanvas.h"
 #include "drawing/modPolylineFastPath.h"
 #include "graph/IGraphDataGroup.h"
@@ -16,10 +17,12 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -94,6 +97,101 @@ struct LineVertex {
 
 } // namespace
 
+bool clsGraphSetup::KeptRun::SameAs(const KeptRun& other) const
+{
+    return Series == other.Series && PointList == other.PointList && Stamp == other.Stamp
+        && PointCount == other.PointCount
+        && std::memcmp(Conversion.data(), other.Conversion.data(), sizeof(float) * Conversion.size()) == 0
+        && Switches == other.Switches && Start == other.Start && Length == other.Length && M11 == other.M11
+        && Dx == other.Dx;
+}
+
+clsGraphSetup::KeptRun clsGraphSetup::keptRunKey(const clsSeries& series, qint32 start, qint32 length,
+                                                 const QTransform& toDevice) const
+{
+    // Vertices follow from the points (any change to a point or a point list
+    // moves the stamp), the conversions, the series' axis, averaging and
+    // pre-shear switch; the columns from the device transform.
+    KeptRun key;
+    key.Series = &series;
+    key.PointList = &series.PointList();
+    key.Stamp = clsSeriesPoint::HitStateStamp();
+    key.PointCount = series.PointList().count();
+    key.Conversion = ConversionState();
+    key.Switches = (series.PrimaryAxis() ? 1 : 0) | (series.SCShowPreShear() ? 2 : 0)
+                 | (series.AveragingMethod() << 2);
+    key.Start = start;
+    key.Length = length;
+    key.M11 = toDevice.m11();
+    key.Dx = toDevice.dx();
+    return key;
+}
+
+const QList<PointF>* clsGraphSetup::reducedRun(const clsSeries& series, const QList<PointF>& vertices, qint32 start,
+                                               qint32 length, const QTransform& toDevice, bool keep)
+{
+    KeptRun key = keptRunKey(series, start, length, toDevice);
+    if (keep) {
+        for (KeptRun& kept : m_KeptRuns) {
+            if (kept.SameAs(key)) {
+                kept.Used = true;
+                return kept.Points.isEmpty() ? nullptr : &kept.Points;
+            }
+        }
+    }
+    ++m_RunsReduced;
+    if (!keep) {
+        if (!PolylineFastPath::ReduceByColumns(vertices, start, length, toDevice.m11(), toDevice.dx(),
+                                               m_ReducedScratch))
+            return nullptr;
+        return &m_ReducedScratch;
+    }
+    // A run that turns back is kept empty: it is drawn whole.
+    if (!PolylineFastPath::ReduceByColumns(vertices, start, length, toDevice.m11(), toDevice.dx(), key.Points))
+        key.Points.clear();
+    key.Used = true;
+    m_KeptRuns.push_back(std::move(key));
+    const KeptRun& kept = m_KeptRuns.back();
+    return kept.Points.isEmpty() ? nullptr : &kept.Points;
+}
+
+void clsGraphSetup::beginKeptRuns(const clsSeries& series)
+{
+    // Runs made before any point changed can never be used again.
+    const quint64 stamp = clsSeriesPoint::HitStateStamp();
+    std::erase_if(m_KeptRuns, [stamp](const KeptRun& kept) { return kept.Stamp != stamp; });
+    for (KeptRun& kept : m_KeptRuns)
+        if (kept.Series == &series)
+            kept.Used = false;
+}
+
+void clsGraphSetup::endKeptRuns(const clsSeries& series)
+{
+    std::erase_if(m_KeptRuns, [&series](const KeptRun& kept) { return kept.Series == &series && !kept.Used; });
+}
+
+bool clsGraphSetup::KeptWalk::SameAs(const KeptWalk& other) const
+{
+    return Key.SameAs(other.Key) && PointSize == other.PointSize;
+}
+
+clsGraphSetup::KeptWalk clsGraphSetup::keptWalkKey(const clsSeries& series, const QTransform& toDevice) const
+{
+    KeptWalk walk;
+    // Page positions do not depend on the device; the key's columns stay 0.
+    walk.Key = keptRunKey(series, 0, 0, QTransform());
+    Q_UNUSED(toDevice)
+    // What the walk reads of the series and graph besides the points: error
+    // bars shown, pre-shear bars and the data clusters' switches.
+    qint32 more = (series.ErrorBarsXVisible() ? 1 : 0) | (series.ErrorBarsYVisible() ? 2 : 0)
+                | (series.SC_ShowPreShear_ErrorBarX() ? 4 : 0) | (series.SC_ShowPreShear_ErrorBarY() ? 8 : 0);
+    if (const clsGraph* owner = series.OwnerGraph())
+        more |= (owner->SeriesShowDataClusters() ? 16 : 0) | (owner->SC_PS_ShowDataClusters() ? 32 : 0);
+    walk.Key.Switches |= more << 16;
+    walk.PointSize = series.PointSize();
+    return walk;
+}
+
 bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor, clsSeries& series,
                                     qint32 /*seriesCount*/)
 {
@@ -144,82 +242,164 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         fast.Cull = true;
     }
     QList<PointF> thinned;
+    // Dense runs: more vertices than the plot has device columns.
+    const QTransform toDevice = dc.Painter().combinedTransform();
+    const double columns = static_cast<double>(data.Width()) * toDevice.m11();
+    // Only on a picture of pixels: a printer or a file keeps every vertex.
+    // An aliased pen of at most one device pixel is not reduced: the
+    // thin-line stroker joins sub-pixel segments by where the previous one
+    // left off, so its pixels follow every vertex.
+    const bool thinAliased = !dc.Painter().testRenderHint(QPainter::Antialiasing)
+                          && linePen && !(std::fabs(linePen->PenWidth()) * dc.DevicePixelsPerUnit() > 1.0);
+    const bool reduceRuns = fastRuns && m_ReduceDenseRuns && columns > 0.0 && !thinAliased
+                         && PolylineFastPath::RasterDevice(dc.Painter());
+    beginKeptRuns(series);
 
-    QList<PointF> vertices;
-    std::vector<LineVertex> bars;
-    vertices.reserve(series.PointCount());
-    bars.reserve(static_cast<size_t>(series.PointCount()));
+    // The walk over the points, or what it gave when nothing it was made from
+    // has changed since.
+    const KeptWalk walkKey = keptWalkKey(series, toDevice);
+    const KeptWalk* kept = nullptr;
+    if (m_FastPath) {
+        const quint64 stamp = clsSeriesPoint::HitStateStamp();
+        std::erase_if(m_KeptWalks, [&](const std::unique_ptr<KeptWalk>& k) {
+            return k->Key.Stamp != stamp || (k->Key.Series == &series && !k->SameAs(walkKey));
+        });
+        for (const auto& k : m_KeptWalks)
+            if (k->SameAs(walkKey))
+                kept = k.get();
+    }
+    auto walk = std::make_unique<KeptWalk>();
+    QList<PointF>& vertices = walk->Vertices;
+    std::vector<float>& xStds = walk->XStd;
+    std::vector<float>& yStds = walk->YStd;
     qint32 runStart = 0;
     qint32 runLength = 0;
-    auto drawRun = [&]() {
+    // A run of the series' own values (not one point's single values) is kept
+    // reduced while nothing it was made from changes.
+    bool plainRun = true;
+    const auto drawRunOf = [&](const QList<PointF>& all, qint32 start, qint32 length) {
         if (!linePen)
             return;
         if (fastRuns) {
-            PolylineFastPath::ThinRun(vertices, runStart, runLength, fast, thinned);
+            const QList<PointF>* run = &all;
+            qint32 from = start;
+            qint32 count = length;
+            if (reduceRuns && static_cast<double>(length) > columns) {
+                if (const QList<PointF>* reduced = reducedRun(series, all, start, length, toDevice, plainRun)) {
+                    run = reduced;
+                    from = 0;
+                    count = static_cast<qint32>(reduced->size());
+                }
+            }
+            PolylineFastPath::ThinRun(*run, from, count, fast, thinned);
             linePen->DrawLinesInBands(dc, thinned, &fast.Clip);
         } else {
-            linePen->DrawLines(dc, vertices, runStart, runLength, smooth);
+            linePen->DrawLines(dc, all, start, length, smooth);
         }
     };
-    auto addVertex = [&](float x, float y, float xStd, float yStd) {
-        vertices.append(PointF{x, y});
-        bars.push_back(LineVertex{xStd, yStd});
-    };
+    const QList<PointF>* shown = &vertices;
+    bool plainWalk = false;
+    if (kept) {
+        shown = &kept->Vertices;
+        for (const auto& [start, length] : kept->Runs)
+            drawRunOf(kept->Vertices, start, length);
+    } else {
+        ++m_SeriesWalks;
+        plainWalk = true;
+        auto drawRun = [&]() {
+            if (plainRun)
+                walk->Runs.emplace_back(runStart, runLength);
+            drawRunOf(vertices, runStart, runLength);
+        };
+        bool anyStd = false;
+        auto addVertex = [&](float x, float y, float xStd, float yStd) {
+            vertices.append(PointF{x, y});
+            xStds.push_back(xStd);
+            yStds.push_back(yStd);
+            anyStd = anyStd || xStd != 0.0f || yStd != 0.0f;
+        };
+        vertices.reserve(series.PointCount());
+        xStds.reserve(static_cast<size_t>(series.PointCount()));
+        yStds.reserve(static_cast<size_t>(series.PointCount()));
 
-    // A copy of the list (shared, not copied point by point) keeps every point
-    // alive for the walk without touching each one's count.
-    const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
-    for (const std::shared_ptr<clsSeriesPoint>& point : points) {
-        if (!point || !point->Visible())
-            continue;
-        if (point->PointPlot_SubPoints()) {
-            // The means first: working them out also fills the single values.
-            float px = 0.0f, py = 0.0f;
-            GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
-            const qint32 values = point->DataPointCount();
-            for (qint32 n = 0; n < values && n < point->ValCount(); ++n) {
-                float x = 0.0f, y = 0.0f;
-                GraphXYToPage(point->XVal_Shifted(n), point->YVal_Shifted(n), primary, x, y);
-                addVertex(x, y, 0.0f, 0.0f);
-                ++runLength;
-            }
-            if (values >= 2 && runLength >= 2 && linePen) {
-                linePen->Alpha(kAlphaSubPoints);
-                drawRun();
-                linePen->Alpha(kAlphaOpaque);
-                runStart = static_cast<qint32>(vertices.size());
-                runLength = 0;
-            }
-            PointArea(*point, px - half, py - half, size, size);
-        } else if (point->PointPlot_Visible()) {
-            float px = 0.0f, py = 0.0f;
-            GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
-            PointArea(*point, px - half, py - half, size, size);
-            const float xStd = point->PointPlot_ShowErrorBarX() ? point->XValueStd_Shifted() : 0.0f;
-            const float yStd = point->PointPlot_ShowErrorBarY() ? point->YValueStd_Shifted() : 0.0f;
-            addVertex(px, py, xStd, yStd);
-            if (!point->LinkedToPrevious()) {
-                if (runLength > 1)
-                    drawRun();
-                runStart = static_cast<qint32>(vertices.size()) - 1;
-                runLength = 0;
-            }
-            ++runLength;
-            if (point->PointPlot_ShowDataClusters() && markerPen) {
-                markerPen->Alpha(kAlphaClusters);
-                for (qint32 n = 0; n < point->ValCount(); ++n) {
+        // A copy of the list (shared, not copied point by point) keeps every
+        // point alive for the walk without touching each one's count.
+        const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
+        for (qsizetype index = 0; index < points.size(); ++index) {
+            const std::shared_ptr<clsSeriesPoint>& point = points[index];
+            if (!point)
+                continue;
+            if (point->PointLabel_Visible())
+                walk->Labelled.push_back(static_cast<qint32>(index));
+            if (!point->Visible())
+                continue;
+            if (point->PointPlot_SubPoints()) {
+                plainWalk = false;
+                // The means first: working them out also fills the single values.
+                float px = 0.0f, py = 0.0f;
+                GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
+                const qint32 values = point->DataPointCount();
+                for (qint32 n = 0; n < values && n < point->ValCount(); ++n) {
                     float x = 0.0f, y = 0.0f;
                     GraphXYToPage(point->XVal_Shifted(n), point->YVal_Shifted(n), primary, x, y);
-                    qint32 style = -2;
-                    DrawSeriesLinePoint(dc, x, y, markerPen.get(), fill, errPen.get(), series, 0.0f, 0.0f, false,
-                                        style);
+                    addVertex(x, y, 0.0f, 0.0f);
+                    ++runLength;
                 }
-                markerPen->Alpha(kAlphaOpaque);
+                if (values >= 2 && runLength >= 2 && linePen) {
+                    linePen->Alpha(kAlphaSubPoints);
+                    plainRun = false;
+                    drawRun();
+                    plainRun = true;
+                    linePen->Alpha(kAlphaOpaque);
+                    runStart = static_cast<qint32>(vertices.size());
+                    runLength = 0;
+                }
+                PointArea(*point, px - half, py - half, size, size);
+            } else if (point->PointPlot_Visible()) {
+                float px = 0.0f, py = 0.0f;
+                GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
+                PointArea(*point, px - half, py - half, size, size);
+                const float xStd = point->PointPlot_ShowErrorBarX() ? point->XValueStd_Shifted() : 0.0f;
+                const float yStd = point->PointPlot_ShowErrorBarY() ? point->YValueStd_Shifted() : 0.0f;
+                addVertex(px, py, xStd, yStd);
+                if (!point->LinkedToPrevious()) {
+                    if (runLength > 1)
+                        drawRun();
+                    runStart = static_cast<qint32>(vertices.size()) - 1;
+                    runLength = 0;
+                }
+                ++runLength;
+                if (point->PointPlot_ShowDataClusters() && markerPen) {
+                    plainWalk = false;
+                    markerPen->Alpha(kAlphaClusters);
+                    for (qint32 n = 0; n < point->ValCount(); ++n) {
+                        float x = 0.0f, y = 0.0f;
+                        GraphXYToPage(point->XVal_Shifted(n), point->YVal_Shifted(n), primary, x, y);
+                        qint32 style = -2;
+                        DrawSeriesLinePoint(dc, x, y, markerPen.get(), fill, errPen.get(), series, 0.0f, 0.0f,
+                                            false, style);
+                    }
+                    markerPen->Alpha(kAlphaOpaque);
+                }
             }
         }
+        if (runLength > 1)
+            drawRun();
+        if (!anyStd) {
+            // No error bars: none kept.
+            xStds.clear();
+            yStds.clear();
+            xStds.shrink_to_fit();
+            yStds.shrink_to_fit();
+        }
     }
-    if (runLength > 1)
-        drawRun();
+    endKeptRuns(series);
+    // What the walk was made from as it ended (working out a point's values
+    // may have moved the stamp).
+    const KeptWalk walkDone = kept ? KeptWalk() : keptWalkKey(series, toDevice);
+    const KeptWalk& made = kept ? *kept : *walk;
+    const auto xStdAt = [&made](qsizetype v) { return made.XStd.empty() ? 0.0f : made.XStd[static_cast<size_t>(v)]; };
+    const auto yStdAt = [&made](qsizetype v) { return made.YStd.empty() ? 0.0f : made.YStd[static_cast<size_t>(v)]; };
 
     // Markers over all lines of the series. A marker whose shape, error bars
     // and caps all lie off the plot is left out on the fast path.
@@ -237,10 +417,25 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
     const bool shapes = pointStyle >= 0 && pointStyle <= 4;
     if (markerPen)
         markerPen->Alpha(kAlphaOpaque);
-    for (qsizetype v = 0; v < vertices.size(); ++v) {
-        const float x = vertices[v].X;
-        const float y = vertices[v].Y;
-        const LineVertex& bar = bars[static_cast<size_t>(v)];
+    // Markers of one look are stamped on a raster picture; a hatched fill
+    // (aligned to the device, not the marker) and arrowheads are drawn.
+    clsMarkerStamps stamps;
+    bool stamped = false;
+    if (m_FastPath && m_StampMarkers && shapes && !shown->isEmpty()
+        && !(fill && fill->BrushMode() == 2)
+        && !(markerPen && (markerPen->StartArrow() != 0 || markerPen->EndArrow() != 0))) {
+        const float penWidth = markerPen ? std::fabs(markerPen->PenWidth()) : 0.0f;
+        const float reach = half + 2.0f * penWidth;
+        stamped = stamps.Begin(dc, reach, [&](const DrawingContext& stampDc, float x, float y) {
+            qint32 style = pointStyle;
+            DrawSeriesLinePoint(stampDc, x, y, markerPen.get(), fill, nullptr, series, 0.0f, 0.0f, false, style);
+        });
+    }
+    const QList<PointF>& markers = *shown;
+    for (qsizetype v = 0; v < markers.size(); ++v) {
+        const float x = markers[v].X;
+        const float y = markers[v].Y;
+        const LineVertex bar{xStdAt(v), yStdAt(v)};
         if (!shapes && bar.XStd == 0.0f && bar.YStd == 0.0f)
             continue;
         if (cullMarkers) {
@@ -251,9 +446,23 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             if (PolylineFastPath::OutsideClip(clip, markerMargin, x - reachX, y - reachY, x + reachX, y + reachY))
                 continue;
         }
+        if (stamped) {
+            // Error bars stay strokes, drawn under their marker as before.
+            if (bar.XStd != 0.0f || bar.YStd != 0.0f) {
+                stamps.End();
+                qint32 noShape = -1;
+                DrawSeriesLinePoint(dc, x, y, nullptr, nullptr, errPen.get(), series, bar.XStd, bar.YStd, false,
+                                    noShape);
+                stamped = stamps.Resume();
+            }
+            stamps.Stamp(x, y);
+            ++m_MarkersStamped;
+            continue;
+        }
         qint32 style = pointStyle;
         DrawSeriesLinePoint(dc, x, y, markerPen.get(), fill, errPen.get(), series, bar.XStd, bar.YStd, false, style);
     }
+    stamps.End();
 
     const qint32 type = series.AnalysisTypeID();
     if (type == kSeriesShearCell || type == kShearCellVariant) {
@@ -269,7 +478,12 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
     }
 
     ClipSeriesTo(dc, *AreaPage());
-    DrawPointLabels(dc, scaleFactor, series);
+    DrawPointLabels(dc, scaleFactor, series, made.Labelled);
+    if (!kept && plainWalk && m_FastPath) {
+        walk->Key = walkDone.Key;
+        walk->PointSize = walkDone.PointSize;
+        m_KeptWalks.push_back(std::move(walk));
+    }
     return true;
 }
 
@@ -284,13 +498,17 @@ ctrlGCanvas* clsGraphSetup::PointLabelCanvas() const
     return m_Graph->GCanvas();
 }
 
-void clsGraphSetup::DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series)
+void clsGraphSetup::DrawPointLabels(const DrawingContext& dc, float scaleFactor, clsSeries& series,
+                                    const std::vector<qint32>& labelled)
 {
     ctrlGCanvas* canvas = nullptr;
     bool canvasAsked = false;
     std::unique_ptr<ctrlGCanvas> detached;
     const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
-    for (const std::shared_ptr<clsSeriesPoint>& point : points) {
+    for (const qint32 index : labelled) {
+        if (index < 0 || index >= points.size())
+            continue;
+        const std::shared_ptr<clsSeriesPoint>& point = points[index];
         if (!point || !point->PointLabel_Visible())
             continue;
         point->PointLabel_Position();

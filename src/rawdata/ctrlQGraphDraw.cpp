@@ -5,6 +5,7 @@
 #include "datafile/clsDataStream.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
+#include "drawing/clsMarkerStamps.h"
 #include "drawing/modCanvas.h"
 #include "drawing/modPolylineFastPath.h"
 #include "foundation/modGeneral.h"
@@ -567,13 +568,24 @@ void ctrlQGraph::Draw_Lines(const clsDataStream& tDStreamX, const clsDataStream&
     if (tShowDataPionts) {
         if (reducible)
             storedPoints(tDStreamX, tDStreamY, tStartIndex, tEndIndex, tPrimaryAxis, full);
+        // Every marker is the same circle on a whole pixel: drawn once and
+        // stamped, which on the layer gives the very pixels of drawing each.
+        const auto marker = [&pen](const DrawingContext& on, float x, float y) {
+            pen.DrawEllipse(on, clsAreaSg(x - 2.5f, y - 2.5f, 5.0f, 5.0f));
+        };
+        clsMarkerStamps stamps;
+        const bool stamped = m_ReducedDrawing && stamps.Begin(*dc, 2.5f + tWidth, marker);
         for (const PlotPixel& p : full) {
             const float x = static_cast<float>(p.X);
             const float y = static_cast<float>(p.Y);
             if (PolylineFastPath::OutsideClip(clip, margin, x - 2.5f, y - 2.5f, x + 2.5f, y + 2.5f))
                 continue;
-            pen.DrawEllipse(*dc, clsAreaSg(x - 2.5f, y - 2.5f, 5.0f, 5.0f));
+            if (stamped)
+                stamps.Stamp(x, y);
+            else
+                marker(*dc, x, y);
         }
+        stamps.End();
     }
 }
 

@@ -546,6 +546,24 @@ private:
     std::shared_ptr<clsGraphRange> m_SeriesRangeY;
     bool m_Dirty = true;
     bool m_RecalcPending = false;
+    // The extent of the visible points' values as MaxMinXY last walked them,
+    // with what the walk read besides the points (whose changes move the
+    // points' stamp), so a pass with nothing changed does not walk again.
+    struct KeptExtent {
+        bool Made = false;
+        const void* PointList = nullptr;
+        quint64 Stamp = 0;
+        qint64 Count = -1;
+        qint32 Switches = 0;
+        bool XOffered = false;
+        bool YOffered = false;
+        float XMin = 0.0F;
+        float XMax = 0.0F;
+        float YMin = 0.0F;
+        float YMax = 0.0F;
+    };
+    KeptExtent m_KeptExtent;
+    qint32 keptExtentSwitches() const;
     QString m_UID;
     float m_TC_CohesionOffset = 0.0F;
     float m_TC_Cohesion = 0.0F;

@@ -50,6 +50,7 @@ public:
     }
     float Min() const { return m_Min; }
     float Max() const { return m_Max; }
+    bool Started() const { return m_Started; }
 
 private:
     float m_Min;
@@ -123,6 +124,15 @@ void clsSeries::ResetStyles_Colours(bool force)
         ResetStyles_Point();
 }
 
+qint32 clsSeries::keptExtentSwitches() const
+{
+    qint32 switches = (ErrorBarsXVisible() ? 1 : 0) | (ErrorBarsYVisible() ? 2 : 0) | (SCShowPreShear() ? 4 : 0)
+                    | (SC_ShowPreShear_ErrorBarX() ? 8 : 0) | (SC_ShowPreShear_ErrorBarY() ? 16 : 0);
+    if (m_OwnerGraph)
+        switches |= (m_OwnerGraph->SeriesShowDataClusters() ? 32 : 0) | (m_OwnerGraph->SC_PS_ShowDataClusters() ? 64 : 0);
+    return switches | (AveragingMethod() << 16);
+}
+
 bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY, clsStringList* tX1TitleList,
                          clsStringList* tX2TitleList, clsStringList* tY1TitleList, clsStringList* tY2TitleList)
 {
@@ -153,34 +163,70 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
     Extent x(startMinX, startMaxX);
     Extent y(0.0F, 0.0F);
 
+    // Nothing the walk reads has changed since it was last made: its extent
+    // stands (the title lists need the walk).
+    const bool titles = tX1TitleList || tX2TitleList || tY1TitleList || tY2TitleList;
+    KeptExtent key;
+    key.Made = true;
+    key.PointList = m_PointList.get();
+    key.Stamp = clsSeriesPoint::HitStateStamp();
+    key.Count = m_PointList->count();
+    key.Switches = keptExtentSwitches() | (drawType << 12);
+    const KeptExtent& kept = m_KeptExtent;
+    const bool reuse = !titles && kept.Made && kept.PointList == key.PointList && kept.Stamp == key.Stamp
+                    && kept.Count == key.Count && kept.Switches == key.Switches;
+    // The walk's own extent, apart from the starting values.
+    Extent walkX(0.0F, 0.0F);
+    Extent walkY(0.0F, 0.0F);
+    bool keepable = !titles;
+    const auto offerX = [&](float value) {
+        x.Offer(value);
+        walkX.Offer(value);
+    };
+    const auto offerY = [&](float value) {
+        y.Offer(value);
+        walkY.Offer(value);
+    };
+
     qint32 position = 0;
-    for (const auto& point : m_PointList->PointCollection()) {
+    if (reuse) {
+        if (kept.XOffered) {
+            x.Offer(kept.XMin);
+            x.Offer(kept.XMax);
+        }
+        if (kept.YOffered) {
+            y.Offer(kept.YMin);
+            y.Offer(kept.YMax);
+        }
+    }
+    for (const auto& point : reuse ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
         if (!point->PointPlot_Visible())
             continue;
         const bool clusters = point->PointPlot_ShowDataClusters();
+        keepable = keepable && !clusters;
         if (drawType == kDrawTypeLine) {
             const float value = point->XValue_Shifted();
-            x.Offer(value);
+            offerX(value);
             if (point->PointPlot_ShowErrorBarX()) {
                 const float sd = point->XValueStd_Shifted();
-                x.Offer(value - sd);
-                x.Offer(value + sd);
+                offerX(value - sd);
+                offerX(value + sd);
             }
             if (clusters) {
                 for (qint32 j = 0; j < point->ValCount(); ++j)
-                    x.Offer(point->XVal_Shifted(j));
+                    offerX(point->XVal_Shifted(j));
             }
         }
         const float value = point->YValue_Shifted();
-        y.Offer(value);
+        offerY(value);
         if (point->PointPlot_ShowErrorBarY()) {
             const float sd = point->YValueStd_Shifted();
-            y.Offer(value - sd);
-            y.Offer(value + sd);
+            offerY(value - sd);
+            offerY(value + sd);
         }
         if (clusters) {
             for (qint32 j = 0; j < point->ValCount(); ++j)
-                y.Offer(point->YVal_Shifted(j));
+                offerY(point->YVal_Shifted(j));
         }
 
         if (tX1TitleList)
@@ -190,6 +236,20 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
         clsStringList* yList = m_PrimaryAxis ? tY1TitleList : tY2TitleList;
         if (yList)
             yList->GraphTitle_AddValue(point->YTitle(), point->YUnits(), position);
+    }
+
+    if (!reuse && keepable) {
+        // Taken after the walk: working out a point's values may move the stamp.
+        key.Stamp = clsSeriesPoint::HitStateStamp();
+        key.XOffered = walkX.Started();
+        key.YOffered = walkY.Started();
+        key.XMin = walkX.Min();
+        key.XMax = walkX.Max();
+        key.YMin = walkY.Min();
+        key.YMax = walkY.Max();
+        m_KeptExtent = key;
+    } else if (!reuse) {
+        m_KeptExtent = KeptExtent();
     }
 
     float minX = x.Min();

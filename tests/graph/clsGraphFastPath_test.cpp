@@ -7,7 +7,11 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
+#include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "support/RecordingPaintDevice.h"
+#include "support/TestEnvironment.h"
 
 #include "GraphDrawTestSupport.h"
 
@@ -85,34 +89,65 @@ std::vector<DenseCase> DenseCases()
     };
 }
 
-QImage RenderFastPath(const DenseCase& c, bool fast, bool antialiased, float penWidth, qint32 pointStyle = -1)
+// How a dense case is drawn: the fast path and its reduction and stamps, the
+// hints, the pen, the markers and the X range shown.
+struct DenseRender {
+    bool Fast = false;
+    bool Reduce = false;
+    bool Stamp = false;
+    bool Antialiased = false;
+    float PenWidth = 0.3f;
+    qint32 PointStyle = -1;
+    float XMax = 8.0f;
+    // False: the frame alone, the background the curve is told from.
+    bool Series = true;
+};
+
+QImage RenderDense(const DenseCase& c, const DenseRender& r, quint64* reduced = nullptr)
 {
     QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96)), static_cast<int>(std::lround(210.0 * kPxPerMm96)),
                  QImage::Format_ARGB32);
     image.fill(Qt::white);
     clsGraph graph;
-    FixFastPathRange(*graph.X1Range(), 0.0f, 8.0f);
+    FixFastPathRange(*graph.X1Range(), 0.0f, r.XMax);
     FixFastPathRange(*graph.Y1Range(), c.YMin, c.YMax);
     auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
-    series->PointStyle(pointStyle);
+    series->PointStyle(r.PointStyle);
     series->PointSize(1.0f);
     series->ErrorBarsYVisible(true);
     series->ErrorBarsXVisible(true);
-    series->LinePen()->PenWidth(penWidth);
+    series->LinePen()->PenWidth(r.PenWidth);
     c.Points(*series);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.setRenderHint(QPainter::Antialiasing, r.Antialiased);
     painter.scale(kPxPerMm96, kPxPerMm96);
     const DrawingContext dc(painter, 1.0f);
     clsGraphSetup& setup = *graph.GraphSetup();
     setup.SetLayout(1, 0);
     setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
     setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
-    setup.FastPath(fast);
-    EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *series, 1));
+    setup.FastPath(r.Fast);
+    setup.ReduceDenseRuns(r.Reduce);
+    setup.StampMarkers(r.Stamp);
+    if (r.Series) {
+        EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *series, 1));
+    }
+    if (reduced)
+        *reduced = setup.RunsReduced();
     painter.end();
     graph.Master_ClearSession();
     return image;
+}
+
+// The fast path's culling and bands alone (no reduction, no stamps).
+QImage RenderFastPath(const DenseCase& c, bool fast, bool antialiased, float penWidth, qint32 pointStyle = -1)
+{
+    DenseRender r;
+    r.Fast = fast;
+    r.Antialiased = antialiased;
+    r.PenWidth = penWidth;
+    r.PointStyle = pointStyle;
+    return RenderDense(c, r);
 }
 
 qint64 DifferentPixels(const QImage& a, const QImage& b)
@@ -125,6 +160,38 @@ qint64 DifferentPixels(const QImage& a, const QImage& b)
             n += pa[x] != pb[x];
     }
     return n;
+}
+
+// Pixels that differ between a and b and lie more than one pixel from every
+// curve pixel (a pixel that differs from the background) of the other image.
+qint64 PixelsFarFromCurve(const QImage& a, const QImage& b, const QImage& background)
+{
+    const auto curveNear = [&](const QImage& img, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px < 0 || py < 0 || px >= img.width() || py >= img.height())
+                    continue;
+                if (img.pixel(px, py) != background.pixel(px, py))
+                    return true;
+            }
+        return false;
+    };
+    qint64 far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (pa[x] == pb[x])
+                continue;
+            const QRgb bg = background.pixel(x, y);
+            const bool okA = pa[x] == bg || curveNear(b, x, y);
+            const bool okB = pb[x] == bg || curveNear(a, x, y);
+            far += !(okA && okB);
+        }
+    }
+    return far;
 }
 
 } // namespace
@@ -320,5 +387,237 @@ TEST(LineFastPath, BandsDeclineWhatTheyCannotDrawTheSame)
         EXPECT_FALSE(PolylineFastPath::StrokeInBands(painter, pen, run, nullptr));
         painter.end();
         EXPECT_EQ(DifferentPixels(before, image), 0);
+    }
+}
+
+// Dense runs drawn reduced by device columns: every differing pixel lies next
+// to the curve. With antialiasing off and a pen of one device pixel (or
+// thinner) the run is not reduced and gives the very pixels of the full
+// drawing.
+TEST(LineFastPath, DenseRunsReducedByColumns)
+{
+    std::vector<DenseCase> cases = DenseCases();
+    DenseCase tenth = cases.front();
+    tenth.Name = "random walk, a tenth shown";
+    cases.push_back(tenth);
+    for (const DenseCase& c : cases) {
+        const float xMax = c.Name == tenth.Name ? 1.0f : 8.0f;
+        for (float width : {static_cast<float>(1.0 / kPxPerMm96)}) {
+            SCOPED_TRACE(testing::Message() << c.Name << " aliased width " << width);
+            DenseRender r;
+            r.Antialiased = false;
+            r.PenWidth = width;
+            r.XMax = xMax;
+            const QImage full = RenderDense(c, r);
+            r.Fast = r.Reduce = true;
+            quint64 reduced = 0;
+            const QImage fast = RenderDense(c, r, &reduced);
+            EXPECT_EQ(reduced, 0u);
+            EXPECT_EQ(DifferentPixels(full, fast), 0);
+        }
+        for (bool antialiased : {true, false}) {
+            DenseRender frame;
+            frame.Antialiased = antialiased;
+            frame.XMax = xMax;
+            frame.Series = false;
+            const QImage background = RenderDense(c, frame);
+            for (float width : antialiased ? std::vector<float>{0.1f, 0.6f} : std::vector<float>{0.3f}) {
+                SCOPED_TRACE(testing::Message() << c.Name << (antialiased ? " antialiased" : " aliased") << " width "
+                                                << width);
+                DenseRender r;
+                r.Antialiased = antialiased;
+                r.PenWidth = width;
+                r.XMax = xMax;
+                const QImage full = RenderDense(c, r);
+                r.Fast = r.Reduce = true;
+                quint64 reduced = 0;
+                const QImage fast = RenderDense(c, r, &reduced);
+                EXPECT_GT(reduced, 0u);
+                EXPECT_EQ(PixelsFarFromCurve(full, fast, background), 0);
+            }
+        }
+    }
+}
+
+// X that turns back cannot be reduced by columns: the run is drawn whole.
+TEST(LineFastPath, RunsThatTurnBackDrawWhole)
+{
+    const DenseCase loops{"loops",
+                          [](clsSeries& s) {
+                              for (int i = 0; i < 10000; ++i) {
+                                  const float t = static_cast<float>(i) * 0.002f;
+                                  test::AddValuePoint(s, 4.0f + 3.5f * std::sin(t * 2.0f), std::cos(t * 3.0f));
+                              }
+                          },
+                          -1.5f, 1.5f};
+    for (bool antialiased : {false, true}) {
+        SCOPED_TRACE(antialiased);
+        DenseRender r;
+        r.Fast = true;
+        r.Antialiased = antialiased;
+        const QImage whole = RenderDense(loops, r);
+        r.Reduce = true;
+        EXPECT_EQ(DifferentPixels(whole, RenderDense(loops, r)), 0);
+    }
+}
+
+namespace {
+
+// One dense series on a graph that stays, drawn pass after pass.
+struct KeptDenseGraph {
+    clsGraph graph;
+    std::shared_ptr<clsSeries> series;
+    QList<std::shared_ptr<clsSeriesPoint>> points;
+
+    KeptDenseGraph()
+    {
+        FixFastPathRange(*graph.X1Range(), 0.0f, 8.0f);
+        FixFastPathRange(*graph.Y1Range(), -150.0f, 150.0f);
+        series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+        series->PointStyle(-1);
+        std::mt19937 rng(3);
+        std::normal_distribution<float> step(0.0f, 1.0f);
+        float y = 0.0f;
+        for (int i = 0; i < 10000; ++i)
+            points.append(test::AddValuePoint(*series, static_cast<float>(i) * 0.001f, y += step(rng)));
+        graph.GraphSetup()->SetLayout(1, 0);
+    }
+    ~KeptDenseGraph() { graph.Master_ClearSession(); }
+
+    QImage Draw()
+    {
+        QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96)),
+                     static_cast<int>(std::lround(210.0 * kPxPerMm96)), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(kPxPerMm96, kPxPerMm96);
+        const DrawingContext dc(painter, 1.0f);
+        clsGraphSetup& setup = *graph.GraphSetup();
+        setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+        setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
+        EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *series, 1));
+        return image;
+    }
+};
+
+} // namespace
+
+// A repaint with nothing changed walks no point and reduces nothing; a moved
+// point or another X range is taken in at the next pass.
+TEST(LineFastPath, ReductionKeptUntilSomethingChanges)
+{
+    KeptDenseGraph kept;
+    const clsGraphSetup& setup = *kept.graph.GraphSetup();
+    const QImage first = kept.Draw();
+    EXPECT_EQ(setup.SeriesWalks(), 1u);
+    EXPECT_EQ(setup.RunsReduced(), 1u);
+    const QImage again = kept.Draw();
+    EXPECT_EQ(setup.SeriesWalks(), 1u);
+    EXPECT_EQ(setup.RunsReduced(), 1u);
+    EXPECT_EQ(DifferentPixels(first, again), 0);
+
+    // A spike in the middle: it must show, as on a graph drawn afresh.
+    kept.points[5000]->SetPointValuesY_Shifted(140.0f, 0.0f);
+    const QImage moved = kept.Draw();
+    EXPECT_EQ(setup.SeriesWalks(), 2u);
+    EXPECT_EQ(setup.RunsReduced(), 2u);
+    EXPECT_GT(DifferentPixels(first, moved), 0);
+    KeptDenseGraph fresh;
+    fresh.points[5000]->SetPointValuesY_Shifted(140.0f, 0.0f);
+    EXPECT_EQ(DifferentPixels(moved, fresh.Draw()), 0);
+
+    FixFastPathRange(*kept.graph.X1Range(), 0.0f, 4.0f);
+    kept.Draw();
+    EXPECT_EQ(setup.RunsReduced(), 3u);
+}
+
+// A printer or a file keeps every vertex and draws every marker as a shape.
+TEST(LineFastPath, RecordingsKeepEveryVertexAndVectorMarkers)
+{
+    const DenseCase sine = DenseCases()[1];
+    test::RecordingCanvas canvas(kPxPerMm96);
+    clsGraph graph;
+    FixFastPathRange(*graph.X1Range(), 0.0f, 10.0f);
+    FixFastPathRange(*graph.Y1Range(), sine.YMin, sine.YMax);
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+    series->PointStyle(1);
+    series->PointSize(1.0f);
+    sine.Points(*series);
+    clsGraphSetup& setup = *graph.GraphSetup();
+    setup.SetLayout(1, 0);
+    setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+    setup.DrawGraph(canvas.dc(), 13.5f, 15.0f, 270.0f, 180.0f, false);
+    EXPECT_TRUE(setup.DrawSeries_Line(canvas.dc(), 1.0f, *series, 1));
+    qsizetype vertices = 0;
+    qsizetype ellipses = 0;
+    // The line strokes as paths of many vertices, each marker as a circle
+    // of its own (a path within its 1-mm box).
+    for (const test::RecordedEvent& e : canvas.EventsOf(test::RecordedEvent::Stroke)) {
+        if (e.Points.size() > 1000)
+            vertices += e.Points.size();
+        else if (e.Bounds.width() < 1.5 && e.Bounds.height() < 1.5)
+            ++ellipses;
+    }
+    EXPECT_GE(vertices, 10000);
+    EXPECT_EQ(ellipses, 10000);
+    EXPECT_EQ(setup.RunsReduced(), 0u);
+    EXPECT_EQ(setup.MarkersStamped(), 0u);
+    graph.Master_ClearSession();
+}
+
+// Every marker shape at 1 to 20 device pixels on pictures of ratio 1 and 2,
+// stamped and drawn: every differing pixel lies next to a marker pixel of the
+// other picture.
+TEST(MarkerStamps, SheetStampedAgainstDrawn)
+{
+    for (qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const auto sheet = [&](bool stamp, bool markers, quint64* stamped) {
+            QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96 * ratio)),
+                         static_cast<int>(std::lround(210.0 * kPxPerMm96 * ratio)), QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            clsGraph graph;
+            FixFastPathRange(*graph.X1Range(), 0.0f, 21.0f);
+            FixFastPathRange(*graph.Y1Range(), 0.0f, 6.0f);
+            for (qint32 shape = 0; shape <= 4; ++shape) {
+                for (int size = 1; size <= 20; ++size) {
+                    const QString name = QStringLiteral("S%1-%2").arg(shape).arg(size);
+                    auto series = graph.SeriesList().AddSeries(name, name, &graph);
+                    series->PointStyle(markers ? shape : -1);
+                    series->PointSize(static_cast<float>(size / kPxPerMm96));
+                    // Places off the pixel grid by different fractions.
+                    test::AddValuePoint(*series, static_cast<float>(size) + 0.0371f * static_cast<float>(shape + size),
+                                        static_cast<float>(shape + 1) + 0.011f * static_cast<float>(size));
+                }
+            }
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.scale(kPxPerMm96, kPxPerMm96);
+            const DrawingContext dc(painter, 1.0f);
+            clsGraphSetup& setup = *graph.GraphSetup();
+            setup.SetLayout(1, 0);
+            setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+            setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
+            setup.StampMarkers(stamp);
+            for (const auto& series : graph.SeriesList().SeriesCollection())
+                setup.DrawSeries_Line(dc, 1.0f, *series, 1);
+            if (stamped)
+                *stamped = setup.MarkersStamped();
+            painter.end();
+            graph.Master_ClearSession();
+            return image;
+        };
+        quint64 stamped = 0;
+        const QImage drawn = sheet(false, true, nullptr);
+        const QImage stampedSheet = sheet(true, true, &stamped);
+        const QImage background = sheet(false, false, nullptr);
+        EXPECT_EQ(stamped, 100u);
+        EXPECT_EQ(PixelsFarFromCurve(drawn, stampedSheet, background), 0);
+        // Beside the markers scene's graph-markers.png.
+        if (ratio == 1.0) {
+            EXPECT_TRUE(stampedSheet.save(test::TestOutputDir() + QStringLiteral("/graph-markers-stamped.png")));
+        }
     }
 }

@@ -528,3 +528,35 @@ TEST(ctrlQGraph, NonFiniteSamplesDrawWithoutFailing)
 }
 
 
+
+// Markers are one circle drawn once and stamped at every point: on the layer
+// they give the very pixels of drawing each circle, smoothed or not.
+TEST(ctrlQGraph, StampedMarkersGiveTheDrawnPixels)
+{
+    FakeQGraphView view;
+    ctrlQGraph graph(&view);
+    std::vector<float> xs;
+    std::vector<float> ys;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> value(0.5f, 9.5f);
+    for (int i = 0; i < 120; ++i) {
+        xs.push_back(10.0f * static_cast<float>(i) / 119.0f);
+        ys.push_back(value(rng));
+    }
+    auto x = MakeStream(xs);
+    auto y = MakeStream(ys);
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth);
+        QImage images[2];
+        for (bool reduced : {false, true}) {
+            graph.SetReducedDrawing(reduced);
+            graph.Draw_Smooth(smooth);
+            graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+            graph.DrawGraph(false);
+            graph.Draw_Lines(*x, *y, 0, 119, true, 255, 1.4f, 0, true);
+            graph.GDI_Close();
+            images[reduced ? 1 : 0] = graph.picBox().copy();
+        }
+        EXPECT_EQ(images[0], images[1]);
+    }
+}
