@@ -31,6 +31,7 @@
 #include "tools/modUpdate_HTTP.h"
 
 #include "SorvalaAddresses.h"
+#include "mainwindow/frmMainInHouse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,19 +113,14 @@ const char* const kWaitingItems[] = {
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
-    "mnuToolsEditTZBDataFiles",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
     "mnuGraph1stOrderPoly",
     "mnuGraph2ndOrderPoly",
     "mnuGraph3rdOrderPoly",
-    "mnuHelpCreateSystemReport",
-    "mnuHelpOpenClassCountDebugWindow",
-    "mnuXLMView",
     "mnuCheckForApplicaitonUpdated_KX",
     "mnuCheckForApplicaitonUpdated",
-    "mnuExp_CH",
 };
 
 frmMain::Addresses& currentAddresses()
@@ -204,6 +200,7 @@ frmMain::frmMain(QWidget* parent)
 
     buildMenus();
     buildDebugPanel();
+    ConnectInHouseTools(*this);
     buildGroupViews();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
