@@ -15,6 +15,7 @@
 #include "settings/modGlobals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -769,8 +770,11 @@ QByteArray SystemReportBytes(const SystemReportFacts& f)
 
 bool CreateSystemReport(QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         path = DefaultSystemReportPath();
+        // A new account may not have its documents folder yet.
+        QDir().mkpath(GetFolderPath(path));
+    }
     DebugFileName(path);
     const SystemReportFacts facts = debugState().provider ? debugState().provider() : CollectMachineFacts();
     const QByteArray bytes = SystemReportBytes(facts);

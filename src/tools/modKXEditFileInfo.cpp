@@ -93,27 +93,32 @@ bool isSymLink(const QString& path)
 }
 
 // Gives a read-only file the owner's write right for the time of a change, and its
-// own permissions back whatever happens.
+// own mode bits back whatever happens.
 class WriteRightScope {
 public:
-    explicit WriteRightScope(const QString& path) : m_Path(path), m_Saved(QFile::permissions(path))
+    explicit WriteRightScope(const QString& path) : m_Path(QFile::encodeName(path))
     {
-        if (!(m_Saved & QFileDevice::WriteOwner)) {
-            m_Changed = QFile::setPermissions(path, m_Saved | QFileDevice::WriteOwner);
-        }
+        struct stat info {};
+        if (::stat(m_Path.constData(), &info) != 0)
+            return;
+        m_Mode = info.st_mode & 07777;
+        m_Known = true;
+        if (!(m_Mode & S_IWUSR))
+            ::chmod(m_Path.constData(), m_Mode | S_IWUSR);
     }
     ~WriteRightScope()
     {
-        if (m_Changed || QFile::permissions(m_Path) != m_Saved)
-            QFile::setPermissions(m_Path, m_Saved);
+        // The rename put a new file at the path: it gets the old one's mode.
+        if (m_Known)
+            ::chmod(m_Path.constData(), m_Mode);
     }
     WriteRightScope(const WriteRightScope&) = delete;
     WriteRightScope& operator=(const WriteRightScope&) = delete;
 
 private:
-    QString m_Path;
-    QFileDevice::Permissions m_Saved;
-    bool m_Changed = false;
+    QByteArray m_Path;
+    mode_t m_Mode = 0;
+    bool m_Known = false;
 };
 
 } // namespace

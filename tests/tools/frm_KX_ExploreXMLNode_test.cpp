@@ -85,24 +85,41 @@ QString xmllint(const QString& file, const QString& expression)
     return out;
 }
 
-// Opens every node of the pane (depth first) and checks each key against xmllint.
+// Opens every node of the pane (depth first) and checks each key against xmllint:
+// the key selects exactly one node, whose string is the text box's. The keys go
+// to xmllint in batches of one expression each, so a large file needs few runs.
 void checkEveryKeyWithXmllint(frm_KX_ExploreXMLNode& form, const QString& file, int& checked)
 {
+    QList<QPair<QString, QString>> nodes;
     QList<QTreeWidgetItem*> open{form.tvwXml(0)->topLevelItem(0)};
     while (!open.isEmpty()) {
         QTreeWidgetItem* item = open.takeLast();
         item->setExpanded(true);
         form.tvwXml(0)->setCurrentItem(item);
-        const QString key = form.txtPath(0)->text();
-        SCOPED_TRACE(key.toStdString());
-        EXPECT_EQ(key, form.ItemKey(0, item));
-        // One run answers both: how many nodes the path selects, and its string.
-        const QString path = asXPath(key);
-        EXPECT_EQ(xmllint(file, QStringLiteral("concat(count(%1), '|', string(%1))").arg(path)),
-                  QStringLiteral("1|") + form.txtText(0)->toPlainText());
-        ++checked;
+        EXPECT_EQ(form.txtPath(0)->text(), form.ItemKey(0, item));
+        nodes.append({form.txtPath(0)->text(), form.txtText(0)->toPlainText()});
         for (int i = 0; i < item->childCount(); ++i)
             open.append(item->child(i));
+    }
+    const QString unit = QString::fromUtf8("\u241F");
+    const QString record = QString::fromUtf8("\u241E");
+    for (qsizetype first = 0; first < nodes.size();) {
+        QString expression = QStringLiteral("concat(''");
+        qsizetype end = first;
+        while (end < nodes.size() && expression.size() < 60000) {
+            const QString path = asXPath(nodes[end].first);
+            expression += QStringLiteral(", count(%1), '%2', string(%1), '%3'").arg(path, unit, record);
+            ++end;
+        }
+        expression += QLatin1Char(')');
+        const QStringList records = xmllint(file, expression).split(record);
+        ASSERT_EQ(records.size(), end - first + 1);
+        for (qsizetype k = first; k < end; ++k) {
+            SCOPED_TRACE(nodes[k].first.toStdString());
+            EXPECT_EQ(records[k - first], QStringLiteral("1") + unit + nodes[k].second);
+            ++checked;
+        }
+        first = end;
     }
 }
 

@@ -153,7 +153,7 @@ TEST(modDebug, SystemReportLayoutAndSamplesUnderLocales)
         EXPECT_EQ(cell(rows, 60, 3), QStringLiteral("server:/export"));
         EXPECT_EQ(cell(rows, 61, 3), QStringLiteral("Network"));
         EXPECT_EQ(cell(rows, 62, 2), QStringLiteral("    - [Drive Not Ready]"));
-        EXPECT_EQ(cell(rows, 64, 3), QString(62, u'-'));
+        EXPECT_EQ(cell(rows, 64, 2), QString(62, u'-'));
         EXPECT_EQ(cell(rows, 65, 2), QStringLiteral("SYSTEM METRICS INFORMATION"));
         EXPECT_EQ(cell(rows, 67, 2), QStringLiteral("SM_CXSCREEN"));
         EXPECT_EQ(cell(rows, 67, 3), QStringLiteral("1920"));
@@ -208,16 +208,18 @@ TEST(modDebug, CreateSystemReportReplacesAndFailsWithOneMessage)
         EXPECT_EQ(DebugFileName(), path);
     }
     {
+        // A folder that cannot be written: here a file stands where the folder
+        // should be, which stops every user, also an administrator.
         const QString folder = dir.filePath(QStringLiteral("locked"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QString path = folder + QStringLiteral("/report.csv");
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("Unable to write the system report:"), 1);
         EXPECT_FALSE(CreateSystemReport(path));
         EXPECT_EQ(boxes->ShownBoxes().size(), 1);
         EXPECT_FALSE(QFileInfo::exists(path));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     {
         // An empty path becomes the default in the documents folder.
@@ -235,6 +237,7 @@ TEST(modDebug, CreateSystemReportReplacesAndFailsWithOneMessage)
 // link at the name is never written through.
 TEST(modDebug, DebugWriteLineAppendsAndRefusesLinks)
 {
+    test::ScopedLocale locale(QLocale::c());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = DebugFileName();

@@ -4,6 +4,7 @@
 #include "datafile/clsBinCursor.h"
 #include "datafile/modDataFileFormat.h"
 #include "support/PythonOracle.h"
+#include "support/ScopedLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,6 +295,7 @@ TEST_F(KXEditFiles, BackupsAreNeverReplaced)
 // comes once; "Sucess" stays as readers of the log know it.
 TEST_F(KXEditFiles, ChangeLogLinesAreBalancedCsv)
 {
+    test::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
     const QString odd = file(QStringLiteral("a\"b\nc.tzb"));
     AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("ChangeFileData"), odd, QStringLiteral("=backup"), when);
@@ -323,6 +325,15 @@ json.dump(rows, sys.stdout)
     EXPECT_EQ(rows.at(2).toArray().at(3).toString(), QStringLiteral("FAILED"));
     // Values without quotes, breaks or formula characters are written as they are.
     EXPECT_TRUE(readAll(RenameLogPath()).contains("\"FAILED\",\"ChangeFileData: x\",\"/plain.tzb\",\"/b.tzb\"\r\n"));
+}
+
+// The log's time stamp uses the locale's date and time separators.
+TEST(modKXEditFileInfo, LogDateUsesTheLocaleSeparators)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(13, 4, 5), Qt::UTC);
+    test::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_TRUE(RenameLogLine(QStringLiteral("Sucess"), QString(), QString(), QString(), when)
+                    .startsWith("\"02.01.2026 13:04:05\","));
 }
 
 TEST(modKXEditFileInfo, SmallHelpers)

@@ -1,6 +1,7 @@
 #include "tools/modPing.h"
 
 #include "platform/modSettingsStore.h"
+#include "support/ScopedSettingsFolder.h"
 #include "support/TestResponders.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ public:
     std::shared_ptr<FakeInHouseFacts> facts;
 
 private:
+    test::ScopedSettingsFolder m_Settings; // the opt-in lives in the maker's folder
     QString m_Prefix;
     QString m_Domain;
 };
