@@ -78,22 +78,23 @@ void XmlViewerExpand(benchmark::State& state)
     static FirstPass first[2];
     const int children = static_cast<int>(state.range(0));
     const QString path = xmlWithChildren(children);
+    // Each pass gets a new window; the last one is closed outside the timing.
+    std::unique_ptr<frm_KX_ExploreXMLNode> form;
     for (auto _ : state) {
         state.PauseTiming();
-        frm_KX_ExploreXMLNode form;
-        form.LoadPane(0, path, QStringLiteral("Current Session File"));
-        QTreeWidgetItem* data = form.tvwXml(0)->topLevelItem(0)->child(0);
+        form = std::make_unique<frm_KX_ExploreXMLNode>();
+        form->LoadPane(0, path, QStringLiteral("Current Session File"));
+        QTreeWidgetItem* data = form->tvwXml(0)->topLevelItem(0)->child(0);
         data->setExpanded(true);
         QTreeWidgetItem* list = data->child(0);
         state.ResumeTiming();
         first[children == kLargeChildren].Start();
-        form.NodeExpand(0, list);
+        form->NodeExpand(0, list);
         first[children == kLargeChildren].Stop(state);
         if (list->childCount() != children)
             state.SkipWithError("the element did not open whole");
-        state.PauseTiming();
     }
-    state.ResumeTiming();
+    form.reset(); // after the loop: not timed
 }
 BENCHMARK(XmlViewerExpand)->Arg(kSmallChildren)->Arg(kLargeChildren)->Unit(benchmark::kMillisecond);
 
@@ -102,11 +103,12 @@ void TreeWidgetFill(benchmark::State& state)
 {
     static FirstPass first[2];
     const int children = static_cast<int>(state.range(0));
+    std::unique_ptr<QTreeWidget> tree;
     for (auto _ : state) {
         state.PauseTiming();
-        QTreeWidget tree;
+        tree = std::make_unique<QTreeWidget>();
         auto* parent = new QTreeWidgetItem(QStringList(QStringLiteral("List")));
-        tree.addTopLevelItem(parent);
+        tree->addTopLevelItem(parent);
         state.ResumeTiming();
         first[children == kLargeChildren].Start();
         QList<QTreeWidgetItem*> items;
@@ -115,9 +117,8 @@ void TreeWidgetFill(benchmark::State& state)
             items.append(new QTreeWidgetItem(QStringList(QStringLiteral("Item"))));
         parent->addChildren(items);
         first[children == kLargeChildren].Stop(state);
-        state.PauseTiming();
     }
-    state.ResumeTiming();
+    tree.reset();
 }
 BENCHMARK(TreeWidgetFill)->Arg(kSmallChildren)->Arg(kLargeChildren)->Unit(benchmark::kMillisecond);
 
@@ -202,9 +203,13 @@ void DataFileEditor(benchmark::State& state)
     change.NewBatch = QStringLiteral("B-2026-12");
     change.NewMaterial = QStringLiteral("Calcite");
     change.NewLogRef = QStringLiteral("LR-9");
+    QString previous;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!previous.isEmpty())
+            QDir(previous).removeRecursively();
         const QString folder = benchFolder().filePath(QStringLiteral("edit%1").arg(pass++));
+        previous = folder;
         const QStringList paths = writeEditorFiles(folder);
         SetFileEditLogFolder(folder + QStringLiteral("/log"));
         const QDateTime when = QDateTime::currentDateTimeUtc();
@@ -219,10 +224,8 @@ void DataFileEditor(benchmark::State& state)
                 state.SkipWithError("a file was not changed");
         }
         first.Stop(state);
-        state.PauseTiming();
-        QDir(folder).removeRecursively();
-        state.ResumeTiming();
     }
+    QDir(previous).removeRecursively();
     SetFileEditLogFolder(QString());
     state.counters["files"] = kEditorFiles;
 }
@@ -233,9 +236,13 @@ void CopyDataFiles(benchmark::State& state)
 {
     static FirstPass first;
     int pass = 0;
+    QString previous;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!previous.isEmpty())
+            QDir(previous).removeRecursively();
         const QString folder = benchFolder().filePath(QStringLiteral("copy%1").arg(pass++));
+        previous = folder;
         const QStringList paths = writeEditorFiles(folder);
         state.ResumeTiming();
         first.Start();
@@ -244,10 +251,8 @@ void CopyDataFiles(benchmark::State& state)
                 state.SkipWithError("a copy failed");
         }
         first.Stop(state);
-        state.PauseTiming();
-        QDir(folder).removeRecursively();
-        state.ResumeTiming();
     }
+    QDir(previous).removeRecursively();
     state.counters["files"] = kEditorFiles;
 }
 BENCHMARK(CopyDataFiles)->Unit(benchmark::kMillisecond);

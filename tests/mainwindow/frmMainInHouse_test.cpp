@@ -2,12 +2,16 @@
 
 #include "platform/KeyedTabStrip.h"
 #include "platform/LiveObjectCounter.h"
+#include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
+#include "tools/frmExperiment.h"
 #include "tools/frmDebugObjects.h"
 #include "tools/modDebug.h"
 #include "tools/modPing.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,6 +112,37 @@ TEST(frmMainInHouse, CommandsOfTheInHouseItems)
         boxes->Expect(QStringLiteral("There are no files imported\r\n\r\nPlease import the files you want to change"), 1);
         Item(main, "mnuToolsEditTZBDataFiles")->trigger();
         EXPECT_EQ(boxes->Pending(), 0);
+
+        // A report that cannot be written: its one message, and no confirmation.
+        ASSERT_TRUE(QDir().mkpath(DefaultSystemReportPath()));
+        boxes->Expect(QStringLiteral("Unable to write the system report:"), 1);
+        const qsizetype shown = boxes->ShownBoxes().size();
+        Item(main, "mnuHelpCreateSystemReport")->trigger();
+        EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
+        EXPECT_TRUE(QDir(DefaultSystemReportPath()).removeRecursively());
+
+        // The developer form warns only when its value was changed.
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change);
+            SetModalRunner([change](QDialog& dialog) {
+                auto* form = dynamic_cast<frmExperiment*>(&dialog);
+                EXPECT_NE(form, nullptr);
+                if (form) {
+                    EXPECT_EQ(form->windowTitle(), QStringLiteral("Compressibility Height"));
+                    if (change)
+                        form->txtTriggerThresholdValue()->setText(QStringLiteral("0.02"));
+                }
+                return 0;
+            });
+            if (change)
+                boxes->Expect(QStringLiteral("Note that this value will not alter data currently loaded"), 1);
+            const qsizetype before = boxes->ShownBoxes().size();
+            Item(main, "mnuExp_CH")->trigger();
+            EXPECT_EQ(boxes->ShownBoxes().size(), before + (change ? 1 : 0));
+            if (change)
+                EXPECT_EQ(boxes->ShownBoxes().last().title, QStringLiteral("Warning"));
+            SetModalRunner({});
+        }
     }
     SetSystemReportFactsProvider(nullptr);
     DebugFileName(debugFile);
