@@ -81,48 +81,64 @@ QList<clsXMLRender::Node> clsXMLRender::ChildNodes(const Node& parent) const
     if (parent.Kind == Attribute || !parent.XmlNode)
         return nodes;
     const pugi::xml_node x = parent.XmlNode;
+    // How many children share each step ("Item", "text()", "comment()"), so that
+    // each child gets its final key, [n] included, in one pass.
+    QHash<QString, qint32> sameStep;
+    qsizetype count = 0;
+    for (pugi::xml_attribute a = x.first_attribute(); a; a = a.next_attribute())
+        ++count;
+    for (pugi::xml_node c = x.first_child(); c; c = c.next_sibling()) {
+        ++count;
+        if (c.type() == pugi::node_element)
+            ++sameStep[QString::fromUtf8(c.name())];
+        else if (c.type() == pugi::node_pcdata)
+            ++sameStep[QStringLiteral("text()")];
+        else if (c.type() == pugi::node_comment)
+            ++sameStep[QStringLiteral("comment()")];
+        else
+            ++sameStep[QString::fromUtf8(c.name())];
+    }
+    nodes.reserve(count);
     for (pugi::xml_attribute a = x.first_attribute(); a; a = a.next_attribute()) {
-        Node n;
+        Node& n = nodes.emplace_back();
         n.Text = QString::fromUtf8(a.name());
         n.Key = parent.Key + QStringLiteral("/@") + n.Text;
         n.Kind = Attribute;
         n.XmlAttribute = a;
         n.XmlNode = x;
-        nodes.append(n);
     }
-    const qsizetype firstChild = nodes.size();
-    // How many children share each key, so that each gets its [n] in one pass.
-    QHash<QString, qint32> sameKey;
+    QHash<QString, qint32> next;
+    QString step;
     for (pugi::xml_node c = x.first_child(); c; c = c.next_sibling()) {
-        Node n;
+        Node& n = nodes.emplace_back();
         switch (c.type()) {
         case pugi::node_pcdata:
             n.Kind = Text;
-            n.Key = parent.Key + QStringLiteral("/text()");
+            step = QStringLiteral("text()");
             n.Text = QString::fromUtf8(c.value());
             break;
         case pugi::node_comment:
             n.Kind = Comment;
-            n.Key = parent.Key + QStringLiteral("/comment()");
+            step = QStringLiteral("comment()");
             n.Text = QString::fromUtf8(c.value());
             break;
         default:
             n.Kind = Element;
             n.Text = QString::fromUtf8(c.name());
-            n.Key = parent.Key + QLatin1Char('/') + n.Text;
+            step = n.Text;
             break;
         }
         n.XmlNode = c;
         n.HasChildren = hasChildrenOrAttributes(c);
-        ++sameKey[n.Key];
-        nodes.append(n);
-    }
-    QHash<QString, qint32> next;
-    for (qsizetype i = firstChild; i < nodes.size(); ++i) {
-        Node& n = nodes[i];
-        if (sameKey.value(n.Key) > 1) {
-            qint32& k = next[n.Key];
-            n.Key += QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
+        n.Key.reserve(parent.Key.size() + step.size() + 10);
+        n.Key += parent.Key;
+        n.Key += QLatin1Char('/');
+        n.Key += step;
+        if (sameStep.value(step) > 1) {
+            qint32& k = next[step];
+            n.Key += QLatin1Char('[');
+            n.Key += QString::number(k);
+            n.Key += QLatin1Char(']');
             ++k;
         }
     }

@@ -94,12 +94,15 @@ void frm_KX_ExploreXMLNode::LoadPane(qint32 pane, const QString& fileName, const
     root->setExpanded(true);
 }
 
-QTreeWidgetItem* frm_KX_ExploreXMLNode::MakeItem(Pane& pane, const clsXMLRender::Node& node)
+QTreeWidgetItem* frm_KX_ExploreXMLNode::MakeItem(Pane& pane, clsXMLRender::Node node)
 {
-    auto* item = new QTreeWidgetItem(QStringList(node.Text));
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, node.Text);
     item->setData(0, kNodeRole, static_cast<qlonglong>(pane.Nodes.size()));
-    pane.Nodes.push_back(node);
-    switch (node.Kind) {
+    const clsXMLRender::NodeKind kind = node.Kind;
+    const bool hasChildren = node.HasChildren;
+    pane.Nodes.push_back(std::move(node));
+    switch (kind) {
     case clsXMLRender::Attribute:
         item->setFont(0, m_AttributeFont);
         item->setBackground(0, QColor(232, 230, 187));
@@ -113,8 +116,8 @@ QTreeWidgetItem* frm_KX_ExploreXMLNode::MakeItem(Pane& pane, const clsXMLRender:
     default:
         break;
     }
-    item->setChildIndicatorPolicy(node.HasChildren ? QTreeWidgetItem::ShowIndicator
-                                                   : QTreeWidgetItem::DontShowIndicator);
+    item->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicator);
     return item;
 }
 
@@ -143,11 +146,11 @@ void frm_KX_ExploreXMLNode::NodeExpand(qint32 pane, QTreeWidgetItem* item)
     const clsXMLRender::Node* node = NodeOf(p, item);
     if (!node)
         return;
-    const QList<clsXMLRender::Node> children = p.Render->ChildNodes(*node);
+    QList<clsXMLRender::Node> children = p.Render->ChildNodes(*node);
     QList<QTreeWidgetItem*> items;
     items.reserve(children.size());
-    for (const clsXMLRender::Node& child : children)
-        items.append(MakeItem(p, child));
+    for (clsXMLRender::Node& child : children)
+        items.append(MakeItem(p, std::move(child)));
     // One insertion for all, so a node of many thousand children opens at once.
     p.Tree->setUpdatesEnabled(false);
     item->addChildren(items);

@@ -50,7 +50,7 @@ private:
         std::deque<clsXMLRender::Node> Nodes;
     };
 
-    QTreeWidgetItem* MakeItem(Pane& pane, const clsXMLRender::Node& node);
+    QTreeWidgetItem* MakeItem(Pane& pane, clsXMLRender::Node node);
     const clsXMLRender::Node* NodeOf(const Pane& pane, const QTreeWidgetItem* item) const;
     void SelectionChanged(qint32 pane);
     void LayoutPanes();
