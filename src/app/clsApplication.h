@@ -2,6 +2,7 @@
 #include "settings/IApplicationWindows.h"
 #include "settings/ISessionServices.h"
 #include "drawing/clsStockDrawing.h"
+#include "foundation/clsLimitedValueSingle.h"
 #include "platform/IPrinterService.h"
 
 #include <QString>
@@ -96,6 +97,10 @@ public:
     // Writes the files behind the master lists to the debug log; the indent is
     // left as it was.
     void DebugPrint_DataFiles(QString& indent);
+
+    // The compressibility-height trigger threshold that the start sets up; kept
+    // for the developer form, read by nothing else yet.
+    clsLimitedValueSingle& CompHeightThreshold() { return m_CompHeightThreshold; }
 
     QString SessionFileName() const { return m_SessionFileName; }
     void SessionFileName(const QString& value) { m_SessionFileName = value; }
@@ -269,6 +274,7 @@ private:
     bool m_SessionDirty = false;
     bool m_SessionImporting = false;
     qint32 m_SessionFileVersion = 0;
+    clsLimitedValueSingle m_CompHeightThreshold;
 };
 
 // The process-wide application object; created on first use.

@@ -161,12 +161,10 @@ QString GetFolderPath(const QString& path)
     return path.left(LastSeparator(path) + 1);
 }
 
-void GetExeFileInfo(qint32& size, QDateTime& created, QString& path)
+void GetExeFileInfo(qint64& size, QDateTime& created, QString& path)
 {
     const QFileInfo info(QCoreApplication::applicationFilePath());
-    const qint64 bytes = info.size();
-    size = bytes > std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max()
-                                                       : static_cast<qint32>(bytes);
+    size = info.size();
     QDateTime when = info.birthTime();
     if (!when.isValid())
         when = info.lastModified();

@@ -44,9 +44,10 @@ QString GetFileNameNoExt(const QString& path);  // the file name before its last
 QString GetFolderPath(const QString& path);     // up to and including the last separator
 QString AddBackslash(const QString& path);      // the path ending in a separator
 QString RemoveBackslash(const QString& path);   // without one trailing separator
-// Size, creation time (UTC; the last change where the file system keeps no birth
-// time) and full path of the program's own executable.
-void GetExeFileInfo(qint32& size, QDateTime& created, QString& path);
+// Size in bytes (64-bit, so a file past 2 GiB is not cut), creation time (UTC;
+// the last change where the file system keeps no birth time) and full path of
+// the program's own executable.
+void GetExeFileInfo(qint64& size, QDateTime& created, QString& path);
 
 // ---------------------------------------------------------------------------
 // Numbers as text. Numbers become text and text becomes numbers only through

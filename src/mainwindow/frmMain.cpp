@@ -34,6 +34,7 @@
 #include "tools/modUpdate_HTTP.h"
 
 #include "SorvalaAddresses.h"
+#include "mainwindow/frmMainInHouse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,16 +137,11 @@ const char* const kWaitingItems[] = {
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
-    "mnuToolsEditTZBDataFiles",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    "mnuHelpCreateSystemReport",
-    "mnuHelpOpenClassCountDebugWindow",
-    "mnuXLMView",
     "mnuCheckForApplicaitonUpdated_KX",
     "mnuCheckForApplicaitonUpdated",
-    "mnuExp_CH",
     // The table options, the exports from the grids and the main graph's
     // report and raw-data items.
     "mnuTOManageTable",
@@ -241,6 +237,7 @@ frmMain::frmMain(QWidget* parent)
 
     buildMenus();
     buildDebugPanel();
+    ConnectInHouseTools(*this);
     buildGroupViews();
     buildOverviewPanes();
     ApplyLanguageCaptions();

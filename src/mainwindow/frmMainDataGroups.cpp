@@ -331,6 +331,10 @@ void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, 
         p_LastAddedTabIndex = -1;
     }
     options.SupressNextSelectGraph(false);
+    // The Rep+VFR report is offered once the data-file reader has met a Rep+VFR
+    // test in this run; a session clear does not take it back.
+    if (QAction* report = MenuItem(QStringLiteral("mnuQRXOutput")))
+        report->setVisible(gRepVFRFileLoaded);
 }
 
 void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files)

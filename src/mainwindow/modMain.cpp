@@ -12,6 +12,7 @@
 #include "foundation/MlStringModule.h"
 #include "platform/PrinterServiceWidgets.h"
 #include "platform/clsKeyStateTracker.h"
+#include "tools/modDebugWidgets.h"
 
 #include <QCoreApplication>
 
@@ -53,6 +54,8 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     // The pen and brush pickers and the variable drop-downs open these pop-ups.
     InstallColourEditor();
     InstallVariablePicker();
+    InstallWidgetSystemMetrics();
+    app.CompHeightThreshold().ctor(0.001F, 0.1F, 0.001F, 0.1F, 0.005F, 0.005F);
 
     // From here on this copy receives the items of copies started later.
     HandOverObject() = std::make_unique<frmDDE>(QString(), timing);

@@ -213,7 +213,7 @@ TEST(PathHelpers, CopyFileOverwrite)
 
 TEST(PathHelpers, ExeFileInfoDescribesTheRunningProgram)
 {
-    qint32 size = 0;
+    qint64 size = 0;
     QDateTime created;
     QString path;
     GetExeFileInfo(size, created, path);

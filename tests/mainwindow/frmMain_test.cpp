@@ -106,10 +106,10 @@ QStringList withChanges(const QStringList& changes)
 }
 
 const QStringList kInHouseChanges{
-    "mnuToolsSep2 VE-", "mnuToolsEditTZBDataFiles V--", "mnuGraph1stOrderPoly VEC", "mnuGraph2ndOrderPoly VE-",
-    "mnuGraph3rdOrderPoly VE-", "mnuHelpSep0 VE-", "mnuHelpCreateSystemReport V--",
+    "mnuToolsSep2 VE-", "mnuToolsEditTZBDataFiles VE-", "mnuGraph1stOrderPoly VEC", "mnuGraph2ndOrderPoly VE-",
+    "mnuGraph3rdOrderPoly VE-", "mnuHelpSep0 VE-", "mnuHelpCreateSystemReport VE-",
     "mnuHelpOpenProjectFolder V--", "mnuHelpShowBetaInfoDoc V--", "mnuHelpShowImprovementsDoc V--",
-    "mnuHelpShowOpenAppFolder VE-", "mnuHelpOpenClassCountDebugWindow V--", "mnuXLMView V--",
+    "mnuHelpShowOpenAppFolder VE-", "mnuHelpOpenClassCountDebugWindow VE-", "mnuXLMView VE-",
     "mnuCheckForApplicaitonUpdated_KX V--"};
 
 } // namespace

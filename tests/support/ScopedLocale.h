@@ -10,10 +10,10 @@ namespace sorvala::test {
 
 // Switches, for one scope, both the user's locale (Qt's default locale) and the
 // C library's locale (setlocale), the way a program started in that system
-// locale runs. The glibc locales de_DE, fr_FR and es_ES are generated into the
-// build tree (LOCPATH); a missing one fails the test rather than running it in
-// "C" unnoticed. A locale with the same number texts as "C" that the machine
-// lacks (en_US) runs with "C.UTF-8".
+// locale runs. The glibc locales de_DE, fr_FR, es_ES, en_US and en_GB are
+// generated into the build tree (LOCPATH); a missing one fails the test rather
+// than running it in "C" unnoticed. Any other locale with the same number texts
+// as "C" that the machine lacks runs with "C.UTF-8".
 class ScopedLocale {
 public:
     explicit ScopedLocale(const QLocale& locale) : m_Saved(QLocale())

@@ -1,0 +1,292 @@
+// The main window as a user meets it, offscreen:
+// - switching between the tabs of two data groups of 20 files each (the object
+//   tabs rebuilt, the group linked to the page canvas, one drawing pass), beside
+//   the bare drawing pass of the same graph on the same canvas (UpdateScreen
+//   alone) and, as the floor of showing a finished page, one QPainter::drawImage
+//   of the page image;
+// - a start with the six sample files (windows made, files imported, tabs and
+//   rows added, the last group drawn), beside the application object importing
+//   the same files with windows that only record what they are asked.
+// "first_ms" is the first pass of each case in this process; the others are warm.
+#include "BenchSmoke.h"
+#include "app/RecordingWindows.h"
+#include "app/clsApplication.h"
+#include "canvas/ICanvasDataGroupObject.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "mainwindow/ApplicationWindowsWidgets.h"
+#include "mainwindow/frmMain.h"
+#include "platform/KeyedTabStrip.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+
+namespace {
+
+const int kFilesPerGroup = bench::Size(20, 3);
+
+class FirstPass {
+public:
+    void Start()
+    {
+        if (!m_Done)
+            m_Timer.start();
+    }
+    void Stop(benchmark::State& state)
+    {
+        if (m_Done)
+            return;
+        m_Done = true;
+        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    QElapsedTimer m_Timer;
+    bool m_Done = false;
+};
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::shared_ptr<clsStringList> listOf(const QStringList& paths)
+{
+    auto list = std::make_shared<clsStringList>();
+    for (const QString& p : paths)
+        list->AddStr(p);
+    return list;
+}
+
+// 20 files of each of two test programs, 12 steps each.
+QStringList groupFiles()
+{
+    static const QStringList paths = [] {
+        QStringList out;
+        for (const char* program : {"Stability", "Flow Rate"}) {
+            DataFileBuilder b(31);
+            b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + QLatin1String(program)
+                                         + QStringLiteral(".tzs");
+            for (qint16 i = 0; i < 12; ++i) {
+                auto ds = DataFileBuilder::DataSet::Traverse(0, 40, 90.0F, 30.0F);
+                ds.DSNumber = static_cast<qint16>(i + 1);
+                ds.DSTypeNumber = static_cast<qint16>(i + 1);
+                ds.AutoImportFlag = 1;
+                b.AppendDataSet(ds);
+            }
+            b.AppendEveryTaggedSection();
+            for (int i = 0; i < kFilesPerGroup; ++i) {
+                const QString path =
+                    folder().filePath(QStringLiteral("%1_%2.tzb").arg(QLatin1String(program)).arg(i, 2, 10, QLatin1Char('0')));
+                if (b.WriteTo(path))
+                    out << path;
+            }
+        }
+        return out;
+    }();
+    return paths;
+}
+
+QStringList sampleFiles()
+{
+    static const QStringList paths = [] {
+        const QString dir = folder().filePath(QStringLiteral("samples"));
+        QDir().mkpath(dir);
+        QStringList out;
+        if (!test::WriteSampleFiles(dir))
+            return out;
+        for (const QString& name : QDir(dir).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            out << dir + QLatin1Char('/') + name;
+        return out;
+    }();
+    return paths;
+}
+
+// A started program: the application object with the program's windows.
+class StartedProgram {
+public:
+    StartedProgram()
+    {
+        windows = std::make_shared<ApplicationWindowsWidgets>();
+        App().SetWindows(windows);
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        started = App().Initialise();
+    }
+    ~StartedProgram()
+    {
+        App().SetWindows(nullptr);
+        windows.reset();
+        ReleaseApp();
+    }
+    frmMain* Main() const { return windows ? windows->MainWindow() : nullptr; }
+    std::shared_ptr<ApplicationWindowsWidgets> windows;
+    bool started = false;
+};
+
+StartedProgram*& twoGroups()
+{
+    static StartedProgram* program = nullptr;
+    return program;
+}
+
+// The program with both groups imported, kept for the tab cases.
+frmMain* twoGroupWindow(benchmark::State& state)
+{
+    if (!twoGroups()) {
+        twoGroups() = new StartedProgram;
+        if (!twoGroups()->started || !App().ImportFiles(listOf(groupFiles()))) {
+            state.SkipWithError("the two groups were not imported");
+            return nullptr;
+        }
+    }
+    frmMain* main = twoGroups()->Main();
+    if (!main || main->DataGroupTabs()->Count() < 3) {
+        state.SkipWithError("the two group tabs are missing");
+        return nullptr;
+    }
+    return main;
+}
+
+void SwitchGroupTab(benchmark::State& state)
+{
+    static FirstPass first;
+    frmMain* main = twoGroupWindow(state);
+    if (!main)
+        return;
+    qint32 tab = 2;
+    for (auto _ : state) {
+        tab = tab == 2 ? 3 : 2;
+        first.Start();
+        main->DataGroupTabs()->Select(tab);
+        first.Stop(state);
+    }
+    if (main->GCanvas()->Canvas().picBox().isNull())
+        state.SkipWithError("nothing was drawn");
+}
+BENCHMARK(SwitchGroupTab)->Unit(benchmark::kMillisecond);
+
+// The drawing pass alone, on the group's own canvas.
+void BareUpdateScreen(benchmark::State& state)
+{
+    static FirstPass first;
+    frmMain* main = twoGroupWindow(state);
+    if (!main)
+        return;
+    ICanvasDataGroupObject* shown = main->GCanvas()->Canvas().DataGroupObject().get();
+    if (!shown) {
+        state.SkipWithError("no object shown");
+        return;
+    }
+    for (auto _ : state) {
+        first.Start();
+        benchmark::DoNotOptimize(shown->UpdateScreen());
+        first.Stop(state);
+    }
+}
+BENCHMARK(BareUpdateScreen)->Unit(benchmark::kMillisecond);
+
+// The floor of showing a finished page: the page image painted once.
+void BareDrawImage(benchmark::State& state)
+{
+    static FirstPass first;
+    frmMain* main = twoGroupWindow(state);
+    if (!main)
+        return;
+    const QImage& page = main->GCanvas()->Canvas().picBox();
+    QImage target(page.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        first.Start();
+        QPainter painter(&target);
+        painter.drawImage(0, 0, page);
+        painter.end();
+        first.Stop(state);
+    }
+}
+BENCHMARK(BareDrawImage)->Unit(benchmark::kMillisecond);
+
+void StartWithSampleFiles(benchmark::State& state)
+{
+    static FirstPass first;
+    delete twoGroups();
+    twoGroups() = nullptr;
+    const QStringList files = sampleFiles();
+    if (files.size() != 6) {
+        state.SkipWithError("the six sample files are missing");
+        return;
+    }
+    for (auto _ : state) {
+        first.Start();
+        {
+            StartedProgram program;
+            if (!program.started || !App().ImportFiles(listOf(files)))
+                state.SkipWithError("the start failed");
+            QApplication::processEvents();
+            first.Stop(state);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartWithSampleFiles)->Unit(benchmark::kMillisecond);
+
+// The import alone, with windows that only record.
+void ImportWithRecordingWindows(benchmark::State& state)
+{
+    static FirstPass first;
+    const QStringList files = sampleFiles();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_shared<test::RecordingWindows>();
+        App().SetWindows(windows);
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        if (!App().Initialise())
+            state.SkipWithError("the start failed");
+        state.ResumeTiming();
+        first.Start();
+        if (!App().ImportFiles(listOf(files)))
+            state.SkipWithError("the import failed");
+        first.Stop(state);
+        state.PauseTiming();
+        App().SetWindows(nullptr);
+        ReleaseApp();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ImportWithRecordingWindows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The program writes its settings: into a home of this run's own.
+    test::PrepareIsolatedEnvironment();
+    QApplication app(argc, argv);
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete twoGroups();
+    twoGroups() = nullptr;
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}

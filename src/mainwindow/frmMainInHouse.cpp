@@ -1,0 +1,77 @@
+#include "mainwindow/frmMainInHouse.h"
+
+#include "app/clsApplication.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "mainwindow/frmMain.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/modDialogServices.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "tools/frmDebugObjects.h"
+#include "tools/frmExperiment.h"
+#include "tools/frmKXEditFileInfo.h"
+#include "tools/frm_KX_ExploreXMLNode.h"
+#include "tools/modDebug.h"
+#include "tools/modPing.h"
+
+#include <QAction>
+
+namespace sorvala {
+
+namespace {
+
+void connectItem(frmMain& window, const char* name, std::function<void()> command)
+{
+    if (QAction* item = window.MenuItem(QLatin1String(name))) {
+        item->setEnabled(true);
+        QObject::connect(item, &QAction::triggered, &window, [command] { command(); });
+    }
+}
+
+} // namespace
+
+void ConnectInHouseTools(frmMain& window)
+{
+    frmMain* const owner = &window;
+    connectItem(window, "mnuToolsEditTZBDataFiles", [owner] {
+        const auto files = App().DataFileList();
+        if (!files || files->count() == 0) {
+            MsgBox(QStringLiteral("There are no files imported\r\n\r\nPlease import the files you want to change"),
+                   vbInformation, App().ApplicationTitle());
+            return;
+        }
+        frmKXEditFileInfo form(owner);
+        form.UpdateFileInfo();
+    });
+    connectItem(window, "mnuHelpCreateSystemReport", [] {
+        QString path;
+        if (CreateSystemReport(path))
+            MsgBox(GetLangString(2319, "The system report has been created") + QStringLiteral(":\r\n\r\n   ") + path,
+                   vbInformation, App().ApplicationTitle());
+    });
+    connectItem(window, "mnuHelpOpenClassCountDebugWindow", [owner] { frmDebugObjects::ShowWindow(owner); });
+    connectItem(window, "mnuXLMView", [owner] {
+        frm_KX_ExploreXMLNode form(owner);
+        form.ShowFile(App().SessionFileName(), App().Opts().SettingsFileName(),
+                      QStringLiteral("Current Session File"), QStringLiteral("Current Settings File"));
+    });
+    connectItem(window, "mnuExp_CH", [owner] {
+        frmExperiment form(owner);
+        form.setWindowTitle(QStringLiteral("Compressibility Height"));
+        RunModal(form);
+        if (form.WasValueAltered())
+            MsgBox(QStringLiteral("Note that this value will not alter data currently loaded, please re-open the "
+                                  "session to update"),
+                   vbOKOnly, QStringLiteral("Warning"));
+    });
+    // A double-click on a data-group tab asks again whether this is an in-house
+    // machine; the answer is decided once per run.
+    QObject::connect(window.DataGroupTabs(), &KeyedTabStrip::TabDoubleClick, &window, [owner](qint32) {
+        InHouseMode = IsInHouseNetwork();
+        owner->UpdateInHouseMenus();
+    });
+}
+
+} // namespace sorvala

@@ -1,0 +1,79 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace sorvala {
+
+// The file work of the in-house data-file information editor: corrects the
+// material, batch code and log reference stored inside instrument data files.
+// Each file is first copied to a time-stamped backup in the log folder, then the
+// chosen fields are overwritten, and a line goes to the change log
+// "_RenameLog.txt" in the same folder.
+//
+// The file on disk is read again and checked before anything is written: it must
+// start with the data-file magic, be long enough for the fields, not be a
+// symbolic link, and its own header decides the version (20 and above) and where
+// the batch and log reference live. The new bytes replace the file in one step
+// (a copy renamed into place); a read-only file stays read-only.
+
+// The fields of a data file's header that the editor writes (byte offsets).
+constexpr qint64 kEditOffsetMaterial = 92;
+constexpr qint64 kEditOffsetUserVarNames = 1184;  // 6 names of 32 characters
+constexpr qint64 kEditOffsetUserVarValues = 1472; // 6 values of 32 characters
+constexpr qint64 kEditOffsetBatch = 1762;
+constexpr qint64 kEditOffsetLogRef = 1794;
+constexpr qint64 kEditMinimumFileSize = 1826;
+constexpr qint32 kEditMinimumVersionCode = 20;
+
+// Which fields to write, and their new texts.
+struct FileInfoChange {
+    bool Batch = false;
+    bool Material = false;
+    bool LogRef = false;
+    QString NewBatch;
+    QString NewMaterial;
+    QString NewLogRef;
+};
+
+// The folder of the backups and the change log, ending in "/": the build setting
+// SORVALA_FILE_EDIT_LOG_FOLDER, else "FileEditLog/" in the program's local data
+// folder. Tests set their own ("" goes back to the default).
+QString FileEditLogFolder();
+void SetFileEditLogFolder(const QString& folder);
+QString RenameLogPath();
+
+// The backup's path for a data file at a moment: folder + "yyyymmdd_hhnnss_" +
+// the file's name; when that name is taken, " (2)", " (3)" ... before the extension.
+QString BackupPathFor(const QString& dataFilePath, const QDateTime& when);
+
+// Copies the data file to its backup path (given back even when the copy fails).
+bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error);
+// Checks the file on disk and writes the chosen fields; false with the reason.
+bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, QString& error);
+// Appends one line to the change log, creating it with its header line.
+void AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
+                     const QString& backupPath, const QDateTime& when);
+// The log line's seven fields as written (for the log and its tests).
+QByteArray RenameLogLine(const QString& result, const QString& note, const QString& changedPath,
+                         const QString& backupPath, const QDateTime& when);
+
+// Copies source to destination through a temporary file, so that a failed copy
+// leaves nothing at the destination; an existing destination is never replaced.
+bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr);
+// Deletes the file when it exists; true when no file remains. Errors are ignored.
+bool SafeKill(const QString& tFilePath);
+bool MyFileExists(const QString& tFilePath);
+
+// The user from the account database (not from the environment), and the host
+// name in upper case.
+QString GetCurrentUserName();
+QString GetCurrentComputerName();
+// The characters before the first NUL character.
+QString GetCharVals(const QString& text);
+// The text left-aligned in a field of 32 (64) single-byte characters, padded with
+// blanks or cut, written into the bytes at the 0-based offset.
+void WriteFixedString32(QByteArray& bytes, qint64 offset, const QString& text);
+void WriteFixedString64(QByteArray& bytes, qint64 offset, const QString& text);
+
+} // namespace sorvala

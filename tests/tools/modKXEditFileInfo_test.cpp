@@ -1,0 +1,360 @@
+#include "tools/modKXEditFileInfo.h"
+
+#include "datafile/DataFileRecords.h"
+#include "datafile/clsBinCursor.h"
+#include "datafile/modDataFileFormat.h"
+#include "support/PythonOracle.h"
+#include "support/ScopedLocale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+// Writes a data file's front with python's struct, from the published offsets
+// alone: preamble, header (material, user variables, batch, log reference),
+// vessel and blade sections, then 1 KiB of bytes standing in for the data sets.
+void writeFrontWithPython(const QString& path, qint32 code, const QString& material, const QString& batch,
+                          const QString& logRef, const QList<QPair<QString, QString>>& userVars = {})
+{
+    QJsonObject p;
+    p.insert(QStringLiteral("path"), path);
+    p.insert(QStringLiteral("code"), code);
+    p.insert(QStringLiteral("material"), material);
+    p.insert(QStringLiteral("batch"), batch);
+    p.insert(QStringLiteral("logref"), logRef);
+    QJsonArray vars;
+    for (const auto& v : userVars)
+        vars.append(QJsonArray{v.first, v.second});
+    p.insert(QStringLiteral("uservars"), vars);
+    test::RunPythonOracle(QStringLiteral(R"(
+import json, struct, sys
+p = json.load(sys.stdin)
+numbers = [1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.3, 3.0, 3.1, 3.2, 3.3, 3.4]
+code = p['code']
+out = bytearray(b'TZ_BIN\r\n' + bytes(32) + struct.pack('<f', numbers[code - 13]))
+header = bytearray(980 if code == 13 else 2004)
+def put(offset, text, width):
+    header[offset - 44:offset - 44 + width] = text.encode('cp1252')[:width].ljust(width, b' ')
+put(92, p['material'], 64)
+for k, (name, value) in enumerate(p['uservars']):
+    put(1184 + 32 * k, name, 32)
+    put(1472 + 32 * k, value, 32)
+put(1762, p['batch'], 32)
+put(1794, p['logref'], 32)
+out += header
+vessel = 382 if code >= 21 else (192 if code >= 16 else 64)
+blade = 260 if code >= 21 else (68 if code >= 17 else 64)
+out += struct.pack('<i', 0x43455302) + bytes(vessel) + struct.pack('<i', 0x43455303) + bytes(blade)
+out += bytes(range(256)) * 4
+open(p['path'], 'wb').write(out)
+)"),
+                            QJsonDocument(p).toJson());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The 0-based offsets where `cmp -l` finds the two files different.
+QList<qint64> differingOffsets(const QString& a, const QString& b)
+{
+    QProcess cmp;
+    cmp.start(QStringLiteral("cmp"), {QStringLiteral("-l"), a, b});
+    EXPECT_TRUE(cmp.waitForFinished(10000));
+    QList<qint64> offsets;
+    const QList<QByteArray> lines = cmp.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray first = line.trimmed().split(' ').value(0);
+        if (!first.isEmpty())
+            offsets.append(first.toLongLong() - 1);
+    }
+    return offsets;
+}
+
+DataFileFront readFront(const QString& path)
+{
+    clsBinCursor cursor(readAll(path));
+    DataFileFront front;
+    QString message;
+    EXPECT_TRUE(IO_ImportFileHeader(cursor, path, front, message)) << message.toStdString();
+    return front;
+}
+
+class KXEditFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetFileEditLogFolder(dir.filePath(QStringLiteral("log")));
+    }
+    void TearDown() override { SetFileEditLogFolder(QString()); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// Two files, one keeping batch and log reference in user variables 1 and 2, one in
+// their own fields: only the bytes of the three fields change, and the reader
+// reads the new values, padded or cut at the field width.
+TEST_F(KXEditFiles, OnlyTheFieldsChangeAndReadBack)
+{
+    struct Case {
+        const char* label;
+        bool userVars;
+        qint64 batchAt;
+        qint64 logRefAt;
+    };
+    const Case cases[] = {{"user variables", true, 1472, 1504}, {"own fields", false, 1762, 1794}};
+    FileInfoChange change;
+    change.Material = change.Batch = change.LogRef = true;
+    change.NewMaterial = QStringLiteral("Calcite, milled");
+    change.NewBatch = QStringLiteral("B-0123456789-0123456789-0123456789-XX"); // 38: cut at 32
+    change.NewLogRef = QStringLiteral("LR-7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = file(QLatin1String(c.label) + QStringLiteral(".tzb"));
+        const QString original = path + QStringLiteral(".orig");
+        QList<QPair<QString, QString>> vars;
+        if (c.userVars)
+            vars = {{QStringLiteral("Batch Code"), QStringLiteral("UV-B1")}, {QStringLiteral("Log Ref"), QStringLiteral("UV-L2")},
+                    {QStringLiteral("Operator"), QStringLiteral("Anne")}};
+        writeFrontWithPython(path, 31, QStringLiteral("Limestone"), QStringLiteral("B-1"), QStringLiteral("L-1"), vars);
+        ASSERT_TRUE(QFile::copy(path, original));
+        QString error;
+        ASSERT_TRUE(ChangeFileData(path, change, error)) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        const QList<qint64> offsets = differingOffsets(original, path);
+        ASSERT_FALSE(offsets.isEmpty());
+        bool material = false, batch = false, logRef = false;
+        for (qint64 o : offsets) {
+            SCOPED_TRACE(o);
+            const bool inMaterial = o >= 92 && o < 92 + 64;
+            const bool inBatch = o >= c.batchAt && o < c.batchAt + 32;
+            const bool inLogRef = o >= c.logRefAt && o < c.logRefAt + 32;
+            EXPECT_TRUE(inMaterial || inBatch || inLogRef);
+            material = material || inMaterial;
+            batch = batch || inBatch;
+            logRef = logRef || inLogRef;
+        }
+        EXPECT_TRUE(material && batch && logRef);
+        const DataFileFront front = readFront(path);
+        EXPECT_EQ(front.Header.BatchFromUserVar, c.userVars);
+        EXPECT_EQ(front.Header.Material.trimmed(), QStringLiteral("Calcite, milled"));
+        EXPECT_EQ(front.Header.Batch, QStringLiteral("B-0123456789-0123456789-01234567"));
+        EXPECT_EQ(front.Header.LogRef.trimmed(), QStringLiteral("LR-7"));
+        // The field is padded with blanks to its width.
+        EXPECT_EQ(readAll(path).mid(c.logRefAt, 32), QByteArray("LR-7").leftJustified(32, ' '));
+    }
+}
+
+// An empty new value writes blanks over the whole field; unticked fields stay.
+TEST_F(KXEditFiles, EmptyValueBlanksTheFieldAndUntickedFieldsStay)
+{
+    const QString path = file(QStringLiteral("a.tzb"));
+    writeFrontWithPython(path, 21, QStringLiteral("Limestone"), QStringLiteral("B-1"), QStringLiteral("L-1"));
+    FileInfoChange change;
+    change.Material = true;
+    QString error;
+    ASSERT_TRUE(ChangeFileData(path, change, error));
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.mid(92, 64), QByteArray(64, ' '));
+    EXPECT_EQ(bytes.mid(1762, 32), QByteArray("B-1").leftJustified(32, ' '));
+}
+
+// Version 19 is refused after its backup; a file replaced since the import is
+// judged by what is on disk now.
+TEST_F(KXEditFiles, OldVersionRefusedWithBackupAndDiskDecidesTheOffset)
+{
+    const QString old = file(QStringLiteral("old.tzb"));
+    writeFrontWithPython(old, 19, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+    const QByteArray before = readAll(old);
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    QString backup;
+    QString error;
+    ASSERT_TRUE(BackupDataFile(old, when, backup, error)) << error.toStdString();
+    EXPECT_EQ(backup, FileEditLogFolder() + QStringLiteral("20260304_050607_old.tzb"));
+    EXPECT_EQ(readAll(backup), before);
+    FileInfoChange change;
+    change.Batch = true;
+    change.NewBatch = QStringLiteral("X");
+    EXPECT_FALSE(ChangeFileData(old, change, error));
+    EXPECT_EQ(error, QStringLiteral("The file is too old to change: old"));
+    EXPECT_EQ(readAll(old), before);
+
+    // Imported with the batch in its own field, then replaced by a file that
+    // keeps it in user variable 1: the new value goes to the variable.
+    const QString replaced = file(QStringLiteral("replaced.tzb"));
+    writeFrontWithPython(replaced, 25, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+    EXPECT_FALSE(readFront(replaced).Header.BatchFromUserVar);
+    writeFrontWithPython(replaced, 25, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"),
+                         {{QStringLiteral("Batch Code"), QStringLiteral("UV")}});
+    error.clear();
+    ASSERT_TRUE(ChangeFileData(replaced, change, error)) << error.toStdString();
+    const QByteArray bytes = readAll(replaced);
+    EXPECT_EQ(bytes.mid(1472, 32), QByteArray("X").leftJustified(32, ' '));
+    EXPECT_EQ(bytes.mid(1762, 32), QByteArray("B").leftJustified(32, ' '));
+}
+
+// A batch kept in user variable 3 is written there, not over variable 1.
+TEST_F(KXEditFiles, BatchInALaterUserVariableKeepsTheOthers)
+{
+    const QString path = file(QStringLiteral("uv3.tzb"));
+    writeFrontWithPython(path, 31, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"),
+                         {{QStringLiteral("Operator"), QStringLiteral("Anne")}, {QStringLiteral("Shift"), QStringLiteral("2")},
+                          {QStringLiteral("Batch Code"), QStringLiteral("UV3")}});
+    FileInfoChange change;
+    change.Batch = true;
+    change.NewBatch = QStringLiteral("NEW");
+    QString error;
+    ASSERT_TRUE(ChangeFileData(path, change, error)) << error.toStdString();
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.mid(1472, 32), QByteArray("Anne").leftJustified(32, ' '));
+    EXPECT_EQ(bytes.mid(1472 + 64, 32), QByteArray("NEW").leftJustified(32, ' '));
+}
+
+// Links, foreign and short files are refused untouched; a read-only file is
+// changed and read-only again afterwards.
+TEST_F(KXEditFiles, RefusesLinksAndForeignFilesKeepsReadOnly)
+{
+    FileInfoChange change;
+    change.Material = true;
+    change.NewMaterial = QStringLiteral("Z");
+    const QString target = file(QStringLiteral("target.tzb"));
+    writeFrontWithPython(target, 31, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+    const QByteArray before = readAll(target);
+    const QString link = file(QStringLiteral("link.tzb"));
+    ASSERT_TRUE(QFile::link(target, link));
+    QString error;
+    EXPECT_FALSE(ChangeFileData(link, change, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolic link")));
+    EXPECT_EQ(readAll(target), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    const QString foreign = file(QStringLiteral("notes.tzb"));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4000, 'a'));
+    f.close();
+    EXPECT_FALSE(ChangeFileData(foreign, change, error));
+    EXPECT_EQ(readAll(foreign), QByteArray(4000, 'a'));
+    const QString shortFile = file(QStringLiteral("short.tzb"));
+    QFile s(shortFile);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(before.left(1825));
+    s.close();
+    EXPECT_FALSE(ChangeFileData(shortFile, change, error));
+    EXPECT_EQ(readAll(shortFile), before.left(1825));
+
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly));
+    error.clear();
+    ASSERT_TRUE(ChangeFileData(target, change, error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(target) & QFileDevice::Permissions(0x7077), readOnly);
+    EXPECT_EQ(readAll(target).mid(92, 1), QByteArray("Z"));
+}
+
+// Two backups in the same second both stay; a failed copy leaves none.
+TEST_F(KXEditFiles, BackupsAreNeverReplaced)
+{
+    const QString path = file(QStringLiteral("data.tzb"));
+    writeFrontWithPython(path, 31, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 8, 7), Qt::UTC);
+    QString first, second, error;
+    ASSERT_TRUE(BackupDataFile(path, when, first, error));
+    FileInfoChange change;
+    change.Material = true;
+    change.NewMaterial = QStringLiteral("Changed");
+    ASSERT_TRUE(ChangeFileData(path, change, error));
+    ASSERT_TRUE(BackupDataFile(path, when, second, error));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(second.endsWith(QStringLiteral("20261214_090807_data (2).tzb")));
+    EXPECT_EQ(readAll(first).mid(92, 1), QByteArray("M"));
+    EXPECT_EQ(readAll(second).mid(92, 7), QByteArray("Changed"));
+
+    EXPECT_FALSE(MyFileCopy(file(QStringLiteral("missing.tzb")), file(QStringLiteral("copy.tzb")), error));
+    EXPECT_EQ(error, QStringLiteral("Source file does not exists, unable to copy from: ") + file(QStringLiteral("missing.tzb")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("copy.tzb"))));
+    EXPECT_FALSE(MyFileCopy(path, first, error));
+    EXPECT_EQ(error, QStringLiteral("Destination file exists, unable to copy to: ") + first);
+}
+
+// A name holding a quote and a line break gives one balanced record; the header
+// comes once; "Sucess" stays as readers of the log know it.
+TEST_F(KXEditFiles, ChangeLogLinesAreBalancedCsv)
+{
+    test::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const QString odd = file(QStringLiteral("a\"b\nc.tzb"));
+    AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("ChangeFileData"), odd, QStringLiteral("=backup"), when);
+    AppendRenameLog(QStringLiteral("FAILED"), QStringLiteral("ChangeFileData: x"), QStringLiteral("/plain.tzb"),
+                    QStringLiteral("/b.tzb"), when);
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(R"(
+import csv, json, sys
+with open(sys.stdin.read(), newline='', encoding='cp1252') as f:
+    data = f.read()
+assert data.count('\r\n') == 3 and data.endswith('\r\n')
+rows = list(csv.reader(data.splitlines()))
+json.dump(rows, sys.stdout)
+)"),
+                                                 RenameLogPath().toUtf8());
+    const QJsonArray rows = QJsonDocument::fromJson(out).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).toArray().size(), 7);
+    EXPECT_EQ(rows.at(0).toArray().at(0).toString(), QStringLiteral("Date"));
+    const QJsonArray first = rows.at(1).toArray();
+    ASSERT_EQ(first.size(), 7);
+    EXPECT_EQ(first.at(0).toString(), QStringLiteral("02/01/2026 03:04:05"));
+    EXPECT_EQ(first.at(1).toString(), GetCurrentUserName());
+    EXPECT_EQ(first.at(2).toString(), GetCurrentComputerName());
+    EXPECT_EQ(first.at(3).toString(), QStringLiteral("Sucess"));
+    EXPECT_EQ(first.at(5).toString(), file(QStringLiteral("a\"b c.tzb")));
+    EXPECT_EQ(first.at(6).toString(), QStringLiteral("'=backup"));
+    EXPECT_EQ(rows.at(2).toArray().at(3).toString(), QStringLiteral("FAILED"));
+    // Values without quotes, breaks or formula characters are written as they are.
+    EXPECT_TRUE(readAll(RenameLogPath()).contains("\"FAILED\",\"ChangeFileData: x\",\"/plain.tzb\",\"/b.tzb\"\r\n"));
+}
+
+// The log's time stamp uses the locale's date and time separators.
+TEST(modKXEditFileInfo, LogDateUsesTheLocaleSeparators)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(13, 4, 5), Qt::UTC);
+    test::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_TRUE(RenameLogLine(QStringLiteral("Sucess"), QString(), QString(), QString(), when)
+                    .startsWith("\"02.01.2026 13:04:05\","));
+}
+
+TEST(modKXEditFileInfo, SmallHelpers)
+{
+    EXPECT_EQ(GetCharVals(QString::fromUtf8("abc\0def", 7)), QStringLiteral("abc"));
+    EXPECT_EQ(GetCurrentComputerName(), GetCurrentComputerName().toUpper());
+    EXPECT_FALSE(GetCurrentUserName().isEmpty());
+    QByteArray bytes(100, 'x');
+    WriteFixedString32(bytes, 10, QStringLiteral("abc"));
+    EXPECT_EQ(bytes.mid(10, 32), QByteArray("abc").leftJustified(32, ' '));
+    EXPECT_EQ(bytes.mid(42, 1), QByteArray("x"));
+    WriteFixedString64(bytes, 0, QString(70, u'q'));
+    EXPECT_EQ(bytes.left(64), QByteArray(64, 'q'));
+    EXPECT_EQ(bytes.mid(64, 1), QByteArray("x"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k"));
+    EXPECT_TRUE(SafeKill(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(MyFileExists(path));
+    EXPECT_TRUE(SafeKill(path));
+    EXPECT_FALSE(MyFileExists(path));
+}
