@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"
@@ -556,6 +557,7 @@ void frmMain::Master_ClearSession()
     m_FileOverview->Rows(0);
     m_SeriesList->Rows(0);
     m_GCanvas->Canvas().Master_ClearSession();
+    m_IndexGraphs->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/clsApplication.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/modDataGroupTag.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
@@ -121,6 +122,9 @@ void frmMain::buildGroupViews()
     auto* views = new QStackedLayout(m_ViewArea);
     views->setStackingMode(QStackedLayout::StackAll);
     views->addWidget(m_GCanvas);
+    m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
+    views->addWidget(m_IndexGraphs);
+    m_IndexGraphs->hide();
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -358,9 +362,9 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The views of tables, reports, raw data and index graphs come with their
-    // own windows; until then the group has none of them.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, nullptr);
+    // The views of tables, reports and raw data come with their own windows;
+    // until then the group has none of them.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
         const QSignalBlocker quiet(m_GraphTabs);
@@ -408,8 +412,9 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
-    // Kinds 2 to 5 have no view in this window yet: their area stays empty.
+    // Kinds 2 to 4 have no view in this window yet: their area stays empty.
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
+    m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
 }
 
 bool frmMain::RemoveCurrentObjectTab()
