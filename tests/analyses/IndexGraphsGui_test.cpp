@@ -9,6 +9,9 @@
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTitleWithUnits.h"
+#include "graph/IGraphDialogs.h"
+#include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "support/TestEnvironment.h"
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 
@@ -144,7 +148,7 @@ TEST_F(IndexGraphsGui, DialogOffersEachIndexOnceWithTheFirstUnits)
         d.cmdCancel()->click();
     });
     EXPECT_FALSE(frmManageIndexGraphs::CreateIndexGraphs(*list, false, false));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("Flow (mJ)"), QStringLiteral("split mass")}));
+    EXPECT_EQ(rows, (QStringList{TitleWithUnits(QStringLiteral("Flow"), QStringLiteral("mJ")), QStringLiteral("split mass")}));
     EXPECT_EQ(list->IndexGraphCount(), 0);
 }
 
@@ -236,8 +240,9 @@ TEST_F(IndexGraphsGui, EditModeKeepsTheGraphsOrderAndAppliesOnlyChanges)
     });
     EXPECT_TRUE(frmManageIndexGraphs::ManageIndexGraph(*list, *graph));
     // The graph's indices first, in its order, then the others on offer.
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("FRI"), QStringLiteral("SI"), QStringLiteral("Gone (kPa)"),
-                                 QStringLiteral("BFE (mJ)")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("FRI"), QStringLiteral("SI"),
+                                 TitleWithUnits(QStringLiteral("Gone"), QStringLiteral("kPa")),
+                                 TitleWithUnits(QStringLiteral("BFE"), QStringLiteral("mJ"))}));
     EXPECT_EQ(Names(*graph), (QStringList{QStringLiteral("SI"), QStringLiteral("FRI"), QStringLiteral("Gone"),
                                           QStringLiteral("BFE")}));
     EXPECT_EQ(graph->ParameterName_StringList()->ValUnits(2), QStringLiteral("kPa"));
@@ -469,8 +474,9 @@ TEST_F(IndexGraphsView, ThumbnailMenuPrintsAndManagesItsOwnGraph)
     text.start(pdftotext, {path, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(pdf.contains(QStringLiteral("Parameter: FRI"))) << pdf.toStdString();
-    EXPECT_FALSE(pdf.contains(QStringLiteral("Parameter: BFE")));
+    // The graph's index names its bars and legend; the graph zoomed before is not printed.
+    EXPECT_TRUE(pdf.contains(QStringLiteral("FRI"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("BFE"))) << pdf.toStdString();
     EXPECT_EQ(pdf.count(QLatin1Char('\f')), 1) << "one page";
 
     // Manage on a zoomed index graph opens the dialog on that graph.

@@ -4,6 +4,8 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "drawing/clsGDIPen.h"
+#include "graph/IGraphDialogs.h"
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphText.h"
 #include "platform/LiveObjectCounter.h"
