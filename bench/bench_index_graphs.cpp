@@ -3,8 +3,8 @@
 // per index. Measured: one full refresh of the thumbnails (each graph rebuilt
 // and drawn) beside the same graphs drawn straight into images of the
 // thumbnail size in the same run; a resize that changes the cell size; 20
-// move-only passes (scrolling) beside painting the same 20 page images; and the
-// refresh of 40 graphs against 20. "first_ms" is the first run in the process;
+// move-only passes (scrolling, each repainted) beside painting the same 20
+// page images; and the refresh of 40 graphs against 20. "first_ms" is the first run in the process;
 // "plots" counts the graphs drawn per run (0 for a move-only pass). Figures are
 // reported, never asserted.
 #include "BenchSmoke.h"
@@ -39,6 +39,7 @@
 #include <memory>
 
 using namespace sorvala;
+using sorvala::test::DataFileBuilder;
 
 namespace {
 
@@ -213,6 +214,7 @@ void View_ResizeNewCellSize(benchmark::State& state)
         wide = !wide;
         bound.view.resize(wide ? 1300 : 1200, 900);
         QCoreApplication::processEvents();
+        bound.view.repaint();
         first.Stop(state);
     }
 }
@@ -231,7 +233,7 @@ void View_MoveOnlyPasses(benchmark::State& state)
         first.Start();
         for (int i = 0; i < 20; ++i) {
             bar->setValue(i % 2 == 0 ? bar->maximum() : 0);
-            bound.view.grab();
+            bound.view.repaint();
         }
         first.Stop(state);
     }

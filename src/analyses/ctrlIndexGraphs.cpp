@@ -362,6 +362,12 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
         m_Thumbs->Clear();
         const qint32 n = list->IndexGraphCount();
         EnsureThumbCanvases(n);
+        if (n == 0) {
+            // Canvas 0 stays without a graph: a deleted graph is let go.
+            std::shared_ptr<clsGraph> none;
+            m_ThumbCanvases.first()->Canvas().LinkDataGroupObject(nullptr, none);
+            m_ThumbCanvases.first()->Canvas().ClearPicture();
+        }
         for (qint32 i = 0; i < n; ++i) {
             ctrlGCanvas& canvas = m_ThumbCanvases.at(i)->Canvas();
             canvas.ClearPicture();

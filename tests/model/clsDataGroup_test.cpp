@@ -6,6 +6,7 @@
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "datafile/clsEqn.h"
+#include "datagroup/IDataGroupIndexList.h"
 
 #include <QImage>
 #include <QPainter>
