@@ -406,6 +406,18 @@ TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
     EXPECT_EQ(App().PlotCount(), plots);
     EXPECT_EQ(view.ThumbCanvas(1)->y(), before.y() - view.Thumbs()->Layout().CellHeight);
 
+    // Resizes wait for the event loop and come as one pass: a new height in one
+    // column keeps the cells and draws nothing, a new width draws each graph once.
+    view.resize(400, 320);
+    view.resize(400, 340);
+    QApplication::processEvents();
+    EXPECT_EQ(App().PlotCount(), plots);
+    view.resize(420, 340);
+    view.resize(440, 340);
+    QApplication::processEvents();
+    EXPECT_EQ(App().PlotCount(), plots + 3);
+    const qint32 afterResize = App().PlotCount();
+
     // Zoom: the canvas shows the graph; Min: it lets go and the thumbnails are drawn again.
     emit view.ThumbCanvas(1)->Canvas().MouseDblClick();
     EXPECT_EQ(list->CurrentMode(), 1);
@@ -413,13 +425,13 @@ TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
     EXPECT_TRUE(view.cmdMin()->isVisible());
     EXPECT_EQ(view.ZoomCanvas()->Canvas().Graph(), list->IndexGraph(1));
     EXPECT_EQ(list->IndexGraph(1)->GCanvas(), &view.ZoomCanvas()->Canvas());
-    EXPECT_EQ(App().PlotCount(), plots + 1);
+    EXPECT_EQ(App().PlotCount(), afterResize + 1);
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-zoom.png")));
     view.cmdMin()->click();
     EXPECT_EQ(list->CurrentMode(), 0);
     EXPECT_EQ(view.ZoomCanvas()->Canvas().Graph(), nullptr);
     EXPECT_EQ(list->IndexGraph(1)->GCanvas(), nullptr);
-    EXPECT_EQ(App().PlotCount(), plots + 1 + 3);
+    EXPECT_EQ(App().PlotCount(), afterResize + 1 + 3);
 
     // Deleting every graph from the menu leaves canvas 0 and shows the panel.
     NestedPopups popups;
