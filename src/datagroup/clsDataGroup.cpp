@@ -14,6 +14,7 @@
 #include "graph/clsGraphText.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
@@ -337,6 +338,8 @@ bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
     graph->Y2TitleText()->TextAuto(true);
     graph->X1TitleText()->TextAuto(true);
     graph->X2TitleText()->TextAuto(true);
+    qint32 indexListIndex = -1;
+    CreateIndexList(graph, indexListIndex);
     return true;
 }
 
@@ -375,6 +378,35 @@ void clsDataGroup::CreateRawData(const std::shared_ptr<clsGraph>& graph, qint32&
     }
     rawData->Graph(graph);
     AddObject(clsDataGroupObject::TypeRawData, std::move(rawData), true, graph.get(), index);
+}
+
+void clsDataGroup::CreateIndexList(const std::shared_ptr<clsGraph>& graph, qint32& index)
+{
+    std::shared_ptr<IDataGroupIndexList> indexList = MakeDataGroupIndexList();
+    if (!indexList) {
+        index = -1;
+        return;
+    }
+    indexList->MainGraph(graph.get());
+    AddObject(clsDataGroupObject::TypeIndexList, std::move(indexList), true, graph.get(), index);
+}
+
+std::shared_ptr<IDataGroupIndexList> clsDataGroup::GetIndexList() const
+{
+    ObjectPtr object;
+    qint32 index = -1;
+    if (!GetDataGroupObject_Type(clsDataGroupObject::TypeIndexList, object, index))
+        return nullptr;
+    return object->IndexList();
+}
+
+IGraphDataGroupObject* clsDataGroup::IndexListGroupObject() const
+{
+    ObjectPtr object;
+    qint32 index = -1;
+    if (!GetDataGroupObject_Type(clsDataGroupObject::TypeIndexList, object, index))
+        return nullptr;
+    return object.get();
 }
 
 void clsDataGroup::RenumberObjects()
@@ -563,6 +595,10 @@ bool clsDataGroup::UpdateEquationList()
         const clsEqn* equation = point->EquationObject();
         if (equation && files.contains(equation->DataFile()))
             m_EquationPointList->Add(point, true);
+    }
+    if (m_EquationPointList->count() > 0) {
+        if (const std::shared_ptr<IDataGroupIndexList> indexList = GetIndexList())
+            indexList->CreateAllParameterGraphs(GetMainGraph());
     }
     return false;
 }

@@ -15,6 +15,7 @@
 namespace sorvala {
 
 class IDataGroupObjectContent;
+class IDataGroupIndexList;
 class IIndexGraphsView;
 class IObjectTabsView;
 class IRawDataView;
@@ -143,8 +144,8 @@ public:
     // Stores the owner list.
     void Init(clsDataGroupList* owner) { m_OwnerList = owner; }
     clsDataGroupList* OwnerList() const { return m_OwnerList; }
-    // Makes the group's objects once: the main graph (unless a session is being
-    // loaded).
+    // Makes the group's objects once: the main graph and its index list (unless
+    // a session is being loaded).
     void Initialise();
     bool Initialised() const { return m_Initialised; }
     // The main graph object with its default set-up; false (nothing made)
@@ -160,6 +161,13 @@ public:
     // in the group. `index` receives its position (-1 when no model could be
     // made).
     void CreateRawData(const std::shared_ptr<clsGraph>& graph, qint32& index);
+    // An index-list object (removable) whose index graphs derive from the
+    // graph, directly after the graph's object. `index` receives its position
+    // (-1 when no list could be made).
+    void CreateIndexList(const std::shared_ptr<clsGraph>& graph, qint32& index);
+    // The index list of the first index-list object; null when none.
+    std::shared_ptr<IDataGroupIndexList> GetIndexList() const;
+    IGraphDataGroupObject* IndexListGroupObject() const override;
 
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }
@@ -187,8 +195,8 @@ public:
     void ProcessDataPoints_Added();
     // Drops the pending removed points the same way.
     void ProcessDataPoints_Removed();
-    // The equation points of the group's files, in the master list's order.
-    // Always false.
+    // The equation points of the group's files, in the master list's order;
+    // when any were found, the index list hears of it. Always false.
     bool UpdateEquationList();
     // The first object of a type and its position; false, null and -1 when none.
     bool GetDataGroupObject_Type(qint32 objectType, ObjectPtr& object, qint32& index) const;

@@ -8,7 +8,9 @@
 #include "platform/modPendingMessages.h"
 #include "model/IDataGroupObjectContent.h"
 #include "datagroup/clsDataGroup.h"
+#include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "model/IDataGroupViews.h"
 
 namespace sorvala {
 
@@ -24,6 +26,7 @@ void clsDataGroupObject::Master_ClearSession()
     m_Content.reset();
     m_Graph.reset();
     m_RawData.reset();
+    m_IndexList.reset();
 }
 
 void clsDataGroupObject::Destroy()
@@ -32,6 +35,7 @@ void clsDataGroupObject::Destroy()
     m_Content.reset();
     m_Graph.reset();
     m_RawData.reset();
+    m_IndexList.reset();
 }
 
 void clsDataGroupObject::Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved)
@@ -59,19 +63,32 @@ void clsDataGroupObject::SetContent(std::shared_ptr<IDataGroupObjectContent> con
 {
     m_Graph = std::dynamic_pointer_cast<clsGraph>(content);
     m_RawData = std::dynamic_pointer_cast<IDataGroupRawData>(content);
+    m_IndexList = std::dynamic_pointer_cast<IDataGroupIndexList>(content);
     m_Content = std::move(content);
 }
 
 void clsDataGroupObject::Graph(std::shared_ptr<clsGraph> value)
 {
     m_RawData.reset();
+    m_IndexList.reset();
     m_Content = value;
     m_Graph = std::move(value);
+}
+
+clsIndexList* clsDataGroupObject::IndexListObject() const
+{
+    return m_IndexList ? m_IndexList->AsIndexList() : nullptr;
+}
+
+std::shared_ptr<clsGraph> clsDataGroupObject::IndexListZoomedGraph() const
+{
+    return m_IndexList ? m_IndexList->CurrentZoomedGraph() : nullptr;
 }
 
 void clsDataGroupObject::RawData(std::shared_ptr<IDataGroupRawData> value)
 {
     m_Graph.reset();
+    m_IndexList.reset();
     m_Content = value;
     m_RawData = std::move(value);
 }
@@ -124,6 +141,8 @@ bool clsDataGroupObject::UpdateScreen()
 {
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetScreen, 0);
+    if (m_ObjectType == TypeIndexList)
+        return ShowIndexList();
     return false;
 }
 
@@ -134,7 +153,26 @@ bool clsDataGroupObject::PrintOut()
         return false;
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
+    if (m_ObjectType == TypeIndexList)
+        return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
     return false;
+}
+
+bool clsDataGroupObject::ShowIndexList()
+{
+    IIndexGraphsView* view = m_Owner ? m_Owner->CtrlIndexGraphsCtrl() : nullptr;
+    if (view && m_IndexList)
+        view->Init(m_IndexList, shared_from_this());
+    return false;
+}
+
+bool clsDataGroupObject::DrawIndexListGraph(qint32 mode, qint32 width)
+{
+    if (!m_IndexList)
+        return false;
+    const QString documentName = GetLangString(2118, QStringLiteral("Sorvala Index Graph"));
+    return DrawGraphOnCanvas(mode, m_IndexList->CurrentZoomedGraph(), m_IndexList->CtrlCanvas(), width,
+                             documentName);
 }
 
 bool clsDataGroupObject::DrawMainGraph(qint32 mode, qint32 width)

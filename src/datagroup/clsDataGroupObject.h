@@ -11,11 +11,13 @@
 namespace sorvala {
 
 class IDataGroupObjectContent;
+class IDataGroupIndexList;
 class IDataGroupRawData;
 class clsAreaSg;
 class clsDataFile;
 class clsDataGroup;
 class clsGraph;
+class clsIndexList;
 class ctrlGCanvas;
 
 // One sub-tab of a data group: a thin wrapper that gives the group and the
@@ -25,8 +27,8 @@ class ctrlGCanvas;
 //
 // Object types: 1 graph, 2 table, 3 report, 4 raw data, 5 index list. Graphs
 // and raw-data models exist so far; the wrapper holds any wrapped object
-// through IDataGroupObjectContent, a graph also as itself and a raw-data model
-// also as the model.
+// through IDataGroupObjectContent, a graph also as itself, a raw-data model
+// and an index list also as themselves.
 class clsDataGroupObject : public IGraphDataGroupObject,
                            public ICanvasDataGroupObject,
                            public std::enable_shared_from_this<clsDataGroupObject>,
@@ -72,6 +74,11 @@ public:
     // The wrapped raw-data model (type 4); null for the other types.
     std::shared_ptr<IDataGroupRawData> RawData() const { return m_RawData; }
     void RawData(std::shared_ptr<IDataGroupRawData> value);
+    // The wrapped index list (type 5); null for the other types.
+    std::shared_ptr<IDataGroupIndexList> IndexList() const { return m_IndexList; }
+    // The wrapped index list as the graphs see it.
+    clsIndexList* IndexListObject() const override;
+    std::shared_ptr<clsGraph> IndexListZoomedGraph() const override;
 
     // The wrapped object's caption; "" when none is wrapped. Setting it names
     // the graph (only graphs have a name of their own).
@@ -111,8 +118,9 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText, clsDataGroup* owner);
 
     // --- showing and printing on the group's page canvas
-    // Redraws the object in its view; only a drawn graph reports true. Objects
-    // of the other kinds are not shown yet and report false.
+    // Redraws the object in its view; only a drawn graph reports true. An index
+    // list binds the group's index-graph view to itself (false); objects of the
+    // other kinds are not shown yet and report false.
     bool UpdateScreen() override;
     // Asks for a printer and prints the object there; false when the user
     // cancelled or nothing was printed.
@@ -127,6 +135,8 @@ public:
 
 private:
     bool DrawMainGraph(qint32 mode, qint32 width);
+    bool DrawIndexListGraph(qint32 mode, qint32 width);
+    bool ShowIndexList();
     bool m_Drawing = false;
 
     qint32 m_Index = 0;
@@ -134,6 +144,7 @@ private:
     qint32 m_ObjectType = 0;
     std::shared_ptr<clsGraph> m_Graph;
     std::shared_ptr<IDataGroupRawData> m_RawData;
+    std::shared_ptr<IDataGroupIndexList> m_IndexList;
     std::shared_ptr<IDataGroupObjectContent> m_Content;
     std::shared_ptr<clsAreaSg> m_PageArea;
     bool m_CanBeRemoved = false;

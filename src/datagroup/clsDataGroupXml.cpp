@@ -7,6 +7,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
 
 #include "foundation/modXML.h"
@@ -115,9 +116,24 @@ bool clsDataGroupObject::XML_Load(pugi::xml_node element, const QString& /*name*
         m_Content = std::move(rawData);
         break;
     }
+    case TypeIndexList: {
+        // The index graphs derive from the group's main graph, the first graph
+        // object, which stands before the list and has loaded already.
+        std::shared_ptr<IDataGroupIndexList> indexList = MakeDataGroupIndexList();
+        if (!indexList)
+            break;
+        clsDataGroup::ObjectPtr mainObject;
+        qint32 mainIndex = -1;
+        if (owner && owner->GetDataGroupObject_Type(TypeGraph, mainObject, mainIndex))
+            indexList->MainGraph(mainObject->Graph().get());
+        indexList->XML_Load(contentNode, TypeTag(TypeIndexList), errorText);
+        m_IndexList = indexList;
+        m_Content = std::move(indexList);
+        break;
+    }
     default:
-        // The table, report and index-list objects are read by their own
-        // classes; the group passes their elements over until then.
+        // The table and report objects are read by their own classes; the
+        // group passes their elements over until then.
         break;
     }
     return true;
@@ -201,8 +217,7 @@ bool clsDataGroup::XML_Load_GroupObjects(pugi::xml_node element, const QString& 
         const qint32 objectType = typeAttribute ? clsDataGroupObject::TypeOfTag(QString::fromUtf8(typeAttribute.value())) : 0;
         // Kinds whose classes come later are passed over; their data stays in
         // the file they came from, not in this session.
-        if (objectType == clsDataGroupObject::TypeTable || objectType == clsDataGroupObject::TypeReport
-            || objectType == clsDataGroupObject::TypeIndexList)
+        if (objectType == clsDataGroupObject::TypeTable || objectType == clsDataGroupObject::TypeReport)
             continue;
         auto object = std::make_shared<clsDataGroupObject>();
         if (!object->XML_Load(child, name, errorText, this)) {

@@ -1,5 +1,6 @@
 #include "dialogs/GraphDialogsWidgets.h"
 
+#include "analyses/frmManageIndexGraphs.h"
 #include "dialogs/frmOptChartTitle.h"
 #include "dialogs/frmOptGraph.h"
 #include "dialogs/frmOptLegends.h"
@@ -46,6 +47,11 @@ bool GraphDialogsWidgets::EditLegend(clsGraphLegend& legend)
 bool GraphDialogsWidgets::EditLine(clsGraphLine& line)
 {
     return frmOptLine::EditLine(line, Owner());
+}
+
+bool GraphDialogsWidgets::ManageIndexGraph(clsIndexList& indexList, clsGraph& graph)
+{
+    return frmManageIndexGraphs::ManageIndexGraph(indexList, graph, Owner());
 }
 
 void InstallWidgetGraphDialogs(std::function<QWidget*()> owner)

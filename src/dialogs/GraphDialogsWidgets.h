@@ -20,6 +20,8 @@ public:
     bool EditYAxis(clsGraph& graph) override;
     bool EditLegend(clsGraphLegend& legend) override;
     bool EditLine(clsGraphLine& line) override;
+    // The index-graph dialog in edit mode.
+    bool ManageIndexGraph(clsIndexList& indexList, clsGraph& graph) override;
 
 private:
     QWidget* Owner() const;

@@ -7,7 +7,9 @@ namespace sorvala {
 
 class clsDataFileList;
 class clsDataPointList;
+class IGraphDataGroupObject;
 class clsGraph;
+class clsIndexList;
 class ctrlGCanvas;
 
 // What a graph uses of the data group it belongs to. The data group implements
@@ -43,6 +45,10 @@ public:
     // The page canvas linked to the group, which point labels are fitted to;
     // null while the group shows on none.
     virtual ctrlGCanvas* CtrlCanvas() const { return nullptr; }
+
+    // --- index graphs
+    // The group's first index-list object; null when it has none.
+    virtual IGraphDataGroupObject* IndexListGroupObject() const { return nullptr; }
 };
 
 // What a graph uses of the data-group object that holds it: the group that owns
@@ -51,6 +57,12 @@ class IGraphDataGroupObject {
 public:
     virtual ~IGraphDataGroupObject() = default;
     virtual IGraphDataGroup* OwnerGraphDataGroup() const = 0;
+    // The wrapped index list; null unless the object holds one.
+    virtual clsIndexList* IndexListObject() const { return nullptr; }
+    // The index list's zoomed graph; null without an index list or zoomed graph.
+    virtual std::shared_ptr<clsGraph> IndexListZoomedGraph() const { return nullptr; }
+    // Redraws the object in its view.
+    virtual bool UpdateScreen() { return false; }
 };
 
 } // namespace sorvala

@@ -15,6 +15,7 @@ class clsGraph;
 class clsGraphLabel;
 class clsGraphLegend;
 class clsGraphLine;
+class clsIndexList;
 class clsSeries;
 class clsSeriesList;
 class clsSeriesPoint;
@@ -39,6 +40,13 @@ public:
     virtual bool ManageGraph(clsGraph& graph)
     {
         Q_UNUSED(graph)
+        return false;
+    }
+    // The index-graph dialog on one graph of an index list; true when it
+    // applied changes.
+    virtual bool ManageIndexGraph(clsIndexList& indexList, clsGraph& graph)
+    {
+        Q_UNUSED(indexList) Q_UNUSED(graph)
         return false;
     }
     // The height ranges of the data-set values among the points; on OK writes

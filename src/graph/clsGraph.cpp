@@ -651,8 +651,8 @@ bool clsGraph::ManageData()
 
 bool clsGraph::ManageGraph()
 {
-    // A bar graph is an index graph of its data group; its dialog works on the
-    // group's index list, of which no group has one yet: nothing opens.
+    if (m_GraphDrawType == 2)
+        return ManageIndexGraph();
     if (m_GraphDrawType != 1)
         return false;
     IGraphDialogs* dialogs = GraphDialogs();
@@ -661,6 +661,33 @@ bool clsGraph::ManageGraph()
     const bool applied = dialogs->ManageGraph(*this);
     if (applied && m_DataGroup)
         m_DataGroup->UpdateAfterDataPointsChange();
+    return applied;
+}
+
+bool clsGraph::ManageIndexGraph()
+{
+    // A bar graph is an index graph: its dialog works on the index list of the
+    // group object that shows it, else on the first index list of its main
+    // graph's group. Without one there is nothing to open.
+    if (!m_OwnerDataGroupObject) {
+        IGraphDataGroup* group = m_MainGraph ? m_MainGraph->DataGroup() : m_DataGroup;
+        if (group)
+            m_OwnerDataGroupObject = group->IndexListGroupObject();
+    }
+    if (!m_OwnerDataGroupObject)
+        return false;
+    clsIndexList* indexList = m_OwnerDataGroupObject->IndexListObject();
+    IGraphDialogs* dialogs = GraphDialogs();
+    if (!indexList || !dialogs)
+        return false;
+    const bool applied = dialogs->ManageIndexGraph(*indexList, *this);
+    // The dialog may have changed the graph's indices or bars whatever it
+    // reports: the zoomed graph takes its points anew and the tab redraws.
+    if (m_OwnerDataGroupObject) {
+        if (const std::shared_ptr<clsGraph> zoomed = m_OwnerDataGroupObject->IndexListZoomedGraph())
+            zoomed->HandleNewPoints();
+        m_OwnerDataGroupObject->UpdateScreen();
+    }
     return applied;
 }
 

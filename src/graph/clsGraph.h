@@ -442,8 +442,10 @@ public:
     // itself. Returns the dialog's result (false when no dialog is available).
     bool ManageData();
     // Line graphs: the line-graph dialog, then the group's update when it applied
-    // changes. Bar graphs need the data group's index list, which does not exist
-    // yet for any group: nothing opens. Returns the dialog's result, else false.
+    // changes. Bar graphs: the index-graph dialog on the index list of the
+    // owning group object (else of the main graph's group), then the list's
+    // zoomed graph takes its points anew and the object redraws. Returns the
+    // dialog's result, else false.
     bool ManageGraph();
     // The Apply button of the line-graph dialog.
     void ApplyManageGraph();
@@ -564,6 +566,7 @@ private:
     // Series building (clsGraphSeriesBuilding.cpp).
     void RebuildSeries();
     void SetBarSeriesKeys();
+    bool ManageIndexGraph();
     std::shared_ptr<clsSeries> FindOrAddSeries(clsSeriesList& seriesList, const std::shared_ptr<clsDataPoint>& point);
     void ApplyAnalysisTypeDefaults();
     void RecalculateSeriesAndTitles();

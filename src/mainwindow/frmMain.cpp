@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"
@@ -643,6 +644,7 @@ void frmMain::Master_ClearSession()
     m_SeriesIndexTable->Rows(0);
     EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
+    m_IndexGraphs->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

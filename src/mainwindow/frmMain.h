@@ -28,6 +28,7 @@ class clsDataGroupList;
 template <typename T>
 class KeyedCollection;
 class ctrlGCanvasWidget;
+class ctrlIndexGraphs;
 class frmSplash;
 
 // The program's main window: the menus, the data-group tab strip with its
@@ -148,6 +149,8 @@ public:
     KeyedTabStrip* OverviewTabs() const { return m_OverviewTabs; }
     // The page canvas of the current data-group object.
     ctrlGCanvasWidget* GCanvas() const { return m_GCanvas; }
+    // The view of an index-list object.
+    ctrlIndexGraphs* IndexGraphsCtrl() const { return m_IndexGraphs; }
     // The Graphs menu's group items and the separator in front of Overview.
     MenuActionArray* DataGroupMenu() const { return m_GroupItems.get(); }
     QAction* DataGroupMenuSeparator() const { return m_GraphSep1; }
@@ -248,6 +251,7 @@ private:
     std::shared_ptr<clsGDIBrush> m_DebugBrush1;
     std::shared_ptr<clsGDIBrush> m_DebugBrush2;
     ctrlGCanvasWidget* m_GCanvas;
+    ctrlIndexGraphs* m_IndexGraphs = nullptr;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/clsApplication.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/modDataGroupTag.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
@@ -128,6 +129,9 @@ void frmMain::buildGroupViews()
     m_SeriesIndexTable->setObjectName(QStringLiteral("grdSeriesIndexTable"));
     views->addWidget(m_SeriesIndexTable);
     m_SeriesIndexTable->hide();
+    m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
+    views->addWidget(m_IndexGraphs);
+    m_IndexGraphs->hide();
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -373,9 +377,9 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The views of tables, reports, raw data and index graphs come with their
-    // own windows; until then the group has none of them.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, nullptr);
+    // The views of tables, reports and raw data come with their own windows;
+    // until then the group has none of them.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
         const QSignalBlocker quiet(m_GraphTabs);
@@ -423,10 +427,11 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
-    // Reports, raw data and index graphs have no view in this window yet:
-    // their area stays empty.
+    // Reports and raw data have no view in this window yet: their area stays
+    // empty.
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
     m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
+    m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
 }
 
 bool frmMain::RemoveCurrentObjectTab()

@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
 
 namespace sorvala {
 
+class IDataGroupIndexList;
+class clsDataGroupObject;
 class ctrlGCanvas;
 
 // The views a data group draws into while the main window shows it, beside the
@@ -38,6 +41,12 @@ public:
 class IIndexGraphsView {
 public:
     virtual ~IIndexGraphsView() = default;
+    // Binds the view to an index list and the group object that wraps it, and
+    // redraws it. The view keeps neither alive.
+    virtual void Init(const std::shared_ptr<IDataGroupIndexList>& indexList,
+                      const std::shared_ptr<clsDataGroupObject>& dataGroupObject) = 0;
+    // Session clear: the view lets go of its list and object.
+    virtual void Master_ClearSession() = 0;
 };
 
 } // namespace sorvala

@@ -329,14 +329,14 @@ TEST_F(GroupsInSession, LoadCases)
         {"an object without CanBeRemoved wraps nothing",
          list.arg(group(0, "Idx=\"0\"", "A", objects(object(0, "Type=\"DGO_Graph\"") + object(1, graphObject)))),
          true, QString(), {"A #0 " + loaded + " [1- 1g]"}, {"&1. A"}},
-        {"raw data is kept, objects of kinds built later are passed over",
+        {"raw data and index lists are kept, objects of kinds built later are passed over",
          list.arg(group(0, "Idx=\"0\"", "A",
                         objects(object(0, graphObject) + object(1, "Type=\"DGO_Table\" CanBeRemoved=\"0\"")
                                 + object(2, "Type=\"DGO_Report\" CanBeRemoved=\"-1\"")
                                 + object(3, "Type=\"DGO_RawDataGraph\" CanBeRemoved=\"-1\"")
                                 + object(4, "Type=\"DGO_IndexList\" CanBeRemoved=\"-1\"")
                                 + object(5, "Type=\"DGO_Graph\" CanBeRemoved=\"-1\"")))),
-         true, QString(), {"A #0 " + loaded + " [1g 4dr 1gr]"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [1g 4dr 5-r 1gr]"}, {"&1. A"}},
         {"a comment before the first group shifts it out",
          list.arg(QStringLiteral("<!-- saved by hand -->") + group(0, "Idx=\"0\"", "A", QString())), true, QString(),
          {}, {"old"}},
@@ -498,7 +498,8 @@ TEST_F(GroupsInSession, RoundTrip)
             App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
             ASSERT_TRUE(user);
         }
-        // The first group gets three more graphs and shows the last of them;
+        // The first group (main graph, index list) gets three more graphs and
+        // shows the last of them;
         // its main graph gets a set-up of the user's own.
         const auto first = App().DataGroupList()->DataGroup(0);
         for (qint32 i = 0; i < 3; ++i) {
@@ -508,7 +509,7 @@ TEST_F(GroupsInSession, RoundTrip)
             graph->Init(first.get(), 1, object.get(), nullptr);
             graph->GraphName(QStringLiteral("Graph %1").arg(i + 2));
         }
-        first->CurrentObjectIndex(3);
+        first->CurrentObjectIndex(4);
         ASSERT_NE(first->GetMainGraph(), nullptr);
         first->GetMainGraph()->SetYBy(5, QString());
 
@@ -562,9 +563,9 @@ TEST_F(GroupsInSession, RoundTrip)
             EXPECT_EQ(g->CurrentObject(), nullptr);
         }
         const auto loaded = App().DataGroupList()->DataGroup(0);
-        EXPECT_EQ(loaded->Object(3)->TabCaption(), QStringLiteral("Graph 4"));
+        EXPECT_EQ(loaded->Object(4)->TabCaption(), QStringLiteral("Graph 4"));
         loaded->RefreshCurrentObject(false);
-        EXPECT_EQ(loaded->CurrentObject(), loaded->Object(3));
+        EXPECT_EQ(loaded->CurrentObject(), loaded->Object(4));
 
         // The next import of the program adds to the group without a second set-up.
         ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("P_3"), DynamicFileOfP())})));

@@ -255,7 +255,15 @@ public:
 class FakeObjectTabs : public IObjectTabsView {};
 class FakeTableGrid : public ITableGridView {};
 class FakeRawDataView : public IRawDataView {};
-class FakeIndexGraphsView : public IIndexGraphsView {};
+class FakeIndexGraphsView : public IIndexGraphsView {
+public:
+    void Init(const std::shared_ptr<IDataGroupIndexList>&, const std::shared_ptr<clsDataGroupObject>&) override
+    {
+        ++Inits;
+    }
+    void Master_ClearSession() override {}
+    qint32 Inits = 0;
+};
 
 } // namespace
 
@@ -281,6 +289,10 @@ TEST_F(GraphObjectDrawTest, LinkedViewsAreKeptUntilUnlinkedAndDestroyLetsGoOfThe
     EXPECT_EQ(group->CtrlReport(), &report);
     EXPECT_EQ(group->CtrlRawDataCtrl(), &rawData);
     EXPECT_EQ(group->CtrlIndexGraphsCtrl(), &indexGraphs);
+    // The index list binds the index-graph view to itself and reports no drawing.
+    ASSERT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
+    EXPECT_FALSE(group->Object(1)->UpdateScreen());
+    EXPECT_EQ(indexGraphs.Inits, 1);
     group->CurrentObjectIndex(0);
     ASSERT_TRUE(object->UpdateScreen());
     ASSERT_FALSE(canvas.picBox().isNull());

@@ -6,6 +6,7 @@
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphText.h"
 #include "datafile/clsEqn.h"
+#include "datagroup/IDataGroupIndexList.h"
 
 #include <QImage>
 #include <QPainter>
@@ -94,28 +95,31 @@ TEST_F(GroupSession, OfferingAndCommittingPoints)
 TEST_F(GroupSession, ObjectsAndTheCurrentObject)
 {
     auto group = clsDataGroup::Create();
-    ASSERT_EQ(group->ObjectCount(), 1);
+    // A new group: its main graph, then its index list.
+    ASSERT_EQ(group->ObjectCount(), 2);
+    EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
     const auto main = group->Object(0);
     auto second = std::make_shared<clsGraph>();
     auto third = std::make_shared<clsGraph>();
     qint32 index = -1;
     group->AddObject(clsDataGroupObject::TypeGraph, second, true, nullptr, index);
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 2);
     group->AddObject(clsDataGroupObject::TypeGraph, third, true, main->Graph().get(), index);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(Indexes(*group), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(Indexes(*group), (QList<qint32>{0, 1, 2, 3}));
     EXPECT_EQ(group->Object(1)->Graph(), third);
-    EXPECT_EQ(group->Object(2)->Graph(), second);
-    EXPECT_EQ(group->Object(2)->OwnerGroup(), group.get());
+    EXPECT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeIndexList);
+    EXPECT_EQ(group->Object(3)->Graph(), second);
+    EXPECT_EQ(group->Object(3)->OwnerGroup(), group.get());
 
     struct Step {
         const char* name;
         qint32 set;
         qint32 index;
-        qint32 current; // position of the current object among the original three, -1 none
+        qint32 current; // position of the current object among the original four, -1 none
     };
     const Step steps[] = {
-        {"below the range", -1, -1, -1}, {"past the end", 3, -1, -1}, {"first", 0, 0, 0}, {"last", 2, 2, 2},
+        {"below the range", -1, -1, -1}, {"past the end", 4, -1, -1}, {"first", 0, 0, 0}, {"last", 3, 3, 3},
     };
     const QList<std::shared_ptr<clsDataGroupObject>> original = group->Objects();
     for (const Step& s : steps) {
@@ -125,30 +129,30 @@ TEST_F(GroupSession, ObjectsAndTheCurrentObject)
         EXPECT_EQ(group->CurrentObject(), s.current < 0 ? nullptr : original[s.current]);
     }
     std::shared_ptr<clsDataGroupObject> kept;
-    EXPECT_FALSE(group->GetDataGroupObject(3, kept));
+    EXPECT_FALSE(group->GetDataGroupObject(4, kept));
     EXPECT_FALSE(group->GetDataGroupObject(-1, kept));
     EXPECT_EQ(kept, nullptr);
-    ASSERT_TRUE(group->GetDataGroupObject(2, kept));
+    ASSERT_TRUE(group->GetDataGroupObject(3, kept));
     EXPECT_FALSE(group->GetDataGroupObject(5, kept));
-    EXPECT_EQ(kept, original[2]);
+    EXPECT_EQ(kept, original[3]);
 
     // Removing the last object: the index moves to the new last position and
     // the removed object stays current (and alive) until the next refresh.
     EXPECT_TRUE(group->RemoveSelectedObject());
-    EXPECT_EQ(group->ObjectCount(), 2);
-    EXPECT_EQ(group->CurrentObjectIndex(), 1);
-    EXPECT_EQ(group->CurrentObject(), original[2]);
+    EXPECT_EQ(group->ObjectCount(), 3);
+    EXPECT_EQ(group->CurrentObjectIndex(), 2);
+    EXPECT_EQ(group->CurrentObject(), original[3]);
     EXPECT_EQ(group->CurrentObject()->Graph(), second);
     // The same index again changes nothing until the group is linked.
-    group->CurrentObjectIndex(1);
-    EXPECT_EQ(group->CurrentObject(), original[2]);
+    group->CurrentObjectIndex(2);
+    EXPECT_EQ(group->CurrentObject(), original[3]);
     group->LinkObjects();
-    group->CurrentObjectIndex(1);
-    EXPECT_EQ(group->CurrentObject(), original[1]);
+    group->CurrentObjectIndex(2);
+    EXPECT_EQ(group->CurrentObject(), original[2]);
     // The main graph is never removed by the user.
     group->CurrentObjectIndex(0);
     EXPECT_FALSE(group->RemoveSelectedObject());
-    EXPECT_EQ(group->ObjectCount(), 2);
+    EXPECT_EQ(group->ObjectCount(), 3);
     EXPECT_EQ(group->GetMainGraph(), main->Graph().get());
     std::shared_ptr<clsDataGroupObject> found;
     qint32 at = -1;
@@ -172,7 +176,12 @@ TEST_F(GroupSession, MainGraphAtCreation)
         SCOPED_TRACE(title);
         App().Opts().GraphAutoAddTitle(title);
         const auto group = clsDataGroup::Create();
-        ASSERT_EQ(group->ObjectCount(), 1);
+        // The main graph, then the index list derived from it.
+        ASSERT_EQ(group->ObjectCount(), 2);
+        EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
+        EXPECT_TRUE(group->Object(1)->CanBeRemoved());
+        ASSERT_NE(group->GetIndexList(), nullptr);
+        EXPECT_EQ(group->GetIndexList()->MainGraph(), group->GetMainGraph());
         const auto object = group->Object(0);
         EXPECT_EQ(object->ObjectType(), clsDataGroupObject::TypeGraph);
         EXPECT_FALSE(object->CanBeRemoved());

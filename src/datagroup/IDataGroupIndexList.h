@@ -1,0 +1,36 @@
+#pragma once
+#include "model/IDataGroupObjectContent.h"
+
+#include <memory>
+
+namespace sorvala {
+
+class clsGraph;
+class clsIndexList;
+class ctrlGCanvas;
+
+// The index list of a data group as the group sees it: the model behind the
+// group's "Index Graphs" tab. The analyses room implements it and registers
+// its maker while the core library loads, so the group makes and loads index
+// lists without naming the higher room.
+class IDataGroupIndexList : public IDataGroupObjectContent {
+public:
+    // The group's main graph, which the index graphs are derived from.
+    virtual clsGraph* MainGraph() const = 0;
+    virtual void MainGraph(clsGraph* value) = 0;
+    // The page canvas of the index-graph view; null until a view binds.
+    virtual ctrlGCanvas* CtrlCanvas() const = 0;
+    // The graph shown zoomed; null when none.
+    virtual std::shared_ptr<clsGraph> CurrentZoomedGraph() const = 0;
+    // Called whenever the group refreshes its equation list.
+    virtual bool CreateAllParameterGraphs(clsGraph* mainGraph) = 0;
+    // The list itself, for the view and the dialogs that know its class.
+    virtual clsIndexList* AsIndexList() = 0;
+};
+
+using DataGroupIndexListMaker = std::shared_ptr<IDataGroupIndexList> (*)();
+void SetDataGroupIndexListMaker(DataGroupIndexListMaker maker);
+// A new index list; null when no maker is registered.
+std::shared_ptr<IDataGroupIndexList> MakeDataGroupIndexList();
+
+} // namespace sorvala
