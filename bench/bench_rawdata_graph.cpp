@@ -48,7 +48,7 @@ constexpr qint32 kVarY = 4;
 const int kSmall = bench::Size(100000, 1000);
 const int kLarge = bench::Size(1000000, 3000);
 
-class BenchRawDataView final : public IRawDataView {
+class BenchRawDataView final : public IRawDataGraphView {
 public:
     QPoint ViewToGlobal(const QPoint& point) const override { return point; }
     void OverviewVisible(bool) override {}

@@ -79,7 +79,7 @@ private:
     bool m_IsOverview;
 };
 
-ctrlRawData::ctrlRawData(IRawDataView* view, QObject* parent)
+ctrlRawData::ctrlRawData(IRawDataGraphView* view, QObject* parent)
     : QObject(parent), m_View(view), m_MainView(std::make_unique<PlotView>(*this, false)),
       m_OverviewView(std::make_unique<PlotView>(*this, true))
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/LiveObjectCounter.h"
 #include "rawdata/IQGraphView.h"
-#include "rawdata/IRawDataView.h"
+#include "rawdata/IRawDataGraphView.h"
 
 #include <QImage>
 #include <QObject>
@@ -44,9 +44,9 @@ public:
     static constexpr qint32 kToolTipKey = 84;
     static constexpr qint32 kOverviewHeight = 140;
 
-    explicit ctrlRawData(IRawDataView* view = nullptr, QObject* parent = nullptr);
+    explicit ctrlRawData(IRawDataGraphView* view = nullptr, QObject* parent = nullptr);
     ~ctrlRawData() override;
-    void SetView(IRawDataView* view) { m_View = view; }
+    void SetView(IRawDataGraphView* view) { m_View = view; }
 
     // --- public members in their order
     void Master_ClearSession();
@@ -198,7 +198,7 @@ private:
     void onGraphAreaSelected(float tMinX, float tMaxX, float tMinY1, float tMaxY1, float tMinY2, float tMaxY2);
     void onGraphHighlightMoved(float tXOffset, float tYOffset);
 
-    IRawDataView* m_View = nullptr;
+    IRawDataGraphView* m_View = nullptr;
     ctrlQGraph* m_Main = nullptr;
     ctrlQGraph* m_Overview = nullptr;
     std::unique_ptr<PlotView> m_MainView;

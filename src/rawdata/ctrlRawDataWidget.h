@@ -1,5 +1,5 @@
 #pragma once
-#include "rawdata/IRawDataView.h"
+#include "rawdata/IRawDataGraphView.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class ctrlRawData;
 // The window of one raw-data graph: it shows the graph's two plots where the
 // graph places them (the overview over the main plot), hands the keyboard and
 // the focus loss to the graph, and shows the graph's menus at the pointer.
-class ctrlRawDataWidget : public QWidget, public IRawDataView {
+class ctrlRawDataWidget : public QWidget, public IRawDataGraphView {
     Q_OBJECT
 public:
     explicit ctrlRawDataWidget(QWidget* parent = nullptr);
@@ -21,7 +21,7 @@ public:
     ctrlQGraphWidget& MainWidget() const { return *m_MainWidget; }
     ctrlQGraphWidget& OverviewWidget() const { return *m_OverviewWidget; }
 
-    // IRawDataView
+    // IRawDataGraphView
     QPoint ViewToGlobal(const QPoint& point) const override;
     void OverviewVisible(bool visible) override;
     void RaiseOverview() override;

@@ -91,7 +91,7 @@ public:
 
 // The graph's window: records the overview's state and the menus shown, and
 // answers each menu with the next queued item name (empty: nothing chosen).
-class FakeRawDataView : public IRawDataView {
+class FakeRawDataView : public IRawDataGraphView {
 public:
     QList<RawDataMenu> Menus;
     QStringList Answers;

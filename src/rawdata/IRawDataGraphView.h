@@ -43,9 +43,9 @@ struct RawDataMenuChoice {
 // own pixels on the screen, the overview inset shown, hidden or raised, and
 // its menus popped up modally. The widget implements it; tests put in a fake
 // that answers the menus.
-class IRawDataView {
+class IRawDataGraphView {
 public:
-    virtual ~IRawDataView() = default;
+    virtual ~IRawDataGraphView() = default;
     // A point of the control (logical pixels) in global screen pixels.
     virtual QPoint ViewToGlobal(const QPoint& point) const = 0;
     virtual void OverviewVisible(bool visible) = 0;
