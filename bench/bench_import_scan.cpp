@@ -7,8 +7,10 @@
 // - HeaderReads_3KB: header-only reads of the 5,000 files of 3 KB into one list
 //   (added and accepting files already present, as the dialog reads), against
 //   HeaderBaseline_3KB: the same listing plus open, read of the front bytes and
-//   close of each file; HeaderReads_SecondPass reads them again into the same
-//   list, where every file is already present;
+//   close of each file; HeaderReads_SecondPass lists the folder and reads them
+//   again into the same list, where every file is already present, and
+//   HeaderReads_SecondPass_ReadsOnly does the reads alone, over the listing
+//   made before (the listing's own cost is Listing_FileFolder);
 // - HeaderReads_8MB: 500 files of 8 MB (their tails are holes) against
 //   HeaderReads_500x3KB, 500 files of 3 KB;
 // - the *_FreshProcess cases: the first listing and the first header reads in a
@@ -119,11 +121,10 @@ qint32 ListBare(const QString& folder)
     return count;
 }
 
-// Lists the folder and reads each file's header into the list, as the dialog does.
-qint32 ReadHeaders(const QString& folder, clsDataFileList& list)
+// Reads the header of each listed file into the list, as the dialog does:
+// added, and a file already present is the result itself.
+qint32 ReadListedHeaders(const clsFileFolder& listing, clsDataFileList& list)
 {
-    clsFileFolder listing;
-    listing.LoadFolder(folder, kFilter);
     qint32 read = 0;
     for (qint32 i = 0; i < listing.FileCount(); ++i) {
         QString errText;
@@ -132,6 +133,30 @@ qint32 ReadHeaders(const QString& folder, clsDataFileList& list)
             ++read;
     }
     return read;
+}
+
+// Lists the folder, then reads the headers.
+qint32 ReadHeaders(const QString& folder, clsDataFileList& list)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    return ReadListedHeaders(listing, list);
+}
+
+// The first read of a process makes the application object and puts the folder
+// at the top of the recent data folders (a settings write); neither belongs to
+// the figures of the reads.
+void PrepareReads(const QString& folder)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    if (listing.FileCount() == 0)
+        return;
+    clsDataFileList list;
+    QString errText;
+    std::shared_ptr<clsDataFile> file;
+    list.ImportFile(listing.FileNameFull(0), true, errText, file, true, true);
+    list.Master_ClearSession();
 }
 
 // The listing plus open, read of the front bytes and close of each file.
@@ -177,6 +202,8 @@ void PrintNanoseconds(qint64 ns)
 
 int RunChild(const std::string& mode, const QString& folder)
 {
+    if (mode == "headers")
+        PrepareReads(folder);
     QElapsedTimer timer;
     timer.start();
     qint32 count = 0;
@@ -261,6 +288,7 @@ void HeaderReads(benchmark::State& state, const ScanFolder& folder)
 {
     if (!Ready(state, folder))
         return;
+    PrepareReads(folder.dir.path());
     for (auto _ : state) {
         clsDataFileList list;
         if (ReadHeaders(folder.dir.path(), list) != folder.files) {
@@ -310,6 +338,29 @@ void HeaderReads_SecondPass(benchmark::State& state)
     Report(state, SmallFiles().files);
 }
 BENCHMARK(HeaderReads_SecondPass)->Unit(benchmark::kMillisecond);
+
+// The same second pass over a folder already listed: the reads alone.
+void HeaderReads_SecondPass_ReadsOnly(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    clsFileFolder listing;
+    listing.LoadFolder(SmallFiles().dir.path(), kFilter);
+    clsDataFileList list;
+    if (ReadListedHeaders(listing, list) != SmallFiles().files) {
+        state.SkipWithError("a header did not read");
+        return;
+    }
+    for (auto _ : state) {
+        if (ReadListedHeaders(listing, list) != SmallFiles().files) {
+            state.SkipWithError("a file was not found again");
+            break;
+        }
+    }
+    list.Master_ClearSession();
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(HeaderReads_SecondPass_ReadsOnly)->Unit(benchmark::kMillisecond);
 
 void HeaderReads_3KB_FreshProcess(benchmark::State& state) { FreshProcess(state, "headers", SmallFiles()); }
 BENCHMARK(HeaderReads_3KB_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -22,11 +22,14 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sorvala {
 
 // Over the file-system model: each folder's caption with its count of chosen
-// files and bold when it has any, the top node's caption, and folders named
-// "." ... hidden unless they lie on a path the browser opened.
+// files and bold when it has any, the top node's caption, folders named "." ...
+// hidden unless they lie on a path the browser opened, and the folders sorted by
+// name.
 class FolderBrowserCaptions : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -149,9 +152,24 @@ ctrlFolderBrowser::ctrlFolderBrowser(QWidget* parent)
     layout->addWidget(m_Tree);
 
     m_Captions = new FolderBrowserCaptions(this);
+    // Sorted here by name as the rows come in: the file-system model keeps its
+    // rows in the order they were asked for or listed.
+    m_Captions->setSortRole(QFileSystemModel::FileNameRole);
+    m_Captions->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_Captions->sort(0, Qt::AscendingOrder);
     m_Tree->setModel(m_Captions);
     connect(m_Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
+    // A folder that goes from the disk takes its row with it, and the view moves
+    // the selection on by itself: that is no choice of the user's.
+    auto changing = [this]() { ++m_ModelChanging; };
+    auto changed = [this]() { m_ModelChanging = std::max(0, m_ModelChanging - 1); };
+    connect(m_Captions, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(m_Captions, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_Captions, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
+    connect(m_Captions, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(m_Captions, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+    connect(m_Captions, &QAbstractItemModel::modelReset, this, changed);
     connect(m_Tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { OnContextMenu(position); });
 
@@ -204,7 +222,6 @@ void ctrlFolderBrowser::BuildTree()
     model->setReadOnly(true);
     model->setFilter(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     model->setRootPath(QStringLiteral("/"));
-    model->sort(0, Qt::AscendingOrder);
     m_Model = model;
     m_PathNodes.clear();
     m_Captions->pathNodes.clear();
@@ -384,7 +401,7 @@ void ctrlFolderBrowser::DebugTreeNode(const QModelIndex& node, qint32 depth) con
 
 void ctrlFolderBrowser::OnCurrentChanged(const QModelIndex& current)
 {
-    if (m_Busy || !m_Tree->updatesEnabled() || !current.isValid())
+    if (m_Busy || m_ModelChanging > 0 || !m_Tree->updatesEnabled() || !current.isValid())
         return;
     const QString key = NodeKey(current);
     if (FolderExists(key)) {

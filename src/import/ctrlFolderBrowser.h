@@ -134,6 +134,8 @@ private:
     bool m_SuppressEvents = false;
     bool m_Busy = false;
     bool m_SelectingAll = false;
+    // Rows are being removed or moved: a change of the current node is the view's.
+    qint32 m_ModelChanging = 0;
 };
 
 } // namespace sorvala

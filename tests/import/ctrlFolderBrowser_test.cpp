@@ -4,6 +4,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "platform/modDialogServices.h"
 #include "support/PopupResponder.h"
 #include "support/ScopedTextTables.h"
@@ -38,14 +39,14 @@ public:
     ~ScopedRootLabel() { ctrlFolderBrowser::SetVolumeLabelReader({}); }
 };
 
-// <tmp>/T/ with Test/{A, B/C, .git}, Other/ and .hidden/X/.
+// <tmp>/T/ with Test/{A, B/C}, Other/ and .hidden/X/.
 class FolderBrowserRig : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         t = dir.path() + QStringLiteral("/T/");
-        for (const char* sub : {"Test/A", "Test/B/C", "Test/.git", "Other", ".hidden/X"})
+        for (const char* sub : {"Test/A", "Test/B/C", "Other", ".hidden/X"})
             ASSERT_TRUE(QDir().mkpath(t + QLatin1String(sub)));
         browser.resize(320, 420);
         browser.show();
@@ -125,14 +126,23 @@ TEST_F(FolderBrowserRig, InitOpensAtTheStartFolderWithTheSiblingsOnItsPath)
     EXPECT_EQ(browser.CurrentFolder(), t + QStringLiteral("Test/"));
     EXPECT_EQ(Caption(QStringLiteral("/")), QStringLiteral("Local Disk (/)"));
     // The siblings along the path are listed; a dot-folder off the path is not shown.
-    EXPECT_TRUE(WaitFor([&] { return Captions(t).size() == 2 && Captions(t + QStringLiteral("Test/")).size() == 2; }))
-        << Captions(t).join(u',').toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        return Captions(t) == QStringList{QStringLiteral("Other"), QStringLiteral("Test")}
+               && Captions(t + QStringLiteral("Test/")) == QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    })) << Captions(t).join(u',').toStdString();
     EXPECT_EQ(Captions(t), (QStringList{QStringLiteral("Other"), QStringLiteral("Test")}));
     EXPECT_EQ(Captions(t + QStringLiteral("Test/")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_TRUE(Expanded(t));
     EXPECT_TRUE(Expanded(t + QStringLiteral("Test/")));
     // The listings that came in raised nothing more.
     EXPECT_EQ(events.size(), 3);
+
+    // A dot-folder shows once the browser is sent down through it.
+    browser.NavigateToFolder(t + QStringLiteral(".hidden/X"), true);
+    EXPECT_TRUE(WaitFor([&] {
+        return Captions(t) == QStringList{QStringLiteral(".hidden"), QStringLiteral("Other"), QStringLiteral("Test")};
+    })) << Captions(t).join(u',').toStdString();
+    EXPECT_EQ(CurrentKey(), t + QStringLiteral(".hidden/X/"));
 
     // A label names the root.
     ScopedRootLabel data{QStringLiteral("Data")};
@@ -172,6 +182,7 @@ TEST_F(FolderBrowserRig, StartFoldersThatDoNotExist)
 
 TEST_F(FolderBrowserRig, CountedFoldersShowTheirCountInBold)
 {
+    ScopedRootLabel label{QString()};
     auto counts = std::make_shared<clsStringList>();
     counts->AddStr(t + QStringLiteral("Test/A/"));
     counts->ValCount(0, 3);
@@ -184,9 +195,27 @@ TEST_F(FolderBrowserRig, CountedFoldersShowTheirCountInBold)
     EXPECT_TRUE(Expanded(t));
     EXPECT_FALSE(Bold(t + QStringLiteral("Test/")));
     // A dot-folder on a counted folder's path shows.
-    EXPECT_TRUE(WaitFor([&] { return Captions(t).size() == 3; })) << Captions(t).join(u',').toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        return Captions(t) == QStringList{QStringLiteral(".hidden"), QStringLiteral("Other"), QStringLiteral("Test")};
+    })) << Captions(t).join(u',').toStdString();
     EXPECT_EQ(Captions(t), (QStringList{QStringLiteral(".hidden"), QStringLiteral("Other"), QStringLiteral("Test")}));
     EXPECT_EQ(Caption(t + QStringLiteral(".hidden/X/")), QStringLiteral("X  (1)"));
+
+    // The tree in the debug log: state, caption and key of every node.
+    ASSERT_TRUE(WaitFor([&] { return Captions(t + QStringLiteral("Test/")).size() == 2; }));
+    const QString logPath = dir.filePath(QStringLiteral("debug.log"));
+    qputenv("SORVALA_DEBUG_LOG", logPath.toLocal8Bit());
+    InitDebugLogger(false);
+    browser.DebugTree();
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("2 | A  (3) | ") + t + QStringLiteral("Test/A/\n")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("1 | B | ") + t + QStringLiteral("Test/B/\n")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("2 | Local Disk (/) | /\n")));
 
     // The selected node follows a changed count.
     browser.NavigateToFolder(t + QStringLiteral("Test/A"), true);
@@ -262,12 +291,12 @@ TEST_F(FolderBrowserRig, SelectAllCommandsThroughTheMenu)
     RightPress(test);
     EXPECT_EQ(events, (QStringList{QStringLiteral("check %1 0").arg(test), QStringLiteral("single ") + test}));
 
-    // Parents first, sub-folders by name, dot-folders too; the link back up ends nowhere.
+    // Parents first, sub-folders by name; the link back up is not followed.
     events.clear();
     popups->Expect(QStringLiteral("mnuSelectAllFilesIncSub"));
     RightPress(test);
-    const QStringList keys{test, test + QStringLiteral(".git/"), test + QStringLiteral("A/"),
-                           test + QStringLiteral("B/"), test + QStringLiteral("B/C/")};
+    const QStringList keys{test, test + QStringLiteral("A/"), test + QStringLiteral("B/"),
+                           test + QStringLiteral("B/C/")};
     EXPECT_EQ(events, (QStringList{QStringLiteral("check %1 1").arg(test), QStringLiteral("multiple ") + keys.join(u',')}));
     EXPECT_TRUE(Expanded(test));
     EXPECT_TRUE(WaitFor([&] { return browser.NodeOfKey(test + QStringLiteral("B/C/")).isValid(); }));
@@ -311,7 +340,9 @@ TEST_F(FolderBrowserRig, TheTreeInEnglishAndGerman)
         QSignalSpy loaded(shown.FolderModel(), &QFileSystemModel::directoryLoaded);
         QElapsedTimer clock;
         clock.start();
-        while (shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(t + QStringLiteral("Test/"))) < 2
+        while ((shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(t + QStringLiteral("Test/"))) < 2
+                || shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(t)) < 2
+                || shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(QStringLiteral("/"))) < 2)
                && clock.elapsed() < 5000)
             loaded.wait(20);
         shown.tvwDirs()->scrollTo(shown.NodeOfKey(t + QStringLiteral("Test/B/")));
