@@ -2,8 +2,8 @@
 // fair baseline measured in the same run:
 //
 // - Listing_FileFolder / Listing_BareDirIterator: listing 5,000 builder files
-//   with the filter "|tzb|", against a bare QDirIterator listing that takes
-//   every entry's size and three times;
+//   with the filter "|tzb|", against a bare QDirIterator listing that keeps
+//   every entry's path, name, size and three times;
 // - HeaderReads_3KB: header-only reads of the 5,000 files of 3 KB into one list
 //   (added and accepting files already present, as the dialog reads), against
 //   HeaderBaseline_3KB: the same listing plus open, read of the front bytes and
@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -104,21 +105,32 @@ qint32 ListWithFileFolder(const QString& folder)
     return listing.FileCount();
 }
 
+// The bare listing keeps what it lists, as the folder listing does: each file's
+// path, name, size and three times.
+struct BareEntry
+{
+    QString path;
+    QString name;
+    qint64 size = 0;
+    QDateTime written;
+    QDateTime read;
+    QDateTime born;
+};
+
 qint32 ListBare(const QString& folder)
 {
-    qint32 count = 0;
+    std::vector<BareEntry> kept;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        benchmark::DoNotOptimize(info.size());
-        benchmark::DoNotOptimize(info.lastModified());
-        benchmark::DoNotOptimize(info.lastRead());
-        benchmark::DoNotOptimize(info.birthTime());
-        if (info.suffix().compare(QLatin1String("tzb"), Qt::CaseInsensitive) == 0)
-            ++count;
+        if (info.suffix().compare(QLatin1String("tzb"), Qt::CaseInsensitive) != 0)
+            continue;
+        kept.push_back({info.filePath(), info.fileName(), info.size(), info.lastModified(), info.lastRead(),
+                        info.birthTime()});
     }
-    return count;
+    benchmark::DoNotOptimize(kept.data());
+    return static_cast<qint32>(kept.size());
 }
 
 // Reads the header of each listed file into the list, as the dialog does:

@@ -1254,10 +1254,14 @@ bool clsDataFile::IO_ImportFile(QIODevice& device, const QString& fileName, bool
     if (headerOnly && !device.isSequential()) {
         const qint64 total = device.size() - device.pos();
         const qint64 wanted = std::min(total, kCurrentFrontSize);
-        const QByteArray front = device.read(wanted);
-        if (front.size() != wanted)
+        // One buffer for every header read of the thread: a fresh one per file
+        // only churns the allocator when thousands of headers are read. Whoever
+        // keeps a share of it makes the next read detach, so nothing kept changes.
+        static thread_local QByteArray buffer;
+        buffer.resize(static_cast<qsizetype>(wanted));
+        if (device.read(buffer.data(), wanted) != wanted)
             return fail(device.errorString());
-        const bool ok = IO_ImportFile(front, fileName, true, message);
+        const bool ok = IO_ImportFile(buffer, fileName, true, message);
         m_DFSizeKB = static_cast<float>(static_cast<double>(total) / 1024.0);
         return ok;
     }

@@ -70,27 +70,26 @@ QString ExtensionOfName(const QString& name)
 }
 
 template <class Key>
-void StableSortEntries(QList<clsFileFolder::FolderEntry>& entries, bool reverse,
+void StableSortEntries(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
                        const std::function<Key(const clsFileFolder::FolderEntry&)>& key,
                        const std::function<int(const Key&, const Key&)>& compare)
 {
     // The keys are taken once, not at every comparison.
     std::vector<std::pair<Key, qsizetype>> keyed;
-    keyed.reserve(static_cast<size_t>(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        keyed.emplace_back(key(entries[i]), i);
+    keyed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keyed.emplace_back(key(entries[i]), static_cast<qsizetype>(i));
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
         const int c = compare(a.first, b.first);
         return reverse ? c > 0 : c < 0;
     });
-    QList<clsFileFolder::FolderEntry> sorted;
-    sorted.reserve(entries.size());
+    std::deque<clsFileFolder::FolderEntry> sorted;
     for (const auto& k : keyed)
-        sorted.append(std::move(entries[k.second]));
+        sorted.push_back(std::move(entries[static_cast<size_t>(k.second)]));
     entries = std::move(sorted);
 }
 
-void SortByText(QList<clsFileFolder::FolderEntry>& entries, bool reverse,
+void SortByText(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
                 const std::function<QString(const clsFileFolder::FolderEntry&)>& key)
 {
     StableSortEntries<QString>(entries, reverse, key, [](const QString& a, const QString& b) {
@@ -98,7 +97,7 @@ void SortByText(QList<clsFileFolder::FolderEntry>& entries, bool reverse,
     });
 }
 
-void SortByTime(QList<clsFileFolder::FolderEntry>& entries, bool reverse,
+void SortByTime(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
                 const std::function<QDateTime(const clsFileFolder::FolderEntry&)>& key)
 {
     StableSortEntries<qint64>(
@@ -180,7 +179,7 @@ void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
         entry.LastWriteTime = LocalWallTime(info.lastModified());
         if (isFolder) {
             const bool linked = info.isSymLink();
-            m_Folders.append(std::move(entry));
+            m_Folders.push_back(std::move(entry));
             if (exitAfterFirstFolder)
                 return;
             // A linked folder is recorded but never entered: a link back up the
@@ -191,30 +190,30 @@ void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
             entry.Path = path;
             entry.Ext = ext;
             entry.Size = info.size();
-            m_Files.append(std::move(entry));
+            m_Files.push_back(std::move(entry));
         }
     }
 }
 
 const clsFileFolder::FolderEntry& clsFileFolder::FolderAt(qint32 index) const
 {
-    if (index < 0 || index >= m_Folders.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_Folders.size())
         throw std::out_of_range("clsFileFolder: folder index outside the listing");
-    return m_Folders[index];
+    return m_Folders[static_cast<size_t>(index)];
 }
 
 const clsFileFolder::FolderEntry& clsFileFolder::FileAt(qint32 index) const
 {
-    if (index < 0 || index >= m_Files.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
         throw std::out_of_range("clsFileFolder: file index outside the listing");
-    return m_Files[index];
+    return m_Files[static_cast<size_t>(index)];
 }
 
 clsFileFolder::FolderEntry& clsFileFolder::FileAt(qint32 index)
 {
-    if (index < 0 || index >= m_Files.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
         throw std::out_of_range("clsFileFolder: file index outside the listing");
-    return m_Files[index];
+    return m_Files[static_cast<size_t>(index)];
 }
 
 QDateTime clsFileFolder::FolderCreationTime(qint32 index) const { return ToTheSecond(FolderAt(index).CreationTime); }
@@ -233,14 +232,17 @@ QString clsFileFolder::Str(qint32 index, qint32 tStrIndex) const
 {
     if (tStrIndex < 0 || tStrIndex > 9)
         throw std::out_of_range("clsFileFolder: Str index outside 0 to 9");
-    return FileAt(index).Str[static_cast<size_t>(tStrIndex)];
+    return FileAt(index).Str.value(tStrIndex);
 }
 
 void clsFileFolder::Str(qint32 index, qint32 tStrIndex, const QString& value)
 {
     if (tStrIndex < 0 || tStrIndex > 9)
         throw std::out_of_range("clsFileFolder: Str index outside 0 to 9");
-    FileAt(index).Str[static_cast<size_t>(tStrIndex)] = value;
+    FolderEntry& entry = FileAt(index);
+    if (entry.Str.isEmpty())
+        entry.Str.resize(10);
+    entry.Str[tStrIndex] = value;
 }
 
 void clsFileFolder::SortFolders(qint32 tSortMode, bool tReverse)
@@ -293,8 +295,8 @@ void clsFileFolder::SortFiles(qint32 tSortMode, bool tReverse)
         break;
     default:
         if (tSortMode >= 7 && tSortMode <= 15) {
-            const size_t slot = static_cast<size_t>(tSortMode - 6);
-            SortByText(m_Files, tReverse, [slot](const FolderEntry& e) { return e.Str[slot]; });
+            const qint32 slot = tSortMode - 6;
+            SortByText(m_Files, tReverse, [slot](const FolderEntry& e) { return e.Str.value(slot); });
         }
         break;
     }

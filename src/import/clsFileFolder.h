@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include <array>
+#include <deque>
 #include <memory>
 
 namespace sorvala {
@@ -37,7 +37,9 @@ public:
         QString Ext; // files: the upper-cased text after the last "." (the whole name without one)
         QString Tag;
         std::shared_ptr<void> ObjectPtr;
-        std::array<QString, 10> Str;
+        // Str 0 to 9, made on the first write: most listings never use them, and
+        // every record is moved as the list grows.
+        QList<QString> Str;
     };
 
     static constexpr qint32 kAttributeReadOnly = 1;
@@ -110,8 +112,9 @@ private:
     QString m_CurrentFolder;
     QString m_ParentFolder;
     bool m_HasParentFolder = false;
-    QList<FolderEntry> m_Folders;
-    QList<FolderEntry> m_Files;
+    // Records stay where they were made as the listing grows (no moves).
+    std::deque<FolderEntry> m_Folders;
+    std::deque<FolderEntry> m_Files;
 };
 
 } // namespace sorvala
