@@ -4,6 +4,8 @@
 #include "datafile/clsDataSet.h"
 #include "datafile/clsDataStream.h"
 
+#include <QBuffer>
+
 namespace sorvala::fuzz {
 
 namespace {
@@ -54,6 +56,35 @@ QString CheckOne(const QByteArray& data, bool headerOnly)
     return QString();
 }
 
+// A header read through a device reads only the front of the file; it must end
+// as the read of the whole bytes does, with the same message and size.
+QString CheckHeaderFromDevice(const QByteArray& data)
+{
+    clsDataFile fromBytes;
+    QString bytesMessage;
+    const bool bytesOk = fromBytes.IO_ImportFile(data, QStringLiteral("fuzz.tzb"), true, bytesMessage);
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QStringLiteral("the buffer did not open");
+    clsDataFile fromDevice;
+    QString deviceMessage;
+    const bool deviceOk = fromDevice.IO_ImportFile(buffer, QStringLiteral("fuzz.tzb"), true, deviceMessage);
+    QString broken;
+    if (bytesOk != deviceOk)
+        broken = QStringLiteral("a header read from a device ends otherwise than from bytes");
+    else if (bytesMessage != deviceMessage)
+        broken = QStringLiteral("a header read from a device gives another message: ") + deviceMessage;
+    else if (fromBytes.DFSizeKB() != fromDevice.DFSizeKB())
+        broken = QStringLiteral("a header read from a device gives another size");
+    else if (bytesOk && (fromBytes.ProgramName() != fromDevice.ProgramName()
+                         || fromBytes.DataSetStart() != fromDevice.DataSetStart()))
+        broken = QStringLiteral("a header read from a device gives another front");
+    fromBytes.Destroy();
+    fromDevice.Destroy();
+    return broken;
+}
+
 } // namespace
 
 QString CheckDataFileReader(const QByteArray& data)
@@ -61,6 +92,8 @@ QString CheckDataFileReader(const QByteArray& data)
     QString broken = CheckOne(data, false);
     if (broken.isEmpty())
         broken = CheckOne(data, true);
+    if (broken.isEmpty())
+        broken = CheckHeaderFromDevice(data);
     return broken;
 }
 

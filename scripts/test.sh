@@ -33,7 +33,7 @@ unset BUILD_TYPE
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|output|app|rawdata' -L '^whole$'"
+phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|output|app|rawdata|import|analyses|tools' -L '^whole$'"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # Every benchmark starts, runs each case once on small sizes and ends; the

@@ -23,6 +23,7 @@
 #include "platform/modPendingMessages.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
@@ -1248,6 +1249,22 @@ bool clsDataFile::IO_ImportFile(QIODevice& device, const QString& fileName, bool
         ReportError(QString::fromLatin1(ClassName), QStringLiteral("IO_ImportFile"), message);
         return false;
     };
+    // A header needs only the front of the file, which is never longer than that of
+    // the current layouts: a header costs the same for a file of any size.
+    if (headerOnly && !device.isSequential()) {
+        const qint64 total = device.size() - device.pos();
+        const qint64 wanted = std::min(total, kCurrentFrontSize);
+        // One buffer for every header read of the thread: a fresh one per file
+        // only churns the allocator when thousands of headers are read. Whoever
+        // keeps a share of it makes the next read detach, so nothing kept changes.
+        static thread_local QByteArray buffer;
+        buffer.resize(static_cast<qsizetype>(wanted));
+        if (device.read(buffer.data(), wanted) != wanted)
+            return fail(device.errorString());
+        const bool ok = IO_ImportFile(buffer, fileName, true, message);
+        m_DFSizeKB = static_cast<float>(static_cast<double>(total) / 1024.0);
+        return ok;
+    }
     const QString tooLarge = ReplacePlaceholders(
         GetLangString(5063, QStringLiteral("The file is too large (more than [1] MB)")),
         {QString::number(MaxFileBytes / (1024 * 1024))});

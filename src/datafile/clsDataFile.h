@@ -274,7 +274,9 @@ public:
     bool IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message);
     // Reads the whole file from a device opened for reading at its start. A file
     // over MaxFileBytes is refused before anything is read ("file too large"), and
-    // a read or an import that runs out of memory fails this file only.
+    // a read or an import that runs out of memory fails this file only. Header-only
+    // reads of a device that knows its size read no more than kCurrentFrontSize
+    // bytes, whatever the file's size, and take DFSizeKB from that size.
     bool IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message);
     // Far above any instrument's file: a larger one is not a data file.
     static constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;

@@ -136,8 +136,11 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
         return false;
     }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errText = openText + errText;
+    // A header takes only the front of the file: without a buffer nothing past it
+    // is read.
+    if (!file.open(headerOnly ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
+        // The system's reason and the path follow whatever the caller's text holds.
+        errText = openText + errText + file.errorString() + QStringLiteral(": ") + fileName;
         dataFile.reset();
         return false;
     }
@@ -166,7 +169,7 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
     if (!headerOnly)
         Services().Session_Dirty(true);
     if (addToList)
-        m_Files.Add(newFile);
+        AddToFiles(newFile, QString());
     dataFile = newFile;
     return true;
 }
@@ -216,7 +219,30 @@ void clsDataFileList::AddDataFile_Ptr(const std::shared_ptr<clsDataFile>& dataFi
 
 void clsDataFileList::AddDataFile_Key(const std::shared_ptr<clsDataFile>& dataFile)
 {
-    m_Files.Add(dataFile, QString::number(dataFile->UID()));
+    AddToFiles(dataFile, QString::number(dataFile->UID()));
+}
+
+void clsDataFileList::AddToFiles(const std::shared_ptr<clsDataFile>& dataFile, const QString& key)
+{
+    const quint64 before = m_Files.Revision();
+    if (!m_Files.Add(dataFile, key))
+        return;
+    if (before != m_PathIndexRevision)
+        return; // already stale: the next lookup rebuilds it
+    const QString& path = dataFile->DFNameFull();
+    if (m_PathIndex.contains(path))
+        m_PathIndexDuplicates = true;
+    else
+        m_PathIndex.insert(path, dataFile);
+    m_PathIndexRevision = m_Files.Revision();
+}
+
+void clsDataFileList::ClearFiles()
+{
+    m_Files.Clear();
+    m_PathIndex.clear();
+    m_PathIndexDuplicates = false;
+    m_PathIndexRevision = m_Files.Revision();
 }
 
 bool clsDataFileList::RemoveDataFile_Key(const QString& key, std::shared_ptr<clsDataFile>& dataFile)
@@ -224,20 +250,48 @@ bool clsDataFileList::RemoveDataFile_Key(const QString& key, std::shared_ptr<cls
     dataFile = m_Files.Item(key);
     if (!dataFile)
         return false;
+    const quint64 before = m_Files.Revision();
     m_Files.Remove(key);
+    // With two files of one path the next in list order takes over: rebuilt at
+    // the next lookup. Otherwise the path simply goes.
+    if (before == m_PathIndexRevision && !m_PathIndexDuplicates) {
+        const auto it = m_PathIndex.constFind(dataFile->DFNameFull());
+        if (it != m_PathIndex.cend() && it.value().lock() == dataFile)
+            m_PathIndex.erase(it);
+        m_PathIndexRevision = m_Files.Revision();
+    }
     return true;
+}
+
+void clsDataFileList::PathIndexRebuild() const
+{
+    m_PathIndex.clear();
+    m_PathIndex.reserve(m_Files.Count());
+    m_PathIndexDuplicates = false;
+    for (const auto& file : m_Files) {
+        if (m_PathIndex.contains(file->DFNameFull()))
+            m_PathIndexDuplicates = true;
+        else
+            m_PathIndex.insert(file->DFNameFull(), file);
+    }
+    m_PathIndexRevision = m_Files.Revision();
 }
 
 bool clsDataFileList::FilePresent(const QString& name, std::shared_ptr<clsDataFile>& dataFile) const
 {
-    for (const auto& file : m_Files) {
-        if (file->DFNameFull() == name) {
-            dataFile = file;
-            return true;
-        }
+    if (m_PathIndexRevision != m_Files.Revision())
+        PathIndexRebuild();
+    auto lookup = [&]() -> std::shared_ptr<clsDataFile> {
+        const auto it = m_PathIndex.constFind(name);
+        return it == m_PathIndex.cend() ? nullptr : it.value().lock();
+    };
+    dataFile = lookup();
+    if (m_PathIndex.contains(name) && (!dataFile || dataFile->DFNameFull() != name)) {
+        // A listed file was renamed since the index was made.
+        PathIndexRebuild();
+        dataFile = lookup();
     }
-    dataFile.reset();
-    return false;
+    return dataFile != nullptr;
 }
 
 bool clsDataFileList::FilePresent(const QString& name) const
@@ -287,7 +341,7 @@ float clsDataFileList::FileSizeTotalKB() const
 
 void clsDataFileList::Clear()
 {
-    m_Files.Clear();
+    ClearFiles();
     ImportErrorsClear();
 }
 
@@ -295,7 +349,7 @@ void clsDataFileList::Master_ClearSession()
 {
     for (const auto& file : m_Files)
         file->Master_ClearSession();
-    m_Files.Clear();
+    ClearFiles();
     ImportErrorsClear();
     m_CurrentFile.reset();
 }

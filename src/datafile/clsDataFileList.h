@@ -55,6 +55,9 @@ public:
     void AddDataFile_Ptr(const std::shared_ptr<clsDataFile>& dataFile);
 
     // Lookups. Paths compare exactly (the file system tells case apart).
+    // FilePresent answers from an index of paths (the first file of a path in list
+    // order), kept current by this list's own members; when someone else changed
+    // the collection the index is built again once, at the next lookup.
     bool FilePresent(const QString& name, std::shared_ptr<clsDataFile>& dataFile) const;
     bool FilePresent(const QString& name) const;
     bool GetDataFileFromUID(qint32 uid, std::shared_ptr<clsDataFile>& dataFile) const;
@@ -124,8 +127,17 @@ private:
                        std::shared_ptr<clsDataFile>& dataFile, bool addToList, bool acceptExisting);
     void AddDataFile_Key(const std::shared_ptr<clsDataFile>& dataFile);
     bool RemoveDataFile_Key(const QString& key, std::shared_ptr<clsDataFile>& dataFile);
+    // Adds to the collection and to the path index.
+    void AddToFiles(const std::shared_ptr<clsDataFile>& dataFile, const QString& key);
+    void ClearFiles();
+    void PathIndexRebuild() const;
 
     KeyedCollection<clsDataFile> m_Files;
+    // FilePresent's index and the collection's revision it stands for.
+    mutable QHash<QString, std::weak_ptr<clsDataFile>> m_PathIndex;
+    mutable quint64 m_PathIndexRevision = 0;
+    // Two files of one path are listed: a removal rebuilds the index.
+    mutable bool m_PathIndexDuplicates = false;
     bool m_IsMaster = false;
     qint32 m_ImportErrorsCount = 0;
     QString m_ImportErrorsList;

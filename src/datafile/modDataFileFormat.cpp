@@ -307,7 +307,13 @@ QString PadText(const QString& text, qint32 width)
 {
     if (text.size() >= width)
         return text.left(width);
-    return text + QString(width - text.size(), QLatin1Char(' '));
+    // One allocation: every header text is padded, thousands of them when a
+    // folder's headers are read.
+    QString padded;
+    padded.reserve(width);
+    padded.append(text);
+    padded.resize(width, QLatin1Char(' '));
+    return padded;
 }
 
 QString TruncatedMessage(qint64 offset)

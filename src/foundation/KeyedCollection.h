@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,17 @@ namespace sorvala {
 // key. Positions count from 1; keys are compared without regard to case; two items
 // are the same when they are the same object (pointer identity), never by value.
 // The same object may be held more than once; searches find its first occurrence.
+//
+// Revision() moves at every Add, Remove and Clear that changes the collection, so
+// an index kept beside it can tell that someone else changed it. The numbers come
+// from one counter for all collections: a revision names one state of contents,
+// also after a collection is assigned from another.
+inline quint64 NextKeyedCollectionRevision()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
 template <class T>
 class KeyedCollection {
 public:
@@ -28,6 +40,7 @@ private:
 public:
 
     qint32 Count() const { return static_cast<qint32>(m_Items.size()); }
+    quint64 Revision() const { return m_Revision; }
     bool IsEmpty() const { return m_Items.empty(); }
 
     // The item at a position from 1; a position outside 1..Count is a programming
@@ -67,6 +80,7 @@ public:
             m_Keys.insert(folded, item);
         }
         m_Items.push_back({std::move(item), key});
+        m_Revision = NextKeyedCollectionRevision();
         return true;
     }
 
@@ -79,6 +93,7 @@ public:
         if (!pos->key.isEmpty())
             m_Keys.remove(FoldKey(pos->key));
         m_Items.erase(pos);
+        m_Revision = NextKeyedCollectionRevision();
         return true;
     }
 
@@ -112,6 +127,7 @@ public:
     {
         m_Items.clear();
         m_Keys.clear();
+        m_Revision = NextKeyedCollectionRevision();
     }
 
     // Iteration over the items in order (range-for yields const Ptr&).
@@ -152,6 +168,7 @@ private:
 
     std::vector<Entry> m_Items;
     QHash<QString, Ptr> m_Keys;
+    quint64 m_Revision = 0;
 };
 
 } // namespace sorvala

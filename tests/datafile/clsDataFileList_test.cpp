@@ -210,7 +210,8 @@ TEST_F(DataFileListTest, AnUnreadableFileIsReportedAndTheNextOneImported)
         {5, list.ImportErrorsList(), 1, false},
     };
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> \r\n"));
+    EXPECT_EQ(list.ImportErrorsList(),
+              QStringLiteral("1) Unable to open file -> Permission denied: ") + unreadable + QStringLiteral("\r\n"));
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.DataFile(1)->DFNameFull(), c);
 }
@@ -261,7 +262,9 @@ TEST_F(DataFileListTest, OneFileTextAndLaterUnreadableFileGetsNoEarlierText)
     EXPECT_EQ(list.ImportFileList(Paths({missing}), false, added, true), 0);
     EXPECT_EQ(events.first(), (ListEvent{0, QStringLiteral("Importing 1 file"), 1, true}));
     EXPECT_EQ(list.ImportFileList(Paths({unreadable}), false, added, true), 0);
-    EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> \r\n"));
+    // The system's reason and the path, never the earlier file's text.
+    EXPECT_EQ(list.ImportErrorsList(),
+              QStringLiteral("1) Unable to open file -> Permission denied: ") + unreadable + QStringLiteral("\r\n"));
 }
 
 TEST_F(DataFileListTest, PipesAndFoldersAreNotOpened)

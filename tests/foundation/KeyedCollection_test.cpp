@@ -208,3 +208,31 @@ TEST_F(KeyedCollectionTest, ShuffleDropsKeysAndHandlesLargeLists)
     EXPECT_EQ(many.Item(n - 1), all[n - 1]);
     EXPECT_EQ(many.Item(n), all[n - 2]);
 }
+
+// An index kept beside a collection tells from the revision that the collection
+// changed; a call that changes nothing leaves it.
+TEST_F(KeyedCollectionTest, RevisionMovesWithEveryChange)
+{
+    Things c;
+    quint64 last = c.Revision();
+    auto moved = [&]() {
+        const bool m = c.Revision() != last;
+        last = c.Revision();
+        return m;
+    };
+    EXPECT_TRUE(c.Add(objects.at("A"), QStringLiteral("a")) && moved());
+    EXPECT_TRUE(c.Add(objects.at("B")) && moved());
+    EXPECT_FALSE(c.Add(objects.at("C"), QStringLiteral("A")) || moved());
+    EXPECT_FALSE(c.Remove(QStringLiteral("none")) || moved());
+    EXPECT_FALSE(c.Remove(5) || moved());
+    EXPECT_TRUE(c.Remove(QStringLiteral("a")) && moved());
+    EXPECT_TRUE(c.Remove(1) && moved());
+    c.Clear();
+    EXPECT_TRUE(moved());
+    // Another collection's state never reads as this one's.
+    Things other;
+    other.Add(objects.at("D"));
+    EXPECT_NE(other.Revision(), c.Revision());
+    c = other;
+    EXPECT_TRUE(moved());
+}

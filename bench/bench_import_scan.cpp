@@ -1,0 +1,407 @@
+// What the import dialog pays to show a folder of data files, each beside a
+// fair baseline measured in the same run:
+//
+// - Listing_FileFolder / Listing_BareDirIterator: listing 5,000 builder files
+//   with the filter "|tzb|", against a bare QDirIterator listing that keeps
+//   every entry's path, name, size and three times;
+// - HeaderReads_3KB: header-only reads of the 5,000 files of 3 KB into one list
+//   (added and accepting files already present, as the dialog reads), against
+//   HeaderBaseline_3KB: the same listing plus open, read of the front bytes and
+//   close of each file; HeaderReads_SecondPass lists the folder and reads them
+//   again into the same list, where every file is already present, and
+//   HeaderReads_SecondPass_ReadsOnly does the reads alone, over the listing
+//   made before (the listing's own cost is Listing_FileFolder);
+// - HeaderReads_8MB: 500 files of 8 MB (their tails are holes) against
+//   HeaderReads_500x3KB, 500 files of 3 KB;
+// - the *_FreshProcess cases: the first listing and the first header reads in a
+//   fresh process (a child run of this program per measurement), what a user
+//   waits for when the dialog first opens.
+//
+// Figures are reported, never asserted. The child mode is
+// `bench_import_scan --child=<list|bare|headers|baseline> <folder>`; it prints
+// the nanoseconds of its work.
+#include "BenchSmoke.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/modDataFileFormat.h"
+#include "import/clsFileFolder.h"
+#include "support/DataFileBuilder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace sorvala;
+using test::DataFileBuilder;
+
+namespace {
+
+const int kManyFiles = bench::Size(5000, 40);
+const int kLargeFiles = bench::Size(500, 5);
+constexpr qint64 kLargeSize = 8LL * 1024 * 1024;
+const QString kFilter = QStringLiteral("|tzb|");
+std::string gSelf;
+
+struct ScanFolder
+{
+    QTemporaryDir dir;
+    int files = 0;
+    bool ready = false;
+};
+
+// `count` builder files of about 3 KB, each grown to `size` bytes with a hole
+// when it is larger.
+ScanFolder* MakeFolder(int count, qint64 size)
+{
+    auto* folder = new ScanFolder;
+    DataFileBuilder builder(31);
+    builder.AppendDataSet(DataFileBuilder::DataSet::Traverse(0, 8, 80.0F, 20.0F));
+    const QByteArray bytes = builder.Build();
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder->dir.filePath(QStringLiteral("run_%1.tzb").arg(i, 5, 10, QLatin1Char('0')));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return folder;
+        if (size > bytes.size() && !f.resize(size))
+            return folder;
+    }
+    folder->files = count;
+    folder->ready = true;
+    return folder;
+}
+
+const ScanFolder& SmallFiles()
+{
+    static ScanFolder* folder = MakeFolder(kManyFiles, 0);
+    return *folder;
+}
+const ScanFolder& FewSmallFiles()
+{
+    static ScanFolder* folder = MakeFolder(kLargeFiles, 0);
+    return *folder;
+}
+const ScanFolder& LargeFiles()
+{
+    static ScanFolder* folder = MakeFolder(kLargeFiles, kLargeSize);
+    return *folder;
+}
+
+qint32 ListWithFileFolder(const QString& folder)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    return listing.FileCount();
+}
+
+// The bare listing keeps what it lists, as the folder listing does: each file's
+// path, name, size and three times.
+struct BareEntry
+{
+    QString path;
+    QString name;
+    qint64 size = 0;
+    QDateTime written;
+    QDateTime read;
+    QDateTime born;
+};
+
+qint32 ListBare(const QString& folder)
+{
+    std::vector<BareEntry> kept;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.suffix().compare(QLatin1String("tzb"), Qt::CaseInsensitive) != 0)
+            continue;
+        kept.push_back({info.filePath(), info.fileName(), info.size(), info.lastModified(), info.lastRead(),
+                        info.birthTime()});
+    }
+    benchmark::DoNotOptimize(kept.data());
+    return static_cast<qint32>(kept.size());
+}
+
+// Reads the header of each listed file into the list, as the dialog does:
+// added, and a file already present is the result itself.
+qint32 ReadListedHeaders(const clsFileFolder& listing, clsDataFileList& list)
+{
+    qint32 read = 0;
+    for (qint32 i = 0; i < listing.FileCount(); ++i) {
+        QString errText;
+        std::shared_ptr<clsDataFile> file;
+        if (list.ImportFile(listing.FileNameFull(i), true, errText, file, true, true))
+            ++read;
+    }
+    return read;
+}
+
+// Lists the folder, then reads the headers.
+qint32 ReadHeaders(const QString& folder, clsDataFileList& list)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    return ReadListedHeaders(listing, list);
+}
+
+// The first read of a process makes the application object and puts the folder
+// at the top of the recent data folders (a settings write); neither belongs to
+// the figures of the reads.
+void PrepareReads(const QString& folder)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    if (listing.FileCount() == 0)
+        return;
+    clsDataFileList list;
+    QString errText;
+    std::shared_ptr<clsDataFile> file;
+    list.ImportFile(listing.FileNameFull(0), true, errText, file, true, true);
+    list.Master_ClearSession();
+}
+
+// The listing plus open, read of the front bytes and close of each file.
+qint32 ReadFronts(const QString& folder)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    qint32 read = 0;
+    for (qint32 i = 0; i < listing.FileCount(); ++i) {
+        QFile f(listing.FileNameFull(i));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray front = f.read(kCurrentFrontSize);
+        benchmark::DoNotOptimize(front.constData());
+        if (!front.isEmpty())
+            ++read;
+    }
+    return read;
+}
+
+bool Ready(benchmark::State& state, const ScanFolder& folder)
+{
+    if (folder.ready)
+        return true;
+    state.SkipWithError("the files could not be written");
+    return false;
+}
+
+void Report(benchmark::State& state, int files)
+{
+    state.counters["files_per_s"] = benchmark::Counter(files, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["us_per_file"] = benchmark::Counter(
+        static_cast<double>(files) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void PrintNanoseconds(qint64 ns)
+{
+    char text[32];
+    char* end = std::to_chars(text, text + 30, ns).ptr;
+    *end++ = '\n';
+    std::fwrite(text, 1, static_cast<size_t>(end - text), stdout);
+}
+
+int RunChild(const std::string& mode, const QString& folder)
+{
+    if (mode == "headers")
+        PrepareReads(folder);
+    QElapsedTimer timer;
+    timer.start();
+    qint32 count = 0;
+    if (mode == "list") {
+        count = ListWithFileFolder(folder);
+    } else if (mode == "bare") {
+        count = ListBare(folder);
+    } else if (mode == "headers") {
+        clsDataFileList list;
+        count = ReadHeaders(folder, list);
+        PrintNanoseconds(timer.nsecsElapsed());
+        list.Master_ClearSession();
+        return count > 0 ? 0 : 1;
+    } else if (mode == "baseline") {
+        count = ReadFronts(folder);
+    }
+    PrintNanoseconds(timer.nsecsElapsed());
+    return count > 0 ? 0 : 1;
+}
+
+void FreshProcess(benchmark::State& state, const char* mode, const ScanFolder& folder)
+{
+    if (!Ready(state, folder))
+        return;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QString::fromStdString(gSelf),
+                    {QStringLiteral("--child=") + QString::fromLatin1(mode), folder.dir.path()});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        bool ok = false;
+        const qint64 ns = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+        if (!ok) {
+            state.SkipWithError("the child printed no time");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    }
+    Report(state, folder.files);
+}
+
+// --- listing
+
+void Listing_FileFolder(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    for (auto _ : state) {
+        if (ListWithFileFolder(SmallFiles().dir.path()) != SmallFiles().files) {
+            state.SkipWithError("the listing missed files");
+            return;
+        }
+    }
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Listing_FileFolder)->Unit(benchmark::kMillisecond);
+
+void Listing_BareDirIterator(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    for (auto _ : state) {
+        if (ListBare(SmallFiles().dir.path()) != SmallFiles().files) {
+            state.SkipWithError("the listing missed files");
+            return;
+        }
+    }
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Listing_BareDirIterator)->Unit(benchmark::kMillisecond);
+
+void Listing_FileFolder_FreshProcess(benchmark::State& state) { FreshProcess(state, "list", SmallFiles()); }
+BENCHMARK(Listing_FileFolder_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void Listing_BareDirIterator_FreshProcess(benchmark::State& state) { FreshProcess(state, "bare", SmallFiles()); }
+BENCHMARK(Listing_BareDirIterator_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// --- header reads
+
+void HeaderReads(benchmark::State& state, const ScanFolder& folder)
+{
+    if (!Ready(state, folder))
+        return;
+    PrepareReads(folder.dir.path());
+    for (auto _ : state) {
+        clsDataFileList list;
+        if (ReadHeaders(folder.dir.path(), list) != folder.files) {
+            state.SkipWithError("a header did not read");
+            return;
+        }
+        state.PauseTiming();
+        list.Master_ClearSession();
+        state.ResumeTiming();
+    }
+    Report(state, folder.files);
+}
+
+void HeaderReads_3KB(benchmark::State& state) { HeaderReads(state, SmallFiles()); }
+BENCHMARK(HeaderReads_3KB)->Unit(benchmark::kMillisecond);
+
+void HeaderBaseline_3KB(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    for (auto _ : state) {
+        if (ReadFronts(SmallFiles().dir.path()) != SmallFiles().files) {
+            state.SkipWithError("a front did not read");
+            return;
+        }
+    }
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(HeaderBaseline_3KB)->Unit(benchmark::kMillisecond);
+
+void HeaderReads_SecondPass(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    clsDataFileList list;
+    if (ReadHeaders(SmallFiles().dir.path(), list) != SmallFiles().files) {
+        state.SkipWithError("a header did not read");
+        return;
+    }
+    for (auto _ : state) {
+        if (ReadHeaders(SmallFiles().dir.path(), list) != SmallFiles().files) {
+            state.SkipWithError("a file was not found again");
+            break;
+        }
+    }
+    list.Master_ClearSession();
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(HeaderReads_SecondPass)->Unit(benchmark::kMillisecond);
+
+// The same second pass over a folder already listed: the reads alone.
+void HeaderReads_SecondPass_ReadsOnly(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    clsFileFolder listing;
+    listing.LoadFolder(SmallFiles().dir.path(), kFilter);
+    clsDataFileList list;
+    if (ReadListedHeaders(listing, list) != SmallFiles().files) {
+        state.SkipWithError("a header did not read");
+        return;
+    }
+    for (auto _ : state) {
+        if (ReadListedHeaders(listing, list) != SmallFiles().files) {
+            state.SkipWithError("a file was not found again");
+            break;
+        }
+    }
+    list.Master_ClearSession();
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(HeaderReads_SecondPass_ReadsOnly)->Unit(benchmark::kMillisecond);
+
+void HeaderReads_3KB_FreshProcess(benchmark::State& state) { FreshProcess(state, "headers", SmallFiles()); }
+BENCHMARK(HeaderReads_3KB_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void HeaderBaseline_3KB_FreshProcess(benchmark::State& state) { FreshProcess(state, "baseline", SmallFiles()); }
+BENCHMARK(HeaderBaseline_3KB_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void HeaderReads_8MB(benchmark::State& state) { HeaderReads(state, LargeFiles()); }
+BENCHMARK(HeaderReads_8MB)->Unit(benchmark::kMillisecond);
+void HeaderReads_500x3KB(benchmark::State& state) { HeaderReads(state, FewSmallFiles()); }
+BENCHMARK(HeaderReads_500x3KB)->Unit(benchmark::kMillisecond);
+void HeaderReads_8MB_FreshProcess(benchmark::State& state) { FreshProcess(state, "headers", LargeFiles()); }
+BENCHMARK(HeaderReads_8MB_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The reads put their folder at the top of the recent data folders: the
+    // settings they write go to the test locations, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child=", 8) == 0 && i + 1 < argc)
+            return RunChild(std::string(argv[i] + 8), QString::fromLocal8Bit(argv[i + 1]));
+    }
+    gSelf = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,305 @@
+#include "import/clsFileFolder.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace sorvala {
+
+namespace {
+
+// A file-system time as the local wall-clock time without a zone.
+QDateTime LocalWallTime(const QDateTime& time)
+{
+    if (!time.isValid())
+        return QDateTime();
+    const QDateTime local = time.toLocalTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime ToTheSecond(const QDateTime& time)
+{
+    if (!time.isValid())
+        return time;
+    const QTime t = time.time();
+    return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
+}
+
+// Who the process is, for the write permission of an entry: taken once per listing.
+struct FolderListingIdentity
+{
+    uint uid = 0;
+    QList<uint> groups;
+
+    FolderListingIdentity()
+    {
+        uid = static_cast<uint>(::geteuid());
+        groups.append(static_cast<uint>(::getegid()));
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            std::vector<gid_t> ids(static_cast<size_t>(n));
+            const int got = ::getgroups(n, ids.data());
+            for (int i = 0; i < got; ++i)
+                groups.append(static_cast<uint>(ids[static_cast<size_t>(i)]));
+        }
+    }
+
+    // From the permission bits of the entry's own stat: no further system call.
+    bool Writable(const QFileInfo& info) const
+    {
+        if (uid == 0)
+            return true;
+        if (info.ownerId() == uid)
+            return info.permission(QFile::WriteOwner);
+        if (groups.contains(info.groupId()))
+            return info.permission(QFile::WriteGroup);
+        return info.permission(QFile::WriteOther);
+    }
+};
+
+QString ExtensionOfName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot < 0 ? name : name.mid(dot + 1)).toUpper();
+}
+
+template <class Key>
+void StableSortEntries(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
+                       const std::function<Key(const clsFileFolder::FolderEntry&)>& key,
+                       const std::function<int(const Key&, const Key&)>& compare)
+{
+    // The keys are taken once, not at every comparison.
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keyed.emplace_back(key(entries[i]), static_cast<qsizetype>(i));
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        const int c = compare(a.first, b.first);
+        return reverse ? c > 0 : c < 0;
+    });
+    std::deque<clsFileFolder::FolderEntry> sorted;
+    for (const auto& k : keyed)
+        sorted.push_back(std::move(entries[static_cast<size_t>(k.second)]));
+    entries = std::move(sorted);
+}
+
+void SortByText(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
+                const std::function<QString(const clsFileFolder::FolderEntry&)>& key)
+{
+    StableSortEntries<QString>(entries, reverse, key, [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    });
+}
+
+void SortByTime(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
+                const std::function<QDateTime(const clsFileFolder::FolderEntry&)>& key)
+{
+    StableSortEntries<qint64>(
+        entries, reverse,
+        [&](const clsFileFolder::FolderEntry& e) {
+            const QDateTime t = key(e);
+            return t.isValid() ? t.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        },
+        [](const qint64& a, const qint64& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+}
+
+} // namespace
+
+bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles,
+                               bool tIncludeSubFolders, bool tExitAfterFirstFolder)
+{
+    Filter(tFilter);
+    QString folder = tFolder;
+    const qsizetype nul = folder.indexOf(QChar(0));
+    if (nul >= 0)
+        folder.truncate(nul);
+    folder = folder.trimmed();
+    m_Folders.clear();
+    m_Files.clear();
+    if (folder.isEmpty()) {
+        // No folder named: nothing is listed (not the root).
+        m_CurrentFolder.clear();
+        m_ParentFolder.clear();
+        m_HasParentFolder = false;
+        return true;
+    }
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    m_CurrentFolder = folder;
+
+    ListFolder(folder, tSkipFiles, tIncludeSubFolders, tExitAfterFirstFolder);
+
+    const QString withoutSlash = folder.left(folder.size() - 1);
+    const qsizetype slash = withoutSlash.isEmpty() ? 0 : withoutSlash.lastIndexOf(u'/');
+    if (slash < 0)
+        m_ParentFolder = withoutSlash;
+    else if (slash == 0)
+        m_ParentFolder = QStringLiteral("/");
+    else
+        m_ParentFolder = withoutSlash.left(slash);
+    m_HasParentFolder = folder != QLatin1String("/");
+    return true;
+}
+
+void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder)
+{
+    static const FolderListingIdentity identity;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = info.fileName();
+        // The type comes with the directory entry; the filter is decided from the
+        // name before anything else is asked of the file system.
+        const bool isFolder = info.isDir();
+        QString ext;
+        if (!isFolder) {
+            if (skipFiles)
+                continue;
+            ext = ExtensionOfName(name);
+            if (m_Filter.isEmpty() || !m_Filter.contains(u'|' + ext + u'|'))
+                continue;
+        }
+        FolderEntry entry;
+        entry.FullName = path + name;
+        entry.Name = name;
+        entry.Attributes = (isFolder ? kAttributeDirectory : 0) | (identity.Writable(info) ? 0 : kAttributeReadOnly)
+                           | (name.startsWith(u'.') ? kAttributeHidden : 0);
+        QDateTime born = info.birthTime();
+        if (!born.isValid())
+            born = info.lastModified();
+        entry.CreationTime = LocalWallTime(born);
+        entry.LastAccessTime = LocalWallTime(info.lastRead());
+        entry.LastWriteTime = LocalWallTime(info.lastModified());
+        if (isFolder) {
+            const bool linked = info.isSymLink();
+            m_Folders.push_back(std::move(entry));
+            if (exitAfterFirstFolder)
+                return;
+            // A linked folder is recorded but never entered: a link back up the
+            // tree would make the descent endless.
+            if (includeSubFolders && !linked)
+                ListFolder(path + name + u'/', skipFiles, includeSubFolders, exitAfterFirstFolder);
+        } else {
+            entry.Path = path;
+            entry.Ext = ext;
+            entry.Size = info.size();
+            m_Files.push_back(std::move(entry));
+        }
+    }
+}
+
+const clsFileFolder::FolderEntry& clsFileFolder::FolderAt(qint32 index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Folders.size())
+        throw std::out_of_range("clsFileFolder: folder index outside the listing");
+    return m_Folders[static_cast<size_t>(index)];
+}
+
+const clsFileFolder::FolderEntry& clsFileFolder::FileAt(qint32 index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
+        throw std::out_of_range("clsFileFolder: file index outside the listing");
+    return m_Files[static_cast<size_t>(index)];
+}
+
+clsFileFolder::FolderEntry& clsFileFolder::FileAt(qint32 index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
+        throw std::out_of_range("clsFileFolder: file index outside the listing");
+    return m_Files[static_cast<size_t>(index)];
+}
+
+QDateTime clsFileFolder::FolderCreationTime(qint32 index) const { return ToTheSecond(FolderAt(index).CreationTime); }
+QDateTime clsFileFolder::FolderLastAccessTime(qint32 index) const { return ToTheSecond(FolderAt(index).LastAccessTime); }
+QDateTime clsFileFolder::FolderLastWriteTime(qint32 index) const { return ToTheSecond(FolderAt(index).LastWriteTime); }
+QDateTime clsFileFolder::FileCreationTime(qint32 index) const { return ToTheSecond(FileAt(index).CreationTime); }
+QDateTime clsFileFolder::FileLastAccessTime(qint32 index) const { return ToTheSecond(FileAt(index).LastAccessTime); }
+QDateTime clsFileFolder::FileLastWriteTime(qint32 index) const { return ToTheSecond(FileAt(index).LastWriteTime); }
+
+float clsFileFolder::FileSizeKB(qint32 index) const
+{
+    return static_cast<float>(static_cast<double>(FileAt(index).Size) / 1024.0);
+}
+
+QString clsFileFolder::Str(qint32 index, qint32 tStrIndex) const
+{
+    if (tStrIndex < 0 || tStrIndex > 9)
+        throw std::out_of_range("clsFileFolder: Str index outside 0 to 9");
+    return FileAt(index).Str.value(tStrIndex);
+}
+
+void clsFileFolder::Str(qint32 index, qint32 tStrIndex, const QString& value)
+{
+    if (tStrIndex < 0 || tStrIndex > 9)
+        throw std::out_of_range("clsFileFolder: Str index outside 0 to 9");
+    FolderEntry& entry = FileAt(index);
+    if (entry.Str.isEmpty())
+        entry.Str.resize(10);
+    entry.Str[tStrIndex] = value;
+}
+
+void clsFileFolder::SortFolders(qint32 tSortMode, bool tReverse)
+{
+    switch (tSortMode) {
+    case 0:
+        SortByText(m_Folders, tReverse, [](const FolderEntry& e) { return e.Name; });
+        break;
+    case 1:
+        SortByTime(m_Folders, tReverse, [](const FolderEntry& e) { return e.CreationTime; });
+        break;
+    case 2:
+        SortByTime(m_Folders, tReverse, [](const FolderEntry& e) { return e.LastAccessTime; });
+        break;
+    case 3:
+        SortByTime(m_Folders, tReverse, [](const FolderEntry& e) { return e.LastWriteTime; });
+        break;
+    case 4:
+    case 5:
+        SortByText(m_Folders, false, [](const FolderEntry& e) { return e.Name; });
+        break;
+    default:
+        break;
+    }
+}
+
+void clsFileFolder::SortFiles(qint32 tSortMode, bool tReverse)
+{
+    switch (tSortMode) {
+    case 0:
+        SortByText(m_Files, tReverse, [](const FolderEntry& e) { return e.Name; });
+        break;
+    case 1:
+    case 6:
+        SortByTime(m_Files, tReverse, [](const FolderEntry& e) { return e.CreationTime; });
+        break;
+    case 2:
+        SortByTime(m_Files, tReverse, [](const FolderEntry& e) { return e.LastAccessTime; });
+        break;
+    case 3:
+        SortByTime(m_Files, tReverse, [](const FolderEntry& e) { return e.LastWriteTime; });
+        break;
+    case 4:
+        SortByText(m_Files, tReverse, [](const FolderEntry& e) { return e.Ext; });
+        break;
+    case 5:
+        StableSortEntries<qint64>(
+            m_Files, tReverse, [](const FolderEntry& e) { return e.Size; },
+            [](const qint64& a, const qint64& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        break;
+    default:
+        if (tSortMode >= 7 && tSortMode <= 15) {
+            const qint32 slot = tSortMode - 6;
+            SortByText(m_Files, tReverse, [slot](const FolderEntry& e) { return e.Str.value(slot); });
+        }
+        break;
+    }
+}
+
+} // namespace sorvala

@@ -1,0 +1,120 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+namespace sorvala {
+
+// The listing of one folder: its sub-folders and those of its files whose
+// extension is in a filter list ("|TZB|" or "|TZB|TXT|"). Entries come in the
+// order the file system gives them, hidden ones included. The listing may
+// descend into every sub-folder (never through a symbolic link, though a linked
+// folder is recorded) or stop at the first sub-folder it meets.
+//
+// Each file record has three slots for the caller's own data (Tag, ObjectPtr,
+// Str 0 to 9). Times are local, without a zone (held as Qt::UTC), to the second.
+// Attributes: 16 for a folder, plus 1 when it is not writable and 2 when its name
+// begins with ".". An index outside the listing, or a Str index outside 0 to 9,
+// is a programming error and throws std::out_of_range.
+//
+// A missing or unreadable folder lists nothing; no operation reports an error.
+class clsFileFolder
+{
+public:
+    struct FolderEntry
+    {
+        QString FullName;
+        QString Name;
+        QString Path; // files: the listed folder, ending in "/"
+        qint32 Attributes = 0;
+        QDateTime CreationTime;
+        QDateTime LastAccessTime;
+        QDateTime LastWriteTime;
+        qint64 Size = 0;
+        QString Ext; // files: the upper-cased text after the last "." (the whole name without one)
+        QString Tag;
+        std::shared_ptr<void> ObjectPtr;
+        // Str 0 to 9, made on the first write: most listings never use them, and
+        // every record is moved as the list grows.
+        QList<QString> Str;
+    };
+
+    static constexpr qint32 kAttributeReadOnly = 1;
+    static constexpr qint32 kAttributeHidden = 2;
+    static constexpr qint32 kAttributeDirectory = 16;
+
+    // Lists tFolder (cut at a NUL, trimmed, "/" appended). Files are kept only when
+    // "|" + their extension + "|" occurs in the upper-cased filter; tSkipFiles keeps
+    // none. With tIncludeSubFolders each sub-folder's records follow its own folder
+    // record; with tExitAfterFirstFolder a folder's listing stops at its first
+    // sub-folder. Returns true.
+    bool LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles = false,
+                    bool tIncludeSubFolders = false, bool tExitAfterFirstFolder = false);
+
+    QString Filter() const { return m_Filter; }
+    void Filter(const QString& value) { m_Filter = value.toUpper(); }
+    // The folder listed, ending in "/".
+    QString CurrentFolder() const { return m_CurrentFolder; }
+    // The folder above, without a trailing "/"; "/" for the root and for a folder
+    // just below it.
+    QString ParentFolder() const { return m_ParentFolder; }
+    // False only for the root (and before any listing).
+    bool HasParentFolder() const { return m_HasParentFolder; }
+
+    qint32 FolderCount() const { return static_cast<qint32>(m_Folders.size()); }
+    QString FolderName(qint32 index) const { return FolderAt(index).Name; }
+    QString FolderNameFull(qint32 index) const { return FolderAt(index).FullName; }
+    qint32 FolderAttributes(qint32 index) const { return FolderAt(index).Attributes; }
+    QDateTime FolderCreationTime(qint32 index) const;
+    QDateTime FolderLastAccessTime(qint32 index) const;
+    QDateTime FolderLastWriteTime(qint32 index) const;
+
+    qint32 FileCount() const { return static_cast<qint32>(m_Files.size()); }
+    QString FileNameFull(qint32 index) const { return FileAt(index).FullName; }
+    QString FileName(qint32 index) const { return FileAt(index).Name; }
+    QString FileExt(qint32 index) const { return FileAt(index).Ext; }
+    QString FilePath(qint32 index) const { return FileAt(index).Path; }
+    qint32 FileAttributes(qint32 index) const { return FileAt(index).Attributes; }
+    qint64 FileSize(qint32 index) const { return FileAt(index).Size; }
+    // The size / 1024, not rounded.
+    float FileSizeKB(qint32 index) const;
+    QDateTime FileCreationTime(qint32 index) const;
+    QDateTime FileLastAccessTime(qint32 index) const;
+    QDateTime FileLastWriteTime(qint32 index) const;
+
+    // The caller's data on a file record; it belongs to this listing only.
+    QString Tag(qint32 index) const { return FileAt(index).Tag; }
+    void Tag(qint32 index, const QString& value) { FileAt(index).Tag = value; }
+    std::shared_ptr<void> ObjectPtr(qint32 index) const { return FileAt(index).ObjectPtr; }
+    void ObjectPtr(qint32 index, std::shared_ptr<void> value) { FileAt(index).ObjectPtr = std::move(value); }
+    QString Str(qint32 index, qint32 tStrIndex) const;
+    void Str(qint32 index, qint32 tStrIndex, const QString& value);
+
+    // Sorts folders by 0 name, 1 creation, 2 last access, 3 last write time; 4 and
+    // 5 by name ascending whatever tReverse; any other code changes nothing.
+    void SortFolders(qint32 tSortMode, bool tReverse);
+    // Sorts files by 0 name, 1 and 6 creation time, 2 last access, 3 last write
+    // time, 4 extension, 5 size, 7 to 15 the caller's text Str(code - 6); any
+    // other code changes nothing. Texts compare without regard to case, times to
+    // the second; equal keys keep their listing order in both directions.
+    void SortFiles(qint32 tSortMode, bool tReverse);
+
+private:
+    void ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder);
+    const FolderEntry& FolderAt(qint32 index) const;
+    const FolderEntry& FileAt(qint32 index) const;
+    FolderEntry& FileAt(qint32 index);
+
+    QString m_Filter;
+    QString m_CurrentFolder;
+    QString m_ParentFolder;
+    bool m_HasParentFolder = false;
+    // Records stay where they were made as the listing grows (no moves).
+    std::deque<FolderEntry> m_Folders;
+    std::deque<FolderEntry> m_Files;
+};
+
+} // namespace sorvala

@@ -1,0 +1,340 @@
+// The folder listing over temporary trees.
+#include "import/clsFileFolder.h"
+
+#include "support/PythonOracle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace sorvala;
+
+namespace {
+
+bool WriteFileOfSize(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(static_cast<qsizetype>(size), 'x')) == size;
+}
+
+// a.tzb, b.TZB, a file named TZB, c.txt, and Sub/ holding d.tzb and Deep/.
+class FileFolderTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + u'/';
+        for (const char* name : {"a.tzb", "b.TZB", "TZB", "c.txt", "Sub/d.tzb"}) {
+            QDir().mkpath(QFileInfo(root + QLatin1String(name)).path());
+            ASSERT_TRUE(WriteFileOfSize(root + QLatin1String(name), 100));
+        }
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("Sub/Deep")));
+    }
+    QStringList FolderNames(const clsFileFolder& f) const
+    {
+        QStringList names;
+        for (qint32 i = 0; i < f.FolderCount(); ++i)
+            names.append(f.FolderNameFull(i).mid(root.size()));
+        return names;
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+} // namespace
+
+TEST_F(FileFolderTree, FilterSkipStopAndDescent)
+{
+    const struct {
+        const char* what;
+        bool skipFiles, includeSub, exitAtFirst;
+        qint32 files;
+        QStringList folders;
+    } cases[] = {
+        {"this folder", false, false, false, 3, {QStringLiteral("Sub")}},
+        {"folders only", true, false, false, 0, {QStringLiteral("Sub")}},
+        {"stop at the first folder", false, false, true, -1, {QStringLiteral("Sub")}},
+        {"descent", false, true, false, 4, {QStringLiteral("Sub"), QStringLiteral("Sub/Deep")}},
+        {"descent, folders only", true, true, false, 0, {QStringLiteral("Sub"), QStringLiteral("Sub/Deep")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsFileFolder f;
+        ASSERT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), c.skipFiles, c.includeSub, c.exitAtFirst));
+        EXPECT_EQ(f.Filter(), QStringLiteral("|TZB|"));
+        EXPECT_EQ(f.CurrentFolder(), root);
+        if (c.files >= 0) {
+            EXPECT_EQ(f.FileCount(), c.files);
+        }
+        else
+            EXPECT_LE(f.FileCount(), 3); // the files met before the folder
+        EXPECT_EQ(FolderNames(f), c.folders);
+        for (qint32 i = 0; i < f.FileCount(); ++i) {
+            EXPECT_EQ(f.FileExt(i), QStringLiteral("TZB")) << f.FileName(i).toStdString();
+            EXPECT_EQ(f.FileNameFull(i), f.FilePath(i) + f.FileName(i));
+            EXPECT_EQ(f.FileAttributes(i), 0);
+        }
+        for (qint32 i = 0; i < f.FolderCount(); ++i)
+            EXPECT_EQ(f.FolderAttributes(i), clsFileFolder::kAttributeDirectory);
+    }
+
+    // In the descent the sub-folder's file comes with its own folder's path.
+    clsFileFolder f;
+    f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+    QStringList names;
+    for (qint32 i = 0; i < f.FileCount(); ++i)
+        names.append(f.FileNameFull(i).mid(root.size()));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Sub/d.tzb"), QStringLiteral("TZB"), QStringLiteral("a.tzb"),
+                                  QStringLiteral("b.TZB")}));
+    // An empty filter keeps no file; folders come whatever the filter.
+    f.LoadFolder(root, QString(), false, false, false);
+    EXPECT_EQ(f.FileCount(), 0);
+    EXPECT_EQ(f.FolderCount(), 1);
+    // A second filter extension.
+    f.LoadFolder(root, QStringLiteral("|txt|tzb|"), false, false, false);
+    EXPECT_EQ(f.FileCount(), 4);
+}
+
+TEST_F(FileFolderTree, ALinkedFolderIsRecordedButNotEntered)
+{
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("Sub"), root + QStringLiteral("Sub/loop")));
+    clsFileFolder f;
+    f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+    QStringList folders = FolderNames(f);
+    EXPECT_EQ(folders.count(QStringLiteral("Sub/loop")), 1);
+    EXPECT_EQ(folders.size(), 3);
+    EXPECT_EQ(f.FileCount(), 4);
+}
+
+TEST_F(FileFolderTree, HiddenEntriesNamesAndAttributes)
+{
+    ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral(".hidden.tzb"), 1));
+    ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral(" spaced.tzb"), 1));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral(".dot")));
+    clsFileFolder f;
+    f.LoadFolder(root, QStringLiteral("|tzb|"));
+    bool hiddenSeen = false;
+    bool spacedSeen = false;
+    for (qint32 i = 0; i < f.FileCount(); ++i) {
+        // A name is kept as the file system has it, so its full name names the file.
+        EXPECT_TRUE(QFileInfo::exists(f.FileNameFull(i))) << f.FileNameFull(i).toStdString();
+        if (f.FileName(i) == QLatin1String(".hidden.tzb")) {
+            hiddenSeen = true;
+            EXPECT_EQ(f.FileAttributes(i), clsFileFolder::kAttributeHidden);
+        }
+        spacedSeen = spacedSeen || f.FileName(i) == QLatin1String(" spaced.tzb");
+    }
+    EXPECT_TRUE(hiddenSeen);
+    EXPECT_TRUE(spacedSeen);
+    for (qint32 i = 0; i < f.FolderCount(); ++i) {
+        if (f.FolderName(i) == QLatin1String(".dot")) {
+            EXPECT_EQ(f.FolderAttributes(i), clsFileFolder::kAttributeDirectory | clsFileFolder::kAttributeHidden);
+        }
+    }
+    if (::geteuid() != 0) {
+        const QString locked = root + QStringLiteral("locked.tzb");
+        ASSERT_TRUE(WriteFileOfSize(locked, 1));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner);
+        f.LoadFolder(root, QStringLiteral("|tzb|"));
+        for (qint32 i = 0; i < f.FileCount(); ++i) {
+            if (f.FileName(i) == QLatin1String("locked.tzb")) {
+                EXPECT_EQ(f.FileAttributes(i), clsFileFolder::kAttributeReadOnly);
+            }
+        }
+    }
+}
+
+TEST_F(FileFolderTree, SizesAndTimesAsTheSystemReportsThem)
+{
+    ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral("k.tzb"), 1536));
+    // 3 GiB that cost nothing: a hole.
+    const QString sparse = root + QStringLiteral("huge.tzb");
+    ASSERT_TRUE(WriteFileOfSize(sparse, 0));
+    ASSERT_TRUE(QFile::resize(sparse, 3LL * 1024 * 1024 * 1024));
+    // A write time with milliseconds reads to the second.
+    const QString timed = root + QStringLiteral("timed.tzb");
+    ASSERT_TRUE(WriteFileOfSize(timed, 7));
+    {
+        QFile file(timed);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 9), QTime(5, 6, 7, 890), Qt::LocalTime),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    clsFileFolder f;
+    // The first listing reads each folder once, which may move its access time;
+    // the second one is compared.
+    f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+    f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+    QByteArray expected;
+    QByteArray listed;
+    for (qint32 i = 0; i < f.FileCount(); ++i) {
+        const QString name = f.FileNameFull(i);
+        if (f.FileName(i) == QLatin1String("k.tzb")) {
+            EXPECT_FLOAT_EQ(f.FileSizeKB(i), 1.5F);
+        }
+        if (f.FileName(i) == QLatin1String("huge.tzb")) {
+            EXPECT_EQ(f.FileSize(i), Q_INT64_C(3221225472));
+            EXPECT_FLOAT_EQ(f.FileSizeKB(i), 3145728.0F);
+        }
+        if (f.FileName(i) == QLatin1String("timed.tzb")) {
+            EXPECT_EQ(f.FileLastWriteTime(i), QDateTime(QDate(2024, 3, 9), QTime(5, 6, 7), Qt::UTC));
+        }
+        expected += name.toUtf8() + '\n';
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        listed += name.toUtf8() + '|' + QByteArray::number(f.FileSize(i)) + '|'
+                  + f.FileLastWriteTime(i).toString(format).toUtf8() + '|'
+                  + f.FileLastAccessTime(i).toString(format).toUtf8() + '|'
+                  + f.FileCreationTime(i).toString(format).toUtf8() + '\n';
+    }
+    for (qint32 i = 0; i < f.FolderCount(); ++i) {
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        expected += f.FolderNameFull(i).toUtf8() + '\n';
+        listed += f.FolderNameFull(i).toUtf8() + "|0|" + f.FolderLastWriteTime(i).toString(format).toUtf8() + '|'
+                  + f.FolderLastAccessTime(i).toString(format).toUtf8() + '|'
+                  + f.FolderCreationTime(i).toString(format).toUtf8() + '\n';
+    }
+    // The oracle: os.stat, and the birth time from stat(1) where the file
+    // system keeps one, else the last write.
+    const QByteArray oracle = test::RunPythonOracle(QStringLiteral(R"(
+import os, sys, time, subprocess
+fmt = '%Y-%m-%d %H:%M:%S'
+for path in sys.stdin.read().splitlines():
+    st = os.stat(path)
+    size = 0 if os.path.isdir(path) else st.st_size
+    born = int(subprocess.run(['stat', '-c', '%W', path], capture_output=True, text=True).stdout.strip() or 0)
+    if born <= 0:
+        born = st.st_mtime
+    print('|'.join([path, str(size), time.strftime(fmt, time.localtime(st.st_mtime)),
+                    time.strftime(fmt, time.localtime(st.st_atime)), time.strftime(fmt, time.localtime(born))]))
+)"), expected);
+    EXPECT_EQ(listed.toStdString(), oracle.toStdString());
+}
+
+TEST(FileFolder, RootAndParentRules)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    const struct {
+        QString folder, current, parent;
+        bool hasParent;
+    } cases[] = {
+        {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), false},
+        {QStringLiteral("/tmp"), QStringLiteral("/tmp/"), QStringLiteral("/"), true},
+        {dir.path() + QStringLiteral("/data"), dir.path() + QStringLiteral("/data/"), dir.path(), true},
+        {QStringLiteral("  ") + dir.path() + QStringLiteral("/data/") + QChar(0) + QStringLiteral("junk"),
+         dir.path() + QStringLiteral("/data/"), dir.path(), true},
+        {dir.path() + QStringLiteral("/gone/"), dir.path() + QStringLiteral("/gone/"), dir.path(), true},
+        {QString(), QString(), QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        clsFileFolder f;
+        f.LoadFolder(c.folder, QStringLiteral("|tzb|"), true);
+        EXPECT_EQ(f.CurrentFolder(), c.current);
+        EXPECT_EQ(f.ParentFolder(), c.parent);
+        EXPECT_EQ(f.HasParentFolder(), c.hasParent);
+    }
+    clsFileFolder missing;
+    missing.LoadFolder(dir.path() + QStringLiteral("/gone"), QStringLiteral("|tzb|"), false, true);
+    EXPECT_EQ(missing.FileCount(), 0);
+    EXPECT_EQ(missing.FolderCount(), 0);
+    clsFileFolder nothing;
+    nothing.LoadFolder(QString(), QStringLiteral("|tzb|"));
+    EXPECT_EQ(nothing.FolderCount(), 0);
+}
+
+TEST(FileFolder, SortsKeepListingOrderForEqualKeys)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    const QList<QPair<const char*, qint64>> files = {{"s1.dat", 30}, {"S2.dat", 10}, {"s3.bin", 20}, {"s4.dat", 10},
+                                                     {"s5.dat", 20}};
+    for (const auto& file : files)
+        ASSERT_TRUE(WriteFileOfSize(root + QLatin1String(file.first), file.second));
+    for (const char* name : {"b", "A", "c"})
+        ASSERT_TRUE(QDir(root).mkpath(QLatin1String(name)));
+
+    clsFileFolder f;
+    f.LoadFolder(root, QStringLiteral("|dat|bin|"));
+    ASSERT_EQ(f.FileCount(), 5);
+    QList<QPair<QString, qint64>> listing;
+    for (qint32 i = 0; i < f.FileCount(); ++i)
+        listing.append({f.FileName(i), f.FileSize(i)});
+    auto names = [&]() {
+        QStringList n;
+        for (qint32 i = 0; i < f.FileCount(); ++i)
+            n.append(f.FileName(i));
+        return n;
+    };
+    auto sortedBySize = [&](bool reverse) {
+        QList<QPair<QString, qint64>> s = listing;
+        std::stable_sort(s.begin(), s.end(),
+                         [&](const auto& a, const auto& b) { return reverse ? a.second > b.second : a.second < b.second; });
+        QStringList n;
+        for (const auto& e : s)
+            n.append(e.first);
+        return n;
+    };
+    const QStringList original = names();
+    f.SortFiles(20, false);
+    EXPECT_EQ(names(), original);
+    f.SortFiles(5, false);
+    EXPECT_EQ(names(), sortedBySize(false));
+    f.SortFiles(5, true);
+    EXPECT_EQ(names(), sortedBySize(true));
+    f.SortFiles(0, false);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("s1.dat"), QStringLiteral("S2.dat"), QStringLiteral("s3.bin"),
+                                    QStringLiteral("s4.dat"), QStringLiteral("s5.dat")}));
+    f.SortFiles(4, true);
+    EXPECT_EQ(f.FileName(f.FileCount() - 1), QStringLiteral("s3.bin"));
+    // The caller's text: Str 1 by code 7.
+    for (qint32 i = 0; i < f.FileCount(); ++i)
+        f.Str(i, 1, f.FileName(i) == QLatin1String("s4.dat") ? QStringLiteral("a") : QStringLiteral("b"));
+    f.SortFiles(7, false);
+    EXPECT_EQ(f.FileName(0), QStringLiteral("s4.dat"));
+
+    auto folders = [&]() {
+        QStringList n;
+        for (qint32 i = 0; i < f.FolderCount(); ++i)
+            n.append(f.FolderName(i));
+        return n;
+    };
+    const QStringList abc{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")};
+    f.SortFolders(4, true);
+    EXPECT_EQ(folders(), abc);
+    f.SortFolders(0, true);
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("A")}));
+    f.SortFolders(9, false);
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("A")}));
+}
+
+TEST(FileFolder, IndexesOutsideTheListingAreProgrammingErrors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(WriteFileOfSize(dir.filePath(QStringLiteral("a.tzb")), 1));
+    clsFileFolder f;
+    f.LoadFolder(dir.path(), QStringLiteral("|tzb|"));
+    ASSERT_EQ(f.FileCount(), 1);
+    f.Tag(0, QStringLiteral("t"));
+    f.ObjectPtr(0, std::make_shared<int>(5));
+    f.Str(0, 9, QStringLiteral("nine"));
+    EXPECT_EQ(f.Tag(0), QStringLiteral("t"));
+    EXPECT_EQ(*std::static_pointer_cast<int>(f.ObjectPtr(0)), 5);
+    EXPECT_EQ(f.Str(0, 9), QStringLiteral("nine"));
+    EXPECT_THROW(f.FileName(1), std::out_of_range);
+    EXPECT_THROW(f.FileSize(-1), std::out_of_range);
+    EXPECT_THROW(f.FolderName(0), std::out_of_range);
+    EXPECT_THROW(f.Str(0, 10), std::out_of_range);
+    EXPECT_THROW(f.Str(0, -1, QString()), std::out_of_range);
+}
