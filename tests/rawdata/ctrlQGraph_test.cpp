@@ -350,7 +350,7 @@ std::vector<StreamCase> ReductionCases(const ctrlQGraph& framed)
     std::vector<StreamCase> cases;
     std::mt19937 rng(7);
     std::normal_distribution<float> noise(0.0f, 2.0f);
-    const int n = 20000;
+    const int n = 4000;
     StreamCase noisy{"noise", {}, {}};
     StreamCase steps{"steps", {}, {}};
     StreamCase flat{"flat runs", {}, {}};
@@ -424,8 +424,11 @@ int PixelsAwayFromCurves(const QImage& a, const QImage& b, const QImage& frame)
 
 TEST(ctrlQGraph, ReducedDrawingEqualsThePlainLoop)
 {
+    // A small plot keeps the plain, wide-pen reference drawings of noisy
+    // streams affordable; a tenth of the X range still holds more samples than
+    // the plot has columns.
     FakeQGraphView view;
-    view.Size = QSize(640, 360);
+    view.Size = QSize(320, 200);
     ctrlQGraph graph(&view);
     graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
     graph.DrawGraph(true);
@@ -443,7 +446,10 @@ TEST(ctrlQGraph, ReducedDrawingEqualsThePlainLoop)
                 graph.DrawGraph(true);
                 const QImage frame = graph.picBox().copy();
                 const QImage plain = DrawStream(graph, *x, *y, w.min, w.max, false, false, 1.0f, shaded);
+                const qint32 madeBefore = graph.ReducedLinesMade();
                 const QImage reduced = DrawStream(graph, *x, *y, w.min, w.max, true, false, 1.0f, shaded);
+                // Every window holds more samples than the plot has columns.
+                EXPECT_GT(graph.ReducedLinesMade(), madeBefore);
                 // Lines match pixel for pixel. An aliased fill samples pixel
                 // centres, and the vertical moves within a column lie on them:
                 // the fill of the full outline and of the reduced one may differ
