@@ -5,6 +5,8 @@
 #include "datafile/clsEqnGroupValue.h"
 #include "datafile/clsEqnGroups.h"
 
+#include <QSet>
+
 namespace sorvala {
 
 namespace {
@@ -58,18 +60,21 @@ std::shared_ptr<clsEqnGroupValue> clsEqnGroup::GroupValue(qint32 index) const
 
 bool clsEqnGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
 {
+    // One set of the removed files, and one pass over each cell's files: a cell
+    // may hold every file of the session, and removing them one by one walked
+    // its list once per removed file.
+    QSet<const clsDataFile*> removed;
+    removed.reserve(files.Count());
+    for (const auto& file : files)
+        removed.insert(file.get());
     bool changed = false;
     for (qint32 i = m_Cells.Count(); i >= 1; --i) {
         const auto cell = m_Cells.Item(i);
-        for (const auto& file : files) {
-            if (!cell->RemoveDataFile(file.get()))
-                continue;
-            changed = true;
-            if (cell->DataFileCount() == 0) {
-                m_Cells.Remove(i);
-                break;
-            }
-        }
+        if (cell->RemoveDataFiles(removed) == 0)
+            continue;
+        changed = true;
+        if (cell->DataFileCount() == 0)
+            m_Cells.Remove(i);
     }
     // The owner may let go of this group here: nothing of it is used after.
     if (m_Cells.Count() == 0 && m_Owner)

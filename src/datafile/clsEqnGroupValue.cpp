@@ -49,6 +49,21 @@ bool clsEqnGroupValue::RemoveDataFile(const clsDataFile* file)
     return true;
 }
 
+qint32 clsEqnGroupValue::RemoveDataFiles(const QSet<const clsDataFile*>& files)
+{
+    // Walks the cell's own files, not the removal set: a session's removal may
+    // be far larger than one cell.
+    qint32 removed = 0;
+    m_Files.removeIf([&](const std::shared_ptr<clsDataFile>& f) {
+        if (!files.contains(f.get()))
+            return false;
+        m_FileSet.remove(f.get());
+        ++removed;
+        return true;
+    });
+    return removed;
+}
+
 std::shared_ptr<clsDataFile> clsEqnGroupValue::DataFile(qint32 index) const
 {
     if (index < 0 || index >= m_Files.size())

@@ -40,6 +40,9 @@ public:
     bool AddDataFile(const std::shared_ptr<clsDataFile>& file);
     // Removes the file; true when the cell held it.
     bool RemoveDataFile(const clsDataFile* file);
+    // Removes every file of the set in one pass over the cell's files, keeping
+    // the order of the rest; answers how many were removed.
+    qint32 RemoveDataFiles(const QSet<const clsDataFile*>& files);
     qint32 DataFileCount() const { return static_cast<qint32>(m_Files.size()); }
     // The file at a 0-based position; std::out_of_range outside the cell.
     std::shared_ptr<clsDataFile> DataFile(qint32 index) const;

@@ -248,6 +248,28 @@ TEST(EqnGroups, FilingAndRemoval)
     EXPECT_EQ(groups.GroupCount(), 0);
 }
 
+TEST(EqnGroups, RemovingSeveralFilesOfOneCellKeepsTheOthersInOrder)
+{
+    std::vector<std::shared_ptr<clsDataFile>> files;
+    clsEqnGroups groups;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(File(QStringLiteral("F%1").arg(i)));
+        groups.AddDataFile(QStringLiteral("BFE"), QStringLiteral("mJ"), QStringLiteral("M"), QStringLiteral("V"),
+                           files.back());
+    }
+    const auto cell = groups.Group(0)->GroupValue(0);
+    // Files of the removal list that the cell never held change nothing.
+    auto stranger = File(QStringLiteral("X"));
+    EXPECT_TRUE(groups.ProcessDataFilesRemoved(Files({files[4], stranger, files[0], files[2]})));
+    ASSERT_EQ(cell->DataFileCount(), 3);
+    EXPECT_EQ(cell->DataFile(0), files[1]);
+    EXPECT_EQ(cell->DataFile(1), files[3]);
+    EXPECT_EQ(cell->DataFile(2), files[5]);
+    EXPECT_FALSE(groups.ProcessDataFilesRemoved(Files({files[0], stranger})));
+    EXPECT_TRUE(groups.ProcessDataFilesRemoved(Files({files[1], files[3], files[5]})));
+    EXPECT_EQ(groups.GroupCount(), 0);
+}
+
 // Every equation of every file under the files' material and vessel texts.
 TEST(EqnGroups, AddDataFileListByFileVariables)
 {
