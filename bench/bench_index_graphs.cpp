@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -170,7 +172,9 @@ void View_FullRefresh(benchmark::State& state)
 }
 
 // The baseline: the same graphs, rebuilt and drawn straight into images of the
-// thumbnail size.
+// thumbnail size, as a thumbnail's pass draws them: the same render hints
+// (antialiased lines and text), the same world transform and the same scale
+// factor handed to the graph, so the two differ only by what the view adds.
 void Floor_DrawIntoImages(benchmark::State& state)
 {
     BoundView bound(static_cast<int>(state.range(0)));
@@ -178,22 +182,38 @@ void Floor_DrawIntoImages(benchmark::State& state)
         state.SkipWithError("no index list");
         return;
     }
-    const QSize size = bound.view.ThumbCanvas(0)->size();
     const float paperWidth = App().PaperWidthMM();
     const float paperHeight = App().PaperHeightMM();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // The page image a thumbnail's pass draws into: its picture, in pixels.
+    const ctrlGCanvas& canvas = bound.view.ThumbCanvas(0)->Canvas();
+    const QRectF picture = canvas.PictureRect();
+    const float pictureWidthMM = canvas.PictureWidthMM();
+    if (!(pictureWidthMM > 0.0f)) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    const float perMM = static_cast<float>(picture.width()) / pictureWidthMM;
+    QImage image(QSize(std::max(1, static_cast<int>(std::ceil(picture.width()))),
+                       std::max(1, static_cast<int>(std::ceil(picture.height())))),
+                 QImage::Format_ARGB32_Premultiplied);
     FirstRun first;
     for (auto _ : state) {
         first.Start();
         for (qint32 i = 0; i < bound.list->IndexGraphCount(); ++i) {
             image.fill(Qt::white);
             QPainter painter(&image);
-            const float scale = static_cast<float>(size.width()) / paperWidth;
-            painter.scale(scale, scale);
-            const DrawingContext dc(painter, 1.0f);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            // Page millimetres to pixels, split as the canvas splits it: the
+            // graph's scale factor (picture millimetres per page millimetre)
+            // times the device's pixels per millimetre.
+            const float scale = pictureWidthMM / paperWidth;
+            painter.scale(perMM * scale, perMM * scale);
+            const DrawingContext dc(painter, scale);
             clsGraph& graph = *bound.list->IndexGraph(i);
             graph.SetGraphLocation(0.0f, 0.0f, paperWidth, paperHeight);
-            graph.DrawGraph(dc, 1.0f, true);
+            graph.DrawGraph(dc, scale, true);
         }
         first.Stop(state);
         benchmark::DoNotOptimize(image.constBits());
