@@ -5,7 +5,9 @@
 #include "foundation/MlStringModule.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace sorvala {
 namespace {
@@ -28,8 +30,20 @@ QString UnknownVersionMessage(const QString& versionText)
            + versionText;
 }
 
+bool AllBlankBytes(const clsBinCursor& c, qint64 offset, qint64 n)
+{
+    if (n <= 0 || offset < 0 || offset > c.Size() - n)
+        return false;
+    const char* bytes = c.Bytes().constData() + offset;
+    return std::all_of(bytes, bytes + n, [](char b) { return b == ' '; });
+}
+
 QString Fixed(const clsBinCursor& c, qint64 offset, qint64 n, qint32 width)
 {
+    // A field of blanks alone is the shared blank text of its width: no copy is
+    // made only to be thrown away.
+    if (n <= width && AllBlankBytes(c, offset, n))
+        return PadText(QString(), width);
     return PadText(c.CharsAt(offset, n), width);
 }
 
@@ -199,9 +213,39 @@ bool TakeUserVariable(DataFileHeader& h, const QString& name, QString& field, qi
     return false;
 }
 
+// The same as field = PadText(CleanString(field), width), with at most one
+// allocation: the cleaned text is found as a view of the field, and a field that
+// is already its own cleaned form (at its width, no leading blank, no NUL) is
+// left as it is. Thousands of headers are cleaned when a folder is read, and the
+// throw-away copies left the allocator slower for every later request.
 void CleanField(QString& field, qint32 width)
 {
-    field = PadText(CleanString(field), width);
+    QStringView cleaned(field);
+    qsizetype first = 0;
+    qsizetype last = cleaned.size();
+    while (first < last && cleaned[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && cleaned[last - 1] == QLatin1Char(' '))
+        --last;
+    cleaned = cleaned.sliced(first, last - first);
+    const qsizetype nul = cleaned.indexOf(QChar(0));
+    if (nul >= 0)
+        cleaned.truncate(nul);
+    if (cleaned.size() >= width) {
+        field = PadText(cleaned.toString(), width);
+        return;
+    }
+    if (cleaned.isEmpty()) {
+        field = PadText(QString(), width);
+        return;
+    }
+    if (first == 0 && nul < 0 && field.size() == width)
+        return;
+    QString padded;
+    padded.reserve(width);
+    padded.append(cleaned);
+    padded.resize(width, QLatin1Char(' '));
+    field = std::move(padded);
 }
 
 void CleanHeaderTexts(DataFileHeader& h)
@@ -303,10 +347,35 @@ QString CleanString(const QString& text)
 }
 
 
+namespace {
+
+// One blank text per width, shared by every empty field of that width: most
+// header texts of a file are empty, and a folder's worth of headers would
+// otherwise keep thousands of identical blank copies. A field that is changed
+// detaches from the shared one, so no holder sees another's change. Widths
+// beyond those of the file's fields are not kept.
+constexpr qint32 kSharedBlankWidth = 1024;
+
+const QString& BlankText(qint32 width)
+{
+    thread_local std::vector<QString> blanks;
+    const auto slot = static_cast<size_t>(width);
+    if (slot >= blanks.size())
+        blanks.resize(slot + 1);
+    QString& blank = blanks[slot];
+    if (blank.size() != width)
+        blank = QString(width, QLatin1Char(' '));
+    return blank;
+}
+
+} // namespace
+
 QString PadText(const QString& text, qint32 width)
 {
     if (text.size() >= width)
         return text.left(width);
+    if (text.isEmpty() && width <= kSharedBlankWidth)
+        return BlankText(width);
     // One allocation: every header text is padded, thousands of them when a
     // folder's headers are read.
     QString padded;

@@ -481,6 +481,76 @@ TEST(modDataFileFormat, HeaderTextsAreCutAtTheirFirstNulAndTrimmed)
     EXPECT_EQ(CleanString(QChar(0) + QStringLiteral("x")), QString());
 }
 
+// Every cleaned header text equals its raw text cut at the first NUL, trimmed and
+// padded again, whatever shape the raw text has: blanks alone, a leading blank, a
+// NUL first, the full width with no blank at all.
+TEST(modDataFileFormat, HeaderTextsMatchTheirCleanedRawTexts)
+{
+    const QString nul(QChar(0));
+    const QList<QString> raws = {QString(),
+                                 QStringLiteral("   "),
+                                 QStringLiteral(" lead"),
+                                 QStringLiteral("trail   "),
+                                 nul + QStringLiteral("hidden"),
+                                 QStringLiteral("ab") + nul + QStringLiteral("  cd"),
+                                 QStringLiteral("  ") + nul,
+                                 QString(4, QLatin1Char('w')),
+                                 QString(32, QLatin1Char('u')),
+                                 QString(31, QLatin1Char('u')) + QLatin1Char(' '),
+                                 QLatin1Char(' ') + QString(31, QLatin1Char('u'))};
+    for (bool nulPadding : {false, true}) {
+        for (const QString& raw : raws) {
+            SCOPED_TRACE((QString::number(nulPadding) + QStringLiteral(" [") + raw + QLatin1Char(']')).toStdString());
+            DataFileBuilder b(31);
+            b.PadTextsWithNul = nulPadding;
+            b.header().UserName = raw;
+            b.header().Notes = raw;
+            b.header().BetaTag = raw.left(4);
+            b.header().UserVarUnits[0] = raw.left(16);
+            DataFileFront f;
+            QString message;
+            ASSERT_TRUE(Read(b.Build(), f, message));
+            // The raw field as it stands on disk: the text, then the padding.
+            auto expected = [&](const QString& text, int width) {
+                QString onDisk = text.left(width);
+                onDisk.resize(width, nulPadding ? QChar(0) : QLatin1Char(' '));
+                return PadText(CleanString(onDisk), width);
+            };
+            EXPECT_EQ(f.Header.UserName, expected(raw, 32));
+            EXPECT_EQ(f.Header.Notes, expected(raw, 512));
+            EXPECT_EQ(f.Header.BetaTag, expected(raw, 4));
+            EXPECT_EQ(f.Header.UserVarUnits[0], expected(raw, 16));
+        }
+    }
+}
+
+// Empty texts of many headers may share their storage; a change to one header's
+// text reaches no other header.
+TEST(modDataFileFormat, ChangingOneHeaderTextLeavesTheOthers)
+{
+    DataFileBuilder b(31);
+    b.header().Notes = QString();
+    b.header().UserName = QString();
+    DataFileFront first;
+    DataFileFront second;
+    QString message;
+    ASSERT_TRUE(Read(b.Build(), first, message));
+    ASSERT_TRUE(Read(b.Build(), second, message));
+    first.Header.Notes[0] = QLatin1Char('X');
+    first.Header.UserName.replace(0, 3, QStringLiteral("abc"));
+    const QString blank512(512, QLatin1Char(' '));
+    const QString blank32(32, QLatin1Char(' '));
+    EXPECT_EQ(second.Header.Notes, blank512);
+    EXPECT_EQ(second.Header.UserName, blank32);
+    EXPECT_EQ(PadText(QString(), 512), blank512);
+    DataFileFront third;
+    ASSERT_TRUE(Read(b.Build(), third, message));
+    EXPECT_EQ(third.Header.Notes, blank512);
+    EXPECT_EQ(third.Header.UserName, blank32);
+    EXPECT_EQ(first.Header.Notes, QLatin1Char('X') + QString(511, QLatin1Char(' ')));
+    EXPECT_EQ(first.Header.UserName, QStringLiteral("abc") + QString(29, QLatin1Char(' ')));
+}
+
 TEST(modDataFileFormat, AirControlUnitOnlyFromVersion30)
 {
     // Whatever the bytes at the serial hold, files before 3.0 have no unit.
