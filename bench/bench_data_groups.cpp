@@ -7,6 +7,7 @@
 // plotted values of every step read straight. "first_ms" is the first pass of each run;
 // the 200-file figures over the 100-file ones show whether a step grows faster
 // than the points.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -18,11 +19,11 @@
 #include "model/clsDataPointList.h"
 #include "support/DataFileBuilder.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
@@ -85,22 +86,6 @@ bool ImportFiles(int n, KeyedCollection<clsDataFile>& added)
         items->AddStr(files.paths[i]);
     return App().DataFileList()->ImportFileList(items, false, added, true) == n;
 }
-
-class FirstPass {
-public:
-    void Start() { if (!m_Done) m_Timer.start(); }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 void Report(benchmark::State& state, qint32 points)
 {

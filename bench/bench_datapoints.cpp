@@ -7,6 +7,7 @@
 // floor that the model's work stands on. "first_ms" is the first pass of each
 // run, after the session was set up anew; the 200-file figures over the
 // 100-file ones show whether any step grows faster than the points.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -19,12 +20,12 @@
 #include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
@@ -89,23 +90,6 @@ bool SetUpSession(int n)
         expected += file->DSList().Count() + file->EquationList().size();
     return expected >= n * (kSteps + 1) && App().DataPointList()->count() == expected;
 }
-
-// Times the first pass of a run by hand (the library reports the average).
-class FirstPass {
-public:
-    void Start() { if (!m_Done) m_Timer.start(); }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 void Report(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 // page images; and the refresh of 40 graphs against 20. "first_ms" is the first run in the process;
 // "plots" counts the graphs drawn per run (0 for a move-only pass). Figures are
 // reported, never asserted.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -28,7 +29,6 @@
 #include "support/DataFileBuilder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -41,6 +41,7 @@
 #include <memory>
 
 using namespace sorvala;
+using bench::FirstPass;
 using sorvala::test::DataFileBuilder;
 
 namespace {
@@ -113,26 +114,6 @@ Session& TheSession()
     return *session;
 }
 
-class FirstRun {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
-
 // A view bound to one group's list, three columns in a 1200 x 900 window.
 struct BoundView {
     explicit BoundView(int group)
@@ -158,7 +139,7 @@ void View_FullRefresh(benchmark::State& state)
         state.SkipWithError("no index list");
         return;
     }
-    FirstRun first;
+    FirstPass first;
     const qint32 plots = App().PlotCount();
     qint64 runs = 0;
     for (auto _ : state) {
@@ -196,7 +177,7 @@ void Floor_DrawIntoImages(benchmark::State& state)
     QImage image(QSize(std::max(1, static_cast<int>(std::ceil(picture.width()))),
                        std::max(1, static_cast<int>(std::ceil(picture.height())))),
                  QImage::Format_ARGB32_Premultiplied);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         for (qint32 i = 0; i < bound.list->IndexGraphCount(); ++i) {
@@ -228,7 +209,7 @@ void View_ResizeNewCellSize(benchmark::State& state)
         return;
     }
     bool wide = false;
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         wide = !wide;
@@ -248,7 +229,7 @@ void View_MoveOnlyPasses(benchmark::State& state)
     }
     QScrollBar* bar = bound.view.Thumbs()->vscrlMove();
     const qint32 plots = App().PlotCount();
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         for (int i = 0; i < 20; ++i) {
@@ -269,7 +250,7 @@ void Floor_PaintPageImages(benchmark::State& state)
         return;
     }
     QImage target(1200, 900, QImage::Format_ARGB32_Premultiplied);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         for (int pass = 0; pass < 20; ++pass) {

@@ -6,6 +6,7 @@
 // - the data-file editor over 200 data files (backup, checked rewrite, log line),
 //   beside copying the same files.
 // "first_ms" is the first pass of each case in this process; the others are warm.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "foundation/clsSaveFile.h"
@@ -16,39 +17,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 using namespace sorvala;
+using bench::FirstPass;
 
 namespace {
 
 const int kSmallChildren = bench::Size(25000, 500);
 const int kLargeChildren = bench::Size(50000, 1000);
 const int kEditorFiles = bench::Size(200, 5);
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 QTemporaryDir& benchFolder()
 {

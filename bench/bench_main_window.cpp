@@ -8,6 +8,7 @@
 //   rows added, the last group drawn), beside the application object importing
 //   the same files with windows that only record what they are asked.
 // "first_ms" is the first pass of each case in this process; the others are warm.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/RecordingWindows.h"
 #include "app/clsApplication.h"
@@ -27,37 +28,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
 
 const int kFilesPerGroup = bench::Size(20, 3);
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 QTemporaryDir& folder()
 {

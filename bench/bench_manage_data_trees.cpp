@@ -10,6 +10,7 @@
 //   first lookup of each equation builds its name keys, which the statistics
 //   then find built (run the groups alone to see them pay for it).
 // "first_ms" is the first pass of each run in this process.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -31,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
@@ -39,26 +41,6 @@ const int kFiles = bench::Size(200, 10);
 constexpr int kSteps = 69;
 const int kEqnFiles = bench::Size(1000, 20);
 constexpr int kEquations = 30;
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 void ClearSession()
 {

@@ -11,6 +11,7 @@
 //   the session calls it (groups added, files added, then a refill of both
 //   overviews), beside FileOverviewRefill, the file overview's fill alone.
 // "first_ms" is the first pass of each run in this fresh process.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "app/modGlobalsWidgets.h"
@@ -27,7 +28,6 @@
 #include "settings/clsApplicationOptions.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
@@ -35,30 +35,11 @@
 #include <memory>
 
 using namespace sorvala;
+using bench::FirstPass;
 
 namespace {
 
 constexpr int kResults = 30;
-
-class FirstRun {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 // Files of 30 stored results: ten materials, one batch each, two vessels.
 const KeyedCollection<clsDataFile>& Files(int count)
@@ -133,7 +114,7 @@ void IndexRefill(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     Window window(files);
     window.main->Process_DataFilesAdded(files, false);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         window.main->PopulateIndexOverview(false, true);
@@ -149,7 +130,7 @@ void ModeChangeRefill(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     Window window(files);
     window.main->Process_DataFilesAdded(files, false);
-    FirstRun first;
+    FirstPass first;
     qint32 mode = 1;
     for (auto _ : state) {
         first.Start();
@@ -167,7 +148,7 @@ void StatisticsFloor(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     clsEqnGroups groups;
     BuildGroups(groups, files);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         qint32 total = 0;
@@ -206,7 +187,7 @@ void UpkeepRemoveHalf(benchmark::State& state)
     KeyedCollection<clsDataFile> removed;
     KeyedCollection<clsDataFile> kept;
     SplitHalves(files, removed, kept);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         state.PauseTiming();
         clsEqnGroups groups;
@@ -229,7 +210,7 @@ void BuildRemainingAfresh(benchmark::State& state)
     KeyedCollection<clsDataFile> removed;
     KeyedCollection<clsDataFile> kept;
     SplitHalves(files, removed, kept);
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         clsEqnGroups groups;
@@ -246,7 +227,7 @@ BENCHMARK(BuildRemainingAfresh)->ArgName("files")->Arg(bench::Size(1000, 20))->A
 void ImportUpkeepAndRefills(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<Window>(files);
@@ -267,7 +248,7 @@ BENCHMARK(ImportUpkeepAndRefills)->ArgName("files")->Arg(bench::Size(1000, 20))-
 void FileOverviewRefill(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstRun first;
+    FirstPass first;
     for (auto _ : state) {
         first.Start();
         KeyedGrid grid;

@@ -8,6 +8,7 @@
 //   significant figures) made at once; the grid formats a value only when its
 //   cell is first shown, so it may come in under this.
 // "first_ms" is the first pass of each run in this process.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "app/modGlobalsWidgets.h"
@@ -17,37 +18,17 @@
 #include "platform/KeyedGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 
 #include <map>
 
 using namespace sorvala;
+using bench::FirstPass;
 
 namespace {
 
 constexpr int kEquations = 30;
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 // Files of 30 equations, ten materials, two vessels, a warning on every tenth.
 const KeyedCollection<clsDataFile>& Files(int count)

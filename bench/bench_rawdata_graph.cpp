@@ -9,6 +9,7 @@
 // binary search's), and over X that turns back (reported only). "first_ms" is
 // the first pass in the process, where the streams' indexes are built.
 // Figures are reported, never asserted.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
@@ -144,26 +146,6 @@ struct Graph {
         graph.AllowRedraw(true);
         graph.Refresh();
     }
-};
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
 };
 
 void Graph_ZoomedRedraw(benchmark::State& state)

@@ -5,6 +5,7 @@
 // collection under their UIDStr. "first_ms" is the first pass of each run
 // (fresh process, cold caches); the 400-file figures over the 200-file ones
 // show whether an operation grows faster than the steps.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -15,13 +16,13 @@
 #include "rawdata/clsRawData.h"
 #include "support/DataFileBuilder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 using namespace sorvala;
+using bench::FirstPass;
 using test::DataFileBuilder;
 
 namespace {
@@ -78,22 +79,6 @@ KeyedCollection<clsDataSet> EverySteps()
             steps.Add(ds, ds->UIDStr());
     return steps;
 }
-
-class FirstPass {
-public:
-    void Start() { if (!m_Done) m_Timer.start(); }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 bool Prepare(benchmark::State& state)
 {

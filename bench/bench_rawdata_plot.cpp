@@ -10,6 +10,7 @@
 // stream beside its samples. Reported only: markers on (at 5,000 and
 // 1,000,000 samples), and X that does not run one way. Figures are reported,
 // never asserted.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "datafile/clsDataStream.h"
 #include "rawdata/IQGraphView.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 using namespace sorvala;
+using bench::FirstPass;
 
 namespace {
 
@@ -96,26 +98,6 @@ void WindowOf(int kind, float& lo, float& hi)
     lo = kind == 0 ? 0.0f : (kind == 1 ? 45.0f : 46.0f);
     hi = kind == 0 ? 100.0f : (kind == 1 ? 55.0f : 56.0f);
 }
-
-class FirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        state.counters["first_ms"] = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-};
 
 // A channel as a short test step gives it, drawn with and without markers.
 const int kTiny = bench::Size(5000, 1000);
