@@ -130,6 +130,9 @@ frmUpdateSoftware::frmUpdateSoftware(QWidget* parent) : QDialog(parent)
     m_Bar = new UpdateProgressBar(m_Download);
     m_DownloadStatus = updateLabel(m_Download, "lblDownloadStatus");
     m_DownloadingFileName = updateLabel(m_Download, "lblDownloadingFileName");
+    // The progress text changes with every chunk; it must never change the layout.
+    m_DownloadStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_DownloadStatus->setMinimumWidth(300);
     m_Captions[3]->setParent(m_Download);
     auto* download = new QGridLayout(m_Download);
     download->addWidget(m_Captions[3], 0, 0);

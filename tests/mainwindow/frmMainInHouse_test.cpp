@@ -146,8 +146,9 @@ TEST(frmMainInHouse, CommandsOfTheInHouseItems)
             const qsizetype before = boxes->ShownBoxes().size();
             Item(main, "mnuExp_CH")->trigger();
             EXPECT_EQ(boxes->ShownBoxes().size(), before + (change ? 1 : 0));
-            if (change)
+            if (change) {
                 EXPECT_EQ(boxes->ShownBoxes().last().title, QStringLiteral("Warning"));
+            }
             SetModalRunner({});
         }
     }

@@ -94,8 +94,9 @@ TEST(update_loopback, RecordAddressesAndADownload)
     EXPECT_EQ(total, 40000);
     ASSERT_FALSE(done.isEmpty());
     EXPECT_EQ(done.size(), 10); // 40,000 bytes in chunks of at most 4,096
-    for (qsizetype i = 1; i < done.size(); ++i)
+    for (qsizetype i = 1; i < done.size(); ++i) {
         EXPECT_LE(done[i] - done[i - 1], 4096);
+    }
     EXPECT_EQ(done.last(), 40000);
     EXPECT_FLOAT_EQ(lastPercent, 100.0f);
     ASSERT_EQ(complete.count(), 1);
@@ -142,14 +143,18 @@ TEST(update_loopback, FailedRepliesLeaveNoFile)
         EXPECT_EQ(ok, c.error.isEmpty());
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(http.FileInfoValid(), ok);
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(downloadedFiles().isEmpty()) << downloadedFiles().join(u' ').toStdString();
-        if (QLatin1String(c.prefix) == QLatin1String("/redirhost"))
+        }
+        if (QLatin1String(c.prefix) == QLatin1String("/redirhost")) {
             EXPECT_FALSE(requestedPaths(site.server).contains(QStringLiteral("/_dl/_updates/SVv4.ver")));
-        if (QLatin1String(c.prefix) == QLatin1String("/redir"))
+        }
+        if (QLatin1String(c.prefix) == QLatin1String("/redir")) {
             EXPECT_TRUE(requestedPaths(site.server).contains(QStringLiteral("/_dl/_updates/SVv4.ver")));
-        if (QLatin1String(c.prefix) == QLatin1String("/trunc") || QLatin1String(c.prefix) == QLatin1String("/zero"))
+        }
+        if (QLatin1String(c.prefix) == QLatin1String("/trunc") || QLatin1String(c.prefix) == QLatin1String("/zero")) {
             EXPECT_EQ(complete.count(), 0);
+        }
     }
 
     // A signed record that is too short.
@@ -271,7 +276,8 @@ TEST(update_loopback, HttpsTrustsOnlyTheGivenCa)
         http.AppType(3);
         QString error;
         EXPECT_EQ(http.Get_VersionInfo(error), trust) << error.toStdString();
-        if (trust)
+        if (trust) {
             EXPECT_EQ(http.URL_Setup_EXE(), tlsBase + QStringLiteral("/_dl/_sv4/Setup SV4 4.04.0000.exe"));
+        }
     }
 }

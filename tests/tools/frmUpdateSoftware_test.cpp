@@ -145,8 +145,9 @@ TEST(frmUpdateSoftware, RevisionDocumentGoesToTheDesktop)
     site.server.ClearLog();
     runUpdateDialog([&](frmUpdateSoftware& form) { QTest::mouseClick(form.cmdOpenRevisionDocument(), Qt::LeftButton); });
     EXPECT_EQ(boxes->Pending(), 0);
-    for (const QJsonObject& entry : site.server.Log())
+    for (const QJsonObject& entry : site.server.Log()) {
         EXPECT_FALSE(entry.value(QStringLiteral("path")).toString().contains(QStringLiteral("notes.sh")));
+    }
     EXPECT_EQ(desktop->Opened.size(), 1);
     test::InstallStrictResponders();
 }

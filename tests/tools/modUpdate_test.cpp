@@ -195,8 +195,9 @@ TEST(modUpdate, ScramblerAndRecordMatchTheIndependentEncoder)
     const QByteArray same(13, 'm');
     const QByteArray out = WebStringTransformBytes(same, key);
     ASSERT_EQ(out.size(), 13);
-    for (int n = 1; n + 6 <= 13; ++n)
+    for (int n = 1; n + 6 <= 13; ++n) {
         EXPECT_EQ(out[n - 1], out[n + 5]) << n;
+    }
     EXPECT_NE(out[0], out[1]);
     EXPECT_TRUE(WebStringTransform(QString(), WebStringKey()).isEmpty());
 
