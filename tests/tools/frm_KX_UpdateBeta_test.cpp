@@ -2,6 +2,7 @@
 
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/modGlobals.h"
+#include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "tools/frm_KX_UpdateBeta.h"
 
@@ -20,8 +21,9 @@ using namespace sorvala;
 
 namespace {
 
-// A beta share with two beta setups (one signed), another program and the signed
-// fake updater under "Update/"; the update configuration points at it.
+// A beta share with two beta setups (one signed), another program, a link to a
+// setup outside the share and the signed fake updater under "Update/"; the update
+// configuration points at it.
 struct BetaShare {
     BetaShare()
     {
@@ -36,6 +38,11 @@ struct BetaShare {
         write(QStringLiteral("Setup_SV4_b.EXE"), QByteArrayLiteral("setup b, unsigned"));
         write(QStringLiteral("Other.exe"), QByteArrayLiteral("other"));
         write(QStringLiteral("Setup_SV4_c.txt"), QByteArrayLiteral("not a program"));
+        // A link that leads out of the share is not offered.
+        QFile outside(QDir(tools.Work()).filePath(QStringLiteral("Setup_SV4_outside.exe")));
+        EXPECT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        EXPECT_TRUE(QFile::link(outside.fileName(), QDir(share).filePath(QStringLiteral("Setup_SV4_link.exe"))));
         EXPECT_TRUE(tools.Sign(QStringLiteral("beta"), {updater, signedSetup}));
         UpdateConfiguration configuration;
         configuration.BetaShareFolder = share;
@@ -104,6 +111,7 @@ TEST(frm_KX_UpdateBeta, ListsVerifiesAndStarts)
         EXPECT_EQ(list->currentRow(), 0);
         EXPECT_EQ(form.SelectedFileName(), list->item(0)->text());
         EXPECT_TRUE(form.cmdUpdateApplication()->isEnabled());
+        EXPECT_TRUE(form.grab().save(test::TestOutputDir() + QStringLiteral("/dlg-update-beta.png")));
 
         selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
         for (const qint32 answer : {vbNo, vbCancel}) {
