@@ -141,8 +141,6 @@ const char* const kWaitingItems[] = {
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    "mnuCheckForApplicaitonUpdated_KX",
-    "mnuCheckForApplicaitonUpdated",
     // The table options, the exports from the grids and the main graph's
     // report and raw-data items.
     "mnuTOManageTable",
@@ -394,7 +392,9 @@ void frmMain::buildMenus()
                    m_Addresses.WebsiteChinese);
     addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated_KX", QStringLiteral("[KX] Check for Beta Application Updates"));
     // The public update check is never offered.
-    addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated", QString())->setVisible(false);
+    QAction* publicUpdate = addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated", QString());
+    publicUpdate->setVisible(false);
+    publicUpdate->setEnabled(false);
     addSeparator(m_HelpMenu, "mnuHelpSep3");
     connect(addItem(m_HelpMenu, "mnuHelpSelectLanguage", QString()), &QAction::triggered, this,
             [] { LanguageSelect::ShowDialog(false); });

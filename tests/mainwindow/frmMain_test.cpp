@@ -110,7 +110,7 @@ const QStringList kInHouseChanges{
     "mnuGraph3rdOrderPoly VE-", "mnuHelpSep0 VE-", "mnuHelpCreateSystemReport VE-",
     "mnuHelpOpenProjectFolder V--", "mnuHelpShowBetaInfoDoc V--", "mnuHelpShowImprovementsDoc V--",
     "mnuHelpShowOpenAppFolder VE-", "mnuHelpOpenClassCountDebugWindow VE-", "mnuXLMView VE-",
-    "mnuCheckForApplicaitonUpdated_KX V--"};
+    "mnuCheckForApplicaitonUpdated_KX VE-"};
 
 } // namespace
 
