@@ -700,8 +700,11 @@ KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGri
     });
     // The view's rows start at the default height and shown after a reset, and
     // the rows' own heights and visibility are put back in one pass.
+    // Inserted rows are new and the header moves the rows after them itself,
+    // so only the new ones are looked at (an append stays cheap).
     connect(m_Model, &QAbstractItemModel::modelReset, this, [this] { SyncRowSections(); });
-    connect(m_Model, &QAbstractItemModel::rowsInserted, this, [this] { SyncRowSections(); });
+    connect(m_Model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { SyncRowSections(first + 1, last + 1); });
     connect(m_Model, &QAbstractItemModel::layoutChanged, this, [this] { SyncRowSections(); });
     // A reset clears the selection without a word: say so when it held rows.
     connect(m_Model, &QAbstractItemModel::modelAboutToBeReset, this,
@@ -739,7 +742,7 @@ void KeyedGrid::ApplyRowHeight()
     SyncRowSections();
 }
 
-void KeyedGrid::SyncRowSections()
+void KeyedGrid::SyncRowSections(qint32 fromRow, qint32 toRow)
 {
     if (m_Model->batching)
         return; // the view catches up when redraw goes back on
@@ -750,7 +753,7 @@ void KeyedGrid::SyncRowSections()
     header->setUpdatesEnabled(false);
     const int standard = header->defaultSectionSize();
     bool changed = false;
-    for (qint32 row = 1; row <= Rows(); ++row) {
+    for (qint32 row = std::max(fromRow, 1); row <= std::min(toRow, Rows()); ++row) {
         const GridRowInfo& info = m_Model->Row(row);
         const int section = row - 1;
         const bool hide = !info.visible;

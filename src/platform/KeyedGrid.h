@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <limits>
+
 namespace sorvala {
 
 class IconList;
@@ -225,7 +227,8 @@ signals:
     void SelectionChange();
     // The current cell moved to another cell.
     void CurrentCellChange(qint32 row, qint32 column);
-    // A left press and release on the same cell (not the second press of a double click).
+    // A left press and release on the same cell (not the second press of a
+    // double click), whatever a MouseDown handler made of the press.
     void Click(qint32 row, qint32 column);
     // The menu key or Shift+F10: a menu for the current cell (the point is its
     // centre, or the viewport's corner when there is none). A right press stays
@@ -253,8 +256,9 @@ private:
     qint32 HeaderColumnToChange(const QPoint& position, bool& edge) const;
     void ApplyRowHeight();
     // Puts the heights and visibility of the view's rows in line with the rows'
-    // own; only rows that differ are touched.
-    void SyncRowSections();
+    // own, from one row to another (all by default); only rows that differ
+    // are touched.
+    void SyncRowSections(qint32 fromRow = 1, qint32 toRow = std::numeric_limits<qint32>::max());
     void PaintGroupRows(QPainter& painter, const QRect& area) const;
 
     KeyedGridModel* m_Model;
