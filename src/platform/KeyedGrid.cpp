@@ -919,11 +919,15 @@ void KeyedGrid::keyReleaseEvent(QKeyEvent* event)
 
 void KeyedGrid::contextMenuEvent(QContextMenuEvent* event)
 {
-    event->accept();
-    // A right press is a MouseDown; only the keyboard asks for the menu here.
-    if (event->reason() != QContextMenuEvent::Keyboard || std::exchange(m_MenuKeyHandled, false))
+    // A right press is a MouseDown: its menu event goes on to the parents as
+    // before. Only the keyboard asks for the grid's menu here.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
         return;
-    emit ContextMenuRequest(viewport()->mapFromGlobal(event->globalPos()));
+    }
+    event->accept();
+    if (!std::exchange(m_MenuKeyHandled, false))
+        emit ContextMenuRequest(viewport()->mapFromGlobal(event->globalPos()));
 }
 
 void KeyedGrid::paintEvent(QPaintEvent* event)
@@ -1658,6 +1662,15 @@ struct GridSortValue {
     QString text;
 };
 
+// A number's text is read as the user writes numbers (the grid shows them so),
+// else in the plain form with "." and no group separators.
+QLocale PlainNumberLocale()
+{
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
+    return plain;
+}
+
 std::optional<double> GridNumberOf(const QVariant& value)
 {
     if (IsNumber(value)) {
@@ -1668,9 +1681,9 @@ std::optional<double> GridNumberOf(const QVariant& value)
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
-    double number = QLocale::c().toDouble(text, &ok);
+    double number = QLocale().toDouble(text, &ok);
     if (!ok)
-        number = QLocale().toDouble(text, &ok);
+        number = PlainNumberLocale().toDouble(text, &ok);
     return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
 }
 
@@ -1700,9 +1713,9 @@ std::optional<qint64> GridCountOf(const QVariant& value)
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
-    qint64 count = QLocale::c().toLongLong(text, &ok);
+    qint64 count = QLocale().toLongLong(text, &ok);
     if (!ok)
-        count = QLocale().toLongLong(text, &ok);
+        count = PlainNumberLocale().toLongLong(text, &ok);
     return ok ? std::optional<qint64>(count) : std::nullopt;
 }
 

@@ -230,14 +230,14 @@ TEST(KeyedGridRows, SortKindsOrdersAndASecondKey)
             EXPECT_EQ(RowIds(grid), descending ? c.descending : c.ascending);
         }
     }
-    // The numbers' texts in the user's own form sort too.
+    // The numbers' texts in the user's own form sort too ("2,125" is no 2125).
     {
         test::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         KeyedGrid grid;
         TwoColumnGrid(grid);
         grid.ColumnSortKind(2, KeyedGrid::SortNumber);
         grid.Rows(3);
-        const QStringList shown{QStringLiteral("2,5"), QStringLiteral("10"), QStringLiteral("2,25")};
+        const QStringList shown{QStringLiteral("2,5"), QStringLiteral("10"), QStringLiteral("2,125")};
         for (qint32 row = 1; row <= 3; ++row) {
             grid.CellNumber(row, 1, row);
             grid.CellText(row, 2, shown[row - 1]);
@@ -433,6 +433,11 @@ TEST(KeyedGridRows, ClicksKeysAndTheCurrentCell)
     QCoreApplication::sendEvent(grid.viewport(), &fromKey);
     EXPECT_TRUE(seen.isEmpty());
     QCoreApplication::sendEvent(grid.viewport(), &fromKey);
+    EXPECT_EQ(seen, (QList<QString>{menu}));
+    // The menu event of a right press is left to the parents.
+    QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, current, grid.viewport()->mapToGlobal(current));
+    QCoreApplication::sendEvent(grid.viewport(), &fromMouse);
+    EXPECT_FALSE(fromMouse.isAccepted());
     EXPECT_EQ(seen, (QList<QString>{menu}));
 
     // The cell under a point, and none below the last row.
