@@ -311,6 +311,17 @@ public:
     bool batching = false;
     bool inReset = false;
     bool dataDirty = false;
+    // Selections and the current cell set while a reset is open: the view
+    // still shows the old rows and the reset would drop them, so they are
+    // made when the reset has ended, at the positions given.
+    struct PendingSelection {
+        qint32 row;
+        qint32 column;
+        bool selected;
+    };
+    std::vector<PendingSelection> pendingSelections;
+    qint32 pendingCurrentRow = 0;
+    qint32 pendingCurrentColumn = 0;
 
     bool ValidColumn(qint32 column) const { return column >= 1 && column <= static_cast<qint32>(columns.size()); }
     bool ValidCell(qint32 row, qint32 column) const { return ValidColumn(column) && row >= 1 && row <= rows; }
@@ -822,6 +833,10 @@ void KeyedGrid::CellSelected(qint32 row, qint32 column, bool selected)
 {
     if (!m_Model->ValidCell(row, column))
         return;
+    if (m_Model->inReset) {
+        m_Model->pendingSelections.push_back({row, column, selected});
+        return;
+    }
     QItemSelectionModel::SelectionFlags flags = selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
     if (selectionBehavior() == QAbstractItemView::SelectRows)
         flags |= QItemSelectionModel::Rows;
@@ -1856,6 +1871,11 @@ void KeyedGrid::SetCurrentCell(qint32 row, qint32 column)
 {
     if (!m_Model->ValidCell(row, column))
         return;
+    if (m_Model->inReset) {
+        m_Model->pendingCurrentRow = row;
+        m_Model->pendingCurrentColumn = column;
+        return;
+    }
     const QModelIndex index = m_Model->index(row - 1, column - 1);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if (!m_Model->batching)
@@ -1879,6 +1899,11 @@ void KeyedGrid::Redraw(bool on)
     m_Applying = false;
     ApplyColumnState(1);
     SyncRowSections();
+    for (const auto& pending : std::exchange(m_Model->pendingSelections, {}))
+        CellSelected(pending.row, pending.column, pending.selected);
+    if (m_Model->pendingCurrentRow > 0) {
+        SetCurrentCell(std::exchange(m_Model->pendingCurrentRow, 0), std::exchange(m_Model->pendingCurrentColumn, 0));
+    }
     setUpdatesEnabled(true);
 }
 

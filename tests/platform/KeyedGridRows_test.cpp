@@ -337,6 +337,28 @@ TEST(KeyedGridRows, SortAndRegroupReachTheViewInOneStep)
     EXPECT_EQ(grid.rowHeight(2), 20);
 }
 
+// A refill with redraw off that selects a row and sets the current cell at its
+// end (the view still shows the old rows then) keeps both when redraw comes back.
+TEST(KeyedGridRows, SelectionMadeDuringARefillSurvivesTheCatchUp)
+{
+    KeyedGrid grid;
+    TwoColumnGrid(grid);
+    grid.MultiSelect(true);
+    grid.Rows(2);
+    grid.CellSelected(1, 1, true);
+    QSignalSpy selections(&grid, &KeyedGrid::SelectionChange);
+    grid.Redraw(false);
+    grid.Rows(0);
+    grid.Rows(4);
+    grid.CellSelected(3, 1, true);
+    grid.SetCurrentCell(4, 2);
+    grid.Redraw(true);
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{3}));
+    EXPECT_EQ(grid.CurrentRow(), 4);
+    EXPECT_EQ(grid.CurrentColumn(), 2);
+    EXPECT_GE(selections.count(), 2); // the old selection dropped, the new one made
+}
+
 // Columns without a key: any number of them, never found by key, and the keyed
 // ones still are.
 TEST(KeyedGridRows, ColumnsWithoutAKey)
