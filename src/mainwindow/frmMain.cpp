@@ -144,7 +144,7 @@ const char* const kWaitingItems[] = {
     "mnuCheckForApplicaitonUpdated_KX",
     "mnuCheckForApplicaitonUpdated",
     // The table options, the exports from the grids and the main graph's
-    // report and raw-data items.
+    // report item.
     "mnuTOManageTable",
     "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
@@ -156,7 +156,6 @@ const char* const kWaitingItems[] = {
     "mnuTOIOExportToWord",
     "mnuTOIOExportToClipboard",
     "mnuPopMainGraph_CreateReport",
-    "mnuPopMainGraph_CreateRawData",
 };
 
 
@@ -645,6 +644,7 @@ void frmMain::Master_ClearSession()
     EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
     m_IndexGraphs->Master_ClearSession();
+    m_RawDataGroup->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();
