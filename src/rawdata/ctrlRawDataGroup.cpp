@@ -385,15 +385,17 @@ void ctrlRawDataGroup::SetupHeightRangeView()
 
 void ctrlRawDataGroup::AddGraphDataSets(bool firstTime)
 {
-    clsRawData::DataSetCollection dataSets;
+    // A model without a graph (its graph gone, or one made for a dialog) keeps
+    // the steps it has and is laid out as it is.
     if (m_Graph) {
+        clsRawData::DataSetCollection dataSets;
         for (const auto& series : m_Graph->SeriesList().SeriesCollection()) {
             if (series)
                 CollectSeriesDataSets(dataSets, *series, firstTime);
         }
+        qint32 hRangeVariable = 0;
+        m_RawData->AddDataSets(dataSets, hRangeVariable, 0.0f, 0.0f);
     }
-    qint32 hRangeVariable = 0;
-    m_RawData->AddDataSets(dataSets, hRangeVariable, 0.0f, 0.0f);
     SetGraphCount(m_RawData->GraphCount());
     ArrangeGraphs();
     RefreshDataSets(true);
