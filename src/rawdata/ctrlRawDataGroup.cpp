@@ -13,7 +13,10 @@
 #include "rawdata/ctrlRawData.h"
 #include "rawdata/ctrlRawDataWidget.h"
 #include "rawdata/modRawDataWidgets.h"
+#include "datafile/clsDataSet.h"
+#include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
 #include "series/clsSeriesList.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QSet>
 

@@ -2,6 +2,7 @@
 
 #include "datafile/clsDataSet.h"
 #include "foundation/KeyedCollection.h"
+#include "model/clsDataPoint.h"
 #include "rawdata/clsRawData.h"
 #include "rawdata/ctrlQGraph.h"
 #include "rawdata/ctrlRawData.h"

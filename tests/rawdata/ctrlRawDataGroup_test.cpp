@@ -12,6 +12,7 @@
 #include "rawdata/modRawDataWidgets.h"
 #include "support/PopupResponder.h"
 #include "support/TestEnvironment.h"
+#include "platform/modDialogServices.h"
 #include "support/TestResponders.h"
 #include "ui/clsSplit.h"
 
