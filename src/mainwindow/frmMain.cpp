@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "analyses/ctrlIndexGraphs.h"
+#include "rawdata/ctrlRawDataGroup.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"

@@ -58,7 +58,7 @@ RawDataGridContent clsRawData::GridContent(bool showAll, const QString& keepTag)
     for (const auto& dataSet : shown) {
         if (!dataSet)
             continue;
-        const std::shared_ptr<clsDataFile> file = dataSet->DataFile();
+        const clsDataFile* file = dataSet->DataFile();
         const QString name = file ? file->DFName() : QString();
         if (first || name != previousName)
             secondBand = !secondBand;

@@ -348,7 +348,9 @@ void ctrlRawDataGroup::AssociateRawData(const std::shared_ptr<clsRawData>& rawDa
     if (m_FirstAssociate) {
         const float wanted = Services().Opts().RawData_SplitPercent();
         if (std::abs(m_SplitMainH->Proportion() - wanted) > 0.001f) {
+            m_SettingProportion = true;
             m_SplitMainH->Proportion(wanted);
+            m_SettingProportion = false;
             m_lblResizeMsg->setText(QString());
         }
         m_FirstAssociate = false;
@@ -631,7 +633,9 @@ void ctrlRawDataGroup::LayoutBottom()
 
 void ctrlRawDataGroup::SplitScroll()
 {
-    if (m_InResize)
+    // A hidden container gets its resize only when shown, after this view's
+    // own resize has ended: only a drag or a proportion set here counts.
+    if (m_InResize || !(m_SplitMainH->Dragging() || m_SettingProportion))
         return;
     for (ctrlRawDataWidget* graph : m_Graphs)
         graph->hide();

@@ -145,6 +145,7 @@ private:
     bool m_InRefresh = false;
     qint32 m_ShownGraphCount = 0;
     bool m_InResize = false;
+    bool m_SettingProportion = false;
 
     QWidget* m_picContainer = nullptr;
     QWidget* m_picTop = nullptr;

@@ -1,4 +1,5 @@
 #include "DataGroupTestSupport.h"
+#include "datagroup/IDataGroupRawData.h"
 
 #include "drawing/clsGDIPen.h"
 #include "drawing/DrawingContext.h"
