@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
-#include <QContextMenuEvent>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -611,16 +610,6 @@ bool ctrlRawDataGroup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picBottom && event->type() == QEvent::Resize)
         LayoutBottom();
-    if (watched == m_Grid && event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat())
-            GridKeyUp(key->key());
-    }
-    if (watched == m_Grid && event->type() == QEvent::ContextMenu
-        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        GridContextMenuRequest();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -740,41 +729,29 @@ void ctrlRawDataGroup::SetAllGraphsZoom(bool useZoom)
 
 qint32 ctrlRawDataGroup::FindGridRow(const QString& key) const
 {
-    const qint32 row = key.isEmpty() ? 0 : m_Grid->FindRowByCellKey(kGroupTickColumn, key);
+    const qint32 row = key.isEmpty() ? 0 : m_Grid->FindRowByKey(key);
     return row > 0 ? row : -1;
 }
 
 QString ctrlRawDataGroup::SelectedRowKey() const
 {
     const QList<qint32> rows = m_Grid->SelectedRows();
-    return rows.isEmpty() ? QString() : m_Grid->CellKey(rows.first(), kGroupTickColumn);
+    return rows.isEmpty() ? QString() : m_Grid->RowKey(rows.first());
 }
 
 void ctrlRawDataGroup::ConnectGridNotifications()
 {
-    connect(m_Grid, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { GridClick(index.row() + 1, index.column() + 1); });
-    connect(m_Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
-                if (current.isValid())
-                    GridCurrentCellChange(current.row() + 1, current.column() + 1);
-            });
-    m_Grid->installEventFilter(this);
-}
-
-bool ctrlRawDataGroup::GridCellFromPoint(const QPoint& viewportPoint, qint32& row, qint32& column) const
-{
-    const QModelIndex index = m_Grid->indexAt(viewportPoint);
-    row = index.isValid() ? index.row() + 1 : 0;
-    column = index.isValid() ? index.column() + 1 : 0;
-    return index.isValid();
+    connect(m_Grid, &KeyedGrid::KeyUp, this, [this](int key, Qt::KeyboardModifiers) { GridKeyUp(key); });
+    connect(m_Grid, &KeyedGrid::CurrentCellChange, this, &ctrlRawDataGroup::GridCurrentCellChange);
+    connect(m_Grid, &KeyedGrid::Click, this, &ctrlRawDataGroup::GridClick);
+    connect(m_Grid, &KeyedGrid::ContextMenuRequest, this, [this](const QPoint&) { GridContextMenuRequest(); });
 }
 
 void ctrlRawDataGroup::GridCurrentCellChange(qint32 row, qint32 /*column*/)
 {
     if (row < 1)
         return;
-    GraphSeriesHighlighted(0, m_Grid->CellKey(row, kGroupTickColumn), 0);
+    GraphSeriesHighlighted(0, m_Grid->RowKey(row), 0);
     m_Grid->setFocus();
 }
 
@@ -809,11 +786,11 @@ void ctrlRawDataGroup::GridRightPress(const QPoint& viewportPoint)
 {
     qint32 row = 0;
     qint32 column = 0;
-    if (!GridCellFromPoint(viewportPoint, row, column) || row < 1 || column < 1)
+    if (!m_Grid->CellFromPoint(viewportPoint, row, column) || row < 1 || column < 1)
         return;
     m_Grid->clearSelection();
     m_Grid->CellSelected(row, kGroupTickColumn, true);
-    GraphSeriesHighlighted(0, m_Grid->CellKey(row, kGroupTickColumn), 0);
+    GraphSeriesHighlighted(0, m_Grid->RowKey(row), 0);
     ShowGridViewMenu();
 }
 
@@ -825,7 +802,7 @@ void ctrlRawDataGroup::ToggleDataSetTick(qint32 row)
         return;
     const bool ticked = m_Grid->CellIcon(row, kGroupTickColumn) != clsRawData::kTickImageOn;
     m_Grid->CellIcon(row, kGroupTickColumn, ticked ? clsRawData::kTickImageOn : clsRawData::kTickImageOff);
-    m_RawData->DataSet_SelectChange(m_Grid->CellKey(row, kGroupTickColumn), ticked);
+    m_RawData->DataSet_SelectChange(m_Grid->RowKey(row), ticked);
     RefreshDataSets(false);
     m_Grid->setFocus();
 }
@@ -908,7 +885,7 @@ QList<QString> ctrlRawDataGroup::CollectSelectedRowValues(qint32 column) const
     QList<QString> values;
     QSet<QString> seen;
     for (const qint32 r : m_Grid->SelectedRows()) {
-        const QString text = column > 0 ? m_Grid->CellFormattedText(r, column) : m_Grid->CellKey(r, kGroupTickColumn);
+        const QString text = column > 0 ? m_Grid->CellFormattedText(r, column) : m_Grid->RowKey(r);
         // Texts that differ only in letter case count as one.
         if (!seen.contains(text.toCaseFolded())) {
             seen.insert(text.toCaseFolded());
@@ -926,7 +903,7 @@ void ctrlRawDataGroup::CollectRowsWithValues(const QList<QString>& values, qint3
     clsStringList keys;
     for (qint32 r = 1; r <= m_Grid->Rows(); ++r) {
         if (wanted.contains(m_Grid->CellFormattedText(r, column).toCaseFolded()))
-            keys.AddStr(m_Grid->CellKey(r, kGroupTickColumn));
+            keys.AddStr(m_Grid->RowKey(r));
     }
     ApplyTickList(keys, selectOnly);
 }

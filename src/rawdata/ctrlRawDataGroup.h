@@ -114,7 +114,6 @@ private:
     void ConnectGraph(ctrlRawDataWidget* graph, qint32 index);
     void LayoutBottom();
     void ConnectGridNotifications();
-    bool GridCellFromPoint(const QPoint& viewportPoint, qint32& row, qint32& column) const;
 
     // Splitter events.
     void SplitScroll();

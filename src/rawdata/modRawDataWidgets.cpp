@@ -55,6 +55,8 @@ void PopulateGridView(clsRawData& rawData, KeyedGrid& grid, const IconList* icon
     qint32 r = 0;
     for (const RawDataGridRow& row : content.Rows) {
         ++r;
+        // The row is keyed by its step, and its first cell carries the step as its tag.
+        grid.RowKey(r, row.Tag);
         grid.CellKey(r, kRawGridTickColumn, row.Tag);
         grid.CellIcon(r, kRawGridTickColumn, row.TickImage);
         const QString* texts[] = {&row.Number, &row.DataSet, &row.Parameters, &row.FileName};
