@@ -658,7 +658,9 @@ void ctrlRawDataGroup::SplitPositionChanged()
 
 void ctrlRawDataGroup::GraphXRangeChanged(qint32 index, float minX, float maxX)
 {
-    if (m_InGraphSetup || !m_RawData)
+    // While every graph goes back to full scale, one graph's redraw must not
+    // zoom the others (and itself again) to its window.
+    if (m_InGraphSetup || m_InFullScale || !m_RawData)
         return;
     const qint32 count = std::min(m_RawData->GraphCount(), LoadedGraphCount());
     for (qint32 i = 0; i < count; ++i) {
@@ -717,11 +719,12 @@ void ctrlRawDataGroup::SetAllGraphsZoom(bool useZoom)
 {
     if (!m_RawData)
         return;
+    ReentryGuard guard(m_InFullScale);
     const qint32 count = std::min(m_RawData->GraphCount(), LoadedGraphCount());
-    for (qint32 i = 0; i < count; ++i) {
+    for (qint32 i = 0; i < count; ++i)
         m_RawData->UseZoom(i, useZoom);
+    for (qint32 i = 0; i < count; ++i)
         m_Graphs[static_cast<size_t>(i)]->RawData().Refresh();
-    }
 }
 
 // ---------------------------------------------------------------------------

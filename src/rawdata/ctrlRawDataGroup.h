@@ -145,6 +145,7 @@ private:
     qint32 m_ShownGraphCount = 0;
     bool m_InResize = false;
     bool m_SettingProportion = false;
+    bool m_InFullScale = false;
 
     QWidget* m_picContainer = nullptr;
     QWidget* m_picTop = nullptr;

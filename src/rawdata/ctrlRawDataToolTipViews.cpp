@@ -62,6 +62,9 @@ void ctrlRawDataToolTipViews::ConfigureViews(const PointPlotVariables& variables
     for (qint32 i = 0; i < 2; ++i) {
         ctrlRawData& rd = m_Views[i]->RawData();
         rd.AllowRedraw(false);
+        // Shown first: a hidden window would take its size only when shown,
+        // and a new size clears the picture drawn below.
+        m_Views[i]->show();
         m_Views[i]->setGeometry(1, 1 + i * h, windowSize.width() - 2, h);
         rd.AssociateRanges(m_RawData, i);
         rd.QGraphMain()->SetFontSizes(kTipFontSize, kTipFontSize, kTipFontSize, kTipFontSize, kTipFontSize,

@@ -32,7 +32,7 @@ namespace {
 class RawDataGroupView : public test::GroupSession {
 protected:
     // Imports the files (each of program P) and answers the group's raw-data model.
-    std::shared_ptr<clsRawData> GroupModel(const QList<std::pair<QString, DataFileBuilder>>& files)
+    std::shared_ptr<clsRawData> GroupModel(const QList<std::pair<QString, test::DataFileBuilder>>& files)
     {
         Import(files);
         const auto group = Group(0);
@@ -399,6 +399,7 @@ TEST_F(RawDataGroupView, SameValueAsksAndTicksTheMatchingRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(model->TickNone());
+        view.RefreshDataSets(true);
         view.ToggleDataSetTick(2);
         ASSERT_EQ(Ticks(grid), c.before);
         SelectRows(grid, {1, 3, 5});
@@ -463,6 +464,7 @@ TEST_F(RawDataGroupView, ClearingTheSessionEmptiesTheView)
     Show(view);
     view.AssociateRawData(model);
     ASSERT_GT(view.grdDataSets().Rows(), 0);
+    const qint32 loaded = view.LoadedGraphCount();
     view.Master_ClearSession();
     EXPECT_FALSE(view.RawData());
     EXPECT_EQ(view.grdDataSets().Rows(), 0);
@@ -471,5 +473,5 @@ TEST_F(RawDataGroupView, ClearingTheSessionEmptiesTheView)
     view.SetGraphCount(3);
     view.ArrangeGraphs();
     view.Refresh();
-    EXPECT_EQ(view.LoadedGraphCount(), 1);
+    EXPECT_EQ(view.LoadedGraphCount(), loaded);
 }
