@@ -474,6 +474,11 @@ GroupLinks LinksOf(const clsDataGroup& g)
 // main window hears of the files, then of the groups.
 TEST_F(GroupsInSession, RoundTrip)
 {
+    // Counts the group's objects without the raw-data one.
+    struct NoRawDataTab {
+        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
+        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+    } noRawDataTab;
     struct Case {
         const char* name;
         QStringList files;      // written from the builders below, in this order

@@ -59,7 +59,7 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
     EXPECT_TRUE(model->FirstTime());
 
     // Choosing the tab binds the view and draws the graphs above the steps.
-    main->SelectDataGroupObjectTab(2, false);
+    main->SelectDataGroupObjectTab(2, true);
     ctrlRawDataGroup* view = main->RawDataGroupCtrl();
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(group->CtrlRawDataCtrl(), view);
@@ -78,7 +78,7 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
     EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/rawdata-tab.png")));
 
     // "Create Raw Data" on the main graph puts a second one right after it.
-    main->SelectDataGroupObjectTab(0, false);
+    main->SelectDataGroupObjectTab(0, true);
     App().Session_Dirty(false);
     QAction* create = main->findChild<QAction*>(QStringLiteral("mnuPopMainGraph_CreateRawData"));
     ASSERT_TRUE(create);
@@ -108,7 +108,7 @@ TEST(frmMainRawData, TheRawDataTabInGerman)
     ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P"))}));
     const auto group = main->CurrentDataGroup();
     ASSERT_TRUE(group);
-    main->SelectDataGroupObjectTab(2, false);
+    main->SelectDataGroupObjectTab(2, true);
     ctrlRawDataGroup* view = main->RawDataGroupCtrl();
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->grdDataSets().ColumnHeader(3), LookupLanguageText(1951, 1031));
