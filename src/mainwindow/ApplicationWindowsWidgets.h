@@ -56,6 +56,8 @@ public:
     void ToolTipMove(qint32& x, qint32& y) override;
     void ToolTipHide() override;
     void ToolTipMaster_ClearSession() override;
+    void ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y, qint32 subPoint,
+                          float heightMin, float heightMax) override;
     void ToolTipRelease() override;
 
     // The progress window of long exports (frmProgress).

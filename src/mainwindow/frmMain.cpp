@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "analyses/ctrlIndexGraphs.h"
+#include "rawdata/ctrlRawDataGroup.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"
@@ -142,7 +143,7 @@ const char* const kWaitingItems[] = {
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
     // The table options, the exports from the grids and the main graph's
-    // report and raw-data items.
+    // report item.
     "mnuTOManageTable",
     "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
@@ -154,7 +155,6 @@ const char* const kWaitingItems[] = {
     "mnuTOIOExportToWord",
     "mnuTOIOExportToClipboard",
     "mnuPopMainGraph_CreateReport",
-    "mnuPopMainGraph_CreateRawData",
 };
 
 
@@ -645,6 +645,7 @@ void frmMain::Master_ClearSession()
     EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
     m_IndexGraphs->Master_ClearSession();
+    m_RawDataGroup->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();
