@@ -127,6 +127,8 @@ QString clsImportGrouping::RowKey(const QString& header, const QString& cellText
         if (!date.isValid() && !GeneralDateFromText(text, date))
             date = QDateTime();
         if (date.isValid()) {
+            // By the minute, whatever the locale's short time shows.
+            date.setTime(QTime(date.time().hour(), date.time().minute()));
             text = FormatDateTimeText(date, 3);
             if (FormatDateTimeText(date, 0) == FormatDateTimeText(QDateTime(today, QTime(0, 0)), 0))
                 text += QStringLiteral("  (") + GetLangString(2304, QStringLiteral("Today")) + QStringLiteral(")");

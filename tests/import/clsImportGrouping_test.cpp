@@ -12,6 +12,14 @@ namespace {
 
 using G = clsImportGrouping;
 
+// The caption's date: to the minute.
+QString MinuteText(const QDateTime& d)
+{
+    QDateTime m = d;
+    m.setTime(QTime(d.time().hour(), d.time().minute()));
+    return FormatDateTimeText(m, 3);
+}
+
 const QDate kGroupingToday(2024, 5, 6);
 
 // Sorts the records as the dialog does and walks them; the captions in order.
@@ -87,9 +95,9 @@ TEST(ImportGrouping, RowKeys)
          {}, QStringLiteral("All Files")},
         {"an empty header", QString(), QString(), true, false, {}, QStringLiteral(":    [ Blank ]")},
         {"a date to the minute", QStringLiteral("Date Run"), QStringLiteral("ignored"), true, true, run,
-         QStringLiteral("Date Run:    ") + FormatDateTimeText(run, 3)},
+         QStringLiteral("Date Run:    ") + MinuteText(run)},
         {"a date of today", QStringLiteral("Date Run"), QString(), true, true, today,
-         QStringLiteral("Date Run:    ") + FormatDateTimeText(today, 3) + QStringLiteral("  (Today)")},
+         QStringLiteral("Date Run:    ") + MinuteText(today) + QStringLiteral("  (Today)")},
         {"a date column's text that is no date", QStringLiteral("Date Run"), QStringLiteral("soon"), true, true,
          {}, QStringLiteral("Date Run:    soon")},
     };
@@ -219,8 +227,8 @@ TEST(ImportGrouping, KindsCrcAndOneGroup)
          {QStringLiteral("Size:    Enormous Files (Over 35 MB)"), QStringLiteral("Size:    Tiny Files (Under 128 KB)"),
           QStringLiteral("Size:    [ Blank ]")}},
         {"dates by the minute: 10:29 then two runs of 10:30", 6, G::SortDate, false, {3, 1, 2, 4},
-         {QStringLiteral("Date Run:    [ Blank ]"), QStringLiteral("Date Run:    ") + FormatDateTimeText(t0.addSecs(-10), 3),
-          QStringLiteral("Date Run:    ") + FormatDateTimeText(t0, 3)}},
+         {QStringLiteral("Date Run:    [ Blank ]"), QStringLiteral("Date Run:    ") + MinuteText(t0.addSecs(-10)),
+          QStringLiteral("Date Run:    ") + MinuteText(t0)}},
         {"one program, two CRCs: the groups split under one caption", 9, G::SortText, false, {1, 2, 3, 4},
          {QStringLiteral("Program   (.tzs):    P"), QStringLiteral("Program   (.tzs):    P"),
           QStringLiteral("Program   (.tzs):    P")}},

@@ -58,7 +58,7 @@ protected:
     ImportDialogHost Host()
     {
         ImportDialogHost host;
-        host.sessions = App().MRUListSessions();
+        host.sessions = sessions;
         host.nearestFolder = [](const QString& p) { return GetNearestExistingFolder(p); };
         host.desktopFolder = [] { return GetSpecialFolderPath(0); };
         host.today = [] { return kDialogToday; };
@@ -134,6 +134,7 @@ protected:
     test::ScopedTextTables texts;
     QTemporaryDir dir;
     QString root;
+    std::shared_ptr<clsMRUList> sessions = std::make_shared<clsMRUList>();
 };
 
 QStringList Values(const std::shared_ptr<clsStringList>& list)
@@ -163,7 +164,7 @@ TEST_F(ImportDialog, ResultsOfEveryWayOut)
         file->FlagForRemove(true); // left by an earlier, cancelled visit
     }
     const QString session = root + QStringLiteral("recent.sv4");
-    App().MRUListSessions()->AddMRU(session, true);
+    sessions->AddMRU(session, true);
     App().Opts().Import_StartFolder(folder);
 
     enum Way { Ok, Cancel, Close, CloseBox, Recent };
@@ -405,6 +406,17 @@ TEST_F(ImportDialog, OverlappingScansAndCancelMidScan)
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(RowsOf(*f.grdFilesImport()),
                   (QStringList{"G:Batch:    batch 0", "s0", "G:Batch:    batch 1", "s1", "G:Batch:    batch 2", "s2"}));
+
+        // F5 in the middle of a scan rebuilds the tree at the browser's folder and
+        // scans that once.
+        f.ScanFolder(big);
+        QCoreApplication::processEvents();
+        finished = 0;
+        QTest::keyClick(&f, Qt::Key_F5);
+        ASSERT_TRUE(WaitReady(f));
+        QTest::qWait(20);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(f.grdFilesImport()->Rows(), 6);
 
         // Cancel in the middle of a scan.
         f.ScanFolder(big);
