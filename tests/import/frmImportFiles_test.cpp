@@ -565,8 +565,8 @@ TEST_F(ImportDialog, LayoutLimitsAndSize)
             f.SplitMainV()->Position(400);
             f.resize(820, 600);
             EXPECT_EQ(f.SplitMainV()->Position(), 260);
-            f.SplitMainV()->Position(400);
             f.resize(700, 560);
+            f.SplitMainV()->Position(400);
         });
     }
     // The bar's last position is stored at the close.
