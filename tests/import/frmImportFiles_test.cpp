@@ -431,6 +431,25 @@ TEST_F(ImportDialog, OverlappingScansAndCancelMidScan)
     QTest::qWait(30);
     EXPECT_EQ(dlg.HeadersRead(), read);
     EXPECT_LT(read, 2 * kMany);
+
+    // File > Close and the close box in the middle of a scan end it as well.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "File > Close");
+        frmImportFiles other(Host());
+        EXPECT_FALSE(Run(other, [&](frmImportFiles& f) {
+            f.ScanFolder(big);
+            QCoreApplication::processEvents();
+            if (closeBox)
+                f.close();
+            else
+                f.mnuFileClose()->trigger();
+            EXPECT_FALSE(f.isVisible());
+        }));
+        const qint64 stopped = other.HeadersRead();
+        QTest::qWait(30);
+        EXPECT_EQ(other.HeadersRead(), stopped);
+        EXPECT_LT(stopped, kMany);
+    }
 }
 
 // Grouping on the dialog: a second header click flips order and icon; the tick
