@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "import/frmImportFiles.h"
+#include "platform/modDialogServicesWidgets.h"
 #include "settings/clsMRUList.h"
 
 #include <QAction>
