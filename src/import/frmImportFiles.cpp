@@ -158,7 +158,11 @@ frmImportFiles::frmImportFiles(ImportDialogHost host, QWidget* parent)
     connect(refresh, &QShortcut::activated, this, [this]() { m_Browser->RefreshList(); });
 }
 
-frmImportFiles::~frmImportFiles() { StopScan(); }
+frmImportFiles::~frmImportFiles()
+{
+    ++m_ScanGeneration;
+    m_Scan.reset();
+}
 
 // ---------------------------------------------------------------------------
 // Layout and menus
@@ -624,9 +628,7 @@ void frmImportFiles::showEvent(QShowEvent* event)
 
 void frmImportFiles::FirstActivate()
 {
-    SetGridRedraw(false);
     ScanFolder(m_CurrentFolder);
-    SetGridRedraw(true);
     m_Browser->SuppressEvents(true);
     m_Browser->Init(m_CurrentFolder, m_FolderTickCounts);
     m_Browser->SuppressEvents(false);
@@ -652,16 +654,12 @@ void frmImportFiles::OnFolderSelected(const QString& folder)
     // scanned by the caller of that build.
     if (m_Browser->SuppressEvents())
         return;
-    SetGridRedraw(false);
     ScanFolder(folder);
-    SetGridRedraw(true);
 }
 
 void frmImportFiles::OnFolderListRefreshed(const QString& folder)
 {
-    SetGridRedraw(false);
     ScanFolder(folder);
-    SetGridRedraw(true);
     m_Browser->setFocus();
 }
 
@@ -863,6 +861,7 @@ void frmImportFiles::StopScan()
 {
     ++m_ScanGeneration;
     m_Scan.reset();
+    SetGridRedraw(true);
 }
 
 void frmImportFiles::ScanFolder(const QString& folder)
@@ -879,11 +878,11 @@ void frmImportFiles::ScanFolder(const QString& folder)
     m_lblInfo->setText(PlainDots(2302, "Reading File Information"));
     m_lblInfo->repaint();
 
-    const bool redraw = m_Grid->Redraw();
+    // The grid draws once, when the scan is ready: a catch-up of the view per
+    // slice would cost more than the slice's reads.
     SetGridRedraw(false);
     m_Grid->Rows(0);
     m_Rows.clear();
-    SetGridRedraw(redraw);
     m_Progress->show();
 
     const qint32 count = m_Scan->FileCount();
@@ -911,8 +910,6 @@ void frmImportFiles::ScanSlice(quint64 generation)
     QElapsedTimer clock;
     clock.start();
     const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs);
-    const bool redraw = m_Grid->Redraw();
-    SetGridRedraw(false);
     qint32 row = m_Grid->Rows();
     m_Grid->Rows(row + static_cast<qint32>(entries.size()));
     for (const auto& entry : entries) {
@@ -920,7 +917,6 @@ void frmImportFiles::ScanSlice(quint64 generation)
             ++m_HeadersRead;
         AddEntryRow(++row, entry);
     }
-    SetGridRedraw(redraw);
     if (!entries.empty()) {
         const auto& last = entries.back();
         m_lblInfo->setText(QStringLiteral("File ") + QString::number(last.index + 1) + QStringLiteral(" of ")
@@ -946,6 +942,7 @@ void frmImportFiles::FinishScan(quint64 generation)
         DoGroupIndex(false);
     m_Progress->hide();
     AutoSizeFileColumns();
+    SetGridRedraw(true);
     m_lblInfo->setText(PlainDots(440, "Ready"));
     m_lblInfo->repaint();
     m_ScanReady = true;
