@@ -40,10 +40,9 @@ public:
     void MainWindowBusy(bool busy) override;
     void MainCanvasApplyChanges() override;
 
-    bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override
-    {
-        return false;
-    }
+    // Shows the import dialog over the main window.
+    bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
+                             QString& sessionFileName) override;
 
     void ImportProgressKeep() override {}
     void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>&) override {}

@@ -135,7 +135,6 @@ const char* const kInHouseItems[] = {
 // Items whose commands are not built yet: shown by their rules, never enabled.
 const char* const kWaitingItems[] = {
     "mnuF_Print",
-    "mnuF_ImportFiles",
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
@@ -305,7 +304,8 @@ void frmMain::buildMenus()
     addSeparator(m_FileMenu, "mnuF_Sep1");
     addItem(m_FileMenu, "mnuF_Print", QString());
     addSeparator(m_FileMenu, "mnuF_Sep2");
-    addItem(m_FileMenu, "mnuF_ImportFiles", QString());
+    connect(addItem(m_FileMenu, "mnuF_ImportFiles", QString()), &QAction::triggered, this,
+            [] { App().ShowLoadFiles(true); });
     connect(addItem(m_FileMenu, "mnuF_ClearSession", QString()), &QAction::triggered, this,
             [this] { AskClearSession(true); });
     addSeparator(m_FileMenu, "mnuF_Sep3");
