@@ -18,6 +18,17 @@ constexpr qint32 kTypeShearCell = 33;
 constexpr qint32 kTypeTimedShearCell = 35;
 constexpr qint32 kIdentityMaterialBatch = 10;
 constexpr qint32 kVariableSplitBulkDensity = 31;
+constexpr qint32 kCodeTargetNormalStress = 12;
+
+// The pre-consolidation stress of a timed test. The series model analyses no
+// timed series, so the series itself holds none: it is read from the step
+// behind the test's shear point.
+float TimedTargetNormalStress(const clsSeries& series, const clsSeriesPoint& point)
+{
+    if (point.DataPointCount() > 0 && point.DataPoint(0))
+        return point.DataPoint(0)->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+    return series.SCPreShear_TargetNormalStress();
+}
 
 std::optional<float> NonZero(float value)
 {
@@ -173,7 +184,7 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         m_ResultSeries.append(series);
         if (identity.toLower() != point->SeriesID(kIdentityMaterialBatch, QString()).toLower())
             materialDiffers = true;
-        if (series->SCPreShear_TargetNormalStress() != inst.SCPreShear_TargetNormalStress())
+        if (TimedTargetNormalStress(*series, *point) != inst.SCPreShear_TargetNormalStress())
             stressDiffers = true;
 
         const TCTimedResult result =

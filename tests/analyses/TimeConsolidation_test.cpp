@@ -77,22 +77,35 @@ struct OracleResult {
     double Radius = 0.0;
 };
 
-OracleResult RunTangentOracle(float c, float m, float sigma, float tau)
+struct OracleInput {
+    float c, m, sigma, tau;
+};
+
+// One run of the interpreter for every case (starting numpy is the slow part).
+QList<OracleResult> RunTangentOracle(const QList<OracleInput>& cases)
 {
-    const QByteArray input = QByteArray::number(c, 'g', 9) + ' ' + QByteArray::number(m, 'g', 9) + ' '
-                             + QByteArray::number(sigma, 'g', 9) + ' ' + QByteArray::number(tau, 'g', 9) + '\n';
-    const QList<QByteArray> fields = test::RunPythonOracle(QString::fromLatin1(kTangentOracle), input).simplified().split(' ');
-    OracleResult r;
-    if (fields.size() != 5) {
-        ADD_FAILURE() << "oracle output";
-        return r;
+    QByteArray input;
+    for (const OracleInput& k : cases)
+        input += QByteArray::number(k.c, 'g', 9) + ' ' + QByteArray::number(k.m, 'g', 9) + ' '
+                 + QByteArray::number(k.sigma, 'g', 9) + ' ' + QByteArray::number(k.tau, 'g', 9) + '\n';
+    const QList<QByteArray> lines =
+        test::RunPythonOracle(QString::fromLatin1(kTangentOracle), input).trimmed().split('\n');
+    QList<OracleResult> results;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        OracleResult r;
+        if (fields.size() == 5) {
+            r.Offset = fields[0].toFloat();
+            r.Cohesion = fields[1].toFloat();
+            r.Found = fields[2] == "1";
+            r.Centre = fields[3].toDouble();
+            r.Radius = fields[4].toDouble();
+        } else {
+            ADD_FAILURE() << "oracle output " << line.toStdString();
+        }
+        results.append(r);
     }
-    r.Offset = fields[0].toFloat();
-    r.Cohesion = fields[1].toFloat();
-    r.Found = fields[2] == "1";
-    r.Centre = fields[3].toDouble();
-    r.Radius = fields[4].toDouble();
-    return r;
+    return results;
 }
 
 TEST(TimeConsolidationSolver, MovedLocusAgreesWithTheOracleAndTheClosedForm)
@@ -100,8 +113,15 @@ TEST(TimeConsolidationSolver, MovedLocusAgreesWithTheOracleAndTheClosedForm)
     clsSeriesAnalysis_Fit locus;
     locus.SetCoeffs_2(1.0F, 0.5F);
     const TCTimedResult r = clsTimeConsolidation::MoveLocus(locus, 1.0F, 2.0F, 2.5F);
-    const OracleResult o = RunTangentOracle(1.0F, 0.5F, 2.0F, 2.5F);
+    const QList<OracleResult> oracle = RunTangentOracle({{1.0F, 0.5F, 2.0F, 2.5F}, {1.0F, 0.5F, 0.3F, 1.65F}});
+    ASSERT_EQ(oracle.size(), 2);
+    const OracleResult& o = oracle.first();
     ASSERT_TRUE(o.Found);
+    // σ = 0.3: the tangent point lies beyond the scan for the oracle as well.
+    EXPECT_FALSE(oracle.last().Found);
+    clsSeriesAnalysis_Fit low;
+    low.SetCoeffs_2(1.0F, 0.5F);
+    EXPECT_FALSE(clsTimeConsolidation::MoveLocus(low, 1.0F, 0.3F, 1.65F).Found);
     ASSERT_TRUE(r.Found);
     EXPECT_FLOAT_EQ(r.CohesionOffset, 0.5F);
     EXPECT_FLOAT_EQ(r.Cohesion, 1.5F);
@@ -141,9 +161,6 @@ TEST(TimeConsolidationSolver, NoCircleCases)
         float radius = 7.0F;
         EXPECT_FALSE(SolveMohrCircleTangent(0.0F, 2.0F * c.sigma, 0.0F, 0.0F, r.Cohesion, c.m, centre, radius));
         EXPECT_EQ(centre, 7.0F) << "left as it was";
-        if (c.sigma == 0.3F) {
-            EXPECT_FALSE(RunTangentOracle(c.c, c.m, c.sigma, c.tau).Found);
-        }
     }
 }
 
@@ -267,7 +284,7 @@ TEST_F(TimeConsolidationSession, WarningsAndSkippedSeries)
     clsSeries* byMaterial[3] = {};
     for (clsSeries* s : SeriesOfType(35)) {
         const QString m = s->SeriesID(10, QString()).toLower();
-        const qint32 k = m.contains(QStringLiteral("lactose")) ? 1 : s->SCPreShear_TargetNormalStress() != 9.0F ? 2 : 0;
+        const qint32 k = m.contains(QStringLiteral("lactose")) ? 1 : s->SeriesName().contains(QStringLiteral("stress")) ? 2 : 0;
         byMaterial[k] = s;
     }
     ASSERT_TRUE(byMaterial[0] && byMaterial[1] && byMaterial[2]);
