@@ -3,7 +3,6 @@
 #include "platform/IconList.h"
 #include "series/clsSeries.h"
 
-#include <QModelIndex>
 #include <QMouseEvent>
 
 namespace sorvala {
@@ -20,7 +19,7 @@ TickListGrid::TickListGrid(QWidget* parent) : KeyedGrid(parent)
                     return;
                 qint32 row = 0;
                 qint32 column = 0;
-                if (button == Qt::LeftButton && CellAt(position, row, column) && row >= 1 && column == 1)
+                if (button == Qt::LeftButton && CellFromPoint(position, row, column) && row >= 1 && column == 1)
                     emit ToggleRequest(row);
             });
     connect(this, &KeyedGrid::DblClick, this, [this](qint32 row, qint32) {
@@ -40,25 +39,20 @@ void TickListGrid::mouseDoubleClickEvent(QMouseEvent* event)
     m_InDoubleClick = false;
 }
 
-void TickListGrid::ClearRows()
-{
-    Rows(0);
-    m_RowSeries.clear();
-}
+void TickListGrid::ClearRows() { Rows(0); }
 
 qint32 TickListGrid::AddSeriesRow(const clsSeries& series)
 {
     const qint32 row = Rows() + 1;
     Rows(row);
-    m_RowSeries.resize(row);
-    m_RowSeries[row - 1] = series.ObjectId();
+    CellNumber(row, 1, series.ObjectId());
     CellIcon(row, 1, kIconUnticked);
     return row;
 }
 
 qint32 TickListGrid::RowSeriesId(qint32 row) const
 {
-    return row >= 1 && row <= m_RowSeries.size() ? m_RowSeries.at(row - 1) : 0;
+    return row >= 1 && row <= Rows() ? static_cast<qint32>(CellNumber(row, 1)) : 0;
 }
 
 clsSeries* TickListGrid::RowSeries(qint32 row) const
@@ -99,14 +93,21 @@ QList<clsSeries*> TickListGrid::TickedSeries() const
     return ticked;
 }
 
-bool TickListGrid::CellAt(const QPoint& viewportPoint, qint32& row, qint32& column) const
+void TickListGrid::SortRows(qint32 column, bool byNumber)
 {
-    const QModelIndex index = indexAt(viewportPoint);
-    if (!index.isValid())
-        return false;
-    row = index.row() + 1;
-    column = index.column() + 1;
-    return true;
+    ColumnSortKind(column, byNumber ? SortNumber : SortText);
+    Sort(column, false);
+}
+
+void TickListGrid::TagsAsToolTips()
+{
+    for (qint32 row = 1; row <= Rows(); ++row) {
+        for (qint32 column = 1; column <= Columns(); ++column) {
+            const QString tag = CellKey(row, column);
+            if (!tag.isEmpty())
+                CellToolTip(row, column, tag);
+        }
+    }
 }
 
 } // namespace sorvala

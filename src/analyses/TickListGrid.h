@@ -3,6 +3,8 @@
 
 #include <QList>
 
+class QMouseEvent;
+
 namespace sorvala {
 
 class clsSeries;
@@ -37,8 +39,11 @@ public:
     // The series of the ticked (selected) rows, top to bottom; gone ones left out.
     QList<clsSeries*> TickedSeries() const;
 
-    // The row and column under a point of the viewport; false outside the cells.
-    bool CellAt(const QPoint& viewportPoint, qint32& row, qint32& column) const;
+    // Sorts the rows on a column ascending, its cells compared as numbers or
+    // as texts; every row keeps its series, tick and cells.
+    void SortRows(qint32 column, bool byNumber);
+    // Shows every cell's tag (its key text) as the cell's tool tip.
+    void TagsAsToolTips();
 
 signals:
     // The user asked to toggle the row's tick.
@@ -48,7 +53,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QList<qint32> m_RowSeries;
     // The view turns a double-click it did not see pressed into a press of
     // its own: that press is no second request.
     bool m_InDoubleClick = false;

@@ -2,6 +2,7 @@
 
 #include "analyses/modTimeConsolidation.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
 #include "model/clsDataPoint.h"
@@ -21,12 +22,17 @@ constexpr qint32 kVariableSplitBulkDensity = 31;
 constexpr qint32 kCodeTargetNormalStress = 12;
 
 // The pre-consolidation stress of a timed test. The series model analyses no
-// timed series, so the series itself holds none: it is read from the step
-// behind the test's shear point.
+// timed series, so the series itself holds none: it is the target normal
+// stress of the pre-shear before the test's shear step, read as the series
+// model reads it for an instantaneous test.
 float TimedTargetNormalStress(const clsSeries& series, const clsSeriesPoint& point)
 {
-    if (point.DataPointCount() > 0 && point.DataPoint(0))
-        return point.DataPoint(0)->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+    if (point.DataPointCount() > 0 && point.DataPoint(0)) {
+        if (const std::shared_ptr<clsDataSet> shear = point.DataPoint(0)->DataSet()) {
+            if (const std::shared_ptr<clsDataSet> preShear = shear->SCPreShear())
+                return preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+        }
+    }
     return series.SCPreShear_TargetNormalStress();
 }
 

@@ -313,17 +313,11 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
             }
         }
     }
-    // Ascending consolidation time, compared as numbers; equal times keep
-    // their session order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TcListEntry& a, const TcListEntry& b) { return a.Seconds < b.Seconds; });
-
     for (const TcListEntry& e : entries) {
         const qint32 row = grid.AddSeriesRow(*e.Series);
         const auto plain = [&](qint32 column, const QString& text, qint32 alignment) {
             grid.CellDetails(row, column, text, alignment, QColor(), kTcBlue, 1, true);
         };
-        plain(1, QString::number(row) + QStringLiteral("."), KeyedGrid::AlignLeft);
         plain(2, AnalysisTypeText(e.Series->AnalysisTypeID(), false, QString(), QString()), KeyedGrid::AlignLeft);
         plain(3, e.HasFile ? FormatDuration(e.Seconds) : QStringLiteral("-"), KeyedGrid::AlignRight);
         plain(4, e.GroupName, KeyedGrid::AlignLeft);
@@ -340,8 +334,16 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         // A time is no list of values: it stays plain.
         plain(10, e.HasFile ? QString::number(static_cast<qint64>(e.Seconds)) : QStringLiteral("0"),
               KeyedGrid::AlignRight);
+    }
+    // Ascending consolidation time, compared as numbers; equal times keep
+    // their session order. Then the rows are numbered as they stand.
+    grid.SortRows(10, true);
+    for (qint32 row = 1; row <= grid.Rows(); ++row) {
+        grid.CellDetails(row, 1, QString::number(row) + QStringLiteral("."), KeyedGrid::AlignLeft, QColor(), kTcBlue,
+                         1, true);
         grid.CellIcon(row, 1, TickListGrid::kIconUnticked);
     }
+    grid.TagsAsToolTips();
     grid.Redraw(true);
     grid.show();
 }
@@ -416,7 +418,7 @@ void ctrlTimeConsolidation::SetupResultsGrid()
             QStringLiteral("AIF(SS), ") + degree, QStringLiteral("CBD, ") + densityUnits,
         };
         for (qint32 c = 0; c < kResultColumns; ++c)
-            m_Results->AddColumn(QStringLiteral("tc_result_%1").arg(c + 1), headers[c],
+            m_Results->AddColumn(QString(), headers[c],
                                  c < 3 ? KeyedGrid::AlignLeft : KeyedGrid::AlignRight);
     }
 }

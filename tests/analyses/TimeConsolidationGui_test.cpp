@@ -55,7 +55,8 @@ protected:
         const QString b = InstantaneousFile(QStringLiteral("inst-b"), LocusPoints(0.8F, 0.6F, {2.0F, 3.0F, 4.0F}),
                                             {6.0F, 4.5F}, QStringLiteral("Shear Cell 6kPa"));
         const QString t1 = TimedFile(QStringLiteral("t-7200"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 7200});
-        const QString t2 = TimedFile(QStringLiteral("t-600"), {{4.0F, 3.2F}, {9.0F, 6.0F}, 600});
+        // 90 s sorts first only when the times are compared as numbers.
+        const QString t2 = TimedFile(QStringLiteral("t-90"), {{4.0F, 3.2F}, {9.0F, 6.0F}, 90});
         const QString t3 = TimedFile(QStringLiteral("t-86400"), {{30.0F, 16.5F}, {9.0F, 6.0F}, 86400});
         ASSERT_TRUE(ImportAll({a, b, t1, t2, t3}));
     }
@@ -111,7 +112,7 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     // Rows in ascending consolidation time, numbered after sorting.
     const QStringList seconds = {timed.CellText(1, 10).toString(), timed.CellText(2, 10).toString(),
                                  timed.CellText(3, 10).toString()};
-    EXPECT_EQ(seconds, (QStringList{"600", "7200", "86400"}));
+    EXPECT_EQ(seconds, (QStringList{"90", "7200", "86400"}));
     for (qint32 r = 1; r <= 3; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(timed.CellText(r, 1).toString(), QString::number(r) + QStringLiteral("."));
@@ -279,8 +280,9 @@ TEST_F(TimeConsolidationGui, TableMenuInFourLanguagesAndScreenshots)
         QApplication::processEvents();
         KeyedGrid& table = *view.ResultsGrid();
         ASSERT_EQ(table.Rows(), 2);
-        if (language.id == 1031)
+        if (language.id == 1031) {
             EXPECT_EQ(table.CellFormattedText(2, 5), QStringLiteral("4,85"));
+        }
 
         // A left press pops nothing up; a right press shows the menu.
         ScopedPopupResponder popups;
