@@ -344,6 +344,8 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         grid.CellIcon(row, 1, TickListGrid::kIconUnticked);
     }
     grid.TagsAsToolTips();
+    for (qint32 column = 2; column <= grid.Columns(); ++column)
+        grid.AutoSizeColumn(column);
     grid.Redraw(true);
     grid.show();
 }
@@ -392,6 +394,8 @@ bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous,
     ShowMessage();
     for (const TCResultRow& row : m_Analysis.Rows())
         AddResultsRow(row);
+    for (qint32 column = 1; column <= m_Results->Columns(); ++column)
+        m_Results->AutoSizeColumn(column);
     m_Results->Redraw(true);
     if (usable)
         DrawGraph();

@@ -49,8 +49,9 @@ protected:
     // three timed tests out of time order; one timed point lies beyond 20 kPa.
     void ImportSession()
     {
+        // The pre-shear lies below the locus, so both Mohr circles exist.
         const QString a = InstantaneousFile(QStringLiteral("inst-a"), LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}),
-                                            {9.0F, 6.0F}, QStringLiteral("Shear Cell 9kPa"),
+                                            {9.0F, 5.0F}, QStringLiteral("Shear Cell 9kPa"),
                                             QStringLiteral("25 mm Vessel"));
         const QString b = InstantaneousFile(QStringLiteral("inst-b"), LocusPoints(0.8F, 0.6F, {2.0F, 3.0F, 4.0F}),
                                             {6.0F, 4.5F}, QStringLiteral("Shear Cell 6kPa"));
@@ -180,7 +181,8 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), image.height());
     clsSeries* i = inst.RowSeries(instRow);
-    ASSERT_TRUE(i && i->SCMohr1Done());
+    ASSERT_TRUE(i && i->SCMohr1Done() && i->SCMohr2Done());
+    EXPECT_GT(i->MPS(), 0.0F);
     const double m = view.ScaleMaximum();
     const double scale = image.width() / m;
     const auto pixel = [&](double x, double y) { return QPoint(int(std::lround(x * scale)), int(std::lround(image.height() - y * scale))); };

@@ -218,7 +218,7 @@ TEST_F(TimeConsolidationSession, TimedPointsOnTheLocusAndAboveIt)
 {
     // Locus 1 + 0.5σ, pre-shear at 9 kPa; two timed points on it, one 0.5 above.
     const QString inst =
-        InstantaneousFile(QStringLiteral("inst"), test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 6.0F});
+        InstantaneousFile(QStringLiteral("inst"), test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 5.0F});
     const QString t1 = TimedFile(QStringLiteral("t1"), {{4.0F, 3.0F}, {9.0F, 6.0F}, 600});
     const QString t2 = TimedFile(QStringLiteral("t2"), {{6.0F, 4.0F}, {9.0F, 6.0F}, 7200});
     const QString t3 = TimedFile(QStringLiteral("t3"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 86400});
@@ -230,6 +230,7 @@ TEST_F(TimeConsolidationSession, TimedPointsOnTheLocusAndAboveIt)
     clsSeries& i = *instantaneous.first();
     ASSERT_TRUE(i.SCFitOK());
     ASSERT_TRUE(i.SCMohr1Done());
+    ASSERT_TRUE(i.SCMohr2Done());
 
     clsTimeConsolidation analysis;
     ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
