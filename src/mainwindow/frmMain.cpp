@@ -2,6 +2,7 @@
 
 #include "analyses/ctrlIndexGraphs.h"
 #include "rawdata/ctrlRawDataGroup.h"
+#include "analyses/ctrlTimeConsolidation.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"
@@ -237,6 +238,14 @@ frmMain::frmMain(QWidget* parent)
     buildDebugPanel();
     ConnectInHouseTools(*this);
     buildGroupViews();
+    m_TimeConsolidation = new ctrlTimeConsolidation(m_GraphListPanel);
+    m_TimeConsolidation->hide();
+    // A click on its tab shows the session's tests afresh.
+    connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
+            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+                if (button == Qt::LeftButton && m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
+                    m_TimeConsolidation->UpdateTimerConsolidation();
+            });
     buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
@@ -551,6 +560,9 @@ void frmMain::SetupMainLayout()
                             1);
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_INDEX"), GetLangString(439, "Index Overview"), 0,
                             m_IndexOverview, false);
+        // A fixed caption: the tab is named the same in every language.
+        m_OverviewTabs->Add(QStringLiteral("TIME_CONSOLIDATION"), QStringLiteral("Time Consolidation"), 0,
+                            m_TimeConsolidation, false);
         m_OverviewTabs->Select(1);
         SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
         SetFontSize(*m_GraphTabs, 9, 9, false, true);
@@ -646,6 +658,7 @@ void frmMain::Master_ClearSession()
     m_GCanvas->Canvas().Master_ClearSession();
     m_IndexGraphs->Master_ClearSession();
     m_RawDataGroup->Master_ClearSession();
+    m_TimeConsolidation->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

@@ -30,6 +30,7 @@ class KeyedCollection;
 class ctrlGCanvasWidget;
 class ctrlIndexGraphs;
 class ctrlRawDataGroup;
+class ctrlTimeConsolidation;
 class frmSplash;
 
 // The program's main window: the menus, the data-group tab strip with its
@@ -156,6 +157,8 @@ public:
     // Adds a raw-data object for the current group's current graph right after
     // it and shows it; nothing when the current object is no graph.
     void CreateRawDataForCurrentGraph();
+    // The Overview's time-consolidation page.
+    ctrlTimeConsolidation* TimeConsolidationCtrl() const { return m_TimeConsolidation; }
     // The Graphs menu's group items and the separator in front of Overview.
     MenuActionArray* DataGroupMenu() const { return m_GroupItems.get(); }
     QAction* DataGroupMenuSeparator() const { return m_GraphSep1; }
@@ -258,6 +261,7 @@ private:
     ctrlGCanvasWidget* m_GCanvas;
     ctrlIndexGraphs* m_IndexGraphs = nullptr;
     ctrlRawDataGroup* m_RawDataGroup = nullptr;
+    ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 
