@@ -1,7 +1,6 @@
 #include "mainwindow/frmMain.h"
 
 #include "analyses/ctrlIndexGraphs.h"
-#include "rawdata/ctrlRawDataGroup.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
@@ -28,6 +27,7 @@
 #include "platform/modDroppedFiles.h"
 #include "platform/modOfficeDetection.h"
 #include "platform/modWindowPositionWidgets.h"
+#include "rawdata/ctrlRawDataGroup.h"
 #include "drawing/clsGDIBrush.h"
 #include "ui/ctrlDropDownPick.h"
 #include "settings/LanguageSelect.h"
