@@ -1,6 +1,7 @@
 #include "rawdata/clsStreamPlotIndex.h"
 
 #include "datafile/clsDataStream.h"
+#include "foundation/modMaths.h"
 
 #include <algorithm>
 #include <array>
@@ -281,6 +282,46 @@ bool ReduceStreamByColumns(const clsStreamPlotIndex& x, const clsStreamPlotIndex
     }
     out.swap(points);
     return true;
+}
+
+bool PixelLineNear(const std::vector<PlotPixel>& line, float px, float py, float within)
+{
+    if (line.empty() || !(within > 0.0f))
+        return false;
+    const auto distance = [&](const PlotPixel& a, const PlotPixel& b) {
+        float nx = 0.0f;
+        float ny = 0.0f;
+        return PointToSegmentDistance(px, py, static_cast<float>(a.X), static_cast<float>(a.Y), static_cast<float>(b.X),
+                                      static_cast<float>(b.Y), nx, ny);
+    };
+    if (line.size() == 1)
+        return distance(line.front(), line.front()) < within;
+    // Read the line so that X rises; a segment can come near only when its X
+    // extent meets [px - within, px + within].
+    const bool rising = line.front().X <= line.back().X;
+    const qint64 n = static_cast<qint64>(line.size());
+    const auto at = [&](qint64 k) -> const PlotPixel& {
+        return line[static_cast<std::size_t>(rising ? k : n - 1 - k)];
+    };
+    const auto firstWhere = [&](auto&& pred) {
+        qint64 lo = 0;
+        qint64 hi = n;
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            if (pred(static_cast<float>(at(mid).X)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    // Segment k joins points k and k + 1 (in rising order).
+    const qint64 from = std::max<qint64>(firstWhere([&](float v) { return v >= px - within; }) - 1, 0);
+    const qint64 to = std::min<qint64>(firstWhere([&](float v) { return v > px + within; }), n - 1);
+    for (qint64 k = from; k < to; ++k)
+        if (distance(at(k), at(k + 1)) < within)
+            return true;
+    return false;
 }
 
 } // namespace sorvala

@@ -79,4 +79,11 @@ using PixelMapping = std::function<bool(float value, qint32& pixel)>;
 bool ReduceStreamByColumns(const clsStreamPlotIndex& x, const clsStreamPlotIndex& y, qint32 first, qint32 last,
                            const PixelMapping& toX, const PixelMapping& toY, std::vector<PlotPixel>& out);
 
+// True when some segment of a pixel line whose X runs one way (as a reduced
+// line's does) comes nearer than `within` pixels to the point. Only the
+// segments whose X extent reaches within `within` of the point are measured,
+// found by binary search, so the cost does not grow with the samples behind
+// the line's columns. A line of one point is measured as that point.
+bool PixelLineNear(const std::vector<PlotPixel>& line, float px, float py, float within);
+
 } // namespace sorvala

@@ -432,6 +432,17 @@ QImage ctrlQGraph::blankLayer() const
 void ctrlQGraph::clearLayer()
 {
     GDI_Close();
+    // The kept picture was drawn on a blank layer of this size and so covers
+    // it whole: a layer of that size is the picture itself, shared until drawn
+    // on, rather than a new blank with the picture blended over it.
+    const QSize size = m_View ? m_View->ViewSize() : QSize();
+    const double ratio = m_View ? std::max(m_View->DevicePixelRatio(), 0.1) : 1.0;
+    if (!m_Picture.isNull() && size.width() > 0 && size.height() > 0
+        && m_Picture.size() == QSize(qRound(size.width() * ratio), qRound(size.height() * ratio))
+        && m_Picture.devicePixelRatio() == ratio && m_Picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        m_Layer = m_Picture;
+        return;
+    }
     m_Layer = blankLayer();
     if (!m_Picture.isNull() && !m_Layer.isNull()) {
         QPainter p(&m_Layer);

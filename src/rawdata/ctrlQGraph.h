@@ -204,6 +204,11 @@ public:
     std::size_t KeptBytes() const;
     // Reduced lines made since creation (a kept one reused is not counted).
     qint32 ReducedLinesMade() const { return m_ReducedLinesMade; }
+    // The reduced line kept from drawing samples first..last of these streams
+    // at the plot's present scale and size (the pixels the plot drew), or null
+    // when none is kept; never makes one.
+    const std::vector<PlotPixel>* KeptLinePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
+                                                 qint32 last, bool primary) const;
 
 signals:
     void MouseUp(qint16& Button, qint16& Shift, float& tX, float& tY1, float& tY2, qint32& X, qint32& Y);

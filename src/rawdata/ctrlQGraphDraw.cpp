@@ -511,6 +511,36 @@ const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, con
     return m_Scratch;
 }
 
+const std::vector<PlotPixel>* ctrlQGraph::KeptLinePoints(const clsDataStream& x, const clsDataStream& y,
+                                                         qint32 first, qint32 last, bool primary) const
+{
+    const auto keptIndex = [this](const clsDataStream& stream) -> const clsStreamPlotIndex* {
+        for (const auto& entry : m_Indexes)
+            if (entry->Stream == &stream)
+                return entry->Index->Matches(stream) && SameProbe(entry->Probe, ProbeStream(stream))
+                           ? entry->Index.get()
+                           : nullptr;
+        return nullptr;
+    };
+    KeptLine key;
+    key.X = keptIndex(x);
+    key.Y = keptIndex(y);
+    if (!key.X || !key.Y)
+        return nullptr;
+    key.First = first;
+    key.Last = last;
+    key.Primary = primary;
+    key.XMin = m_XTick.Min;
+    key.XSpan = m_XTick.Span;
+    key.YMin = yAxis(primary).Min;
+    key.YSpan = yAxis(primary).Span;
+    key.Plot = m_PlotArea;
+    for (const auto& kept : m_Kept)
+        if (kept->Same(key))
+            return &kept->Points;
+    return nullptr;
+}
+
 std::size_t ctrlQGraph::KeptBytes() const
 {
     std::size_t bytes = 0;

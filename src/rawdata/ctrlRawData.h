@@ -181,6 +181,7 @@ private:
     bool streamHit(const HitStreams& s, float x, float y1, float y2, float tolX, float tolY1, float tolY2) const;
     bool segmentsHit(const HitStreams& s, qint32 first, qint32 last, float x, float y1, float y2, float tolX,
                      float tolY1, float tolY2) const;
+    bool drawnLineHit(const HitStreams& s, float x, float y1, float y2, bool& hit) const;
     bool segmentHit(const HitStreams& s, qint32 i, float x, float y1, float y2, float tolX, float tolY1,
                     float tolY2) const;
 

@@ -30,6 +30,10 @@ namespace {
 // Pixels within which a curve counts as under the mouse.
 constexpr float kRawDataHitPixels = 3.0f;
 
+// Above this many segments near the pointer the hit test measures the line the
+// plot drew (a few points per pixel column) rather than every segment.
+constexpr qint32 kRawDataHitWalkSegments = 64;
+
 // lower - tolerance <= value <= upper + tolerance, the bounds taken in either order.
 bool RawDataBetween(float value, float a, float b, float tolerance)
 {
@@ -95,6 +99,8 @@ struct ctrlRawData::HitStreams {
     const clsStreamPlotIndex* Y1Index = nullptr;
     const clsStreamPlotIndex* Y2Index = nullptr;
     qint32 Count = 0;
+    // The last sample the plot draws of the step.
+    qint32 DrawnLast = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -445,6 +451,9 @@ bool ctrlRawData::streamHit(const HitStreams& s, float x, float y1, float y2, fl
     }
     if (last < first)
         return false;
+    bool near = false;
+    if (last - first + 1 > kRawDataHitWalkSegments && drawnLineHit(s, x, y1, y2, near))
+        return near;
     // Any passing segment will do, so the runs nearest the pointer, where a
     // hit is likeliest, go first: blocks of the small size outwards from the
     // segment under the pointer.
@@ -465,6 +474,31 @@ bool ctrlRawData::streamHit(const HitStreams& s, float x, float y1, float y2, fl
         if (runHits(centreBlock + d) || (d > 0 && runHits(centreBlock - d)))
             return true;
     }
+}
+
+// Within one pixel column a continuous line covers one vertical run of pixels,
+// so the line the plot drew at its present scale (each column's first, lowest,
+// highest and last sample) holds every pixel segment the samples make there:
+// near the pointer a handful of column runs stand for all their segments. False
+// when the plot keeps no such line for the streams (not drawn at this scale,
+// or not reducible), so the caller walks the samples.
+bool ctrlRawData::drawnLineHit(const HitStreams& s, float x, float y1, float y2, bool& hit) const
+{
+    if (s.DrawnLast != s.Count - 1)
+        return false;
+    const std::vector<PlotPixel>* line1 = m_Main->KeptLinePoints(*s.X, *s.Y1, 0, s.DrawnLast, true);
+    if (!line1)
+        return false;
+    const std::vector<PlotPixel>* line2 = nullptr;
+    if (s.Y2) {
+        line2 = m_Main->KeptLinePoints(*s.X, *s.Y2, 0, s.DrawnLast, false);
+        if (!line2)
+            return false;
+    }
+    const float px = static_cast<float>(m_Main->XSngToXPx(x));
+    hit = PixelLineNear(*line1, px, static_cast<float>(m_Main->YSngToYPx(y1, true)), kRawDataHitPixels)
+          || (line2 && PixelLineNear(*line2, px, static_cast<float>(m_Main->YSngToYPx(y2, false)), kRawDataHitPixels));
+    return true;
 }
 
 bool ctrlRawData::FindSeriesAtPoint(float x, float y1, float y2, std::shared_ptr<clsDataSet>& dataSet, QString& tag)
@@ -497,6 +531,7 @@ bool ctrlRawData::FindSeriesAtPoint(float x, float y1, float y2, std::shared_ptr
         s.Y2 = y2s.get();
         // Samples beyond what a stream holds read 0; the index covers only held ones.
         s.Count = xs->DataCount();
+        s.DrawnLast = ds->SampleCount() - 1;
         s.XIndex = hitIndex(*xs);
         s.Y1Index = hitIndex(*y1s);
         s.Y2Index = y2s ? hitIndex(*y2s) : nullptr;

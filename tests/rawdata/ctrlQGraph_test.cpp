@@ -2,6 +2,7 @@
 // frame's pixels, the reduced drawing of dense streams against the plain one,
 // and the mouse machine driven by calls.
 #include "datafile/clsDataStream.h"
+#include "foundation/modMaths.h"
 #include "rawdata/IQGraphView.h"
 #include "rawdata/clsStreamPlotIndex.h"
 #include "rawdata/ctrlQGraph.h"
@@ -565,4 +566,91 @@ TEST(ctrlQGraph, StampedMarkersGiveTheDrawnPixels)
         }
         EXPECT_EQ(images[0], images[1]);
     }
+}
+
+// The nearness of a pixel line answers as a measure of every one of its
+// segments does, for lines whose X rises or falls, with vertical runs and
+// columns left empty, and for a lone point.
+TEST(clsStreamPlotIndex, PixelLineNearAsEverySegment)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<qint32> row(0, 60);
+    std::uniform_int_distribution<qint32> gap(0, 3);
+    std::vector<PlotPixel> dense;
+    for (qint32 column = 0; column < 80; column += 1 + gap(rng) / 3)
+        for (qint32 k = 0; k < 4; ++k)
+            dense.push_back({column, row(rng)});
+    std::vector<PlotPixel> sparse;
+    for (qint32 column = 0; column < 80; column += 2 + 5 * gap(rng))
+        sparse.push_back({column, row(rng)});
+    struct PixelLineCase {
+        const char* name;
+        std::vector<PlotPixel> line;
+    };
+    std::vector<PixelLineCase> cases{{"dense columns", dense},
+                                {"sparse columns", sparse},
+                                {"falling X", std::vector<PlotPixel>(dense.rbegin(), dense.rend())},
+                                {"a lone point", {{40, 30}}},
+                                {"one vertical run", {{40, 10}, {40, 50}}}};
+    std::uniform_real_distribution<float> at(-6.0f, 86.0f);
+    for (const PixelLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint32 near = 0;
+        for (qint32 k = 0; k < 3000; ++k) {
+            const float px = std::round(at(rng));
+            const float py = std::round(at(rng) * 0.75f);
+            bool want = false;
+            for (std::size_t i = 0; i < c.line.size() && !want; ++i) {
+                const PlotPixel& a = c.line[i];
+                const PlotPixel& b = c.line[std::min(i + 1, c.line.size() - 1)];
+                float nx = 0.0f, ny = 0.0f;
+                want = PointToSegmentDistance(px, py, static_cast<float>(a.X), static_cast<float>(a.Y),
+                                              static_cast<float>(b.X), static_cast<float>(b.Y), nx, ny)
+                       < 3.0f;
+            }
+            near += want;
+            ASSERT_EQ(PixelLineNear(c.line, px, py, 3.0f), want) << px << ", " << py;
+        }
+        EXPECT_GT(near, 5);
+    }
+    // Exactly three pixels away is not nearer than three; nothing is near an empty line.
+    const std::vector<PlotPixel> run{{40, 10}, {40, 50}};
+    EXPECT_FALSE(PixelLineNear(run, 43.0f, 30.0f, 3.0f));
+    EXPECT_TRUE(PixelLineNear(run, 42.0f, 30.0f, 3.0f));
+    EXPECT_FALSE(PixelLineNear({}, 40.0f, 30.0f, 3.0f));
+}
+
+// The kept reduced line is found for the streams, samples and scale it was
+// drawn at, and for nothing else; looking never makes one.
+TEST(ctrlQGraph, KeptLinePointsOnlyAtTheDrawnScale)
+{
+    FakeQGraphView view;
+    view.Size = QSize(320, 200);
+    ctrlQGraph graph(&view);
+    graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(true);
+    const StreamCase noisy = ReductionCases(graph)[0];
+    auto x = MakeStream(noisy.x);
+    auto y = MakeStream(noisy.y);
+    auto other = MakeStream(noisy.y);
+    const qint32 last = y->DataCount() - 1;
+    EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last, true), nullptr);
+    DrawStream(graph, *x, *y, 2.0f, 8.0f, true, true, 1.4f, false);
+    const qint32 made = graph.ReducedLinesMade();
+    const std::vector<PlotPixel>* kept = graph.KeptLinePoints(*x, *y, 0, last, true);
+    ASSERT_NE(kept, nullptr);
+    // It is the line the reduction gives at this scale.
+    std::vector<PlotPixel> want;
+    const clsStreamPlotIndex xi(*x);
+    const clsStreamPlotIndex yi(*y);
+    ASSERT_TRUE(ReduceStreamByColumns(
+        xi, yi, 0, last, [&](float v, qint32& px) { return (px = graph.XSngToXPx(v)), true; },
+        [&](float v, qint32& py) { return (py = graph.YSngToYPx(v, true)), true; }, want));
+    EXPECT_EQ(*kept, want);
+    EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last - 1, true), nullptr);
+    EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last, false), nullptr);
+    EXPECT_EQ(graph.KeptLinePoints(*x, *other, 0, last, true), nullptr);
+    graph.SetScales(2.0f, 9.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last, true), nullptr);
+    EXPECT_EQ(graph.ReducedLinesMade(), made);
 }

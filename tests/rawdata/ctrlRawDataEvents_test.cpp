@@ -117,6 +117,11 @@ TEST_F(RawDataGraphEvents, TheFoundStepIsThatOfThePlainWalk)
         SCOPED_TRACE(secondary ? "with Y2" : "Y1 only");
         Build({rising, falling, wandering}, secondary);
         const ctrlQGraph& g = *graph->QGraphMain();
+        // The dense curves whose X runs one way are measured on the line the plot drew.
+        for (qint32 k : {1, 2})
+            ASSERT_NE(g.KeptLinePoints(*Step(k)->DataStream(model->VarX()), *Step(k)->DataStream(model->VarY1(0)), 0,
+                                       n - 1, true),
+                      nullptr);
         qint32 hits = 0;
         for (qint32 k = 0; k < 400; ++k) {
             // Half the probes at samples of a curve, half anywhere.
@@ -145,8 +150,11 @@ TEST_F(RawDataGraphEvents, HighlightDrawsOnceRestoresAndZooms)
     ctrlQGraph& g = *graph->QGraphMain();
     const QImage plain = graph->picBox().copy();
     const QString tag = Step(1)->UIDStr();
+    const qint32 made = g.ReducedLinesMade();
     graph->HighlightSeries(tag, true, false);
     EXPECT_EQ(graph->CurrentSeriesTag(), tag);
+    // The halo and the line come from the line kept from the redraw.
+    EXPECT_EQ(g.ReducedLinesMade(), made);
     const QImage lit = graph->picBox().copy();
     EXPECT_NE(lit, plain);
     // A mark drawn over the highlight stays when the same tag comes again.
