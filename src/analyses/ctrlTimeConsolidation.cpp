@@ -271,7 +271,9 @@ void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.0);
     font.setBold(false);
-    grid.setFont(font);
+    // Setting a font re-polishes the grid: only a changed one is set.
+    if (grid.font() != font)
+        grid.setFont(font);
     if (grid.Columns() == 0) {
         for (const TcListColumn& c : kTcListColumns) {
             const QString key = QString::fromLatin1(c.key);
@@ -285,7 +287,6 @@ void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
 void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisType)
 {
     grid.Redraw(false);
-    grid.hide();
     SetupSeriesGrid(grid);
     grid.Redraw(false);
 
@@ -298,56 +299,64 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
             // A group without a main graph has no series to offer.
             if (!graph)
                 continue;
+            const QString groupName = group->DataGroupName();
             for (const auto& series : graph->SeriesList().SeriesCollection()) {
                 if (!series || series->AnalysisTypeID() != analysisType)
                     continue;
                 TcListEntry entry;
                 entry.Series = series.get();
-                entry.GroupName = group->DataGroupName();
+                entry.GroupName = groupName;
                 series->GetDataFileInformation(entry.Files, entry.Programs, entry.Materials, entry.Vessels);
                 const KeyedCollection<clsDataFile> ordered = series->DataFileList();
                 entry.HasFile = ordered.Count() > 0;
                 if (entry.HasFile)
                     entry.Seconds = static_cast<float>(ordered.Item(1)->TC_Seconds());
-                entries.append(entry);
+                entries.append(std::move(entry));
             }
         }
     }
+    // Ascending consolidation time in whole seconds, the value the time
+    // column shows; equal times keep their session order. Sorting the
+    // entries before they are written spares the grid reading every
+    // time back out of its texts.
+    const auto shownSeconds = [](const TcListEntry& e) {
+        return e.HasFile ? static_cast<qint64>(e.Seconds) : qint64{0};
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const TcListEntry& a, const TcListEntry& b) {
+        return shownSeconds(a) < shownSeconds(b);
+    });
+    grid.ColumnSortKind(10, KeyedGrid::SortNumber);
+
+    // Every row of one list shows the same analysis type.
+    const QString typeText = AnalysisTypeText(analysisType, false, QString(), QString());
+    const QString noTime = QStringLiteral("-");
+    const QString numberSuffix = QStringLiteral(".");
     for (const TcListEntry& e : entries) {
         const qint32 row = grid.AddSeriesRow(*e.Series);
         const auto plain = [&](qint32 column, const QString& text, qint32 alignment) {
             grid.CellDetails(row, column, text, alignment, QColor(), kTcBlue, 1, true);
         };
-        plain(2, AnalysisTypeText(e.Series->AnalysisTypeID(), false, QString(), QString()), KeyedGrid::AlignLeft);
-        plain(3, e.HasFile ? FormatDuration(e.Seconds) : QStringLiteral("-"), KeyedGrid::AlignRight);
+        plain(1, QString::number(row) + numberSuffix, KeyedGrid::AlignLeft);
+        plain(2, typeText, KeyedGrid::AlignLeft);
+        plain(3, e.HasFile ? FormatDuration(e.Seconds) : noTime, KeyedGrid::AlignRight);
         plain(4, e.GroupName, KeyedGrid::AlignLeft);
-        SetGridValueCell(grid, row, 5, JoinList(e.Programs), ListCount(e.Programs), KeyedGrid::AlignLeft,
-                         JoinList(e.Programs), true);
+        const QString programs = JoinList(e.Programs);
+        SetGridValueCell(grid, row, 5, programs, ListCount(e.Programs), KeyedGrid::AlignLeft, programs, true);
         plain(6, e.Series->SeriesName(), KeyedGrid::AlignLeft);
         const qint32 fileCount = ListCount(e.Files);
         SetGridValueCell(grid, row, 7, QString::number(fileCount), fileCount, KeyedGrid::AlignCentre,
-                         JoinList(e.Files), false);
-        SetGridValueCell(grid, row, 8, JoinList(e.Materials), ListCount(e.Materials), KeyedGrid::AlignLeft,
-                         JoinList(e.Materials), true);
-        SetGridValueCell(grid, row, 9, JoinList(e.Vessels), ListCount(e.Vessels), KeyedGrid::AlignLeft,
-                         JoinList(e.Vessels), true);
+                         fileCount > 1 ? JoinList(e.Files) : QString(), false);
+        const QString materials = JoinList(e.Materials);
+        SetGridValueCell(grid, row, 8, materials, ListCount(e.Materials), KeyedGrid::AlignLeft, materials, true);
+        const QString vessels = JoinList(e.Vessels);
+        SetGridValueCell(grid, row, 9, vessels, ListCount(e.Vessels), KeyedGrid::AlignLeft, vessels, true);
         // A time is no list of values: it stays plain.
-        plain(10, e.HasFile ? QString::number(static_cast<qint64>(e.Seconds)) : QStringLiteral("0"),
-              KeyedGrid::AlignRight);
-    }
-    // Ascending consolidation time, compared as numbers; equal times keep
-    // their session order. Then the rows are numbered as they stand.
-    grid.SortRows(10, true);
-    for (qint32 row = 1; row <= grid.Rows(); ++row) {
-        grid.CellDetails(row, 1, QString::number(row) + QStringLiteral("."), KeyedGrid::AlignLeft, QColor(), kTcBlue,
-                         1, true);
-        grid.CellIcon(row, 1, TickListGrid::kIconUnticked);
+        plain(10, QString::number(shownSeconds(e)), KeyedGrid::AlignRight);
     }
     grid.TagsAsToolTips();
     for (qint32 column = 2; column <= grid.Columns(); ++column)
         grid.AutoSizeColumn(column);
     grid.Redraw(true);
-    grid.show();
 }
 
 void ctrlTimeConsolidation::UpdateTimerConsolidation()

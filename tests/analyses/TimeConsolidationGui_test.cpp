@@ -250,6 +250,61 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     EXPECT_TRUE(view.GraphImage().isNull());
 }
 
+// Equal times keep the session order, every row keeps its own series beside
+// its texts, and a second refill shows the same list.
+TEST_F(TimeConsolidationGui, RefillOrderAndRowSeries)
+{
+    const QString late = TimedFile(QStringLiteral("t-600-first"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 600});
+    const QString early = TimedFile(QStringLiteral("t-90"), {{4.0F, 3.2F}, {9.0F, 6.0F}, 90});
+    const QString tie = TimedFile(QStringLiteral("t-600-second"), {{3.0F, 2.9F}, {9.0F, 6.0F}, 600});
+    ASSERT_TRUE(ImportAll({late, early, tie}));
+    ctrlTimeConsolidation view;
+    view.resize(900, 760);
+    view.show();
+    QApplication::processEvents();
+    view.UpdateTimerConsolidation();
+    const TickListGrid& timed = *view.TimedList();
+    ASSERT_EQ(timed.Rows(), 3);
+
+    const auto snapshot = [&timed]() {
+        QStringList cells;
+        for (qint32 r = 1; r <= timed.Rows(); ++r)
+            for (qint32 c = 1; c <= timed.Columns(); ++c)
+                cells.append(timed.CellText(r, c).toString());
+        return cells;
+    };
+    // The session's series in order, group by group: ties follow it.
+    QList<const clsSeries*> sessionOrder;
+    const auto groups = App().DataGroupList();
+    for (qint32 g = 0; g < groups->DataGroupCount(); ++g)
+        if (clsGraph* graph = groups->DataGroup(g)->GetMainGraph())
+            for (const auto& series : graph->SeriesList().SeriesCollection())
+                sessionOrder.append(series.get());
+    const struct {
+        qint32 row;
+        const char* seconds;
+    } expected[] = {{1, "90"}, {2, "600"}, {3, "600"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(timed.CellText(e.row, 10).toString(), QString::fromLatin1(e.seconds));
+        EXPECT_EQ(timed.CellText(e.row, 1).toString(), QString::number(e.row) + QStringLiteral("."));
+        const clsSeries* series = timed.RowSeries(e.row);
+        ASSERT_NE(series, nullptr);
+        EXPECT_EQ(timed.CellText(e.row, 6).toString(), series->SeriesName());
+        const KeyedCollection<clsDataFile> files = series->DataFileList();
+        ASSERT_EQ(files.Count(), 1);
+        EXPECT_EQ(QString::number(files.Item(1)->TC_Seconds()), timed.CellText(e.row, 10).toString());
+    }
+    const qsizetype tieFirst = sessionOrder.indexOf(timed.RowSeries(2));
+    ASSERT_GE(tieFirst, 0);
+    EXPECT_LT(tieFirst, sessionOrder.indexOf(timed.RowSeries(3)));
+
+    const QStringList first = snapshot();
+    view.UpdateTimerConsolidation();
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_TRUE(timed.isVisible());
+}
+
 TEST_F(TimeConsolidationGui, TableMenuInFourLanguagesAndScreenshots)
 {
     ImportSession();
