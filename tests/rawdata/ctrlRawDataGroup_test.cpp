@@ -373,6 +373,48 @@ TEST_F(RawDataGroupView, ClicksAndKeysToggleTicks)
     EXPECT_EQ(popups->ShownMenus()[0].menuName, QStringLiteral("mnuGridViewOptions"));
 }
 
+TEST_F(RawDataGroupView, ATickToggleRedrawsEachGraphOnceWithRangesOfTheTickedSteps)
+{
+    const auto model = ThreeFiles();
+    ASSERT_TRUE(model);
+    ctrlRawDataGroup view;
+    Show(view);
+    view.AssociateRawData(model);
+    view.SetGraphCount(3);
+    view.Refresh();
+    ASSERT_EQ(view.LoadedGraphCount(), 3);
+    KeyedGrid& grid = view.grdDataSets();
+    ASSERT_EQ(grid.Rows(), 6);
+    // Each redraw of a graph reports its X range once.
+    std::vector<std::unique_ptr<QSignalSpy>> passes;
+    for (qint32 i = 0; i < 3; ++i)
+        passes.push_back(std::make_unique<QSignalSpy>(&view.Graph(i)->RawData(), &ctrlRawData::XRangeChanged));
+    struct Case {
+        const char* what;
+        qint32 row;
+        qint32 ticked;
+    };
+    const QList<Case> cases{
+        {"off", 1, 5}, {"another off", 6, 4}, {"on again", 1, 5}, {"the last but one off", 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& spy : passes)
+            spy->clear();
+        view.ToggleDataSetTick(c.row);
+        EXPECT_EQ(model->CollDataSets_Selected()->Count(), c.ticked);
+        for (qint32 i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(passes[static_cast<size_t>(i)]->count(), 1);
+            // The ranges the toggle left are those worked out afresh from the ticked steps.
+            const clsRangeSg after = *model->R_Data(i);
+            const clsRangeSg shownAfter = *model->R_Graph(i);
+            view.Graph(i)->RawData().DataSetDataChanged();
+            EXPECT_TRUE(model->R_Data(i)->EqualTo(after));
+            EXPECT_TRUE(model->R_Graph(i)->EqualTo(shownAfter));
+        }
+    }
+}
+
 TEST_F(RawDataGroupView, SameValueAsksAndTicksTheMatchingRows)
 {
     const auto model = ThreeFiles();
