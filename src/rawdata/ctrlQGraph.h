@@ -204,6 +204,8 @@ public:
     std::size_t KeptBytes() const;
     // Reduced lines made since creation (a kept one reused is not counted).
     qint32 ReducedLinesMade() const { return m_ReducedLinesMade; }
+    // Graphs drawn since creation, one for each DrawGraph.
+    quint64 DrawPasses() const { return m_Pass; }
 
 signals:
     void MouseUp(qint16& Button, qint16& Shift, float& tX, float& tY1, float& tY2, qint32& X, qint32& Y);

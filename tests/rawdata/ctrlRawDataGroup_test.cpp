@@ -25,6 +25,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace sorvala;
 
 namespace {
@@ -385,10 +387,8 @@ TEST_F(RawDataGroupView, ATickToggleRedrawsEachGraphOnceWithRangesOfTheTickedSte
     ASSERT_EQ(view.LoadedGraphCount(), 3);
     KeyedGrid& grid = view.grdDataSets();
     ASSERT_EQ(grid.Rows(), 6);
-    // Each redraw of a graph reports its X range once.
-    std::vector<std::unique_ptr<QSignalSpy>> passes;
-    for (qint32 i = 0; i < 3; ++i)
-        passes.push_back(std::make_unique<QSignalSpy>(&view.Graph(i)->RawData(), &ctrlRawData::XRangeChanged));
+    const auto passes = [&view](qint32 i) { return view.Graph(i)->RawData().QGraphMain()->DrawPasses(); };
+    std::array<quint64, 3> before{};
     struct Case {
         const char* what;
         qint32 row;
@@ -398,13 +398,13 @@ TEST_F(RawDataGroupView, ATickToggleRedrawsEachGraphOnceWithRangesOfTheTickedSte
         {"off", 1, 5}, {"another off", 6, 4}, {"on again", 1, 5}, {"the last but one off", 2, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& spy : passes)
-            spy->clear();
+        for (qint32 i = 0; i < 3; ++i)
+            before[static_cast<size_t>(i)] = passes(i);
         view.ToggleDataSetTick(c.row);
         EXPECT_EQ(model->CollDataSets_Selected()->Count(), c.ticked);
         for (qint32 i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(passes[static_cast<size_t>(i)]->count(), 1);
+            EXPECT_EQ(passes(i) - before[static_cast<size_t>(i)], 1U);
             // The ranges the toggle left are those worked out afresh from the ticked steps.
             const clsRangeSg after = *model->R_Data(i);
             const clsRangeSg shownAfter = *model->R_Graph(i);
