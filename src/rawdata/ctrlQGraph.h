@@ -209,6 +209,8 @@ public:
     // when none is kept; never makes one.
     const std::vector<PlotPixel>* KeptLinePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
                                                  qint32 last, bool primary) const;
+    // Graphs drawn since creation, one for each DrawGraph.
+    quint64 DrawPasses() const { return m_Pass; }
 
 signals:
     void MouseUp(qint16& Button, qint16& Shift, float& tX, float& tY1, float& tY2, qint32& X, qint32& Y);

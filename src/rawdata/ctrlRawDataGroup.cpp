@@ -430,6 +430,11 @@ void ctrlRawDataGroup::NotifyDataSetsChanged()
 
 void ctrlRawDataGroup::Refresh()
 {
+    RedrawGraphs(true);
+}
+
+void ctrlRawDataGroup::RedrawGraphs(bool letMessagesRun)
+{
     if (!m_RawData)
         return;
     ReentryGuard guard(m_InRefresh);
@@ -442,7 +447,8 @@ void ctrlRawDataGroup::Refresh()
             ctrlRawDataWidget* graph = m_Graphs[static_cast<size_t>(i)];
             graph->RawData().SetBasicConfig(m_RawData->SecondaryY());
             graph->show();
-            LetPendingMessagesRun();
+            if (letMessagesRun)
+                LetPendingMessagesRun();
             // A pending message may have changed the graphs.
             if (i < LoadedGraphCount() && m_Graphs[static_cast<size_t>(i)] == graph)
                 graph->RawData().Refresh();
@@ -806,7 +812,11 @@ void ctrlRawDataGroup::ToggleDataSetTick(qint32 row)
     const bool ticked = m_Grid->CellIcon(row, kGroupTickColumn) != clsRawData::kTickImageOn;
     m_Grid->CellIcon(row, kGroupTickColumn, ticked ? clsRawData::kTickImageOn : clsRawData::kTickImageOff);
     m_RawData->DataSet_SelectChange(m_Grid->RowKey(row), ticked);
-    RefreshDataSets(false);
+    // A tick changes only which steps are drawn: each graph takes its ranges
+    // once and redraws once. Other events are not let in between: they would
+    // only paint pictures the next graph's redraw is about to replace.
+    NotifyDataSetsChanged();
+    RedrawGraphs(false);
     m_Grid->setFocus();
 }
 

@@ -110,6 +110,9 @@ private:
     void SetupHeightRangeView();
     void AddGraphDataSets(bool firstTime);
     void NotifyDataSetsChanged();
+    // Refresh's work; without letting pending events run between the graphs
+    // when letMessagesRun is false.
+    void RedrawGraphs(bool letMessagesRun);
     ctrlRawDataWidget* LoadGraph(qint32 index);
     void ConnectGraph(ctrlRawDataWidget* graph, qint32 index);
     void LayoutBottom();

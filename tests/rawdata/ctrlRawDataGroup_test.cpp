@@ -25,6 +25,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace sorvala;
 
 namespace {
@@ -371,6 +373,46 @@ TEST_F(RawDataGroupView, ClicksAndKeysToggleTicks)
     EXPECT_EQ(Ticks(grid), all);
     ASSERT_EQ(popups->ShownMenus().size(), 1);
     EXPECT_EQ(popups->ShownMenus()[0].menuName, QStringLiteral("mnuGridViewOptions"));
+}
+
+TEST_F(RawDataGroupView, ATickToggleRedrawsEachGraphOnceWithRangesOfTheTickedSteps)
+{
+    const auto model = ThreeFiles();
+    ASSERT_TRUE(model);
+    ctrlRawDataGroup view;
+    Show(view);
+    view.AssociateRawData(model);
+    view.SetGraphCount(3);
+    view.Refresh();
+    ASSERT_EQ(view.LoadedGraphCount(), 3);
+    KeyedGrid& grid = view.grdDataSets();
+    ASSERT_EQ(grid.Rows(), 6);
+    const auto passes = [&view](qint32 i) { return view.Graph(i)->RawData().QGraphMain()->DrawPasses(); };
+    std::array<quint64, 3> before{};
+    struct Case {
+        const char* what;
+        qint32 row;
+        qint32 ticked;
+    };
+    const QList<Case> cases{
+        {"off", 1, 5}, {"another off", 6, 4}, {"on again", 1, 5}, {"the last but one off", 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (qint32 i = 0; i < 3; ++i)
+            before[static_cast<size_t>(i)] = passes(i);
+        view.ToggleDataSetTick(c.row);
+        EXPECT_EQ(model->CollDataSets_Selected()->Count(), c.ticked);
+        for (qint32 i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(passes(i) - before[static_cast<size_t>(i)], 1U);
+            // The ranges the toggle left are those worked out afresh from the ticked steps.
+            const clsRangeSg after = *model->R_Data(i);
+            const clsRangeSg shownAfter = *model->R_Graph(i);
+            view.Graph(i)->RawData().DataSetDataChanged();
+            EXPECT_TRUE(model->R_Data(i)->EqualTo(after));
+            EXPECT_TRUE(model->R_Graph(i)->EqualTo(shownAfter));
+        }
+    }
 }
 
 TEST_F(RawDataGroupView, SameValueAsksAndTicksTheMatchingRows)
