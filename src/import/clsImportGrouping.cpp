@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace sorvala {
@@ -152,6 +153,10 @@ clsImportGrouping::Plan clsImportGrouping::Walk(const std::vector<WalkRow>& rows
     plan.heights.assign(rows.size(), -1);
     QString previousKey;
     qint64 previousItem = 0;
+    // A dated row's key rests on its minute alone, and sorted rows of one minute
+    // come together: the key made for the last minute serves the next row of it.
+    qint64 keyedMinute = std::numeric_limits<qint64>::min();
+    QString minuteKey;
     bool first = true;
     qint32 lastCounted = -1;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -161,6 +166,14 @@ clsImportGrouping::Plan clsImportGrouping::Walk(const std::vector<WalkRow>& rows
         if (byIcon) {
             icon = row.icon;
             key = QString::number(icon);
+        } else if (grouping && asDate && row.date.isValid()) {
+            const QTime time = row.date.time();
+            const qint64 minute = row.date.date().toJulianDay() * 1440 + time.hour() * 60 + time.minute();
+            if (minute != keyedMinute) {
+                keyedMinute = minute;
+                minuteKey = RowKey(header, row.text, grouping, asDate, row.date, today);
+            }
+            key = minuteKey;
         } else {
             key = RowKey(header, row.text, grouping, asDate, row.date, today);
         }

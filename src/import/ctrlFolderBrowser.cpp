@@ -9,6 +9,7 @@
 #include "platform/modOfficeDetection.h"
 #include "platform/modPendingMessages.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +87,45 @@ protected:
 };
 
 namespace {
+
+// The tree shows folders only, yet the model is told of every file in a folder
+// it lists, and by default asks the file's type of the mime database for an icon
+// and a type name: in a folder of thousands of data files that lookup, made in
+// the event loop, costs more than reading the files' headers. A file's icon and
+// type name are never shown, so a file gets the plain file icon and no type name; folders
+// and drives are answered as before.
+class FolderTreeIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isFile()) {
+            if (m_FileIcon.isNull())
+                m_FileIcon = QAbstractFileIconProvider::icon(File);
+            return m_FileIcon;
+        }
+        return QAbstractFileIconProvider::icon(info);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isFile())
+            return QString();
+        return QAbstractFileIconProvider::type(info);
+    }
+
+private:
+    mutable QIcon m_FileIcon;
+};
+
+// Shared by every tree and kept to the end: a model's gatherer may still hold it
+// while the model goes.
+FolderTreeIconProvider* FolderIcons()
+{
+    static auto* provider = new FolderTreeIconProvider;
+    return provider;
+}
 
 ctrlFolderBrowser::VolumeLabelReader& VolumeLabels()
 {
@@ -219,6 +259,7 @@ void ctrlFolderBrowser::BuildTree()
     // listings are given up.
     QFileSystemModel* old = m_Model;
     auto* model = new QFileSystemModel(this);
+    model->setIconProvider(FolderIcons());
     model->setReadOnly(true);
     model->setFilter(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     model->setRootPath(QStringLiteral("/"));

@@ -898,6 +898,8 @@ void frmImportFiles::ScanFolder(const QString& folder)
         return;
     }
     m_Stacks[0]->setCurrentWidget(m_Grid);
+    // The rows come a slice at a time: their storage is made once.
+    m_Grid->ReserveRows(count);
     m_Progress->setRange(0, count);
     m_Progress->setValue(0);
     QTimer::singleShot(0, this, [this, generation]() { ScanSlice(generation); });

@@ -219,6 +219,15 @@ public:
     }
 
     // `count` slots of empty cells, free ones first.
+    void Reserve(qint32 count)
+    {
+        const size_t wanted = static_cast<size_t>(std::max(count, 0));
+        order.reserve(wanted);
+        rowInfo.reserve(wanted);
+        for (Column& column : columns)
+            column.cells.reserve(wanted);
+    }
+
     std::vector<qint32> TakeSlots(qint32 count)
     {
         std::vector<qint32> taken;
@@ -1347,6 +1356,11 @@ qint32 KeyedGrid::Rows() const
 void KeyedGrid::Rows(qint32 count)
 {
     m_Model->SetRows(count);
+}
+
+void KeyedGrid::ReserveRows(qint32 count)
+{
+    m_Model->Reserve(count);
 }
 
 void KeyedGrid::RemoveRow(qint32 row)

@@ -93,6 +93,9 @@ public:
     // --- Rows: lowering the count drops the last rows, raising it adds empty ones.
     qint32 Rows() const;
     void Rows(qint32 count);
+    // Makes room for this many rows in all, so that a grid filled a few rows at
+    // a time moves its cells once at most; the row count does not change.
+    void ReserveRows(qint32 count);
     // Removes one row; the rows below move up.
     void RemoveRow(qint32 row);
     // Removes the rows at these positions in one pass; positions outside the

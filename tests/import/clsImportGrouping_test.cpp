@@ -289,3 +289,49 @@ TEST(ImportGrouping, ByIcon)
     EXPECT_EQ(plan.groups[1].ticked, 2);
     EXPECT_EQ(plan.heights, std::vector<qint32>(4, -1));
 }
+
+// Dated rows in sorted order: each group's caption is the row key of its first
+// row, a new group starts exactly where the minute changes, and a row with no
+// date takes its key from its text.
+TEST(ImportGrouping, DateGroupsByMinute)
+{
+    const QString header = QStringLiteral("Date");
+    const struct {
+        const char* what;
+        std::vector<QDateTime> dates; // invalid: no date, text "15/03/2023 10:30"
+        std::vector<qint32> groupStarts;
+    } cases[] = {
+        {"seconds of one minute",
+         {QDateTime(QDate(2023, 3, 15), QTime(10, 30, 1)), QDateTime(QDate(2023, 3, 15), QTime(10, 30, 59))},
+         {0}},
+        {"the next minute",
+         {QDateTime(QDate(2023, 3, 15), QTime(10, 30, 59)), QDateTime(QDate(2023, 3, 15), QTime(10, 31, 0))},
+         {0, 1}},
+        {"the same clock minute a day apart",
+         {QDateTime(QDate(2023, 3, 15), QTime(10, 30)), QDateTime(QDate(2023, 3, 16), QTime(10, 30))},
+         {0, 1}},
+        {"either side of the epoch",
+         {QDateTime(QDate(1969, 12, 31), QTime(23, 59, 30), Qt::UTC),
+          QDateTime(QDate(1970, 1, 1), QTime(0, 0, 30), Qt::UTC)},
+         {0, 1}},
+        {"today's minute, then a row with no date",
+         {QDateTime(kGroupingToday, QTime(8, 5, 1)), QDateTime(kGroupingToday, QTime(8, 5, 40)), QDateTime()},
+         {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<G::WalkRow> rows(c.dates.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].date = c.dates[i];
+            rows[i].text = c.dates[i].isValid() ? GeneralDateText(c.dates[i]) : QStringLiteral("15/03/2023 10:30");
+        }
+        const G::Plan plan = G::Walk(rows, header, 6, G::SortDate, kGroupingToday);
+        ASSERT_EQ(plan.groups.size(), c.groupStarts.size());
+        for (size_t k = 0; k < plan.groups.size(); ++k) {
+            const qint32 first = c.groupStarts[k];
+            EXPECT_EQ(plan.groups[k].before, first);
+            const G::WalkRow& row = rows[static_cast<size_t>(first)];
+            EXPECT_EQ(plan.groups[k].caption, G::RowKey(header, row.text, true, true, row.date, kGroupingToday));
+        }
+    }
+}

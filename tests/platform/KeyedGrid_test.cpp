@@ -136,6 +136,40 @@ TEST(KeyedGrid, CellsFollowTheRowCount)
     EXPECT_EQ(grid.Rows(), 0);
 }
 
+// Room made ahead for rows changes neither the row count nor a cell; rows then
+// added a few at a time come empty, the earlier ones keep their cells, keys and
+// order, and a column added later has every row.
+TEST(KeyedGrid, RowsReservedAheadFillAPieceAtATime)
+{
+    KeyedGrid grid;
+    grid.AddColumn(QStringLiteral("a"), QString());
+    grid.Rows(2);
+    grid.CellText(2, 1, QStringLiteral("kept"));
+    grid.RowKey(2, QStringLiteral("k2"));
+    grid.ReserveRows(50);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.CellText(2, 1).toString(), QStringLiteral("kept"));
+    grid.ReserveRows(-1); // nothing to make room for
+    EXPECT_EQ(grid.Rows(), 2);
+    for (const qint32 piece : {3, 7, 0, 40}) {
+        SCOPED_TRACE(piece);
+        const qint32 first = grid.Rows() + 1;
+        grid.Rows(grid.Rows() + piece);
+        for (qint32 r = first; r <= grid.Rows(); ++r) {
+            EXPECT_FALSE(grid.CellText(r, 1).isValid());
+            grid.CellText(r, 1, r);
+        }
+        EXPECT_EQ(grid.CellText(2, 1).toString(), QStringLiteral("kept"));
+        EXPECT_EQ(grid.FindRowByKey(QStringLiteral("k2")), 2);
+    }
+    ASSERT_EQ(grid.Rows(), 52); // past the room made: the grid still grows
+    EXPECT_EQ(grid.CellText(52, 1).toInt(), 52);
+    grid.AddColumn(QStringLiteral("b"), QString());
+    grid.CellText(52, 2, QStringLiteral("late"));
+    EXPECT_EQ(grid.CellText(52, 2).toString(), QStringLiteral("late"));
+    EXPECT_EQ(grid.CellText(52, 1).toInt(), 52);
+}
+
 // The row of a key comes from a hash: whatever order keys are written,
 // overwritten, cleared and rows dropped in, it must name the same row as a
 // search of every row (the last match).
