@@ -232,6 +232,9 @@ private:
     // The object tab strip as the groups keep it.
     struct ObjectTabsLink;
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
+    // The table grid as the groups' table objects fill it.
+    struct TableGridLink;
+    std::unique_ptr<TableGridLink> m_TableGridLink;
     // A resize of the hidden canvas waits for the show that follows it.
     bool m_CanvasResizedHidden = false;
 

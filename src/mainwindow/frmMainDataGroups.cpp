@@ -16,6 +16,7 @@
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
+#include "output/clsGraphTableWidgets.h"
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
@@ -43,6 +44,11 @@ namespace sorvala {
 
 struct frmMain::ObjectTabsLink : IObjectTabsView {
     KeyedTabStrip* strip = nullptr;
+};
+
+struct frmMain::TableGridLink : ITableGridView {
+    KeyedGrid* grid = nullptr;
+    void ShowTable(clsGraphTable* table) override { DrawTable_ToGrid(table, grid); }
 };
 
 namespace {
@@ -104,6 +110,7 @@ qint32 ObjectTabImage(const clsDataGroupObject& object)
 void frmMain::buildGroupViews()
 {
     m_ObjectTabsLink = std::make_unique<ObjectTabsLink>();
+    m_TableGridLink = std::make_unique<TableGridLink>();
 
     // The page of every group tab: the object tabs above the one view area.
     m_GraphsPanel = new QWidget(this);
@@ -129,6 +136,7 @@ void frmMain::buildGroupViews()
     m_SeriesIndexTable->setObjectName(QStringLiteral("grdSeriesIndexTable"));
     views->addWidget(m_SeriesIndexTable);
     m_SeriesIndexTable->hide();
+    m_TableGridLink->grid = m_SeriesIndexTable;
     m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
     views->addWidget(m_IndexGraphs);
     m_IndexGraphs->hide();
@@ -377,9 +385,10 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The views of tables, reports and raw data come with their own windows;
-    // until then the group has none of them.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, m_IndexGraphs);
+    // The views of reports and raw data come with their own windows; until
+    // then the group has none of them.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), nullptr, nullptr,
+                       m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
         const QSignalBlocker quiet(m_GraphTabs);
