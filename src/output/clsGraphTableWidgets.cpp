@@ -111,7 +111,7 @@ void DrawTable_ToGrid(clsGraphTable* table, KeyedGrid* grid)
                               false);
             if (cell->Tbl_HasStdValue()) {
                 grid->CellIcon(r, c + 1, kTableGridStdIcon);
-                //TOOLTIP grid->CellToolTip(r, c + 1, cell->Tbl_StdValueToolTip());
+                grid->CellToolTip(r, c + 1, cell->Tbl_StdValueToolTip());
             }
         }
     }

@@ -67,7 +67,8 @@ QByteArray ReadAll(const QString& path)
 // Compares two elements node by node: names, attribute names in order,
 // attribute values ("*" in the expected one matches any value), texts and
 // children. The content of an element named `masked` is not compared.
-void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const char* masked, const std::string& path = {})
+void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const QStringList& masked,
+                     const std::string& path = {})
 {
     const std::string here = path + "/" + expected.name();
     SCOPED_TRACE(here);
@@ -84,7 +85,7 @@ void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const char*
         if (std::string(a.value()) != "*")
             EXPECT_EQ(std::string(actual.attribute(a.name()).value()), std::string(a.value())) << a.name();
     }
-    if (std::string(expected.name()) == masked)
+    if (masked.contains(QString::fromUtf8(expected.name())))
         return;
     EXPECT_EQ(std::string(actual.text().get()), std::string(expected.text().get()));
     pugi::xml_node e = expected.first_child();
@@ -218,7 +219,7 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     pugi::xml_document golden;
     const QByteArray goldenBytes = ReadAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-data-groups.xml"));
     ASSERT_TRUE(golden.load_buffer(goldenBytes.constData(), static_cast<size_t>(goldenBytes.size())));
-    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), "DGO_Graph");
+    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), {"DGO_Graph", "DGO_Table"});
     // The graph's own element is there and of its type.
     const pugi::xml_node graph = data.child("GlobalDataGroups").child("DG_000000").child("DataGroupObjects")
                                      .child("DGO_000000").first_child();

@@ -253,7 +253,10 @@ public:
     ctrlGCanvas* Canvas = nullptr;
 };
 class FakeObjectTabs : public IObjectTabsView {};
-class FakeTableGrid : public ITableGridView {};
+class FakeTableGrid : public ITableGridView {
+public:
+    void ShowTable(clsGraphTable*) override {}
+};
 class FakeRawDataView : public IRawDataView {};
 class FakeIndexGraphsView : public IIndexGraphsView {
 public:

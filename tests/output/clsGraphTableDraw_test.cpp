@@ -57,6 +57,39 @@ public:
     mutable qint32 Calls = 0;
 };
 
+constexpr double kTol = 1e-3;
+
+// What a label adds around its measured text (its pads), found by measuring a probe.
+QSizeF LabelMargins(const ITextMeasurer& metrics)
+{
+    test::RecordingCanvas page(10.0, &metrics);
+    clsGraphLabel probe;
+    probe.Text()->TextValue(QStringLiteral("probe"));
+    probe.FitToText(true);
+    float w = 0.0f;
+    float h = 0.0f;
+    probe.CalculateDimensions(page.dc(), w, h, clsGraphTable::kMaxCellWidthMM);
+    const QSizeF text = metrics.MeasureText(page.dc(), TextStyle(), QStringLiteral("probe"), 0.0f);
+    return QSizeF(w - text.width(), h - text.height());
+}
+
+// The lines of a cell's text as it is drawn (in its format).
+QStringList DrawnLines(const clsGraphLabel& cell)
+{
+    const clsGraphText& text = *cell.Text();
+    const QString shown = text.TextFormat().isEmpty() ? text.TextValue()
+                                                      : clsGraphText::FormatTextValue(text.TextValue(), text.TextFormat());
+    return shown.split(kCrLf);
+}
+
+void ExpectRect(const QRectF& actual, double x, double y, double w, double h)
+{
+    EXPECT_NEAR(actual.x(), x, kTol);
+    EXPECT_NEAR(actual.y(), y, kTol);
+    EXPECT_NEAR(actual.width(), w, kTol);
+    EXPECT_NEAR(actual.height(), h, kTol);
+}
+
 class TableDrawTest : public test::TableSessionTest {
 protected:
     void SetUp() override
@@ -80,25 +113,18 @@ protected:
             config.AddColumn(2, 1, QString(), QString(), QStringLiteral("Y%1").arg(i + 1), QString(), true, 0, 0,
                              0, QString());
     }
-    // Sizes of cell (r, c) as the measurer should give them, pads taken off.
+    // Sizes of cell (r, c) as the measurer should give them: the label's own
+    // margins taken off, for the text as the label hands it to the measurer.
     void CellSize(TableMetrics& metrics, const clsGraphTable& table, qint32 r, qint32 c, double w, double h)
     {
-        metrics.Sizes.insert(table.Cell(r, c)->Text()->TextValue(), QSizeF(w - 1.0, h - 1.0));
+        const QSizeF margins = LabelMargins(metrics);
+        metrics.Sizes.insert(DrawnLines(*table.Cell(r, c)).join(kCrLf),
+                             QSizeF(w - margins.width(), h - margins.height()));
     }
 
     std::unique_ptr<test::ScopedLocale> locale;
     ctrlGCanvas canvas;
 };
-
-constexpr double kTol = 1e-3;
-
-void ExpectRect(const QRectF& actual, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(actual.x(), x, kTol);
-    EXPECT_NEAR(actual.y(), y, kTol);
-    EXPECT_NEAR(actual.width(), w, kTol);
-    EXPECT_NEAR(actual.height(), h, kTol);
-}
 
 } // namespace
 
@@ -172,14 +198,15 @@ TEST_F(TableDrawTest, LongTextsWrapWithinTheMaximumAndRowsTakeTheirTallestCell)
     float width = 0.0f;
     float height = 0.0f;
     ASSERT_TRUE(table.CalculateWidthHeight(page.dc(), width, height));
+    const QSizeF margins = LabelMargins(metrics);
     // 160 mm of text measured within 120 mm: two lines, no wider than the maximum.
-    EXPECT_LE(table.CellRectangle(1, 0).width(), 121.0 + kTol);
-    EXPECT_NEAR(table.CellRectangle(1, 0).height(), 11.0, kTol);
+    EXPECT_LE(table.CellRectangle(1, 0).width(), 120.0 + margins.width() + kTol);
+    EXPECT_NEAR(table.CellRectangle(1, 0).height(), 10.0 + margins.height(), kTol);
     // A row of a one-line and a three-line cell: both take three lines.
     for (qint32 c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_NEAR(table.CellRectangle(2, c).height(), 16.0, kTol);
-        EXPECT_FLOAT_EQ(table.Cell(2, c)->FixedHeight(), 16.0f);
+        EXPECT_NEAR(table.CellRectangle(2, c).height(), 15.0 + margins.height(), kTol);
+        EXPECT_NEAR(table.Cell(2, c)->FixedHeight(), 15.0 + margins.height(), kTol);
     }
 }
 
@@ -259,15 +286,19 @@ TEST_F(TableDrawTest, RecordedDrawingHasBandsOutlineRulesAndAlignedTexts)
             ExpectRect(strokes[c0 + r].Bounds, L(0, 0), T(r, 0), R(0, c0) - L(0, 0), 0);
         EXPECT_EQ(table.BorderPen()->PenLineJoinType(), 3);
 
-        // One text per cell, after the rules, each aligned in its cell.
+        // One text per line of each cell, after the rules, each aligned in its cell.
+        qsizetype lines = 0;
+        for (qint32 r = 0; r < t.rows; ++r)
+            for (qint32 c = 0; c < t.cols; ++c)
+                lines += DrawnLines(*table.Cell(r, c)).size();
         const QList<test::RecordedEvent> texts = page.EventsOf(test::RecordedEvent::Text);
-        EXPECT_EQ(texts.size(), t.rows * t.cols);
+        EXPECT_EQ(texts.size(), lines);
         EXPECT_EQ(events.last().EventKind, test::RecordedEvent::Text);
         const QList<test::RecordedText>& boxes = page.Texts();
-        ASSERT_EQ(boxes.size(), t.rows * t.cols);
-        qint32 i = 0;
+        ASSERT_EQ(boxes.size(), lines);
+        qsizetype i = 0;
         for (qint32 r = 0; r < t.rows; ++r) {
-            for (qint32 c = 0; c < t.cols; ++c, ++i) {
+            for (qint32 c = 0; c < t.cols; ++c) {
                 SCOPED_TRACE(QStringLiteral("cell %1, %2").arg(r).arg(c).toStdString());
                 // Expected: not transposed, the header centred and the values by
                 // their column (names left, numbers right); transposed, column
@@ -278,15 +309,17 @@ TEST_F(TableDrawTest, RecordedDrawingHasBandsOutlineRulesAndAlignedTexts)
                 else
                     align = c == 0 ? 0 : (r == 0 ? 0 : 2);
                 const QRectF cell = table.CellRectangle(r, c);
+                const QStringList cellLines = DrawnLines(*table.Cell(r, c));
                 const QRectF box = boxes[i].Box();
-                EXPECT_EQ(boxes[i].Text, table.Cell(r, c)->Text()->TextValue());
-                const double pad = 0.5;
+                EXPECT_EQ(boxes[i].Text, cellLines.first());
+                const double pad = LabelMargins(metrics).width() / 2.0;
                 if (align == 0)
                     EXPECT_NEAR(box.left(), cell.left() + pad, 0.3);
                 else if (align == 1)
                     EXPECT_NEAR(box.center().x(), cell.center().x(), 0.3);
-                else
+                else if (cellLines.size() == 1)
                     EXPECT_NEAR(box.right(), cell.right() - pad, 0.3);
+                i += cellLines.size();
                 // No label background or border.
                 EXPECT_FALSE(table.Cell(r, c)->ShowBack());
                 EXPECT_FALSE(table.Cell(r, c)->ShowBorder());
@@ -298,7 +331,7 @@ TEST_F(TableDrawTest, RecordedDrawingHasBandsOutlineRulesAndAlignedTexts)
 TEST_F(TableDrawTest, PixelsShowBandsAndRulesAndPicturesAreWritten)
 {
     ValueSeries(QStringLiteral("first"), {{1.25F}});
-    ValueSeries(QStringLiteral("second"), {{2.5F}, {7.5F}});
+    ValueSeries(QStringLiteral("second"), {{2.5F, 7.5F}});
     struct Case {
         const char* file;
         bool transpose;
@@ -326,9 +359,23 @@ TEST_F(TableDrawTest, PixelsShowBandsAndRulesAndPicturesAreWritten)
             // Inside each band's corner, clear of the text and the rules.
             const QColor headerColour = page.at(header.left() + 0.4, header.top() + 0.3);
             const QColor dataColour = page.at(data.right() - 0.4, data.bottom() - 0.3);
-            EXPECT_TRUE(test::near(headerColour, QColorFromColour(Services().StockBrush(4, true)->ColourRGBA(0))))
+            // The oracle: each band's brush (stock brush 4 for the header) filling
+            // the same rectangle on a blank page.
+            const auto swatch = [](const std::shared_ptr<clsGDIBrush>& brush, const QRectF& band, double x, double y) {
+                test::MmCanvas blank(80.0, 40.0, 10.0);
+                brush->DrawRectangle(blank.dc(), clsAreaSg(static_cast<float>(band.x()), static_cast<float>(band.y()),
+                                                           static_cast<float>(band.width()),
+                                                           static_cast<float>(band.height())));
+                return blank.at(x, y);
+            };
+            const QRectF headerBand(table.CellRectangle(0, 0).topLeft(), table.CellRectangle(0, 2).bottomRight());
+            const QRectF dataBand(table.CellRectangle(1, 1).topLeft(), table.CellRectangle(2, 2).bottomRight());
+            auto stock = Services().StockBrush(4, true)->Clone();
+            stock->ShowGradients(true);
+            EXPECT_TRUE(test::near(headerColour, swatch(stock, headerBand, header.left() + 0.4, header.top() + 0.3)))
                 << headerColour.name().toStdString();
-            EXPECT_TRUE(test::near(dataColour, QColorFromColour(table.BrushData()->ColourRGBA(0))))
+            EXPECT_TRUE(test::near(dataColour, swatch(table.BrushData(), dataBand, data.right() - 0.4,
+                                                      data.bottom() - 0.3)))
                 << dataColour.name().toStdString();
             EXPECT_NE(headerColour, dataColour);
             // The rule between columns 0 and 1, halfway down a data cell.
@@ -379,7 +426,11 @@ TEST_F(TableDrawTest, AFlaggedTableIsRebuiltByItsOwnGroupingAndTransposition)
         EXPECT_FALSE(table.RequireGraphUpdate());
         EXPECT_EQ(table.CellRows(), t.rows);
         EXPECT_EQ(table.CellCols(), t.cols);
-        EXPECT_EQ(page.Texts().size(), t.rows * t.cols);
+        qsizetype lines = 0;
+        for (qint32 r = 0; r < table.CellRows(); ++r)
+            for (qint32 c = 0; c < table.CellCols(); ++c)
+                lines += DrawnLines(*table.Cell(r, c)).size();
+        EXPECT_EQ(page.Texts().size(), lines);
     }
 }
 
@@ -401,5 +452,9 @@ TEST_F(TableDrawTest, ATableWithoutCellsDrawsNothingAndMeasuresOncePerText)
     ASSERT_TRUE(table.Draw(page.dc(), 1.0f, canvas, false));
     ASSERT_EQ(table.CellRows(), 21);
     EXPECT_LE(metrics.Calls, 2 * (20 + 1 + 2));
-    EXPECT_EQ(page.Texts().size(), 42);
+    qsizetype lines = 0;
+    for (qint32 r = 0; r < table.CellRows(); ++r)
+        for (qint32 c = 0; c < table.CellCols(); ++c)
+            lines += DrawnLines(*table.Cell(r, c)).size();
+    EXPECT_EQ(page.Texts().size(), lines);
 }
