@@ -151,6 +151,8 @@ bool clsDataGroupObject::UpdateScreen()
         return FillTableGrid();
     if (m_ObjectType == TypeIndexList)
         return ShowIndexList();
+    if (m_ObjectType == TypeRawData)
+        return ShowRawData();
     return false;
 }
 
@@ -188,6 +190,14 @@ bool clsDataGroupObject::FillTableGrid()
         m_Table->AddDefaultColumns(*mainGraph);
     m_Table->CreateTableContent(*mainGraph, m_Owner->DataFileList());
     view->ShowTable(m_Table->AsTable());
+    return false;
+}
+
+bool clsDataGroupObject::ShowRawData()
+{
+    IRawDataView* view = m_Owner ? m_Owner->CtrlRawDataCtrl() : nullptr;
+    if (view && m_RawData)
+        view->AssociateRawData(m_RawData);
     return false;
 }
 

@@ -142,6 +142,8 @@ private:
     bool DrawIndexListGraph(qint32 mode, qint32 width);
     bool ShowIndexList();
     bool FillTableGrid();
+    // Binds the group's raw-data view to the model; answers false (nothing drawn here).
+    bool ShowRawData();
     bool m_Drawing = false;
 
     qint32 m_Index = 0;
