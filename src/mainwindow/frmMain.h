@@ -231,6 +231,9 @@ private:
     QHash<QPair<QString, QString>, qint32> m_IndexRows;
     qint32 p_LastAddedTabIndex = 0;
     bool p_SelectingDataGroup = false;
+    // Set while an object tab is selected by the window itself: the strip's
+    // selection notice then only hides the views until the object shows.
+    bool m_SelectingObjectTab = false;
     QWidget* m_GraphsPanel = nullptr;
     KeyedTabStrip* m_GraphTabs = nullptr;
     QWidget* m_ViewArea = nullptr;

@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -162,7 +163,16 @@ void frmMain::buildGroupViews()
             [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 GraphTabClick(index, button);
             });
-    connect(m_GraphTabs, &KeyedTabStrip::TabSelected, this, [this](qint32) { ShowObjectView(0); });
+    connect(m_GraphTabs, &KeyedTabStrip::TabSelected, this, [this](qint32 index) {
+        // A tab chosen from the keyboard or by a caller of the strip shows its
+        // object as a click does; while the window itself selects one, the
+        // views are only hidden until that object shows.
+        if (m_SelectingObjectTab || p_SelectingDataGroup || !p_CurrentDataGroup) {
+            ShowObjectView(0);
+            return;
+        }
+        SelectDataGroupObjectTab(index - 1, false);
+    });
     connect(m_GraphTabs, &KeyedTabStrip::TabCloseRequest, this, [this](qint32 index, bool& cancel) {
         // The pressed tab's object is the one removed; the tabs are rebuilt
         // from the group when it went.
@@ -413,6 +423,7 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
 
 void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 {
+    const QScopedValueRollback<bool> selecting(m_SelectingObjectTab, true);
     m_GraphTabs->show();
     ShowObjectView(0);
     if (!p_CurrentDataGroup)
@@ -561,7 +572,11 @@ void frmMain::GraphTabClick(qint32 index, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton || !m_GraphTabs->isVisible() || !p_CurrentDataGroup || p_SelectingDataGroup)
         return;
-    m_GraphTabs->Select(index);
+    {
+        // The object shows once, from the call below.
+        const QScopedValueRollback<bool> selecting(m_SelectingObjectTab, true);
+        m_GraphTabs->Select(index);
+    }
     SelectDataGroupObjectTab(index - 1, false);
 }
 

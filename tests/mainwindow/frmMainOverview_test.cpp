@@ -652,7 +652,8 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
             QApplication::processEvents();
             KeyedTabStrip* objects = main->GraphTabs();
             const qint32 last = objects->Count();
-            EXPECT_EQ(objects->Caption(last), LookupLanguageText(2117, language.id));
+            // The caption is the session's own: it was saved from an English run.
+            EXPECT_EQ(objects->Caption(last), LookupLanguageText(2117, 9));
             objects->Select(last);
             QApplication::processEvents();
             KeyedGrid* grid = main->SeriesIndexTableGrid();

@@ -201,6 +201,8 @@ TEST_F(GroupSession, AGraphLeftWithoutSeriesGoes)
     group->CurrentObjectIndex(1);
     ASSERT_EQ(group->CurrentObject()->ObjectType(), clsDataGroupObject::TypeTable);
     ASSERT_TRUE(group->RemoveSelectedObject());
+    // The removed table stays current until the next refresh.
+    group->LinkObjects();
     group->CurrentObjectIndex(0);
     const auto mainObject = group->CurrentObject();
     ASSERT_TRUE(mainObject);
