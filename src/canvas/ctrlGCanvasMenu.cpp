@@ -15,6 +15,8 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "graph/IGraphDataGroup.h"
+#include "graph/IGraphDialogs.h"
+#include "graph/IGraphTable.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
@@ -37,8 +39,7 @@ using namespace CanvasMenu;
 namespace {
 
 // Items whose commands are not connected yet stay hidden whatever the rules say.
-constexpr std::array kItemsWithoutCommand{mnuOAddTable, mnuExportTableDataToExcel, mnuExportDataToExcel,
-                                          mnuExportPictureToFile};
+constexpr std::array kItemsWithoutCommand{mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile};
 
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
@@ -479,6 +480,23 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
     case mnuORemove:
         HandleKeyDown(46, 0);
         break;
+    case mnuOAddTable: {
+        const std::shared_ptr<IPageObject> object = MakeGraphTable();
+        auto* table = dynamic_cast<IGraphTable*>(object.get());
+        if (!table)
+            break;
+        object->AreaPage()->Left(m_LastMouseXPage);
+        object->AreaPage()->Top(m_LastMouseYPage);
+        table->TransposeAllowed(true);
+        table->Init(&graph);
+        table->AddDefaultColumns(graph);
+        IGraphDialogs* dialogs = GraphDialogs();
+        IGraphDataGroup* group = graph.DataGroup();
+        // A cancelled dialog drops the table: the page stays as it was.
+        if (dialogs && dialogs->EditTable(graph, group ? group->DataFileList() : nullptr, *object, true))
+            AddNewPageObject(object, PageObjectType::Table);
+        break;
+    }
     case mnuOAddLabel:
         AddNewLabel();
         break;

@@ -15,6 +15,7 @@
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/IDataGroupTable.h"
 #include "datagroup/IDataGroupRawData.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
@@ -314,7 +315,20 @@ void clsDataGroup::Initialise()
         std::shared_ptr<clsGraph> none;
         canvas->LinkDataGroupObject(m_CurrentObject, none);
     }
+    // Also while a session loads: a session that holds no table loads without it.
+    CreateSeriesValuesTable();
     m_Initialised = true;
+}
+
+void clsDataGroup::CreateSeriesValuesTable()
+{
+    std::shared_ptr<IDataGroupTable> table = MakeDataGroupTable();
+    if (!table)
+        return;
+    qint32 index = -1;
+    AddObject(clsDataGroupObject::TypeTable, table, true, nullptr, index);
+    table->TabCaption(GetLangString(2117, QStringLiteral("Series Values Table")));
+    table->SeriesValuesTableSetup(true, false, false, false);
 }
 
 bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)

@@ -147,6 +147,8 @@ public:
     // Makes the group's objects once: the main graph and its index list (unless
     // a session is being loaded).
     void Initialise();
+    // The "Series Values Table" object, appended: rows by series, grouping fixed.
+    void CreateSeriesValuesTable();
     bool Initialised() const { return m_Initialised; }
     // The main graph object with its default set-up; false (nothing made)
     // while a session is being loaded.

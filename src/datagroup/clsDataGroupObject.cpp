@@ -10,6 +10,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupTable.h"
 #include "model/IDataGroupViews.h"
 
 namespace sorvala {
@@ -27,6 +28,7 @@ void clsDataGroupObject::Master_ClearSession()
     m_Graph.reset();
     m_RawData.reset();
     m_IndexList.reset();
+    m_Table.reset();
 }
 
 void clsDataGroupObject::Destroy()
@@ -36,6 +38,7 @@ void clsDataGroupObject::Destroy()
     m_Graph.reset();
     m_RawData.reset();
     m_IndexList.reset();
+    m_Table.reset();
 }
 
 void clsDataGroupObject::Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved)
@@ -64,6 +67,7 @@ void clsDataGroupObject::SetContent(std::shared_ptr<IDataGroupObjectContent> con
     m_Graph = std::dynamic_pointer_cast<clsGraph>(content);
     m_RawData = std::dynamic_pointer_cast<IDataGroupRawData>(content);
     m_IndexList = std::dynamic_pointer_cast<IDataGroupIndexList>(content);
+    m_Table = std::dynamic_pointer_cast<IDataGroupTable>(content);
     m_Content = std::move(content);
 }
 
@@ -71,6 +75,7 @@ void clsDataGroupObject::Graph(std::shared_ptr<clsGraph> value)
 {
     m_RawData.reset();
     m_IndexList.reset();
+    m_Table.reset();
     m_Content = value;
     m_Graph = std::move(value);
 }
@@ -89,6 +94,7 @@ void clsDataGroupObject::RawData(std::shared_ptr<IDataGroupRawData> value)
 {
     m_Graph.reset();
     m_IndexList.reset();
+    m_Table.reset();
     m_Content = value;
     m_RawData = std::move(value);
 }
@@ -141,6 +147,8 @@ bool clsDataGroupObject::UpdateScreen()
 {
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetScreen, 0);
+    if (m_ObjectType == TypeTable)
+        return FillTableGrid();
     if (m_ObjectType == TypeIndexList)
         return ShowIndexList();
     if (m_ObjectType == TypeRawData)
@@ -155,8 +163,33 @@ bool clsDataGroupObject::PrintOut()
         return false;
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
+    // A table refills its grid; nothing of it reaches the printer.
+    if (m_ObjectType == TypeTable)
+        return FillTableGrid();
     if (m_ObjectType == TypeIndexList)
         return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
+    return false;
+}
+
+bool clsDataGroupObject::FillTableGrid()
+{
+    ITableGridView* view = m_Owner ? m_Owner->CtrlTable() : nullptr;
+    if (!view || !m_Table)
+        return false;
+    // The table follows the group's main graph at every fill: the main graph
+    // may have gone or changed since the last one, and the table never keeps
+    // a graph its group let go.
+    clsGraph* mainGraph = m_Owner->GetMainGraph();
+    m_Table->Init(mainGraph);
+    if (!mainGraph) {
+        view->ShowTable(nullptr);
+        return false;
+    }
+    // A new table, or one whose columns were all removed, gets the defaults.
+    if (!m_Table->HasColumns())
+        m_Table->AddDefaultColumns(*mainGraph);
+    m_Table->CreateTableContent(*mainGraph, m_Owner->DataFileList());
+    view->ShowTable(m_Table->AsTable());
     return false;
 }
 

@@ -13,6 +13,7 @@ namespace sorvala {
 class IDataGroupObjectContent;
 class IDataGroupIndexList;
 class IDataGroupRawData;
+class IDataGroupTable;
 class clsAreaSg;
 class clsDataFile;
 class clsDataGroup;
@@ -71,6 +72,8 @@ public:
     // The wrapped graph (type 1); null for the other types.
     std::shared_ptr<clsGraph> Graph() const override { return m_Graph; }
     void Graph(std::shared_ptr<clsGraph> value);
+    // The wrapped table (type 2); null for the other types.
+    std::shared_ptr<IDataGroupTable> Table() const { return m_Table; }
     // The wrapped raw-data model (type 4); null for the other types.
     std::shared_ptr<IDataGroupRawData> RawData() const { return m_RawData; }
     void RawData(std::shared_ptr<IDataGroupRawData> value);
@@ -118,9 +121,10 @@ public:
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText, clsDataGroup* owner);
 
     // --- showing and printing on the group's page canvas
-    // Redraws the object in its view; only a drawn graph reports true. An index
-    // list binds the group's index-graph view to itself (false); objects of the
-    // other kinds are not shown yet and report false.
+    // Redraws the object in its view; only a drawn graph reports true. A table
+    // fills the group's table grid (false); an index list binds the group's
+    // index-graph view to itself (false); objects of the other kinds are not
+    // shown yet and report false.
     bool UpdateScreen() override;
     // Asks for a printer and prints the object there; false when the user
     // cancelled or nothing was printed.
@@ -137,6 +141,7 @@ private:
     bool DrawMainGraph(qint32 mode, qint32 width);
     bool DrawIndexListGraph(qint32 mode, qint32 width);
     bool ShowIndexList();
+    bool FillTableGrid();
     // Binds the group's raw-data view to the model; answers false (nothing drawn here).
     bool ShowRawData();
     bool m_Drawing = false;
@@ -146,6 +151,7 @@ private:
     qint32 m_ObjectType = 0;
     std::shared_ptr<clsGraph> m_Graph;
     std::shared_ptr<IDataGroupRawData> m_RawData;
+    std::shared_ptr<IDataGroupTable> m_Table;
     std::shared_ptr<IDataGroupIndexList> m_IndexList;
     std::shared_ptr<IDataGroupObjectContent> m_Content;
     std::shared_ptr<clsAreaSg> m_PageArea;

@@ -9,6 +9,7 @@
 #include "datagroup/clsDataGroupObject.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupTable.h"
 
 #include "foundation/modXML.h"
 #include "graph/clsGraph.h"
@@ -101,6 +102,18 @@ bool clsDataGroupObject::XML_Load(pugi::xml_node element, const QString& /*name*
         m_Content = std::move(graph);
         break;
     }
+    case TypeTable: {
+        // The table tabulates the group's main graph, the first graph object,
+        // which stands before it and has loaded already.
+        std::shared_ptr<IDataGroupTable> table = MakeDataGroupTable();
+        if (!table)
+            break;
+        table->Init(owner ? owner->GetMainGraph() : nullptr);
+        table->XML_Load(contentNode, TypeTag(TypeTable), errorText);
+        m_Table = table;
+        m_Content = std::move(table);
+        break;
+    }
     case TypeRawData: {
         // The model shows the data sets of the group's main graph, the first
         // graph object, which stands before it and has loaded already.
@@ -132,8 +145,8 @@ bool clsDataGroupObject::XML_Load(pugi::xml_node element, const QString& /*name*
         break;
     }
     default:
-        // The table and report objects are read by their own classes; the
-        // group passes their elements over until then.
+        // The report objects are read by their own class; the group passes
+        // their elements over until then.
         break;
     }
     return true;
@@ -215,9 +228,9 @@ bool clsDataGroup::XML_Load_GroupObjects(pugi::xml_node element, const QString& 
             continue;
         const pugi::xml_attribute typeAttribute = child.first_attribute();
         const qint32 objectType = typeAttribute ? clsDataGroupObject::TypeOfTag(QString::fromUtf8(typeAttribute.value())) : 0;
-        // Kinds whose classes come later are passed over; their data stays in
-        // the file they came from, not in this session.
-        if (objectType == clsDataGroupObject::TypeTable || objectType == clsDataGroupObject::TypeReport)
+        // Reports, whose class comes later, are passed over; their data stays
+        // in the file they came from, not in this session.
+        if (objectType == clsDataGroupObject::TypeReport)
             continue;
         auto object = std::make_shared<clsDataGroupObject>();
         if (!object->XML_Load(child, name, errorText, this)) {

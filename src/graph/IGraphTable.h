@@ -26,6 +26,10 @@ public:
     // Rebuilds the table's cells from the graph's series; the files are the
     // graph's data group's data files (may be null).
     virtual void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) = 0;
+    // Whether the user may transpose the table.
+    virtual void TransposeAllowed(bool value) = 0;
+    // Adds the graph's default columns to a table that has none.
+    virtual void AddDefaultColumns(clsGraph& graph) = 0;
     // True: the table must be rebuilt from its graph before it is next shown.
     virtual void RequireGraphUpdate(bool value) = 0;
     // The table's element of Type "GraphTable" under `parent`, named `name`.

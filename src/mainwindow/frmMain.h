@@ -231,6 +231,9 @@ private:
     QHash<QPair<QString, QString>, qint32> m_IndexRows;
     qint32 p_LastAddedTabIndex = 0;
     bool p_SelectingDataGroup = false;
+    // Set while an object tab is selected by the window itself: the strip's
+    // selection notice then only hides the views until the object shows.
+    bool m_SelectingObjectTab = false;
     QWidget* m_GraphsPanel = nullptr;
     KeyedTabStrip* m_GraphTabs = nullptr;
     QWidget* m_ViewArea = nullptr;
@@ -240,6 +243,9 @@ private:
     // The object tab strip as the groups keep it.
     struct ObjectTabsLink;
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
+    // The table grid as the groups' table objects fill it.
+    struct TableGridLink;
+    std::unique_ptr<TableGridLink> m_TableGridLink;
     // A resize of the hidden canvas waits for the show that follows it.
     bool m_CanvasResizedHidden = false;
 

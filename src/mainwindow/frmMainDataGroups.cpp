@@ -17,6 +17,7 @@
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
+#include "output/clsGraphTableWidgets.h"
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -44,6 +46,11 @@ namespace sorvala {
 
 struct frmMain::ObjectTabsLink : IObjectTabsView {
     KeyedTabStrip* strip = nullptr;
+};
+
+struct frmMain::TableGridLink : ITableGridView {
+    KeyedGrid* grid = nullptr;
+    void ShowTable(clsGraphTable* table) override { DrawTable_ToGrid(table, grid); }
 };
 
 namespace {
@@ -105,6 +112,7 @@ qint32 ObjectTabImage(const clsDataGroupObject& object)
 void frmMain::buildGroupViews()
 {
     m_ObjectTabsLink = std::make_unique<ObjectTabsLink>();
+    m_TableGridLink = std::make_unique<TableGridLink>();
 
     // The page of every group tab: the object tabs above the one view area.
     m_GraphsPanel = new QWidget(this);
@@ -130,6 +138,7 @@ void frmMain::buildGroupViews()
     m_SeriesIndexTable->setObjectName(QStringLiteral("grdSeriesIndexTable"));
     views->addWidget(m_SeriesIndexTable);
     m_SeriesIndexTable->hide();
+    m_TableGridLink->grid = m_SeriesIndexTable;
     m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
     views->addWidget(m_IndexGraphs);
     m_IndexGraphs->hide();
@@ -154,7 +163,16 @@ void frmMain::buildGroupViews()
             [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 GraphTabClick(index, button);
             });
-    connect(m_GraphTabs, &KeyedTabStrip::TabSelected, this, [this](qint32) { ShowObjectView(0); });
+    connect(m_GraphTabs, &KeyedTabStrip::TabSelected, this, [this](qint32 index) {
+        // A tab chosen from the keyboard or by a caller of the strip shows its
+        // object as a click does; while the window itself selects one, the
+        // views are only hidden until that object shows.
+        if (m_SelectingObjectTab || p_SelectingDataGroup || !p_CurrentDataGroup) {
+            ShowObjectView(0);
+            return;
+        }
+        SelectDataGroupObjectTab(index - 1, false);
+    });
     connect(m_GraphTabs, &KeyedTabStrip::TabCloseRequest, this, [this](qint32 index, bool& cancel) {
         // The pressed tab's object is the one removed; the tabs are rebuilt
         // from the group when it went.
@@ -381,9 +399,9 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The views of tables and reports come with their own windows; until then
-    // the group has none of them.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, m_RawDataGroup,
+    // The view of reports comes with its own window; until then the group has
+    // none.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), nullptr, m_RawDataGroup,
                        m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
@@ -405,6 +423,7 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
 
 void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 {
+    const QScopedValueRollback<bool> selecting(m_SelectingObjectTab, true);
     m_GraphTabs->show();
     ShowObjectView(0);
     if (!p_CurrentDataGroup)
@@ -553,7 +572,11 @@ void frmMain::GraphTabClick(qint32 index, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton || !m_GraphTabs->isVisible() || !p_CurrentDataGroup || p_SelectingDataGroup)
         return;
-    m_GraphTabs->Select(index);
+    {
+        // The object shows once, from the call below.
+        const QScopedValueRollback<bool> selecting(m_SelectingObjectTab, true);
+        m_GraphTabs->Select(index);
+    }
     SelectDataGroupObjectTab(index - 1, false);
 }
 

@@ -6,6 +6,7 @@ namespace sorvala {
 class IDataGroupIndexList;
 class IDataGroupRawData;
 class clsDataGroupObject;
+class clsGraphTable;
 class ctrlGCanvas;
 
 // The views a data group draws into while the main window shows it, beside the
@@ -23,6 +24,9 @@ public:
 class ITableGridView {
 public:
     virtual ~ITableGridView() = default;
+    // Lists the table's built cells in the grid; null empties the grid. The
+    // view keeps no reference to the table.
+    virtual void ShowTable(clsGraphTable* table) = 0;
 };
 
 // The report view, with the page canvas it draws reports on.

@@ -46,8 +46,15 @@ std::shared_ptr<IPageObject> makeGraphTable()
     return std::make_shared<clsGraphTable>();
 }
 
+std::shared_ptr<IDataGroupTable> makeDataGroupTable()
+{
+    return std::make_shared<clsGraphTable>();
+}
+
 // A graph reading a session makes its tables through this.
 const bool gGraphTableMakerRegistered = (SetGraphTableMaker(&makeGraphTable), true);
+// A data group makes its "Series Values Table" and reads its tables through this.
+const bool gDataGroupTableMakerRegistered = (SetDataGroupTableMaker(&makeDataGroupTable), true);
 
 } // namespace
 

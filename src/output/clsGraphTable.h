@@ -1,18 +1,22 @@
 #pragma once
 #include "drawing/IPageObject.h"
 #include "graph/IGraphTable.h"
-#include "model/IDataGroupObjectContent.h"
+#include "datagroup/IDataGroupTable.h"
 #include "platform/LiveObjectCounter.h"
 
 #include <QList>
 #include <QString>
 #include <pugixml.hpp>
 
+#include <QRectF>
+
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace sorvala {
 
+class DrawingContext;
 class clsAreaSg;
 class clsDataFile;
 class clsDataFileList;
@@ -31,7 +35,7 @@ class clsGraphText;
 // saved: after a load they are built again before anything reads them.
 class clsGraphTable final : public IPageObject,
                             public IGraphTable,
-                            public IDataGroupObjectContent,
+                            public IDataGroupTable,
                             public LiveCounted<clsGraphTable> {
 public:
     static constexpr const char* ClassName = "clsGraphTable";
@@ -46,13 +50,14 @@ public:
     // Links the table to the graph it tabulates (not owned: on a page the
     // graph owns the table).
     void Init(clsGraph* graph) override { m_Graph = graph; }
-    clsGraph* Graph() const { return m_Graph; }
+    clsGraphTable* AsTable() override { return this; }
+    clsGraph* Graph() const override { return m_Graph; }
     void Master_ClearSession() override;
 
     std::shared_ptr<clsGraphTableConfig> TableConfig() const;
     void TableConfig(std::shared_ptr<clsGraphTableConfig> value);
     QString TabCaption() const override;
-    void TabCaption(const QString& value);
+    void TabCaption(const QString& value) override;
     bool RequireGraphUpdate() const { return m_RequireGraphUpdate; }
     void RequireGraphUpdate(bool value) override { m_RequireGraphUpdate = value; }
     qint32 SignificantFigures() const { return m_SignificantFigures; }
@@ -112,6 +117,31 @@ public:
     // --- the data-group object's other members
     void Clear() override {}
     bool HandleKeyDown(qint32 keyCode, qint32 shift) override;
+
+    // --- layout and drawing on a page
+    // Measures every cell (each within kMaxCellWidthMM), sizes the columns and
+    // rows to their largest cells and places the cells right and down from
+    // AreaPage's Left and Top; AreaPage takes the table's extent. Nothing
+    // happens without built cells.
+    void CalculateLayout(const DrawingContext& dc);
+    // Builds the cells if needed and lays them out: the table's width and
+    // height in mm and true; false (the arguments untouched) without cells.
+    bool CalculateWidthHeight(const DrawingContext& dc, float& width, float& height);
+    // Draws the ruled table: bands, outline, inner lines, then the cells'
+    // texts. With transform set (the caller's world transform is in place)
+    // the cells draw at the scale factor 0.2. Never opens a dialog; true.
+    bool Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanvas& canvas, bool transform);
+    void Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanvas& canvas) override;
+    // The page rectangle of a cell after the last layout (left, top, width,
+    // height in mm); empty outside the cells.
+    QRectF CellRectangle(qint32 row, qint32 column) const;
+
+    // --- the data-group table
+    void SeriesValuesTableSetup(bool groupRowsByGraphSeries, bool allowChangeGrouping, bool allowSplitRowErrorValues,
+                                bool allowTranspose) override;
+    bool HasColumns() const override;
+    void TransposeAllowed(bool value) override;
+    void AddDefaultColumns(clsGraph& graph) override;
 
     // --- page object
     qint32 ObjectType() const override { return PageObjectType::Table; }
@@ -190,6 +220,10 @@ private:
     QString CellText(const CellValue& cell) const;
     std::shared_ptr<clsGraphLabel> MakeCellLabel(const CellValue& cell) const;
     void DragMove(float x, float y, bool final);
+    // The text style a cell takes by its position.
+    const std::shared_ptr<clsGraphText>& PositionStyle(qint32 row, qint32 column) const;
+    // The alignment of a cell's text: 0 left, 1 centre, 2 right.
+    qint32 CellAlignment(qint32 row, qint32 column) const;
 
     mutable std::shared_ptr<clsAreaSg> m_AreaPage;
     mutable std::shared_ptr<clsAreaSg> m_AreaPageDrag;
@@ -202,6 +236,8 @@ private:
     // The labels made so far, in the cells' order (empty until one is asked for).
     mutable std::vector<std::shared_ptr<clsGraphLabel>> m_CellLabels;
     CellStyle m_CellStyle;
+    // Left, top, right and bottom in mm of each cell after the last layout, row by row.
+    std::vector<std::array<float, 4>> m_CellRects;
     qint32 m_CellRows = 0;
     qint32 m_CellCols = 0;
     std::shared_ptr<clsGraphText> m_FontHeader;

@@ -410,7 +410,8 @@ TEST_F(IndexListGroups, ASessionKeepsItsIndexGraphs)
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     ASSERT_EQ(App().DataGroupList()->count(), 1);
     const std::shared_ptr<clsDataGroup> loaded = Group(0);
-    ASSERT_EQ(loaded->ObjectCount(), 2);
+    // The main graph, its index list and the series values table.
+    ASSERT_EQ(loaded->ObjectCount(), 3);
     clsIndexList* again = IndexListOf(*loaded);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->MainGraph(), loaded->GetMainGraph());

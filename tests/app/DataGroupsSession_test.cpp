@@ -67,7 +67,8 @@ QByteArray ReadAll(const QString& path)
 // Compares two elements node by node: names, attribute names in order,
 // attribute values ("*" in the expected one matches any value), texts and
 // children. The content of an element named `masked` is not compared.
-void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const char* masked, const std::string& path = {})
+void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const QStringList& masked,
+                     const std::string& path = {})
 {
     const std::string here = path + "/" + expected.name();
     SCOPED_TRACE(here);
@@ -84,7 +85,7 @@ void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const char*
         if (std::string(a.value()) != "*")
             EXPECT_EQ(std::string(actual.attribute(a.name()).value()), std::string(a.value())) << a.name();
     }
-    if (std::string(expected.name()) == masked)
+    if (masked.contains(QString::fromUtf8(expected.name())))
         return;
     EXPECT_EQ(std::string(actual.text().get()), std::string(expected.text().get()));
     pugi::xml_node e = expected.first_child();
@@ -194,8 +195,9 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
                                         Write(QStringLiteral("P_2"), DynamicFileOfP())})));
     const auto group = App().DataGroupList()->DataGroup(0);
     ASSERT_TRUE(group);
-    // The new group made its raw-data object after the index list.
-    ASSERT_EQ(group->ObjectCount(), 3);
+    // The new group made its raw-data object after the index list, then its
+    // series values table.
+    ASSERT_EQ(group->ObjectCount(), 4);
     ASSERT_TRUE(group->Object(2)->RawData());
     const QString path = dir.filePath(QStringLiteral("golden.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
@@ -218,7 +220,7 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     pugi::xml_document golden;
     const QByteArray goldenBytes = ReadAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-data-groups.xml"));
     ASSERT_TRUE(golden.load_buffer(goldenBytes.constData(), static_cast<size_t>(goldenBytes.size())));
-    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), "DGO_Graph");
+    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), {"DGO_Graph", "DGO_Table"});
     // The graph's own element is there and of its type.
     const pugi::xml_node graph = data.child("GlobalDataGroups").child("DG_000000").child("DataGroupObjects")
                                      .child("DGO_000000").first_child();
@@ -297,16 +299,16 @@ TEST_F(GroupsInSession, LoadCases)
                                    "<Name>B</Name><AnalysisTypeID>33</AnalysisTypeID><AutoImportProgram>0"
                                    "</AutoImportProgram><IsUser>-1</IsUser><Unknown>1</Unknown></DG_000001>")),
          true, QString(),
-         {"A #0 " + loaded + " [1g]", "B #1 type 33 auto 0 user 1 current 3 points 0 equations 0 files 0 []"},
+         {"A #0 " + loaded + " [1g]", "B #1 type 33 auto 0 user 1 current 3 points 0 equations 0 files 0 [2-r]"},
          {"&1. A", "&2. B"}},
         {"a group without Idx stays as TEMP while the next loads",
          list.arg(group(0, "", "X", objects(object(0, graphObject))) + group(1, "Idx=\"1\"", "B", QString())),
          true, idxLine,
-         {"TEMP #0 type 0 auto 1 user 0 current -1 points 0 equations 0 files 0 []", "B #1 " + loaded + " []"},
+         {"TEMP #0 type 0 auto 1 user 0 current -1 points 0 equations 0 files 0 [2-r]", "B #1 " + loaded + " [2-r]"},
          {"&1. TEMP", "&2. B"}},
         {"a failing last group does not refresh the menu",
          list.arg(group(0, "Idx=\"0\"", "A", QString()) + group(1, "", "X", QString())), true, idxLine,
-         {"A #0 " + loaded + " []", "TEMP #1 type 0 auto 1 user 0 current -1 points 0 equations 0 files 0 []"},
+         {"A #0 " + loaded + " [2-r]", "TEMP #1 type 0 auto 1 user 0 current -1 points 0 equations 0 files 0 [2-r]"},
          {"&1. A"}},
         {"a list without Count is left as it was",
          QStringLiteral("<GlobalDataGroups Type=\"DataGroupList\">%1</GlobalDataGroups>")
@@ -317,7 +319,7 @@ TEST_F(GroupsInSession, LoadCases)
          list.arg(group(0, "Idx=\"0\"", "A",
                         QStringLiteral("<DataGroupObjects Type=\"List\" Count=\"1\">") + object(0, graphObject)
                             + QStringLiteral("</DataGroupObjects>"))),
-         true, countLine, {"A #0 " + loaded + " []"}, {"&1. A"}},
+         true, countLine, {"A #0 " + loaded + " [2-r]"}, {"&1. A"}},
         {"object children 000000 and 000002",
          list.arg(group(0, "Idx=\"0\"", "A", objects(object(0, graphObject) + object(2, graphObject)))), true,
          QString(), {"A #0 " + loaded + " [1g]"}, {"&1. A"}},
@@ -336,14 +338,14 @@ TEST_F(GroupsInSession, LoadCases)
                                 + object(3, "Type=\"DGO_RawDataGraph\" CanBeRemoved=\"-1\"")
                                 + object(4, "Type=\"DGO_IndexList\" CanBeRemoved=\"-1\"")
                                 + object(5, "Type=\"DGO_Graph\" CanBeRemoved=\"-1\"")))),
-         true, QString(), {"A #0 " + loaded + " [1g 4dr 5-r 1gr]"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [1g 2- 4dr 5-r 1gr]"}, {"&1. A"}},
         {"a comment before the first group shifts it out",
          list.arg(QStringLiteral("<!-- saved by hand -->") + group(0, "Idx=\"0\"", "A", QString())), true, QString(),
          {}, {"old"}},
         {"a Count beyond the children ends at the last child",
          QStringLiteral("<GlobalDataGroups Type=\"DataGroupList\" Count=\"9\">%1</GlobalDataGroups>")
              .arg(group(0, "Idx=\"0\"", "A", QString())),
-         true, QString(), {"A #0 " + loaded + " []"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [2-r]"}, {"&1. A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,8 +505,8 @@ TEST_F(GroupsInSession, RoundTrip)
             App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
             ASSERT_TRUE(user);
         }
-        // The first group (main graph, index list) gets three more graphs and
-        // shows the last of them;
+        // The first group (main graph, index list, series values table) gets
+        // three more graphs and shows the last of them;
         // its main graph gets a set-up of the user's own.
         const auto first = App().DataGroupList()->DataGroup(0);
         for (qint32 i = 0; i < 3; ++i) {
@@ -514,7 +516,7 @@ TEST_F(GroupsInSession, RoundTrip)
             graph->Init(first.get(), 1, object.get(), nullptr);
             graph->GraphName(QStringLiteral("Graph %1").arg(i + 2));
         }
-        first->CurrentObjectIndex(4);
+        first->CurrentObjectIndex(5);
         ASSERT_NE(first->GetMainGraph(), nullptr);
         first->GetMainGraph()->SetYBy(5, QString());
 
@@ -568,9 +570,9 @@ TEST_F(GroupsInSession, RoundTrip)
             EXPECT_EQ(g->CurrentObject(), nullptr);
         }
         const auto loaded = App().DataGroupList()->DataGroup(0);
-        EXPECT_EQ(loaded->Object(4)->TabCaption(), QStringLiteral("Graph 4"));
+        EXPECT_EQ(loaded->Object(5)->TabCaption(), QStringLiteral("Graph 4"));
         loaded->RefreshCurrentObject(false);
-        EXPECT_EQ(loaded->CurrentObject(), loaded->Object(4));
+        EXPECT_EQ(loaded->CurrentObject(), loaded->Object(5));
 
         // The next import of the program adds to the group without a second set-up.
         ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("P_3"), DynamicFileOfP())})));

@@ -72,9 +72,10 @@ public:
     std::shared_ptr<clsDataPointList> DataPointList() const override { return nullptr; }
     std::shared_ptr<clsDataPointList> EquationPointList() const override { return nullptr; }
     clsGraph* GetMainGraph() const override { return nullptr; }
-    std::shared_ptr<clsDataFileList> DataFileList() const override { return nullptr; }
+    std::shared_ptr<clsDataFileList> DataFileList() const override { return Files; }
     const QString& DataGroupName() const override { return m_Name; }
     void UpdateAfterDataPointsChange() override { ++Updates; }
+    std::shared_ptr<clsDataFileList> Files;
     void ApplyManageGraph() override {}
     void NewPointsAddedComplete_Subscribe(clsGraph*) override {}
     void NewPointsAddedComplete_Unsubscribe(clsGraph*) override {}
@@ -437,9 +438,9 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
          [&] { EXPECT_FALSE(State(mnuOSendTo).Enabled); }},
         {"items without their commands stay hidden", PageObjectType::Table, 0, 0, [] {},
          [&] {
-             for (Item item : {mnuOAddTable, mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile})
+             for (Item item : {mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile})
                  EXPECT_FALSE(Shown(item)) << CanvasMenuTable()[item].Name;
-             EXPECT_TRUE(Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
+             EXPECT_TRUE(Shown(mnuOAddTable) && Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
          }},
         {"trend-line order 7 shown", PageObjectType::Series, 0, -1,
          [&] {
@@ -935,6 +936,74 @@ TEST_F(CanvasMenuTest, EditorsAndRemove)
         EXPECT_EQ(shown->Redraws, answer == vbYes ? 1 : 0);
     }
     EXPECT_EQ(responder->Pending(), 0);
+}
+
+// The table editor: records what it was given and answers as told.
+class TableEditorDialogs : public IGraphDialogs {
+public:
+    explicit TableEditorDialogs(bool apply) : Apply(apply) {}
+    bool EditTable(clsGraph& graph, std::shared_ptr<clsDataFileList> files, IPageObject& table, bool flag) override
+    {
+        ++Calls;
+        Graph = &graph;
+        Files = std::move(files);
+        Table = &table;
+        Flag = flag;
+        if (auto area = table.AreaPage()) {
+            AtLeft = area->Left();
+            AtTop = area->Top();
+        }
+        return Apply;
+    }
+    bool Apply;
+    qint32 Calls = 0;
+    clsGraph* Graph = nullptr;
+    std::shared_ptr<clsDataFileList> Files;
+    IPageObject* Table = nullptr;
+    bool Flag = false;
+    float AtLeft = -1.0f;
+    float AtTop = -1.0f;
+};
+
+TEST_F(CanvasMenuTest, NewTableIsAddedAtThePressOnlyWhenTheEditorApplies)
+{
+    group.Files = std::make_shared<clsDataFileList>();
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply ? "applied" : "cancelled");
+        auto dialogs = std::make_shared<TableEditorDialogs>(apply);
+        ScopedMenuDialogs scoped(dialogs);
+        AddBox(clsAreaSg(0, 0, 5, 5));
+        g->SelectedObjects_Clear(g->VectorObject(0));
+        const qint32 before = g->VectorCount();
+        const qint32 redraws = shown->Redraws;
+        canvas.LastMousePage(30.0f, 20.0f);
+        ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Page, 0, 0, 0));
+        EXPECT_TRUE(Shown(mnuOAddTable));
+        Run(mnuOAddTable);
+        // The editor sees the new table at the press, with the group's files.
+        ASSERT_EQ(dialogs->Calls, 1);
+        EXPECT_EQ(dialogs->Graph, g.get());
+        EXPECT_EQ(dialogs->Files, group.Files);
+        EXPECT_TRUE(dialogs->Flag);
+        EXPECT_FLOAT_EQ(dialogs->AtLeft, 30.0f);
+        EXPECT_FLOAT_EQ(dialogs->AtTop, 20.0f);
+        if (!apply) {
+            EXPECT_EQ(g->VectorCount(), before);
+            EXPECT_EQ(shown->Redraws, redraws);
+            ASSERT_EQ(g->SelectedObjects_Count(), 1);
+            EXPECT_EQ(g->SelectedObjects()[0], g->VectorObject(0));
+            continue;
+        }
+        ASSERT_EQ(g->VectorCount(), before + 1);
+        const std::shared_ptr<IPageObject> table = g->VectorObject(before);
+        EXPECT_EQ(table.get(), dialogs->Table);
+        EXPECT_EQ(table->ObjectType(), PageObjectType::Table);
+        EXPECT_EQ(canvas.LastMouseDownObjectType(), PageObjectType::Table);
+        EXPECT_EQ(canvas.MouseDownIndex1(), before);
+        ASSERT_EQ(g->SelectedObjects_Count(), 1);
+        EXPECT_EQ(g->SelectedObjects()[0], table);
+        EXPECT_EQ(shown->Redraws, redraws + 1);
+    }
 }
 
 TEST_F(CanvasMenuTest, NewLabelEditsInPlaceAndNewLineOpensItsDialog)

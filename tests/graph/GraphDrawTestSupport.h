@@ -104,6 +104,8 @@ public:
         LastFiles = dataFiles;
     }
     void RequireGraphUpdate(bool value) override { RequireUpdate.push_back(value); }
+    void TransposeAllowed(bool) override {}
+    void AddDefaultColumns(clsGraph&) override {}
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override
     {
         pugi::xml_node node = parent.append_child(name.toUtf8().constData());

@@ -646,6 +646,23 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
             QApplication::processEvents();
             EXPECT_TRUE(main->grab().save(prefix + QStringLiteral("-graph.png")));
         }
+        if (language.id == 9 || language.id == 1031) {
+            // The group's last object tab lists its series values in the grid.
+            main->DataGroupTabs()->Select(2);
+            QApplication::processEvents();
+            KeyedTabStrip* objects = main->GraphTabs();
+            const qint32 last = objects->Count();
+            // The caption is the session's own: it was saved from an English run.
+            EXPECT_EQ(objects->Caption(last), LookupLanguageText(2117, 9));
+            objects->Select(last);
+            QApplication::processEvents();
+            KeyedGrid* grid = main->SeriesIndexTableGrid();
+            EXPECT_TRUE(grid->isVisible());
+            EXPECT_GE(grid->Rows(), 1);
+            EXPECT_GE(grid->Columns(), 2);
+            EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/table-grid-")
+                                          + QLatin1String(language.tag) + QStringLiteral(".png")));
+        }
 
         App().Session_Dirty(false);
         main->close();

@@ -49,10 +49,10 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
                              env.WriteProgramFile(QStringLiteral("p2"), QStringLiteral("P"))}));
     const auto group = main->CurrentDataGroup();
     ASSERT_TRUE(group);
-    // The main graph, its index list, its raw data.
-    ASSERT_EQ(Kinds(*group), (QList<qint32>{1, 5, 4}));
+    // The main graph, its index list, its raw data, the series values table.
+    ASSERT_EQ(Kinds(*group), (QList<qint32>{1, 5, 4, 2}));
     KeyedTabStrip* tabs = main->GraphTabs();
-    ASSERT_EQ(tabs->Count(), 3);
+    ASSERT_EQ(tabs->Count(), 4);
     EXPECT_EQ(tabs->IconIndex(3), 27);
     const auto model = ModelAt(*group, 2);
     ASSERT_TRUE(model);
@@ -84,14 +84,14 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
     ASSERT_TRUE(create);
     EXPECT_TRUE(create->isEnabled());
     create->trigger();
-    EXPECT_EQ(Kinds(*group), (QList<qint32>{1, 4, 5, 4}));
+    EXPECT_EQ(Kinds(*group), (QList<qint32>{1, 4, 5, 4, 2}));
     EXPECT_EQ(group->CurrentObjectIndex(), 1);
     EXPECT_EQ(tabs->SelectedIndex(), 2);
     EXPECT_TRUE(App().Session_Dirty());
     EXPECT_EQ(view->RawData(), ModelAt(*group, 1));
     // On another kind of object it does nothing.
     create->trigger();
-    EXPECT_EQ(group->ObjectCount(), 4);
+    EXPECT_EQ(group->ObjectCount(), 5);
 
     // Clearing the session empties the view.
     ASSERT_TRUE(main->AskClearSession(false));

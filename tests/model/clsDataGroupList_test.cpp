@@ -192,10 +192,16 @@ TEST_F(GroupSession, AGraphLeftWithoutSeriesGoes)
     const auto group = Group(0);
     const auto files = Import({{"p2", ProgramFile("P", 3)}}, SwitchOffSteps);
     ASSERT_EQ(group->DataFileCount(), 2);
-    // The group's index list is taken away first: the main graph is its only object.
+    // The group's index list and table are taken away first: the main graph is
+    // its only object.
     group->CurrentObjectIndex(1);
     ASSERT_EQ(group->CurrentObject()->ObjectType(), clsDataGroupObject::TypeIndexList);
     ASSERT_TRUE(group->RemoveSelectedObject());
+    group->LinkObjects();
+    group->CurrentObjectIndex(1);
+    ASSERT_EQ(group->CurrentObject()->ObjectType(), clsDataGroupObject::TypeTable);
+    ASSERT_TRUE(group->RemoveSelectedObject());
+    // The removed table stays current until the next refresh.
     group->LinkObjects();
     group->CurrentObjectIndex(0);
     const auto mainObject = group->CurrentObject();

@@ -254,7 +254,10 @@ public:
     ctrlGCanvas* Canvas = nullptr;
 };
 class FakeObjectTabs : public IObjectTabsView {};
-class FakeTableGrid : public ITableGridView {};
+class FakeTableGrid : public ITableGridView {
+public:
+    void ShowTable(clsGraphTable*) override {}
+};
 class FakeRawDataView : public IRawDataView {
 public:
     void AssociateRawData(const std::shared_ptr<IDataGroupRawData>& rawData) override { Bound.append(rawData); }

@@ -99,30 +99,33 @@ TEST_F(GroupSession, ObjectsAndTheCurrentObject)
     App().Opts().Import_AutoCreateRawDataTab(false);
     auto group = clsDataGroup::Create();
     App().Opts().Import_AutoCreateRawDataTab(true);
-    ASSERT_EQ(group->ObjectCount(), 2);
+    // A new group: its main graph, its index list, then its series values table.
+    ASSERT_EQ(group->ObjectCount(), 3);
     EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
+    EXPECT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeTable);
     const auto main = group->Object(0);
     auto second = std::make_shared<clsGraph>();
     auto third = std::make_shared<clsGraph>();
     qint32 index = -1;
     group->AddObject(clsDataGroupObject::TypeGraph, second, true, nullptr, index);
-    EXPECT_EQ(index, 2);
+    EXPECT_EQ(index, 3);
     group->AddObject(clsDataGroupObject::TypeGraph, third, true, main->Graph().get(), index);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(Indexes(*group), (QList<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(Indexes(*group), (QList<qint32>{0, 1, 2, 3, 4}));
     EXPECT_EQ(group->Object(1)->Graph(), third);
     EXPECT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeIndexList);
-    EXPECT_EQ(group->Object(3)->Graph(), second);
-    EXPECT_EQ(group->Object(3)->OwnerGroup(), group.get());
+    EXPECT_EQ(group->Object(3)->ObjectType(), clsDataGroupObject::TypeTable);
+    EXPECT_EQ(group->Object(4)->Graph(), second);
+    EXPECT_EQ(group->Object(4)->OwnerGroup(), group.get());
 
     struct Step {
         const char* name;
         qint32 set;
         qint32 index;
-        qint32 current; // position of the current object among the original four, -1 none
+        qint32 current; // position of the current object among the original five, -1 none
     };
     const Step steps[] = {
-        {"below the range", -1, -1, -1}, {"past the end", 4, -1, -1}, {"first", 0, 0, 0}, {"last", 3, 3, 3},
+        {"below the range", -1, -1, -1}, {"past the end", 5, -1, -1}, {"first", 0, 0, 0}, {"last", 4, 4, 4},
     };
     const QList<std::shared_ptr<clsDataGroupObject>> original = group->Objects();
     for (const Step& s : steps) {
@@ -132,30 +135,30 @@ TEST_F(GroupSession, ObjectsAndTheCurrentObject)
         EXPECT_EQ(group->CurrentObject(), s.current < 0 ? nullptr : original[s.current]);
     }
     std::shared_ptr<clsDataGroupObject> kept;
-    EXPECT_FALSE(group->GetDataGroupObject(4, kept));
+    EXPECT_FALSE(group->GetDataGroupObject(5, kept));
     EXPECT_FALSE(group->GetDataGroupObject(-1, kept));
     EXPECT_EQ(kept, nullptr);
-    ASSERT_TRUE(group->GetDataGroupObject(3, kept));
-    EXPECT_FALSE(group->GetDataGroupObject(5, kept));
-    EXPECT_EQ(kept, original[3]);
+    ASSERT_TRUE(group->GetDataGroupObject(4, kept));
+    EXPECT_FALSE(group->GetDataGroupObject(6, kept));
+    EXPECT_EQ(kept, original[4]);
 
     // Removing the last object: the index moves to the new last position and
     // the removed object stays current (and alive) until the next refresh.
     EXPECT_TRUE(group->RemoveSelectedObject());
-    EXPECT_EQ(group->ObjectCount(), 3);
-    EXPECT_EQ(group->CurrentObjectIndex(), 2);
-    EXPECT_EQ(group->CurrentObject(), original[3]);
+    EXPECT_EQ(group->ObjectCount(), 4);
+    EXPECT_EQ(group->CurrentObjectIndex(), 3);
+    EXPECT_EQ(group->CurrentObject(), original[4]);
     EXPECT_EQ(group->CurrentObject()->Graph(), second);
     // The same index again changes nothing until the group is linked.
-    group->CurrentObjectIndex(2);
-    EXPECT_EQ(group->CurrentObject(), original[3]);
+    group->CurrentObjectIndex(3);
+    EXPECT_EQ(group->CurrentObject(), original[4]);
     group->LinkObjects();
-    group->CurrentObjectIndex(2);
-    EXPECT_EQ(group->CurrentObject(), original[2]);
+    group->CurrentObjectIndex(3);
+    EXPECT_EQ(group->CurrentObject(), original[3]);
     // The main graph is never removed by the user.
     group->CurrentObjectIndex(0);
     EXPECT_FALSE(group->RemoveSelectedObject());
-    EXPECT_EQ(group->ObjectCount(), 3);
+    EXPECT_EQ(group->ObjectCount(), 4);
     EXPECT_EQ(group->GetMainGraph(), main->Graph().get());
     std::shared_ptr<clsDataGroupObject> found;
     qint32 at = -1;
@@ -183,11 +186,13 @@ TEST_F(GroupSession, MainGraphAtCreation)
         const auto group = clsDataGroup::Create();
         App().Opts().Import_AutoCreateRawDataTab(true);
         // The main graph, the index list derived from it, then (by option) its
-        // raw data: each stands right after the graph, the last made first.
+        // raw data: each stands right after the graph, the last made first; the
+        // series values table comes last.
         QList<qint32> kinds;
         for (const auto& o : group->Objects())
             kinds << o->ObjectType();
-        EXPECT_EQ(kinds, title ? (QList<qint32>{1, 5, 4}) : (QList<qint32>{1, 5}));
+        EXPECT_EQ(kinds, title ? (QList<qint32>{1, 5, 4, 2}) : (QList<qint32>{1, 5, 2}));
+        EXPECT_TRUE(group->Object(group->ObjectCount() - 1)->CanBeRemoved());
         EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
         if (title) {
             EXPECT_TRUE(group->Object(2)->CanBeRemoved());
@@ -219,7 +224,9 @@ TEST_F(GroupSession, MainGraphAtCreation)
     App().Session_Importing(true);
     const auto loading = clsDataGroup::Create();
     App().Session_Importing(false);
-    EXPECT_EQ(loading->ObjectCount(), 0);
+    // Only the series values table, until the session's objects replace it.
+    ASSERT_EQ(loading->ObjectCount(), 1);
+    EXPECT_EQ(loading->Object(0)->ObjectType(), clsDataGroupObject::TypeTable);
     EXPECT_EQ(loading->GetMainGraph(), nullptr);
     EXPECT_TRUE(loading->Initialised());
 }

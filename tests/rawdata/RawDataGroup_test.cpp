@@ -80,8 +80,9 @@ TEST_F(RawDataObjects, ANewGroupMakesItsRawDataObjectByOption)
     Import({{QStringLiteral("P_1"), test::ProgramFile(QStringLiteral("P"), 2)}});
     const auto g = Group(0);
     ASSERT_TRUE(g);
-    // The main graph, its index list, then its raw data.
-    ASSERT_EQ(Kinds(*g), (QList<qint32>{1, 5, 4}));
+    // The main graph, its index list, then its raw data; the series values
+    // table comes last.
+    ASSERT_EQ(Kinds(*g), (QList<qint32>{1, 5, 4, 2}));
     const auto model = ModelOf(g->Object(2));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->Graph(), g->Object(0)->Graph());
@@ -95,26 +96,26 @@ TEST_F(RawDataObjects, CreateRawDataStandsRightAfterItsGraph)
     Import({{QStringLiteral("P_1"), test::ProgramFile(QStringLiteral("P"), 2)}});
     const auto g = Group(0);
     ASSERT_TRUE(g);
-    // The main graph, then its index list.
-    ASSERT_EQ(Kinds(*g), (QList<qint32>{1, 5}));
+    // The main graph, then its index list and the series values table.
+    ASSERT_EQ(Kinds(*g), (QList<qint32>{1, 5, 2}));
     const std::shared_ptr<clsGraph> main = g->Object(0)->Graph();
     ASSERT_TRUE(main);
     auto second = std::make_shared<clsGraph>();
     qint32 index = -1;
     g->AddObject(clsDataGroupObject::TypeGraph, second, true, nullptr, index);
-    ASSERT_EQ(index, 2);
+    ASSERT_EQ(index, 3);
 
     g->CreateRawData(main, index);
     EXPECT_EQ(index, 1);
     g->CreateRawData(second, index);
-    EXPECT_EQ(index, 4);
+    EXPECT_EQ(index, 5);
     // A graph that is not in the group: at the end.
     auto stranger = std::make_shared<clsGraph>();
     g->CreateRawData(stranger, index);
-    EXPECT_EQ(index, 5);
-    EXPECT_EQ(Kinds(*g), (QList<qint32>{1, 4, 5, 1, 4, 4}));
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(Kinds(*g), (QList<qint32>{1, 4, 5, 2, 1, 4, 4}));
 
-    const std::shared_ptr<clsGraph> graphs[] = {main, main, nullptr, second, second, stranger};
+    const std::shared_ptr<clsGraph> graphs[] = {main, main, nullptr, nullptr, second, second, stranger};
     for (qint32 i = 0; i < g->ObjectCount(); ++i) {
         SCOPED_TRACE(i);
         const auto object = g->Object(i);
@@ -175,7 +176,7 @@ TEST_F(RawDataObjects, ASessionKeepsItsRawDataObjects)
 
     const auto loaded = Group(0);
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(Kinds(*loaded), (QList<qint32>{1, 4, 5}));
+    ASSERT_EQ(Kinds(*loaded), (QList<qint32>{1, 4, 5, 2}));
     const auto back = ModelOf(loaded->Object(1));
     ASSERT_TRUE(back);
     EXPECT_TRUE(loaded->Object(1)->CanBeRemoved());
@@ -221,7 +222,7 @@ TEST_F(RawDataObjects, RemovingTheMainGraphsFilesLeavesTheRawDataObjectWithoutTh
     ASSERT_EQ(model->CollDataSets_Selected()->Count(), 4);
 
     EXPECT_TRUE(g->ProcessDataFilesRemoved(added));
-    EXPECT_EQ(Kinds(*g), (QList<qint32>{4, 5}));
+    EXPECT_EQ(Kinds(*g), (QList<qint32>{4, 5, 2}));
     EXPECT_TRUE(model->CollDataSets_All()->IsEmpty());
     EXPECT_TRUE(model->CollDataSets_Default()->IsEmpty());
     EXPECT_TRUE(model->CollDataSets_Selected()->IsEmpty());

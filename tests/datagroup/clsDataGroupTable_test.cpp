@@ -1,0 +1,386 @@
+// A data group's "Series Values Table": made with every group, filled into
+// the group's table grid from the main graph, printed (which only refills),
+// saved as "DGO_Table" and read back.
+#include "../model/DataGroupTestSupport.h"
+
+#include "app/RecordingWindows.h"
+#include "canvas/ctrlGCanvas.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
+#include "datagroup/IDataGroupTable.h"
+#include "foundation/modXML.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "model/IDataGroupViews.h"
+#include "output/clsGraphTable.h"
+#include "series/clsSeries.h"
+#include "output/clsGraphTableColInfo.h"
+#include "output/clsGraphTableConfig.h"
+#include "platform/IPrintJob.h"
+#include "platform/IPrinterService.h"
+
+#include <pugixml.hpp>
+
+using namespace sorvala;
+
+namespace {
+
+// The group's table grid: records each table it was asked to show, with the
+// cells as they were at that moment.
+class RecordingTableGrid : public ITableGridView {
+public:
+    void ShowTable(clsGraphTable* table) override
+    {
+        ++Shown;
+        Table = table;
+        Cells.clear();
+        if (!table)
+            return;
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            QStringList row;
+            for (qint32 c = 0; c < table->CellCols(); ++c)
+                row << table->Cell(r, c)->Text()->TextValue();
+            Cells << row.join(QStringLiteral(" | "));
+        }
+    }
+    qint32 Shown = 0;
+    clsGraphTable* Table = nullptr;
+    QStringList Cells;
+};
+
+// Answers the printer chooser.
+class ChooserWindows : public test::RecordingWindows {
+public:
+    bool PrinterDoPrint(QString&) override
+    {
+        calls << QStringLiteral("DoPrint");
+        return Print;
+    }
+    bool Print = true;
+};
+
+// Counts print jobs; starts none.
+class NoJobPrinters : public IPrinterService {
+public:
+    QList<PrinterEntry> Printers() const override { return {}; }
+    QString DefaultPrinterName() const override { return {}; }
+    std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry&, const QString&, QSizeF, qint32) override
+    {
+        ++Jobs;
+        return nullptr;
+    }
+    qint32 Jobs = 0;
+};
+
+class DataGroupTableTest : public test::GroupSession {
+protected:
+    void TearDown() override
+    {
+        for (const auto& group : linked)
+            group->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        GroupSession::TearDown();
+    }
+    std::shared_ptr<clsDataGroup> ImportedGroup()
+    {
+        Import({{"p1", test::ProgramFile(QStringLiteral("P"), 3)}, {"p2", test::ProgramFile(QStringLiteral("P"), 2)}});
+        return Group(0);
+    }
+    void Link(const std::shared_ptr<clsDataGroup>& group)
+    {
+        group->LinkObjects(nullptr, nullptr, &grid, nullptr, nullptr, nullptr);
+        linked << group;
+    }
+    static clsDataGroup::ObjectPtr TableObject(const clsDataGroup& group)
+    {
+        clsDataGroup::ObjectPtr object;
+        qint32 index = -1;
+        group.GetDataGroupObject_Type(clsDataGroupObject::TypeTable, object, index);
+        return object;
+    }
+    static clsGraphTable* TableOf(const clsDataGroup& group)
+    {
+        const auto object = TableObject(group);
+        return object && object->Table() ? object->Table()->AsTable() : nullptr;
+    }
+
+    RecordingTableGrid grid;
+    QList<std::shared_ptr<clsDataGroup>> linked;
+};
+
+} // namespace
+
+TEST_F(DataGroupTableTest, EveryGroupEndsWithItsSeriesValuesTable)
+{
+    const auto group = ImportedGroup();
+    ASSERT_GE(group->ObjectCount(), 2);
+    const auto last = group->Object(group->ObjectCount() - 1);
+    EXPECT_EQ(last->ObjectType(), clsDataGroupObject::TypeTable);
+    EXPECT_TRUE(last->CanBeRemoved());
+    EXPECT_EQ(last->TabCaption(), GetLangString(2117, QStringLiteral("Series Values Table")));
+    EXPECT_EQ(last->Index(), group->ObjectCount() - 1);
+    clsGraphTable* table = TableOf(*group);
+    ASSERT_NE(table, nullptr);
+    const clsGraphTableConfig& config = *table->TableConfig();
+    EXPECT_TRUE(config.GroupRowsByGraphSeries());
+    EXPECT_FALSE(config.Allow_Change_GroupRowsByGraphSeries());
+    EXPECT_FALSE(config.Allow_SplitRowErrorValues());
+    EXPECT_FALSE(config.Allow_TransposeTable());
+
+    // A group made while a session loads holds the table alone.
+    App().Session_Importing(true);
+    const auto loading = clsDataGroup::Create();
+    App().Session_Importing(false);
+    ASSERT_EQ(loading->ObjectCount(), 1);
+    EXPECT_EQ(loading->Object(0)->ObjectType(), clsDataGroupObject::TypeTable);
+}
+
+TEST_F(DataGroupTableTest, UpdateScreenFillsTheGridFromTheMainGraph)
+{
+    const auto group = ImportedGroup();
+    const auto object = TableObject(*group);
+    clsGraphTable* table = TableOf(*group);
+    ASSERT_TRUE(object && table);
+    clsGraph* mainGraph = group->GetMainGraph();
+    ASSERT_NE(mainGraph, nullptr);
+    const qint32 series = mainGraph->SeriesList().count();
+    ASSERT_GT(series, 0);
+
+    // Unlinked: nothing happens.
+    EXPECT_FALSE(object->UpdateScreen());
+    EXPECT_EQ(table->ColumnInfoCount(), 0);
+
+    Link(group);
+    EXPECT_FALSE(object->UpdateScreen());
+    ASSERT_EQ(grid.Shown, 1);
+    EXPECT_EQ(grid.Table, table);
+    EXPECT_EQ(table->Graph(), mainGraph);
+    const qint32 defaults = table->ColumnInfoCount();
+    EXPECT_GT(defaults, 0);
+    EXPECT_EQ(table->CellRows(), series + 1);
+    EXPECT_EQ(grid.Cells.size(), series + 1);
+    EXPECT_EQ(grid.Cells[1].split(QStringLiteral(" | ")).first(), mainGraph->SeriesList().Series(0)->SeriesName());
+
+    // Every column removed: the next fill adds the defaults again.
+    table->ClearColumns();
+    EXPECT_FALSE(object->UpdateScreen());
+    EXPECT_EQ(table->ColumnInfoCount(), defaults);
+    EXPECT_EQ(grid.Shown, 2);
+    EXPECT_EQ(grid.Cells.size(), series + 1);
+
+    // A group without a main graph shows an empty grid and its table keeps no graph.
+    App().Session_Importing(true);
+    const auto loading = clsDataGroup::Create();
+    App().Session_Importing(false);
+    Link(loading);
+    const auto lone = loading->Object(0);
+    EXPECT_FALSE(lone->UpdateScreen());
+    EXPECT_EQ(grid.Shown, 3);
+    EXPECT_EQ(grid.Table, nullptr);
+    EXPECT_EQ(TableOf(*loading)->Graph(), nullptr);
+}
+
+TEST_F(DataGroupTableTest, PrintingAsksForAPrinterAndOnlyRefillsTheGrid)
+{
+    const auto group = ImportedGroup();
+    Link(group);
+    const auto object = TableObject(*group);
+    ASSERT_TRUE(object);
+    auto windows = std::make_shared<ChooserWindows>();
+    auto printers = std::make_shared<NoJobPrinters>();
+    App().SetWindows(windows);
+    SetPrinterService(printers);
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "printer chosen" : "cancelled");
+        windows->Print = chosen;
+        const qint32 before = grid.Shown;
+        EXPECT_FALSE(object->PrintOut());
+        EXPECT_EQ(grid.Shown, before + (chosen ? 1 : 0));
+    }
+    EXPECT_EQ(windows->calls.count(QStringLiteral("DoPrint")), 2);
+    EXPECT_EQ(printers->Jobs, 0);
+    SetPrinterService(nullptr);
+    App().SetWindows(nullptr);
+}
+
+TEST_F(DataGroupTableTest, TheTableIsSavedAndReadBackAsItsOwnObject)
+{
+    const auto group = ImportedGroup();
+    Link(group);
+    ASSERT_TRUE(TableObject(*group));
+    TableObject(*group)->UpdateScreen();
+    const qint32 columns = TableOf(*group)->ColumnInfoCount();
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(group->XML_Save(doc, QStringLiteral("DG_000000")));
+    const pugi::xml_node objects = doc.first_child().child("DataGroupObjects");
+    const qint32 last = group->ObjectCount() - 1;
+    const pugi::xml_node saved = objects.child(XmlListItemName(QStringLiteral("DGO_"), last).toUtf8().constData());
+    ASSERT_TRUE(saved);
+    EXPECT_STREQ(saved.first_attribute().value(), "DGO_Table");
+    EXPECT_STREQ(saved.attribute("CanBeRemoved").value(), "-1");
+    EXPECT_STREQ(saved.first_child().name(), "DGO_Table");
+
+    struct Case {
+        const char* name;
+        std::function<void(pugi::xml_node)> edit;
+        bool hasTable;
+    };
+    const Case cases[] = {
+        {"as saved", [](pugi::xml_node) {}, true},
+        // A session without the table (removed by the user) loads without it.
+        {"without the table", [last](pugi::xml_node objectsNode) {
+             objectsNode.remove_child(XmlListItemName(QStringLiteral("DGO_"), last).toUtf8().constData());
+         }, false},
+        // Objects that cannot be read leave the group as it was made: with its table.
+        {"no Count first", [](pugi::xml_node objectsNode) {
+             objectsNode.prepend_attribute("Other").set_value("1");
+         }, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        pugi::xml_document copy;
+        copy.append_copy(doc.first_child());
+        t.edit(copy.first_child().child("DataGroupObjects"));
+        App().Session_Importing(true);
+        const auto loaded = clsDataGroup::Create();
+        QString errors;
+        loaded->XML_Load(copy.first_child(), QStringLiteral("DG_000000"), errors);
+        App().Session_Importing(false);
+        // As the list does after a load: the graphs take the loaded points.
+        loaded->UpdateAfterDataPointsChange();
+        clsGraphTable* table = TableOf(*loaded);
+        ASSERT_EQ(table != nullptr, t.hasTable);
+        if (!table)
+            continue;
+        EXPECT_TRUE(TableObject(*loaded)->CanBeRemoved());
+        if (std::string(t.name) != "as saved")
+            continue;
+        EXPECT_EQ(table->Graph(), loaded->GetMainGraph());
+        EXPECT_EQ(table->ColumnInfoCount(), columns);
+        EXPECT_EQ(table->TabCaption(), GetLangString(2117, QStringLiteral("Series Values Table")));
+        RecordingTableGrid again;
+        loaded->LinkObjects(nullptr, nullptr, &again, nullptr, nullptr, nullptr);
+        linked << loaded;
+        TableObject(*loaded)->UpdateScreen();
+        EXPECT_EQ(again.Shown, 1);
+        EXPECT_EQ(again.Table, table);
+        EXPECT_EQ(table->ColumnInfoCount(), columns);
+        loaded->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+namespace {
+
+// The page canvas's window: 2 px per millimetre on A4 landscape.
+class TablePageView : public ICanvasView, public ICanvasEditBox {
+public:
+    QSizeF ControlSize() const override { return {594, 420}; }
+    double LogicalDpi() const override { return 25.4; }
+    double DevicePixelRatio() const override { return 1.0; }
+    double ScrollBarWidth() const override { return 20.0; }
+    void PlacePicture(const QRectF&) override {}
+    void PlacePanel(const QRectF&) override {}
+    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
+    void ShowPanel(bool, const QImage&, const QString&) override {}
+    void RepaintPicture(const QRect&) override {}
+    QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
+    void SetCursorKind(qint32) override {}
+    ICanvasEditBox& EditBox() override { return *this; }
+    void Place(float, float, float, float) override {}
+    float Left() const override { return 0; }
+    float Top() const override { return 0; }
+    float Width() const override { return 0; }
+    float Height() const override { return 0; }
+    float FontSize() const override { return 0; }
+    void FontSize(float) override {}
+    QString Text() const override { return {}; }
+    void Text(const QString&) override {}
+    bool Shown() const override { return false; }
+    void Shown(bool) override {}
+    void SetFocus() override {}
+};
+
+// The first table among a graph's page objects.
+clsGraphTable* PageTable(clsGraph& graph)
+{
+    for (qint32 i = 0; i < graph.VectorCount(); ++i)
+        if (auto* table = dynamic_cast<clsGraphTable*>(graph.VectorObject(i).get()))
+            return table;
+    return nullptr;
+}
+
+// The picture's colour at a page point, and whether it is the band's.
+QColor PageColour(const ctrlGCanvas& canvas, float xMM, float yMM)
+{
+    float x = 0, y = 0;
+    canvas.Convert_Page_Screen(xMM, yMM, x, y);
+    return canvas.picBox().pixelColor(static_cast<int>(x), static_cast<int>(y));
+}
+
+} // namespace
+
+TEST_F(DataGroupTableTest, ATableOnTheMainGraphsPageIsDrawnByTheGraphsPass)
+{
+    const auto group = ImportedGroup();
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    TablePageView view;
+    ctrlGCanvas canvas;
+    canvas.SetView(&view);
+    canvas.ForceAspect(false);
+    group->LinkObjects(nullptr, &canvas, nullptr, nullptr, nullptr, nullptr);
+    linked << group;
+    auto table = std::make_shared<clsGraphTable>();
+    table->Init(graph);
+    table->AddDefaultColumns(*graph);
+    table->AreaPage()->Left(30.0f);
+    table->AreaPage()->Top(40.0f);
+    qint32 index = -1;
+    graph->VectorAdd(table, index);
+    ASSERT_TRUE(group->Object(0)->UpdateScreen());
+
+    // Laid out where it was put, and the header band painted inside it.
+    const QRectF first = table->CellRectangle(0, 0);
+    EXPECT_NEAR(first.left(), 30.0, 1e-4);
+    EXPECT_NEAR(first.top(), 40.0, 1e-4);
+    EXPECT_EQ(table->CellRows(), graph->SeriesList().count() + 1);
+    const auto bandColour = [&](const ctrlGCanvas& c, const clsGraphTable& t) {
+        const QRectF cell = t.CellRectangle(0, 1);
+        return PageColour(c, static_cast<float>(cell.left() + 0.6), static_cast<float>(cell.top() + 0.4));
+    };
+    const QColor band = bandColour(canvas, *table);
+    EXPECT_NE(band, QColor(Qt::white));
+
+    // A change of the Y variable rebuilds the table once in the next pass.
+    const auto header = table->Cell(0, 1);
+    graph->SetYBy(3, QString());
+    ASSERT_TRUE(group->Object(0)->UpdateScreen());
+    const auto rebuilt = table->Cell(0, 1);
+    EXPECT_NE(rebuilt, header);
+    ASSERT_TRUE(group->Object(0)->UpdateScreen());
+    EXPECT_EQ(table->Cell(0, 1), rebuilt);
+
+    // Saved with the graph and read back: drawn alike.
+    pugi::xml_document doc;
+    ASSERT_TRUE(group->XML_Save(doc, QStringLiteral("DG_000000")));
+    App().Session_Importing(true);
+    const auto loaded = clsDataGroup::Create();
+    QString errors;
+    loaded->XML_Load(doc.first_child(), QStringLiteral("DG_000000"), errors);
+    App().Session_Importing(false);
+    loaded->UpdateAfterDataPointsChange();
+    ASSERT_NE(loaded->GetMainGraph(), nullptr);
+    clsGraphTable* again = PageTable(*loaded->GetMainGraph());
+    ASSERT_NE(again, nullptr);
+    TablePageView otherView;
+    ctrlGCanvas other;
+    other.SetView(&otherView);
+    other.ForceAspect(false);
+    loaded->LinkObjects(nullptr, &other, nullptr, nullptr, nullptr, nullptr);
+    linked << loaded;
+    ASSERT_TRUE(loaded->Object(0)->UpdateScreen());
+    EXPECT_FLOAT_EQ(again->AreaPage()->Left(), 30.0f);
+    EXPECT_FLOAT_EQ(again->AreaPage()->Top(), 40.0f);
+    EXPECT_EQ(again->ColumnInfoCount(), table->ColumnInfoCount());
+    EXPECT_EQ(again->Graph(), loaded->GetMainGraph());
+}
