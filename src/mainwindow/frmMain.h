@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "model/IDataGroupViews.h"
+
 class QAction;
 class QLabel;
 class QTreeWidget;
@@ -230,7 +232,10 @@ private:
     QMenu* m_TabPopup = nullptr;
     QAction* m_TabPopupTitle = nullptr;
     // The object tab strip as the groups keep it.
-    struct ObjectTabsLink;
+    // Complete here: the constructor (frmMain.cpp) destroys it if it throws.
+    struct ObjectTabsLink : IObjectTabsView {
+        KeyedTabStrip* strip = nullptr;
+    };
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
     // A resize of the hidden canvas waits for the show that follows it.
     bool m_CanvasResizedHidden = false;

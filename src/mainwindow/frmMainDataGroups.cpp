@@ -41,10 +41,6 @@
 
 namespace sorvala {
 
-struct frmMain::ObjectTabsLink : IObjectTabsView {
-    KeyedTabStrip* strip = nullptr;
-};
-
 namespace {
 
 // The graph list's columns: text id and English header.
