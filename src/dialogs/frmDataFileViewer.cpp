@@ -37,10 +37,12 @@ frmDataFileViewer::frmDataFileViewer(QWidget* parent) : QWidget(parent, Qt::Wind
     m_lvwFileInfo->setGeometry(4, 4, 300, 300);
     m_picLeft->installEventFilter(this);
 
+    // The split fills the window from the start, so the bar's position is
+    // taken against the window's own width.
+    FitControlToForm(*this, *m_picSplit, false, 0);
     ApplyLanguageCaptions();
     SetupSplitter();
     FillFileList();
-    FitControlToForm(*this, *m_picSplit, false, 0);
 }
 
 frmDataFileViewer::~frmDataFileViewer() = default;

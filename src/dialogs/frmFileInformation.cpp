@@ -143,6 +143,8 @@ frmFileInformation::frmFileInformation(QWidget* parent) : QDialog(parent)
     m_fraInfo = new QGroupBox(this);
     m_lvwFileInfo = new QTreeWidget(m_fraInfo);
     ApplyListSettings(*m_lvwFileInfo, false);
+    // The first column is kept at no width at all.
+    m_lvwFileInfo->header()->setMinimumSectionSize(0);
     m_lvwFileInfo->viewport()->installEventFilter(this);
 
     // The box's caption is the same in every language.

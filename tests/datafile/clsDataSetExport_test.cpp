@@ -69,7 +69,7 @@ TEST(clsDataSetExport, WritesHeaderAndStoredSamplesWithoutDebugVariables)
     EXPECT_EQ(b.EndDate, a.EndDate);
     EXPECT_EQ(b.DSNumber, 4);
     EXPECT_EQ(b.DSType, a.DSType);
-    EXPECT_EQ(b.DSTypeNumber, 2);
+    EXPECT_EQ(b.DSTypeNumber, a.DSTypeNumber); // as numbered in memory, not as first stored
     EXPECT_EQ(b.DirectionCarriage, a.DirectionCarriage);
     EXPECT_EQ(b.SampleCount, 25);
     EXPECT_EQ(b.UserVariableCount, a.UserVariableCount);

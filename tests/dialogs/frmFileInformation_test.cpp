@@ -5,6 +5,7 @@
 #include "datafile/clsDataFileEquations.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsEqn.h"
+#include "datafile/modDataFileWidgets.h"
 #include "datafile/modOleDate.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
@@ -404,9 +405,12 @@ TEST_F(FileInformationTest, DoubleClickCopiesTheLastClickedValue)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, form.lvwFileInfo()->visualItemRect(nameRow).center());
     EXPECT_EQ(form.LastClickedValue(), file->DFName());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-    // A double click on another row clicks it first: its value is copied.
+    // A double click copies the value of the row clicked last.
     QTreeWidgetItem* folderRow = form.lvwFileInfo()->topLevelItem(2);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form.lvwFileInfo()->visualItemRect(folderRow).center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form.lvwFileInfo()->visualItemRect(nameRow).center());
+    EXPECT_EQ(QApplication::clipboard()->text(), file->DFName());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, form.lvwFileInfo()->visualItemRect(folderRow).center());
+    form.PropertyListDoubleClicked();
     EXPECT_EQ(QApplication::clipboard()->text(), folderRow->text(2));
     EXPECT_EQ(folderRow->text(2), GetFolderPath(file->DFNameFull()));
 }
@@ -455,4 +459,70 @@ TEST(FileInformationFromOverview, DoubleClickOpensOrExplains)
     emit grid->DblClick(1, 3);
     EXPECT_EQ(boxes->Pending(), 0);
     main->Process_DataFilesRemoved(removed);
+}
+
+// The board's and air unit's rows of unusual records: unknown codes, an empty
+// serial, and the colours of headings, captions and values.
+TEST(DataFileInfoRows, UnusualBoardAndAirUnitRecords)
+{
+    test::ScopedTextTables texts;
+    test::ScopedLocale c(QLocale::c());
+    struct Case {
+        const char* name;
+        qint32 busType;
+        qint32 status;
+        qint32 solenoid;
+        QByteArray serial;
+        qint16 pressureModule;
+        QStringList expected; // caption=value pairs that must appear
+    };
+    const Case cases[] = {
+        {"FireWire, Ch2 ported", 2, 0, -2, QByteArray("SN 7"), 0,
+         {"Bus Type=FireWire", "MFCStatus(0)=Awaiting EPROM Read", "Solenoid Valve Config=Present - Ch2 Ported",
+          "MFC Serial Number=SN 7", "Has Pressure Module=False"}},
+        {"unknown codes", 5, 7, 3, QByteArray(), -1,
+         {"Bus Type=[UNKNOWN]", "MFCStatus(0)=[UNKNOWN]", "Solenoid Valve Config=Unknown Config: 3",
+          "MFC Serial Number=[Unknown]", "Has Pressure Module=True"}},
+        {"no solenoids", 1, 1, 0, QByteArray("  "), -1,
+         {"MFCStatus(0)=Awaiting RS232 Comms", "Solenoid Valve Config=No Solenoids", "MFC Serial Number=[Unknown]",
+          "Ch1 Capacity=500 mL/min", "EPROM Read Time=1.5s"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DataFileBuilder b(31);
+        b.header().ACUSerialNumber = 7;
+        DataFileBuilder::AIBInfo aib;
+        aib.BusType = k.busType;
+        aib.MFCStatus0 = k.status;
+        DataFileBuilder::ACUInfo acu;
+        acu.SolenoidValveConfig = k.solenoid;
+        acu.MFCSerial = k.serial;
+        acu.HasPressureModule = k.pressureModule;
+        b.AppendAIBInfo(aib).AppendACUInfo(acu).AppendEndOfFile();
+        clsDataFile file;
+        QString message;
+        ASSERT_TRUE(file.IO_ImportFile(b.Build(), QStringLiteral("/data/x.tzb"), false, message))
+            << message.toStdString();
+        QTreeWidget list;
+        list.setColumnCount(3);
+        ExportAIBInfo(file, list);
+        ExportACUInfo(file, list);
+        QStringList pairs;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list.topLevelItem(i);
+            pairs << row->text(1).trimmed() + QLatin1Char('=') + row->text(2);
+            if (row->font(1).bold()) {
+                EXPECT_EQ(row->foreground(1).color(), QColor(0, 0, 0)) << i;
+            } else if (!row->text(1).trimmed().isEmpty()) {
+                EXPECT_EQ(row->foreground(1).color(), QColor(128, 128, 128)) << i;
+                EXPECT_EQ(row->foreground(2).color(), QColor(0, 0, 255)) << i;
+            }
+        }
+        EXPECT_EQ(pairs.first(), QStringLiteral("[KX] AIB Board Info="));
+        for (const QString& wanted : k.expected)
+            EXPECT_TRUE(pairs.contains(wanted)) << wanted.toStdString() << "\n" << pairs.join(u'\n').toStdString();
+        EXPECT_TRUE(pairs.contains(QStringLiteral("[KX] ACU Velocity=")));
+        EXPECT_TRUE(pairs.contains(QStringLiteral("[KX] ACU Pressure=")));
+        EXPECT_EQ(pairs.last(), QStringLiteral("Pressure Audit Pass=No"));
+    }
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,9 +105,10 @@ TEST_F(ViewProgramTest, SavesTheStoredBytesAndALineEnd)
         frmViewProgram viewer;
         viewer.LoadProgram(*file);
         EXPECT_EQ(viewer.ProgramText(), file->ProgramString());
+        // The text as the box holds it: its lines end in paragraph marks.
         QString shown = file->ProgramString();
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(viewer.txtProgram()->toPlainText(), shown);
+        shown.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+        EXPECT_EQ(viewer.txtProgram()->document()->toRawText(), shown);
         EXPECT_TRUE(viewer.txtProgram()->isReadOnly());
         EXPECT_EQ(viewer.txtProgram()->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_TRUE(QFontInfo(viewer.txtProgram()->font()).fixedPitch());
@@ -132,7 +134,12 @@ TEST_F(ViewProgramTest, TheDialogProposesTheProgramPath)
     for (const QString& path : {ProgramPath(), QString()}) {
         SCOPED_TRACE(path.toStdString());
         frmViewProgram viewer;
-        viewer.LoadProgram(*FileWithProgram(QByteArray("x"), path));
+        // The reader fills a missing program path: the empty one is set by hand.
+        const auto file = FileWithProgram(QByteArray("x"), ProgramPath());
+        DataFileFront front = file->Front();
+        front.Header.ProgramNameFull = path;
+        file->Front(front);
+        viewer.LoadProgram(*file);
         dialogs->ExpectSave(QString());
         viewer.cmdSaveAs_Click();
         ASSERT_FALSE(dialogs->Requests.isEmpty());
