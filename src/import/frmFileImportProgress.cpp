@@ -48,7 +48,7 @@ constexpr int kButtonTopLess = 182;   // 2730 twips
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kMargin = 8;
-constexpr int kCaptionWidth = 62;
+constexpr int kCaptionWidth = 92; // room for the longest caption of the four languages
 
 double SteadySeconds()
 {
