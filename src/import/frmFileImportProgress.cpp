@@ -366,9 +366,16 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
     default:
         break;
     }
-    // Repaints, and this window's buttons, run between the import's steps.
-    if (isVisible())
+    // Repaints, and this window's buttons, run between the import's steps: at
+    // the start and the end, and otherwise at most once per 0.03 s, so that a
+    // file of many short steps does not repaint the window for every step.
+    if (!isVisible())
+        return;
+    const double now = m_Clock();
+    if (tStatus == fisImport_Start || tStatus == fisImport_End || now - m_LastPump > kRowUpdateSeconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_LastPump = m_Clock();
+    }
 }
 
 void frmFileImportProgress::WriteRowResult(const QString& text, qint32 colour)

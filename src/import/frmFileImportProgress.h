@@ -97,6 +97,7 @@ private:
     QMetaObject::Connection m_Connection;
     Clock m_Clock;
     double m_LastRowUpdate = -1.0e9;
+    double m_LastPump = -1.0e9;
     qint32 m_CurrentRow = -1;
     bool m_CurrentRowHasResult = true;
     bool m_Importing = false;
