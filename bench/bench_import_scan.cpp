@@ -22,9 +22,17 @@
 //   bound to the list (offscreen) against the same import without it; both
 //   also as a first run in a fresh process.
 //
+// - with the gui: the import dialog, offscreen, over the 5,000 files:
+//   Dialog_FirstScan (ScanFolder to "Ready...": header reads, rows, grouping by
+//   date, column fit; the first run in this process as first_ms) and
+//   Dialog_FirstScan_FreshProcess beside HeaderBaseline_3KB_FreshProcess;
+//   Dialog_Revisit (the folder shown again, its headers kept); the longest
+//   slice of the event loop as longest_slice_ms; Dialog_RegroupByDate beside
+//   Dialog_RefillCells (FillGridRow for every row).
+//
 // Figures are reported, never asserted. The child mode is
-// `bench_import_scan --child=<list|bare|headers|baseline|import|import-progress> <folder>`;
-// it prints the nanoseconds of its work.
+// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress> <folder>`; it
+// prints the nanoseconds of its work.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
@@ -48,6 +56,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#ifdef SORVALA_BENCH_WITH_GUI
+#include "import/frmImportFiles.h"
+#include "platform/KeyedGrid.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -270,6 +288,10 @@ qint32 ImportFolder(const QString& folder, bool withProgress, clsDataFileList& l
     return list.ImportFileList(paths, false, added, true);
 }
 
+#ifdef SORVALA_BENCH_WITH_GUI
+qint64 DialogFirstScanNs(const QString& folder);
+#endif
+
 int RunChild(const std::string& mode, const QString& folder)
 {
     if (mode == "import" || mode == "import-progress") {
@@ -282,6 +304,16 @@ int RunChild(const std::string& mode, const QString& folder)
         list.Master_ClearSession();
         return count > 0 ? 0 : 1;
     }
+#ifdef SORVALA_BENCH_WITH_GUI
+    if (mode == "dialog") {
+        PrepareReads(folder);
+        const qint64 ns = DialogFirstScanNs(folder);
+        if (ns < 0)
+            return 1;
+        PrintNanoseconds(ns);
+        return 0;
+    }
+#endif
     if (mode == "headers")
         PrepareReads(folder);
     QElapsedTimer timer;
@@ -492,6 +524,163 @@ void Import200_Plain(benchmark::State& state) { Import200(state, false); }
 BENCHMARK(Import200_Plain)->Unit(benchmark::kMillisecond);
 void Import200_Plain_FreshProcess(benchmark::State& state) { FreshProcess(state, "import", SampleKindFiles()); }
 BENCHMARK(Import200_Plain_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+#ifdef SORVALA_BENCH_WITH_GUI
+// --- the import dialog
+
+// Waits in the event loop until the dialog's scan is ready; false after a minute.
+bool WaitReady(frmImportFiles& dialog)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!dialog.ScanReady()) {
+        if (limit.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A dialog opened on the folder, sorted by date descending, as it first shows.
+std::unique_ptr<frmImportFiles> OpenDialog(const QString& folder)
+{
+    clsApplicationOptions& opts = Services().Opts();
+    opts.Import_StartFolder(folder);
+    opts.Import_ImportFileData(true);
+    opts.Import_ColumnSortIndex(6);
+    opts.Import_ColumnSortOrder(6, 2);
+    ImportDialogHost host;
+    host.nearestFolder = [](const QString& p) { return p; };
+    auto dialog = std::make_unique<frmImportFiles>(std::move(host));
+    dialog->LoadOptions();
+    dialog->InitialiseDialog();
+    dialog->resize(900, 640);
+    return dialog;
+}
+
+// The first ScanFolder of a new dialog to "Ready..." (shown: the first show scans).
+qint64 DialogFirstScanNs(const QString& folder)
+{
+    auto dialog = OpenDialog(folder);
+    QElapsedTimer timer;
+    timer.start();
+    dialog->show();
+    if (!WaitReady(*dialog))
+        return -1;
+    const qint64 ns = timer.nsecsElapsed();
+    return dialog->grdFilesImport()->Rows() > 0 ? ns : -1;
+}
+
+void Dialog_FirstScan(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    PrepareReads(SmallFiles().dir.path());
+    static bench::FirstPass first;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        auto dialog = OpenDialog(SmallFiles().dir.path());
+        first.Start();
+        dialog->show();
+        if (!WaitReady(*dialog)) {
+            state.SkipWithError("the scan did not finish");
+            return;
+        }
+        first.Stop(state);
+        longest = std::max(longest, dialog->LongestSliceMs());
+        state.PauseTiming();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_slice_ms"] = static_cast<double>(longest);
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Dialog_FirstScan)->Unit(benchmark::kMillisecond);
+
+void Dialog_FirstScan_FreshProcess(benchmark::State& state) { FreshProcess(state, "dialog", SmallFiles()); }
+BENCHMARK(Dialog_FirstScan_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The folder shown again in the same dialog: the headers read before serve.
+void Dialog_Revisit(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    auto dialog = OpenDialog(SmallFiles().dir.path());
+    dialog->show();
+    if (!WaitReady(*dialog)) {
+        state.SkipWithError("the scan did not finish");
+        return;
+    }
+    const QString other = FewSmallFiles().dir.path();
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialog->ScanFolder(other);
+        WaitReady(*dialog);
+        state.ResumeTiming();
+        dialog->ScanFolder(SmallFiles().dir.path());
+        if (!WaitReady(*dialog)) {
+            state.SkipWithError("the scan did not finish");
+            return;
+        }
+        longest = std::max(longest, dialog->LongestSliceMs());
+    }
+    state.counters["longest_slice_ms"] = static_cast<double>(longest);
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Dialog_Revisit)->Unit(benchmark::kMillisecond);
+
+void Dialog_RegroupByDate(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    auto dialog = OpenDialog(SmallFiles().dir.path());
+    dialog->show();
+    if (!WaitReady(*dialog)) {
+        state.SkipWithError("the scan did not finish");
+        return;
+    }
+    for (auto _ : state)
+        dialog->DoGroupIndex(false);
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Dialog_RegroupByDate)->Unit(benchmark::kMillisecond);
+
+// The baseline of a regroup: writing every file row's cells again.
+void Dialog_RefillCells(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    auto dialog = OpenDialog(SmallFiles().dir.path());
+    dialog->show();
+    if (!WaitReady(*dialog)) {
+        state.SkipWithError("the scan did not finish");
+        return;
+    }
+    clsFileFolder listing;
+    listing.LoadFolder(SmallFiles().dir.path(), kFilter);
+    clsDataFileList list;
+    std::vector<std::shared_ptr<clsDataFile>> files;
+    for (qint32 i = 0; i < listing.FileCount(); ++i) {
+        QString errText;
+        std::shared_ptr<clsDataFile> file;
+        if (list.ImportFile(listing.FileNameFull(i), true, errText, file, true, true))
+            files.push_back(file);
+    }
+    KeyedGrid& grid = *dialog->grdFilesImport();
+    for (auto _ : state) {
+        const bool redraw = grid.Redraw();
+        grid.Redraw(false);
+        qint32 row = 0;
+        for (const auto& file : files)
+            dialog->FillGridRow(++row, *file);
+        grid.Redraw(redraw);
+    }
+    list.Master_ClearSession();
+    Report(state, static_cast<int>(files.size()));
+}
+BENCHMARK(Dialog_RefillCells)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

@@ -730,11 +730,12 @@ bool clsApplication::ShowLoadFiles(bool /*selectImportedDataGroup*/)
     std::shared_ptr<clsStringList> importList;
     std::shared_ptr<clsStringList> removeList;
     QString sessionFile;
-    QString message;
     bool result = false;
     if (m_Windows && m_Windows->ImportFilesGetFiles(importList, removeList, sessionFile)) {
+        // A picked session replaces the open one the way File > Open Session does:
+        // the main window asks about unsaved changes, clears, then loads.
         if (!sessionFile.isEmpty())
-            result = Session_Load(sessionFile, message);
+            result = m_Windows->MainWindowLoadSession(sessionFile);
         else
             result = ImportRemoveFiles(importList, removeList);
     }
@@ -742,8 +743,7 @@ bool clsApplication::ShowLoadFiles(bool /*selectImportedDataGroup*/)
         SetStatusPanelText(GetLangString(2051, "Files Imported / Removed Successfully"));
         DataGroupList()->CreateAllColourIndex(Opts().Graph_DefaultSeriesBy(), QString());
     } else {
-        if (!message.isEmpty())
-            MsgBox(message, vbInformation | vbOKOnly);
+        // A failed session load has told the user why already (the main window's message).
         SetStatusPanelText(GetLangString(2052, "No Files Imported / Removed"));
     }
     return result;

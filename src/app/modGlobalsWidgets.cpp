@@ -19,7 +19,6 @@ namespace {
 
 const QColor kWarningOrange(255, 122, 0);
 const QColor kValueBlue(0, 0, 255);
-const QColor kHighlightAmber(255, 196, 0);
 const QColor kShadeOdd(244, 242, 240);
 const QColor kShadeEven(255, 255, 255);
 
@@ -120,18 +119,6 @@ void ShadeGridRows(KeyedGrid& grid)
             grid.CellBackColor(row, column, shade);
     }
     grid.Redraw(redraw);
-}
-
-void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
-                      qint32 alignment, const QString& tagText, bool highlight)
-{
-    if (count > 1) {
-        grid.CellDetails(row, column, text, alignment, QColor(), highlight ? kHighlightAmber : kValueBlue, 1, false);
-        grid.CellKey(row, column, tagText);
-    } else {
-        grid.CellDetails(row, column, text, alignment, QColor(), kValueBlue, 1, false);
-        grid.CellKey(row, column, QString());
-    }
 }
 
 void InitSpinBoxRange(ctrlSpinBox& spinBox)

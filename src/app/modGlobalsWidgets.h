@@ -1,5 +1,7 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
+// SetGridValueCell lives with the other grid helpers.
+#include "ui/modGeneralWidgets.h"
 
 #include <QString>
 
@@ -25,10 +27,6 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
 void AutoSizeGridColumns(KeyedGrid& grid);
 // Shades every cell: odd rows in a light grey, even rows white.
 void ShadeGridRows(KeyedGrid& grid);
-// Writes one value cell: with count > 1 in amber when highlighted, else blue,
-// with the tag text; otherwise in blue with an empty tag.
-void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
-                      qint32 alignment, const QString& tagText, bool highlight);
 
 // The range of every tick-length spin box: Min 0, Max 10, StepSize 0.2, in that order.
 void InitSpinBoxRange(ctrlSpinBox& spinBox);

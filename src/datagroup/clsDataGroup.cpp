@@ -338,6 +338,11 @@ bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
     graph->Y2TitleText()->TextAuto(true);
     graph->X1TitleText()->TextAuto(true);
     graph->X2TitleText()->TextAuto(true);
+    // Each object below goes right after the graph, so the last made stands first.
+    if (Services().Opts().Import_AutoCreateRawDataTab()) {
+        qint32 rawDataIndex = -1;
+        CreateRawData(graph, rawDataIndex);
+    }
     qint32 indexListIndex = -1;
     CreateIndexList(graph, indexListIndex);
     return true;

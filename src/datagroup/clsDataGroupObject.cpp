@@ -143,6 +143,8 @@ bool clsDataGroupObject::UpdateScreen()
         return DrawMainGraph(ctrlGCanvas::kTargetScreen, 0);
     if (m_ObjectType == TypeIndexList)
         return ShowIndexList();
+    if (m_ObjectType == TypeRawData)
+        return ShowRawData();
     return false;
 }
 
@@ -155,6 +157,14 @@ bool clsDataGroupObject::PrintOut()
         return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
     if (m_ObjectType == TypeIndexList)
         return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
+    return false;
+}
+
+bool clsDataGroupObject::ShowRawData()
+{
+    IRawDataView* view = m_Owner ? m_Owner->CtrlRawDataCtrl() : nullptr;
+    if (view && m_RawData)
+        view->AssociateRawData(m_RawData);
     return false;
 }
 

@@ -137,6 +137,8 @@ private:
     bool DrawMainGraph(qint32 mode, qint32 width);
     bool DrawIndexListGraph(qint32 mode, qint32 width);
     bool ShowIndexList();
+    // Binds the group's raw-data view to the model; answers false (nothing drawn here).
+    bool ShowRawData();
     bool m_Drawing = false;
 
     qint32 m_Index = 0;

@@ -3,6 +3,7 @@
 #include "mainwindow/ApplicationWindowsWidgets.h"
 
 #include "app/modFormHelpers.h"
+#include "rawdata/ctrlRawDataToolTipViews.h"
 #include "ui/frmToolTip.h"
 
 namespace sorvala {
@@ -14,8 +15,17 @@ bool ApplicationWindowsWidgets::ToolTipExists() const
 
 void ApplicationWindowsWidgets::ToolTipCreate()
 {
-    if (!m_ToolTip)
+    if (!m_ToolTip) {
         m_ToolTip = new frmToolTip(&PositionFormAtCursor, m_Main);
+        m_ToolTip->SetDataViews(std::make_unique<ctrlRawDataToolTipViews>(m_ToolTip));
+    }
+}
+
+void ApplicationWindowsWidgets::ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x,
+                                                 qint32 y, qint32 subPoint, float heightMin, float heightMax)
+{
+    if (m_ToolTip)
+        m_ToolTip->ToolTip_ShowData(points, x, y, subPoint, heightMin, heightMax);
 }
 
 void ApplicationWindowsWidgets::ToolTipShow(const QString& text, qint32& x, qint32& y)

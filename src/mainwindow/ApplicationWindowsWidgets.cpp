@@ -2,7 +2,10 @@
 
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
+#include "app/clsApplication.h"
 #include "app/frmSplash.h"
+#include "app/modFileDialogs.h"
+#include "import/frmImportFiles.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MenuActionArray.h"
 #include "platform/modPendingMessages.h"
@@ -65,6 +68,21 @@ void ApplicationWindowsWidgets::SetMainWindowCaption(const QString& caption)
 bool ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
 {
     return m_Main && m_Main->LoadSession(path);
+}
+
+bool ApplicationWindowsWidgets::ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList,
+                                                    std::shared_ptr<clsStringList>& removeList,
+                                                    QString& sessionFileName)
+{
+    ImportDialogHost host;
+    host.sessions = App().MRUListSessions();
+    host.nearestFolder = [](const QString& path) { return GetNearestExistingFolder(path); };
+    host.desktopFolder = [] { return GetSpecialFolderPath(0); };
+    host.closeSplash = [this] { SplashClose(); };
+    host.registry = &App().Registry();
+    host.monitors = &App().Monitors();
+    frmImportFiles dialog(std::move(host), m_Main);
+    return dialog.GetFiles(importList, removeList, sessionFileName);
 }
 
 void ApplicationWindowsWidgets::MainWindowMaster_ClearSession()

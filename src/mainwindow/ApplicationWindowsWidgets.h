@@ -41,10 +41,9 @@ public:
     void MainWindowBusy(bool busy) override;
     void MainCanvasApplyChanges() override;
 
-    bool ImportFilesGetFiles(std::shared_ptr<clsStringList>&, std::shared_ptr<clsStringList>&, QString&) override
-    {
-        return false;
-    }
+    // Shows the import dialog over the main window.
+    bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
+                             QString& sessionFileName) override;
 
     // The import-progress window (frmFileImportProgress), owned by the main window.
     void ImportProgressKeep() override;
@@ -59,6 +58,8 @@ public:
     void ToolTipMove(qint32& x, qint32& y) override;
     void ToolTipHide() override;
     void ToolTipMaster_ClearSession() override;
+    void ToolTipShow_Data(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 x, qint32 y, qint32 subPoint,
+                          float heightMin, float heightMax) override;
     void ToolTipRelease() override;
 
     // The progress window of long exports (frmProgress).

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "analyses/ctrlIndexGraphs.h"
+#include "analyses/ctrlTimeConsolidation.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "app/modCommandLine.h"
@@ -26,6 +27,7 @@
 #include "platform/modDroppedFiles.h"
 #include "platform/modOfficeDetection.h"
 #include "platform/modWindowPositionWidgets.h"
+#include "rawdata/ctrlRawDataGroup.h"
 #include "drawing/clsGDIBrush.h"
 #include "ui/ctrlDropDownPick.h"
 #include "settings/LanguageSelect.h"
@@ -134,17 +136,14 @@ const char* const kInHouseItems[] = {
 // Items whose commands are not built yet: shown by their rules, never enabled.
 const char* const kWaitingItems[] = {
     "mnuF_Print",
-    "mnuF_ImportFiles",
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    "mnuCheckForApplicaitonUpdated_KX",
-    "mnuCheckForApplicaitonUpdated",
     // The table options, the exports from the grids and the main graph's
-    // report and raw-data items.
+    // report item.
     "mnuTOManageTable",
     "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
@@ -156,7 +155,6 @@ const char* const kWaitingItems[] = {
     "mnuTOIOExportToWord",
     "mnuTOIOExportToClipboard",
     "mnuPopMainGraph_CreateReport",
-    "mnuPopMainGraph_CreateRawData",
 };
 
 
@@ -240,6 +238,14 @@ frmMain::frmMain(QWidget* parent)
     buildDebugPanel();
     ConnectInHouseTools(*this);
     buildGroupViews();
+    m_TimeConsolidation = new ctrlTimeConsolidation(m_GraphListPanel);
+    m_TimeConsolidation->hide();
+    // A click on its tab shows the session's tests afresh.
+    connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
+            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+                if (button == Qt::LeftButton && m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
+                    m_TimeConsolidation->UpdateTimerConsolidation();
+            });
     buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
@@ -307,7 +313,8 @@ void frmMain::buildMenus()
     addSeparator(m_FileMenu, "mnuF_Sep1");
     addItem(m_FileMenu, "mnuF_Print", QString());
     addSeparator(m_FileMenu, "mnuF_Sep2");
-    addItem(m_FileMenu, "mnuF_ImportFiles", QString());
+    connect(addItem(m_FileMenu, "mnuF_ImportFiles", QString()), &QAction::triggered, this,
+            [] { App().ShowLoadFiles(true); });
     connect(addItem(m_FileMenu, "mnuF_ClearSession", QString()), &QAction::triggered, this,
             [this] { AskClearSession(true); });
     addSeparator(m_FileMenu, "mnuF_Sep3");
@@ -394,7 +401,9 @@ void frmMain::buildMenus()
                    m_Addresses.WebsiteChinese);
     addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated_KX", QStringLiteral("[KX] Check for Beta Application Updates"));
     // The public update check is never offered.
-    addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated", QString())->setVisible(false);
+    QAction* publicUpdate = addItem(m_HelpMenu, "mnuCheckForApplicaitonUpdated", QString());
+    publicUpdate->setVisible(false);
+    publicUpdate->setEnabled(false);
     addSeparator(m_HelpMenu, "mnuHelpSep3");
     connect(addItem(m_HelpMenu, "mnuHelpSelectLanguage", QString()), &QAction::triggered, this,
             [] { LanguageSelect::ShowDialog(false); });
@@ -551,6 +560,9 @@ void frmMain::SetupMainLayout()
                             1);
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_INDEX"), GetLangString(439, "Index Overview"), 0,
                             m_IndexOverview, false);
+        // A fixed caption: the tab is named the same in every language.
+        m_OverviewTabs->Add(QStringLiteral("TIME_CONSOLIDATION"), QStringLiteral("Time Consolidation"), 0,
+                            m_TimeConsolidation, false);
         m_OverviewTabs->Select(1);
         SetFontSize(*m_DataGroupTabs, 9, 9, false, true);
         SetFontSize(*m_GraphTabs, 9, 9, false, true);
@@ -645,6 +657,8 @@ void frmMain::Master_ClearSession()
     EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
     m_IndexGraphs->Master_ClearSession();
+    m_RawDataGroup->Master_ClearSession();
+    m_TimeConsolidation->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

@@ -31,6 +31,8 @@ template <typename T>
 class KeyedCollection;
 class ctrlGCanvasWidget;
 class ctrlIndexGraphs;
+class ctrlRawDataGroup;
+class ctrlTimeConsolidation;
 class frmSplash;
 
 // The program's main window: the menus, the data-group tab strip with its
@@ -153,6 +155,12 @@ public:
     ctrlGCanvasWidget* GCanvas() const { return m_GCanvas; }
     // The view of an index-list object.
     ctrlIndexGraphs* IndexGraphsCtrl() const { return m_IndexGraphs; }
+    ctrlRawDataGroup* RawDataGroupCtrl() const { return m_RawDataGroup; }
+    // Adds a raw-data object for the current group's current graph right after
+    // it and shows it; nothing when the current object is no graph.
+    void CreateRawDataForCurrentGraph();
+    // The Overview's time-consolidation page.
+    ctrlTimeConsolidation* TimeConsolidationCtrl() const { return m_TimeConsolidation; }
     // The Graphs menu's group items and the separator in front of Overview.
     MenuActionArray* DataGroupMenu() const { return m_GroupItems.get(); }
     QAction* DataGroupMenuSeparator() const { return m_GraphSep1; }
@@ -257,6 +265,8 @@ private:
     std::shared_ptr<clsGDIBrush> m_DebugBrush2;
     ctrlGCanvasWidget* m_GCanvas;
     ctrlIndexGraphs* m_IndexGraphs = nullptr;
+    ctrlRawDataGroup* m_RawDataGroup = nullptr;
+    ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

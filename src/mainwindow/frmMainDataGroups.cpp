@@ -4,6 +4,7 @@
 
 #include "app/clsApplication.h"
 #include "analyses/ctrlIndexGraphs.h"
+#include "rawdata/ctrlRawDataGroup.h"
 #include "app/modDataGroupTag.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
@@ -128,6 +129,9 @@ void frmMain::buildGroupViews()
     m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
     views->addWidget(m_IndexGraphs);
     m_IndexGraphs->hide();
+    m_RawDataGroup = new ctrlRawDataGroup(m_ViewArea);
+    views->addWidget(m_RawDataGroup);
+    m_RawDataGroup->hide();
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -373,9 +377,10 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The views of tables, reports and raw data come with their own windows;
-    // until then the group has none of them.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, nullptr, m_IndexGraphs);
+    // The views of tables and reports come with their own windows; until then
+    // the group has none of them.
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), nullptr, nullptr, m_RawDataGroup,
+                       m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
         const QSignalBlocker quiet(m_GraphTabs);
@@ -423,11 +428,27 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
-    // Reports and raw data have no view in this window yet: their area stays
-    // empty.
+    // Reports have no view in this window yet: their area stays empty.
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
     m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
     m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
+    m_RawDataGroup->setVisible(kind == clsDataGroupObject::TypeRawData);
+}
+
+void frmMain::CreateRawDataForCurrentGraph()
+{
+    if (!p_CurrentDataGroup)
+        return;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    const auto object = group->CurrentObject();
+    if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
+        return;
+    qint32 index = -1;
+    group->CreateRawData(object->Graph(), index);
+    if (index < 0)
+        return;
+    App().Session_Dirty(true);
+    SelectDataGroupObjectTab(index, true);
 }
 
 bool frmMain::RemoveCurrentObjectTab()

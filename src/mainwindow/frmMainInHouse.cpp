@@ -13,8 +13,13 @@
 #include "tools/frmExperiment.h"
 #include "tools/frmKXEditFileInfo.h"
 #include "tools/frm_KX_ExploreXMLNode.h"
+#include "tools/frmUpdateSoftware.h"
+#include "tools/frm_KX_UpdateBeta.h"
+#include "tools/modUpdate_HTTP.h"
 #include "tools/modDebug.h"
 #include "tools/modPing.h"
+
+#include "SorvalaVersion.h"
 
 #include <QAction>
 
@@ -66,12 +71,31 @@ void ConnectInHouseTools(frmMain& window)
                                   "session to update"),
                    vbOKOnly, QStringLiteral("Warning"));
     });
+    connectItem(window, "mnuCheckForApplicaitonUpdated_KX", [owner] { CheckForBetaApplicationUpdates(*owner); });
+    // The public update check is built but never offered (its item stays hidden
+    // and disabled).
+    if (QAction* item = window.MenuItem(QStringLiteral("mnuCheckForApplicaitonUpdated")))
+        QObject::connect(item, &QAction::triggered, &window, [owner] { CheckForApplicationUpdates(*owner); });
     // A double-click on a data-group tab asks again whether this is an in-house
     // machine; the answer is decided once per run.
     QObject::connect(window.DataGroupTabs(), &KeyedTabStrip::TabDoubleClick, &window, [owner](qint32) {
         InHouseMode = IsInHouseNetwork();
         owner->UpdateInHouseMenus();
     });
+}
+
+void CheckForApplicationUpdates(frmMain& window)
+{
+    frmUpdateSoftware form(&window);
+    if (form.CheckForUpdate(kUpdateAppSvV4, SORVALA_VERSION_MAJOR, SORVALA_VERSION_MINOR, SORVALA_VERSION_REVISION))
+        window.close();
+}
+
+void CheckForBetaApplicationUpdates(frmMain& window)
+{
+    frm_KX_UpdateBeta form(&window);
+    if (form.CheckForBetaUpdate())
+        window.close();
 }
 
 } // namespace sorvala

@@ -460,6 +460,8 @@ void frmMain::RunPopupCommand(const QAction* chosen)
     } else if (name == QLatin1String("mnuPopMainGraph_CreateGraph")
                || name == QLatin1String("mnuPopMainGraph_CreateParamGraph")) {
         ShowFeatureNotAvailable();
+    } else if (name == QLatin1String("mnuPopMainGraph_CreateRawData")) {
+        CreateRawDataForCurrentGraph();
     }
 }
 

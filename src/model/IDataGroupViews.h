@@ -4,6 +4,7 @@
 namespace sorvala {
 
 class IDataGroupIndexList;
+class IDataGroupRawData;
 class clsDataGroupObject;
 class ctrlGCanvas;
 
@@ -35,6 +36,11 @@ public:
 class IRawDataView {
 public:
     virtual ~IRawDataView() = default;
+    // Binds the view to a raw-data model and lays it out; the view shares the
+    // model until it is bound to another or cleared.
+    virtual void AssociateRawData(const std::shared_ptr<IDataGroupRawData>& rawData) = 0;
+    // Session clear: the view lets go of its model and empties its graphs.
+    virtual void Master_ClearSession() = 0;
 };
 
 // The view of the index graphs.

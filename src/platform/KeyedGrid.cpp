@@ -6,7 +6,12 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
 #include <QEvent>
+#include <QFont>
+#include <QLocale>
+#include <QPaintEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QStyleOptionHeader>
@@ -18,6 +23,12 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace sorvala {
@@ -26,6 +37,9 @@ namespace {
 
 constexpr int kRoleIndent = Qt::UserRole;
 constexpr int kRoleElided = Qt::UserRole + 1;
+constexpr int kRoleGroup = Qt::UserRole + 2;
+// A group row's extra icon takes the row's first pixels.
+constexpr int kGroupIconStrip = 16;
 
 struct Cell {
     QVariant value;
@@ -39,7 +53,18 @@ struct Cell {
     qint32 indent = 0;
     qint32 align = -1; // -1: the column's
     qint32 icon = -1;
+    qint32 extraIcon = -1;
+    qint64 number = 0;
+    QString toolTip;
     bool elided = false;
+    bool bold = false;
+};
+
+struct GridRowInfo {
+    QString key;
+    qint32 height = -1; // -1: the grid's
+    bool visible = true;
+    bool group = false;
 };
 
 struct Column {
@@ -52,7 +77,8 @@ struct Column {
     bool visible = true;
     bool fixedWidth = false;
     bool includeInSelect = true;
-    std::vector<Cell> cells; // by row - 1
+    qint32 sortKind = KeyedGrid::SortText;
+    std::vector<Cell> cells; // by storage slot (see KeyedGridModel::order)
     // The last row (from 1) of each non-empty cell key; rebuilt on demand after
     // a change it cannot follow.
     mutable QHash<QString, qint32> rowsByKey;
@@ -126,6 +152,15 @@ public:
 
     std::vector<Column> columns;
     qint32 rows = 0;
+    // Rows are stored in slots that never move; order[row - 1] is the slot of
+    // a row. A sort or an insertion changes only this list. Free slots hold
+    // empty cells and are used again.
+    std::vector<qint32> order;
+    std::vector<GridRowInfo> rowInfo; // by slot
+    std::vector<qint32> freeSlots;
+    // The first row (from 1) of each non-empty row key; rebuilt on demand.
+    mutable QHash<QString, qint32> rowByKey;
+    mutable bool rowByKeyValid = true;
     const IconList* icons = nullptr;
     // Widths of cell texts in the grid's font, kept across fits.
     QHash<QString, int> textWidths;
@@ -153,8 +188,85 @@ public:
     void RebuildColumnKeys()
     {
         columnByKey.clear();
-        for (size_t i = 0; i < columns.size(); ++i)
-            columnByKey.insert(columns[i].key, static_cast<qint32>(i));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!columns[i].key.isEmpty())
+                columnByKey.insert(columns[i].key, static_cast<qint32>(i));
+        }
+    }
+
+    // Row positions moved: every position-keyed hash is rebuilt at its next use.
+    void ForgetPositions()
+    {
+        for (Column& column : columns)
+            column.ForgetRowKeys();
+        rowByKey.clear();
+        rowByKeyValid = false;
+    }
+
+    void ClearRowStorage()
+    {
+        order.clear();
+        rowInfo.clear();
+        freeSlots.clear();
+        for (Column& column : columns) {
+            column.cells.clear();
+            column.rowsByKey.clear();
+            column.rowsByKeyValid = true;
+        }
+        rowByKey.clear();
+        rowByKeyValid = true;
+        rows = 0;
+    }
+
+    // `count` slots of empty cells, free ones first.
+    std::vector<qint32> TakeSlots(qint32 count)
+    {
+        std::vector<qint32> taken;
+        taken.reserve(static_cast<size_t>(count));
+        while (static_cast<qint32>(taken.size()) < count && !freeSlots.empty()) {
+            taken.push_back(freeSlots.back());
+            freeSlots.pop_back();
+        }
+        const size_t first = rowInfo.size();
+        const size_t extra = static_cast<size_t>(count) - taken.size();
+        if (extra > 0) {
+            rowInfo.resize(first + extra);
+            for (Column& column : columns)
+                column.cells.resize(first + extra);
+            for (size_t i = 0; i < extra; ++i)
+                taken.push_back(static_cast<qint32>(first + i));
+        }
+        return taken;
+    }
+
+    void FreeSlot(qint32 slot)
+    {
+        const auto at = static_cast<size_t>(slot);
+        rowInfo[at] = GridRowInfo{};
+        for (Column& column : columns)
+            column.cells[at] = Cell{};
+        freeSlots.push_back(slot);
+    }
+
+    // Lays the slots out in row order again once most of them are free, so the
+    // storage stays in proportion to the rows.
+    void CompactIfSparse()
+    {
+        if (freeSlots.size() <= order.size() + 64)
+            return;
+        for (Column& column : columns) {
+            std::vector<Cell> cells(order.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                cells[i] = std::move(column.cells[static_cast<size_t>(order[i])]);
+            column.cells = std::move(cells);
+        }
+        std::vector<GridRowInfo> infos(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            infos[i] = std::move(rowInfo[static_cast<size_t>(order[i])]);
+            order[i] = static_cast<qint32>(i);
+        }
+        rowInfo = std::move(infos);
+        freeSlots.clear();
     }
 
     void RemoveAllColumns()
@@ -166,7 +278,7 @@ public:
             beginResetModel();
         columns.clear();
         columnByKey.clear();
-        rows = 0;
+        ClearRowStorage();
         if (!batching)
             endResetModel();
     }
@@ -179,19 +291,17 @@ public:
         OpenResetIfBatching();
         if (!batching)
             beginResetModel();
-        for (Column& column : columns) {
-            size_t to = 0;
-            for (size_t from = 0; from < column.cells.size(); ++from) {
-                if (gone[from])
-                    continue;
-                if (to != from)
-                    column.cells[to] = std::move(column.cells[from]);
-                ++to;
-            }
-            column.cells.resize(to);
-            column.ForgetRowKeys();
+        size_t to = 0;
+        for (size_t from = 0; from < order.size(); ++from) {
+            if (gone[from])
+                FreeSlot(order[from]);
+            else
+                order[to++] = order[from];
         }
+        order.resize(to);
         rows -= removed;
+        ForgetPositions();
+        CompactIfSparse();
         if (!batching)
             endResetModel();
     }
@@ -201,13 +311,28 @@ public:
     bool batching = false;
     bool inReset = false;
     bool dataDirty = false;
+    // Selections and the current cell set while a reset is open: the view
+    // still shows the old rows and the reset would drop them, so they are
+    // made when the reset has ended, at the positions given.
+    struct PendingSelection {
+        qint32 row;
+        qint32 column;
+        bool selected;
+    };
+    std::vector<PendingSelection> pendingSelections;
+    qint32 pendingCurrentRow = 0;
+    qint32 pendingCurrentColumn = 0;
 
     bool ValidColumn(qint32 column) const { return column >= 1 && column <= static_cast<qint32>(columns.size()); }
     bool ValidCell(qint32 row, qint32 column) const { return ValidColumn(column) && row >= 1 && row <= rows; }
     Column& Col(qint32 column) { return columns[static_cast<size_t>(column - 1)]; }
     const Column& Col(qint32 column) const { return columns[static_cast<size_t>(column - 1)]; }
-    Cell& At(qint32 row, qint32 column) { return Col(column).cells[static_cast<size_t>(row - 1)]; }
-    const Cell& At(qint32 row, qint32 column) const { return Col(column).cells[static_cast<size_t>(row - 1)]; }
+    size_t Slot(qint32 row) const { return static_cast<size_t>(order[static_cast<size_t>(row - 1)]); }
+    Cell& At(qint32 row, qint32 column) { return Col(column).cells[Slot(row)]; }
+    const Cell& At(qint32 row, qint32 column) const { return Col(column).cells[Slot(row)]; }
+    GridRowInfo& Row(qint32 row) { return rowInfo[Slot(row)]; }
+    const GridRowInfo& Row(qint32 row) const { return rowInfo[Slot(row)]; }
+    bool ValidRow(qint32 row) const { return row >= 1 && row <= rows; }
 
     void OpenResetIfBatching()
     {
@@ -261,14 +386,15 @@ public:
 
     void InsertColumn(qint32 position, Column&& column)
     {
-        column.cells.resize(static_cast<size_t>(rows));
+        column.cells.resize(rowInfo.size());
         OpenResetIfBatching();
         if (!batching)
             beginInsertColumns(QModelIndex(), position, position);
         const bool atEnd = position == static_cast<qint32>(columns.size());
         columns.insert(columns.begin() + position, std::move(column));
         if (atEnd) {
-            columnByKey.insert(columns.back().key, position);
+            if (!columns.back().key.isEmpty())
+                columnByKey.insert(columns.back().key, position);
         } else {
             RebuildColumnKeys();
         }
@@ -289,14 +415,18 @@ public:
             else
                 beginRemoveRows(QModelIndex(), count, rows - 1);
         }
-        for (Column& column : columns) {
-            column.cells.resize(static_cast<size_t>(count));
-            if (count == 0) {
-                column.rowsByKey.clear();
-                column.rowsByKeyValid = true;
-            } else if (!growing) {
-                column.ForgetRowKeys();
-            }
+        if (count == 0) {
+            ClearRowStorage();
+        } else if (growing) {
+            // New rows come last and hold no keys: the hashes stay right.
+            const std::vector<qint32> slotList = TakeSlots(count - rows);
+            order.insert(order.end(), slotList.begin(), slotList.end());
+        } else {
+            for (size_t at = static_cast<size_t>(count); at < order.size(); ++at)
+                FreeSlot(order[at]);
+            order.resize(static_cast<size_t>(count));
+            ForgetPositions();
+            CompactIfSparse();
         }
         rows = count;
         if (!batching) {
@@ -304,6 +434,52 @@ public:
                 endInsertRows();
             else
                 endRemoveRows();
+        }
+    }
+
+    void InsertRows(qint32 before, qint32 count)
+    {
+        if (count <= 0 || before < 1 || before > rows + 1)
+            return;
+        OpenResetIfBatching();
+        if (!batching)
+            beginInsertRows(QModelIndex(), before - 1, before + count - 2);
+        const std::vector<qint32> slotList = TakeSlots(count);
+        order.insert(order.begin() + (before - 1), slotList.begin(), slotList.end());
+        if (before <= rows)
+            ForgetPositions();
+        rows += count;
+        if (!batching)
+            endInsertRows();
+    }
+
+    // Puts the rows in a new order: newOrder[i] is the position (from 0) of the
+    // row that goes to position i. One layout change for the whole move; the
+    // persistent indexes (selection, current cell) follow their rows.
+    void Reorder(const std::vector<qint32>& newOrder)
+    {
+        const bool signal = !(batching && inReset);
+        if (signal)
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<qint32> slotList(order.size());
+        std::vector<qint32> newPosition(order.size());
+        for (size_t i = 0; i < newOrder.size(); ++i) {
+            slotList[i] = order[static_cast<size_t>(newOrder[i])];
+            newPosition[static_cast<size_t>(newOrder[i])] = static_cast<qint32>(i);
+        }
+        order = std::move(slotList);
+        ForgetPositions();
+        if (signal) {
+            const QModelIndexList from = persistentIndexList();
+            QModelIndexList to;
+            to.reserve(from.size());
+            for (const QModelIndex& index : from) {
+                to.append(index.isValid() && index.row() < rows
+                              ? createIndex(newPosition[static_cast<size_t>(index.row())], index.column())
+                              : QModelIndex());
+            }
+            changePersistentIndexList(from, to);
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         }
     }
 
@@ -335,9 +511,26 @@ public:
             return cell.elided;
         case Qt::DecorationRole:
             return IconValue(cell.icon);
+        case Qt::FontRole:
+            return cell.bold ? BoldFont() : QVariant();
+        case Qt::ToolTipRole:
+            return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);
+        case kRoleGroup:
+            return Row(row).group;
         default:
             return {};
         }
+    }
+
+    // Bold over whatever font the view has.
+    static QVariant BoldFont()
+    {
+        static const QVariant bold = [] {
+            QFont font;
+            font.setBold(true);
+            return QVariant(font);
+        }();
+        return bold;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -373,6 +566,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // A group row is drawn whole by the grid, over its cells.
+        if (index.data(kRoleGroup).toBool())
+            return;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const QString text = opt.text;
@@ -513,6 +709,27 @@ KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGri
             return;
         m_Model->Col(logical + 1).width = newSize;
     });
+    // The view's rows start at the default height and shown after a reset, and
+    // the rows' own heights and visibility are put back in one pass.
+    // Inserted rows are new and the header moves the rows after them itself,
+    // so only the new ones are looked at (an append stays cheap).
+    connect(m_Model, &QAbstractItemModel::modelReset, this, [this] { SyncRowSections(); });
+    connect(m_Model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { SyncRowSections(first + 1, last + 1); });
+    connect(m_Model, &QAbstractItemModel::layoutChanged, this, [this] { SyncRowSections(); });
+    // A reset clears the selection without a word: say so when it held rows.
+    connect(m_Model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_ResetDropsSelection = selectionModel()->hasSelection(); });
+    connect(m_Model, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(m_ResetDropsSelection, false))
+            emit SelectionChange();
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit SelectionChange(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid())
+                    emit CurrentCellChange(current.row() + 1, current.column() + 1);
+            });
 }
 
 KeyedGrid::~KeyedGrid() = default;
@@ -532,6 +749,43 @@ void KeyedGrid::ApplyRowHeight()
     QHeaderView* rows = verticalHeader();
     rows->setMinimumSectionSize(m_RowHeight > 0 ? std::min(m_RowHeight, rows->minimumSectionSize()) : -1);
     rows->setDefaultSectionSize(m_RowHeight > 0 ? m_RowHeight : fontMetrics().height() + 6);
+    // The header gives every row the new default, its own height included.
+    SyncRowSections();
+}
+
+void KeyedGrid::SyncRowSections(qint32 fromRow, qint32 toRow)
+{
+    if (m_Model->batching)
+        return; // the view catches up when redraw goes back on
+    QHeaderView* header = verticalHeader();
+    // A header that may repaint works out every row's place on each resize;
+    // without updates each change costs only itself.
+    const bool forced = header->testAttribute(Qt::WA_ForceUpdatesDisabled);
+    header->setUpdatesEnabled(false);
+    const int standard = header->defaultSectionSize();
+    bool changed = false;
+    for (qint32 row = std::max(fromRow, 1); row <= std::min(toRow, Rows()); ++row) {
+        const GridRowInfo& info = m_Model->Row(row);
+        const int section = row - 1;
+        const bool hide = !info.visible;
+        if (header->isSectionHidden(section) != hide) {
+            header->setSectionHidden(section, hide);
+            changed = true;
+        }
+        if (hide)
+            continue;
+        const int height = info.height > 0 ? info.height : standard;
+        if (header->sectionSize(section) != height) {
+            header->resizeSection(section, height);
+            changed = true;
+        }
+    }
+    if (!forced)
+        header->setUpdatesEnabled(true);
+    if (changed) {
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 void KeyedGrid::RowHeight(qint32 pixels)
@@ -579,6 +833,10 @@ void KeyedGrid::CellSelected(qint32 row, qint32 column, bool selected)
 {
     if (!m_Model->ValidCell(row, column))
         return;
+    if (m_Model->inReset) {
+        m_Model->pendingSelections.push_back({row, column, selected});
+        return;
+    }
     QItemSelectionModel::SelectionFlags flags = selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
     if (selectionBehavior() == QAbstractItemView::SelectRows)
         flags |= QItemSelectionModel::Rows;
@@ -607,6 +865,10 @@ QList<qint32> KeyedGrid::SelectedRows() const
 
 void KeyedGrid::mousePressEvent(QMouseEvent* event)
 {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool mayClick = event->button() == Qt::LeftButton && at.isValid();
+    m_PressRow = mayClick ? at.row() + 1 : 0;
+    m_PressColumn = mayClick ? at.column() + 1 : 0;
     bool doDefault = true;
     emit MouseDown(event->button(), event->modifiers(), event->position().toPoint(), doDefault);
     if (doDefault)
@@ -619,10 +881,20 @@ void KeyedGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
     emit MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qint32 pressRow = std::exchange(m_PressRow, 0);
+    const qint32 pressColumn = std::exchange(m_PressColumn, 0);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (pressRow > 0 && at.isValid() && at.row() + 1 == pressRow && at.column() + 1 == pressColumn)
+        emit Click(pressRow, pressColumn);
 }
 
 void KeyedGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The second press of a double click is no click of its own.
+    m_PressRow = 0;
+    m_PressColumn = 0;
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -635,10 +907,121 @@ void KeyedGrid::keyPressEvent(QKeyEvent* event)
 {
     bool doDefault = true;
     emit KeyDown(event->key(), event->modifiers(), doDefault);
-    if (doDefault)
-        QTableView::keyPressEvent(event);
-    else
+    if (!doDefault) {
         event->accept();
+        return;
+    }
+    const bool menuKey = event->key() == Qt::Key_Menu;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        // The window system may follow the menu key with a context-menu event
+        // of its own: that one is then passed over.
+        if (menuKey)
+            m_MenuKeyHandled = true;
+        event->accept();
+        const QRect cell = visualRect(currentIndex());
+        emit ContextMenuRequest(currentIndex().isValid() && viewport()->rect().intersects(cell) ? cell.center()
+                                                                                                 : QPoint(0, 0));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void KeyedGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    emit KeyUp(event->key(), event->modifiers());
+    QTableView::keyReleaseEvent(event);
+}
+
+void KeyedGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right press is a MouseDown: its menu event goes on to the parents as
+    // before. Only the keyboard asks for the grid's menu here.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!std::exchange(m_MenuKeyHandled, false))
+        emit ContextMenuRequest(viewport()->mapFromGlobal(event->globalPos()));
+}
+
+void KeyedGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    PaintGroupRows(painter, event->rect());
+}
+
+void KeyedGrid::PaintGroupRows(QPainter& painter, const QRect& area) const
+{
+    if (Rows() == 0 || Columns() == 0)
+        return;
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    const int first = std::max(rows->logicalIndexAt(area.top()), 0);
+    int last = rows->logicalIndexAt(area.bottom());
+    if (last < 0)
+        last = Rows() - 1;
+    // The row's span: from the first shown column to the end of the last.
+    int left = -1;
+    int right = -1;
+    for (int visual = 0; visual < columns->count(); ++visual) {
+        const int logical = columns->logicalIndex(visual);
+        if (columns->isSectionHidden(logical))
+            continue;
+        const int start = columns->sectionViewportPosition(logical);
+        if (left < 0)
+            left = start;
+        right = start + columns->sectionSize(logical);
+    }
+    if (left < 0)
+        return;
+    const int lineWidth = showGrid() ? 1 : 0;
+    const qint32 textColumn = std::min(m_RowTextColumn, Columns());
+    for (int section = first; section <= last; ++section) {
+        const qint32 row = section + 1;
+        if (!m_Model->Row(row).group || rows->isSectionHidden(section))
+            continue;
+        const Cell& cell = m_Model->At(row, 1);
+        const QRect span(left, rows->sectionViewportPosition(section), right - left - lineWidth,
+                         rows->sectionSize(section) - lineWidth);
+        if (span.height() <= 0 || span.width() <= 0)
+            continue;
+        const bool selected = selectionModel()->isSelected(m_Model->index(section, 0));
+        const QPalette& colours = palette();
+        painter.save();
+        painter.setClipRect(span.intersected(area));
+        painter.fillRect(span, selected ? colours.color(QPalette::Highlight)
+                                        : (cell.back.isValid() ? cell.back : colours.color(QPalette::Base)));
+        const QSize iconSize = m_Model->icons ? m_Model->icons->PictureSize() : QSize(16, 16);
+        const auto drawIcon = [&](qint32 icon, int x) {
+            const QIcon picture = m_Model->CachedIcon(icon);
+            if (picture.isNull())
+                return false;
+            const QRect place(x, span.top() + (span.height() - iconSize.height()) / 2, iconSize.width(),
+                              iconSize.height());
+            picture.paint(&painter, place);
+            return true;
+        };
+        drawIcon(cell.extraIcon, span.left() + (kGroupIconStrip - iconSize.width()) / 2);
+        int x = columns->sectionViewportPosition(textColumn - 1);
+        if (cell.extraIcon > 0)
+            x = std::max(x, span.left() + kGroupIconStrip);
+        x += std::max(cell.indent, 0) + 2;
+        if (drawIcon(cell.icon, x))
+            x += iconSize.width() + 4;
+        const QString& caption = Shown(cell, m_Model->Col(1));
+        if (!caption.isEmpty() && x < span.right()) {
+            QFont captionFont = font();
+            captionFont.setBold(cell.bold);
+            painter.setFont(captionFont);
+            painter.setPen(selected ? colours.color(QPalette::HighlightedText)
+                                    : (cell.fore.isValid() ? cell.fore : colours.color(QPalette::Text)));
+            painter.drawText(QRect(x, span.top(), span.right() - x, span.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        }
+        painter.restore();
+    }
 }
 
 qint32 KeyedGrid::HeaderColumnToChange(const QPoint& position, bool& edge) const
@@ -749,7 +1132,7 @@ qint32 KeyedGrid::AddColumn(const QString& key, const QString& header, qint32 al
                             bool visible, bool fixedWidth, const QString& keyBefore, bool includeInSelect,
                             const QString& format)
 {
-    if (ColumnIndex(key) != 0)
+    if (!key.isEmpty() && ColumnIndex(key) != 0)
         return 0;
     qint32 position = Columns();
     if (!keyBefore.isEmpty()) {
@@ -875,6 +1258,28 @@ qint32 KeyedGrid::ColumnIcon(qint32 column) const
     return m_Model->ValidColumn(column) ? m_Model->Col(column).icon : -1;
 }
 
+void KeyedGrid::ColumnIcon(qint32 column, qint32 icon)
+{
+    if (!m_Model->ValidColumn(column))
+        return;
+    icon = icon > 0 ? icon : -1;
+    if (m_Model->Col(column).icon == icon)
+        return;
+    m_Model->Col(column).icon = icon;
+    m_Model->HeaderChanged(column);
+}
+
+qint32 KeyedGrid::ColumnSortKind(qint32 column) const
+{
+    return m_Model->ValidColumn(column) ? m_Model->Col(column).sortKind : SortText;
+}
+
+void KeyedGrid::ColumnSortKind(qint32 column, qint32 kind)
+{
+    if (m_Model->ValidColumn(column))
+        m_Model->Col(column).sortKind = kind >= SortText && kind <= SortSize ? kind : SortText;
+}
+
 bool KeyedGrid::ColumnFixedWidth(qint32 column) const
 {
     return m_Model->ValidColumn(column) && m_Model->Col(column).fixedWidth;
@@ -905,7 +1310,11 @@ void KeyedGrid::AutoSizeColumn(qint32 column)
     QHash<QString, int>& measured = m_Model->textWidths;
     if (measured.size() > 200000)
         measured.clear();
-    for (const Cell& cell : col.cells) {
+    for (qint32 row = 1; row <= Rows(); ++row) {
+        // A group row's caption spans the row; it does not size a column.
+        if (m_Model->Row(row).group)
+            continue;
+        const Cell& cell = m_Model->At(row, column);
         const QString& text = Shown(cell, col);
         int width = 0;
         if (!text.isEmpty()) {
@@ -1041,6 +1450,50 @@ void KeyedGrid::CellIcon(qint32 row, qint32 column, qint32 icon)
     m_Model->SetCellField(row, column, &Cell::icon, icon > 0 ? icon : -1);
 }
 
+qint32 KeyedGrid::CellExtraIcon(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).extraIcon : -1;
+}
+
+void KeyedGrid::CellExtraIcon(qint32 row, qint32 column, qint32 icon)
+{
+    m_Model->SetCellField(row, column, &Cell::extraIcon, icon > 0 ? icon : -1);
+}
+
+qint64 KeyedGrid::CellNumber(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).number : 0;
+}
+
+void KeyedGrid::CellNumber(qint32 row, qint32 column, qint64 number)
+{
+    // Never shown, so nothing to repaint.
+    if (m_Model->ValidCell(row, column))
+        m_Model->At(row, column).number = number;
+}
+
+bool KeyedGrid::CellBold(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) && m_Model->At(row, column).bold;
+}
+
+void KeyedGrid::CellBold(qint32 row, qint32 column, bool bold)
+{
+    m_Model->SetCellField(row, column, &Cell::bold, bold);
+}
+
+QString KeyedGrid::CellToolTip(qint32 row, qint32 column) const
+{
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).toolTip : QString();
+}
+
+void KeyedGrid::CellToolTip(qint32 row, qint32 column, const QString& text)
+{
+    // Read when a tool tip is asked for, so nothing to repaint.
+    if (m_Model->ValidCell(row, column))
+        m_Model->At(row, column).toolTip = text;
+}
+
 QString KeyedGrid::CellKey(qint32 row, qint32 column) const
 {
     return m_Model->ValidCell(row, column) ? m_Model->At(row, column).key : QString();
@@ -1090,7 +1543,7 @@ qint32 KeyedGrid::FindRowByCellKey(qint32 column, const QString& key) const
         // Empty keys are not hashed: most cells have one, and the last row with
         // one is found from the end.
         for (qint32 row = Rows(); row >= 1; --row) {
-            if (col.cells[static_cast<size_t>(row - 1)].key.isEmpty())
+            if (m_Model->At(row, column).key.isEmpty())
                 return row;
         }
         return 0;
@@ -1098,13 +1551,335 @@ qint32 KeyedGrid::FindRowByCellKey(qint32 column, const QString& key) const
     if (!col.rowsByKeyValid) {
         col.rowsByKey.clear();
         for (qint32 row = 1; row <= Rows(); ++row) {
-            const QString& cellKey = col.cells[static_cast<size_t>(row - 1)].key;
+            const QString& cellKey = m_Model->At(row, column).key;
             if (!cellKey.isEmpty())
                 col.rowsByKey.insert(cellKey, row);
         }
         col.rowsByKeyValid = true;
     }
     return col.rowsByKey.value(key, 0);
+}
+
+// --- Rows: keys, heights, visibility, group rows
+
+void KeyedGrid::InsertRows(qint32 before, qint32 count)
+{
+    m_Model->InsertRows(before, count);
+}
+
+qint32 KeyedGrid::RowPixelHeight(qint32 row) const
+{
+    return m_Model->ValidRow(row) ? m_Model->Row(row).height : -1;
+}
+
+void KeyedGrid::RowPixelHeight(qint32 row, qint32 pixels)
+{
+    if (!m_Model->ValidRow(row))
+        return;
+    m_Model->Row(row).height = pixels > 0 ? pixels : -1;
+    if (!m_Model->batching && m_Model->Row(row).visible)
+        verticalHeader()->resizeSection(row - 1, pixels > 0 ? pixels : verticalHeader()->defaultSectionSize());
+}
+
+bool KeyedGrid::RowVisible(qint32 row) const
+{
+    return m_Model->ValidRow(row) && m_Model->Row(row).visible;
+}
+
+void KeyedGrid::RowVisible(qint32 row, bool visible)
+{
+    if (!m_Model->ValidRow(row) || m_Model->Row(row).visible == visible)
+        return;
+    m_Model->Row(row).visible = visible;
+    if (m_Model->batching)
+        return;
+    setRowHidden(row - 1, !visible);
+    if (visible) {
+        const qint32 height = m_Model->Row(row).height;
+        verticalHeader()->resizeSection(row - 1, height > 0 ? height : verticalHeader()->defaultSectionSize());
+    }
+}
+
+QString KeyedGrid::RowKey(qint32 row) const
+{
+    return m_Model->ValidRow(row) ? m_Model->Row(row).key : QString();
+}
+
+void KeyedGrid::RowKey(qint32 row, const QString& key)
+{
+    if (!m_Model->ValidRow(row))
+        return;
+    GridRowInfo& info = m_Model->Row(row);
+    if (info.key == key)
+        return;
+    const QString old = info.key;
+    info.key = key;
+    if (!m_Model->rowByKeyValid)
+        return;
+    QHash<QString, qint32>& hash = m_Model->rowByKey;
+    if (!old.isEmpty() && hash.value(old) == row) {
+        // A later row may hold the old key: that is known only by a search.
+        hash.clear();
+        m_Model->rowByKeyValid = false;
+    } else if (!key.isEmpty()) {
+        const qint32 first = hash.value(key, 0);
+        if (first == 0 || row < first)
+            hash.insert(key, row);
+    }
+}
+
+qint32 KeyedGrid::FindRowByKey(const QString& key) const
+{
+    if (key.isEmpty())
+        return 0;
+    if (!m_Model->rowByKeyValid) {
+        QHash<QString, qint32>& hash = m_Model->rowByKey;
+        hash.clear();
+        for (qint32 row = Rows(); row >= 1; --row) {
+            const QString& rowKey = m_Model->Row(row).key;
+            if (!rowKey.isEmpty())
+                hash.insert(rowKey, row); // from the end, so the first row wins
+        }
+        m_Model->rowByKeyValid = true;
+    }
+    return m_Model->rowByKey.value(key, 0);
+}
+
+bool KeyedGrid::RowIsGroup(qint32 row) const
+{
+    return m_Model->ValidRow(row) && m_Model->Row(row).group;
+}
+
+void KeyedGrid::RowIsGroup(qint32 row, bool group)
+{
+    if (!m_Model->ValidRow(row) || m_Model->Row(row).group == group)
+        return;
+    m_Model->Row(row).group = group;
+    m_Model->CellsChanged(row, 1, row, Columns());
+}
+
+void KeyedGrid::RowTextColumn(qint32 column)
+{
+    m_RowTextColumn = std::max(column, 1);
+    if (!m_Model->batching)
+        viewport()->update();
+}
+
+// --- Sorting
+
+namespace {
+
+// A cell's value in the form its column sorts by; `empty` when it holds none.
+struct GridSortValue {
+    bool empty = true;
+    qint64 whole = 0;
+    double real = 0;
+    QString text;
+};
+
+// A number's text is read as the user writes numbers (the grid shows them so),
+// else in the plain form with "." and no group separators.
+QLocale PlainNumberLocale()
+{
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
+    return plain;
+}
+
+std::optional<double> GridNumberOf(const QVariant& value)
+{
+    if (IsNumber(value)) {
+        const double number = value.toDouble();
+        return std::isnan(number) ? std::nullopt : std::optional<double>(number);
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double number = QLocale().toDouble(text, &ok);
+    if (!ok)
+        number = PlainNumberLocale().toDouble(text, &ok);
+    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+std::optional<qint64> GridCountOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::ULongLong:
+        return static_cast<qint64>(std::min<quint64>(value.toULongLong(), std::numeric_limits<qint64>::max()));
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return std::nullopt;
+        constexpr double limit = 9.2e18;
+        return static_cast<qint64>(std::llround(std::clamp(number, -limit, limit)));
+    }
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    qint64 count = QLocale().toLongLong(text, &ok);
+    if (!ok)
+        count = PlainNumberLocale().toLongLong(text, &ok);
+    return ok ? std::optional<qint64>(count) : std::nullopt;
+}
+
+std::optional<qint64> GridDateOf(const QVariant& value)
+{
+    QDateTime date;
+    if (value.typeId() == QMetaType::QDateTime) {
+        date = value.toDateTime();
+    } else if (value.typeId() == QMetaType::QDate) {
+        date = value.toDate().startOfDay(Qt::UTC);
+    } else {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        date = QDateTime::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            date = QLocale().toDateTime(text, QLocale::ShortFormat);
+        if (!date.isValid())
+            date = QLocale().toDateTime(text, QLocale::LongFormat);
+        if (date.isValid())
+            date.setTimeSpec(Qt::UTC); // a time without a zone, as every date here
+    }
+    return date.isValid() ? std::optional<qint64>(date.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+GridSortValue GridSortValueOf(const Cell& cell, const Column& column)
+{
+    GridSortValue sorted;
+    switch (column.sortKind) {
+    case KeyedGrid::SortNumber:
+        if (const auto number = GridNumberOf(cell.value)) {
+            sorted.empty = false;
+            sorted.real = *number;
+        }
+        break;
+    case KeyedGrid::SortSize:
+        if (const auto count = GridCountOf(cell.value)) {
+            sorted.empty = false;
+            sorted.whole = *count;
+        }
+        break;
+    case KeyedGrid::SortDate:
+        if (const auto msecs = GridDateOf(cell.value)) {
+            sorted.empty = false;
+            sorted.whole = *msecs;
+        }
+        break;
+    default:
+        sorted.text = Shown(cell, column).toCaseFolded();
+        sorted.empty = sorted.text.isEmpty();
+        break;
+    }
+    return sorted;
+}
+
+int CompareGridSortValues(const GridSortValue& a, const GridSortValue& b, qint32 kind)
+{
+    if (a.empty || b.empty)
+        return a.empty == b.empty ? 0 : (a.empty ? -1 : 1);
+    switch (kind) {
+    case KeyedGrid::SortNumber:
+        return a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
+    case KeyedGrid::SortSize:
+    case KeyedGrid::SortDate:
+        return a.whole < b.whole ? -1 : (b.whole < a.whole ? 1 : 0);
+    default:
+        return a.text.compare(b.text);
+    }
+}
+
+} // namespace
+
+void KeyedGrid::Sort(qint32 column, bool descending, qint32 column2, bool descending2)
+{
+    if (!m_Model->ValidColumn(column) || Rows() < 2)
+        return;
+    if (!m_Model->ValidColumn(column2))
+        column2 = 0;
+    // Each cell's sort value is made once, then the positions are sorted.
+    const auto values = [&](qint32 c) {
+        std::vector<GridSortValue> made;
+        if (c == 0)
+            return made;
+        made.reserve(static_cast<size_t>(Rows()));
+        const Column& col = m_Model->Col(c);
+        for (qint32 row = 1; row <= Rows(); ++row)
+            made.push_back(GridSortValueOf(m_Model->At(row, c), col));
+        return made;
+    };
+    const std::vector<GridSortValue> first = values(column);
+    const std::vector<GridSortValue> second = values(column2);
+    const qint32 kind1 = m_Model->Col(column).sortKind;
+    const qint32 kind2 = column2 ? m_Model->Col(column2).sortKind : SortText;
+    std::vector<qint32> positions(static_cast<size_t>(Rows()));
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(), [&](qint32 a, qint32 b) {
+        const auto ia = static_cast<size_t>(a);
+        const auto ib = static_cast<size_t>(b);
+        if (const int c = CompareGridSortValues(first[ia], first[ib], kind1); c != 0)
+            return descending ? c > 0 : c < 0;
+        if (!second.empty()) {
+            if (const int c = CompareGridSortValues(second[ia], second[ib], kind2); c != 0)
+                return descending2 ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] != static_cast<qint32>(i)) {
+            m_Model->Reorder(positions);
+            return;
+        }
+    }
+}
+
+// --- Positions
+
+bool KeyedGrid::CellFromPoint(const QPoint& viewportPoint, qint32& row, qint32& column) const
+{
+    const QModelIndex at = indexAt(viewportPoint);
+    row = at.isValid() ? at.row() + 1 : 0;
+    column = at.isValid() ? at.column() + 1 : 0;
+    return at.isValid();
+}
+
+qint32 KeyedGrid::CurrentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+qint32 KeyedGrid::CurrentColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + 1 : 0;
+}
+
+void KeyedGrid::SetCurrentCell(qint32 row, qint32 column)
+{
+    if (!m_Model->ValidCell(row, column))
+        return;
+    if (m_Model->inReset) {
+        m_Model->pendingCurrentRow = row;
+        m_Model->pendingCurrentColumn = column;
+        return;
+    }
+    const QModelIndex index = m_Model->index(row - 1, column - 1);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (!m_Model->batching)
+        scrollTo(index);
 }
 
 // --- Redraw
@@ -1123,6 +1898,12 @@ void KeyedGrid::Redraw(bool on)
     m_Model->CloseBatch();
     m_Applying = false;
     ApplyColumnState(1);
+    SyncRowSections();
+    for (const auto& pending : std::exchange(m_Model->pendingSelections, {}))
+        CellSelected(pending.row, pending.column, pending.selected);
+    if (m_Model->pendingCurrentRow > 0) {
+        SetCurrentCell(std::exchange(m_Model->pendingCurrentRow, 0), std::exchange(m_Model->pendingCurrentColumn, 0));
+    }
     setUpdatesEnabled(true);
 }
 

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <limits>
+
 namespace sorvala {
 
 class IconList;
@@ -16,11 +18,13 @@ class KeyedGridModel;
 // not fit is cut within it.
 QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, int width);
 
-// The grid control of the overview and table windows: columns addressed by a
-// unique key and by position, rows by position, both counted from 1. Every cell
-// holds a value (text or number), its alignment, text and background colours,
-// an indent, whether a text too wide for the cell is cut at a word with an
-// ellipsis, and a key text that the grid keeps beside the value and never shows.
+// The grid control of every window: columns addressed by a unique key (or none)
+// and by position, rows by position, both counted from 1. Every cell holds a
+// value (text or number), its alignment, text and background colours, an
+// indent, whether a text too wide for the cell is cut at a word with an
+// ellipsis, bold, a tool tip, an icon, and a key text and a 64-bit number that
+// the grid keeps beside the value and never shows. Every row holds a key, a
+// height, whether it is shown and whether it is a group row.
 // A number is shown in its column's format: "1SF" to "6SF" significant figures,
 // a digit pattern "0", "0.0", "0.00"..., or, with no format, its shortest text;
 // always with the user's decimal separator. A number is formatted when its cell
@@ -30,22 +34,31 @@ QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, i
 // does nothing. While the redraw switch is off, changes are only stored: the
 // view catches up in one step when the switch goes back on, so filling a grid
 // of thousands of rows costs no per-cell repaint or model signal.
+//
+// Rows are stored once and reached through a list of positions, so a sort or
+// inserting rows in the middle moves positions, not cells.
 class KeyedGrid : public QTableView {
     Q_OBJECT
 public:
     // The grid's own alignment codes.
     enum Alignment : qint32 { AlignLeft = 0, AlignCentre = 1, AlignRight = 2 };
+    // How a column's cells compare when the rows are sorted: text without
+    // regard to case; a number; a date and time; a 64-bit count. A cell that is
+    // empty, or holds no value of the kind, comes before every other when ascending.
+    enum SortKind : qint32 { SortText = 0, SortNumber = 1, SortDate = 2, SortSize = 3 };
 
     explicit KeyedGrid(QWidget* parent = nullptr);
     ~KeyedGrid() override;
 
     // --- Columns
     qint32 Columns() const;
-    // Position of the column with that key (keys compare exactly); 0 when none has it.
+    // Position of the column with that key (keys compare exactly); 0 when none
+    // has it. The empty key is never looked up, so it gives 0.
     qint32 ColumnIndex(const QString& key) const;
     // Adds a column before the column keyed keyBefore (empty: at the end) and
     // returns its position; 0 when the key is in use or keyBefore names no
-    // column. A width of -1 takes the grid's default width; icon -1 is none.
+    // column. Any number of columns may have the empty key. A width of -1
+    // takes the grid's default width; icon -1 is none.
     qint32 AddColumn(const QString& key, const QString& header, qint32 alignment = AlignLeft, qint32 icon = -1,
                      qint32 width = -1, bool visible = true, bool fixedWidth = false,
                      const QString& keyBefore = QString(), bool includeInSelect = true,
@@ -63,7 +76,11 @@ public:
     void ColumnWidth(qint32 column, qint32 width);
     QString ColumnFormat(qint32 column) const;
     void ColumnFormat(qint32 column, const QString& format);
+    // The header's picture; -1 none.
     qint32 ColumnIcon(qint32 column) const;
+    void ColumnIcon(qint32 column, qint32 icon);
+    qint32 ColumnSortKind(qint32 column) const;
+    void ColumnSortKind(qint32 column, qint32 kind);
     bool ColumnFixedWidth(qint32 column) const;
     bool ColumnIncludeInSelect(qint32 column) const;
 
@@ -81,9 +98,47 @@ public:
     // Removes the rows at these positions in one pass; positions outside the
     // grid and repeats are ignored.
     void RemoveRows(const QList<qint32>& rows);
+    // Inserts empty rows before a row; before = Rows() + 1 appends. Nothing
+    // happens for a position outside 1 to Rows() + 1 or a count below 1.
+    void InsertRows(qint32 before, qint32 count);
     // Height of every row in pixels; -1 follows the font.
     qint32 RowHeight() const { return m_RowHeight; }
     void RowHeight(qint32 pixels);
+    // A row's own height in pixels; -1 takes the grid's row height.
+    qint32 RowPixelHeight(qint32 row) const;
+    void RowPixelHeight(qint32 row, qint32 pixels);
+    // A hidden row takes no height.
+    bool RowVisible(qint32 row) const;
+    void RowVisible(qint32 row, bool visible);
+    // A row's key, never shown.
+    QString RowKey(qint32 row) const;
+    void RowKey(qint32 row, const QString& key);
+    // The first row whose key equals the key exactly; 0 when none does (and for
+    // the empty key). Found through a hash, not a search of the rows.
+    qint32 FindRowByKey(const QString& key) const;
+    // A group row is drawn as one span over every column: the extra icon of its
+    // column-1 cell in the row's first 16 pixels, then, from the start of the
+    // row-text column, that cell's icon and text (its caption), bold when the
+    // cell is, in the cell's colours.
+    bool RowIsGroup(qint32 row) const;
+    void RowIsGroup(qint32 row, bool group);
+    // The column whose start the captions of group rows are drawn from (1 at first).
+    qint32 RowTextColumn() const { return m_RowTextColumn; }
+    void RowTextColumn(qint32 column);
+
+    // --- Sorting: one stable sort of the rows by the column in its sort kind,
+    // then, among rows equal there, by the second column (0: none). Every row
+    // and cell property moves with its row, and the selection follows its rows.
+    void Sort(qint32 column, bool descending, qint32 column2 = 0, bool descending2 = false);
+
+    // --- Positions: the cell under a point of the viewport; false (and 0, 0)
+    // where there is none.
+    bool CellFromPoint(const QPoint& viewportPoint, qint32& row, qint32& column) const;
+    // The current cell (where the keyboard acts); 0 when there is none.
+    qint32 CurrentRow() const;
+    qint32 CurrentColumn() const;
+    // Moves the current cell there and shows it; the selection stays as it is.
+    void SetCurrentCell(qint32 row, qint32 column);
 
     // --- Look: the grid lines' colour (invalid: the style's).
     QColor GridLineColor() const;
@@ -120,6 +175,18 @@ public:
     // The picture of the image list shown in front of the cell's text; -1 none.
     qint32 CellIcon(qint32 row, qint32 column) const;
     void CellIcon(qint32 row, qint32 column, qint32 icon);
+    // A second picture; a group row shows its column-1 cell's in its first 16
+    // pixels. -1 none.
+    qint32 CellExtraIcon(qint32 row, qint32 column) const;
+    void CellExtraIcon(qint32 row, qint32 column, qint32 icon);
+    // A number kept with the cell, never shown.
+    qint64 CellNumber(qint32 row, qint32 column) const;
+    void CellNumber(qint32 row, qint32 column, qint64 number);
+    bool CellBold(qint32 row, qint32 column) const;
+    void CellBold(qint32 row, qint32 column, bool bold);
+    // Shown as the cell's tool tip; empty: none.
+    QString CellToolTip(qint32 row, qint32 column) const;
+    void CellToolTip(qint32 row, qint32 column, const QString& text);
     QString CellKey(qint32 row, qint32 column) const;
     void CellKey(qint32 row, qint32 column, const QString& key);
     // Writes a cell's value, alignment, colours, indent and ellipsis at once.
@@ -154,6 +221,19 @@ signals:
     void HeaderClick(qint32 column, Qt::MouseButton button);
     // The user starts to resize or move a column; a handler may cancel it.
     void ColumnChangeRequest(qint32 column, bool& cancel);
+    void KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // The set of selected rows changed, by the user or by code (a sort moves
+    // the selection with its rows and does not count).
+    void SelectionChange();
+    // The current cell moved to another cell.
+    void CurrentCellChange(qint32 row, qint32 column);
+    // A left press and release on the same cell (not the second press of a
+    // double click), whatever a MouseDown handler made of the press.
+    void Click(qint32 row, qint32 column);
+    // The menu key or Shift+F10: a menu for the current cell (the point is its
+    // centre, or the viewport's corner when there is none). A right press stays
+    // a MouseDown.
+    void ContextMenuRequest(const QPoint& viewportPoint);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -161,6 +241,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -172,6 +255,11 @@ private:
     // 0 when none would change there.
     qint32 HeaderColumnToChange(const QPoint& position, bool& edge) const;
     void ApplyRowHeight();
+    // Puts the heights and visibility of the view's rows in line with the rows'
+    // own, from one row to another (all by default); only rows that differ
+    // are touched.
+    void SyncRowSections(qint32 fromRow = 1, qint32 toRow = std::numeric_limits<qint32>::max());
+    void PaintGroupRows(QPainter& painter, const QRect& area) const;
 
     KeyedGridModel* m_Model;
     qint32 m_RowHeight = -1;
@@ -180,6 +268,12 @@ private:
     qint32 m_HeaderPressColumn = 0;
     Qt::MouseButton m_HeaderPressButton = Qt::NoButton;
     bool m_Redraw = true;
+    qint32 m_RowTextColumn = 1;
+    // The cell of the last left press, while it may still become a click.
+    qint32 m_PressRow = 0;
+    qint32 m_PressColumn = 0;
+    bool m_MenuKeyHandled = false; // the menu key's own context-menu event follows
+    bool m_ResetDropsSelection = false;
     bool m_Applying = false; // the grid itself sizes the columns
 };
 

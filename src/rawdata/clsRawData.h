@@ -3,6 +3,8 @@
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
 
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <array>
 #include <memory>
@@ -30,6 +32,37 @@ class clsStringList;
 //
 // Graph indexes count 0 to 2; any other index is a programming error and
 // throws std::out_of_range before anything changes.
+// One row of the data-set grid as the model decides it: the step's tag, the
+// texts of its cells, its colours and its tick picture.
+struct RawDataGridRow {
+    QString Tag;        // the step's UIDStr: the row's key
+    QString Number;     // "1.", "2.", ... in display order
+    QString DataSet;    // "Test [3]"
+    QString Parameters;
+    QString FileName;   // the file's name without folder and extension
+    QString Warnings;   // empty when the step has none
+    QColor BackColour;  // the file band of the text columns
+    QColor ForeColour;  // blue for a step of the default set, grey otherwise
+    qint32 TickImage = 6; // 7 ticked, 6 not
+};
+
+// The whole grid: its rows in display order, whether the warnings column is
+// shown and the row (from 1) to select again, 0 for none.
+struct RawDataGridContent {
+    QList<RawDataGridRow> Rows;
+    bool ShowWarnings = false;
+    qint32 SelectRow = 0;
+};
+
+// One column of the data-set grid: key, caption (text id and English) and the
+// width it keeps after fitting (-1: fitted).
+struct RawDataGridColumn {
+    const char* Key;
+    qint32 TextId;
+    const char* English;
+    qint32 Width;
+};
+
 class clsRawData : public IDataGroupRawData, public LiveCounted<clsRawData> {
 public:
     static constexpr const char* ClassName = "clsRawData";
@@ -158,6 +191,21 @@ public:
     // True until the group view has been set up from this model.
     bool FirstTime() const { return m_FirstTime; }
     void FirstTime(bool value) { m_FirstTime = value; }
+
+    // --- the data-set grid
+    // The grid's columns in order: tick, number, data set, parameters, file
+    // and warnings.
+    static const std::array<RawDataGridColumn, 6>& GridColumns();
+    static constexpr qint32 kTickImageOff = 6;
+    static constexpr qint32 kTickImageOn = 7;
+    static const QColor& GridBandColour(bool secondBand);
+    static const QColor& GridDefaultColour();
+    static const QColor& GridOtherColour();
+    static const QColor& GridWarningColour();
+    // What the grid shows: All when showAll, else Default, in that order. The
+    // band changes with the file name (with extension), so two files of one
+    // name stay in one band. The row whose tag is keepTag is selected again.
+    RawDataGridContent GridContent(bool showAll, const QString& keepTag) const;
 
     // The axis variables of a program type: X and the graphs' Y1 (Y2 stays).
     // 512 also shows one graph.

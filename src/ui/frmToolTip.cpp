@@ -4,7 +4,16 @@
 #include "foundation/modGeneral.h"
 #include "platform/modDesktopApi.h"
 #include "platform/modDesktopApiWidgets.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
+#include "datafile/clsDataStream.h"
+#include "foundation/MlStringModule.h"
+#include "model/clsDataPoint.h"
+#include "platform/modPendingMessages.h"
 #include "series/clsSeriesPoint.h"
+
+#include <QLabel>
+#include <QSet>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -158,6 +167,11 @@ frmToolTip::frmToolTip(FormPlacer placer, QWidget* parent)
     setFont(TipFont());
     SetFormTopMost(*this, true);
     SetMeasurer(nullptr);
+    m_lblDrawing = new QLabel(QStringLiteral("Generating Raw Data View Please Wait..."), this);
+    m_lblDrawing->setObjectName(QStringLiteral("lblDrawing"));
+    m_lblDrawing->setTextFormat(Qt::PlainText);
+    m_lblDrawing->adjustSize();
+    m_lblDrawing->hide();
 }
 
 frmToolTip::~frmToolTip() = default;
@@ -172,6 +186,11 @@ void frmToolTip::ToolTipShow(const QString& Text, qint32 X, qint32 Y)
 {
     m_SeriesPoints.clear();
     m_Text = Text;
+    m_DataTip = false;
+    m_ShowBorder = false;
+    m_lblDrawing->hide();
+    if (m_DataViews)
+        m_DataViews->ShowViews(false);
     if (Text.isEmpty()) {
         ToolTipHide();
         return;
@@ -192,6 +211,8 @@ void frmToolTip::ToolTipMove(qint32 X, qint32 Y)
 void frmToolTip::ToolTipHide()
 {
     m_SeriesPoints.clear();
+    m_DataTip = false;
+    m_ShowBorder = false;
     m_Layout = ToolTipLayout();
     m_LayoutText.clear();
     hide();
@@ -200,6 +221,111 @@ void frmToolTip::ToolTipHide()
 void frmToolTip::Master_ClearSession()
 {
     m_SeriesPoints.clear();
+    if (m_DataViews)
+        m_DataViews->Master_ClearSession();
+}
+
+void frmToolTip::SetDataViews(std::unique_ptr<IToolTipDataViews> views)
+{
+    m_DataViews = std::move(views);
+}
+
+PointPlotVariables GetPointPlotVariables(const clsSeriesPoint& point)
+{
+    PointPlotVariables v;
+    if (point.DataPointCount() < 1)
+        return v;
+    const auto first = point.DataPoint(0);
+    if (!first || first->DataPointValueType() != 0)
+        return v;
+    const clsDataFile* file = first->DataFile();
+    const qint32 type = file ? file->AnalysisTypeID() : 0;
+    switch (type) {
+    case 17:
+        v = {3, 7, 12, true, false};
+        break;
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+        v = {14, 17, 16, false, false};
+        break;
+    case 64:
+    case 256:
+        v = {14, 4, 21, false, false};
+        break;
+    case 128:
+        v = {14, 4, 13, false, false};
+        break;
+    case 512:
+        v = {22, 4, 21, false, false};
+        break;
+    default:
+        v = {3, 4, 5, true, false};
+        break;
+    }
+    const std::shared_ptr<clsDataSet> dataSet = first->DataSet();
+    if (dataSet) {
+        const auto y0 = dataSet->DataStream(v.VarY0);
+        const auto y1 = dataSet->DataStream(v.VarY1);
+        v.Ok = y0 && y0->Available() && y1 && y1->Available();
+    }
+    return v;
+}
+
+bool frmToolTip::ToolTip_ShowData(const QList<std::shared_ptr<clsSeriesPoint>>& SeriesPoints, qint32 X, qint32 Y,
+                                  qint32 DataPointIndex, float HMin, float HMax)
+{
+    if (!m_DataViews)
+        return false;
+    // The same points in any order: the preview on show stays.
+    bool same = SeriesPoints.size() == m_SeriesPoints.size();
+    if (same) {
+        QSet<const clsSeriesPoint*> shown;
+        for (const auto& p : std::as_const(m_SeriesPoints))
+            shown.insert(p.get());
+        QSet<const clsSeriesPoint*> asked;
+        for (const auto& p : SeriesPoints)
+            asked.insert(p.get());
+        same = shown == asked;
+    }
+    if (!same) {
+        m_SeriesPoints = SeriesPoints;
+        PointPlotVariables variables;
+        if (!m_SeriesPoints.isEmpty() && m_SeriesPoints.first())
+            variables = GetPointPlotVariables(*m_SeriesPoints.first());
+        if (variables.Ok) {
+            m_DataTip = true;
+            m_Layout = ToolTipLayout();
+            m_LayoutText.clear();
+            resize(kDataTipWidth, kDataTipHeight);
+            m_DataViews->ShowViews(false);
+            m_lblDrawing->adjustSize();
+            m_lblDrawing->move((width() - m_lblDrawing->width()) / 2, (height() - m_lblDrawing->height()) / 2);
+            m_lblDrawing->raise();
+            m_ShowBorder = true;
+            m_lblDrawing->show();
+            Place(X, Y);
+            if (!isVisible())
+                show();
+            LetPendingMessagesRun();
+            repaint();
+        }
+        // The model is replaced only here, as the preview is rebuilt: the views
+        // never stay bound to a model that is gone.
+        m_DataViews->BuildPreview(variables.Ok ? m_SeriesPoints : QList<std::shared_ptr<clsSeriesPoint>>(),
+                                  DataPointIndex);
+        ++m_PreviewBuilds;
+        resize(kDataTipWidth, kDataTipHeight);
+        m_DataViews->ConfigureViews(variables, HMin, HMax, size());
+        m_lblDrawing->hide();
+        m_ShowBorder = false;
+    }
+    m_DataViews->ShowViews(true);
+    Place(X, Y);
+    resize(kDataTipWidth, kDataTipHeight);
+    update();
+    return false;
 }
 
 void frmToolTip::Place(qint32 X, qint32 Y)
@@ -245,6 +371,12 @@ qint32 frmToolTip::ParseColourMarker(QString& text, qint32 defaultColour)
 void frmToolTip::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
+    if (m_DataTip) {
+        painter.fillRect(rect(), Qt::white);
+        if (m_ShowBorder)
+            DrawBorder(painter);
+        return;
+    }
     painter.fillRect(rect(), QColorFromColourRGB(kBackColour));
     QFont regular = font();
     QFont bold = regular;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLabel;
 class QWindow;
 
 namespace sorvala {
@@ -60,6 +61,33 @@ struct ToolTipLayout {
 ToolTipLayout LayoutToolTipText(const QString& text, const IToolTipTextMeasurer& measurer, double twipsPerPixelX,
                                 double twipsPerPixelY);
 
+// The channels a data tip plots for a series point: X, the Y of the upper and
+// of the lower view, and whether the height range is shaded; ok is false when
+// the point's first value is no step value or its step lacks a Y channel.
+struct PointPlotVariables {
+    qint32 VarX = 14;
+    qint32 VarY0 = 0;
+    qint32 VarY1 = 0;
+    bool Shade = false;
+    bool Ok = false;
+};
+PointPlotVariables GetPointPlotVariables(const clsSeriesPoint& point);
+
+// The two raw-data views of the data tip and the model behind them. The
+// raw-data room makes them; the window hands them the points and the layout.
+class IToolTipDataViews {
+public:
+    virtual ~IToolTipDataViews() = default;
+    // A new model of every step of the points (dataPointIndex picks one value
+    // of each point, -1 all); the views are bound to it from now on.
+    virtual void BuildPreview(const QList<std::shared_ptr<clsSeriesPoint>>& points, qint32 dataPointIndex) = 0;
+    // Sets the model's variables and lays the two views over a window of that size.
+    virtual void ConfigureViews(const PointPlotVariables& variables, float hMin, float hMax,
+                                const QSize& windowSize) = 0;
+    virtual void ShowViews(bool visible) = 0;
+    virtual void Master_ClearSession() = 0;
+};
+
 // The program's one tool-tip window: a text tip of lines in columns, with colour
 // markers and bold headings on a pale yellow ground, next to a screen point. It
 // never takes the focus, stays on top, and hides as soon as the mouse enters it.
@@ -78,8 +106,19 @@ public:
     // Shows the last text again at the new point (hidden when it was empty).
     void ToolTipMove(qint32 X, qint32 Y);
     void ToolTipHide();
-    // Forgets the points of the last preview.
+    // Forgets the points of the last preview and empties its views.
     void Master_ClearSession();
+    // The data tip: the recorded channels of the points' steps in two views at
+    // the screen point. The same points again (in any order) reuse the preview.
+    bool ToolTip_ShowData(const QList<std::shared_ptr<clsSeriesPoint>>& SeriesPoints, qint32 X, qint32 Y,
+                          qint32 DataPointIndex, float HMin, float HMax);
+    // The data tip's views; the window owns them.
+    void SetDataViews(std::unique_ptr<IToolTipDataViews> views);
+    IToolTipDataViews* DataViews() const { return m_DataViews.get(); }
+    // How many previews were built.
+    qint32 PreviewBuildCount() const { return m_PreviewBuilds; }
+    static constexpr qint32 kDataTipWidth = 500;
+    static constexpr qint32 kDataTipHeight = 400;
 
     // Measures the text, sizes the window to it and draws it.
     void PaintText(const QString& Text);
@@ -114,6 +153,12 @@ private:
     ToolTipLayout m_Layout;
     QString m_LayoutText; // the text m_Layout was measured for
     QList<std::shared_ptr<clsSeriesPoint>> m_SeriesPoints;
+    std::unique_ptr<IToolTipDataViews> m_DataViews;
+    QLabel* m_lblDrawing = nullptr;
+    // The frame drawn while a data tip is built, and whether the window shows one.
+    bool m_ShowBorder = false;
+    bool m_DataTip = false;
+    qint32 m_PreviewBuilds = 0;
 };
 
 } // namespace sorvala

@@ -218,4 +218,18 @@ qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column)
     return row;
 }
 
+void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
+                      qint32 alignment, const QString& tagText, bool highlight)
+{
+    const QColor valueBlue(0, 0, 255);
+    const QColor highlightAmber(255, 196, 0);
+    if (count > 1) {
+        grid.CellDetails(row, column, text, alignment, QColor(), highlight ? highlightAmber : valueBlue, 1, false);
+        grid.CellKey(row, column, tagText);
+    } else {
+        grid.CellDetails(row, column, text, alignment, QColor(), valueBlue, 1, false);
+        grid.CellKey(row, column, QString());
+    }
+}
+
 } // namespace sorvala

@@ -54,4 +54,9 @@ qint32 GridAddValueColumn(KeyedGrid& grid, const QString& title, const QString& 
 // the caller). Returns the row.
 qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column);
 
+// Writes one value cell: with count > 1 in amber when highlighted, else blue,
+// with the tag text; otherwise in blue with an empty tag.
+void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
+                      qint32 alignment, const QString& tagText, bool highlight);
+
 } // namespace sorvala

@@ -1,5 +1,6 @@
 // The index list: its graphs, modes, menu and session element, alone and
 // inside data groups of builder files that carry indices.
+#include "settings/clsApplicationOptions.h"
 #include "analyses/IndexGraphTestSupport.h"
 
 #include "foundation/MlStringModule.h"
@@ -386,6 +387,11 @@ TEST_F(IndexListGroups, DamagedGraphListsLoadWhatTheyCanAndSaySo)
 
 TEST_F(IndexListGroups, ASessionKeepsItsIndexGraphs)
 {
+    // Counts the group's objects without the raw-data one.
+    struct NoRawDataTab {
+        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
+        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+    } noRawDataTab;
     const std::shared_ptr<clsDataGroup> group = TwoFileGroup();
     clsIndexList* list = IndexListOf(*group);
     ASSERT_NE(list, nullptr);

@@ -194,9 +194,9 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
                                         Write(QStringLiteral("P_2"), DynamicFileOfP())})));
     const auto group = App().DataGroupList()->DataGroup(0);
     ASSERT_TRUE(group);
-    qint32 rawDataIndex = -1;
-    group->CreateRawData(group->Object(0)->Graph(), rawDataIndex);
-    ASSERT_EQ(rawDataIndex, 1);
+    // The new group made its raw-data object after the index list.
+    ASSERT_EQ(group->ObjectCount(), 3);
+    ASSERT_TRUE(group->Object(2)->RawData());
     const QString path = dir.filePath(QStringLiteral("golden.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
 
@@ -474,6 +474,11 @@ GroupLinks LinksOf(const clsDataGroup& g)
 // main window hears of the files, then of the groups.
 TEST_F(GroupsInSession, RoundTrip)
 {
+    // Counts the group's objects without the raw-data one.
+    struct NoRawDataTab {
+        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
+        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+    } noRawDataTab;
     struct Case {
         const char* name;
         QStringList files;      // written from the builders below, in this order

@@ -1,5 +1,6 @@
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
+#include "import/frmImportFiles.h"
 #include "mainwindow/modMain.h"
 #include "settings/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
@@ -68,7 +69,14 @@ TEST(TranslatedStart, DialogSplashAndMainWindowSpeakTheSavedLanguage)
         const QString out = test::TestOutputDir() + QStringLiteral("/start-") + QLatin1String(c.tag);
 
         QString dialogCaption, checkText;
+        bool importOpened = false;
         SetModalRunner([&](QDialog& d) {
+            // The import dialog opens at start: cancelled.
+            if (auto* import = dynamic_cast<frmImportFiles*>(&d)) {
+                importOpened = true;
+                import->cmdCancel()->click();
+                return import->result();
+            }
             auto& dlg = dynamic_cast<LanguageSelect&>(d);
             dialogCaption = dlg.windowTitle();
             checkText = dlg.chkShowOnStartup()->text();
@@ -86,6 +94,7 @@ TEST(TranslatedStart, DialogSplashAndMainWindowSpeakTheSavedLanguage)
         SetModalRunner({});
 
         ASSERT_EQ(gCurrentLanguageId, c.language);
+        EXPECT_TRUE(importOpened);
         const auto translated = [&](qint32 id) { return LookupLanguageText(id, c.language); };
         EXPECT_FALSE(translated(1708).isEmpty());
         EXPECT_EQ(dialogCaption, translated(1708));

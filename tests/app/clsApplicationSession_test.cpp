@@ -463,8 +463,15 @@ TEST_F(Session, ShowLoadFilesRoutes)
         {"a removal only", true, {}, {files[1]}, QString(), true, ok, {files[0]}},
         {"nothing chosen", true, {}, {}, QString(), false, none, {files[0]}},
     };
+    // The main window's load: clear, then load the picked session.
+    windows->onLoadSession = [&] {
+        QString message;
+        App().ClearSession();
+        App().Session_Load(session, message);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        windows->calls.clear();
         windows->dialogConfirms = c.confirms;
         windows->dialogImport = c.import;
         windows->dialogRemove = c.remove;
@@ -478,6 +485,8 @@ TEST_F(Session, ShowLoadFilesRoutes)
         for (const auto& f : App().DataFileList()->DataFilesCollection())
             inSession << f->DFNameFull();
         EXPECT_EQ(inSession, c.inSession);
+        // Only a picked session goes through the main window.
+        EXPECT_EQ(windows->calls.contains(QStringLiteral("LoadSession ") + session), !c.session.isEmpty());
     }
 }
 

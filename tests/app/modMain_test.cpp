@@ -1,6 +1,7 @@
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
 #include "dialogs/GraphDialogsWidgets.h"
+#include "import/frmImportFiles.h"
 #include "mainwindow/modMain.h"
 #include "settings/LanguageSelect.h"
 #include "foundation/MlStringModule.h"
@@ -69,7 +70,13 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     qApp->installEventFilter(&watcher);
 
     int dialogs = 0;
+    int imports = 0; // the import dialog opens at start by default; each is cancelled
     SetModalRunner([&](QDialog& d) {
+        if (auto* import = dynamic_cast<frmImportFiles*>(&d)) {
+            ++imports;
+            import->cmdCancel()->click();
+            return import->result();
+        }
         auto& dlg = dynamic_cast<LanguageSelect&>(d);
         ++dialogs;
         EXPECT_EQ(mainWindow(), nullptr) << "the language is chosen before any window is built";
@@ -86,6 +93,7 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     SetVariablePickerFactory({});
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(imports, 1);
     // The graph's dialogs are registered at start.
     EXPECT_NE(dynamic_cast<GraphDialogsWidgets*>(GraphDialogs()), nullptr);
     // The start registers the pop-ups that the pen, brush and variable pickers open.
@@ -104,6 +112,11 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
 
     // Second start: German applies before the dialog and the window shows German texts.
     SetModalRunner([&](QDialog& d) {
+        if (auto* import = dynamic_cast<frmImportFiles*>(&d)) {
+            ++imports;
+            import->cmdCancel()->click();
+            return import->result();
+        }
         auto& dlg = dynamic_cast<LanguageSelect&>(d);
         ++dialogs;
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Sprache wählen"));
@@ -115,6 +128,7 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     ReleaseApp();
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(imports, 2);
     EXPECT_EQ(gCurrentLanguageId, 1031);
     window = mainWindow();
     ASSERT_NE(window, nullptr);

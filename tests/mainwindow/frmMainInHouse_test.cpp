@@ -8,10 +8,17 @@
 #include "tools/frmDebugObjects.h"
 #include "tools/modDebug.h"
 #include "tools/modPing.h"
+#include "tools/UpdateTestSupport.h"
+#include "tools/frmUpdateSoftware.h"
+#include "tools/frm_KX_UpdateBeta.h"
+#include "mainwindow/frmMainInHouse.h"
+#include "SorvalaVersion.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,8 +146,9 @@ TEST(frmMainInHouse, CommandsOfTheInHouseItems)
             const qsizetype before = boxes->ShownBoxes().size();
             Item(main, "mnuExp_CH")->trigger();
             EXPECT_EQ(boxes->ShownBoxes().size(), before + (change ? 1 : 0));
-            if (change)
+            if (change) {
                 EXPECT_EQ(boxes->ShownBoxes().last().title, QStringLiteral("Warning"));
+            }
             SetModalRunner({});
         }
     }
@@ -170,4 +178,81 @@ TEST(frmMainInHouse, LiveCountsAfterImportAndClearEqualTheReference)
         ++compared;
     }
     EXPECT_GE(compared, 10);
+}
+
+// The update items: the public check stays hidden and disabled, its command opens
+// the update dialog for this program's version; the in-house beta item opens the
+// beta form, and the main window closes once the updater was started.
+TEST(frmMainInHouse, UpdateItemsCloseTheWindowWhenTheUpdaterStarts)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    InHouseMode = true;
+    main->UpdateInHouseMenus();
+    EXPECT_TRUE(Item(main, "mnuCheckForApplicaitonUpdated_KX")->isVisible());
+    EXPECT_TRUE(Item(main, "mnuCheckForApplicaitonUpdated_KX")->isEnabled());
+    EXPECT_FALSE(Item(main, "mnuCheckForApplicaitonUpdated")->isVisible());
+    EXPECT_FALSE(Item(main, "mnuCheckForApplicaitonUpdated")->isEnabled());
+
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmUpdateSoftware*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            EXPECT_EQ(form->lblApplicationName()->text(), QStringLiteral("Sorvala v4"));
+            EXPECT_EQ(form->lblCurrentVersion()->text(),
+                      QStringLiteral("v") + FormatVersionString(SORVALA_VERSION_MAJOR, SORVALA_VERSION_MINOR,
+                                                                SORVALA_VERSION_REVISION));
+        }
+        return 0;
+    });
+    CheckForApplicationUpdates(*main);
+    EXPECT_TRUE(main->isVisible());
+
+    test::ScopedUpdateConfiguration restore;
+    test::UpdateServer tools;
+    ASSERT_TRUE(tools.Started());
+    const QString share = QDir(tools.Work()).filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/Update")));
+    const QString output = QDir(tools.Work()).filePath(QStringLiteral("args.txt"));
+    const QString updater = QDir(share).filePath(frm_KX_UpdateBeta::UpdaterRelativePath());
+    const QString setup = QDir(share).filePath(QStringLiteral("Setup_SV4_4.04.0001.exe"));
+    for (const auto& [path, bytes] : {std::pair{updater, test::FakeUpdaterScript(output)},
+                                      std::pair{setup, QByteArrayLiteral("setup")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    UpdateConfiguration configuration;
+    configuration.BetaShareFolder = share;
+    configuration.PublicKey = tools.MakeKey(QStringLiteral("beta"));
+    ASSERT_TRUE(tools.Sign(QStringLiteral("beta"), {updater, setup}));
+    SetUpdateConfiguration(configuration);
+
+    // Closed without a choice: the window stays.
+    SetModalRunner([](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<frm_KX_UpdateBeta*>(&dialog), nullptr);
+        return 0;
+    });
+    Item(main, "mnuCheckForApplicaitonUpdated_KX")->trigger();
+    EXPECT_TRUE(main->isVisible());
+
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: Setup_SV4_4.04.0001.exe"), vbYes);
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frm_KX_UpdateBeta*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        form->show();
+        QTest::mouseClick(form->cmdUpdateApplication(), Qt::LeftButton);
+        return form->result();
+    });
+    Item(main, "mnuCheckForApplicaitonUpdated_KX")->trigger();
+    SetModalRunner({});
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(boxes->Pending(), 0);
+    QFile started(output);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started.exists() && started.size() > 0; }, 60000));
 }

@@ -13,12 +13,12 @@ TEST(frmMainRepVfr, ReportItemFollowsTheFlagWhenFilesAreAdded)
     ASSERT_NE(main, nullptr);
     ASSERT_FALSE(gRepVFRFileLoaded); // the start clears it
     ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
-    EXPECT_FALSE(Item(main, "mnuQRXOutput")->isVisible());
+    EXPECT_FALSE(test::Item(main, "mnuQRXOutput")->isVisible());
     gRepVFRFileLoaded = true; // as the reader sets it for a Rep+VFR test
-    EXPECT_FALSE(Item(main, "mnuQRXOutput")->isVisible()); // only files added show it
+    EXPECT_FALSE(test::Item(main, "mnuQRXOutput")->isVisible()); // only files added show it
     ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"))}));
-    EXPECT_TRUE(Item(main, "mnuQRXOutput")->isVisible());
+    EXPECT_TRUE(test::Item(main, "mnuQRXOutput")->isVisible());
     App().ClearSession();
-    EXPECT_TRUE(Item(main, "mnuQRXOutput")->isVisible());
+    EXPECT_TRUE(test::Item(main, "mnuQRXOutput")->isVisible());
     gRepVFRFileLoaded = false;
 }

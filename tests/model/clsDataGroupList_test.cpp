@@ -1,3 +1,4 @@
+#include "settings/clsApplicationOptions.h"
 #include "DataGroupTestSupport.h"
 
 #include "settings/clsMRUList.h"
@@ -182,6 +183,11 @@ TEST_F(GroupSession, RemovingTheOnlyFileOfAGroupRemovesIt)
 // and the removed current object stays current until the next refresh.
 TEST_F(GroupSession, AGraphLeftWithoutSeriesGoes)
 {
+    // Counts the group's objects without the raw-data one.
+    struct NoRawDataTab {
+        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
+        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+    } noRawDataTab;
     Import({{"p1", ProgramFile("P", 3)}});
     const auto group = Group(0);
     const auto files = Import({{"p2", ProgramFile("P", 3)}}, SwitchOffSteps);

@@ -7,6 +7,7 @@
 #include "drawing/ICanvasView.h"
 #include "drawing/IPageObject.h"
 #include "drawing/clsAreaSg.h"
+#include "datagroup/IDataGroupRawData.h"
 #include "model/IDataGroupViews.h"
 #include "canvas/ctrlGCanvas.h"
 #include "platform/IPrintJob.h"
@@ -254,7 +255,12 @@ public:
 };
 class FakeObjectTabs : public IObjectTabsView {};
 class FakeTableGrid : public ITableGridView {};
-class FakeRawDataView : public IRawDataView {};
+class FakeRawDataView : public IRawDataView {
+public:
+    void AssociateRawData(const std::shared_ptr<IDataGroupRawData>& rawData) override { Bound.append(rawData); }
+    void Master_ClearSession() override {}
+    QList<std::shared_ptr<IDataGroupRawData>> Bound;
+};
 class FakeIndexGraphsView : public IIndexGraphsView {
 public:
     void Init(const std::shared_ptr<IDataGroupIndexList>&, const std::shared_ptr<clsDataGroupObject>&) override
@@ -293,6 +299,11 @@ TEST_F(GraphObjectDrawTest, LinkedViewsAreKeptUntilUnlinkedAndDestroyLetsGoOfThe
     ASSERT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
     EXPECT_FALSE(group->Object(1)->UpdateScreen());
     EXPECT_EQ(indexGraphs.Inits, 1);
+    // The raw-data object binds the raw-data view to its model and reports no drawing.
+    ASSERT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeRawData);
+    EXPECT_FALSE(group->Object(2)->UpdateScreen());
+    ASSERT_EQ(rawData.Bound.size(), 1);
+    EXPECT_EQ(rawData.Bound[0], group->Object(2)->RawData());
     group->CurrentObjectIndex(0);
     ASSERT_TRUE(object->UpdateScreen());
     ASSERT_FALSE(canvas.picBox().isNull());

@@ -1,4 +1,5 @@
 #include "DataGroupTestSupport.h"
+#include "datagroup/IDataGroupRawData.h"
 
 #include "drawing/clsGDIPen.h"
 #include "drawing/DrawingContext.h"
@@ -94,8 +95,10 @@ TEST_F(GroupSession, OfferingAndCommittingPoints)
 // last object moves the index onto the new last one.
 TEST_F(GroupSession, ObjectsAndTheCurrentObject)
 {
+    // Without the raw-data object a new group holds its main graph, then its index list.
+    App().Opts().Import_AutoCreateRawDataTab(false);
     auto group = clsDataGroup::Create();
-    // A new group: its main graph, then its index list.
+    App().Opts().Import_AutoCreateRawDataTab(true);
     ASSERT_EQ(group->ObjectCount(), 2);
     EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
     const auto main = group->Object(0);
@@ -175,10 +178,22 @@ TEST_F(GroupSession, MainGraphAtCreation)
     for (bool title : {false, true}) {
         SCOPED_TRACE(title);
         App().Opts().GraphAutoAddTitle(title);
+        // The option of the raw-data object goes with the title's here.
+        App().Opts().Import_AutoCreateRawDataTab(title);
         const auto group = clsDataGroup::Create();
-        // The main graph, then the index list derived from it.
-        ASSERT_EQ(group->ObjectCount(), 2);
+        App().Opts().Import_AutoCreateRawDataTab(true);
+        // The main graph, the index list derived from it, then (by option) its
+        // raw data: each stands right after the graph, the last made first.
+        QList<qint32> kinds;
+        for (const auto& o : group->Objects())
+            kinds << o->ObjectType();
+        EXPECT_EQ(kinds, title ? (QList<qint32>{1, 5, 4}) : (QList<qint32>{1, 5}));
         EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
+        if (title) {
+            EXPECT_TRUE(group->Object(2)->CanBeRemoved());
+            ASSERT_TRUE(group->Object(2)->RawData());
+            EXPECT_EQ(group->Object(2)->RawData()->Graph().get(), group->GetMainGraph());
+        }
         EXPECT_TRUE(group->Object(1)->CanBeRemoved());
         ASSERT_NE(group->GetIndexList(), nullptr);
         EXPECT_EQ(group->GetIndexList()->MainGraph(), group->GetMainGraph());

@@ -18,8 +18,15 @@ namespace {
 
 class RawDataObjects : public test::GroupSession {
 protected:
+    // These tests place raw-data objects themselves: new groups make none.
+    void SetUp() override
+    {
+        GroupSession::SetUp();
+        App().Opts().Import_AutoCreateRawDataTab(false);
+    }
     void TearDown() override
     {
+        App().Opts().Import_AutoCreateRawDataTab(true);
         GroupSession::TearDown();
         App().SessionFileName(QString());
         App().SessionFileExists(false);
@@ -66,6 +73,22 @@ protected:
 };
 
 } // namespace
+
+TEST_F(RawDataObjects, ANewGroupMakesItsRawDataObjectByOption)
+{
+    App().Opts().Import_AutoCreateRawDataTab(true);
+    Import({{QStringLiteral("P_1"), test::ProgramFile(QStringLiteral("P"), 2)}});
+    const auto g = Group(0);
+    ASSERT_TRUE(g);
+    // The main graph, its index list, then its raw data.
+    ASSERT_EQ(Kinds(*g), (QList<qint32>{1, 5, 4}));
+    const auto model = ModelOf(g->Object(2));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->Graph(), g->Object(0)->Graph());
+    EXPECT_TRUE(model->FirstTime());
+    // Showing it without a raw-data view draws nothing and answers false.
+    EXPECT_FALSE(g->Object(2)->UpdateScreen());
+}
 
 TEST_F(RawDataObjects, CreateRawDataStandsRightAfterItsGraph)
 {

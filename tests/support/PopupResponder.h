@@ -55,11 +55,8 @@ public:
         for (QAction* action : menu.actions()) {
             shown.items.append({action->objectName(), action->text(), action->isVisible(), action->isEnabled(),
                                 action->isChecked(), action->isSeparator()});
-            if (action->menu()) {
-                for (QAction* sub : action->menu()->actions())
-                    shown.nested.append({sub->objectName(), sub->text(), sub->isVisible(), sub->isEnabled(),
-                                         sub->isChecked(), sub->isSeparator()});
-            }
+            if (action->menu())
+                RecordNested(*action->menu(), shown.nested);
         }
         m_Shown.append(shown);
         if (m_Queue.isEmpty()) {
@@ -70,12 +67,9 @@ public:
         const QString wanted = m_Queue.takeFirst();
         if (wanted.isEmpty())
             return nullptr;
-        QList<QAction*> choices = menu.actions();
-        for (QAction* action : menu.actions()) {
-            // An item of a shown sub-menu can be chosen too.
-            if (action->menu() && action->isVisible() && action->isEnabled())
-                choices += action->menu()->actions();
-        }
+        QList<QAction*> choices;
+        // An item of a shown sub-menu (at any depth) can be chosen too.
+        CollectChoices(menu, choices);
         for (QAction* action : choices) {
             if (action->objectName() == wanted || action->text() == wanted) {
                 // A user can only choose what is shown and enabled.
@@ -91,6 +85,32 @@ public:
     }
 
 private:
+    static void RecordNested(const QMenu& menu, QList<Item>& nested)
+    {
+        for (QAction* sub : menu.actions()) {
+            nested.append({sub->objectName(), sub->text(), sub->isVisible(), sub->isEnabled(), sub->isChecked(),
+                           sub->isSeparator()});
+            if (sub->menu())
+                RecordNested(*sub->menu(), nested);
+        }
+    }
+    // Level by level: the menu's own items before those of its sub-menus.
+    static void CollectChoices(const QMenu& menu, QList<QAction*>& choices)
+    {
+        QList<const QMenu*> level{&menu};
+        while (!level.isEmpty()) {
+            QList<const QMenu*> next;
+            for (const QMenu* m : level) {
+                for (QAction* action : m->actions()) {
+                    choices.append(action);
+                    if (action->menu() && action->isVisible() && action->isEnabled())
+                        next.append(action->menu());
+                }
+            }
+            level = next;
+        }
+    }
+
     QList<QString> m_Queue;
     QList<Shown> m_Shown;
 };

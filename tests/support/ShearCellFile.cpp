@@ -23,6 +23,30 @@ DataFileBuilder::DataSet ConstantStep(qint16 type, qint16 number, ShearStress s)
     return ds;
 }
 
+DataFileBuilder ShearCellBuilder()
+{
+    DataFileBuilder b(31);
+    b.header().OriginalProgramTypeID = 32;
+    b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa.tzs");
+    b.header().Material = QStringLiteral("Microcrystalline cellulose");
+    return b;
+}
+
+DataFileBuilder::DataSet PreShearStep(qint16 number, ShearStress preShear)
+{
+    DataFileBuilder::DataSet pre = ConstantStep(12, number, preShear);
+    pre.Flags = {2, 3, 18.0F, 0, 0, 0, ShearHeadForce(preShear.Sigma), 0};
+    return pre;
+}
+
+DataFileBuilder::DataSet ShearStep(qint16 number, qint16 pointNumber, ShearStress shearStress)
+{
+    DataFileBuilder::DataSet shear = ConstantStep(14, number, shearStress);
+    shear.Flags = {2, 3, 18.0F, 0, 0, 0, ShearHeadForce(shearStress.Sigma), 0};
+    shear.DSTypeNumber = pointNumber;
+    return shear;
+}
+
 } // namespace
 
 float ShearHeadForce(float sigmaKPa)
@@ -39,20 +63,34 @@ float ShearHeadTorque(float tauKPa)
 
 DataFileBuilder ShearCellTestFile(const QList<ShearStress>& shears, ShearStress preShear)
 {
-    DataFileBuilder b(31);
-    b.header().OriginalProgramTypeID = 32;
-    b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa.tzs");
-    b.header().Material = QStringLiteral("Microcrystalline cellulose");
+    QList<ShearTestStep> steps;
+    for (const ShearStress& shear : shears)
+        steps.append({shear, preShear});
+    return ShearCellTestFile(steps);
+}
+
+DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps)
+{
+    DataFileBuilder b = ShearCellBuilder();
     qint16 number = 1;
-    for (qsizetype k = 0; k < shears.size(); ++k) {
-        DataFileBuilder::DataSet pre = ConstantStep(12, number++, preShear);
-        pre.Flags = {2, 3, 18.0F, 0, 0, 0, ShearHeadForce(preShear.Sigma), 0};
-        DataFileBuilder::DataSet shear = ConstantStep(14, number++, shears[k]);
-        shear.Flags = {2, 3, 18.0F, 0, 0, 0, ShearHeadForce(shears[k].Sigma), 0};
-        shear.DSTypeNumber = static_cast<qint16>(k + 1);
-        b.AppendDataSet(pre);
-        b.AppendDataSet(shear);
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        b.AppendDataSet(PreShearStep(number++, steps[k].PreShear));
+        b.AppendDataSet(ShearStep(number++, static_cast<qint16>(k + 1), steps[k].Shear));
     }
+    b.AppendEndOfFile();
+    return b;
+}
+
+DataFileBuilder TimedShearCellTestFile(ShearStress shear, ShearStress preShear, qint32 seconds)
+{
+    DataFileBuilder b = ShearCellBuilder();
+    qint16 number = 1;
+    b.AppendDataSet(PreShearStep(number++, preShear));
+    // The consolidation holds the pre-shear's normal stress for the time.
+    DataFileBuilder::DataSet hold = ConstantStep(8, number++, {preShear.Sigma, 0.0F});
+    hold.Flags = {2, 3, 18.0F, 0, static_cast<float>(seconds), 0, ShearHeadForce(preShear.Sigma), 0};
+    b.AppendDataSet(hold);
+    b.AppendDataSet(ShearStep(number++, 1, shear));
     b.AppendEndOfFile();
     return b;
 }

@@ -19,6 +19,21 @@ struct ShearStress {
 // points make one series.
 DataFileBuilder ShearCellTestFile(const QList<ShearStress>& shears, ShearStress preShear);
 
+// One shear point with its own pre-shear.
+struct ShearTestStep {
+    ShearStress Shear;
+    ShearStress PreShear;
+};
+
+// The same with a pre-shear of its own before each shear point (pre-shears at
+// different consolidation stresses make steps of different series).
+DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps);
+
+// A timed shear-cell test: a pre-shear, a consolidation step (type 8) holding
+// the consolidation time in seconds, and one shear step. Its one shear test
+// makes the import class it as a timed test with that time.
+DataFileBuilder TimedShearCellTestFile(ShearStress shear, ShearStress preShear, qint32 seconds);
+
 // The force (N) and torque (mNm) that the builder's shear head turns into
 // these stresses.
 float ShearHeadForce(float sigmaKPa);

@@ -1,0 +1,194 @@
+// The keyed grid's sort and regroup of 5,000 file rows of 19 columns (offscreen,
+// the grid shown, redraw off around the work and one paint after it):
+// - Sort: by date, then test number, flipping the order each pass so every
+//   pass moves the rows;
+// - Regroup: as a grouped file list does it: its group rows removed, a sort by
+//   date, then one walk that inserts a group row before each new minute and
+//   sets the rows' heights;
+// - BaselineRefillTexts: the same cells' texts written again, the floor a
+//   regroup is measured against.
+// "first_ms" is the first pass of each case in this process.
+#include "BenchFirstPass.h"
+#include "BenchSmoke.h"
+#include "platform/KeyedGrid.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace sorvala;
+using bench::FirstPass;
+
+namespace {
+
+constexpr int kGridColumns = 19;
+constexpr int kDateColumn = 6;
+constexpr int kTestColumn = 4;
+
+// The texts of row r, column c (from 1), as a file list would show them.
+QString FileCellText(int row, int column)
+{
+    switch (column) {
+    case 3:
+        return QStringLiteral("file_%1.tzb").arg(row, 5, 10, QLatin1Char('0'));
+    case kTestColumn:
+        return QString::number(row % 37);
+    case 5:
+        return QStringLiteral("%1 KB").arg(100 + row % 300);
+    default:
+        return QStringLiteral("Value %1-%2").arg(column).arg(row % 50);
+    }
+}
+
+QDateTime FileDate(int row)
+{
+    // Files over a few hundred distinct minutes, out of order.
+    return QDateTime(QDate(2024, 5, 1), QTime(8, 0), Qt::UTC).addSecs(static_cast<qint64>((row * 7919) % 600) * 60);
+}
+
+void FillFileGrid(KeyedGrid& grid, int rows)
+{
+    grid.Redraw(false);
+    for (int c = 1; c <= kGridColumns; ++c)
+        grid.AddColumn(c == 1 ? QString() : QStringLiteral("c%1").arg(c), QStringLiteral("Column %1").arg(c),
+                       KeyedGrid::AlignLeft, -1, c == 1 ? 16 : 90);
+    grid.ColumnSortKind(kTestColumn, KeyedGrid::SortNumber);
+    grid.ColumnSortKind(kDateColumn, KeyedGrid::SortDate);
+    grid.RowTextColumn(3);
+    grid.Rows(rows);
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 2; c <= kGridColumns; ++c)
+            grid.CellText(r, c, c == kDateColumn ? QVariant(FileDate(r)) : QVariant(FileCellText(r, c)));
+        grid.RowKey(r, QStringLiteral("/data/file_%1.tzb").arg(r));
+    }
+    grid.Redraw(true);
+}
+
+struct ShownGrid {
+    explicit ShownGrid(int rows)
+    {
+        grid.resize(1200, 700);
+        grid.show();
+        FillFileGrid(grid, rows);
+        grid.repaint();
+    }
+    KeyedGrid grid;
+};
+
+void Sort(benchmark::State& state)
+{
+    ShownGrid shown(static_cast<int>(state.range(0)));
+    KeyedGrid& grid = shown.grid;
+    FirstPass first;
+    bool descending = true;
+    for (auto _ : state) {
+        first.Start();
+        grid.Redraw(false);
+        grid.Sort(kDateColumn, descending, kTestColumn, false);
+        grid.Redraw(true);
+        grid.repaint();
+        first.Stop(state);
+        descending = !descending;
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.counters["rows"] = static_cast<double>(grid.Rows());
+}
+BENCHMARK(Sort)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
+
+// Removes the group rows, sorts, and puts a group row before each new minute.
+void RegroupByMinute(KeyedGrid& grid, bool descending)
+{
+    grid.Redraw(false);
+    QList<qint32> groups;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        if (grid.RowIsGroup(r))
+            groups << r;
+    }
+    grid.RemoveRows(groups);
+    grid.Sort(kDateColumn, descending, kTestColumn, false);
+    qint64 previous = -1;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        const qint64 minute = grid.CellText(r, kDateColumn).toDateTime().toSecsSinceEpoch() / 60;
+        if (minute != previous) {
+            previous = minute;
+            if (r > 1)
+                grid.RowPixelHeight(r - 1, 26);
+            grid.InsertRows(r, 1);
+            grid.RowIsGroup(r, true);
+            grid.RowPixelHeight(r, 36);
+            grid.RowKey(r, QStringLiteral("GROUP"));
+            grid.CellText(r, 1, grid.CellText(r + 1, kDateColumn).toDateTime().toString(Qt::ISODate));
+            grid.CellBold(r, 1, true);
+            grid.CellExtraIcon(r, 1, 1);
+            grid.CellNumber(r, 1, 1);
+            ++r;
+        }
+        grid.RowPixelHeight(r, 17);
+    }
+    grid.Redraw(true);
+}
+
+void Regroup(benchmark::State& state)
+{
+    ShownGrid shown(static_cast<int>(state.range(0)));
+    KeyedGrid& grid = shown.grid;
+    RegroupByMinute(grid, false);
+    FirstPass first;
+    bool descending = true;
+    for (auto _ : state) {
+        first.Start();
+        RegroupByMinute(grid, descending);
+        grid.repaint();
+        first.Stop(state);
+        descending = !descending;
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.counters["rows"] = static_cast<double>(grid.Rows());
+}
+BENCHMARK(Regroup)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
+
+void BaselineRefillTexts(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    ShownGrid shown(rows);
+    KeyedGrid& grid = shown.grid;
+    // The texts are made once: the baseline is the grid's writing, not their making.
+    std::vector<QVariant> texts;
+    texts.reserve(static_cast<size_t>(rows) * kGridColumns);
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 2; c <= kGridColumns; ++c)
+            texts.push_back(c == kDateColumn ? QVariant(FileDate(r)) : QVariant(FileCellText(r, c)));
+    }
+    FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        grid.Redraw(false);
+        size_t at = 0;
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 2; c <= kGridColumns; ++c)
+                grid.CellText(r, c, texts[at++]);
+        }
+        grid.Redraw(true);
+        grid.repaint();
+        first.Stop(state);
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BaselineRefillTexts)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

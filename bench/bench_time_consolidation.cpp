@@ -1,0 +1,205 @@
+// The time-consolidation view over sessions of 100 and 200 timed shear-cell
+// files plus one instantaneous test. Measured: refilling both tick lists
+// (UpdateTimerConsolidation) beside a plain keyed-grid fill with the same
+// texts, and one analysis run with every timed row ticked (table and plot)
+// beside the core computation alone. "first_ms" is the first run in the
+// process; compare 200 files against 100 for the growth. Figures are
+// reported, never asserted.
+#include "BenchFirstPass.h"
+#include "BenchSmoke.h"
+#include "analyses/TickListGrid.h"
+#include "analyses/clsTimeConsolidation.h"
+#include "analyses/ctrlTimeConsolidation.h"
+#include "app/clsApplication.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "graph/clsGraph.h"
+#include "model/clsDataPointList.h"
+#include "platform/KeyedGrid.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "support/ShearCellFile.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace sorvala;
+using bench::FirstPass;
+
+namespace {
+
+// The session in the application: one instantaneous test and `timed` timed tests.
+class TcBenchSession {
+public:
+    static TcBenchSession& For(int timed)
+    {
+        static std::unique_ptr<TcBenchSession> current;
+        if (!current || current->m_Timed != timed) {
+            current.reset();
+            current = std::make_unique<TcBenchSession>(timed);
+        }
+        return *current;
+    }
+
+    explicit TcBenchSession(int timed) : m_Timed(timed)
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+        auto items = std::make_shared<clsStringList>();
+        QList<test::ShearStress> locus;
+        for (float sigma : {3.0F, 4.5F, 6.0F, 7.5F})
+            locus.append({sigma, 1.0F + 0.5F * sigma});
+        const QString inst = m_Dir.filePath(QStringLiteral("inst.tzb"));
+        test::ShearCellTestFile(locus, {9.0F, 6.0F}).WriteTo(inst);
+        items->AddStr(inst);
+        for (int f = 0; f < timed; ++f) {
+            const QString path = m_Dir.filePath(QStringLiteral("timed_%1.tzb").arg(f));
+            const float sigma = 2.0F + static_cast<float>(f % 7);
+            auto b = test::TimedShearCellTestFile({sigma, 1.5F + 0.5F * sigma + 0.02F * static_cast<float>(f % 11)},
+                                                  {9.0F, 6.0F}, 60 * (f + 1));
+            b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
+            b.WriteTo(path);
+            items->AddStr(path);
+        }
+        App().ImportFiles(items);
+        View.resize(1000, 800);
+        View.show();
+        QApplication::processEvents();
+    }
+    ~TcBenchSession()
+    {
+        View.Master_ClearSession();
+        App().DataGroupList()->Master_ClearSession();
+        App().DataPointList()->Master_ClearSession();
+        App().DataFileList()->Master_ClearSession();
+    }
+    TcBenchSession(const TcBenchSession&) = delete;
+    TcBenchSession& operator=(const TcBenchSession&) = delete;
+
+    ctrlTimeConsolidation View;
+
+private:
+    QTemporaryDir m_Dir;
+    int m_Timed;
+};
+
+int TimedFiles(const benchmark::State& state)
+{
+    return bench::Size(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) / 20);
+}
+
+void View_UpdateTimerConsolidation(benchmark::State& state)
+{
+    TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
+    FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        s.View.UpdateTimerConsolidation();
+        first.Stop(state);
+    }
+    state.counters["rows"] = s.View.TimedList()->Rows();
+}
+
+// The same texts written into a bare grid of ten columns.
+void Floor_PlainGridFill(benchmark::State& state)
+{
+    TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
+    s.View.UpdateTimerConsolidation();
+    const TickListGrid& source = *s.View.TimedList();
+    QList<QStringList> texts;
+    for (qint32 r = 1; r <= source.Rows(); ++r) {
+        QStringList row;
+        for (qint32 c = 1; c <= 10; ++c)
+            row.append(source.CellText(r, c).toString());
+        texts.append(row);
+    }
+    KeyedGrid grid;
+    for (qint32 c = 1; c <= 10; ++c)
+        grid.AddColumn(QStringLiteral("c%1").arg(c), QString());
+    grid.resize(1000, 180);
+    grid.show();
+    FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        grid.Redraw(false);
+        grid.Rows(0);
+        grid.Rows(static_cast<qint32>(texts.size()));
+        for (qint32 r = 0; r < texts.size(); ++r)
+            for (qint32 c = 0; c < 10; ++c)
+                grid.CellDetails(r + 1, c + 1, texts[r][c], KeyedGrid::AlignLeft, QColor(), QColor(0, 0, 255), 1,
+                                 true);
+        grid.Redraw(true);
+        first.Stop(state);
+    }
+}
+
+void View_AnalysisAllTicked(benchmark::State& state)
+{
+    TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
+    s.View.UpdateTimerConsolidation();
+    TickListGrid& inst = *s.View.InstantaneousList();
+    TickListGrid& timed = *s.View.TimedList();
+    if (inst.Rows() < 1 || timed.Rows() < 1) {
+        state.SkipWithError("no series");
+        return;
+    }
+    inst.SetRowCheck(1, TickListGrid::kIconTicked);
+    for (qint32 r = 1; r <= timed.Rows(); ++r)
+        timed.SetRowCheck(r, TickListGrid::kIconTicked);
+    FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        s.View.RunAnalysis();
+        first.Stop(state);
+    }
+    state.counters["table_rows"] = s.View.ResultsGrid()->Rows();
+}
+
+void Floor_CoreComputation(benchmark::State& state)
+{
+    TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
+    s.View.UpdateTimerConsolidation();
+    const QList<clsSeries*> inst = {s.View.InstantaneousList()->RowSeries(1)};
+    QList<clsSeries*> timed;
+    for (qint32 r = 1; r <= s.View.TimedList()->Rows(); ++r)
+        timed.append(s.View.TimedList()->RowSeries(r));
+    if (!inst.first()) {
+        state.SkipWithError("no series");
+        return;
+    }
+    clsTimeConsolidation analysis;
+    FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        analysis.RunChecks(inst, timed);
+        first.Stop(state);
+    }
+    state.counters["rows"] = static_cast<double>(analysis.Rows().size());
+}
+
+} // namespace
+
+BENCHMARK(View_UpdateTimerConsolidation)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_PlainGridFill)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(View_AnalysisAllTicked)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_CoreComputation)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(View_UpdateTimerConsolidation)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_PlainGridFill)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(View_AnalysisAllTicked)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_CoreComputation)->Arg(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

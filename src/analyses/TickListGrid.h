@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/KeyedGrid.h"
+
+#include <QList>
+
+class QMouseEvent;
+
+namespace sorvala {
+
+class clsSeries;
+
+// A list of series to tick, over the keyed grid: column 1 shows an empty (6)
+// or ticked (7) box of the program's icons, and the row's selected mark is
+// kept equal to its tick, so the ticked rows are the selected ones. A press
+// on column 1 or a double-click anywhere on a row asks for a toggle. Each row
+// holds its series by registry id, resolved at use, so a row whose series is
+// gone counts as no series. A cell's tag (its key text) shows as its tool tip.
+class TickListGrid : public KeyedGrid {
+    Q_OBJECT
+public:
+    static constexpr qint32 kIconUnticked = 6;
+    static constexpr qint32 kIconTicked = 7;
+
+    explicit TickListGrid(QWidget* parent = nullptr);
+
+    // Removes every row; the columns stay.
+    void ClearRows();
+    // Appends a row for the series (unticked) and returns its position.
+    qint32 AddSeriesRow(const clsSeries& series);
+    // The series of the row; nullptr when it is gone or the row has none.
+    clsSeries* RowSeries(qint32 row) const;
+    qint32 RowSeriesId(qint32 row) const;
+
+    bool Ticked(qint32 row) const;
+    // Sets the row's box icon and its selected mark (ticked exactly for icon 7).
+    void SetRowCheck(qint32 row, qint32 icon);
+    // 7 becomes 6, 6 becomes 7, any other icon stays. True when it changed.
+    bool ToggleRow(qint32 row);
+    // The series of the ticked (selected) rows, top to bottom; gone ones left out.
+    QList<clsSeries*> TickedSeries() const;
+
+    // Sorts the rows on a column ascending, its cells compared as numbers or
+    // as texts; every row keeps its series, tick and cells.
+    void SortRows(qint32 column, bool byNumber);
+    // Shows every cell's tag (its key text) as the cell's tool tip.
+    void TagsAsToolTips();
+
+signals:
+    // The user asked to toggle the row's tick.
+    void ToggleRequest(qint32 row);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // The view turns a double-click it did not see pressed into a press of
+    // its own: that press is no second request.
+    bool m_InDoubleClick = false;
+};
+
+} // namespace sorvala

@@ -1,0 +1,243 @@
+#include "analyses/clsTimeConsolidation.h"
+
+#include "analyses/modTimeConsolidation.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modGeneral.h"
+#include "model/clsDataPoint.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
+
+#include <cmath>
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kTypeShearCell = 33;
+constexpr qint32 kTypeTimedShearCell = 35;
+constexpr qint32 kIdentityMaterialBatch = 10;
+constexpr qint32 kVariableSplitBulkDensity = 31;
+constexpr qint32 kCodeTargetNormalStress = 12;
+
+// The pre-consolidation stress of a timed test. The series model analyses no
+// timed series, so the series itself holds none: it is the target normal
+// stress of the pre-shear before the test's shear step, read as the series
+// model reads it for an instantaneous test.
+float TimedTargetNormalStress(const clsSeries& series, const clsSeriesPoint& point)
+{
+    if (point.DataPointCount() > 0 && point.DataPoint(0)) {
+        if (const std::shared_ptr<clsDataSet> shear = point.DataPoint(0)->DataSet()) {
+            if (const std::shared_ptr<clsDataSet> preShear = shear->SCPreShear())
+                return preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+        }
+    }
+    return series.SCPreShear_TargetNormalStress();
+}
+
+std::optional<float> NonZero(float value)
+{
+    if (value == 0.0F || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// The fixed English texts of the check and the warning, spelt as the users know them.
+const QString clsTimeConsolidation::kMsgSelectTimed =
+    QStringLiteral("Please select at least one Timed Consolidation Shear Cell Test");
+const QString clsTimeConsolidation::kMsgSelectInstantaneous =
+    QStringLiteral("Please select an Instantaneouos Shear Cell Test");
+const QString clsTimeConsolidation::kMsgOnlyOneInstantaneous =
+    QStringLiteral("Please select only one Instantaneouos Shear Cell Test");
+const QString clsTimeConsolidation::kWarnMaterialAndStress =
+    QStringLiteral("Different Material && Batch and Pre-Consolidation Stress have been used");
+const QString clsTimeConsolidation::kWarnMaterial = QStringLiteral("Different Material && Batch have been used");
+const QString clsTimeConsolidation::kWarnStress =
+    QStringLiteral("Different Pre-Consolidation Stresses have been used");
+
+QString clsTimeConsolidation::ChoiceMessage(qint32 instantaneousCount, qint32 timedCount)
+{
+    if (instantaneousCount == 0)
+        return kMsgSelectInstantaneous;
+    if (instantaneousCount > 1)
+        return kMsgOnlyOneInstantaneous;
+    if (timedCount == 0)
+        return kMsgSelectTimed;
+    return QString();
+}
+
+QString clsTimeConsolidation::WarningText(bool materialDiffers, bool stressDiffers)
+{
+    if (materialDiffers && stressDiffers)
+        return kWarnMaterialAndStress;
+    if (materialDiffers)
+        return kWarnMaterial;
+    if (stressDiffers)
+        return kWarnStress;
+    return QString();
+}
+
+void clsTimeConsolidation::Clear()
+{
+    m_Message.clear();
+    m_Warning.clear();
+    m_Results.clear();
+    m_ResultSeries.clear();
+    m_Rows.clear();
+    m_Instantaneous = nullptr;
+}
+
+bool clsTimeConsolidation::RunChecks(const QList<clsSeries*>& instantaneous, const QList<clsSeries*>& timed)
+{
+    m_Message = ChoiceMessage(static_cast<qint32>(instantaneous.size()), static_cast<qint32>(timed.size()));
+    if (!m_Message.isEmpty())
+        return false;
+    Calculate(*instantaneous.first(), timed);
+    return true;
+}
+
+std::shared_ptr<clsSeriesPoint> clsTimeConsolidation::FirstPointOfType(const clsSeries& series, qint32 pointType)
+{
+    for (const auto& point : series.PointCollection()) {
+        if (point && point->SeriesPointType() == pointType)
+            return point;
+    }
+    return nullptr;
+}
+
+std::optional<float> clsTimeConsolidation::BulkDensity(const clsSeries& series)
+{
+    qint32 kind = 0;
+    qint32 count = 0;
+    float average = 0.0F;
+    float stdDev = 0.0F;
+    bool equationOption = false;
+    bool errorFlag = false;
+    QString listing;
+    const QString text = series.DFVariable_Idx(kVariableSplitBulkDensity, QString(), kind, count, average, stdDev,
+                                               equationOption, listing, QStringLiteral(", "), errorFlag);
+    double value = 0.0;
+    if (!TextToDouble(text, value) || !std::isfinite(value))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+TCTimedResult clsTimeConsolidation::MoveLocus(const clsSeriesAnalysis_Fit& locus, float cohesion, float sigma,
+                                              float tau)
+{
+    TCTimedResult result;
+    result.CohesionOffset = tau - locus.Fx(sigma);
+    result.Cohesion = result.CohesionOffset + cohesion;
+    float centre = 0.0F;
+    float radius = 0.0F;
+    result.Found = SolveMohrCircleTangent(0.0F, 2.0F * sigma, 0.0F, 0.0F, result.Cohesion, locus.Coeff(1), centre,
+                                          radius)
+                   && std::isfinite(centre + radius);
+    if (result.Found) {
+        result.Centre = centre;
+        result.Radius = radius;
+        result.UYS = radius + centre;
+    }
+    return result;
+}
+
+bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& timed)
+{
+    m_Warning.clear();
+    m_Results.clear();
+    m_ResultSeries.clear();
+    m_Rows.clear();
+    m_Instantaneous = nullptr;
+
+    // A fit that failed leaves coefficients that describe no locus.
+    const std::shared_ptr<clsSeriesAnalysis_Fit> locus = inst.Trendline();
+    if (!locus || !inst.SCFitOK())
+        return false;
+    m_Instantaneous = &inst;
+
+    const float cohesion = inst.Cohesion();
+    const QString identity = inst.SeriesID(kIdentityMaterialBatch, QString());
+
+    TCResultRow first;
+    first.SeriesName = inst.SeriesName();
+    first.DerivedFrom = QStringLiteral("Instantaneous Shear Cell");
+    first.MaterialBatch = identity;
+    first.Cohesion = cohesion;
+    first.UYS = inst.UYS();
+    first.MPS = inst.MPS();
+    first.MCS = inst.MCS();
+    first.FF = inst.FF();
+    first.Rel_p = inst.Rel_p();
+    first.AIF = inst.AIF_Linear();
+    first.AIF_E = inst.AIF_Effective();
+    first.AIF_SS = inst.AIF_Steady();
+    first.CBD = BulkDensity(inst);
+    first.Timed = false;
+    m_Rows.append(first);
+
+    bool materialDiffers = false;
+    bool stressDiffers = false;
+    for (clsSeries* series : timed) {
+        if (!series || series->AnalysisTypeID() != kTypeTimedShearCell)
+            continue;
+        const std::shared_ptr<clsSeriesPoint> point = FirstPointOfType(*series, clsSeriesPoint::TypeShearTest);
+        if (!point)
+            continue;
+        m_Results.append(point);
+        m_ResultSeries.append(series);
+        if (identity.toLower() != point->SeriesID(kIdentityMaterialBatch, QString()).toLower())
+            materialDiffers = true;
+        if (TimedTargetNormalStress(*series, *point) != inst.SCPreShear_TargetNormalStress())
+            stressDiffers = true;
+
+        const TCTimedResult result =
+            MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted());
+        series->TC_CohesionOffset(result.CohesionOffset);
+        series->TC_Cohesion(series->TC_CohesionOffset() + cohesion);
+        // Without a circle the test has no result: nothing of an earlier run may
+        // stand for it.
+        series->TC_Mohr1OK(result.Found);
+        series->TC_Mohr1Centre(result.Centre);
+        series->TC_Mohr1Radious(result.Radius);
+        series->TC_UYS(result.UYS);
+        const clsDataFile* file = point->DataPointCount() > 0 && point->DataPoint(0)
+                                      ? point->DataPoint(0)->DataFile()
+                                      : nullptr;
+        series->TC_Seconds(file ? static_cast<float>(file->TC_Seconds()) : 0.0F);
+    }
+    m_Warning = WarningText(materialDiffers, stressDiffers);
+
+    const float mps = inst.MPS();
+    const float mcs = inst.MCS();
+    for (qsizetype i = 0; i < m_Results.size(); ++i) {
+        const auto& point = m_Results.at(i);
+        clsSeries* series = m_ResultSeries.at(i);
+        TCResultRow row;
+        row.Timed = true;
+        row.SeriesName = series->SeriesName();
+        row.DerivedFrom = QStringLiteral("Time Consolidated Shear Cell (") + series->TC_Seconds_Text()
+                          + QStringLiteral(")");
+        row.MaterialBatch = point->SeriesID(kIdentityMaterialBatch, QString());
+        if (series->TC_Mohr1OK()) {
+            row.Cohesion = series->TC_Cohesion();
+            row.UYS = series->TC_UYS();
+            if (const auto uys = NonZero(series->TC_UYS())) {
+                row.FF = mps / *uys;
+                row.Rel_p = (mps - mcs) / *uys;
+            }
+        }
+        row.MPS = mps;
+        row.MCS = mcs;
+        row.AIF = inst.AIF_Linear();
+        row.AIF_E = inst.AIF_Effective();
+        row.AIF_SS = inst.AIF_Steady();
+        row.CBD = BulkDensity(*series);
+        m_Rows.append(row);
+    }
+    return true;
+}
+
+} // namespace sorvala

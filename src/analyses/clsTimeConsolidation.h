@@ -1,0 +1,106 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace sorvala {
+
+class clsSeries;
+class clsSeriesPoint;
+class clsSeriesAnalysis_Fit;
+
+// One row of the time-consolidation results: the instantaneous test or one
+// timed test. A value the row has none for (a timed test without a circle, a
+// bulk density that is no number) is empty.
+struct TCResultRow {
+    QString SeriesName;
+    QString DerivedFrom;
+    QString MaterialBatch;
+    std::optional<float> Cohesion;
+    std::optional<float> UYS;
+    std::optional<float> MPS;
+    std::optional<float> MCS;
+    std::optional<float> FF;
+    std::optional<float> Rel_p;
+    std::optional<float> AIF;
+    std::optional<float> AIF_E;
+    std::optional<float> AIF_SS;
+    std::optional<float> CBD;
+    // Passed with the record: a timed row is shown in the timed styles.
+    bool Timed = false;
+};
+
+// What one timed shear point gives on the instantaneous locus: the locus
+// moved parallel through the point and the Mohr circle through the origin
+// that touches it.
+struct TCTimedResult {
+    float CohesionOffset = 0.0F;
+    float Cohesion = 0.0F;
+    bool Found = false;
+    float Centre = 0.0F;
+    float Radius = 0.0F;
+    float UYS = 0.0F;
+};
+
+// The time-consolidation analysis without a window: the checks on the chosen
+// tests and the computation, which stores its results on the timed series
+// (their TC_ values) and gives the table rows and the shear points to draw.
+class clsTimeConsolidation {
+public:
+    static const QString kMsgSelectTimed;
+    static const QString kMsgSelectInstantaneous;
+    static const QString kMsgOnlyOneInstantaneous;
+    static const QString kWarnMaterialAndStress;
+    static const QString kWarnMaterial;
+    static const QString kWarnStress;
+
+    // The check message for the numbers of chosen tests; "" when the analysis runs.
+    static QString ChoiceMessage(qint32 instantaneousCount, qint32 timedCount);
+    // The warning for the two mixed-test flags.
+    static QString WarningText(bool materialDiffers, bool stressDiffers);
+
+    // The checks: sets Message() and, when they pass, runs Calculate with the
+    // one instantaneous series. Returns True when the computation ran.
+    bool RunChecks(const QList<clsSeries*>& instantaneous, const QList<clsSeries*>& timed);
+
+    // The computation over the instantaneous series and the timed series in
+    // list order. Clears the rows, the results and the warning first. False
+    // (no rows, no results, no warning) when the instantaneous yield locus is
+    // not usable.
+    bool Calculate(clsSeries& instantaneous, const QList<clsSeries*>& timed);
+
+    const QString& Message() const { return m_Message; }
+    const QString& Warning() const { return m_Warning; }
+    // The shear points of the timed series that took part, in list order.
+    const QList<std::shared_ptr<clsSeriesPoint>>& Results() const { return m_Results; }
+    // The timed series of those points (each point's owner).
+    const QList<clsSeries*>& ResultSeries() const { return m_ResultSeries; }
+    // The instantaneous row first, then one timed row per result.
+    const QList<TCResultRow>& Rows() const { return m_Rows; }
+    // The instantaneous series of the last run that computed (nullptr otherwise).
+    clsSeries* Instantaneous() const { return m_Instantaneous; }
+
+    void Clear();
+
+    // Moves the locus (intercept `cohesion`, the fit's slope) through (sigma,
+    // tau) and looks for its circle over normal stresses 0 to 4·sigma.
+    static TCTimedResult MoveLocus(const clsSeriesAnalysis_Fit& locus, float cohesion, float sigma, float tau);
+
+    // The first point of the series of the given point type; null when none.
+    static std::shared_ptr<clsSeriesPoint> FirstPointOfType(const clsSeries& series, qint32 pointType);
+    // The average split bulk density of the series' files as a number; empty
+    // when the series' text for it is no number.
+    static std::optional<float> BulkDensity(const clsSeries& series);
+
+private:
+    QString m_Message;
+    QString m_Warning;
+    QList<std::shared_ptr<clsSeriesPoint>> m_Results;
+    QList<clsSeries*> m_ResultSeries;
+    QList<TCResultRow> m_Rows;
+    clsSeries* m_Instantaneous = nullptr;
+};
+
+} // namespace sorvala

@@ -1,0 +1,609 @@
+#include "analyses/ctrlTimeConsolidation.h"
+
+#include "analyses/TickListGrid.h"
+#include "datafile/clsDataFile.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "drawing/modCanvas.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "graph/clsGraph.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "ui/modGeneralWidgets.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvala {
+
+// The square plot area: it keeps the last drawing until it is cleared.
+class TcGraphCanvas : public QWidget {
+public:
+    explicit TcGraphCanvas(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    QImage Image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!Image.isNull())
+            p.drawImage(0, 0, Image);
+    }
+};
+
+namespace {
+
+constexpr qint32 kTypeShearCell = 33;
+constexpr qint32 kTypeTimed = 35;
+constexpr qint32 kResultColumns = 13;
+// Normal stress at which every drawn locus ends (kPa).
+constexpr float kLocusEnd = 20.0F;
+
+const QColor kTcBlue(0, 0, 255);
+const QColor kTcTakenOverText(128, 128, 128);
+const QColor kTcTakenOverBack(242, 242, 242);
+const QColor kTcWarningStrip(248, 202, 122);
+
+struct TcListColumn {
+    const char* key;
+    const char* header;
+};
+
+const TcListColumn kTcListColumns[] = {
+    {"_number", ""},
+    {"_analysistype", "Analysis Type"},
+    {"_timeconsolidation", "Cons. Time"},
+    {"_datagroup", "From Data Group"},
+    {"_program", "Program"},
+    {"_seriesname", "Series Name"},
+    {"_filecount", "File Count"},
+    {"_materialbatch", "Material / Batch"},
+    {"_vessel", "Vessel"},
+    {"_timeconsolidationseconds", "Cons. Time (s)"},
+};
+
+// One list row before it is written: the series and what its cells show.
+struct TcListEntry {
+    clsSeries* Series = nullptr;
+    QString GroupName;
+    float Seconds = 0.0F;
+    bool HasFile = false;
+    std::shared_ptr<clsStringList> Files;
+    std::shared_ptr<clsStringList> Programs;
+    std::shared_ptr<clsStringList> Materials;
+    std::shared_ptr<clsStringList> Vessels;
+};
+
+QString JoinList(const std::shared_ptr<clsStringList>& list)
+{
+    return list ? list->GetStringList(false, QStringLiteral(", ")) : QString();
+}
+
+qint32 ListCount(const std::shared_ptr<clsStringList>& list) { return list ? list->count() : 0; }
+
+} // namespace
+
+ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
+    : QWidget(parent),
+      m_LblStep1(new QLabel(this)),
+      m_GridInst(new TickListGrid(this)),
+      m_LblStep2(new QLabel(this)),
+      m_GridTimed(new TickListGrid(this)),
+      m_PicMsg(new QWidget(this)),
+      m_LblMsg(new QLabel(m_PicMsg)),
+      m_Tabs(new QTabWidget(this)),
+      m_PicGraph(new QWidget),
+      m_Canvas(new TcGraphCanvas(m_PicGraph)),
+      m_Results(new KeyedGrid),
+      m_MnuTableOptions(new QMenu(this)),
+      m_MnuExportDataToExcel(nullptr),
+      m_ResizeRun(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ctrlTimeConsolidation"));
+    m_LblStep1->setObjectName(QStringLiteral("lblStep1"));
+    m_LblStep2->setObjectName(QStringLiteral("lblStep2"));
+    m_GridInst->setObjectName(QStringLiteral("grdSeriesList_Inst"));
+    m_GridTimed->setObjectName(QStringLiteral("grdSeriesList_Timed"));
+    m_PicMsg->setObjectName(QStringLiteral("picMsg"));
+    m_LblMsg->setObjectName(QStringLiteral("lblMsg"));
+    m_Tabs->setObjectName(QStringLiteral("vbalDTabControl"));
+    m_PicGraph->setObjectName(QStringLiteral("picGraph"));
+    m_Canvas->setObjectName(QStringLiteral("picGraphCanvas"));
+    m_Results->setObjectName(QStringLiteral("grdResults"));
+    m_MnuTableOptions->setObjectName(QStringLiteral("mnuTableOptions"));
+
+    QFont stepFont(QStringLiteral("Verdana"));
+    stepFont.setPointSizeF(9.75);
+    stepFont.setBold(true);
+    for (QLabel* label : {m_LblStep1, m_LblStep2}) {
+        label->setFont(stepFont);
+        label->setTextFormat(Qt::PlainText);
+    }
+    m_LblMsg->setTextFormat(Qt::PlainText);
+    m_LblMsg->setAlignment(Qt::AlignCenter);
+    m_PicMsg->setAutoFillBackground(true);
+    m_PicMsg->installEventFilter(this);
+    m_PicGraph->installEventFilter(this);
+    m_PicGraph->setAutoFillBackground(true);
+
+    m_Tabs->addTab(m_PicGraph, QStringLiteral("Graph"));
+    m_Tabs->tabBar()->setTabData(0, QStringLiteral("GRAPH_1"));
+    m_Tabs->addTab(m_Results, QStringLiteral("Table"));
+    m_Tabs->tabBar()->setTabData(1, QStringLiteral("TABLE"));
+
+    m_MnuExportDataToExcel = m_MnuTableOptions->addAction(QString());
+    m_MnuExportDataToExcel->setObjectName(QStringLiteral("mnuExportDataToExcel"));
+    // The export of the table comes with the spreadsheet exports.
+    m_MnuExportDataToExcel->setEnabled(false);
+
+    m_Results->SetImageList(nullptr);
+    QFont tableFont(QStringLiteral("MS Sans Serif"));
+    tableFont.setPointSizeF(8.25);
+    m_Results->setFont(tableFont);
+    connect(m_Results, &KeyedGrid::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& position, bool&) {
+                if (button == Qt::RightButton)
+                    PopupMenu(*m_MnuTableOptions, m_Results->viewport()->mapToGlobal(position));
+            });
+
+    SetupSeriesGrid(*m_GridInst);
+    SetupSeriesGrid(*m_GridTimed);
+    for (TickListGrid* grid : {m_GridInst, m_GridTimed})
+        connect(grid, &TickListGrid::ToggleRequest, this, [this, grid](qint32 row) { ToggleSeriesRow(*grid, row); });
+
+    m_ResizeRun->setSingleShot(true);
+    m_ResizeRun->setInterval(0);
+    connect(m_ResizeRun, &QTimer::timeout, this, &ctrlTimeConsolidation::RunAnalysis);
+
+    SetCaptions();
+    m_Message.clear();
+    m_Warning.clear();
+}
+
+ctrlTimeConsolidation::~ctrlTimeConsolidation() = default;
+
+QWidget* ctrlTimeConsolidation::GraphCanvas() const { return m_Canvas; }
+
+const QImage& ctrlTimeConsolidation::GraphImage() const { return m_Canvas->Image; }
+
+void ctrlTimeConsolidation::SetCaptions()
+{
+    m_LblMsg->setText(GetLangString(1, QString()));
+    m_LblStep1->setText(GetLangString(3849, QString()));
+    m_LblStep2->setText(GetLangString(3848, QString()));
+    m_MnuExportDataToExcel->setText(GetLangString(2229, QString()));
+    m_MnuTableOptions->setTitle(GetLangString(3850, QString()));
+}
+
+void ctrlTimeConsolidation::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        SetCaptions();
+    QWidget::changeEvent(event);
+}
+
+void ctrlTimeConsolidation::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls();
+    // A live resize sends many events: the analysis runs once they settle.
+    m_ResizeRun->start();
+}
+
+void ctrlTimeConsolidation::LayoutControls()
+{
+    const int w = width();
+    const int h = height();
+    constexpr int kStepLabelHeight = 23;
+    constexpr int kMsgLabelHeight = 15;
+    m_LblStep1->setText(QStringLiteral("Step 1: Select one Shear Test below:"));
+    m_LblStep1->setGeometry(2, 4, w, kStepLabelHeight);
+    m_GridInst->setGeometry(0, m_LblStep1->geometry().bottom() + 1, w, 120);
+    m_LblStep2->setText(QStringLiteral("Step 2: Select one or more Time Consolidation Shear Tests below:"));
+    m_LblStep2->setGeometry(2, m_GridInst->geometry().bottom() + 1 + 6, w, kStepLabelHeight);
+    m_GridTimed->setGeometry(0, m_LblStep2->geometry().bottom() + 1, w, 180);
+    const int timedBottom = m_GridTimed->geometry().bottom() + 1;
+    m_PicMsg->setGeometry(0, timedBottom + 6, w, 40);
+    m_LblMsg->resize(m_PicMsg->width(), kMsgLabelHeight);
+    m_Tabs->setGeometry(0, timedBottom + m_PicMsg->height() + 6, w,
+                        std::max(0, h - (timedBottom + m_PicMsg->height() + 10)));
+}
+
+bool ctrlTimeConsolidation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_PicMsg)
+            m_LblMsg->setGeometry(0, (m_PicMsg->height() - m_LblMsg->height()) / 2, m_PicMsg->width(),
+                                  m_LblMsg->height());
+        else if (watched == m_PicGraph)
+            picGraph_Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ctrlTimeConsolidation::ShowMessage()
+{
+    QString text;
+    QColor strip = Qt::white;
+    if (!m_Message.isEmpty()) {
+        text = m_Message;
+    } else if (!m_Warning.isEmpty()) {
+        text = m_Warning;
+        strip = kTcWarningStrip;
+    } else {
+        text = QStringLiteral("Please view the Graph or Table below (data can be exported from the table using a "
+                              "right mouse button click)");
+    }
+    QPalette palette = m_PicMsg->palette();
+    palette.setColor(QPalette::Window, strip);
+    m_PicMsg->setPalette(palette);
+    // The label shows plain text: a doubled "&" is one "&".
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    m_LblMsg->setText(text);
+}
+
+void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
+{
+    grid.Redraw(false);
+    grid.ClearRows();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.0);
+    font.setBold(false);
+    grid.setFont(font);
+    if (grid.Columns() == 0) {
+        for (const TcListColumn& c : kTcListColumns) {
+            const QString key = QString::fromLatin1(c.key);
+            const qint32 alignment = key == QLatin1String("_filecount") ? KeyedGrid::AlignCentre : KeyedGrid::AlignLeft;
+            grid.AddColumn(key, QString::fromLatin1(c.header), alignment, -1, key == QLatin1String("_number") ? 50 : -1);
+        }
+    }
+    grid.Redraw(true);
+}
+
+void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisType)
+{
+    grid.Redraw(false);
+    grid.hide();
+    SetupSeriesGrid(grid);
+    grid.Redraw(false);
+
+    QList<TcListEntry> entries;
+    if (ServicesExist()) {
+        const auto groups = Services().DataGroupList();
+        for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
+            const auto group = groups->DataGroup(g);
+            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+            // A group without a main graph has no series to offer.
+            if (!graph)
+                continue;
+            for (const auto& series : graph->SeriesList().SeriesCollection()) {
+                if (!series || series->AnalysisTypeID() != analysisType)
+                    continue;
+                TcListEntry entry;
+                entry.Series = series.get();
+                entry.GroupName = group->DataGroupName();
+                series->GetDataFileInformation(entry.Files, entry.Programs, entry.Materials, entry.Vessels);
+                const KeyedCollection<clsDataFile> ordered = series->DataFileList();
+                entry.HasFile = ordered.Count() > 0;
+                if (entry.HasFile)
+                    entry.Seconds = static_cast<float>(ordered.Item(1)->TC_Seconds());
+                entries.append(entry);
+            }
+        }
+    }
+    for (const TcListEntry& e : entries) {
+        const qint32 row = grid.AddSeriesRow(*e.Series);
+        const auto plain = [&](qint32 column, const QString& text, qint32 alignment) {
+            grid.CellDetails(row, column, text, alignment, QColor(), kTcBlue, 1, true);
+        };
+        plain(2, AnalysisTypeText(e.Series->AnalysisTypeID(), false, QString(), QString()), KeyedGrid::AlignLeft);
+        plain(3, e.HasFile ? FormatDuration(e.Seconds) : QStringLiteral("-"), KeyedGrid::AlignRight);
+        plain(4, e.GroupName, KeyedGrid::AlignLeft);
+        SetGridValueCell(grid, row, 5, JoinList(e.Programs), ListCount(e.Programs), KeyedGrid::AlignLeft,
+                         JoinList(e.Programs), true);
+        plain(6, e.Series->SeriesName(), KeyedGrid::AlignLeft);
+        const qint32 fileCount = ListCount(e.Files);
+        SetGridValueCell(grid, row, 7, QString::number(fileCount), fileCount, KeyedGrid::AlignCentre,
+                         JoinList(e.Files), false);
+        SetGridValueCell(grid, row, 8, JoinList(e.Materials), ListCount(e.Materials), KeyedGrid::AlignLeft,
+                         JoinList(e.Materials), true);
+        SetGridValueCell(grid, row, 9, JoinList(e.Vessels), ListCount(e.Vessels), KeyedGrid::AlignLeft,
+                         JoinList(e.Vessels), true);
+        // A time is no list of values: it stays plain.
+        plain(10, e.HasFile ? QString::number(static_cast<qint64>(e.Seconds)) : QStringLiteral("0"),
+              KeyedGrid::AlignRight);
+    }
+    // Ascending consolidation time, compared as numbers; equal times keep
+    // their session order. Then the rows are numbered as they stand.
+    grid.SortRows(10, true);
+    for (qint32 row = 1; row <= grid.Rows(); ++row) {
+        grid.CellDetails(row, 1, QString::number(row) + QStringLiteral("."), KeyedGrid::AlignLeft, QColor(), kTcBlue,
+                         1, true);
+        grid.CellIcon(row, 1, TickListGrid::kIconUnticked);
+    }
+    grid.TagsAsToolTips();
+    for (qint32 column = 2; column <= grid.Columns(); ++column)
+        grid.AutoSizeColumn(column);
+    grid.Redraw(true);
+    grid.show();
+}
+
+void ctrlTimeConsolidation::UpdateTimerConsolidation()
+{
+    FillSeriesGrid(*m_GridInst, kTypeShearCell);
+    FillSeriesGrid(*m_GridTimed, kTypeTimed);
+}
+
+void ctrlTimeConsolidation::Master_ClearSession()
+{
+    m_ResizeRun->stop();
+    m_GridInst->ClearRows();
+    m_GridTimed->ClearRows();
+    m_Results->Rows(0);
+    m_Analysis.Clear();
+    ClearGraph();
+}
+
+void ctrlTimeConsolidation::ToggleSeriesRow(TickListGrid& grid, qint32 row)
+{
+    grid.ToggleRow(row);
+    RunAnalysis();
+}
+
+void ctrlTimeConsolidation::RunAnalysis()
+{
+    ++m_RunCount;
+    ClearGraph();
+    const QList<clsSeries*> instantaneous = m_GridInst->TickedSeries();
+    const QList<clsSeries*> timed = m_GridTimed->TickedSeries();
+    m_Message = clsTimeConsolidation::ChoiceMessage(static_cast<qint32>(instantaneous.size()),
+                                                    static_cast<qint32>(timed.size()));
+    ShowMessage();
+    if (m_Message.isEmpty())
+        CalculateTimeConsolidation(*instantaneous.first(), timed);
+}
+
+bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous, const QList<clsSeries*>& timed)
+{
+    ++m_CalculationCount;
+    SetupResultsGrid();
+    const bool usable = m_Analysis.Calculate(instantaneous, timed);
+    m_Warning = m_Analysis.Warning();
+    ShowMessage();
+    for (const TCResultRow& row : m_Analysis.Rows())
+        AddResultsRow(row);
+    for (qint32 column = 1; column <= m_Results->Columns(); ++column)
+        m_Results->AutoSizeColumn(column);
+    m_Results->Redraw(true);
+    if (usable)
+        DrawGraph();
+    return usable;
+}
+
+void ctrlTimeConsolidation::SetupResultsGrid()
+{
+    m_Results->Redraw(false);
+    m_Results->Rows(0);
+    QPalette palette = m_Results->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    m_Results->setPalette(palette);
+    if (m_Results->Columns() == 0) {
+        const QString degree = QStringLiteral("\u00BA");
+        QString densityUnits;
+        if (ServicesExist())
+            densityUnits = Services().Opts().BulkDensityUnits();
+        const QString headers[kResultColumns] = {
+            QStringLiteral("Series Name"), QStringLiteral("Derived From"), QStringLiteral("Material / Batch"),
+            QStringLiteral("Cohesion, kPa"), QStringLiteral("UYS, kPa"), QStringLiteral("MPS, kPa"),
+            QStringLiteral("MCS, kPa"), QStringLiteral("FF"), QStringLiteral("Rel(p)"),
+            QStringLiteral("AIF, ") + degree, QStringLiteral("AIF(E), ") + degree,
+            QStringLiteral("AIF(SS), ") + degree, QStringLiteral("CBD, ") + densityUnits,
+        };
+        for (qint32 c = 0; c < kResultColumns; ++c)
+            m_Results->AddColumn(QString(), headers[c],
+                                 c < 3 ? KeyedGrid::AlignLeft : KeyedGrid::AlignRight);
+    }
+}
+
+void ctrlTimeConsolidation::AddResultsRow(const TCResultRow& row)
+{
+    const qint32 r = m_Results->Rows() + 1;
+    m_Results->Rows(r);
+    SetResultText(r, 1, row.SeriesName);
+    SetResultText(r, 2, row.DerivedFrom);
+    SetResultText(r, 3, row.MaterialBatch);
+    const std::optional<float> values[] = {row.Cohesion, row.UYS, row.MPS, row.MCS, row.FF,
+                                           row.Rel_p, row.AIF, row.AIF_E, row.AIF_SS, row.CBD};
+    for (qint32 c = 4; c <= kResultColumns; ++c) {
+        qint32 style = StylePlain;
+        if (row.Timed) {
+            const bool takenOver = c == 6 || c == 7 || c == 10 || c == 11 || c == 12;
+            style = takenOver ? StyleTakenOver : StyleOwn;
+        }
+        SetResultCell(r, c, values[c - 4], style);
+    }
+}
+
+void ctrlTimeConsolidation::SetResultText(qint32 row, qint32 column, const QString& text)
+{
+    m_Results->CellDetails(row, column, text, KeyedGrid::AlignLeft, QColor(), QColor(), 1, true);
+}
+
+void ctrlTimeConsolidation::SetResultCell(qint32 row, qint32 column, const std::optional<float>& value, qint32 style)
+{
+    QColor fore(Qt::black);
+    QColor back;
+    if (style == StyleTakenOver) {
+        fore = kTcTakenOverText;
+        back = kTcTakenOverBack;
+    } else if (style == StyleOwn) {
+        fore = kTcBlue;
+    }
+    const QVariant shown = value ? QVariant(static_cast<double>(*value)) : QVariant(QString());
+    m_Results->CellDetails(row, column, shown, KeyedGrid::AlignRight, back, fore, 1, false);
+    if (value)
+        m_Results->ColumnFormat(column, QStringLiteral("3SF"));
+}
+
+QRgb ctrlTimeConsolidation::GraphColour(qint32 k)
+{
+    qint32 index = (k % 24) + 48;
+    qint32 colour = 0;
+    if (ServicesExist())
+        colour = Services().Colour(index);
+    quint8 r = 0;
+    quint8 g = 0;
+    quint8 b = 0;
+    ColourSplitRGB(colour, r, g, b);
+    return qRgb(r, g, b);
+}
+
+void ctrlTimeConsolidation::picGraph_Resize()
+{
+    const int side = m_PicGraph->height();
+    m_Canvas->setGeometry((m_PicGraph->width() - side) / 2, 0, side, side);
+}
+
+void ctrlTimeConsolidation::ClearGraph()
+{
+    m_Canvas->Image = QImage();
+    m_ScaleMax = 0.0F;
+    m_Canvas->update();
+}
+
+void ctrlTimeConsolidation::DrawGraph()
+{
+    picGraph_Resize();
+    ClearGraph();
+    clsSeries* inst = m_Analysis.Instantaneous();
+    const int side = m_Canvas->height();
+    if (!inst || side <= 0)
+        return;
+    const std::shared_ptr<clsSeriesAnalysis_Fit> locus = inst->Trendline();
+
+    float m = 0.0F;
+    const auto raise = [&m](float v) {
+        if (std::isfinite(v))
+            m = std::max(m, v);
+    };
+    if (inst->SCMohr1Done())
+        raise(inst->SCCenterX1() + inst->SCRad1());
+    if (inst->SCMohr2Done())
+        raise(inst->SCCenterX2() + inst->SCRad2());
+    for (const auto& point : inst->PointCollection()) {
+        if (!point)
+            continue;
+        raise(point->XValue_Shifted());
+        raise(point->YValue_Shifted());
+    }
+    const QList<std::shared_ptr<clsSeriesPoint>>& results = m_Analysis.Results();
+    const QList<clsSeries*>& owners = m_Analysis.ResultSeries();
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        raise(results[i]->XValue_Shifted());
+        raise(results[i]->YValue_Shifted());
+        if (owners[i]->TC_Mohr1OK())
+            raise(owners[i]->TC_Mohr1Centre() + owners[i]->TC_Mohr1Radious());
+    }
+    m *= 1.02F;
+    if (!(m > 0.0F))
+        return;
+    m_ScaleMax = m;
+
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    // Crisp one-pixel lines keep each entry in its exact colour.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double scale = side / static_cast<double>(m);
+    // Data to pixels by hand, y up, so that text stays upright.
+    const auto px = [&](double x) { return x * scale; };
+    const auto py = [&](double y) { return side - y * scale; };
+    const auto dot = [&](double x, double y, double width, const QColor& colour) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(px(x), py(y)), width / 2.0, width / 2.0);
+        p.setBrush(Qt::NoBrush);
+    };
+    const auto circle = [&](double centre, double radius, const QColor& colour) {
+        p.setPen(QPen(colour, 1));
+        p.drawEllipse(QPointF(px(centre), py(0.0)), radius * scale, radius * scale);
+    };
+    const auto line = [&](double x1, double y1, double x2, double y2, const QColor& colour) {
+        p.setPen(QPen(colour, 1));
+        p.drawLine(QPointF(px(x1), py(y1)), QPointF(px(x2), py(y2)));
+    };
+
+    QFont legendFont(QStringLiteral("Arial"));
+    legendFont.setPointSizeF(7.0);
+    p.setFont(legendFont);
+    const double rowHeight = QFontMetricsF(legendFont, &image).height() * 1.2;
+    const auto legend = [&](qint32 k, const QString& text1, const QString& text2, const QColor& colour) {
+        const double top = 5.0 + k * rowHeight;
+        p.setPen(colour);
+        p.setPen(QPen(colour, 2));
+        p.drawLine(QPointF(5.0, top + 5.0), QPointF(25.0, top + 5.0));
+        p.setPen(Qt::black);
+        const QFontMetricsF metrics(legendFont, &image);
+        p.drawText(QPointF(30.0, top + metrics.ascent()), text1);
+        p.drawText(QPointF(75.0, top + metrics.ascent()), text2);
+    };
+
+    const QColor colour0 = QColor::fromRgb(GraphColour(0));
+    legend(0, QStringLiteral("Instan."), inst->SeriesIDStr(), colour0);
+    for (const auto& point : inst->PointCollection()) {
+        if (!point)
+            continue;
+        if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest)
+            dot(point->XValue_Shifted(), point->YValue_Shifted(), 4.0, colour0);
+        else if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
+            dot(point->XValue_Shifted(), point->YValue_Shifted(), 8.0, colour0);
+    }
+    if (inst->SCMohr1Done())
+        circle(inst->SCCenterX1(), inst->SCRad1(), colour0);
+    if (inst->SCMohr2Done())
+        circle(inst->SCCenterX2(), inst->SCRad2(), colour0);
+    const float cohesion = inst->Cohesion();
+    const float atEnd = locus ? locus->Fx(kLocusEnd) : cohesion;
+    line(0.0, cohesion, kLocusEnd, atEnd, colour0);
+
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const qint32 k = static_cast<qint32>(i + 1);
+        const QColor colour = QColor::fromRgb(GraphColour(k));
+        clsSeries* t = owners[i];
+        legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
+        dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
+        // A test without its circle shows only its point.
+        if (!t->TC_Mohr1OK())
+            continue;
+        const float offset = t->TC_CohesionOffset();
+        line(0.0, cohesion + offset, kLocusEnd, atEnd + offset, colour);
+        circle(t->TC_Mohr1Centre(), t->TC_Mohr1Radious(), colour);
+    }
+    p.end();
+    m_Canvas->Image = image;
+    m_Canvas->update();
+}
+
+} // namespace sorvala

@@ -1,0 +1,106 @@
+#pragma once
+#include "analyses/clsTimeConsolidation.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QTabWidget;
+class QTimer;
+
+namespace sorvala {
+
+class KeyedGrid;
+class TickListGrid;
+class TcGraphCanvas;
+
+// The time-consolidation view: the user ticks one instantaneous and some
+// timed shear-cell tests and sees, after every tick, the analysis as a square
+// σ–τ plot and as a table. Resizes re-run the analysis once the resize events
+// have settled; a tick runs it at once.
+class ctrlTimeConsolidation : public QWidget {
+    Q_OBJECT
+public:
+    // The result table's cell styles.
+    enum CellStyle : qint32 { StyleText = 0, StylePlain = 1, StyleTakenOver = 2, StyleOwn = 3 };
+
+    explicit ctrlTimeConsolidation(QWidget* parent = nullptr);
+    ~ctrlTimeConsolidation() override;
+
+    // Refills both test lists from the session's main graphs, all unticked.
+    void UpdateTimerConsolidation();
+    // Empties both lists, the table and the plot.
+    void Master_ClearSession();
+
+    // The checks and, when they pass, the computation with table and plot.
+    void RunAnalysis();
+    // The computation, table and plot for the series; False when the
+    // instantaneous yield locus is not usable (then the table is emptied).
+    bool CalculateTimeConsolidation(clsSeries& instantaneous, const QList<clsSeries*>& timed);
+
+    const QString& Message() const { return m_Message; }
+    const QString& Warning() const { return m_Warning; }
+    // How often RunAnalysis ran, and how often it computed.
+    qint32 RunCount() const { return m_RunCount; }
+    qint32 CalculationCount() const { return m_CalculationCount; }
+    // The drawn plot (empty when cleared) and its scale maximum.
+    const QImage& GraphImage() const;
+    float ScaleMaximum() const { return m_ScaleMax; }
+    // The colour of plot entry k as an RGB value.
+    static QRgb GraphColour(qint32 k);
+
+    TickListGrid* InstantaneousList() const { return m_GridInst; }
+    TickListGrid* TimedList() const { return m_GridTimed; }
+    KeyedGrid* ResultsGrid() const { return m_Results; }
+    QLabel* MessageLabel() const { return m_LblMsg; }
+    QWidget* MessageStrip() const { return m_PicMsg; }
+    QTabWidget* Tabs() const { return m_Tabs; }
+    QWidget* GraphPanel() const { return m_PicGraph; }
+    QWidget* GraphCanvas() const;
+    QMenu* TableMenu() const { return m_MnuTableOptions; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetCaptions();
+    void LayoutControls();
+    void ShowMessage();
+    void SetupSeriesGrid(TickListGrid& grid);
+    void FillSeriesGrid(TickListGrid& grid, qint32 analysisType);
+    void ToggleSeriesRow(TickListGrid& grid, qint32 row);
+    void SetupResultsGrid();
+    void AddResultsRow(const TCResultRow& row);
+    void SetResultCell(qint32 row, qint32 column, const std::optional<float>& value, qint32 style);
+    void SetResultText(qint32 row, qint32 column, const QString& text);
+    void picGraph_Resize();
+    void ClearGraph();
+    void DrawGraph();
+
+    QLabel* m_LblStep1;
+    TickListGrid* m_GridInst;
+    QLabel* m_LblStep2;
+    TickListGrid* m_GridTimed;
+    QWidget* m_PicMsg;
+    QLabel* m_LblMsg;
+    QTabWidget* m_Tabs;
+    QWidget* m_PicGraph;
+    TcGraphCanvas* m_Canvas;
+    KeyedGrid* m_Results;
+    QMenu* m_MnuTableOptions;
+    QAction* m_MnuExportDataToExcel;
+    QTimer* m_ResizeRun;
+
+    QString m_Message;
+    QString m_Warning;
+    clsTimeConsolidation m_Analysis;
+    float m_ScaleMax = 0.0F;
+    qint32 m_RunCount = 0;
+    qint32 m_CalculationCount = 0;
+};
+
+} // namespace sorvala

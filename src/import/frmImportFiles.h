@@ -1,0 +1,261 @@
+#pragma once
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "import/clsImportFolderScan.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
+
+namespace sorvala {
+
+class clsDataFile;
+class clsDataFileList;
+class clsMonitors;
+class clsMRUList;
+class clsRegistry;
+class clsSplit;
+class clsStringList;
+class ctrlFolderBrowser;
+class KeyedGrid;
+class ImportMenuArray;
+
+// What the import dialog needs of the application that it cannot reach from its
+// own room: the recent sessions, the folder rules and the window-position store.
+struct ImportDialogHost
+{
+    std::shared_ptr<clsMRUList> sessions;
+    // The nearest existing folder of a path, ending in "/".
+    std::function<QString(const QString&)> nearestFolder;
+    // The desktop folder.
+    std::function<QString()> desktopFolder;
+    // Today, for the "(Today)" of date groups.
+    std::function<QDate()> today;
+    // Closes the splash window before the dialog shows.
+    std::function<void()> closeSplash;
+    clsRegistry* registry = nullptr;
+    const clsMonitors* monitors = nullptr;
+};
+
+// The import dialog: the folder tree on the left, the file grid of the shown
+// folder above the session summary on the right. The user ticks files in any
+// number of folders; files already in the session start ticked, and unticking
+// one marks it for removal. GetFiles shows it modally and hands back the files
+// to import and to remove, or a recent session picked from its menu.
+//
+// A folder is scanned in slices from the event loop: ScanFolder lists the folder
+// and returns; each slice (about 20 ms) reads the next headers and adds their
+// rows. A newer scan, Cancel or closing ends an older scan at its next slice.
+// Paths compare exactly (the file system tells case apart).
+class frmImportFiles : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr qint32 kSliceMs = 20;
+
+    // Tick-column icons.
+    static constexpr qint32 kIconUnticked = 6;
+    static constexpr qint32 kIconTicked = 7;
+    static constexpr qint32 kIconUnreadable = 8;
+    static constexpr qint32 kIconSessionKept = 13;
+    static constexpr qint32 kIconSessionRemove = 14;
+
+    explicit frmImportFiles(ImportDialogHost host, QWidget* parent = nullptr);
+    ~frmImportFiles() override;
+
+    // Shows the dialog modally (RunModal). True for OK or a picked recent session:
+    // the ticked files sorted, the session files flagged for removal in the master
+    // list's order, and the picked session (""). False for Cancel, File > Close or
+    // the close box: the lists stay as they were. Every outcome stores the sort,
+    // visibility and splitter options.
+    bool GetFiles(std::shared_ptr<clsStringList>& tImportList, std::shared_ptr<clsStringList>& tRemoveList,
+                  QString& rSessionFileName);
+
+    void AddFileToSelection(const QString& path, bool updateSummary);
+    void RemoveFileFromSelection(const QString& path, bool updateSummary);
+    // The ticked paths in the order they were ticked.
+    QStringList SelectedFiles() const { return m_SelectedFiles; }
+    std::shared_ptr<clsStringList> FolderTickCounts() const { return m_FolderTickCounts; }
+
+    void LoadOptions();
+    void SaveOptions();
+    void SaveSplitterPositions();
+    void InitialiseDialog();
+    void BuildMenus();
+    void SetupSplitters();
+    void ApplySplitterLimits();
+    void ApplyLanguageCaptions();
+    void SetGridRedraw(bool value);
+    void AutoSizeFileColumns();
+    void SetupGridColumns();
+
+    // Starts a scan of the folder (a new generation); its slices follow from the
+    // event loop.
+    void ScanFolder(const QString& folder);
+    void FillGridRow(qint32 row, const clsDataFile& dataFile);
+    // With tClear only the group rows go; otherwise the rows are sorted and grouped.
+    void DoGroupIndex(bool tClear);
+    void grdFilesImport_ColumnClick(qint32 column);
+    // "1 File", "0 Files", "-1 File".
+    static QString CountNoun(qint32 count, const QString& word);
+
+    // State for the host and tests.
+    QString CurrentFolder() const { return m_CurrentFolder; }
+    QString StartFolder() const { return m_StartFolder; }
+    qint32 SortColumn() const { return m_SortColumn; }
+    qint32 ColumnSortOrder(qint32 column) const;
+    bool ScanReady() const { return m_ScanReady; }
+    quint64 ScanGeneration() const { return m_ScanGeneration; }
+    // Headers asked of the reader since the dialog opened (revisits reuse them).
+    qint64 HeadersRead() const { return m_HeadersRead; }
+    // The longest slice so far, in milliseconds.
+    qint64 LongestSliceMs() const { return m_LongestSliceMs; }
+    bool Cancelled() const { return m_Cancelled; }
+
+    KeyedGrid* grdFilesImport() const { return m_Grid; }
+    ctrlFolderBrowser* FolderBrowser() const { return m_Browser; }
+    QLabel* lblInfo() const { return m_lblInfo; }
+    QLabel* lblNoFiles(qint32 index) const { return m_lblNoFiles[index == 0 ? 0 : 1]; }
+    QWidget* picNoFiles(qint32 index) const { return m_picNoFiles[index == 0 ? 0 : 1]; }
+    QProgressBar* ProgressBar() const { return m_Progress; }
+    QPushButton* cmdOpenFiles() const { return m_cmdOpenFiles; }
+    QPushButton* cmdCancel() const { return m_cmdCancel; }
+    QMenu* mnuFile() const { return m_mnuFile; }
+    QMenu* mnuRecentFolders() const { return m_mnuRecentFolders; }
+    QMenu* mnuColumnSelect() const { return m_mnuColumnSelect; }
+    QAction* mnuFileClose() const { return m_mnuFileClose; }
+    QAction* mnuGridColumn_ShowAll() const { return m_mnuShowAll; }
+    QList<QAction*> mnuGridColumn() const { return m_ColumnItems; }
+    QAction* mnu_Folder_Desktop() const { return m_mnuDesktop; }
+    QList<QAction*> FolderShortcuts() const { return m_FolderShortcuts; }
+    QList<QAction*> SessionItems() const;
+    QList<QAction*> RecentFolderItems() const;
+    clsSplit* SplitMainV() const { return m_SplitMainV; }
+    clsSplit* SplitMainH() const { return m_SplitMainH; }
+    QWidget* picSplitVq() const { return m_picSplitVq; }
+    QWidget* picSplitHq() const { return m_picSplitHq; }
+    QWidget* picFolders() const { return m_picFolders; }
+    QWidget* picImport(qint32 index) const { return m_picImport[index == 0 ? 0 : 1]; }
+
+signals:
+    // The current scan has grouped its rows and shows "Ready...".
+    void ScanFinished(const QString& folder);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    // A row of the current scan as the sort and the groups read it.
+    struct RowRecord
+    {
+        qint64 bytes = -1;
+        QDateTime date;
+        qint32 testNumber = 0;
+        bool hasTestNumber = false;
+        qint64 programCrc = 0;
+    };
+
+    void BuildLayout();
+    void BuildMenuBar();
+    void FirstActivate();
+    void ScanSlice(quint64 generation);
+    void FinishScan(quint64 generation);
+    void StopScan();
+    void AddEntryRow(qint32 row, const clsImportFolderScan::Entry& entry);
+    void ApplyTickState(qint32 row, const QString& path);
+    void SetSortHeaderIcons();
+    qint32 ColumnSortKindOf(qint32 column) const;
+    void OnFolderSelected(const QString& folder);
+    void OnFolderListRefreshed(const QString& folder);
+    void OnBrowserStatus(qint32 status);
+    void OnColumnItem(QAction* item);
+    void OnShowAllColumns();
+    QString ShortcutFolder(qint32 which) const;
+
+    ImportDialogHost m_Host;
+
+    // Selection: the ticked paths with an exact index beside them.
+    QStringList m_SelectedFiles;
+    QHash<QString, qsizetype> m_SelectedIndex;
+    QHash<QString, bool> m_SessionFiles; // exact paths of the session's files
+    std::shared_ptr<clsStringList> m_FolderTickCounts;
+    QHash<QString, qint32> m_FolderTickIndex; // folder -> item position
+    std::shared_ptr<clsDataFileList> m_DataFiles;
+
+    std::unique_ptr<clsImportFolderScan> m_Scan;
+    quint64 m_ScanGeneration = 0;
+    bool m_ScanReady = false;
+    qint64 m_HeadersRead = 0;
+    qint64 m_LongestSliceMs = 0;
+    std::vector<RowRecord> m_Rows; // indexed by the row's record number
+
+    QString m_StartFolder;
+    QString m_CurrentFolder;
+    bool m_ImportFileData = true;
+    qint32 m_SortColumn = 1;
+    std::array<qint32, 20> m_ColumnSortOrder{};
+    bool m_FirstActivate = true;
+    bool m_Cancelled = true;
+    QString m_SessionFileName;
+    bool m_SplittersReady = false;
+
+    // Widgets
+    QMenuBar* m_MenuBar = nullptr;
+    QMenu* m_mnuFile = nullptr;
+    QAction* m_mnuFileSep0 = nullptr;
+    QAction* m_mnuFileClose = nullptr;
+    QMenu* m_mnuRecentFolders = nullptr;
+    QAction* m_mnuDesktop = nullptr;
+    QList<QAction*> m_FolderShortcuts; // CData, SData, SData_Experimental
+    QAction* m_mnuSepMRU = nullptr;
+    QMenu* m_mnuColumnSelect = nullptr;
+    QList<QAction*> m_ColumnItems;
+    QAction* m_mnuColumnSep = nullptr;
+    QAction* m_mnuShowAll = nullptr;
+    std::unique_ptr<ImportMenuArray> m_SessionArray;
+    std::unique_ptr<ImportMenuArray> m_FolderArray;
+
+    QWidget* m_picSplitVq = nullptr;
+    QWidget* m_picFolders = nullptr;
+    QLabel* m_Label3 = nullptr;
+    ctrlFolderBrowser* m_Browser = nullptr;
+    QWidget* m_picSplitHq = nullptr;
+    std::array<QWidget*, 2> m_picImport{};
+    QLabel* m_Label2 = nullptr;
+    QLabel* m_Label1 = nullptr;
+    std::array<QStackedWidget*, 2> m_Stacks{};
+    std::array<QWidget*, 2> m_picNoFiles{};
+    std::array<QLabel*, 2> m_lblNoFiles{};
+    KeyedGrid* m_Grid = nullptr;
+    QObject* m_GridViewport = nullptr; // compared only, never used
+    QTextBrowser* m_rtbSumary = nullptr;
+    QLabel* m_lblInfo = nullptr;
+    QProgressBar* m_Progress = nullptr;
+    QPushButton* m_cmdOpenFiles = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    clsSplit* m_SplitMainV = nullptr; // children of the dialog
+    clsSplit* m_SplitMainH = nullptr;
+};
+
+} // namespace sorvala

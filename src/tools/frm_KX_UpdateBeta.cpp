@@ -1,0 +1,147 @@
+#include "tools/frm_KX_UpdateBeta.h"
+
+#include "foundation/modGeneral.h"
+#include "import/clsFileFolder.h"
+#include "platform/modBrintelDebugLogger.h"
+#include "platform/modDialogServices.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/modGlobals.h"
+#include "tools/modUpdate_HTTP.h"
+#include "tools/modUpdate_Signature.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace sorvala {
+
+namespace {
+
+// True when the path, its links followed, still lies inside the share.
+bool insideShare(const QString& share, const QString& path)
+{
+    const QString root = QDir(share).canonicalPath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + u'/');
+}
+
+} // namespace
+
+frm_KX_UpdateBeta::frm_KX_UpdateBeta(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_KX_UpdateBeta"));
+    setWindowTitle(QStringLiteral("[KX] Update to Beta"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* installedCaption = new QLabel(QStringLiteral("Installed Version:"), this);
+    installedCaption->setObjectName(QStringLiteral("lbl0"));
+    m_InstalledVersion = new QLabel(this);
+    m_InstalledVersion->setObjectName(QStringLiteral("lblInstalledVersion"));
+    m_InstalledVersion->setTextFormat(Qt::PlainText);
+    auto* listCaption = new QLabel(QStringLiteral("Available Betas:"), this);
+    listCaption->setObjectName(QStringLiteral("lbl1"));
+    m_List = new QListWidget(this);
+    m_List->setObjectName(QStringLiteral("lstAvailableEXEs"));
+    m_Install = new QPushButton(QStringLiteral("Install Selected Beta"), this);
+    m_Install->setObjectName(QStringLiteral("cmdUpdateApplication"));
+    m_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_Cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(installedCaption, 0, 0);
+    layout->addWidget(m_InstalledVersion, 0, 1);
+    layout->addWidget(listCaption, 1, 0, 1, 2);
+    layout->addWidget(m_List, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_Install);
+    buttons->addWidget(m_Cancel);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+
+    connect(m_List, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            m_SelectedFileName = text;
+    });
+    connect(m_List, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { m_SelectedFileName = item->text(); });
+    connect(m_Install, &QPushButton::clicked, this, &frm_KX_UpdateBeta::cmdUpdateApplication_Click);
+    connect(m_Cancel, &QPushButton::clicked, this, [this] {
+        m_Result = false;
+        reject();
+    });
+}
+
+bool frm_KX_UpdateBeta::CheckForBetaUpdate()
+{
+    m_Result = false;
+    FillBetaList();
+    RunModal(*this);
+    return m_Result;
+}
+
+void frm_KX_UpdateBeta::FillBetaList()
+{
+    m_InstalledVersion->setText(GetVersionText());
+    m_List->clear();
+    m_SelectedFileName.clear();
+    const QString share = GetUpdateConfiguration().BetaShareFolder;
+    static const QString prefix = QStringLiteral("Setup_SV4_");
+    clsFileFolder folder;
+    if (!share.isEmpty() && folder.LoadFolder(share, QStringLiteral("|EXE|"))) {
+        for (qint32 i = 0; i < folder.FileCount(); ++i) {
+            const QString name = folder.FileName(i);
+            // A link that leads out of the share is passed over.
+            if (name.startsWith(prefix, Qt::CaseInsensitive) && insideShare(share, folder.FileNameFull(i)))
+                m_List->addItem(name);
+        }
+    }
+    m_Install->setEnabled(m_List->count() > 0);
+    if (m_List->count() > 0)
+        m_List->setCurrentRow(0);
+}
+
+void frm_KX_UpdateBeta::cmdUpdateApplication_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to Upgrade to: ") + m_SelectedFileName, vbQuestion | vbYesNoCancel)
+        != vbYes)
+        return;
+    if (StartBetaUpdate()) {
+        m_Result = true;
+        accept();
+    }
+}
+
+bool frm_KX_UpdateBeta::StartBetaUpdate()
+{
+    const UpdateConfiguration& configuration = GetUpdateConfiguration();
+    const QString tail = kCrLf + kCrLf + QStringLiteral("   ");
+    if (configuration.PublicKey.size() != 32) {
+        MsgBox(QStringLiteral("This program has no update key, so a beta setup cannot be checked; nothing was started."),
+               vbInformation | vbOKOnly);
+        return false;
+    }
+    const QDir share(configuration.BetaShareFolder);
+    const QString setupPath = share.filePath(m_SelectedFileName);
+    const QString updaterPath = share.filePath(UpdaterRelativePath());
+    // Both files must lie in the share and carry the update key's signature.
+    for (const QString& path : {updaterPath, setupPath}) {
+        QString reason;
+        if (!insideShare(share.path(), path)
+            || !VerifyUpdateFileBesideSignature(path, configuration.PublicKey, reason)) {
+            DebugLog(QStringLiteral("Beta update: ") + (reason.isEmpty() ? path : reason), true);
+            MsgBox(QStringLiteral("The file failed its signature check and was not started:") + tail + path,
+                   vbInformation | vbOKOnly);
+            return false;
+        }
+    }
+    QString commandLine;
+    if (UpdaterCommandLine(GetWindowProcessId(this), setupPath, commandLine) && StartUpdater(updaterPath, commandLine))
+        return true;
+    MsgBox(QStringLiteral("Unable to Start the Update Process:") + tail + setupPath, vbInformation | vbOKOnly);
+    return false;
+}
+
+} // namespace sorvala

@@ -1,0 +1,308 @@
+// The time-consolidation view driven offscreen over builder files imported as
+// a user imports them: the two tick lists, the analysis after each tick, the
+// results table and the plot, resizes, the session clear and the table's menu.
+#include "analyses/TickListGrid.h"
+#include "analyses/ctrlTimeConsolidation.h"
+#include "drawing/modCanvas.h"
+#include "settings/clsApplicationOptions.h"
+#include "series/clsSeriesPoint.h"
+#include "support/PopupResponder.h"
+#include "support/ScopedLocale.h"
+#include "support/TestEnvironment.h"
+#include "TimeConsolidationTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+
+namespace sorvala::test {
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kAmber(255, 196, 0);
+
+class TimeConsolidationGui : public ShearSession {
+protected:
+    // The built-in series colours of a started program; the earlier ones come back after.
+    void SetUp() override
+    {
+        ShearSession::SetUp();
+        for (qint32 i = 0; i < 24; ++i)
+            m_SavedColours.append(App().Opts().SeriesColour(i));
+        App().Opts().ResetDefaultSeriesColours();
+    }
+    void TearDown() override
+    {
+        for (qint32 i = 0; i < m_SavedColours.size(); ++i)
+            App().Opts().SeriesColour(i, m_SavedColours[i]);
+        ShearSession::TearDown();
+    }
+    QList<qint32> m_SavedColours;
+
+    // Two instantaneous tests in two groups (locus 1 + 0.5σ and another one),
+    // three timed tests out of time order; one timed point lies beyond 20 kPa.
+    void ImportSession()
+    {
+        // The pre-shear lies below the locus, so both Mohr circles exist.
+        const QString a = InstantaneousFile(QStringLiteral("inst-a"), LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}),
+                                            {9.0F, 5.0F}, QStringLiteral("Shear Cell 9kPa"),
+                                            QStringLiteral("25 mm Vessel"));
+        const QString b = InstantaneousFile(QStringLiteral("inst-b"), LocusPoints(0.8F, 0.6F, {2.0F, 3.0F, 4.0F}),
+                                            {6.0F, 4.5F}, QStringLiteral("Shear Cell 6kPa"));
+        const QString t1 = TimedFile(QStringLiteral("t-7200"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 7200});
+        // 90 s sorts first only when the times are compared as numbers.
+        const QString t2 = TimedFile(QStringLiteral("t-90"), {{4.0F, 3.2F}, {9.0F, 6.0F}, 90});
+        const QString t3 = TimedFile(QStringLiteral("t-86400"), {{30.0F, 16.5F}, {9.0F, 6.0F}, 86400});
+        ASSERT_TRUE(ImportAll({a, b, t1, t2, t3}));
+    }
+
+    static QPoint CellCentre(const KeyedGrid& grid, qint32 row, qint32 column)
+    {
+        return grid.visualRect(grid.model()->index(row - 1, column - 1)).center();
+    }
+    static void Click(TickListGrid& grid, qint32 row, qint32 column)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    }
+    static void DoubleClick(TickListGrid& grid, qint32 row, qint32 column)
+    {
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    }
+    // The row of the list whose "Cons. Time (s)" text is that.
+    static qint32 RowOfSeconds(const TickListGrid& grid, const QString& seconds)
+    {
+        for (qint32 r = 1; r <= grid.Rows(); ++r)
+            if (grid.CellText(r, 10).toString() == seconds)
+                return r;
+        return 0;
+    }
+    static qint32 RowOfGroupWithVessel(const TickListGrid& grid)
+    {
+        for (qint32 r = 1; r <= grid.Rows(); ++r)
+            if (grid.CellText(r, 9).toString() == QLatin1String("25 mm Vessel"))
+                return r;
+        return 0;
+    }
+    static void Save(QWidget& widget, const QString& name)
+    {
+        QDir().mkpath(TestOutputDir());
+        EXPECT_TRUE(widget.grab().save(TestOutputDir() + QStringLiteral("/") + name));
+    }
+};
+
+TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
+{
+    ImportSession();
+    ctrlTimeConsolidation view;
+    view.resize(900, 760);
+    view.show();
+    QApplication::processEvents();
+    // First display: nothing ticked.
+    EXPECT_EQ(view.MessageLabel()->text(), QStringLiteral("Please select an Instantaneouos Shear Cell Test"));
+    view.UpdateTimerConsolidation();
+    TickListGrid& inst = *view.InstantaneousList();
+    TickListGrid& timed = *view.TimedList();
+    ASSERT_EQ(inst.Rows(), 2);
+    ASSERT_EQ(timed.Rows(), 3);
+    // Rows in ascending consolidation time, numbered after sorting.
+    const QStringList seconds = {timed.CellText(1, 10).toString(), timed.CellText(2, 10).toString(),
+                                 timed.CellText(3, 10).toString()};
+    EXPECT_EQ(seconds, (QStringList{"90", "7200", "86400"}));
+    for (qint32 r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(timed.CellText(r, 1).toString(), QString::number(r) + QStringLiteral("."));
+        EXPECT_EQ(timed.CellIcon(r, 1), TickListGrid::kIconUnticked);
+        EXPECT_FALSE(timed.CellText(r, 3).toString().isEmpty());
+    }
+    // Each instantaneous row names its own group; an instantaneous test has no time.
+    EXPECT_NE(inst.CellText(1, 4).toString(), inst.CellText(2, 4).toString());
+    EXPECT_EQ(inst.CellText(1, 10).toString(), QStringLiteral("0"));
+    const qint32 instRow = RowOfGroupWithVessel(inst);
+    ASSERT_GE(instRow, 1);
+    EXPECT_EQ(inst.CellForeColor(instRow, 9), kBlue) << "one vessel";
+
+    // A press on column 1 ticks, a double-click elsewhere unticks; each runs once.
+    const qint32 runs = view.RunCount();
+    Click(inst, instRow, 1);
+    EXPECT_EQ(inst.CellIcon(instRow, 1), TickListGrid::kIconTicked);
+    EXPECT_EQ(inst.SelectedRows(), (QList<qint32>{instRow}));
+    EXPECT_EQ(view.RunCount(), runs + 1);
+    EXPECT_EQ(view.MessageLabel()->text(),
+              QStringLiteral("Please select at least one Timed Consolidation Shear Cell Test"));
+    DoubleClick(inst, instRow, 5);
+    EXPECT_EQ(inst.CellIcon(instRow, 1), TickListGrid::kIconUnticked);
+    EXPECT_TRUE(inst.SelectedRows().isEmpty());
+    EXPECT_EQ(view.RunCount(), runs + 2);
+    // A press on another column does nothing.
+    Click(inst, instRow, 5);
+    EXPECT_EQ(inst.CellIcon(instRow, 1), TickListGrid::kIconUnticked);
+    EXPECT_EQ(view.RunCount(), runs + 2);
+
+    // One instantaneous and two timed ticks fill the table.
+    Click(inst, instRow, 1);
+    const qint32 row7200 = RowOfSeconds(timed, QStringLiteral("7200"));
+    const qint32 row86400 = RowOfSeconds(timed, QStringLiteral("86400"));
+    Click(timed, row7200, 1);
+    Click(timed, row86400, 1);
+    EXPECT_EQ(view.Message(), QString());
+    const KeyedGrid& table = *view.ResultsGrid();
+    ASSERT_EQ(table.Columns(), 13);
+    ASSERT_EQ(table.Rows(), 3);
+    EXPECT_EQ(table.ColumnHeader(10), QStringLiteral("AIF, \u00BA"));
+    EXPECT_TRUE(table.CellText(2, 2).toString().startsWith(QStringLiteral("Time Consolidated Shear Cell (")));
+    // Timed row: MPS and MCS taken over grey on light grey, FF its own in blue.
+    for (qint32 column : {6, 7, 10}) {
+        EXPECT_EQ(table.CellForeColor(2, column), QColor(128, 128, 128)) << column;
+        EXPECT_EQ(table.CellBackColor(2, column), QColor(242, 242, 242)) << column;
+        EXPECT_EQ(table.CellText(2, column), table.CellText(1, column)) << column;
+    }
+    EXPECT_EQ(table.CellForeColor(2, 8), kBlue);
+    EXPECT_EQ(table.CellForeColor(1, 8), QColor(Qt::black));
+    EXPECT_EQ(table.ColumnFormat(5), QStringLiteral("3SF"));
+    EXPECT_EQ(table.CellFormattedText(2, 5), QStringLiteral("4.85")) << "UYS of the point 0.5 above the locus";
+    {
+        ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(KeyedGrid::FormatNumber(4.85410, QStringLiteral("3SF")), QStringLiteral("4,85"));
+    }
+    EXPECT_EQ(KeyedGrid::FormatNumber(32.8767, QStringLiteral("3SF")), QStringLiteral("32.9"));
+    EXPECT_EQ(KeyedGrid::FormatNumber(0.5, QStringLiteral("3SF")), QStringLiteral("0.500"));
+
+    // The plot: square, the first Mohr circle's colour at its top, loci that
+    // stop at 20 kPa and an upright legend.
+    view.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    const QImage& image = view.GraphImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), image.height());
+    clsSeries* i = inst.RowSeries(instRow);
+    ASSERT_TRUE(i && i->SCMohr1Done() && i->SCMohr2Done());
+    EXPECT_GT(i->MPS(), 0.0F);
+    const double m = view.ScaleMaximum();
+    const double scale = image.width() / m;
+    const auto pixel = [&](double x, double y) { return QPoint(int(std::lround(x * scale)), int(std::lround(image.height() - y * scale))); };
+    const QRgb c0 = ctrlTimeConsolidation::GraphColour(0);
+    const auto near = [&](QPoint at, QRgb colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q = at + QPoint(dx, dy);
+                if (image.rect().contains(q) && image.pixel(q) == colour)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(near(pixel(i->SCCenterX1(), i->SCRad1()), c0)) << "top of circle 1";
+    // The moved locus of the 86400 s test (0.5 above) is drawn at 15 kPa, not at 25.
+    clsSeries* far = timed.RowSeries(row86400);
+    ASSERT_TRUE(far);
+    const QRgb cFar = ctrlTimeConsolidation::GraphColour(2);
+    EXPECT_TRUE(near(pixel(15.0, 1.0 + 0.5 * 15.0 + far->TC_CohesionOffset()), cFar));
+    EXPECT_FALSE(near(pixel(25.0, 1.0 + 0.5 * 25.0 + far->TC_CohesionOffset()), cFar));
+    // Legend row 0 lies at the top; its text's ink starts near the top too.
+    int inkTop = -1;
+    for (int y = 0; y < image.height() / 2 && inkTop < 0; ++y)
+        for (int x = 30; x < 70; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                inkTop = y;
+                break;
+            }
+    EXPECT_GE(inkTop, 4);
+    EXPECT_LE(inkTop, 14);
+    EXPECT_EQ(ctrlTimeConsolidation::GraphColour(25), ctrlTimeConsolidation::GraphColour(1));
+    EXPECT_NE(ctrlTimeConsolidation::GraphColour(1), ctrlTimeConsolidation::GraphColour(2));
+    qint32 index = 49;
+    EXPECT_EQ(ctrlTimeConsolidation::GraphColour(1), QColorFromColour(App().Colour(index)).rgb());
+    Save(view, QStringLiteral("time-consolidation-en-graph.png"));
+
+    // A panel twice as wide as high centres the square plot.
+    QWidget* panel = view.GraphPanel();
+    view.resize(2 * panel->height() + 40, view.height());
+    QApplication::processEvents();
+    const QRect square = view.GraphCanvas()->geometry();
+    EXPECT_EQ(square.height(), panel->height());
+    EXPECT_LE(std::abs(square.left() - (panel->width() - square.right() - 1)), 1);
+
+    // Fifty resize events run the analysis a few times only.
+    const qint32 before = view.RunCount();
+    for (qint32 k = 0; k < 50; ++k)
+        view.resize(800 + k, 700 + k);
+    QApplication::processEvents();
+    EXPECT_GE(view.RunCount(), before + 1);
+    EXPECT_LE(view.RunCount(), before + 3);
+    EXPECT_EQ(table.Rows(), 3);
+
+    // Clearing the session empties everything; later resizes compute nothing.
+    view.Master_ClearSession();
+    EXPECT_EQ(inst.Rows(), 0);
+    EXPECT_EQ(timed.Rows(), 0);
+    EXPECT_EQ(table.Rows(), 0);
+    EXPECT_TRUE(view.GraphImage().isNull());
+    ClearSession();
+    const qint32 calculations = view.CalculationCount();
+    view.resize(820, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(view.CalculationCount(), calculations);
+    EXPECT_TRUE(view.GraphImage().isNull());
+}
+
+TEST_F(TimeConsolidationGui, TableMenuInFourLanguagesAndScreenshots)
+{
+    ImportSession();
+    struct Language {
+        qint32 id;
+        const char* tag;
+        QString caption;
+        QLocale locale;
+    };
+    const Language languages[] = {
+        {9, "en", QStringLiteral("Export Data to Excel"), QLocale(QLocale::English, QLocale::UnitedStates)},
+        {1031, "de", QStringLiteral("Daten nach Excel exportieren"), QLocale(QLocale::German, QLocale::Germany)},
+        {1036, "fr", QStringLiteral("Exporter les donn\u00E9es vers Excel"), QLocale(QLocale::French, QLocale::France)},
+        {3082, "es", QStringLiteral("Exportar datos a Excel"), QLocale(QLocale::Spanish, QLocale::Spain)},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.tag);
+        ScopedLocale locale(language.locale);
+        gCurrentLanguageId = language.id;
+        ctrlTimeConsolidation view;
+        view.resize(900, 760);
+        view.show();
+        view.UpdateTimerConsolidation();
+        TickListGrid& inst = *view.InstantaneousList();
+        const qint32 instRow = RowOfGroupWithVessel(inst);
+        ASSERT_GE(instRow, 1);
+        Click(inst, instRow, 1);
+        Click(*view.TimedList(), RowOfSeconds(*view.TimedList(), QStringLiteral("7200")), 1);
+        view.Tabs()->setCurrentIndex(1);
+        QApplication::processEvents();
+        KeyedGrid& table = *view.ResultsGrid();
+        ASSERT_EQ(table.Rows(), 2);
+        if (language.id == 1031) {
+            EXPECT_EQ(table.CellFormattedText(2, 5), QStringLiteral("4,85"));
+        }
+
+        // A left press pops nothing up; a right press shows the menu.
+        ScopedPopupResponder popups;
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, CellCentre(table, 1, 4));
+        EXPECT_TRUE(popups->ShownMenus().isEmpty());
+        popups->Expect(QString());
+        QTest::mousePress(table.viewport(), Qt::RightButton, {}, CellCentre(table, 1, 4));
+        QTest::mouseRelease(table.viewport(), Qt::RightButton, {}, CellCentre(table, 1, 4));
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        const PopupResponder::Shown& shown = popups->ShownMenus().first();
+        EXPECT_EQ(shown.menuName, QStringLiteral("mnuTableOptions"));
+        const PopupResponder::Item* item = shown.Find(QStringLiteral("mnuExportDataToExcel"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, language.caption);
+        EXPECT_FALSE(item->enabled);
+        Save(view, QStringLiteral("time-consolidation-%1-table.png").arg(QLatin1String(language.tag)));
+    }
+}
+
+} // namespace
+} // namespace sorvala::test

@@ -1,0 +1,185 @@
+#include "tools/UpdateTestSupport.h"
+
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/modGlobals.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+#include "tools/frm_KX_UpdateBeta.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sorvala;
+
+namespace {
+
+// A beta share with two beta setups (one signed), another program, a link to a
+// setup outside the share and the signed fake updater under "Update/"; the update
+// configuration points at it.
+struct BetaShare {
+    BetaShare()
+    {
+        if (!tools.Started())
+            return;
+        share = QDir(tools.Work()).filePath(QStringLiteral("share"));
+        QDir().mkpath(share + QStringLiteral("/Update"));
+        output = QDir(tools.Work()).filePath(QStringLiteral("beta-args.txt"));
+        const QByteArray key = tools.MakeKey(QStringLiteral("beta"));
+        const QString updater = write(frm_KX_UpdateBeta::UpdaterRelativePath(), test::FakeUpdaterScript(output));
+        const QString signedSetup = write(QStringLiteral("setup_sv4_a.exe"), QByteArrayLiteral("setup a"));
+        write(QStringLiteral("Setup_SV4_b.EXE"), QByteArrayLiteral("setup b, unsigned"));
+        write(QStringLiteral("Other.exe"), QByteArrayLiteral("other"));
+        write(QStringLiteral("Setup_SV4_c.txt"), QByteArrayLiteral("not a program"));
+        // A link that leads out of the share is not offered.
+        QFile outside(QDir(tools.Work()).filePath(QStringLiteral("Setup_SV4_outside.exe")));
+        EXPECT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        EXPECT_TRUE(QFile::link(outside.fileName(), QDir(share).filePath(QStringLiteral("Setup_SV4_link.exe"))));
+        EXPECT_TRUE(tools.Sign(QStringLiteral("beta"), {updater, signedSetup}));
+        UpdateConfiguration configuration;
+        configuration.BetaShareFolder = share;
+        configuration.PublicKey = key;
+        SetUpdateConfiguration(configuration);
+    }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(QDir(share).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    test::ScopedUpdateConfiguration restore;
+    test::UpdateServer tools;
+    QString share;
+    QString output;
+};
+
+// Shows the form as the main window does and lets `drive` act as the user; the
+// form's result.
+bool runBetaForm(const std::function<void(frm_KX_UpdateBeta&)>& drive)
+{
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frm_KX_UpdateBeta*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        form->show();
+        drive(*form);
+        return form->result();
+    });
+    frm_KX_UpdateBeta form;
+    const bool result = form.CheckForBetaUpdate();
+    SetModalRunner({});
+    return result;
+}
+
+void selectEntry(frm_KX_UpdateBeta& form, const QString& name)
+{
+    const QList<QListWidgetItem*> found = form.lstAvailableEXEs()->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    QListWidget* list = form.lstAvailableEXEs();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    EXPECT_EQ(form.SelectedFileName(), name);
+}
+
+} // namespace
+
+// The list, the answers that keep the form open, an unsigned setup refused, and
+// Yes on a signed one starting the share's updater.
+TEST(frm_KX_UpdateBeta, ListsVerifiesAndStarts)
+{
+    BetaShare share;
+    ASSERT_TRUE(share.tools.Started());
+    test::ScopedMessageBoxResponder boxes;
+    const bool result = runBetaForm([&](frm_KX_UpdateBeta& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("[KX] Update to Beta"));
+        EXPECT_EQ(form.lblInstalledVersion()->text(), GetVersionText());
+        QListWidget* list = form.lstAvailableEXEs();
+        ASSERT_EQ(list->count(), 2);
+        QStringList names{list->item(0)->text(), list->item(1)->text()};
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Setup_SV4_b.EXE"), QStringLiteral("setup_sv4_a.exe")}));
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(form.SelectedFileName(), list->item(0)->text());
+        EXPECT_TRUE(form.cmdUpdateApplication()->isEnabled());
+        EXPECT_TRUE(form.grab().save(test::TestOutputDir() + QStringLiteral("/dlg-update-beta.png")));
+
+        selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+        for (const qint32 answer : {vbNo, vbCancel}) {
+            boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: setup_sv4_a.exe"), answer);
+            QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+        }
+        selectEntry(form, QStringLiteral("Setup_SV4_b.EXE"));
+        boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: Setup_SV4_b.EXE"), vbYes);
+        boxes->Expect(QStringLiteral("The file failed its signature check and was not started:\r\n\r\n   ")
+                          + QDir(share.share).filePath(QStringLiteral("Setup_SV4_b.EXE")),
+                      vbOK);
+        QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(share.output));
+
+        selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+        boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: setup_sv4_a.exe"), vbYes);
+        QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(boxes->Pending(), 0);
+    QFile output(share.output);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.exists() && output.size() > 0; }, 60000));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(output.readAll()),
+              QString::number(QCoreApplication::applicationPid()) + u'|'
+                  + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + u'|'
+                  + QCoreApplication::applicationDirPath() + u'|' + QDir(share.share).filePath(QStringLiteral("setup_sv4_a.exe"))
+                  + QStringLiteral(" /VERYSILENT"));
+}
+
+// An updater changed after signing, a build without a key, an empty share and
+// the close box: nothing starts and the result is False.
+TEST(frm_KX_UpdateBeta, RefusesWithoutAValidUpdaterOrKey)
+{
+    BetaShare share;
+    ASSERT_TRUE(share.tools.Started());
+    QFile updater(QDir(share.share).filePath(frm_KX_UpdateBeta::UpdaterRelativePath()));
+    ASSERT_TRUE(updater.open(QIODevice::Append));
+    updater.write("\n# changed\n");
+    updater.close();
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to:"), vbYes);
+    boxes->Expect(QStringLiteral("The file failed its signature check and was not started:\r\n\r\n   ") + updater.fileName(),
+                  vbOK);
+    EXPECT_FALSE(runBetaForm([](frm_KX_UpdateBeta& form) {
+        QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        form.close(); // the close box
+    }));
+
+    UpdateConfiguration configuration = GetUpdateConfiguration();
+    configuration.PublicKey.clear();
+    SetUpdateConfiguration(configuration);
+    boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to:"), vbYes);
+    boxes->Expect(QStringLiteral("This program has no update key"), vbOK);
+    EXPECT_FALSE(runBetaForm([](frm_KX_UpdateBeta& form) { QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton); }));
+
+    configuration.BetaShareFolder = QDir(share.tools.Work()).filePath(QStringLiteral("nothing-here"));
+    SetUpdateConfiguration(configuration);
+    EXPECT_FALSE(runBetaForm([](frm_KX_UpdateBeta& form) {
+        EXPECT_EQ(form.lstAvailableEXEs()->count(), 0);
+        EXPECT_FALSE(form.cmdUpdateApplication()->isEnabled());
+        QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    EXPECT_EQ(boxes->Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(share.output));
+}
