@@ -16,10 +16,12 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +81,7 @@ void ColourRow(QTreeWidgetItem& row, qint32 colour)
         row.setForeground(column, c);
 }
 
-QLabel* PlainLabel(QWidget* parent)
+QLabel* ProgressLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     // Paths and texts of files are shown as they are, never as markup.
@@ -140,7 +142,7 @@ frmFileImportProgress::frmFileImportProgress(QWidget* parent)
     const int valueWidth = grpProcess->width() - valueLeft - 10;
     auto* lbl6 = new QLabel(GetLangString(124, "Process:"), grpProcess);
     lbl6->setGeometry(10, 20, kCaptionWidth, 17);
-    m_lblProcess = PlainLabel(grpProcess);
+    m_lblProcess = ProgressLabel(grpProcess);
     m_lblProcess->setGeometry(valueLeft, 20, valueWidth, 17);
     auto* lbl2 = new QLabel(GetLangString(2802, "Progress:"), grpProcess);
     lbl2->setGeometry(10, 40, kCaptionWidth, 17);
@@ -151,11 +153,11 @@ frmFileImportProgress::frmFileImportProgress(QWidget* parent)
     grpFile->setGeometry(kMargin, 72, kWindowWidth - 2 * kMargin, 104);
     auto* lbl4 = new QLabel(GetLangString(2803, "Name:"), grpFile);
     lbl4->setGeometry(10, 20, kCaptionWidth, 17);
-    m_lblFileName = PlainLabel(grpFile);
+    m_lblFileName = ProgressLabel(grpFile);
     m_lblFileName->setGeometry(valueLeft, 20, valueWidth, 17);
     auto* lbl0 = new QLabel(GetLangString(2801, "Location:"), grpFile);
     lbl0->setGeometry(10, 42, kCaptionWidth, 17);
-    m_lblFilePath = PlainLabel(grpFile);
+    m_lblFilePath = ProgressLabel(grpFile);
     m_lblFilePath->setGeometry(valueLeft, 42, valueWidth, 17);
     auto* lbl5 = new QLabel(GetLangString(125, "Progress:"), grpFile);
     lbl5->setGeometry(10, 64, kCaptionWidth, 17);
@@ -174,7 +176,7 @@ frmFileImportProgress::frmFileImportProgress(QWidget* parent)
                                     GetLangString(359, "Result")});
 
     m_cmdMoreLess = new QPushButton(this);
-    m_lblErrors = PlainLabel(this);
+    m_lblErrors = ProgressLabel(this);
     m_lblErrors->setAlignment(Qt::AlignCenter);
     m_cmdCancel = new QPushButton(GetLangString(56, "Cancel"), this);
     m_cmdCancel->setAutoDefault(false);
@@ -429,6 +431,20 @@ void frmFileImportProgress::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void frmFileImportProgress::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Shown, this window took the keyboard from the window it stands over.
+    // Hidden, it hands it back: not every window system does, and a window that
+    // is not active gets no keys, access keys or shortcuts until it is clicked.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (event->spontaneous() || !owner || !owner->isVisible())
+        return;
+    const QWindow* handle = windowHandle();
+    if (handle && QGuiApplication::focusWindow() == handle)
+        owner->activateWindow();
 }
 
 void frmFileImportProgress::BeginBlockingInput()

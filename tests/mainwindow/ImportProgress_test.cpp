@@ -6,6 +6,7 @@
 #include "import/frmFileImportProgress.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -193,6 +194,53 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
         // Close hides the window.
         QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
         EXPECT_FALSE(form->isVisible());
+    }
+}
+
+// The window takes the keyboard while it shows; once hidden (by itself at an
+// import without errors, or by Close or Escape after one with errors) the main
+// window is the active one again, so its access keys and shortcuts work.
+TEST(ImportProgress, HiddenWindowHandsTheKeyboardBack)
+{
+    enum class Hide { ByItself, CloseButton, Escape };
+    struct Case {
+        const char* name;
+        bool damaged;
+        Hide hide;
+    };
+    const Case cases[] = {
+        {"no errors", false, Hide::ByItself},
+        {"errors, Close", true, Hide::CloseButton},
+        {"errors, Escape", true, Hide::Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedMainWindow session;
+        frmMain* main = session.Start();
+        ASSERT_NE(main, nullptr);
+        frmFileImportProgress* form = session.windows->ImportProgress();
+        ASSERT_NE(form, nullptr);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+
+        bool tookKeyboard = false;
+        StatusSpy spy([&](qint32 status, const QString&, qint32) {
+            if (status == frmFileImportProgress::fisImport_File)
+                tookKeyboard = QGuiApplication::focusWindow() == form->windowHandle();
+        });
+        QStringList paths = {session.WriteProgramFile(QStringLiteral("Good"), QStringLiteral("Stability"))};
+        if (c.damaged)
+            paths << WriteDamaged(session, QStringLiteral("bad.tzb"));
+        StartedMainWindow::Import(paths);
+        EXPECT_TRUE(tookKeyboard);
+        if (c.hide == Hide::CloseButton)
+            QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+        else if (c.hide == Hide::Escape)
+            QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+        EXPECT_EQ(QGuiApplication::focusWindow(), main->windowHandle());
     }
 }
 
