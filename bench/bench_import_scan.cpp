@@ -17,6 +17,11 @@
 //   fresh process (a child run of this program per measurement), what a user
 //   waits for when the dialog first opens.
 //
+// - Import200_WithProgress / Import200_Plain: the whole import of 200 files of
+//   the sample kinds through the file list, with the import-progress window
+//   bound to the list (offscreen) against the same import without it; both
+//   also as a first run in a fresh process.
+//
 // - with the gui: the import dialog, offscreen, over the 5,000 files:
 //   Dialog_FirstScan (ScanFolder to "Ready...": header reads, rows, grouping by
 //   date, column fit; the first run in this process as first_ms) and
@@ -26,15 +31,21 @@
 //   Dialog_RefillCells (FillGridRow for every row).
 //
 // Figures are reported, never asserted. The child mode is
-// `bench_import_scan --child=<list|bare|headers|baseline|dialog> <folder>`; it
+// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress> <folder>`; it
 // prints the nanoseconds of its work.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/modDataFileFormat.h"
+#include "foundation/clsStringList.h"
 #include "import/clsFileFolder.h"
 #include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
+#ifdef SORVALA_BENCH_WITH_GUI
+#include "import/frmFileImportProgress.h"
+#include <QApplication>
+#endif
 
 #include <QDir>
 #include <QDirIterator>
@@ -46,7 +57,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#ifdef SORVALA_BENCH_IMPORT_DIALOG
+#ifdef SORVALA_BENCH_WITH_GUI
 #include "import/frmImportFiles.h"
 #include "platform/KeyedGrid.h"
 #include "settings/ISessionServices.h"
@@ -59,6 +70,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +81,7 @@ namespace {
 
 const int kManyFiles = bench::Size(5000, 40);
 const int kLargeFiles = bench::Size(500, 5);
+const int kImportFiles = bench::Size(200, 6);
 constexpr qint64 kLargeSize = 8LL * 1024 * 1024;
 const QString kFilter = QStringLiteral("|tzb|");
 std::string gSelf;
@@ -99,6 +112,27 @@ ScanFolder* MakeFolder(int count, qint64 size)
     folder->files = count;
     folder->ready = true;
     return folder;
+}
+
+// `count` files of the sample kinds, in turn.
+ScanFolder* MakeSampleKindFolder(int count)
+{
+    auto* folder = new ScanFolder;
+    const QList<test::SampleFile> samples = test::SampleFiles();
+    for (int i = 0; i < count && !samples.isEmpty(); ++i) {
+        const QString path = folder->dir.filePath(QStringLiteral("sample_%1.tzb").arg(i, 5, 10, QLatin1Char('0')));
+        if (!samples[i % samples.size()].Builder.WriteTo(path))
+            return folder;
+    }
+    folder->files = count;
+    folder->ready = !samples.isEmpty();
+    return folder;
+}
+
+const ScanFolder& SampleKindFiles()
+{
+    static ScanFolder* folder = MakeSampleKindFolder(kImportFiles);
+    return *folder;
 }
 
 const ScanFolder& SmallFiles()
@@ -231,13 +265,46 @@ void PrintNanoseconds(qint64 ns)
     std::fwrite(text, 1, static_cast<size_t>(end - text), stdout);
 }
 
-#ifdef SORVALA_BENCH_IMPORT_DIALOG
+// Imports every file of the folder into a new list, as the session imports
+// them, with the progress window bound to the list or not; gives the number
+// imported. The list is cleared outside the caller's timing.
+qint32 ImportFolder(const QString& folder, bool withProgress, clsDataFileList& list)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    auto paths = std::make_shared<clsStringList>();
+    for (qint32 i = 0; i < listing.FileCount(); ++i)
+        paths->AddStr(listing.FileNameFull(i));
+#ifdef SORVALA_BENCH_WITH_GUI
+    std::unique_ptr<frmFileImportProgress> form;
+    if (withProgress) {
+        form = std::make_unique<frmFileImportProgress>();
+        form->FormInit(std::shared_ptr<clsDataFileList>(&list, [](clsDataFileList*) {}));
+    }
+#else
+    Q_UNUSED(withProgress)
+#endif
+    KeyedCollection<clsDataFile> added;
+    return list.ImportFileList(paths, false, added, true);
+}
+
+#ifdef SORVALA_BENCH_WITH_GUI
 qint64 DialogFirstScanNs(const QString& folder);
 #endif
 
 int RunChild(const std::string& mode, const QString& folder)
 {
-#ifdef SORVALA_BENCH_IMPORT_DIALOG
+    if (mode == "import" || mode == "import-progress") {
+        PrepareReads(folder);
+        QElapsedTimer timer;
+        timer.start();
+        clsDataFileList list;
+        const qint32 count = ImportFolder(folder, mode == "import-progress", list);
+        PrintNanoseconds(timer.nsecsElapsed());
+        list.Master_ClearSession();
+        return count > 0 ? 0 : 1;
+    }
+#ifdef SORVALA_BENCH_WITH_GUI
     if (mode == "dialog") {
         PrepareReads(folder);
         const qint64 ns = DialogFirstScanNs(folder);
@@ -419,7 +486,46 @@ BENCHMARK(HeaderReads_500x3KB)->Unit(benchmark::kMillisecond);
 void HeaderReads_8MB_FreshProcess(benchmark::State& state) { FreshProcess(state, "headers", LargeFiles()); }
 BENCHMARK(HeaderReads_8MB_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-#ifdef SORVALA_BENCH_IMPORT_DIALOG
+// --- whole imports, with and without the progress window
+
+void Import200(benchmark::State& state, bool withProgress)
+{
+    const ScanFolder& folder = SampleKindFiles();
+    if (!Ready(state, folder))
+        return;
+    PrepareReads(folder.dir.path());
+    bench::FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        clsDataFileList list;
+        const qint32 count = ImportFolder(folder.dir.path(), withProgress, list);
+        first.Stop(state);
+        state.PauseTiming();
+        list.Master_ClearSession();
+        state.ResumeTiming();
+        if (count != folder.files) {
+            state.SkipWithError("a file did not import");
+            return;
+        }
+    }
+    Report(state, folder.files);
+}
+
+#ifdef SORVALA_BENCH_WITH_GUI
+void Import200_WithProgress(benchmark::State& state) { Import200(state, true); }
+BENCHMARK(Import200_WithProgress)->Unit(benchmark::kMillisecond);
+void Import200_WithProgress_FreshProcess(benchmark::State& state)
+{
+    FreshProcess(state, "import-progress", SampleKindFiles());
+}
+BENCHMARK(Import200_WithProgress_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#endif
+void Import200_Plain(benchmark::State& state) { Import200(state, false); }
+BENCHMARK(Import200_Plain)->Unit(benchmark::kMillisecond);
+void Import200_Plain_FreshProcess(benchmark::State& state) { FreshProcess(state, "import", SampleKindFiles()); }
+BENCHMARK(Import200_Plain_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+#ifdef SORVALA_BENCH_WITH_GUI
 // --- the import dialog
 
 // Waits in the event loop until the dialog's scan is ready; false after a minute.
@@ -583,8 +689,11 @@ int main(int argc, char** argv)
     // The reads put their folder at the top of the recent data folders: the
     // settings they write go to the test locations, not the user's.
     QStandardPaths::setTestModeEnabled(true);
-#ifdef SORVALA_BENCH_IMPORT_DIALOG
-    QApplication app(argc, argv);
+#ifdef SORVALA_BENCH_WITH_GUI
+    // The progress window is shown, off any screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
 #endif
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--child=", 8) == 0 && i + 1 < argc)

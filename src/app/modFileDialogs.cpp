@@ -212,11 +212,18 @@ QString GetSpecialFolderPath(qint32 folder)
     return result;
 }
 
+QString OpenFileErrorText(const QString& path, qint32 mode, const QString& description)
+{
+    static const char* const names[] = {"Output", "Input", "Append", "Binary", "Random"};
+    const QString modeName = mode >= 1 && mode <= 5 ? QString::fromLatin1(names[mode - 1]) : QString::number(mode);
+    return QStringLiteral("Error ( ") + description + QStringLiteral(" ) Opening File (") + modeName
+           + QStringLiteral("):\n\n   ") + path;
+}
+
 bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fileNumber)
 {
     if (mustExist && !FileExists(path))
         return false;
-    static const char* const names[] = {"Output", "Input", "Append", "Binary", "Random"};
     QIODevice::OpenMode openMode;
     switch (mode) {
     case 1: openMode = QIODevice::WriteOnly | QIODevice::Truncate; break;
@@ -238,9 +245,7 @@ bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fi
     if (FolderExists(path) || !file->open(openMode)) {
         const QString description =
             FolderExists(path) ? QStringLiteral("Is a directory") : file->errorString();
-        MsgBox(QStringLiteral("Error ( ") + description + QStringLiteral(" ) Opening File (")
-                   + QString::fromLatin1(names[mode - 1]) + QStringLiteral("):\n\n   ") + path,
-               vbOKOnly | vbInformation);
+        MsgBox(OpenFileErrorText(path, mode, description), vbOKOnly | vbInformation);
         return false;
     }
     table[number] = std::move(file);

@@ -52,6 +52,9 @@ QString GetSpecialFolderPath(qint32 folder);
 // kept). False without a word when the file must exist and does not, or for
 // another mode; an open failure shows its message and gives false.
 bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fileNumber);
+// The message of a file that would not open in that mode (1 to 5), with the
+// system's description of the failure: the text OpenFileNumber shows.
+QString OpenFileErrorText(const QString& path, qint32 mode, const QString& description);
 // The open file on the number; nullptr when none.
 QFile* FileOfNumber(qint32 fileNumber);
 // Closes the file on the number (nothing when none is open) and frees the number.

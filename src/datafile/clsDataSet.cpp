@@ -2,6 +2,7 @@
 
 #include "settings/modGlobals.h"
 #include "datafile/clsBinCursor.h"
+#include "datafile/clsBinWriter.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataStream.h"
 #include "datafile/modDataFileFormat.h"
@@ -14,6 +15,8 @@
 #include "foundation/modXML.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -1740,6 +1743,67 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
     }
     CompleteSetPoints();
     return true;
+}
+
+bool clsDataSet::IO_ExportDS(clsBinWriter& w, bool& ok) const
+{
+    const DataSetHeader& h = m_Header;
+    w.WriteDate(h.StartDate);
+    w.WriteDate(h.EndDate);
+    w.WriteLong(h.MSTimeElapsed);
+    w.WriteInteger(h.DSNumber);
+    w.WriteInteger(h.DSType);
+    w.WriteInteger(h.DSTypeNumber);
+    w.WriteInteger(h.DirectionCarriage);
+    w.WriteLong(h.SampleCount);
+    w.WriteLong(h.StartTimer);
+    w.WriteLong(h.UserVariableCount);
+    for (const QString& name : h.UserVarName)
+        w.WriteChars(name, 32);
+    for (const QString& units : h.UserVarUnits)
+        w.WriteChars(units, 16);
+    for (const QString& value : h.UserVarValue)
+        w.WriteChars(value, 32);
+    w.WriteInteger(h.PowderHeightKnown);
+    w.WriteSingle(h.PowderHeight);
+    w.WriteInteger(h.SampleMassKnown);
+    w.WriteSingle(h.SampleMass);
+    for (float flag : h.Flags)
+        w.WriteSingle(flag);
+    w.WriteInteger(h.AutoImportFlag);
+    w.WriteInteger(h.DirectionSpindle);
+    w.WriteBytes(h.NotInterpreted568, 4);
+    w.WriteSingle(h.AirVelocityDemand);
+    w.WriteSingle(h.AirPressureDemand);
+    w.WriteSingle(h.PCForceDemand);
+    w.WriteSingle(h.HoldForceDemand);
+    w.WriteSingle(h.TestForceDemand);
+    // Neither debug variables nor extra channels follow: a count or field read
+    // back from this header must not send a reader looking for them.
+    w.WriteLong(0);
+    w.WriteLong(0);
+    w.WriteChars(h.Spare, 254);
+
+    // The samples as stored, so recorded energy and gradient are written as
+    // recorded, not as recalculated from the other channels.
+    EnsureSamplesDecoded();
+    std::array<std::shared_ptr<clsDataStream>, 8> streams;
+    for (qint32 k = 0; k < 8; ++k)
+        streams[static_cast<size_t>(k)] = InernalDataStream(k);
+    const qint32 count = std::max<qint32>(h.SampleCount, 0);
+    for (qint32 j = 0; j < count; ++j) {
+        for (qint32 k = 0; k < 8; ++k) {
+            const auto& stream = streams[static_cast<size_t>(k)];
+            float value = stream ? stream->Data(j) : 0.0F;
+            if (k == 0 || k == 3 || k == 5 || k == 6)
+                value = value * 1000.0F;
+            w.WriteSingle(value);
+        }
+        w.WriteSingle(0.0F);
+        w.WriteSingle(0.0F);
+    }
+    ok = true;
+    return false;
 }
 
 } // namespace sorvala

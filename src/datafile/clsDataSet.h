@@ -14,6 +14,7 @@
 namespace sorvala {
 
 class clsBinCursor;
+class clsBinWriter;
 class clsDataFile;
 class clsDataStream;
 class clsStringList;
@@ -290,6 +291,15 @@ public:
     // Checks and decodes the samples at once (the data-set reader defers the
     // decoding; see EnsureSamplesDecoded).
     bool IO_ImportDSData(clsBinCursor& cursor, qint32 versionCode, QString& message);
+
+    // --- writing
+    // Appends the step header in the current layout and SampleCount 40-byte
+    // sample records built from the stored streams 0 to 7 (test time, height,
+    // torque and energy back in thousandths; columns 8 and 9 as 0). No section
+    // id is written, nor debug variables or extra channels, so the header counts
+    // neither. `ok` is true once everything is appended; the result is always
+    // false, as the step offers no complete section of its own.
+    bool IO_ExportDS(clsBinWriter& writer, bool& ok) const;
 
 private:
     // Building blocks of the descriptions: the air-velocity text (empty unless

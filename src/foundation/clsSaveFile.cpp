@@ -80,6 +80,7 @@ bool clsSaveFile::Commit()
         return true;
     m_Failed = true;
     const int errorNumber = errno;
+    m_ErrorNumber = errorNumber;
     if (errorNumber == ENOSPC || errorNumber == EDQUOT)
         m_ErrorText = DiskFullText();
     else if (errorNumber == EFBIG)
@@ -104,6 +105,7 @@ void clsSaveFile::Cancel()
 void clsSaveFile::fail(int errorNumber)
 {
     m_Failed = true;
+    m_ErrorNumber = errorNumber;
     if (errorNumber == ENOSPC || errorNumber == EDQUOT) {
         m_ErrorText = DiskFullText();
         return;

@@ -28,12 +28,16 @@ public:
     void Cancel();
     // Why the save failed: a full disk and a file-size limit are named as such.
     QString ErrorText() const { return m_ErrorText; }
+    // The system's error number of the failure (EFBIG for a file-size limit,
+    // ENOSPC for a full disk); 0 when the system gave none or nothing failed.
+    qint32 ErrorNumber() const { return m_ErrorNumber; }
 
 private:
     void fail(int errorNumber);
 
     QSaveFile m_File;
     QString m_ErrorText;
+    qint32 m_ErrorNumber = 0;
     bool m_Failed = false;
     bool m_Done = false;
 };

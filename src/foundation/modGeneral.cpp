@@ -140,8 +140,10 @@ bool CopyFileOverwrite(const QString& source, const QString& destination, bool s
             MsgBox(GetLangString(2468, "Source File was not removed before copy"), vbOKOnly | vbInformation);
         return false;
     }
-    QFile::copy(source, destination);
-    return FileExists(destination);
+    // A copy that failed part-way may leave a file behind: only a copy that
+    // reports success and left the destination counts.
+    const bool copied = QFile::copy(source, destination);
+    return copied && FileExists(destination);
 }
 
 QString GetFileName(const QString& path)

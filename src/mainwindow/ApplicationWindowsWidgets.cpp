@@ -17,6 +17,7 @@ namespace sorvala {
 ApplicationWindowsWidgets::~ApplicationWindowsWidgets()
 {
     delete m_ToolTip.data();
+    delete m_ImportProgress.data();
     delete m_Splash.data();
     delete m_Main.data();
 }

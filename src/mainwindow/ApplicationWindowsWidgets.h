@@ -2,6 +2,7 @@
 #include "settings/IApplicationWindows.h"
 
 #include "app/frmSplash.h"
+#include "import/frmFileImportProgress.h"
 #include "mainwindow/frmMain.h"
 #include "ui/frmProgress.h"
 #include "ui/frmToolTip.h"
@@ -12,8 +13,8 @@
 namespace sorvala {
 
 // The application object's windows: the splash window, the main window and the
-// tool-tip window. The import dialog and the import-progress window are not built
-// yet: their calls behave as for a window that does not exist.
+// tool-tip window and the import-progress window. The import dialog is not built
+// yet: its calls behave as for a window that does not exist.
 class ApplicationWindowsWidgets : public IApplicationWindows {
 public:
     ~ApplicationWindowsWidgets() override;
@@ -44,10 +45,12 @@ public:
     bool ImportFilesGetFiles(std::shared_ptr<clsStringList>& importList, std::shared_ptr<clsStringList>& removeList,
                              QString& sessionFileName) override;
 
-    void ImportProgressKeep() override {}
-    void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>&) override {}
-    void ImportProgressMaster_ClearSession() override {}
-    void ImportProgressRelease() override {}
+    // The import-progress window (frmFileImportProgress), owned by the main window.
+    void ImportProgressKeep() override;
+    void ImportProgressFormInit(const std::shared_ptr<clsDataFileList>& dataFileList) override;
+    void ImportProgressMaster_ClearSession() override;
+    void ImportProgressRelease() override;
+    frmFileImportProgress* ImportProgress() const { return m_ImportProgress; }
 
     bool ToolTipExists() const override;
     void ToolTipCreate() override;
@@ -76,6 +79,7 @@ private:
     bool m_Busy = false;
     QPointer<frmToolTip> m_ToolTip;
     QPointer<frmProgress> m_Progress;
+    QPointer<frmFileImportProgress> m_ImportProgress;
     QElapsedTimer m_ProgressShown;
 };
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "model/IDataGroupViews.h"
+
 class QAction;
 class QLabel;
 class QTreeWidget;
@@ -241,7 +243,10 @@ private:
     QMenu* m_TabPopup = nullptr;
     QAction* m_TabPopupTitle = nullptr;
     // The object tab strip as the groups keep it.
-    struct ObjectTabsLink;
+    // Complete here: the constructor (frmMain.cpp) destroys it if it throws.
+    struct ObjectTabsLink : IObjectTabsView {
+        KeyedTabStrip* strip = nullptr;
+    };
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
     // The table grid as the groups' table objects fill it.
     struct TableGridLink;

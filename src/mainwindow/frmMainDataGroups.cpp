@@ -44,10 +44,6 @@
 
 namespace sorvala {
 
-struct frmMain::ObjectTabsLink : IObjectTabsView {
-    KeyedTabStrip* strip = nullptr;
-};
-
 struct frmMain::TableGridLink : ITableGridView {
     KeyedGrid* grid = nullptr;
     void ShowTable(clsGraphTable* table) override { DrawTable_ToGrid(table, grid); }

@@ -13,6 +13,7 @@
 #include "datafile/clsEqnGroupValue.h"
 #include "datafile/clsEqnGroups.h"
 #include "datagroup/clsDataGroup.h"
+#include "dialogs/frmFileInformation.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "foundation/KeyedCollection.h"
@@ -167,6 +168,19 @@ void frmMain::buildOverviewPanes()
                 PrepareFileOverviewPopup();
                 ShowOverviewPopup(*m_PopTableFileOverview, *m_FileOverview->viewport(), position);
             });
+    // A double click shows everything the row's file records, while the file
+    // is still in the session.
+    connect(m_FileOverview, &KeyedGrid::DblClick, this, [this](qint32 row, qint32) {
+        if (row < 1)
+            return;
+        std::shared_ptr<clsDataFile> file;
+        if (!App().DataFileList()->FilePresent(m_FileOverview->CellKey(row, 2), file) || !file) {
+            MsgBox(GetLangString(431, "Unable to display file information"), vbInformation | vbOKOnly);
+            return;
+        }
+        frmFileInformation form(this);
+        form.ShowFileInfo(file);
+    });
     connect(m_FileOverview, &KeyedGrid::HeaderClick, this, [this](qint32, Qt::MouseButton button) {
         if (button == Qt::RightButton)
             ShowOverviewPopup(*m_PopTableFileOverview, *m_FileOverview->horizontalHeader(),

@@ -1,5 +1,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modGroupedDigits.h"
 #include "foundation/modUnitsOptions.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
@@ -452,6 +453,40 @@ TEST(NumberText, FormatWithDecimalsGroupedFollowsTheLocale)
         test::ScopedLocale locale(c.locale);
         EXPECT_EQ(FormatWithDecimalsGrouped(c.value, 2).toStdString(), c.grouped);
         EXPECT_EQ(FormatWithDecimals(c.value, 2).toStdString(), c.plain);
+    }
+}
+
+// Whole numbers with a minimum digit count ("#,000" and "#,##0" patterns): the
+// locale's grouping, leading zeros, halves away from zero.
+TEST(NumberText, FormatGroupedDigitsPadsGroupsAndRoundsHalvesAway)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        double value;
+        qint32 minDigits;
+        const char* text;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"5 KB", us, 5.0, 3, "005"},
+        {"zero", us, 0.0, 3, "000"},
+        {"below a half", us, 0.4, 3, "000"},
+        {"half up", us, 2.5, 3, "003"},
+        {"half of a negative", us, -2.5, 3, "-003"},
+        {"99.5", us, 99.5, 3, "100"},
+        {"12345.6", us, 12345.6, 3, "12,346"},
+        {"12345.6 German", de, 12345.6, 3, "12.346"},
+        {"one digit", us, 7.0, 1, "7"},
+        {"#,##0 million", us, 1234567.0, 1, "1,234,567"},
+        {"#,##0 German", de, 8192.0, 1, "8.192"},
+        {"six digits padded", us, 42.0, 6, "000,042"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedLocale locale(c.locale);
+        EXPECT_EQ(FormatGroupedDigits(c.value, c.minDigits).toStdString(), c.text);
     }
 }
 

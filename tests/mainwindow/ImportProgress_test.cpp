@@ -1,0 +1,389 @@
+// The import-progress window of a started program, following real imports of
+// the master file list.
+#include "MainWindowTestSupport.h"
+
+#include "foundation/modGeneral.h"
+#include "import/frmFileImportProgress.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace sorvala;
+using test::StartedMainWindow;
+
+namespace {
+
+const QColor kQueuedGreen(0, 102, 0);
+const QColor kFailedRed(255, 0, 0);
+
+struct RowState {
+    QString number;
+    QString file;
+    QString result;
+    QColor colour;
+};
+
+QList<RowState> ProgressRows(const frmFileImportProgress& form)
+{
+    QList<RowState> rows;
+    const QTreeWidget* list = form.lvwProgress();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        rows.append({row->text(0), row->text(1), row->text(2), row->foreground(2).color()});
+    }
+    return rows;
+}
+
+// Calls the handler after the window has handled each import event of the list.
+class StatusSpy : public QObject {
+public:
+    explicit StatusSpy(std::function<void(qint32, const QString&, qint32)> handler) : m_Handler(std::move(handler))
+    {
+        connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, this,
+                [this](qint32 status, const QString& text, qint32 value, const std::shared_ptr<clsStringList>&) {
+                    statuses.append(status);
+                    if (m_Handler)
+                        m_Handler(status, text, value);
+                });
+    }
+    QList<qint32> statuses;
+
+private:
+    std::function<void(qint32, const QString&, qint32)> m_Handler;
+};
+
+QString WriteDamaged(const StartedMainWindow& session, const QString& name)
+{
+    const QString path = session.dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(200, 'x'));
+    return path;
+}
+
+} // namespace
+
+// Three good files: the rows read "1.", "2.", "3." and "Queued for import" in dark
+// green when the import starts, each turns to "Complete", and the window hides at
+// the end. The running window is saved as a picture, in English and in German.
+TEST(ImportProgress, ThreeGoodFilesCompleteAndTheWindowHides)
+{
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        StartedMainWindow session(language);
+        session.Start();
+        frmFileImportProgress* form = session.windows->ImportProgress();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->DataFileList(), App().DataFileList().get());
+        EXPECT_FALSE(form->isVisible());
+        const QStringList paths = {session.WriteProgramFile(QStringLiteral("Alpha"), QStringLiteral("Stability")),
+                                   session.WriteProgramFile(QStringLiteral("Beta"), QStringLiteral("Stability")),
+                                   session.WriteProgramFile(QStringLiteral("Gamma"), QStringLiteral("Flow"))};
+        QList<RowState> atStart;
+        bool shownWhileRunning = false;
+        StatusSpy spy([&](qint32 status, const QString&, qint32 value) {
+            if (status == frmFileImportProgress::fisImport_Start)
+                atStart = ProgressRows(*form);
+            if (status == frmFileImportProgress::fisImport_DataSet && value == 1 && form->barProcess()->value() == 2
+                && !shownWhileRunning) {
+                shownWhileRunning = form->isVisible();
+                form->grab().save(test::TestOutputDir()
+                                  + (language == 9 ? QStringLiteral("/progress-running.png")
+                                                   : QStringLiteral("/progress-running-de.png")));
+            }
+        });
+        EXPECT_TRUE(StartedMainWindow::Import(paths));
+        EXPECT_TRUE(shownWhileRunning);
+        ASSERT_EQ(atStart.size(), 3);
+        const QString queued = GetLangString(360, "Queued for import");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(atStart[i].number, QString::number(i + 1) + QLatin1Char('.'));
+            EXPECT_EQ(atStart[i].file, GetFileName(paths[i]));
+            EXPECT_EQ(atStart[i].result, queued);
+            EXPECT_EQ(atStart[i].colour, kQueuedGreen);
+        }
+        const QList<RowState> atEnd = ProgressRows(*form);
+        ASSERT_EQ(atEnd.size(), 3);
+        for (const RowState& row : atEnd) {
+            EXPECT_EQ(row.result, GetLangString(362, "Complete"));
+            EXPECT_EQ(row.colour, kQueuedGreen);
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(form->Importing());
+        EXPECT_EQ(form->barProcess()->format(), QStringLiteral("100%"));
+    }
+}
+
+// Failed files: their rows read the failure in red; the window stays with the
+// list, the count and "Close". A missing path gets "Failed to import" once the
+// next file starts; a path queued twice reads "File already imported" on its
+// second row without counting as an error.
+TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
+{
+    struct Case {
+        const char* name;
+        QStringList files; // "good", "damaged", "missing"
+        QStringList results;
+        QString errors; // empty: the window hides
+    };
+    const QString complete = QStringLiteral("Complete");
+    const QString failed = QStringLiteral("Failed to import");
+    const Case cases[] = {
+        {"one damaged", {"good", "damaged"}, {complete, failed}, QStringLiteral("An error has occurred")},
+        {"two damaged", {"damaged", "good", "damaged"}, {failed, complete, failed}, QStringLiteral("There were 2 errors")},
+        {"missing path", {"missing", "good"}, {failed, complete}, QStringLiteral("An error has occurred")},
+        {"missing path last", {"good", "missing"}, {complete, failed}, QStringLiteral("An error has occurred")},
+        {"queued twice", {"good", "good"}, {complete, QStringLiteral("File already imported")}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedMainWindow session;
+        session.Start();
+        frmFileImportProgress* form = session.windows->ImportProgress();
+        ASSERT_NE(form, nullptr);
+        QStringList paths;
+        QString good;
+        for (qsizetype i = 0; i < c.files.size(); ++i) {
+            const QString name = QStringLiteral("F") + QString::number(i);
+            if (c.files[i] == QLatin1String("good")) {
+                if (good.isEmpty() || QLatin1String(c.name) != QLatin1String("queued twice"))
+                    good = session.WriteProgramFile(name, QStringLiteral("Stability"));
+                paths << good;
+            } else if (c.files[i] == QLatin1String("damaged")) {
+                paths << WriteDamaged(session, name + QStringLiteral(".tzb"));
+            } else {
+                paths << session.dir.filePath(name + QStringLiteral("_missing.tzb"));
+            }
+        }
+        // The missing path's row fails once the next file starts, not before.
+        QString missingRowWhenNextStarts;
+        StatusSpy spy([&](qint32 status, const QString&, qint32 value) {
+            if (status == frmFileImportProgress::fisImport_File && value == 1)
+                missingRowWhenNextStarts = ProgressRows(*form).value(0).result;
+        });
+        StartedMainWindow::Import(paths);
+        const QList<RowState> rows = ProgressRows(*form);
+        ASSERT_EQ(rows.size(), c.results.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rows[i].result, c.results[i]);
+            EXPECT_EQ(rows[i].colour, c.results[i] == complete ? kQueuedGreen : kFailedRed);
+        }
+        if (QLatin1String(c.name) == QLatin1String("missing path")) {
+            EXPECT_EQ(missingRowWhenNextStarts, failed);
+        }
+        if (c.errors.isEmpty()) {
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(App().DataFileList()->ImportErrorsCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->lvwProgress()->isVisible());
+        EXPECT_TRUE(form->lblErrors()->isVisible());
+        EXPECT_EQ(form->lblErrors()->text(), c.errors);
+        EXPECT_FALSE(form->cmdMoreLess()->isVisible());
+        EXPECT_EQ(form->cmdCancel()->text(), QStringLiteral("Close"));
+        EXPECT_EQ(form->height(), 499);
+        if (QLatin1String(c.name) == QLatin1String("two damaged"))
+            form->grab().save(test::TestOutputDir() + QStringLiteral("/progress-errors.png"));
+        // Close hides the window.
+        QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+// The window takes the keyboard while it shows; once hidden (by itself at an
+// import without errors, or by Close or Escape after one with errors) the main
+// window is the active one again, so its access keys and shortcuts work.
+TEST(ImportProgress, HiddenWindowHandsTheKeyboardBack)
+{
+    enum class Hide { ByItself, CloseButton, Escape };
+    struct Case {
+        const char* name;
+        bool damaged;
+        Hide hide;
+    };
+    const Case cases[] = {
+        {"no errors", false, Hide::ByItself},
+        {"errors, Close", true, Hide::CloseButton},
+        {"errors, Escape", true, Hide::Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedMainWindow session;
+        frmMain* main = session.Start();
+        ASSERT_NE(main, nullptr);
+        frmFileImportProgress* form = session.windows->ImportProgress();
+        ASSERT_NE(form, nullptr);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+
+        bool tookKeyboard = false;
+        StatusSpy spy([&](qint32 status, const QString&, qint32) {
+            if (status == frmFileImportProgress::fisImport_File)
+                tookKeyboard = QGuiApplication::focusWindow() == form->windowHandle();
+        });
+        QStringList paths = {session.WriteProgramFile(QStringLiteral("Good"), QStringLiteral("Stability"))};
+        if (c.damaged)
+            paths << WriteDamaged(session, QStringLiteral("bad.tzb"));
+        StartedMainWindow::Import(paths);
+        EXPECT_TRUE(tookKeyboard);
+        if (c.hide == Hide::CloseButton)
+            QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+        else if (c.hide == Hide::Escape)
+            QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+        EXPECT_EQ(QGuiApplication::focusWindow(), main->windowHandle());
+    }
+}
+
+// With the list option off the window starts 233 px high without the list and
+// a failure opens the list without changing the option. More --> during the
+// import shows the list and stores the option; Cancel then Yes is refused and
+// the import goes on; a click on the main window meanwhile does nothing.
+TEST(ImportProgress, MoreLessCancelAndInputElsewhere)
+{
+    StartedMainWindow session;
+    frmMain* main = session.Start();
+    ASSERT_NE(main, nullptr);
+    frmFileImportProgress* form = session.windows->ImportProgress();
+    ASSERT_NE(form, nullptr);
+    App().Opts().Import_ShowMore(false);
+
+    // A failure opens the list; the option stays off.
+    {
+        qint32 heightAtStart = 0;
+        bool listAtStart = true;
+        StatusSpy spy([&](qint32 status, const QString&, qint32) {
+            if (status == frmFileImportProgress::fisImport_Start) {
+                heightAtStart = form->height();
+                listAtStart = form->lvwProgress()->isVisible();
+            }
+        });
+        StartedMainWindow::Import({WriteDamaged(session, QStringLiteral("bad.tzb"))});
+        EXPECT_EQ(heightAtStart, 233);
+        EXPECT_FALSE(listAtStart);
+        EXPECT_EQ(form->height(), 499);
+        EXPECT_TRUE(form->lvwProgress()->isVisible());
+        EXPECT_FALSE(App().Opts().Import_ShowMore());
+        QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+    }
+
+    // A button of the main window that counts its clicks.
+    main->show();
+    auto* probe = new QPushButton(QStringLiteral("probe"), main);
+    probe->setGeometry(0, 0, 60, 20);
+    probe->show();
+    qint32 probeClicks = 0;
+    QObject::connect(probe, &QPushButton::clicked, [&] { ++probeClicks; });
+
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Are you sure you wish to cancel importing files?"), vbYes);
+    boxes->Expect(QStringLiteral("File import cannot be cancelled"), vbOK);
+    QString moreText;
+    StatusSpy spy([&](qint32 status, const QString&, qint32 value) {
+        if (status != frmFileImportProgress::fisImport_File)
+            return;
+        if (value == 0) {
+            moreText = form->cmdMoreLess()->text();
+            QTest::mouseClick(form->cmdMoreLess(), Qt::LeftButton);
+            QTest::mouseClick(probe, Qt::LeftButton);
+        } else if (value == 1) {
+            QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+        }
+    });
+    const QStringList paths = {session.WriteProgramFile(QStringLiteral("One"), QStringLiteral("Stability")),
+                               session.WriteProgramFile(QStringLiteral("Two"), QStringLiteral("Stability")),
+                               session.WriteProgramFile(QStringLiteral("Three"), QStringLiteral("Stability"))};
+    EXPECT_TRUE(StartedMainWindow::Import(paths));
+    EXPECT_EQ(moreText, QStringLiteral("More -->"));
+    EXPECT_TRUE(App().Opts().Import_ShowMore());
+    EXPECT_EQ(boxes->Pending(), 0);
+    EXPECT_EQ(App().DataFileList()->count(), 3);
+    EXPECT_EQ(probeClicks, 0);
+    // After the import the main window answers again.
+    QTest::mouseClick(probe, Qt::LeftButton);
+    EXPECT_EQ(probeClicks, 1);
+}
+
+// After an import with errors was closed, an import of paths already in the
+// session (the list's end without a start) leaves the window hidden; a session
+// clear binds a window to the new list, and the next import shows in it.
+TEST(ImportProgress, EndWithoutStartIsIgnoredAndClearSessionRebinds)
+{
+    StartedMainWindow session;
+    session.Start();
+    frmFileImportProgress* form = session.windows->ImportProgress();
+    ASSERT_NE(form, nullptr);
+    const QString good = session.WriteProgramFile(QStringLiteral("Kept"), QStringLiteral("Stability"));
+    StartedMainWindow::Import({good, WriteDamaged(session, QStringLiteral("bad.tzb"))});
+    ASSERT_TRUE(form->isVisible());
+    QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+    ASSERT_FALSE(form->isVisible());
+
+    StatusSpy spy(nullptr);
+    StartedMainWindow::Import({good});
+    EXPECT_EQ(spy.statuses, QList<qint32>{frmFileImportProgress::fisImport_End});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->lblErrors()->text(), QStringLiteral("An error has occurred"));
+
+    App().ClearSession();
+    frmFileImportProgress* again = session.windows->ImportProgress();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->DataFileList(), App().DataFileList().get());
+    bool shown = false;
+    StatusSpy afterClear([&](qint32 status, const QString&, qint32) {
+        if (status == frmFileImportProgress::fisImport_File)
+            shown = again->isVisible();
+    });
+    EXPECT_TRUE(StartedMainWindow::Import({good}));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ProgressRows(*again).value(0).result, QStringLiteral("Complete"));
+}
+
+// The step rows follow a clock: two step events 10 ms apart write one progress
+// text, one 40 ms later the next. Bar texts round halves away from zero.
+TEST(ImportProgress, StepTextsAreThrottledByTheClock)
+{
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    frmFileImportProgress form;
+    double now = 100.0;
+    form.SetClock([&now] { return now; });
+    auto queued = std::make_shared<clsStringList>();
+    queued->AddStr(QStringLiteral("/data/one.tzb"));
+    form.e_DataFileList_DataFileImportStatus(0, QStringLiteral("Importing 1 file"), 1, queued);
+    form.e_DataFileList_DataFileImportStatus(1, QStringLiteral("/data/one.tzb"), 0, nullptr);
+    form.e_DataFileList_DataFileImportStatus(2, QString(), 8, nullptr);
+    QTreeWidgetItem* row = form.lvwProgress()->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    qint32 writes = 0;
+    QObject::connect(form.lvwProgress()->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         if (from.column() == 2 && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                             ++writes;
+                     });
+    form.e_DataFileList_DataFileImportStatus(3, QString(), 0, nullptr);
+    EXPECT_EQ(form.barFile()->format(), QStringLiteral("13%")); // 1 of 8
+    EXPECT_EQ(row->text(2), QStringLiteral("Importing (13%)"));
+    EXPECT_EQ(row->foreground(2).color(), QColor(0, 255, 0));
+    now += 0.010;
+    form.e_DataFileList_DataFileImportStatus(3, QString(), 1, nullptr);
+    EXPECT_EQ(row->text(2), QStringLiteral("Importing (13%)"));
+    EXPECT_EQ(writes, 1);
+    now += 0.040;
+    form.e_DataFileList_DataFileImportStatus(3, QString(), 2, nullptr);
+    EXPECT_EQ(row->text(2), QStringLiteral("Importing (38%)")); // 3 of 8: 37.5
+    EXPECT_EQ(writes, 2);
+    form.e_DataFileList_DataFileImportStatus(4, QString(), 0, nullptr);
+    form.e_DataFileList_DataFileImportStatus(5, QString(), 0, nullptr);
+    EXPECT_EQ(row->text(2), QStringLiteral("Complete"));
+    EXPECT_FALSE(form.isVisible());
+}
