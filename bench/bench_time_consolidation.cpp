@@ -39,13 +39,16 @@ class TcBenchSession {
 public:
     static TcBenchSession& For(int timed)
     {
-        static std::unique_ptr<TcBenchSession> current;
+        std::unique_ptr<TcBenchSession>& current = Current();
         if (!current || current->m_Timed != timed) {
             current.reset();
             current = std::make_unique<TcBenchSession>(timed);
         }
         return *current;
     }
+    // The session holds a widget: it must go while the application still
+    // exists, not among the statics after main returns.
+    static void Release() { Current().reset(); }
 
     explicit TcBenchSession(int timed) : m_Timed(timed)
     {
@@ -85,6 +88,12 @@ public:
     ctrlTimeConsolidation View;
 
 private:
+    static std::unique_ptr<TcBenchSession>& Current()
+    {
+        static std::unique_ptr<TcBenchSession> current;
+        return current;
+    }
+
     QTemporaryDir m_Dir;
     int m_Timed;
 };
@@ -200,6 +209,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    TcBenchSession::Release();
     benchmark::Shutdown();
     return 0;
 }
