@@ -346,16 +346,58 @@ QDateTime clsDataSet::EndDateCorrected() const
     return m_Header.StartDate.addSecs(static_cast<qint64>(seconds));
 }
 
+// A step's parameters text names its greatest helix angle and tip speed; a
+// grid of thousands of steps asks for them before any sample is shown, and
+// making every channel of every step for two numbers was most of its wait. The
+// cast is sound as in EnsureSamplesDecoded.
 float clsDataSet::HelixAngle() const
 {
-    EnsureSamplesDecoded();
+    if (!m_SamplesPending || !const_cast<clsDataSet*>(this)->ReadPendingPeaks())
+        EnsureSamplesDecoded();
     return m_HelixAngle;
 }
 
 float clsDataSet::TipSpeed() const
 {
-    EnsureSamplesDecoded();
+    if (!m_SamplesPending || !const_cast<clsDataSet*>(this)->ReadPendingPeaks())
+        EnsureSamplesDecoded();
     return m_TipSpeed;
+}
+
+bool clsDataSet::ReadPendingPeaks()
+{
+    if (m_PendingPeaksKnown)
+        return true;
+    const qint32 n = m_PendingCount;
+    const qint32 code = m_PendingCode;
+    clsBinCursor c(m_PendingBytes);
+    if (n < 1 || !c.Seek(m_PendingStart) || !c.NeedCount(n, SampleRecordSize(code)))
+        return false;
+    const qint64 recordSize = SampleRecordSize(code);
+    const char* records = m_PendingBytes.constData() + m_PendingStart;
+    const auto count = static_cast<size_t>(n);
+    // The columns' places and the statistics are those of DecodeSamples, so the
+    // peaks equal the decoded channels' greatest values bit for bit.
+    std::vector<float> column(count, 0.0F);
+    const auto peakOf = [&](qint32 k) {
+        qint64 field = -1;
+        if (code <= 16)
+            field = 4 * (k - 1);
+        else if (code >= 18)
+            field = 4 * k;
+        if (field >= 0) {
+            const char* p = records + field;
+            for (size_t j = 0; j < count; ++j, p += recordSize)
+                column[j] = SingleFrom(p);
+        } else {
+            std::fill(column.begin(), column.end(), 0.0F);
+        }
+        return StatisticsOf(column.data(), count).MaxVal;
+    };
+    m_TipSpeed = peakOf(1);
+    m_HelixAngle = peakOf(2);
+    m_PendingPeaksKnown = true;
+    return true;
 }
 
 float clsDataSet::HeightMin_mm() const
@@ -1613,6 +1655,7 @@ void clsDataSet::ReleasePendingSamples()
     m_PendingCount = 0;
     m_PendingCode = 0;
     m_SamplesPending = false;
+    m_PendingPeaksKnown = false;
 }
 
 void clsDataSet::CompleteSetPoints()
@@ -1702,6 +1745,7 @@ bool clsDataSet::IO_ImportDS(clsBinCursor& c, qint32 code, QString& message, boo
             m_PendingCount = m_Header.SampleCount;
             m_PendingCode = code;
             m_SamplesPending = true;
+            m_PendingPeaksKnown = false;
             m_DataImported = true;
             c.Skip(static_cast<qint64>(m_PendingCount) * SampleRecordSize(code));
         } else {

@@ -342,6 +342,10 @@ private:
     void ApplyStreamAvailability();
     bool HeightAt_mm(qint32 sample, float& height) const;
     void CompleteSetPoints();
+    // Sets the greatest tip speed and helix angle of samples not decoded yet
+    // straight from their records, as decoding would; false when the records
+    // cannot be read that way (decoding then decides).
+    bool ReadPendingPeaks();
 
     DataSetHeader m_Header;
     QList<DebugVariableRecord> m_DebugVariables;
@@ -360,6 +364,8 @@ private:
     // Test-time offset to apply when the pending samples are decoded (0: none).
     float m_PendingTimeOffset = 0.0F;
     bool m_SamplesPending = false;
+    // m_HelixAngle and m_TipSpeed already hold the pending samples' peaks.
+    bool m_PendingPeaksKnown = false;
     // The channels are still to be made (a step for the reader before first use).
     bool m_StreamsDeferred = false;
     float m_HelixAngle = 0.0F;

@@ -128,7 +128,7 @@ std::unique_ptr<clsDataFile> ImportEagerly(const QByteArray& bytes)
 void FirstUse(clsDataSet& ds, qint32 which)
 {
     static const std::function<void(clsDataSet&)> uses[] = {
-        [](clsDataSet& d) { (void)d.HelixAngle(); },
+        [](clsDataSet& d) { (void)d.HeightMin_mm(); },
         [](clsDataSet& d) { (void)d.AverageBounds_Hi(0); },
         [](clsDataSet& d) { (void)d.HeightMax_mm(); },
         [](clsDataSet& d) { (void)d.EnergyWithinHeightRange(0.0F, 1.0F, 3, 6); },
@@ -210,10 +210,16 @@ TEST(LazySampleDecoding, DeferredDecodingEqualsImmediateDecodingForEveryLayoutAn
         ASSERT_EQ(lazy->DSList().Count(), eager->DSList().Count());
         ASSERT_GT(lazy->DSList().Count(), 0);
         QList<bool> decodedAtImport;
+        // The peaks a step's description names are read from the records before
+        // anything decodes them.
+        QList<std::pair<float, float>> peaksBeforeDecoding;
         for (qint32 i = 0; i < lazy->DSList().Count(); ++i) {
             // The derived results read the values of a few steps at import; those
             // steps were decoded by another first use and are left out below.
-            decodedAtImport.append(Step(*lazy, i)->SampleCount() > 0 && !Step(*lazy, i)->SamplesPending());
+            const bool pending = Step(*lazy, i)->SamplesPending();
+            decodedAtImport.append(Step(*lazy, i)->SampleCount() > 0 && !pending);
+            peaksBeforeDecoding.append({Step(*lazy, i)->TipSpeed(), Step(*lazy, i)->HelixAngle()});
+            EXPECT_EQ(Step(*lazy, i)->SamplesPending(), pending);
             FirstUse(*Step(*lazy, i), i);
             EXPECT_FALSE(Step(*lazy, i)->SamplesPending());
             // The same use of the other step: a first use may calculate channels.
@@ -227,6 +233,8 @@ TEST(LazySampleDecoding, DeferredDecodingEqualsImmediateDecodingForEveryLayoutAn
             // What the step header reading finished with comes from the samples.
             EXPECT_EQ(Step(*lazy, i)->HelixAngle(), Step(*eager, i)->InernalDataStream(2)->MaxVal());
             EXPECT_EQ(Step(*lazy, i)->TipSpeed(), Step(*eager, i)->InernalDataStream(1)->MaxVal());
+            EXPECT_EQ(peaksBeforeDecoding[i].first, Step(*eager, i)->InernalDataStream(1)->MaxVal());
+            EXPECT_EQ(peaksBeforeDecoding[i].second, Step(*eager, i)->InernalDataStream(2)->MaxVal());
         }
         EXPECT_TRUE(bytes.isDetached());
     }
