@@ -227,6 +227,11 @@ void clsDataFileList::AddToFiles(const std::shared_ptr<clsDataFile>& dataFile, c
     const quint64 before = m_Files.Revision();
     if (!m_Files.Add(dataFile, key))
         return;
+    if (before == m_UidIndexRevision) {
+        if (!m_UidIndex.contains(dataFile->UID()))
+            m_UidIndex.insert(dataFile->UID(), dataFile);
+        m_UidIndexRevision = m_Files.Revision();
+    }
     if (before != m_PathIndexRevision)
         return; // already stale: the next lookup rebuilds it
     const QString& path = dataFile->DFNameFull();
@@ -243,6 +248,8 @@ void clsDataFileList::ClearFiles()
     m_PathIndex.clear();
     m_PathIndexDuplicates = false;
     m_PathIndexRevision = m_Files.Revision();
+    m_UidIndex.clear();
+    m_UidIndexRevision = m_Files.Revision();
 }
 
 bool clsDataFileList::RemoveDataFile_Key(const QString& key, std::shared_ptr<clsDataFile>& dataFile)
@@ -252,6 +259,11 @@ bool clsDataFileList::RemoveDataFile_Key(const QString& key, std::shared_ptr<cls
         return false;
     const quint64 before = m_Files.Revision();
     m_Files.Remove(key);
+    if (before == m_UidIndexRevision) {
+        if (m_UidIndex.value(dataFile->UID()).lock() == dataFile)
+            m_UidIndex.remove(dataFile->UID());
+        m_UidIndexRevision = m_Files.Revision();
+    }
     // With two files of one path the next in list order takes over: rebuilt at
     // the next lookup. Otherwise the path simply goes.
     if (before == m_PathIndexRevision && !m_PathIndexDuplicates) {
@@ -302,14 +314,23 @@ bool clsDataFileList::FilePresent(const QString& name) const
 
 bool clsDataFileList::GetDataFileFromUID(qint32 uid, std::shared_ptr<clsDataFile>& dataFile) const
 {
+    if (m_UidIndexRevision != m_Files.Revision())
+        UidIndexRebuild();
+    dataFile = m_UidIndex.value(uid).lock();
+    return dataFile != nullptr;
+}
+
+void clsDataFileList::UidIndexRebuild() const
+{
+    m_UidIndex.clear();
+    m_UidIndex.reserve(m_Files.Count());
+    // UIDs are unique; should one repeat, the first in list order answers, as a
+    // walk of the list would.
     for (const auto& file : m_Files) {
-        if (file->UID() == uid) {
-            dataFile = file;
-            return true;
-        }
+        if (!m_UidIndex.contains(file->UID()))
+            m_UidIndex.insert(file->UID(), file);
     }
-    dataFile.reset();
-    return false;
+    m_UidIndexRevision = m_Files.Revision();
 }
 
 bool clsDataFileList::DataFile_ByIdx(qint32 index, std::shared_ptr<clsDataFile>& dataFile) const

@@ -131,6 +131,7 @@ private:
     void AddToFiles(const std::shared_ptr<clsDataFile>& dataFile, const QString& key);
     void ClearFiles();
     void PathIndexRebuild() const;
+    void UidIndexRebuild() const;
 
     KeyedCollection<clsDataFile> m_Files;
     // FilePresent's index and the collection's revision it stands for.
@@ -138,6 +139,10 @@ private:
     mutable quint64 m_PathIndexRevision = 0;
     // Two files of one path are listed: a removal rebuilds the index.
     mutable bool m_PathIndexDuplicates = false;
+    // GetDataFileFromUID's index, kept as the path index is: lists of many files
+    // look a file up per row.
+    mutable QHash<qint32, std::weak_ptr<clsDataFile>> m_UidIndex;
+    mutable quint64 m_UidIndexRevision = 0;
     bool m_IsMaster = false;
     qint32 m_ImportErrorsCount = 0;
     QString m_ImportErrorsList;

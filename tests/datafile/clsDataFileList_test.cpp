@@ -347,8 +347,21 @@ TEST_F(DataFileListTest, RemoveByPathAndTheLookups)
     list.AddDataFile_Ptr(fileB);
     list.AddDataFile_Ptr(list.DataFile(0));
     EXPECT_EQ(list.count(), 2);
+    // The UID lookup follows every way into and out of the list, also a file
+    // put straight into the collection, as a data group does.
+    ASSERT_TRUE(list.GetDataFileFromUID(fileB->UID(), found));
+    EXPECT_EQ(found, fileB);
+    auto direct = std::make_shared<clsDataFile>();
+    direct->DFNameFull(dir.filePath(QStringLiteral("direct.tzb")));
+    ASSERT_TRUE(list.FileCollection().Add(direct, QStringLiteral("direct")));
+    ASSERT_TRUE(list.GetDataFileFromUID(direct->UID(), found));
+    EXPECT_EQ(found, direct);
+    list.FileCollection().Remove(QStringLiteral("direct"));
+    EXPECT_FALSE(list.GetDataFileFromUID(direct->UID(), found));
+    EXPECT_EQ(found, nullptr);
 
     list.Master_ClearSession();
+    EXPECT_FALSE(list.GetDataFileFromUID(fileB->UID(), found));
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(fileB->DSList().Count(), 0);
 }
