@@ -236,6 +236,9 @@ QString frmFileImportProgress::BarText(const QProgressBar& bar)
 
 void frmFileImportProgress::SetBar(QProgressBar& bar, qint32 value)
 {
+    // A progress bar repaints itself at once whenever its value changes; held
+    // back here, it is painted with the rest of the window at the next pump.
+    bar.setUpdatesEnabled(false);
     bar.setValue(std::clamp(value, bar.minimum(), bar.maximum()));
     bar.setFormat(BarText(bar));
 }
@@ -371,12 +374,23 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
     // Repaints, and this window's buttons, run between the import's steps: at
     // the start and the end, and otherwise at most once per 0.03 s, so that a
     // file of many short steps does not repaint the window for every step.
-    if (!isVisible())
+    if (!isVisible()) {
+        ReleaseBars();
         return;
+    }
     const double now = m_Clock();
     if (tStatus == fisImport_Start || tStatus == fisImport_End || now - m_LastPump > kRowUpdateSeconds) {
+        ReleaseBars();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         m_LastPump = m_Clock();
+    }
+}
+
+void frmFileImportProgress::ReleaseBars()
+{
+    for (QProgressBar* bar : {m_barProcess, m_barFile}) {
+        if (!bar->updatesEnabled())
+            bar->setUpdatesEnabled(true);
     }
 }
 

@@ -86,6 +86,8 @@ protected:
 private:
     void LayoutForMore(bool more);
     void SetBar(QProgressBar& bar, qint32 value);
+    // Lets the bars paint again (SetBar holds their paints back until a pump).
+    void ReleaseBars();
     void WriteRowResult(const QString& text, qint32 colour);
     // A row that started reading and got no result failed before its data sets.
     void FinishStartedRow();

@@ -387,3 +387,46 @@ TEST(ImportProgress, StepTextsAreThrottledByTheClock)
     EXPECT_EQ(row->text(2), QStringLiteral("Complete"));
     EXPECT_FALSE(form.isVisible());
 }
+
+TEST(ImportProgress, BarsPaintAtThePumpsNotAtEveryStep)
+{
+    // A bar repaints itself at every new value unless held back: an import of
+    // many short steps spent most of its time painting bars.
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    frmFileImportProgress form;
+    double now = 100.0;
+    form.SetClock([&now] { return now; });
+    struct PaintCounter : QObject {
+        qint32 paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    form.barFile()->installEventFilter(&counter);
+    auto queued = std::make_shared<clsStringList>();
+    queued->AddStr(QStringLiteral("/data/one.tzb"));
+    form.e_DataFileList_DataFileImportStatus(0, QStringLiteral("Importing 1 file"), 1, queued);
+    form.e_DataFileList_DataFileImportStatus(1, QStringLiteral("/data/one.tzb"), 0, nullptr);
+    form.e_DataFileList_DataFileImportStatus(2, QString(), 100, nullptr);
+    ASSERT_TRUE(form.isVisible());
+    const qint32 before = counter.paints;
+    for (qint32 step = 0; step < 100; ++step)
+        form.e_DataFileList_DataFileImportStatus(3, QString(), step, nullptr);
+    EXPECT_EQ(counter.paints, before);
+    EXPECT_EQ(form.barFile()->value(), 100);
+    // The next pump paints the bar once, showing the last value.
+    now += 1.0;
+    form.e_DataFileList_DataFileImportStatus(3, QString(), 99, nullptr);
+    EXPECT_TRUE(form.barFile()->updatesEnabled());
+    EXPECT_GE(counter.paints, before + 1);
+    EXPECT_LE(counter.paints, before + 2);
+    EXPECT_EQ(form.barFile()->format(), QStringLiteral("100%"));
+    form.e_DataFileList_DataFileImportStatus(4, QString(), 0, nullptr);
+    form.e_DataFileList_DataFileImportStatus(5, QString(), 0, nullptr);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.barFile()->updatesEnabled());
+}
