@@ -29,9 +29,15 @@
 //   Dialog_Revisit (the folder shown again, its headers kept); the longest
 //   slice of the event loop as longest_slice_ms; Dialog_RegroupByDate beside
 //   Dialog_RefillCells (FillGridRow for every row).
+// - ticking in the dialog over the 5,000 files: Tick_SelectAllFolder ("Select
+//   All Files in this folder" from the tree: the check, the ticks and the one
+//   summary rebuild) and Tick_SyncMouseUp (a mouse-up sync over 5,000 ticked
+//   rows with the summary), against Tick_SummaryBaseline, a text document
+//   built straight from the same 5,000 summary lines; each with first_ms and
+//   as a first run in a fresh process.
 //
 // Figures are reported, never asserted. The child mode is
-// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress> <folder>`; it
+// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress|tick-select|tick-sync|summary-baseline> <folder>`; it
 // prints the nanoseconds of its work.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
@@ -60,11 +66,14 @@
 #ifdef SORVALA_BENCH_WITH_GUI
 #include "import/frmImportFiles.h"
 #include "platform/KeyedGrid.h"
+#include "platform/modDialogServices.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #endif
 
 #include <charconv>
@@ -290,6 +299,7 @@ qint32 ImportFolder(const QString& folder, bool withProgress, clsDataFileList& l
 
 #ifdef SORVALA_BENCH_WITH_GUI
 qint64 DialogFirstScanNs(const QString& folder);
+qint64 TickChildNs(const std::string& mode, const QString& folder);
 #endif
 
 int RunChild(const std::string& mode, const QString& folder)
@@ -308,6 +318,14 @@ int RunChild(const std::string& mode, const QString& folder)
     if (mode == "dialog") {
         PrepareReads(folder);
         const qint64 ns = DialogFirstScanNs(folder);
+        if (ns < 0)
+            return 1;
+        PrintNanoseconds(ns);
+        return 0;
+    }
+    if (mode == "tick-select" || mode == "tick-sync" || mode == "summary-baseline") {
+        PrepareReads(folder);
+        const qint64 ns = TickChildNs(mode, folder);
         if (ns < 0)
             return 1;
         PrintNanoseconds(ns);
@@ -680,6 +698,191 @@ void Dialog_RefillCells(benchmark::State& state)
     Report(state, static_cast<int>(files.size()));
 }
 BENCHMARK(Dialog_RefillCells)->Unit(benchmark::kMillisecond);
+
+// --- ticking and the session summary
+
+// The folder question ("select all 5,000 files?") is answered Yes.
+class BenchAnswerYes : public IMessageBoxService {
+public:
+    qint32 MsgBox(const QString&, qint32, const QString&) override { return vbYes; }
+};
+
+// Runs the event loop until the summary asked for is built.
+void SettleSummary(frmImportFiles& dialog)
+{
+    while (dialog.SummaryPending())
+        QCoreApplication::processEvents();
+}
+
+// The dialog shown over the folder, its scan ready and nothing ticked.
+std::unique_ptr<frmImportFiles> OpenTickDialog(const QString& folder)
+{
+    SetMessageBoxService(std::make_shared<BenchAnswerYes>());
+    auto dialog = OpenDialog(folder);
+    dialog->show();
+    if (!WaitReady(*dialog))
+        return nullptr;
+    SettleSummary(*dialog);
+    return dialog;
+}
+
+void UntickAll(frmImportFiles& dialog)
+{
+    for (const QString& path : dialog.SelectedFiles())
+        dialog.RemoveFileFromSelection(path, false);
+    dialog.UpdateSummary();
+    SettleSummary(dialog);
+}
+
+// "Select All Files in this folder" from the folder tree: the check (which
+// lists the folder and counts), the ticks, and the one summary rebuild.
+qint64 SelectAllFolderNs(frmImportFiles& dialog, const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool cancel = false;
+    dialog.SelectAllFilesCheck(folder, false, cancel);
+    if (!cancel)
+        dialog.SelectAllSingleFolder(folder);
+    SettleSummary(dialog);
+    return timer.nsecsElapsed();
+}
+
+// A mouse-up over the grid of ticked rows: the sync and the summary.
+qint64 SyncNs(frmImportFiles& dialog)
+{
+    QElapsedTimer timer;
+    timer.start();
+    dialog.SyncSelectionFromGrid();
+    SettleSummary(dialog);
+    return timer.nsecsElapsed();
+}
+
+// The same lines the summary shows, as plain text.
+QStringList SummaryLinesOf(const QString& folder)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(folder, kFilter);
+    QStringList names;
+    for (qint32 i = 0; i < listing.FileCount(); ++i)
+        names << listing.FileName(i);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    QStringList lines{QStringLiteral("New Files that are to be Imported (%1 Files)").arg(names.size()),
+                      QStringLiteral("     ") + folder + u'/'};
+    qint32 number = 0;
+    for (const QString& name : std::as_const(names))
+        lines << QStringLiteral("       ") + QString::number(++number) + QStringLiteral(". \t") + name;
+    return lines;
+}
+
+// The baseline: a document built straight from the summary's lines.
+qint64 BaselineDocumentNs(const QStringList& lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(lines[i]);
+    }
+    cursor.endEditBlock();
+    const qint64 ns = timer.nsecsElapsed();
+    return document->blockCount() == lines.size() ? ns : -1;
+}
+
+qint64 TickChildNs(const std::string& mode, const QString& folder)
+{
+    if (mode == "summary-baseline")
+        return BaselineDocumentNs(SummaryLinesOf(folder));
+    auto dialog = OpenTickDialog(folder);
+    if (!dialog)
+        return -1;
+    if (mode == "tick-select")
+        return SelectAllFolderNs(*dialog, folder);
+    SelectAllFolderNs(*dialog, folder);
+    return dialog->SelectedFiles().size() == kManyFiles ? SyncNs(*dialog) : -1;
+}
+
+void Tick_SelectAllFolder(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    const QString folder = SmallFiles().dir.path();
+    auto dialog = OpenTickDialog(folder);
+    if (!dialog) {
+        state.SkipWithError("the scan did not finish");
+        return;
+    }
+    static bench::FirstPass first;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UntickAll(*dialog);
+        state.ResumeTiming();
+        first.Start();
+        const qint64 ns = SelectAllFolderNs(*dialog, folder);
+        first.Stop(state);
+        benchmark::DoNotOptimize(ns);
+    }
+    if (dialog->SelectedFiles().size() != SmallFiles().files)
+        state.SkipWithError("not every file was ticked");
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Tick_SelectAllFolder)->Unit(benchmark::kMillisecond);
+
+void Tick_SyncMouseUp(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    const QString folder = SmallFiles().dir.path();
+    auto dialog = OpenTickDialog(folder);
+    if (!dialog) {
+        state.SkipWithError("the scan did not finish");
+        return;
+    }
+    SelectAllFolderNs(*dialog, folder);
+    static bench::FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        SyncNs(*dialog);
+        first.Stop(state);
+    }
+    if (dialog->SelectedFiles().size() != SmallFiles().files)
+        state.SkipWithError("the ticks were lost");
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Tick_SyncMouseUp)->Unit(benchmark::kMillisecond);
+
+void Tick_SummaryBaseline(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    const QStringList lines = SummaryLinesOf(SmallFiles().dir.path());
+    static bench::FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        if (BaselineDocumentNs(lines) < 0) {
+            state.SkipWithError("the document lost lines");
+            return;
+        }
+        first.Stop(state);
+    }
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Tick_SummaryBaseline)->Unit(benchmark::kMillisecond);
+
+void Tick_SelectAllFolder_FreshProcess(benchmark::State& state) { FreshProcess(state, "tick-select", SmallFiles()); }
+BENCHMARK(Tick_SelectAllFolder_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void Tick_SyncMouseUp_FreshProcess(benchmark::State& state) { FreshProcess(state, "tick-sync", SmallFiles()); }
+BENCHMARK(Tick_SyncMouseUp_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void Tick_SummaryBaseline_FreshProcess(benchmark::State& state)
+{
+    FreshProcess(state, "summary-baseline", SmallFiles());
+}
+BENCHMARK(Tick_SummaryBaseline_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

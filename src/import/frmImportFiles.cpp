@@ -7,11 +7,17 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "import/clsFileFolder.h"
+#include "import/clsImportCatalogue.h"
 #include "import/clsImportGrouping.h"
+#include "import/clsImportSummary.h"
 #include "import/ctrlFolderBrowser.h"
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
+#include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "platform/modDroppedFiles.h"
+#include "platform/modOfficeDetection.h"
+#include "platform/modPendingMessages.h"
 #include "platform/modWindowPositionWidgets.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
@@ -20,8 +26,14 @@
 #include "ui/clsSplit.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTextDocument>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,6 +159,7 @@ frmImportFiles::frmImportFiles(ImportDialogHost host, QWidget* parent)
     m_FolderTickCounts = std::make_shared<clsStringList>();
     BuildLayout();
     BuildMenuBar();
+    BuildSelectionMenus();
     ApplyLanguageCaptions();
     if (m_Host.registry) {
         if (m_Host.monitors)
@@ -336,6 +349,15 @@ void frmImportFiles::ApplyLanguageCaptions()
     m_mnuFileClose->setText(GetLangString(111, QStringLiteral("Close")));
     m_mnuShowAll->setText(GetLangString(1814, QStringLiteral("Show All")));
     m_mnuRecentFolders->setTitle(GetLangString(1726, QStringLiteral("Folders")));
+    m_mnuCatalogIncSubs->setText(GetLangString(1920, QStringLiteral("Catalogue Current Folder (Include Sub Folders)")));
+    m_mnuCatalogExcludeSubs->setText(
+        GetLangString(1921, QStringLiteral("Catalogue Current Folder (Exclude Sub Folders)")));
+    m_mnuSelectAll->setText(GetLangString(281, QStringLiteral("Select All")));
+    m_mnuSelectAllSelected->setText(GetLangString(343, QStringLiteral("Select")));
+    m_mnuSelectCancel->setText(GetLangString(56, QStringLiteral("Cancel")));
+    m_mnuSelectNone->setText(GetLangString(282, QStringLiteral("Select None")));
+    m_mnuSelectToggleSelected->setText(GetLangString(345, QStringLiteral("Toggle")));
+    m_mnuUnselectAllSelected->setText(GetLangString(344, QStringLiteral("Deselect")));
 }
 
 void frmImportFiles::InitialiseDialog()
@@ -348,6 +370,7 @@ void frmImportFiles::InitialiseDialog()
     else
         m_mnuFileSep0->setVisible(false);
     BuildMenus();
+    m_mnuKX_Options->menuAction()->setVisible(InHouseMode);
 }
 
 void frmImportFiles::BuildMenus()
@@ -517,10 +540,13 @@ void frmImportFiles::resizeEvent(QResizeEvent* event)
 // ---------------------------------------------------------------------------
 // Selection lists
 
-void frmImportFiles::AddFileToSelection(const QString& path, bool /*updateSummary*/)
+void frmImportFiles::AddFileToSelection(const QString& path, bool updateSummary)
 {
-    if (m_SelectedIndex.contains(path))
+    if (m_SelectedIndex.contains(path)) {
+        if (updateSummary)
+            UpdateSummary();
         return;
+    }
     m_SelectedIndex.insert(path, m_SelectedFiles.size());
     m_SelectedFiles.append(path);
     const QString folder = GetFolderPath(path);
@@ -532,13 +558,18 @@ void frmImportFiles::AddFileToSelection(const QString& path, bool /*updateSummar
     } else {
         m_FolderTickCounts->ValCount(*found, m_FolderTickCounts->ValCount(*found) + 1);
     }
+    if (updateSummary)
+        UpdateSummary();
 }
 
-void frmImportFiles::RemoveFileFromSelection(const QString& path, bool /*updateSummary*/)
+void frmImportFiles::RemoveFileFromSelection(const QString& path, bool updateSummary)
 {
     const auto found = m_SelectedIndex.constFind(path);
-    if (found == m_SelectedIndex.constEnd())
+    if (found == m_SelectedIndex.constEnd()) {
+        if (updateSummary)
+            UpdateSummary();
         return;
+    }
     // The last path takes the place of the removed one: the list is sorted when
     // handed back, so its order does not matter.
     const qsizetype at = *found;
@@ -551,6 +582,8 @@ void frmImportFiles::RemoveFileFromSelection(const QString& path, bool /*updateS
     const auto folder = m_FolderTickIndex.constFind(GetFolderPath(path));
     if (folder != m_FolderTickIndex.constEnd())
         m_FolderTickCounts->ValCount(*folder, std::max(0, m_FolderTickCounts->ValCount(*folder) - 1));
+    if (updateSummary)
+        UpdateSummary();
 }
 
 // ---------------------------------------------------------------------------
@@ -576,6 +609,7 @@ bool frmImportFiles::GetFiles(std::shared_ptr<clsStringList>& tImportList,
             m_SessionFiles.insert(file->DFNameFull(), true);
         }
     }
+    UpdateSummary();
     m_Cancelled = true;
     if (m_Host.closeSplash)
         m_Host.closeSplash();
@@ -633,17 +667,25 @@ void frmImportFiles::FirstActivate()
     m_Browser->Init(m_CurrentFolder, m_FolderTickCounts);
     m_Browser->SuppressEvents(false);
     m_Browser->setFocus();
+    UpdateSummary();
 }
 
 void frmImportFiles::closeEvent(QCloseEvent* event)
 {
     // The close box: the cancelled flag stays as set before the dialog showed.
+    // A catalogue run lets messages run: the dialog stays until it ends.
+    if (m_Cataloguing) {
+        event->ignore();
+        return;
+    }
     StopScan();
     QDialog::closeEvent(event);
 }
 
 void frmImportFiles::done(int result)
 {
+    if (m_Cataloguing)
+        return;
     StopScan();
     QDialog::done(result);
 }
@@ -665,6 +707,13 @@ void frmImportFiles::OnFolderListRefreshed(const QString& folder)
 
 bool frmImportFiles::eventFilter(QObject* watched, QEvent* event)
 {
+    if (HandleDropEvent(watched, event))
+        return true;
+    if (watched == m_lblNoFiles[0] && event->type() == QEvent::MouseButtonDblClick) {
+        // The desktop's file manager opens the shown folder; no command line is built.
+        ShellOpenFile(m_CurrentFolder);
+        return true;
+    }
     if (!m_ScanReady && (watched == m_Grid || watched == m_GridViewport)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -698,7 +747,7 @@ void frmImportFiles::AutoSizeFileColumns()
 
 QString frmImportFiles::CountNoun(qint32 count, const QString& word)
 {
-    return QString::number(count) + u' ' + word + ((count == 1 || count == -1) ? QString() : QStringLiteral("s"));
+    return clsImportSummary::CountNoun(count, word);
 }
 
 qint32 frmImportFiles::ColumnSortKindOf(qint32 column) const
@@ -883,6 +932,7 @@ void frmImportFiles::ScanFolder(const QString& folder)
     SetGridRedraw(false);
     m_Grid->Rows(0);
     m_Rows.clear();
+    m_GroupOfRowValid = false;
     m_Progress->show();
 
     const qint32 count = m_Scan->FileCount();
@@ -914,6 +964,7 @@ void frmImportFiles::ScanSlice(quint64 generation)
     const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs);
     qint32 row = m_Grid->Rows();
     m_Grid->Rows(row + static_cast<qint32>(entries.size()));
+    m_GroupOfRowValid = false;
     for (const auto& entry : entries) {
         if (entry.headerRead)
             ++m_HeadersRead;
@@ -981,6 +1032,7 @@ void frmImportFiles::DoGroupIndex(bool tClear)
     m_SortColumn = Grouping::ReadSortColumn(m_SortColumn);
     const bool redraw = g.Redraw();
     SetGridRedraw(false);
+    m_GroupOfRowValid = false;
 
     // The old group rows go in one pass; rows hidden in a closed group come back.
     QList<qint32> groupRows;
@@ -1083,6 +1135,582 @@ void frmImportFiles::DoGroupIndex(bool tClear)
     for (qint32 r = 1; r <= g.Rows(); ++r)
         g.CellText(r, kColOrdinal, QVariant());
     SetGridRedraw(redraw);
+}
+
+// ---------------------------------------------------------------------------
+// Ticking and selection
+
+namespace {
+
+constexpr qint32 kExpanderWidth = 16;
+constexpr qint32 kGroupExpanded = 1;
+constexpr qint32 kGroupCollapsed = 2;
+constexpr qint64 kFolderWalkRepaintMs = 50;
+
+// Calls fn with the full path of every data file of the folder and, when asked,
+// of every folder below it (never through a linked folder, which may lead back
+// up the tree). A long walk lets the window repaint every 50 ms.
+void ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
+                     QElapsedTimer& sinceRepaint)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(AddBackslash(folder), QStringLiteral("|tzb|"), false, false, false);
+    for (qint32 i = 0; i < listing.FileCount(); ++i)
+        fn(listing.FileNameFull(i));
+    if (!subFolders)
+        return;
+    for (qint32 i = 0; i < listing.FolderCount(); ++i) {
+        const QString sub = listing.FolderNameFull(i);
+        if (QFileInfo(sub).isSymLink())
+            continue;
+        if (sinceRepaint.elapsed() >= kFolderWalkRepaintMs) {
+            LetPendingMessagesRun();
+            sinceRepaint.restart();
+        }
+        ForEachDataFile(sub, true, fn, sinceRepaint);
+    }
+}
+
+} // namespace
+
+void frmImportFiles::BuildSelectionMenus()
+{
+    m_mnuKX_Options = m_MenuBar->addMenu(QStringLiteral("[KX] Options"));
+    m_mnuKX_Options->setObjectName(QStringLiteral("mnuKX_Options"));
+    m_mnuCatalogIncSubs = m_mnuKX_Options->addAction(QString());
+    m_mnuCatalogIncSubs->setObjectName(QStringLiteral("mnuKX_Options_Catalog_IncSubs"));
+    m_mnuCatalogExcludeSubs = m_mnuKX_Options->addAction(QString());
+    m_mnuCatalogExcludeSubs->setObjectName(QStringLiteral("mnuKX_Options_Catalog_ExcludeSubs"));
+    m_mnuKX_Options->menuAction()->setVisible(InHouseMode);
+    connect(m_mnuCatalogIncSubs, &QAction::triggered, this, [this]() { CatalogueFolder(m_CurrentFolder, true); });
+    connect(m_mnuCatalogExcludeSubs, &QAction::triggered, this,
+            [this]() { CatalogueFolder(m_CurrentFolder, false); });
+
+    // The grid's pop-up menu: it is never part of the menu bar.
+    m_mnuSelectionOptions = new QMenu(this);
+    m_mnuSelectionOptions->setObjectName(QStringLiteral("mnuSelectionOptions"));
+    m_mnuSelectAllSelected = m_mnuSelectionOptions->addAction(QString());
+    m_mnuUnselectAllSelected = m_mnuSelectionOptions->addAction(QString());
+    m_mnuSelectToggleSelected = m_mnuSelectionOptions->addAction(QString());
+    m_mnuSelectionOptions->addSeparator();
+    m_mnuSelectAll = m_mnuSelectionOptions->addAction(QString());
+    m_mnuSelectNone = m_mnuSelectionOptions->addAction(QString());
+    m_mnuSelectionOptions->addSeparator();
+    m_mnuSelectCancel = m_mnuSelectionOptions->addAction(QString());
+    m_mnuSelectAllSelected->setObjectName(QStringLiteral("mnuSelectAllSelected"));
+    m_mnuUnselectAllSelected->setObjectName(QStringLiteral("mnuUnselectAllSelected"));
+    m_mnuSelectToggleSelected->setObjectName(QStringLiteral("mnuSelectToggleSelected"));
+    m_mnuSelectAll->setObjectName(QStringLiteral("mnuSelectAll"));
+    m_mnuSelectNone->setObjectName(QStringLiteral("mnuSelectNone"));
+    m_mnuSelectCancel->setObjectName(QStringLiteral("mnuSelectCancel"));
+
+    connect(m_Grid, &KeyedGrid::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& position, bool& doDefault) {
+                OnGridMouseDown(button, position, doDefault);
+            });
+    connect(m_Grid, &KeyedGrid::MouseUp, this, [this]() { SyncSelectionFromGrid(); });
+    connect(m_Grid, &KeyedGrid::DblClick, this, &frmImportFiles::OnGridDblClick);
+    connect(m_Grid, &KeyedGrid::KeyUp, this, [this](int key, Qt::KeyboardModifiers) { OnGridKeyUp(key); });
+
+    connect(m_Browser, &ctrlFolderBrowser::SelectAllFilesCheck, this, &frmImportFiles::SelectAllFilesCheck);
+    connect(m_Browser, &ctrlFolderBrowser::SelectAllSingleFolder, this, &frmImportFiles::SelectAllSingleFolder);
+    connect(m_Browser, &ctrlFolderBrowser::SelectAllMultipleFolders, this,
+            &frmImportFiles::SelectAllMultipleFolders);
+
+    // Files dropped from the desktop: the "no files" panels and labels and the
+    // summary box take them; the grid and the folder tree do not.
+    m_lblNoFiles[0]->installEventFilter(this);
+    for (qint32 i = 0; i < 2; ++i) {
+        m_picNoFiles[i]->setAcceptDrops(true);
+        m_lblNoFiles[i]->setAcceptDrops(true);
+        m_picNoFiles[i]->installEventFilter(this);
+        if (i == 1)
+            m_lblNoFiles[i]->installEventFilter(this);
+    }
+    m_rtbSumary->setAcceptDrops(true);
+    m_rtbSumary->viewport()->setAcceptDrops(true);
+    m_rtbSumary->installEventFilter(this);
+    m_rtbSumary->viewport()->installEventFilter(this);
+    m_Grid->setAcceptDrops(false);
+    m_Grid->viewport()->setAcceptDrops(false);
+    m_Browser->tvwDirs()->setAcceptDrops(false);
+    m_Browser->tvwDirs()->viewport()->setAcceptDrops(false);
+    m_Browser->tvwDirs()->viewport()->installEventFilter(this);
+}
+
+void frmImportFiles::OnGridMouseDown(Qt::MouseButton button, const QPoint& position, bool& doDefault)
+{
+    m_LastMouseButton = button;
+    qint32 row = 0;
+    qint32 column = 0;
+    if (!m_Grid->CellFromPoint(position, row, column) || row < 1)
+        return;
+    if (m_Grid->RowIsGroup(row)) {
+        m_Grid->SetCurrentCell(row, column);
+        if (position.x() < kExpanderWidth)
+            OnGridDblClick(row, column);
+        else if (button == Qt::RightButton)
+            ShowSelectionMenu(GetGroupFileRows(row), true);
+        // The grid does not select the group row itself.
+        doDefault = false;
+        return;
+    }
+    if (column == kColTick) {
+        m_Grid->SetCurrentCell(row, column);
+        ToggleRowTick(row);
+        doDefault = true;
+        return;
+    }
+    if (button == Qt::RightButton) {
+        m_Grid->SetCurrentCell(row, column);
+        ShowSelectionMenu({row}, false);
+        doDefault = true;
+    }
+}
+
+void frmImportFiles::OnGridDblClick(qint32 row, qint32 column)
+{
+    if (m_LastMouseButton == Qt::RightButton || row < 1 || column < 1)
+        return;
+    if (m_Grid->RowIsGroup(row)) {
+        const bool redraw = m_Grid->Redraw();
+        SetGridRedraw(false);
+        ExpandCollapseGroup(row, m_Grid->CellExtraIcon(row, kColGroup) == kGroupCollapsed);
+        SetGridRedraw(redraw);
+        return;
+    }
+    ToggleRowTick(row);
+}
+
+void frmImportFiles::OnGridKeyUp(int key)
+{
+    // Releasing Ctrl ends a Ctrl-click selection with its menu; releasing Shift
+    // ends a range of two or more rows the same way.
+    if (key != Qt::Key_Control && key != Qt::Key_Shift)
+        return;
+    QList<qint32> rows;
+    for (qint32 r = 1; r <= m_Grid->Rows(); ++r)
+        if (m_Grid->CellSelected(r, kColTick))
+            rows.append(r);
+    if (key == Qt::Key_Shift && rows.size() < 2)
+        return;
+    ShowSelectionMenu(rows, false);
+}
+
+void frmImportFiles::ToggleRowTick(qint32 row)
+{
+    switch (m_Grid->CellIcon(row, kColTick)) {
+    case kIconUnticked: SetRowTick(row, kIconTicked); break;
+    case kIconTicked: SetRowTick(row, kIconUnticked); break;
+    case kIconSessionKept:
+        SetRowTick(row, kIconSessionRemove);
+        UpdateSummary();
+        break;
+    case kIconSessionRemove:
+        SetRowTick(row, kIconSessionKept);
+        UpdateSummary();
+        break;
+    default: break;
+    }
+}
+
+qint32 frmImportFiles::GroupRowOf(qint32 row)
+{
+    const qint32 rows = m_Grid->Rows();
+    if (!m_GroupOfRowValid || static_cast<qint32>(m_GroupOfRow.size()) != rows) {
+        m_GroupOfRow.assign(static_cast<size_t>(rows), 0);
+        qint32 group = 0;
+        for (qint32 r = 1; r <= rows; ++r) {
+            if (m_Grid->RowIsGroup(r))
+                group = r;
+            m_GroupOfRow[static_cast<size_t>(r - 1)] = group;
+        }
+        m_GroupOfRowValid = true;
+    }
+    return row >= 1 && row <= rows ? m_GroupOfRow[static_cast<size_t>(row - 1)] : 0;
+}
+
+void frmImportFiles::SetRowTick(qint32 row, qint32 state)
+{
+    if (row < 1 || row > m_Grid->Rows() || m_Grid->RowIsGroup(row))
+        return;
+    const qint32 previous = m_Grid->CellIcon(row, kColTick);
+    if (previous == kIconUnreadable)
+        return;
+    const bool redraw = m_Grid->Redraw();
+    SetGridRedraw(false);
+    std::shared_ptr<clsDataFile> file;
+    const auto master = Services().DataFileList();
+    if (master && master->FilePresent(m_Grid->RowKey(row), file) && file)
+        file->FlagForRemove(state == kIconSessionRemove);
+    if (const qint32 group = GroupRowOf(row); group > 0) {
+        const qint64 ticked = m_Grid->CellNumber(group, kColTick);
+        if (previous == kIconUnticked && state == kIconTicked)
+            m_Grid->CellNumber(group, kColTick, ticked + 1);
+        else if (previous == kIconTicked && state == kIconUnticked)
+            m_Grid->CellNumber(group, kColTick, ticked - 1);
+    }
+    m_Grid->CellIcon(row, kColTick, state);
+    SetGridRedraw(redraw);
+}
+
+void frmImportFiles::ExpandCollapseGroup(qint32 row, bool expand)
+{
+    KeyedGrid& g = *m_Grid;
+    if (!g.RowIsGroup(row))
+        return;
+    const qint64 level = g.CellNumber(row, kColBody);
+    const auto levelOf = [&](qint32 r) { return g.RowIsGroup(r) ? g.CellNumber(r, kColBody) : 0; };
+    if (!expand) {
+        if (g.CellExtraIcon(row, kColGroup) == kGroupCollapsed)
+            return;
+        g.CellExtraIcon(row, kColGroup, kGroupCollapsed);
+        for (qint32 r = row + 1; r <= g.Rows(); ++r) {
+            const qint64 l = levelOf(r);
+            if (g.RowIsGroup(r) && l <= level)
+                break;
+            g.RowVisible(r, false);
+        }
+        return;
+    }
+    if (g.CellExtraIcon(row, kColGroup) == kGroupExpanded)
+        return;
+    g.CellExtraIcon(row, kColGroup, kGroupExpanded);
+    bool subGroupCollapsed = false;
+    for (qint32 r = row + 1; r <= g.Rows(); ++r) {
+        if (g.RowIsGroup(r)) {
+            if (levelOf(r) <= level)
+                break;
+            g.RowVisible(r, true);
+            subGroupCollapsed = g.CellExtraIcon(r, kColGroup) == kGroupCollapsed;
+        } else {
+            g.RowVisible(r, !subGroupCollapsed);
+        }
+    }
+}
+
+QList<qint32> frmImportFiles::GetGroupFileRows(qint32 groupRow) const
+{
+    QList<qint32> rows;
+    for (qint32 r = groupRow + 1; r <= m_Grid->Rows() && !m_Grid->RowIsGroup(r); ++r)
+        rows.append(r);
+    return rows;
+}
+
+void frmImportFiles::ShowSelectionMenu(const QList<qint32>& rows, bool isGroup)
+{
+    m_StoredSelection = rows;
+    if (rows.isEmpty())
+        return;
+    const QString title = isGroup ? GetLangString(400, QStringLiteral("Group"))
+                                  : GetLangString(401, QStringLiteral("Selection"));
+    qint32 ticked = 0;
+    qint32 unticked = 0;
+    for (const qint32 r : rows) {
+        const qint32 icon = m_Grid->CellIcon(r, kColTick);
+        if (icon == kIconUnreadable || icon == kIconSessionKept)
+            continue;
+        if (icon == kIconTicked)
+            ++ticked;
+        else
+            ++unticked;
+    }
+    if (ticked + unticked == 0)
+        return;
+    m_mnuSelectAllSelected->setEnabled(unticked > 0);
+    m_mnuUnselectAllSelected->setEnabled(ticked > 0);
+    m_mnuSelectToggleSelected->setEnabled(true);
+    const auto caption = [&](qint32 id, const char* text, qint32 count) {
+        return title + QStringLiteral(" - ")
+               + ReplacePlaceholders(GetLangString(id, QString::fromLatin1(text)), {QString::number(count)});
+    };
+    m_mnuSelectAllSelected->setText(caption(2305, "Select  ([1] files)", unticked));
+    m_mnuUnselectAllSelected->setText(caption(2306, "Deselect ([1] files)", ticked));
+    m_mnuSelectToggleSelected->setText(caption(2307, "Toggle  ([1] files)", ticked + unticked));
+
+    QAction* chosen = PopupMenu(*m_mnuSelectionOptions, QCursor::pos());
+    if (!chosen || !chosen->isEnabled())
+        return;
+    if (chosen == m_mnuSelectAllSelected)
+        mnuSelectAllSelected_Click();
+    else if (chosen == m_mnuUnselectAllSelected)
+        mnuUnselectAllSelected_Click();
+    else if (chosen == m_mnuSelectToggleSelected)
+        mnuSelectToggleSelected_Click();
+    else if (chosen == m_mnuSelectAll)
+        mnuSelectAll_Click();
+    else if (chosen == m_mnuSelectNone)
+        mnuSelectNone_Click();
+    // Cancel has no command: the stored selection stays until the next menu.
+}
+
+namespace {
+
+// Runs one command over the stored rows with the grid's drawing held.
+template <typename Step>
+void OverStoredRows(KeyedGrid& grid, const QList<qint32>& rows, Step step)
+{
+    const bool redraw = grid.Redraw();
+    if (redraw)
+        grid.Redraw(false);
+    for (const qint32 r : rows)
+        step(r, grid.CellIcon(r, 2));
+    const qint32 current = grid.CurrentRow();
+    if (current > 0)
+        grid.SetCurrentCell(current, std::max(1, grid.CurrentColumn()));
+    if (redraw)
+        grid.Redraw(true);
+}
+
+} // namespace
+
+void frmImportFiles::mnuSelectAllSelected_Click()
+{
+    OverStoredRows(*m_Grid, m_StoredSelection, [this](qint32 r, qint32 icon) {
+        if (icon == kIconUnticked)
+            SetRowTick(r, kIconTicked);
+    });
+    SyncSelectionFromGrid();
+    m_StoredSelection.clear();
+}
+
+void frmImportFiles::mnuUnselectAllSelected_Click()
+{
+    OverStoredRows(*m_Grid, m_StoredSelection, [this](qint32 r, qint32 icon) {
+        if (icon == kIconTicked)
+            SetRowTick(r, kIconUnticked);
+    });
+    SyncSelectionFromGrid();
+    m_StoredSelection.clear();
+}
+
+void frmImportFiles::mnuSelectToggleSelected_Click()
+{
+    OverStoredRows(*m_Grid, m_StoredSelection, [this](qint32 r, qint32 icon) {
+        if (icon == kIconUnticked || icon == kIconTicked)
+            ToggleRowTick(r);
+    });
+    SyncSelectionFromGrid();
+    m_StoredSelection.clear();
+}
+
+void frmImportFiles::mnuSelectAll_Click()
+{
+    const bool redraw = m_Grid->Redraw();
+    SetGridRedraw(false);
+    for (qint32 r = 1; r <= m_Grid->Rows(); ++r)
+        if (!m_Grid->RowIsGroup(r) && m_Grid->CellIcon(r, kColTick) == kIconUnticked)
+            SetRowTick(r, kIconTicked);
+    SyncSelectionFromGrid();
+    SetGridRedraw(redraw);
+}
+
+void frmImportFiles::mnuSelectNone_Click()
+{
+    const bool redraw = m_Grid->Redraw();
+    SetGridRedraw(false);
+    for (qint32 r = 1; r <= m_Grid->Rows(); ++r) {
+        if (m_Grid->RowIsGroup(r))
+            continue;
+        const qint32 icon = m_Grid->CellIcon(r, kColTick);
+        if (icon == kIconUnticked || icon == kIconTicked)
+            SetRowTick(r, kIconUnticked);
+    }
+    SyncSelectionFromGrid();
+    SetGridRedraw(redraw);
+}
+
+void frmImportFiles::SyncSelectionFromGrid()
+{
+    for (qint32 r = 1; r <= m_Grid->Rows(); ++r) {
+        if (m_Grid->RowIsGroup(r))
+            continue;
+        switch (m_Grid->CellIcon(r, kColTick)) {
+        case kIconUnticked:
+        case kIconSessionRemove: RemoveFileFromSelection(m_Grid->RowKey(r), false); break;
+        case kIconTicked:
+        case kIconSessionKept: AddFileToSelection(m_Grid->RowKey(r), false); break;
+        default: break;
+        }
+    }
+    UpdateSummary();
+    m_Browser->RefreshCurrentNode();
+}
+
+// ---------------------------------------------------------------------------
+// Whole folders from the folder browser
+
+void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubFolders, bool& cancel)
+{
+    qint32 files = 0;
+    qint32 unselected = 0;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    ForEachDataFile(folder, includeSubFolders, [&](const QString& path) {
+        ++files;
+        if (!m_SelectedIndex.contains(path))
+            ++unselected;
+    }, sinceRepaint);
+    if (files == 0) {
+        MsgBox(GetLangString(408, QStringLiteral("There are no files to select.")), vbInformation);
+        cancel = true;
+        return;
+    }
+    if (unselected >= 9) {
+        const QString question = ReplacePlaceholders(
+            GetLangString(2308, QStringLiteral("Are you sure you want to select all [1] unselected files?")),
+            {QString::number(unselected)});
+        cancel = MsgBox(question, vbYesNoCancel | vbQuestion) != vbYes;
+        return;
+    }
+    cancel = false;
+}
+
+void frmImportFiles::TickAllFilesInFolder(const QString& folder)
+{
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    ForEachDataFile(folder, false, [this](const QString& path) { AddFileToSelection(path, false); }, sinceRepaint);
+}
+
+void frmImportFiles::ShowTicksOfSelection()
+{
+    // The shown folder may be among those ticked: its rows show the ticks now,
+    // so that the next sync with the grid keeps them.
+    const bool redraw = m_Grid->Redraw();
+    SetGridRedraw(false);
+    for (qint32 r = 1; r <= m_Grid->Rows(); ++r)
+        if (!m_Grid->RowIsGroup(r) && m_Grid->CellIcon(r, kColTick) == kIconUnticked
+            && m_SelectedIndex.contains(m_Grid->RowKey(r)))
+            SetRowTick(r, kIconTicked);
+    SetGridRedraw(redraw);
+}
+
+void frmImportFiles::SelectAllSingleFolder(const QString& folder)
+{
+    TickAllFilesInFolder(folder);
+    ShowTicksOfSelection();
+    UpdateSummary();
+}
+
+void frmImportFiles::SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& folders)
+{
+    for (qint32 i = 0; folders && i < folders->count(); ++i)
+        TickAllFilesInFolder(folders->ValStr(i));
+    ShowTicksOfSelection();
+    UpdateSummary();
+}
+
+// ---------------------------------------------------------------------------
+// The summary
+
+void frmImportFiles::UpdateSummary()
+{
+    if (m_SummaryPending)
+        return;
+    m_SummaryPending = true;
+    clsImportSummary::WriteWaiting(*m_rtbSumary->document());
+    QMetaObject::invokeMethod(this, &frmImportFiles::RebuildSummary, Qt::QueuedConnection);
+}
+
+void frmImportFiles::RebuildSummary()
+{
+    if (!m_SummaryPending)
+        return;
+    m_SummaryPending = false;
+    ++m_SummaryRebuilds;
+    clsImportSummary::Lists lists;
+    const auto master = Services().DataFileList();
+    lists.newFiles.reserve(m_SelectedFiles.size());
+    for (const QString& path : std::as_const(m_SelectedFiles))
+        if (!master || !master->FilePresent(path))
+            lists.newFiles.append(path);
+    if (master) {
+        for (const auto& file : master->DataFilesCollection())
+            (file->FlagForRemove() ? lists.removeFiles : lists.keptFiles).append(file->DFNameFull());
+    }
+    // A new document replaces the old one, which goes with it (the box owns it).
+    auto* document = new QTextDocument(m_rtbSumary);
+    const qint32 written = clsImportSummary::Write(*document, std::move(lists));
+    m_rtbSumary->setDocument(document);
+    m_lblNoFiles[1]->setText(clsImportSummary::NoFilesText());
+    m_Stacks[1]->setCurrentWidget(written > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
+}
+
+// ---------------------------------------------------------------------------
+// The catalogue
+
+QString frmImportFiles::CatalogueFilePath() const
+{
+    const QString documents = m_Host.documentsFolder
+                                  ? m_Host.documentsFolder()
+                                  : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return AddBackslash(documents) + clsImportCatalogue::FileName();
+}
+
+void frmImportFiles::CatalogueFolder(const QString& folder, bool includeSubFolders)
+{
+    // Messages run during a run: a second run cannot start inside it.
+    ReentryGuard guard(m_Cataloguing);
+    if (!guard.Entered())
+        return;
+    clsImportCatalogue catalogue(m_DataFiles);
+    catalogue.SetStatusSink([this](const QString& text) {
+        m_lblInfo->setText(text);
+        m_lblInfo->repaint();
+    });
+    catalogue.CatalogueFolder(CatalogueFilePath(), folder, includeSubFolders);
+}
+
+// ---------------------------------------------------------------------------
+// Dropped files
+
+bool frmImportFiles::HandleDropEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    const bool refused = watched == m_Grid || watched == m_GridViewport || watched == m_Browser->tvwDirs()
+                         || watched == m_Browser->tvwDirs()->viewport();
+    const bool taken = watched == m_picNoFiles[0] || watched == m_picNoFiles[1] || watched == m_lblNoFiles[0]
+                       || watched == m_lblNoFiles[1] || watched == m_rtbSumary
+                       || watched == m_rtbSumary->viewport();
+    if (refused) {
+        event->ignore();
+        return true;
+    }
+    if (!taken)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData() || !drop->mimeData()->hasUrls()) {
+        event->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        ReadDroppedFiles(drop->mimeData());
+    return true;
+}
+
+void frmImportFiles::ReadDroppedFiles(const QMimeData* data)
+{
+    AddDroppedFiles(DroppedLocalFiles(data));
+}
+
+void frmImportFiles::AddDroppedFiles(const QStringList& names)
+{
+    QString folder;
+    for (const QString& name : names) {
+        if (!FileExists(name))
+            continue;
+        AddFileToSelection(name, false);
+        folder = GetFolderPath(name);
+    }
+    UpdateSummary();
+    if (!folder.isEmpty() && FolderExists(folder)) {
+        m_Browser->NavigateToFolder(folder, true);
+        m_Browser->setFocus();
+    }
 }
 
 } // namespace sorvala

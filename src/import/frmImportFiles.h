@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
@@ -49,6 +50,8 @@ struct ImportDialogHost
     std::function<QDate()> today;
     // Closes the splash window before the dialog shows.
     std::function<void()> closeSplash;
+    // The user's documents folder, where the in-house catalogue is written.
+    std::function<QString()> documentsFolder;
     clsRegistry* registry = nullptr;
     const clsMonitors* monitors = nullptr;
 };
@@ -88,6 +91,49 @@ public:
 
     void AddFileToSelection(const QString& path, bool updateSummary);
     void RemoveFileFromSelection(const QString& path, bool updateSummary);
+    // Brings the ticked list in line with the grid's tick icons (one pass over
+    // the rows), then the summary and the shown folder's count.
+    void SyncSelectionFromGrid();
+
+    // The summary: a request shows the waiting note at once and marks the
+    // summary out of date; one rebuild follows when control returns to the
+    // event loop, however many requests came before it.
+    void UpdateSummary();
+    bool SummaryPending() const { return m_SummaryPending; }
+    // Rebuilds made since the dialog was made.
+    qint64 SummaryRebuilds() const { return m_SummaryRebuilds; }
+
+    // Ticking in the grid. Rows in state 8 and group rows never change.
+    void ToggleRowTick(qint32 row);
+    void SetRowTick(qint32 row, qint32 state);
+    void ExpandCollapseGroup(qint32 row, bool expand);
+    // The rows after the group row up to the next group row or the end.
+    QList<qint32> GetGroupFileRows(qint32 groupRow) const;
+    // Keeps the rows as the stored selection and pops up the selection menu
+    // when any of them can change.
+    void ShowSelectionMenu(const QList<qint32>& rows, bool isGroup);
+    QList<qint32> StoredSelection() const { return m_StoredSelection; }
+    // Commands of the selection menu.
+    void mnuSelectAllSelected_Click();
+    void mnuUnselectAllSelected_Click();
+    void mnuSelectToggleSelected_Click();
+    void mnuSelectAll_Click();
+    void mnuSelectNone_Click();
+
+    // Whole folders ticked from the folder browser's menu.
+    void SelectAllFilesCheck(const QString& folder, bool includeSubFolders, bool& cancel);
+    void SelectAllSingleFolder(const QString& folder);
+    void SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& folders);
+    void TickAllFilesInFolder(const QString& folder);
+
+    // The in-house catalogue of a folder (tree), written to the documents folder.
+    void CatalogueFolder(const QString& folder, bool includeSubFolders);
+    QString CatalogueFilePath() const;
+
+    // Files dropped onto the "no files" panels and labels or the summary box:
+    // every existing local file is ticked, whatever its extension.
+    void ReadDroppedFiles(const QMimeData* data);
+    void AddDroppedFiles(const QStringList& names);
     // The ticked paths in the order they were ticked.
     QStringList SelectedFiles() const { return m_SelectedFiles; }
     std::shared_ptr<clsStringList> FolderTickCounts() const { return m_FolderTickCounts; }
@@ -135,6 +181,17 @@ public:
     QProgressBar* ProgressBar() const { return m_Progress; }
     QPushButton* cmdOpenFiles() const { return m_cmdOpenFiles; }
     QPushButton* cmdCancel() const { return m_cmdCancel; }
+    QTextBrowser* rtbSumary() const { return m_rtbSumary; }
+    QMenu* mnuSelectionOptions() const { return m_mnuSelectionOptions; }
+    QAction* mnuSelectAllSelected() const { return m_mnuSelectAllSelected; }
+    QAction* mnuUnselectAllSelected() const { return m_mnuUnselectAllSelected; }
+    QAction* mnuSelectToggleSelected() const { return m_mnuSelectToggleSelected; }
+    QAction* mnuSelectAll() const { return m_mnuSelectAll; }
+    QAction* mnuSelectNone() const { return m_mnuSelectNone; }
+    QAction* mnuSelectCancel() const { return m_mnuSelectCancel; }
+    QMenu* mnuKX_Options() const { return m_mnuKX_Options; }
+    QAction* mnuKX_Options_Catalog_IncSubs() const { return m_mnuCatalogIncSubs; }
+    QAction* mnuKX_Options_Catalog_ExcludeSubs() const { return m_mnuCatalogExcludeSubs; }
     QMenu* mnuFile() const { return m_mnuFile; }
     QMenu* mnuRecentFolders() const { return m_mnuRecentFolders; }
     QMenu* mnuColumnSelect() const { return m_mnuColumnSelect; }
@@ -178,6 +235,18 @@ private:
 
     void BuildLayout();
     void BuildMenuBar();
+    void BuildSelectionMenus();
+    void RebuildSummary();
+    void OnGridMouseDown(Qt::MouseButton button, const QPoint& position, bool& doDefault);
+    void OnGridDblClick(qint32 row, qint32 column);
+    void OnGridKeyUp(int key);
+    // The nearest group row at or above the row; 0 when there is none.
+    qint32 GroupRowOf(qint32 row);
+    // Rows of the shown folder whose files were ticked elsewhere show the tick.
+    void ShowTicksOfSelection();
+    // The drop handling of the panels, labels and summary box; drops on the
+    // grid and the tree are refused.
+    bool HandleDropEvent(QObject* watched, QEvent* event);
     void FirstActivate();
     void ScanSlice(quint64 generation);
     void FinishScan(quint64 generation);
@@ -220,6 +289,17 @@ private:
     QString m_SessionFileName;
     bool m_SplittersReady = false;
 
+    // Grid interaction
+    Qt::MouseButton m_LastMouseButton = Qt::NoButton;
+    QList<qint32> m_StoredSelection;
+    // The group row of each row (index row - 1), made when first needed after
+    // the rows changed.
+    std::vector<qint32> m_GroupOfRow;
+    bool m_GroupOfRowValid = false;
+    bool m_SummaryPending = false;
+    qint64 m_SummaryRebuilds = 0;
+    bool m_Cataloguing = false;
+
     // Widgets
     QMenuBar* m_MenuBar = nullptr;
     QMenu* m_mnuFile = nullptr;
@@ -233,6 +313,16 @@ private:
     QList<QAction*> m_ColumnItems;
     QAction* m_mnuColumnSep = nullptr;
     QAction* m_mnuShowAll = nullptr;
+    QMenu* m_mnuKX_Options = nullptr;
+    QAction* m_mnuCatalogIncSubs = nullptr;
+    QAction* m_mnuCatalogExcludeSubs = nullptr;
+    QMenu* m_mnuSelectionOptions = nullptr;
+    QAction* m_mnuSelectAllSelected = nullptr;
+    QAction* m_mnuUnselectAllSelected = nullptr;
+    QAction* m_mnuSelectToggleSelected = nullptr;
+    QAction* m_mnuSelectAll = nullptr;
+    QAction* m_mnuSelectNone = nullptr;
+    QAction* m_mnuSelectCancel = nullptr;
     std::unique_ptr<ImportMenuArray> m_SessionArray;
     std::unique_ptr<ImportMenuArray> m_FolderArray;
 

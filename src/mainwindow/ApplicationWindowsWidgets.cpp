@@ -78,6 +78,7 @@ bool ApplicationWindowsWidgets::ImportFilesGetFiles(std::shared_ptr<clsStringLis
     host.sessions = App().MRUListSessions();
     host.nearestFolder = [](const QString& path) { return GetNearestExistingFolder(path); };
     host.desktopFolder = [] { return GetSpecialFolderPath(0); };
+    host.documentsFolder = [] { return GetSpecialFolderPath(5); };
     host.closeSplash = [this] { SplashClose(); };
     host.registry = &App().Registry();
     host.monitors = &App().Monitors();

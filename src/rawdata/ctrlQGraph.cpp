@@ -1,4 +1,5 @@
 #include "rawdata/ctrlQGraph.h"
+#include "rawdata/ctrlQGraphCaches.h"
 
 #include "drawing/clsGDIBrush.h"
 #include "drawing/modCanvas.h"

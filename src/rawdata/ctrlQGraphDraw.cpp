@@ -1,6 +1,7 @@
 // The drawing side of the raw-data plot: the frame, the highlight, clearing
 // the layers, the data primitives and the overlays the view paints.
 #include "rawdata/ctrlQGraph.h"
+#include "rawdata/ctrlQGraphCaches.h"
 
 #include "datafile/clsDataStream.h"
 #include "drawing/clsGDIBrush.h"
@@ -9,6 +10,7 @@
 #include "drawing/modCanvas.h"
 #include "drawing/modPolylineFastPath.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
 #include "rawdata/IQGraphView.h"
 #include "settings/ISessionServices.h"
 
@@ -42,15 +44,6 @@ public:
 
 private:
     QPainter& m_Painter;
-};
-
-// A few samples of a stream, to tell a stream that took over the memory of
-// another from the one an index was made for.
-struct StreamProbe {
-    float First = 0.0f;
-    float Middle = 0.0f;
-    float Last = 0.0f;
-    bool operator==(const StreamProbe&) const = default;
 };
 
 StreamProbe ProbeStream(const clsDataStream& stream)
@@ -87,34 +80,6 @@ void QGraphOutline(const DrawingContext& dc, const clsQAreaPx& rect, qint32 topS
 }
 
 } // namespace
-
-struct ctrlQGraph::StreamIndexEntry {
-    const clsDataStream* Stream = nullptr;
-    StreamProbe Probe;
-    std::unique_ptr<clsStreamPlotIndex> Index;
-    quint64 Pass = 0;
-};
-
-struct ctrlQGraph::KeptLine {
-    const clsStreamPlotIndex* X = nullptr;
-    const clsStreamPlotIndex* Y = nullptr;
-    qint32 First = 0;
-    qint32 Last = 0;
-    bool Primary = true;
-    float XMin = 0.0f;
-    float XSpan = 0.0f;
-    float YMin = 0.0f;
-    float YSpan = 0.0f;
-    clsQAreaPx Plot;
-    std::vector<PlotPixel> Points;
-    quint64 Pass = 0;
-
-    bool Same(const KeptLine& o) const
-    {
-        return X == o.X && Y == o.Y && First == o.First && Last == o.Last && Primary == o.Primary && XMin == o.XMin
-            && XSpan == o.XSpan && YMin == o.YMin && YSpan == o.YSpan && Plot == o.Plot;
-    }
-};
 
 // --- the frame
 

@@ -1,0 +1,148 @@
+#include "import/clsImportCatalogue.h"
+
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/clsSaveFile.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "import/clsFileFolder.h"
+#include "platform/modDialogServices.h"
+#include "platform/modOfficeDetection.h"
+#include "platform/modPendingMessages.h"
+
+#include <QFileInfo>
+
+namespace sorvala {
+
+namespace {
+
+QString TrueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+} // namespace
+
+clsImportCatalogue::clsImportCatalogue(std::shared_ptr<clsDataFileList> dataFiles)
+    : m_DataFiles(dataFiles ? std::move(dataFiles) : std::make_shared<clsDataFileList>())
+{
+}
+
+QString clsImportCatalogue::HeaderLine()
+{
+    return QStringLiteral("FileName,Program,TZ Version,Data File Version,KX7,DateTime,Material,Batch,BladeName,"
+                          "BladeDiameter,VesselName,VesselRadius,VesselSplitVolume,ACUSerial,HasAirData,"
+                          "HasPressureData");
+}
+
+QString clsImportCatalogue::QuoteField(const QString& value, bool formulaGuard)
+{
+    QString text = value;
+    if (formulaGuard && !text.isEmpty()) {
+        const QChar first = text.front();
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
+            text.prepend(u'\'');
+    }
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
+}
+
+QString clsImportCatalogue::DataLine(const clsDataFile& file)
+{
+    const auto text = [](const QString& value) { return QuoteField(value, true); };
+    const auto value = [](const QString& value) { return QuoteField(value, false); };
+    const QStringList fields{
+        text(file.DFNameFull()),
+        text(GetFileNameNoExt(file.ProgramName())),
+        text(QStringLiteral("TZ") + file.TZVersionFull()),
+        value(QString::number(file.DataFileVersion())),
+        text(file.InstrumentSerialNumberText()),
+        value(GeneralDateText(file.DateTime())),
+        text(file.Material()),
+        text(file.Batch()),
+        text(file.BladeName_Initial()),
+        value(SingleToText(file.BladeDiameter_Initial())),
+        text(file.VesselName_Initial()),
+        text(file.VesselRadius_Initial()),
+        value(SingleToText(file.VesselSplitVolume_Initial())),
+        text(file.ACUSerialNumberText()),
+        value(TrueFalse(file.HasAirData())),
+        value(TrueFalse(file.HasPressureData())),
+    };
+    return fields.join(u',');
+}
+
+QString clsImportCatalogue::FailedLine(const QString& path, const QString& error)
+{
+    return QuoteField(path, true) + u',' + QuoteField(QStringLiteral("Failed to Open: ") + error, true);
+}
+
+bool clsImportCatalogue::WriteLine(const QString& line)
+{
+    return m_File->Write((line + kCrLf).toUtf8());
+}
+
+bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QString& folder, bool includeSubFolders)
+{
+    clsSaveFile file(targetPath);
+    if (!file.Open()) {
+        MsgBox(QStringLiteral("Unable to Open File: ") + targetPath, vbInformation);
+        return false;
+    }
+    m_File = &file;
+    m_Count = 0;
+    bool written = WriteLine(HeaderLine()) && CatalogueFolderFiles(folder, includeSubFolders);
+    m_File = nullptr;
+    if (written)
+        written = file.Commit();
+    else
+        file.Cancel();
+    if (!written) {
+        MsgBox(QStringLiteral("Error in 'CatalogueFolder':") + kCrLf + kCrLf + QStringLiteral("   ")
+                   + QString::number(file.ErrorNumber()) + QStringLiteral(" - ") + file.ErrorText(),
+               vbInformation);
+        return false;
+    }
+    QString message = QStringLiteral("Catalogueing finished for the following folder:") + kCrLf + kCrLf
+                      + QStringLiteral("   ") + folder + kCrLf + kCrLf + QStringLiteral("Total files Catalogued: ")
+                      + QString::number(m_Count);
+    if (includeSubFolders)
+        message += QStringLiteral("   (Including Sub Folders)");
+    MsgBox(message, vbInformation);
+    ShellOpenFile(targetPath, QString(), 3);
+    return true;
+}
+
+bool clsImportCatalogue::CatalogueFolderFiles(const QString& folder, bool includeSubFolders)
+{
+    clsFileFolder listing;
+    listing.LoadFolder(AddBackslash(folder), QStringLiteral("|tzb|"), false, false, false);
+    if (m_Status)
+        m_Status(folder + QStringLiteral(" (Adding ") + QString::number(listing.FileCount())
+                 + QStringLiteral(" files)"));
+    for (qint32 i = 0; i < listing.FileCount(); ++i) {
+        if (!CatalogueFile(listing.FileNameFull(i)))
+            return false;
+        LetPendingMessagesRun();
+    }
+    if (!includeSubFolders)
+        return true;
+    for (qint32 i = 0; i < listing.FolderCount(); ++i) {
+        const QString sub = listing.FolderNameFull(i);
+        // A linked folder may lead back up the tree: it is not entered.
+        if (QFileInfo(sub).isSymLink())
+            continue;
+        if (!CatalogueFolderFiles(sub, true))
+            return false;
+        LetPendingMessagesRun();
+    }
+    return true;
+}
+
+bool clsImportCatalogue::CatalogueFile(const QString& path)
+{
+    QString error;
+    std::shared_ptr<clsDataFile> file;
+    const bool read = m_DataFiles->ImportFile(path, true, error, file, false, true) && file;
+    ++m_Count;
+    return WriteLine(read ? DataLine(*file) : FailedLine(path, error));
+}
+
+} // namespace sorvala

@@ -1,0 +1,137 @@
+#include "import/clsImportSummary.h"
+
+#include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace sorvala {
+
+const QColor clsImportSummary::kGrey(128, 128, 128);
+const QColor clsImportSummary::kBlue(0, 0, 255);
+const QColor clsImportSummary::kWaiting(255, 128, 0);
+
+namespace {
+
+void SortCaseBlind(QStringList& list)
+{
+    std::sort(list.begin(), list.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+}
+
+void StartDocument(QTextDocument& document)
+{
+    document.clear();
+    QFont font = document.defaultFont();
+    font.setPointSizeF(clsImportSummary::kPointSize);
+    document.setDefaultFont(font);
+}
+
+} // namespace
+
+QString clsImportSummary::CountNoun(qint32 count, const QString& word)
+{
+    return QString::number(count) + u' ' + word + ((count == 1 || count == -1) ? QString() : QStringLiteral("s"));
+}
+
+QString clsImportSummary::NoFilesText()
+{
+    return GetLangString(2313, QStringLiteral("No files selected for import")) + kCrLf + kCrLf
+           + GetLangString(2314, QStringLiteral("Please navigate to a folder and tick the files to be imported"));
+}
+
+void clsImportSummary::WriteWaiting(QTextDocument& document)
+{
+    StartDocument(document);
+    QTextCursor cursor(&document);
+    QTextCharFormat format;
+    format.setFontPointSize(kPointSize);
+    format.setForeground(kWaiting);
+    format.setFontWeight(QFont::Bold);
+    cursor.insertText(GetLangString(2309, QStringLiteral("Updating")) + QStringLiteral("..."), format);
+}
+
+qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
+{
+    SortCaseBlind(lists.newFiles);
+    SortCaseBlind(lists.removeFiles);
+    SortCaseBlind(lists.keptFiles);
+
+    StartDocument(document);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+
+    // The size goes with every piece of text as well, so a view that sets its
+    // own default font does not change it.
+    QTextCharFormat plain;
+    plain.setFontPointSize(kPointSize);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat grey = plain;
+    grey.setForeground(kGrey);
+    QTextCharFormat blue = plain;
+    blue.setForeground(kBlue);
+    QTextCharFormat folderFormat = blue;
+    folderFormat.setFontWeight(QFont::Bold);
+    const QTextBlockFormat left;
+
+    struct Section
+    {
+        const QStringList* files;
+        qint32 titleId;
+        const char* title;
+        const char* separator;
+    };
+    const Section sections[] = {
+        {&lists.newFiles, 2310, "New Files that are to be Imported", " ("},
+        {&lists.removeFiles, 2311, "Files that are already Imported but to be removed", "  ("},
+        {&lists.keptFiles, 2312, "Files that are already Imported", " ("},
+    };
+    const QString fileWord = QStringLiteral("File");
+    const QString folderIndent(5, u' ');
+    const QString fileIndent(7, u' ');
+    qint32 written = 0;
+    bool firstBlock = true;
+    const auto newLine = [&]() {
+        if (firstBlock)
+            firstBlock = false;
+        else
+            cursor.insertBlock(left, plain);
+    };
+    for (size_t s = 0; s < std::size(sections); ++s) {
+        const Section& section = sections[s];
+        newLine();
+        cursor.insertText(GetLangString(section.titleId, QString::fromLatin1(section.title)), bold);
+        cursor.insertText(QString::fromLatin1(section.separator)
+                              + CountNoun(static_cast<qint32>(section.files->size()), fileWord) + u')',
+                          grey);
+        // Every section starts with a folder line of its own.
+        QString previousFolder;
+        bool haveFolder = false;
+        qint32 number = 0;
+        for (const QString& path : *section.files) {
+            const QString folder = GetFolderPath(path);
+            if (!haveFolder || folder != previousFolder) {
+                newLine();
+                cursor.insertText(folderIndent + folder, folderFormat);
+                previousFolder = folder;
+                haveFolder = true;
+            }
+            newLine();
+            cursor.insertText(fileIndent + QString::number(++number) + QStringLiteral(". "), plain);
+            cursor.insertText(kTab + GetFileName(path), blue);
+            ++written;
+        }
+        if (s + 1 < std::size(sections))
+            newLine();
+    }
+    cursor.endEditBlock();
+    return written;
+}
+
+} // namespace sorvala

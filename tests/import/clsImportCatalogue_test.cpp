@@ -1,0 +1,235 @@
+// The in-house catalogue: a CSV that a spreadsheet reads field for field, the
+// closing message, the opened file, and failures that keep the previous file.
+#include "import/clsImportCatalogue.h"
+
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "platform/modDialogServices.h"
+#include "support/ChildProcess.h"
+#include "support/DataFileBuilder.h"
+#include "support/PythonOracle.h"
+#include "support/ScopedLocale.h"
+#include "support/ScopedTextTables.h"
+#include "support/TestResponders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace sorvala;
+
+namespace {
+
+// python3's csv module, the way a spreadsheet splits the lines: one JSON array
+// of fields per record.
+const char* const kCsvOracle = R"(
+import csv, io, json, sys
+text = sys.stdin.buffer.read().decode('utf-8')
+print(json.dumps(list(csv.reader(io.StringIO(text, newline='')))))
+)";
+
+QList<QStringList> ReadCsv(const QByteArray& bytes)
+{
+    QList<QStringList> records;
+    const QJsonArray rows = QJsonDocument::fromJson(test::RunPythonOracle(QString::fromLatin1(kCsvOracle), bytes)).array();
+    for (const auto& row : rows) {
+        QStringList fields;
+        for (const auto& field : row.toArray())
+            fields << field.toString();
+        records << fields;
+    }
+    return records;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ImportCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+        ASSERT_TRUE(dir.isValid());
+        tree = dir.path() + QStringLiteral("/tree/");
+        ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("sub")));
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/docs")));
+        target = dir.path() + QStringLiteral("/docs/") + clsImportCatalogue::FileName();
+
+        test::DataFileBuilder quoted(31);
+        quoted.header().Material = QStringLiteral("He said \"fine\", ok");
+        quoted.header().Batch = QStringLiteral("=1+1");
+        quoted.header().HasAirData = 1;
+        quoted.blade().Diameter = 48.5F;
+        quoted.vessel().SplitVolume = 12.25F;
+        ASSERT_TRUE(quoted.WriteTo(tree + QStringLiteral("a.tzb")));
+        QFile corrupt(tree + QStringLiteral("bad.tzb"));
+        ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write("not a data file\n");
+        corrupt.close();
+        QFile other(tree + QStringLiteral("notes.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.close();
+        ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(tree + QStringLiteral("sub/c.tzb")));
+        // A link back up the tree is never entered.
+        ASSERT_TRUE(QFile::link(tree, tree + QStringLiteral("sub/loop")));
+    }
+
+    test::ScopedTextTables texts;
+    QTemporaryDir dir;
+    QString tree;
+    QString target;
+};
+
+} // namespace
+
+// With and without sub-folders: the header, 16 fields per readable file and
+// two for the corrupt one, quotes and commas intact, formulas neutralised,
+// numbers with the user's separator; the closing message counts every file
+// and the finished file opens.
+TEST_F(ImportCatalogue, CsvReadsBackFieldForField)
+{
+    test::ScopedLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        bool subFolders;
+        qint32 count;
+        QString ending;
+    } cases[] = {
+        {true, 3, QStringLiteral("Total files Catalogued: 3   (Including Sub Folders)")},
+        {false, 2, QStringLiteral("Total files Catalogued: 2")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subFolders ? "with sub-folders" : "this folder only");
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Catalogueing finished for the following folder:"), vbOK);
+        auto desktop = std::make_shared<test::DesktopResponder>();
+        desktop->ExpectOpen(target);
+        SetDesktopService(desktop);
+        QStringList statuses;
+        clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+        catalogue.SetStatusSink([&](const QString& text) { statuses << text; });
+        EXPECT_TRUE(catalogue.CatalogueFolder(target, tree, c.subFolders));
+        test::InstallStrictResponders();
+
+        EXPECT_EQ(catalogue.Count(), c.count);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        const QString message = boxes->ShownBoxes().first().prompt;
+        EXPECT_EQ(boxes->ShownBoxes().first().style, vbInformation);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Catalogueing finished for the following folder:\r\n\r\n   ")
+                                       + tree + QStringLiteral("\r\n\r\n")));
+        EXPECT_TRUE(message.endsWith(c.ending)) << message.toStdString();
+        EXPECT_EQ(desktop->Opened, QStringList{target});
+        EXPECT_EQ(statuses.first(), tree + QStringLiteral(" (Adding 2 files)"));
+
+        const QByteArray bytes = ReadAll(target);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_EQ(bytes.count("\r\n"), c.count + 1);
+        const QList<QStringList> records = ReadCsv(bytes);
+        ASSERT_EQ(records.size(), c.count + 1);
+        EXPECT_EQ(records[0].join(u','), clsImportCatalogue::HeaderLine());
+        EXPECT_EQ(records[0].size(), 16);
+        QHash<QString, QStringList> byPath;
+        for (qsizetype i = 1; i < records.size(); ++i)
+            byPath.insert(records[i].value(0), records[i]);
+        const QStringList a = byPath.value(tree + QStringLiteral("a.tzb"));
+        ASSERT_EQ(a.size(), 16);
+        EXPECT_EQ(a[6], QStringLiteral("He said \"fine\", ok"));
+        EXPECT_EQ(a[7], QStringLiteral("'=1+1"));
+        EXPECT_TRUE(a[2].startsWith(QStringLiteral("TZ")));
+        EXPECT_EQ(a[9], QStringLiteral("48,5"));
+        EXPECT_EQ(a[12], QStringLiteral("12,25"));
+        EXPECT_EQ(a[14], QStringLiteral("True"));
+        EXPECT_EQ(a[15], QStringLiteral("False"));
+        const QStringList bad = byPath.value(tree + QStringLiteral("bad.tzb"));
+        ASSERT_EQ(bad.size(), 2);
+        EXPECT_TRUE(bad[1].startsWith(QStringLiteral("Failed to Open: ")));
+        EXPECT_GT(bad[1].size(), QStringLiteral("Failed to Open: ").size());
+        EXPECT_EQ(byPath.contains(tree + QStringLiteral("sub/c.tzb")), c.subFolders);
+    }
+}
+
+// Quoting of single fields: quotes doubled, the four formula characters guarded
+// in text fields only.
+TEST_F(ImportCatalogue, QuotesAndFormulaGuard)
+{
+    const struct {
+        const char* value;
+        bool guard;
+        const char* quoted;
+    } cases[] = {
+        {"plain", true, "\"plain\""},          {"a\"b", true, "\"a\"\"b\""},   {"=SUM(A1)", true, "\"'=SUM(A1)\""},
+        {"+1", true, "\"'+1\""},               {"-1", true, "\"'-1\""},        {"@x", true, "\"'@x\""},
+        {"-1,5", false, "\"-1,5\""},           {"", true, "\"\""},             {"x=1", true, "\"x=1\""},
+        {"=\"q\"", true, "\"'=\"\"q\"\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(clsImportCatalogue::QuoteField(QString::fromUtf8(c.value), c.guard), QString::fromUtf8(c.quoted));
+    }
+}
+
+// A documents folder that is a regular file: the message names the path and
+// nothing is written.
+TEST_F(ImportCatalogue, UnopenableFileSaysSo)
+{
+    const QString blocked = dir.path() + QStringLiteral("/docs-file");
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = blocked + u'/' + clsImportCatalogue::FileName();
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Unable to Open File: "), vbOK);
+    clsImportCatalogue catalogue(nullptr);
+    EXPECT_FALSE(catalogue.CatalogueFolder(path, tree, true));
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+    EXPECT_EQ(boxes->ShownBoxes().first().prompt, QStringLiteral("Unable to Open File: ") + path);
+    EXPECT_EQ(ReadAll(blocked), QByteArray());
+}
+
+// A run cut off by a file-size limit (in a child process): the error message
+// with the save's number and reason, no closing message, no opened file, and
+// the previous catalogue byte for byte with nothing left beside it.
+TEST_F(ImportCatalogue, FailedRunKeepsThePreviousCatalogue)
+{
+    const QByteArray previous = "FileName,previous run\r\n\"x\"\r\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(previous), previous.size());
+    }
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        auto boxes = std::make_shared<test::MessageBoxResponder>();
+        boxes->Expect(QStringLiteral("Error in 'CatalogueFolder':"), vbOK);
+        SetMessageBoxService(boxes);
+        SetDesktopService(std::make_shared<test::DesktopResponder>());
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 400; // the header and one line fit, the next does not
+        setrlimit(RLIMIT_FSIZE, &limit);
+        clsImportCatalogue catalogue(nullptr);
+        const bool done = catalogue.CatalogueFolder(target, tree, true);
+        QStringList prompts;
+        for (const auto& box : boxes->ShownBoxes())
+            prompts << box.prompt;
+        return (QString::number(done ? 1 : 0) + QChar(0x1f) + prompts.join(QChar(0x1e))).toUtf8();
+    });
+    ASSERT_TRUE(outcome.exited);
+    const QStringList parts = QString::fromUtf8(outcome.output).split(QChar(0x1f));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], QStringLiteral("0"));
+    EXPECT_EQ(parts[1], QStringLiteral("Error in 'CatalogueFolder':\r\n\r\n   27 - ")
+                            + QStringLiteral("The file would exceed the file-size limit."));
+    EXPECT_EQ(ReadAll(target), previous);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/docs")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{clsImportCatalogue::FileName()});
+}

@@ -1,0 +1,635 @@
+// Ticking in the import dialog driven offscreen as a user would: tick cells,
+// group rows, the selection menu, whole folders from the folder tree, the
+// session summary, dropped files and the in-house catalogue.
+#include "import/frmImportFiles.h"
+
+#include "app/clsApplication.h"
+#include "app/modFileDialogs.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "import/clsImportSummary.h"
+#include "import/ctrlFolderBrowser.h"
+#include "platform/KeyedGrid.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/clsMRUList.h"
+#include "settings/modGlobals.h"
+#include "support/DataFileBuilder.h"
+#include "support/PopupResponder.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
+#include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeView>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+using Dlg = frmImportFiles;
+
+class ImportTicking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLanguageStrings();
+        gCurrentLanguageId = 9;
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + u'/';
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        SetDesktopService(desktop);
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        test::InstallStrictResponders();
+        InHouseMode = false;
+        // The session files of this test leave the master list.
+        clsStringList names;
+        for (const QString& path : std::as_const(sessionPaths))
+            names.AddStr(path);
+        KeyedCollection<clsDataFile> removed;
+        App().DataFileList()->RemoveFileList(names, removed);
+    }
+
+    ImportDialogHost Host()
+    {
+        ImportDialogHost host;
+        host.sessions = std::make_shared<clsMRUList>();
+        host.nearestFolder = [](const QString& p) { return GetNearestExistingFolder(p); };
+        host.desktopFolder = [] { return GetSpecialFolderPath(0); };
+        host.documentsFolder = [this] { return documents; };
+        host.today = [] { return QDate(2023, 3, 15); };
+        return host;
+    }
+
+    QString MakeFolder(const QString& name)
+    {
+        const QString path = root + name + u'/';
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    static bool WriteData(const QString& path, const QString& batch = QStringLiteral("X"))
+    {
+        test::DataFileBuilder b(31);
+        b.header().Batch = batch;
+        return b.WriteTo(path);
+    }
+    static bool WriteText(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    void AddToSession(const QString& path)
+    {
+        QString error;
+        std::shared_ptr<clsDataFile> file;
+        ASSERT_TRUE(App().DataFileList()->ImportFile(path, true, error, file, true, false)) << error.toStdString();
+        sessionPaths << path;
+    }
+
+    // The builder folder: a, b and c (batch X), d, s1 and s2 (batch Y, s1 and s2
+    // in the session) and one unreadable file, grouped by batch.
+    QString MakeGridFolder()
+    {
+        const QString folder = MakeFolder(QStringLiteral("grid"));
+        for (const char* name : {"a", "b", "c"})
+            EXPECT_TRUE(WriteData(folder + QLatin1String(name) + QStringLiteral(".tzb"), QStringLiteral("X")));
+        for (const char* name : {"d", "s1", "s2"})
+            EXPECT_TRUE(WriteData(folder + QLatin1String(name) + QStringLiteral(".tzb"), QStringLiteral("Y")));
+        EXPECT_TRUE(WriteText(folder + QStringLiteral("bad.tzb"), "no header here\n"));
+        AddToSession(folder + QStringLiteral("s1.tzb"));
+        AddToSession(folder + QStringLiteral("s2.tzb"));
+        App().Opts().Import_StartFolder(folder);
+        App().Opts().Import_ImportFileData(true);
+        App().Opts().Import_ColumnSortIndex(7);
+        App().Opts().Import_ColumnSortOrder(7, 1);
+        return folder;
+    }
+
+    // Shows the dialog through GetFiles; `act` runs once the first scan is ready.
+    void Run(Dlg& dlg, const std::function<void(Dlg&)>& act)
+    {
+        SetModalRunner([&](QDialog& d) {
+            auto& f = dynamic_cast<Dlg&>(d);
+            f.resize(900, 640);
+            f.show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+            Settle(f);
+            act(f);
+            if (f.isVisible())
+                f.reject();
+            return f.result();
+        });
+        std::shared_ptr<clsStringList> i, r;
+        QString s;
+        dlg.GetFiles(i, r, s);
+        SetModalRunner({});
+    }
+
+    // Lets the pending summary rebuild run.
+    static void Settle(Dlg& f)
+    {
+        for (int i = 0; i < 20 && f.SummaryPending(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(f.SummaryPending());
+    }
+
+    static QPoint CellCentre(KeyedGrid& g, qint32 row, qint32 column)
+    {
+        g.scrollTo(g.model()->index(row - 1, column - 1));
+        return g.visualRect(g.model()->index(row - 1, column - 1)).center();
+    }
+    static void Click(KeyedGrid& g, const QPoint& at, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(g.viewport(), button, modifiers, at);
+    }
+    static void ClickCell(KeyedGrid& g, qint32 row, qint32 column, Qt::MouseButton button = Qt::LeftButton,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Click(g, CellCentre(g, row, column), button, modifiers);
+    }
+    static qint32 Icon(KeyedGrid& g, const QString& key) { return g.CellIcon(g.FindRowByKey(key), 2); }
+    static qint32 GroupOf(KeyedGrid& g, const QString& key)
+    {
+        for (qint32 r = g.FindRowByKey(key); r >= 1; --r)
+            if (g.RowIsGroup(r))
+                return r;
+        return 0;
+    }
+    // The keys of the rows ticked for the list: states 7 and 13.
+    static QStringList TickedKeys(KeyedGrid& g)
+    {
+        QStringList keys;
+        for (qint32 r = 1; r <= g.Rows(); ++r) {
+            const qint32 icon = g.CellIcon(r, 2);
+            if (!g.RowIsGroup(r) && (icon == Dlg::kIconTicked || icon == Dlg::kIconSessionKept))
+                keys << g.RowKey(r);
+        }
+        keys.sort();
+        return keys;
+    }
+    static QStringList Sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+    static QStringList SummaryLines(Dlg& f)
+    {
+        QStringList lines;
+        const QTextDocument* document = f.rtbSumary()->document();
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+    QString NodeCaption(Dlg& f, const QString& key) { return f.FolderBrowser()->NodeOfKey(key).data().toString(); }
+
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    QTemporaryDir dir;
+    QString root;
+    QString documents;
+    QStringList sessionPaths;
+    std::shared_ptr<test::DesktopResponder> desktop = std::make_shared<test::DesktopResponder>();
+};
+
+} // namespace
+
+// Tick cells: 6 <-> 7 with the group's count, 13 <-> 14 with the removal flag and
+// the summary at once; 8 and group rows stay. After every mouse-up the ticked
+// list equals the ticked rows and the folder's node shows their count. A double
+// click toggles, but not after a right press.
+TEST_F(ImportTicking, TickCellsSyncAndDoubleClicks)
+{
+    const QString folder = MakeGridFolder();
+    test::ScopedPopupResponder popups;
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        KeyedGrid& g = *f.grdFilesImport();
+        const QString a = folder + "a.tzb", s1 = folder + "s1.tzb", bad = folder + "bad.tzb";
+        std::shared_ptr<clsDataFile> session1;
+        ASSERT_TRUE(App().DataFileList()->FilePresent(s1, session1));
+        const qint32 groupA = GroupOf(g, a);
+        ASSERT_GT(groupA, 0);
+        const struct {
+            const char* what;
+            QString key;
+            qint32 icon;
+            qint64 groupCount;
+            bool flagged;
+        } steps[] = {
+            {"6 -> 7", a, Dlg::kIconTicked, 1, false},      {"7 -> 6", a, Dlg::kIconUnticked, 0, false},
+            {"13 -> 14", s1, Dlg::kIconSessionRemove, 0, true}, {"14 -> 13", s1, Dlg::kIconSessionKept, 0, false},
+            {"8 stays", bad, Dlg::kIconUnreadable, 0, false},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.what);
+            ClickCell(g, g.FindRowByKey(s.key), 2);
+            EXPECT_EQ(Icon(g, s.key), s.icon);
+            EXPECT_EQ(g.CellNumber(groupA, 2), s.groupCount);
+            EXPECT_EQ(session1->FlagForRemove(), s.flagged);
+            EXPECT_EQ(Sorted(f.SelectedFiles()), TickedKeys(g));
+            Settle(f);
+            const QStringList lines = SummaryLines(f);
+            const qsizetype removing = lines.indexOf(QStringLiteral("       1. \ts1.tzb"));
+            const qsizetype keptHeading = lines.indexOf(QStringLiteral("Files that are already Imported (2 Files)"));
+            EXPECT_EQ(removing >= 0 && (keptHeading < 0 || removing < keptHeading), s.flagged);
+            const qint32 ticked = static_cast<qint32>(TickedKeys(g).size());
+            EXPECT_TRUE(NodeCaption(f, folder).endsWith(QStringLiteral("  (%1)").arg(ticked)))
+                << NodeCaption(f, folder).toStdString();
+        }
+        // A group row's tick cell changes nothing.
+        const QStringList before = TickedKeys(g);
+        Click(g, QPoint(CellCentre(g, g.FindRowByKey(a), 2).x(), g.visualRect(g.model()->index(groupA - 1, 0)).center().y()));
+        EXPECT_EQ(TickedKeys(g), before);
+        EXPECT_EQ(g.CellNumber(groupA, 2), 0);
+
+        // Double clicks: a left press then the double click toggles; a right
+        // press (its menu cancelled) then a double click does not.
+        const qint32 rowA = g.FindRowByKey(a);
+        ClickCell(g, rowA, 3);
+        emit g.DblClick(rowA, 3);
+        EXPECT_EQ(Icon(g, a), Dlg::kIconTicked);
+        popups->Expect(QString());
+        ClickCell(g, rowA, 3, Qt::RightButton);
+        emit g.DblClick(rowA, 3);
+        EXPECT_EQ(Icon(g, a), Dlg::kIconTicked);
+        EXPECT_EQ(popups->Pending(), 0);
+    });
+}
+
+// Group rows: a left press on the expander closes and opens the group, a right
+// press there does nothing; further right the right button offers the group's
+// files; a regroup shows the rows of a closed group again.
+TEST_F(ImportTicking, GroupRowsOpenCloseAndOfferTheirFiles)
+{
+    const QString folder = MakeGridFolder();
+    test::ScopedPopupResponder popups;
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        KeyedGrid& g = *f.grdFilesImport();
+        const qint32 group = GroupOf(g, folder + "a.tzb");
+        const QList<qint32> files = f.GetGroupFileRows(group);
+        ASSERT_EQ(files.size(), 3);
+        const auto expander = [&] { return QPoint(8, g.visualRect(g.model()->index(group - 1, 0)).center().y()); };
+        const auto shown = [&] {
+            qint32 n = 0;
+            for (const qint32 r : files)
+                n += g.RowVisible(r) ? 1 : 0;
+            return n;
+        };
+        Click(g, expander(), Qt::RightButton);
+        EXPECT_EQ(shown(), 3);
+        Click(g, expander());
+        EXPECT_EQ(shown(), 0);
+        EXPECT_EQ(g.CellExtraIcon(group, 1), 2);
+        Click(g, expander());
+        EXPECT_EQ(shown(), 3);
+        EXPECT_EQ(g.CellExtraIcon(group, 1), 1);
+
+        popups->Expect(QString());
+        const qint32 x = CellCentre(g, files.first(), 3).x();
+        Click(g, QPoint(x, expander().y()), Qt::RightButton);
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        const auto& menu = popups->ShownMenus().first();
+        EXPECT_EQ(menu.Find(QStringLiteral("mnuSelectAllSelected"))->text, QStringLiteral("Group - Select  (3 files)"));
+        EXPECT_EQ(f.StoredSelection(), files);
+        // Cancel leaves the stored rows until the next menu.
+        EXPECT_EQ(Icon(g, folder + "a.tzb"), Dlg::kIconUnticked);
+
+        Click(g, expander());
+        EXPECT_EQ(shown(), 0);
+        f.DoGroupIndex(false);
+        for (qint32 r = 1; r <= g.Rows(); ++r)
+            EXPECT_TRUE(g.RowVisible(r)) << r;
+    });
+}
+
+// The selection menu: captions and enabled items from the rows' states; Select
+// ticks only unticked rows; Ctrl released after Ctrl-clicks opens it; rows all in
+// 13 and 8 show no menu; Select All and Select None leave 8, 13 and 14 alone.
+TEST_F(ImportTicking, SelectionMenuCommands)
+{
+    const QString folder = MakeGridFolder();
+    test::ScopedPopupResponder popups;
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        KeyedGrid& g = *f.grdFilesImport();
+        const QString a = folder + "a.tzb", b = folder + "b.tzb", s1 = folder + "s1.tzb", s2 = folder + "s2.tzb",
+                      bad = folder + "bad.tzb", d = folder + "d.tzb";
+        ClickCell(g, g.FindRowByKey(s2), 2); // s2 to 14
+        ASSERT_EQ(Icon(g, s2), Dlg::kIconSessionRemove);
+
+        const auto ctrlSelect = [&](const QStringList& keys) {
+            g.clearSelection();
+            for (const QString& key : keys)
+                ClickCell(g, g.FindRowByKey(key), 3, Qt::LeftButton, Qt::ControlModifier);
+            QTest::keyRelease(&g, Qt::Key_Control);
+        };
+        popups->Expect(QStringLiteral("mnuSelectAllSelected"));
+        ctrlSelect({a, b, s2});
+        ASSERT_EQ(popups->ShownMenus().size(), 1);
+        const auto& menu = popups->ShownMenus().first();
+        const struct {
+            const char* name;
+            const char* text;
+            bool enabled;
+        } items[] = {
+            {"mnuSelectAllSelected", "Selection - Select  (3 files)", true},
+            {"mnuUnselectAllSelected", "Selection - Deselect (0 files)", false},
+            {"mnuSelectToggleSelected", "Selection - Toggle  (3 files)", true},
+            {"mnuSelectAll", "Select All", true},
+            {"mnuSelectNone", "Select None", true},
+            {"mnuSelectCancel", "Cancel", true},
+        };
+        for (const auto& i : items) {
+            SCOPED_TRACE(i.name);
+            const auto* item = menu.Find(QLatin1String(i.name));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text, QLatin1String(i.text));
+            EXPECT_EQ(item->enabled, i.enabled);
+        }
+        EXPECT_EQ(Icon(g, a), Dlg::kIconTicked);
+        EXPECT_EQ(Icon(g, b), Dlg::kIconTicked);
+        EXPECT_EQ(Icon(g, s2), Dlg::kIconSessionRemove);
+        EXPECT_TRUE(f.StoredSelection().isEmpty());
+        EXPECT_EQ(Sorted(f.SelectedFiles()), TickedKeys(g));
+
+        // Nothing that can change: no menu.
+        ctrlSelect({s1, bad});
+        EXPECT_EQ(popups->ShownMenus().size(), 1);
+
+        // Toggle over a ticked and an unticked row.
+        popups->Expect(QStringLiteral("mnuSelectToggleSelected"));
+        ctrlSelect({a, d});
+        EXPECT_EQ(Icon(g, a), Dlg::kIconUnticked);
+        EXPECT_EQ(Icon(g, d), Dlg::kIconTicked);
+
+        const struct {
+            const char* command;
+            qint32 fresh; // the state of every file row outside the session
+        } wholeGrid[] = {{"mnuSelectAll", Dlg::kIconTicked}, {"mnuSelectNone", Dlg::kIconUnticked}};
+        for (const auto& c : wholeGrid) {
+            SCOPED_TRACE(c.command);
+            popups->Expect(QLatin1String(c.command));
+            ClickCell(g, g.FindRowByKey(b), 3, Qt::RightButton);
+            for (const char* name : {"a", "b", "c", "d"})
+                EXPECT_EQ(Icon(g, folder + QLatin1String(name) + QStringLiteral(".tzb")), c.fresh) << name;
+            EXPECT_EQ(Icon(g, s1), Dlg::kIconSessionKept);
+            EXPECT_EQ(Icon(g, s2), Dlg::kIconSessionRemove);
+            EXPECT_EQ(Icon(g, bad), Dlg::kIconUnreadable);
+            EXPECT_EQ(Sorted(f.SelectedFiles()), TickedKeys(g));
+        }
+        // A range picked with Shift ends with the menu when Shift is released.
+        const QList<qint32> groupX = f.GetGroupFileRows(GroupOf(g, a));
+        ASSERT_EQ(groupX.size(), 3);
+        popups->Expect(QString());
+        ClickCell(g, groupX.first(), 3);
+        ClickCell(g, groupX.last(), 3, Qt::LeftButton, Qt::ShiftModifier);
+        QTest::keyRelease(&g, Qt::Key_Shift);
+        ASSERT_EQ(popups->ShownMenus().size(), 5);
+        EXPECT_EQ(popups->ShownMenus().last().Find(QStringLiteral("mnuSelectAllSelected"))->text,
+                  QStringLiteral("Selection - Select  (3 files)"));
+        EXPECT_EQ(popups->Pending(), 0);
+    });
+}
+
+// Whole folders from the folder tree's menu: 8 unticked files tick without a
+// question, 9 ask and only Yes ticks; a folder already ticked ticks nothing; a
+// folder without data files says so; a tree of four folders ticks with one
+// summary rebuild.
+TEST_F(ImportTicking, WholeFoldersFromTheTree)
+{
+    const QString eight = MakeFolder(QStringLiteral("eight"));
+    const QString nine = MakeFolder(QStringLiteral("nine"));
+    const QString none = MakeFolder(QStringLiteral("none"));
+    const QString tree = MakeFolder(QStringLiteral("tree"));
+    for (qint32 i = 0; i < 8; ++i)
+        ASSERT_TRUE(WriteData(eight + QStringLiteral("e%1.tzb").arg(i)));
+    for (qint32 i = 0; i < 9; ++i)
+        ASSERT_TRUE(WriteData(nine + QStringLiteral("n%1.tzb").arg(i)));
+    ASSERT_TRUE(WriteText(none + QStringLiteral("readme.txt"), "x"));
+    QStringList treeFiles;
+    for (const QString sub : {QString(), QStringLiteral("p/"), QStringLiteral("q/"), QStringLiteral("q/r/")}) {
+        ASSERT_TRUE(QDir().mkpath(tree + sub));
+        treeFiles << tree + sub + QStringLiteral("t.tzb");
+        ASSERT_TRUE(WriteData(treeFiles.last()));
+    }
+    ASSERT_TRUE(QFile::link(tree, tree + QStringLiteral("q/r/up"))); // never entered
+    App().Opts().Import_StartFolder(eight);
+
+    test::ScopedPopupResponder popups;
+    test::ScopedMessageBoxResponder boxes;
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        ctrlFolderBrowser& browser = *f.FolderBrowser();
+        const auto menuOn = [&](const QString& key, const char* item) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(key).isValid(); }, 5000)) << key.toStdString();
+            QTreeView* view = browser.tvwDirs();
+            view->scrollTo(browser.NodeOfKey(key));
+            const QPoint at = view->visualRect(browser.NodeOfKey(key)).center();
+            popups->Expect(QLatin1String(item));
+            QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &press);
+            Settle(f);
+        };
+        const auto ticked = [&](const QString& folder) {
+            qint32 n = 0;
+            for (const QString& p : f.SelectedFiles())
+                n += p.startsWith(folder) ? 1 : 0;
+            return n;
+        };
+        browser.NavigateToFolder(root, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+
+        const struct {
+            const char* what;
+            QString folder;
+            const char* item;
+            const char* question; // empty: no box
+            qint32 answer;
+            qint32 ticked;
+        } cases[] = {
+            {"8 files, no question", eight, "mnuSelectAllFiles", "", 0, 8},
+            {"9 files, No", nine, "mnuSelectAllFiles", "Are you sure you want to select all 9 unselected files?", vbNo, 0},
+            {"9 files, Cancel", nine, "mnuSelectAllFiles", "Are you sure you want to select all 9 unselected files?",
+             vbCancel, 0},
+            {"9 files, Yes", nine, "mnuSelectAllFiles", "Are you sure you want to select all 9 unselected files?", vbYes, 9},
+            {"all ticked already", nine, "mnuSelectAllFiles", "", 0, 9},
+            {"no data files", none, "mnuSelectAllFiles", "There are no files to select.", vbOK, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const qsizetype shownBefore = boxes->ShownBoxes().size();
+            if (*c.question)
+                boxes->Expect(QLatin1String(c.question), c.answer);
+            menuOn(c.folder, c.item);
+            EXPECT_EQ(boxes->ShownBoxes().size(), shownBefore + (*c.question ? 1 : 0));
+            if (*c.question) {
+                EXPECT_EQ(boxes->ShownBoxes().last().prompt, QLatin1String(c.question));
+                EXPECT_EQ(boxes->ShownBoxes().last().style,
+                          c.answer == vbOK ? vbInformation : (vbYesNoCancel | vbQuestion));
+            }
+            EXPECT_EQ(ticked(c.folder), c.ticked);
+        }
+
+        const qint64 rebuilds = f.SummaryRebuilds();
+        menuOn(tree, "mnuSelectAllFilesIncSub");
+        EXPECT_EQ(f.SummaryRebuilds(), rebuilds + 1);
+        for (const QString& p : treeFiles)
+            EXPECT_TRUE(f.SelectedFiles().contains(p)) << p.toStdString();
+        EXPECT_EQ(ticked(tree), 4);
+        EXPECT_EQ(popups->Pending(), 0);
+        EXPECT_EQ(boxes->Pending(), 0);
+    });
+}
+
+// The summary: nothing at all hides the box behind the "no files" panel; two
+// session files and nothing new; one ticked new file; a ticked session file is
+// kept; German titles. Screenshots with ticks, a closed group and the summary.
+TEST_F(ImportTicking, SummaryPanelsAndPictures)
+{
+    {
+        SCOPED_TRACE("no session, nothing ticked");
+        const QString empty = MakeFolder(QStringLiteral("empty"));
+        App().Opts().Import_StartFolder(empty);
+        Dlg dlg(Host());
+        Run(dlg, [&](Dlg& f) {
+            EXPECT_FALSE(f.rtbSumary()->isVisible());
+            EXPECT_TRUE(f.picNoFiles(1)->isVisible());
+            EXPECT_EQ(f.lblNoFiles(1)->text(), QStringLiteral("No files selected for import\r\n\r\n"
+                                                              "Please navigate to a folder and tick the files to be imported"));
+        });
+    }
+    const QString folder = MakeGridFolder();
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        const auto text = [&](qint32 id) { return LookupLanguageText(id, language); };
+        Dlg dlg(Host());
+        Run(dlg, [&](Dlg& f) {
+            KeyedGrid& g = *f.grdFilesImport();
+            EXPECT_TRUE(f.rtbSumary()->isVisible());
+            EXPECT_EQ(SummaryLines(f),
+                      (QStringList{text(2310) + " (0 Files)", "", text(2311) + "  (0 Files)", "",
+                                   text(2312) + " (2 Files)", "     " + folder, "       1. \ts1.tzb",
+                                   "       2. \ts2.tzb"}));
+            ClickCell(g, g.FindRowByKey(folder + "c.tzb"), 2);
+            Settle(f);
+            const QStringList lines = SummaryLines(f);
+            ASSERT_GE(lines.size(), 3);
+            EXPECT_EQ(lines[0], text(2310) + " (1 File)");
+            EXPECT_EQ(lines[2], "       1. \tc.tzb");
+            // Close group Y for the picture.
+            const qint32 groupY = GroupOf(g, folder + "d.tzb");
+            Click(g, QPoint(8, g.visualRect(g.model()->index(groupY - 1, 0)).center().y()));
+            EXPECT_FALSE(g.RowVisible(g.FindRowByKey(folder + "d.tzb")));
+            Settle(f);
+            const QString name = language == 9 ? QStringLiteral("import-dialog-ticked.png")
+                                               : QStringLiteral("import-dialog-ticked-de.png");
+            EXPECT_TRUE(f.grab().save(test::TestOutputDir() + u'/' + name));
+        });
+    }
+    gCurrentLanguageId = 9;
+}
+
+// The "no files" label of the grid opens the shown folder, the summary's does
+// nothing; files dropped onto the summary box: the local existing file is
+// ticked and listed, the browser goes to its folder; folders, missing paths
+// and web addresses are skipped; the grid refuses drops.
+TEST_F(ImportTicking, DropsAndTheNoFilesLabels)
+{
+    const QString empty = MakeFolder(QStringLiteral("empty"));
+    const QString other = MakeFolder(QStringLiteral("other"));
+    ASSERT_TRUE(WriteText(other + QStringLiteral("notes.txt"), "text"));
+    App().Opts().Import_StartFolder(empty);
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        desktop->ExpectOpen(empty);
+        QTest::mouseDClick(f.lblNoFiles(0), Qt::LeftButton);
+        QTest::mouseDClick(f.lblNoFiles(1), Qt::LeftButton);
+        EXPECT_EQ(desktop->Opened, QStringList{empty});
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other + QStringLiteral("notes.txt")), QUrl::fromLocalFile(root),
+                      QUrl::fromLocalFile(root + QStringLiteral("missing.tzb")),
+                      QUrl(QStringLiteral("http://example.com/x.tzb"))});
+        // The grid refuses.
+        KeyedGrid& g = *f.grdFilesImport();
+        QDragEnterEvent enterGrid(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g.viewport(), &enterGrid);
+        EXPECT_FALSE(enterGrid.isAccepted());
+        QDropEvent dropGrid(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g.viewport(), &dropGrid);
+        EXPECT_TRUE(f.SelectedFiles().isEmpty());
+
+        QWidget* box = f.rtbSumary()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &drop);
+        EXPECT_EQ(f.SelectedFiles(), QStringList{other + QStringLiteral("notes.txt")});
+        Settle(f);
+        EXPECT_TRUE(f.rtbSumary()->isVisible());
+        const QStringList lines = SummaryLines(f);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("New Files that are to be Imported (1 File)"));
+        EXPECT_EQ(lines[1], QStringLiteral("     ") + other);
+        EXPECT_EQ(lines[2], QStringLiteral("       1. \tnotes.txt"));
+        ctrlFolderBrowser& browser = *f.FolderBrowser();
+        EXPECT_EQ(browser.NodeKey(browser.tvwDirs()->currentIndex()), other);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        EXPECT_EQ(f.CurrentFolder(), other.chopped(1));
+    });
+}
+
+// The in-house menu shows only in house; its catalogue item writes the current
+// folder's catalogue into the documents folder and opens it.
+TEST_F(ImportTicking, InHouseCatalogueMenu)
+{
+    const QString folder = MakeFolder(QStringLiteral("cat"));
+    ASSERT_TRUE(WriteData(folder + QStringLiteral("k.tzb")));
+    documents = MakeFolder(QStringLiteral("docs"));
+    App().Opts().Import_StartFolder(folder);
+    for (const bool inHouse : {false, true}) {
+        SCOPED_TRACE(inHouse ? "in house" : "outside");
+        InHouseMode = inHouse;
+        Dlg dlg(Host());
+        Run(dlg, [&](Dlg& f) {
+            EXPECT_EQ(f.mnuKX_Options()->menuAction()->isVisible(), inHouse);
+            if (!inHouse)
+                return;
+            EXPECT_EQ(f.mnuKX_Options()->title(), QStringLiteral("[KX] Options"));
+            EXPECT_EQ(f.mnuKX_Options_Catalog_ExcludeSubs()->text(),
+                      QStringLiteral("Catalogue Current Folder (Exclude Sub Folders)"));
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("Total files Catalogued: 1"), vbOK);
+            const QString csv = documents + QStringLiteral("SVv4_Catalogue.csv");
+            desktop->ExpectOpen(csv);
+            f.mnuKX_Options_Catalog_ExcludeSubs()->trigger();
+            EXPECT_EQ(desktop->Opened, QStringList{csv});
+            EXPECT_EQ(f.lblInfo()->text(), folder + QStringLiteral(" (Adding 1 files)"));
+            QFile file(csv);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().count("\r\n"), 2);
+        });
+    }
+}
