@@ -190,6 +190,15 @@ void frmHeightRanges::resizeEvent(QResizeEvent* event)
     LayoutControls();
 }
 
+void frmHeightRanges::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The view was bound while hidden: its graph is laid out and drawn at the
+    // size it is shown at.
+    m_View->ArrangeGraphs();
+    m_View->Refresh();
+}
+
 void frmHeightRanges::done(int result)
 {
     SaveWindowPosition(App().Registry(), App().Monitors(), *this);

@@ -158,6 +158,25 @@ void frmNewMainGraph::ApplyLanguageCaptions()
     m_chkFilterByProgramType->setText(GetLangString(1844, QString()));
     findChild<QLabel*>(QStringLiteral("lbl1"))->setText(GetLangString(1845, QString()));
     m_cmdCancel->setText(GetLangString(56, QString()));
+    PlaceCaptionedControls();
+}
+
+void frmNewMainGraph::PlaceCaptionedControls()
+{
+    // The designed places and widths, widened where a language's caption
+    // needs more; the row above the list keeps the designed gaps.
+    auto widthFor = [](const QWidget* control, int designed) {
+        return std::max(designed, control->sizeHint().width());
+    };
+    auto* label = findChild<QLabel*>(QStringLiteral("lbl1"));
+    m_chkFilterByProgramType->setGeometry(8, 18, widthFor(m_chkFilterByProgramType, 163), 21);
+    m_cmbProgramType->setGeometry(m_chkFilterByProgramType->geometry().right() + 10, 16, 137, 23);
+    label->setGeometry(m_cmbProgramType->geometry().right() + 10, 20, widthFor(label, 111), 17);
+    m_txtTabName->setGeometry(label->geometry().right() + 6, 16, 189, 23);
+    m_cmdSelectAll->resize(widthFor(m_cmdSelectAll, 127), 27);
+    m_cmdCreateGraph->resize(widthFor(m_cmdCreateGraph, 127), 27);
+    m_cmdCancel->resize(widthFor(m_cmdCancel, 73), 27);
+    LayoutControls();
 }
 
 void frmNewMainGraph::InitialiseForm()
@@ -165,6 +184,7 @@ void frmNewMainGraph::InitialiseForm()
     m_AutoNaming = true;
     setWindowTitle(GetLangString(2367, QString()));
     m_cmdCreateGraph->setText(GetLangString(2368, QString()));
+    PlaceCaptionedControls();
 
     struct ProgramType {
         QString text;
@@ -354,6 +374,10 @@ void frmNewMainGraph::LayoutControls()
     m_cmdCancel->move(frameRight - m_cmdCancel->width(), buttonTop);
     m_cmdCreateGraph->move(m_cmdCancel->x() - 4 - m_cmdCreateGraph->width(), buttonTop);
     m_cmdSelectAll->move(left, buttonTop);
+    // A wide caption in the row above may leave the name box less than its
+    // designed width; it never runs past the frame.
+    const int nameRoom = width - m_txtTabName->x() - 8;
+    m_txtTabName->resize(std::max(100, std::min(189, nameRoom)), m_txtTabName->height());
     const QPoint listAt = m_lvwAvailableFiles->pos();
     m_lvwAvailableFiles->resize(std::max(0, width - 14), std::max(0, frameHeight - listAt.y() - 8));
 }

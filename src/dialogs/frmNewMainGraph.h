@@ -53,6 +53,7 @@ protected:
 
 private:
     void ApplyLanguageCaptions();
+    void PlaceCaptionedControls();
     void InitialiseForm();
     void SetupListColumns();
     void PopulateFileList(qint32 programTypeId);

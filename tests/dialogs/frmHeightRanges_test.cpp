@@ -8,7 +8,10 @@
 #include "graph/clsGraph.h"
 #include "model/DataGroupTestSupport.h"
 #include "rawdata/clsRawData.h"
+#include "rawdata/ctrlQGraph.h"
+#include "rawdata/ctrlRawData.h"
 #include "rawdata/ctrlRawDataGroup.h"
+#include "rawdata/ctrlRawDataWidget.h"
 
 #include <QPushButton>
 #include <pugixml.hpp>
@@ -219,6 +222,15 @@ TEST_F(HeightRanges, ButtonsStayBottomRightThreePixelsApartAndThePicture)
         auto& form = static_cast<frmHeightRanges&>(d);
         title = d.windowTitle();
         SavePicture(d, QStringLiteral("dlg-heightranges-de"));
+        // One graph of torque over height, with the band of the stored limits.
+        ASSERT_EQ(form.View()->LoadedGraphCount(), 1);
+        ctrlRawDataWidget* shown = form.View()->Graph(0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_GT(shown->width(), 300);
+        EXPECT_TRUE(shown->RawData().QGraphMain()->IsHRange());
+        EXPECT_FLOAT_EQ(shown->RawData().QGraphMain()->HMin(), 20.0f);
+        EXPECT_FLOAT_EQ(shown->RawData().QGraphMain()->HMax(), 80.0f);
         for (const QSize size : {QSize(700, 500), QSize(1000, 420), QSize(420, 800)}) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             form.resize(size);
