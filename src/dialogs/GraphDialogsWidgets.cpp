@@ -1,12 +1,15 @@
 #include "dialogs/GraphDialogsWidgets.h"
 
 #include "analyses/frmManageIndexGraphs.h"
+#include "dialogs/frmHeightRanges.h"
+#include "dialogs/frmManageData.h"
 #include "dialogs/frmOptChartTitle.h"
 #include "dialogs/frmOptGraph.h"
 #include "dialogs/frmOptLegends.h"
 #include "dialogs/frmOptLine.h"
 #include "dialogs/frmOptXAxis.h"
 #include "dialogs/frmOptYAxis.h"
+#include "dialogs/frmSeriesOrder.h"
 
 #include <memory>
 
@@ -52,6 +55,21 @@ bool GraphDialogsWidgets::EditLine(clsGraphLine& line)
 bool GraphDialogsWidgets::ManageIndexGraph(clsIndexList& indexList, clsGraph& graph)
 {
     return frmManageIndexGraphs::ManageIndexGraph(indexList, graph, Owner());
+}
+
+bool GraphDialogsWidgets::ManageData(clsGraph& graph, IGraphDataGroup* dataGroup)
+{
+    return frmManageData::ManageData(dataGroup, graph, Owner());
+}
+
+bool GraphDialogsWidgets::ChangeSeriesOrder(clsStringList& order)
+{
+    return frmSeriesOrder::ChangeSeriesOrder(order);
+}
+
+bool GraphDialogsWidgets::EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph)
+{
+    return frmHeightRanges::EditHeightRanges(points, graph);
 }
 
 void InstallWidgetGraphDialogs(std::function<QWidget*()> owner)

@@ -22,6 +22,9 @@ public:
     bool EditLine(clsGraphLine& line) override;
     // The index-graph dialog in edit mode.
     bool ManageIndexGraph(clsIndexList& indexList, clsGraph& graph) override;
+    bool ManageData(clsGraph& graph, IGraphDataGroup* dataGroup) override;
+    bool ChangeSeriesOrder(clsStringList& order) override;
+    bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) override;
 
 private:
     QWidget* Owner() const;

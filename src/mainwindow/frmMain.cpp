@@ -141,7 +141,6 @@ const char* const kWaitingItems[] = {
     "mnuToolsEditColourTables",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
-    "mnuGraphsCreateMainGraph",
     // The table options, the exports from the grids and the main graph's
     // report item.
     "mnuTOManageTable",
@@ -339,7 +338,8 @@ void frmMain::buildMenus()
     addItem(m_ToolsMenu, "mnuToolsExportSessionData", QStringLiteral("Export Session Data"));
 
     m_GraphMenu = addMenu("mnuGraph", QStringLiteral("Graphs"));
-    addItem(m_GraphMenu, "mnuGraphsCreateMainGraph", QString());
+    connect(addItem(m_GraphMenu, "mnuGraphsCreateMainGraph", QString()), &QAction::triggered, this,
+            [this] { CreateNewMainGraph(); });
     const char* const polyNames[] = {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"};
     const char* const polyCaptions[] = {"Shear Cell 1st Order Poly", "Shear Cell 2nd Order Poly",
                                         "Shear Cell 3rd Order Poly"};

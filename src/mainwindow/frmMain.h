@@ -92,6 +92,9 @@ public:
     // The order of the shear-cell yield-locus fit (2, 3 or 4 coefficients):
     // the current object is redrawn and the index overview rebuilt with it.
     void SetShearCellPolyOrder(qint32 order);
+    // Graphs > Create New Main Graph: a new group of the files the user ticks,
+    // its tab selected.
+    void CreateNewMainGraph();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
     // Rows whose file has left the session are skipped. Returns the count.

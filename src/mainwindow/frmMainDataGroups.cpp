@@ -13,6 +13,8 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "dialogs/frmNewMainGraph.h"
+#include "foundation/clsStringList.h"
 #include "foundation/KeyedCollection.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
@@ -468,6 +470,24 @@ void frmMain::CreateRawDataForCurrentGraph()
         return;
     App().Session_Dirty(true);
     SelectDataGroupObjectTab(index, true);
+}
+
+void frmMain::CreateNewMainGraph()
+{
+    qint32 programType = 0;
+    QString tabName;
+    std::shared_ptr<clsStringList> fileUIDs;
+    if (!frmNewMainGraph::CreateNewMainGraph(programType, tabName, fileUIDs) || !fileUIDs)
+        return;
+    std::shared_ptr<clsDataGroup> group;
+    App().DataGroupList()->CreateNewDataGroup(tabName, *fileUIDs, group);
+    if (p_LastAddedTabIndex > 0) {
+        m_DataGroupTabs->Select(p_LastAddedTabIndex);
+        p_LastAddedTabIndex = -1;
+    }
+    // Files that give no point make no group, and the session stays as it was.
+    if (group)
+        App().Session_Dirty(true);
 }
 
 bool frmMain::RemoveCurrentObjectTab()

@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSet>
 

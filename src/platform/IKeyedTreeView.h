@@ -7,7 +7,8 @@ namespace sorvala {
 // A tree control whose nodes carry unique text keys and tick boxes, as the
 // Manage Data dialog shows its points. Nodes are named by handles that stay
 // valid until the next Clear. Besides the text, every node holds a tag text,
-// a whole-number item datum, a check state (0 unticked, 1 ticked), a second
+// a whole-number item datum, a check state (0 unticked, 1 ticked, 2 partly
+// ticked), a second
 // stored check value that its owner compares with the check state to see a
 // change, a text and a background colour, and whether it is expanded.
 class IKeyedTreeView {

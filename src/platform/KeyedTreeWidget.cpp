@@ -212,12 +212,20 @@ void KeyedTreeWidget::ItemData(Node node, qint32 value)
 qint32 KeyedTreeWidget::CheckState(Node node) const
 {
     const auto* item = At(node);
-    return item && item->checkState(0) == Qt::Checked ? 1 : 0;
+    if (!item)
+        return 0;
+    switch (item->checkState(0)) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
 }
 
 void KeyedTreeWidget::CheckState(Node node, qint32 value)
 {
-    const Qt::CheckState state = value != 0 ? Qt::Checked : Qt::Unchecked;
+    // Partly ticked is only ever set, never reached by the user's clicks: the
+    // items have no automatic or user tristate, so a click turns it to ticked.
+    const Qt::CheckState state = value == 2 ? Qt::PartiallyChecked : value != 0 ? Qt::Checked : Qt::Unchecked;
     if (auto* item = At(node); item && item->checkState(0) != state)
         item->setCheckState(0, state);
 }

@@ -68,7 +68,7 @@ const QStringList kStartMenuStates{
     "mnuF_MRU[0] ---", "mnuF_SepMRU ---", "mnuF_Exit VE-",
     "mnuToolsOptions V--", "mnuToolsSep1 VE-", "mnuToolsEditDFUserVariables V--", "mnuToolsEditColourTables V--",
     "mnuToolsSep2 ---", "mnuToolsEditTZBDataFiles ---", "mnuQRXOutput ---", "mnuToolsExportSessionData ---",
-    "mnuGraphsCreateMainGraph V--", "mnuGraph1stOrderPoly --C", "mnuGraph2ndOrderPoly ---",
+    "mnuGraphsCreateMainGraph VE-", "mnuGraph1stOrderPoly --C", "mnuGraph2ndOrderPoly ---",
     "mnuGraph3rdOrderPoly ---", "mnuGraphSep1 ---", "mnuGraphsOverview VE-", "mnuGraphSep2 ---",
     "mnuGraphOpt[0] ---",
     "mnuHelpOpenUserManual ---", "mnuHelpOpenSupportDocuments ---", "mnuHelpSep0 ---",
