@@ -142,9 +142,7 @@ const char* const kWaitingItems[] = {
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    // The table options, the exports from the grids and the main graph's
-    // report item.
-    "mnuTOManageTable",
+    // The exports from the grids and the main graph's report item.
     "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
     "mnuTOExportToWordExcel",
