@@ -39,22 +39,27 @@ void frmOptTable::BuildColumnPage(QWidget* page)
     auto* layout = new QHBoxLayout(page);
 
     // --- left: the column list and its arrows
-    auto* left = new QGridLayout;
-    left->addWidget(NewLabel(278, QStringLiteral("lbl2")), 0, 0);
+    auto* left = new QVBoxLayout;
+    left->addWidget(NewLabel(278, QStringLiteral("lbl2")));
+    auto* listRow = new QHBoxLayout;
     m_lstContents = new QListWidget(page);
     m_lstContents->setObjectName(QStringLiteral("lstContents"));
     m_lstContents->setMinimumSize(260, 300);
-    left->addWidget(m_lstContents, 1, 0, 3, 1);
+    listRow->addWidget(m_lstContents, 1);
+    auto* arrows = new QVBoxLayout;
     m_cmdUp = new QPushButton(QString(QChar(0x25B2)), page);
     m_cmdUp->setObjectName(QStringLiteral("cmdUp"));
     m_cmdDown = new QPushButton(QString(QChar(0x25BC)), page);
     m_cmdDown->setObjectName(QStringLiteral("cmdDown"));
+    arrows->addStretch(1);
     for (QPushButton* arrow : {m_cmdUp, m_cmdDown}) {
         arrow->setAutoDefault(false);
         arrow->setFixedWidth(28);
+        arrows->addWidget(arrow);
     }
-    left->addWidget(m_cmdUp, 1, 1, Qt::AlignBottom);
-    left->addWidget(m_cmdDown, 2, 1, Qt::AlignTop);
+    arrows->addStretch(1);
+    listRow->addLayout(arrows);
+    left->addLayout(listRow, 1);
     layout->addLayout(left, 1);
 
     // --- right: the options and the current column's details
