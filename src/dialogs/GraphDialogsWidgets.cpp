@@ -5,11 +5,14 @@
 #include "dialogs/frmManageData.h"
 #include "dialogs/frmOptChartTitle.h"
 #include "dialogs/frmOptGraph.h"
+#include "dialogs/frmOptLabel.h"
 #include "dialogs/frmOptLegends.h"
 #include "dialogs/frmOptLine.h"
+#include "dialogs/frmOptTable.h"
 #include "dialogs/frmOptXAxis.h"
 #include "dialogs/frmOptYAxis.h"
 #include "dialogs/frmSeriesOrder.h"
+#include "output/clsGraphTable.h"
 
 #include <memory>
 
@@ -50,6 +53,20 @@ bool GraphDialogsWidgets::EditLegend(clsGraphLegend& legend)
 bool GraphDialogsWidgets::EditLine(clsGraphLine& line)
 {
     return frmOptLine::EditLine(line, Owner());
+}
+
+bool GraphDialogsWidgets::EditLabel(clsGraphLabel& label)
+{
+    return frmOptLabel::EditLabel(label, Owner());
+}
+
+bool GraphDialogsWidgets::EditTable(clsGraph& graph, std::shared_ptr<clsDataFileList> dataFiles, IPageObject& table,
+                                    bool tSupressTableButton)
+{
+    auto* valueTable = dynamic_cast<clsGraphTable*>(&table);
+    if (!valueTable)
+        return false;
+    return frmOptTable::EditTable(graph, std::move(dataFiles), *valueTable, tSupressTableButton, Owner());
 }
 
 bool GraphDialogsWidgets::ManageIndexGraph(clsIndexList& indexList, clsGraph& graph)

@@ -20,6 +20,10 @@ public:
     bool EditYAxis(clsGraph& graph) override;
     bool EditLegend(clsGraphLegend& legend) override;
     bool EditLine(clsGraphLine& line) override;
+    bool EditLabel(clsGraphLabel& label) override;
+    // Opens nothing for a page object that is not a value table.
+    bool EditTable(clsGraph& graph, std::shared_ptr<clsDataFileList> dataFiles, IPageObject& table,
+                   bool tSupressTableButton) override;
     // The index-graph dialog in edit mode.
     bool ManageIndexGraph(clsIndexList& indexList, clsGraph& graph) override;
     bool ManageData(clsGraph& graph, IGraphDataGroup* dataGroup) override;

@@ -32,6 +32,11 @@ PropertyDialog::Rules PropertyDialog::RulesOf(Kind kind)
         {Kind::Legend, {false, true, true, false, false, false}},
         // Apply stays enabled from the opening on; Apply then Cancel is true.
         {Kind::Line, {true, true, false, false, false, true}},
+        // Writes only pending changes; Apply reloads, so only OK makes the entry true.
+        {Kind::Label, {true, true, true, true, true, false}},
+        // Set-up after the load; writes only pending changes, and any write
+        // makes the entry true (Apply then Cancel is true).
+        {Kind::Table, {false, false, false, true, true, false}},
     };
     for (const Row& row : table)
         if (row.kind == kind)

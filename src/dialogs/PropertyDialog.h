@@ -35,7 +35,7 @@ public:
     };
 
     // The dialogs built on the frame, each with its row of rules.
-    enum class Kind { Graph, Axis, ChartTitle, Legend, Line };
+    enum class Kind { Graph, Axis, ChartTitle, Legend, Line, Label, Table };
     static Rules RulesOf(Kind kind);
 
     PropertyDialog(Kind kind, QWidget* parent);

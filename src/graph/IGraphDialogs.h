@@ -106,11 +106,12 @@ public:
         return false;
     }
     // Table Options of a table on the graph's page, over the group's data files
-    // (null when the graph has no group).
+    // (null when the graph has no group). tSupressTableButton keeps Apply (and
+    // Auto Apply) off for the whole showing.
     virtual bool EditTable(clsGraph& graph, std::shared_ptr<clsDataFileList> dataFiles, IPageObject& table,
-                           bool existing)
+                           bool tSupressTableButton)
     {
-        Q_UNUSED(graph) Q_UNUSED(dataFiles) Q_UNUSED(table) Q_UNUSED(existing)
+        Q_UNUSED(graph) Q_UNUSED(dataFiles) Q_UNUSED(table) Q_UNUSED(tSupressTableButton)
         return false;
     }
     // Line Properties of one line.

@@ -141,9 +141,7 @@ const char* const kWaitingItems[] = {
     "mnuToolsEditColourTables",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
-    // The table options, the exports from the grids and the main graph's
-    // report item.
-    "mnuTOManageTable",
+    // The exports from the grids and the main graph's report item.
     "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
     "mnuTOExportToWordExcel",

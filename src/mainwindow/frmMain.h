@@ -162,6 +162,9 @@ public:
     // Adds a raw-data object for the current group's current graph right after
     // it and shows it; nothing when the current object is no graph.
     void CreateRawDataForCurrentGraph();
+    // Table Options of the current group's table (only on a table object); a
+    // change redraws it.
+    void ManageTable();
     // The Overview's time-consolidation page.
     ctrlTimeConsolidation* TimeConsolidationCtrl() const { return m_TimeConsolidation; }
     // The Graphs menu's group items and the separator in front of Overview.

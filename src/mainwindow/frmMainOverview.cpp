@@ -14,6 +14,7 @@
 #include "datafile/clsEqnGroups.h"
 #include "datagroup/clsDataGroup.h"
 #include "dialogs/frmFileInformation.h"
+#include "dialogs/frmOptTable.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "foundation/KeyedCollection.h"
@@ -21,6 +22,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
+#include "output/clsGraphTable.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -95,7 +97,7 @@ void frmMain::buildOverviewPanes()
     // --- the pop-up menus; captions with a text id come with the others'.
     m_PopTableOptions = new QMenu(this);
     m_PopTableOptions->setObjectName(QStringLiteral("mnuPopTableOptions"));
-    AddPopupItem(*m_PopTableOptions, "mnuTOManageTable");
+    connect(AddPopupItem(*m_PopTableOptions, "mnuTOManageTable"), &QAction::triggered, this, &frmMain::ManageTable);
     AddPopupSeparator(*m_PopTableOptions, "mnuPopTableOptionsSep1");
     AddPopupItem(*m_PopTableOptions, "mnuPopTableOptionsOpenExcel");
     // No command opens a word processor from here.
@@ -529,6 +531,23 @@ void frmMain::SetShearCellPolyOrder(qint32 order)
     // The refill recalculated the shear-cell series: the graph shows their results.
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->RefreshCurrentObject(true);
+}
+
+void frmMain::ManageTable()
+{
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    if (!group)
+        return;
+    const auto object = group->CurrentObject();
+    if (!object || object->ObjectType() != clsDataGroupObject::TypeTable)
+        return;
+    clsGraph* graph = group->GetMainGraph();
+    const std::shared_ptr<IDataGroupTable> table = object->Table();
+    clsGraphTable* valueTable = table ? table->AsTable() : nullptr;
+    if (!graph || !valueTable)
+        return;
+    if (frmOptTable::EditTable(*graph, group->DataFileList(), *valueTable, true, this))
+        group->RefreshCurrentObject(true);
 }
 
 } // namespace sorvala

@@ -391,10 +391,11 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
         for (QAction* item : items) {
             if (item->text() == QStringLiteral("Open Data in Word"))
                 EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
-            // Exports and Manage Table wait for their commands.
-            if (item->text().startsWith(QStringLiteral("Open Data")) || item->text() == QStringLiteral("Export to Clipboard")
-                || item->text() == QStringLiteral("Manage Table"))
+            // Exports wait for their commands; Manage Table has its own.
+            if (item->text().startsWith(QStringLiteral("Open Data")) || item->text() == QStringLiteral("Export to Clipboard"))
                 EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+            if (item->text() == QStringLiteral("Manage Table"))
+                EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
         }
     }
 
@@ -416,7 +417,7 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
         ASSERT_EQ(popups->ShownMenus().size(), 2);
         for (const auto& shown : popups->ShownMenus()) {
             EXPECT_EQ(shown.menuName, QStringLiteral("mnuPopTableOptions"));
-            EXPECT_FALSE(shown.Find(QStringLiteral("mnuTOManageTable"))->enabled);
+            EXPECT_TRUE(shown.Find(QStringLiteral("mnuTOManageTable"))->enabled);
         }
     }
     for (const qint32 column : {1, 2}) {
