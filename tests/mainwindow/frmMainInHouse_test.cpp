@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace sorvala;
+using test::Item;
 
 namespace {
 
