@@ -4,6 +4,7 @@
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
@@ -195,10 +196,11 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
                                         Write(QStringLiteral("P_2"), DynamicFileOfP())})));
     const auto group = App().DataGroupList()->DataGroup(0);
     ASSERT_TRUE(group);
-    // The new group made its raw-data object after the index list, then its
-    // series values table.
-    ASSERT_EQ(group->ObjectCount(), 4);
-    ASSERT_TRUE(group->Object(2)->RawData());
+    // The new group made its report and raw-data object after the index
+    // list, then its series values table.
+    ASSERT_EQ(group->ObjectCount(), 5);
+    ASSERT_TRUE(group->Object(2)->Report());
+    ASSERT_TRUE(group->Object(3)->RawData());
     const QString path = dir.filePath(QStringLiteral("golden.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
 
@@ -220,7 +222,8 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     pugi::xml_document golden;
     const QByteArray goldenBytes = ReadAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-data-groups.xml"));
     ASSERT_TRUE(golden.load_buffer(goldenBytes.constData(), static_cast<size_t>(goldenBytes.size())));
-    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), {"DGO_Graph", "DGO_Table"});
+    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"),
+                    {"DGO_Graph", "DGO_Table", "Table", "FontHeader", "FontTitleCaption", "FontTitleData", "FontFooter"});
     // The graph's own element is there and of its type.
     const pugi::xml_node graph = data.child("GlobalDataGroups").child("DG_000000").child("DataGroupObjects")
                                      .child("DGO_000000").first_child();
@@ -476,10 +479,18 @@ GroupLinks LinksOf(const clsDataGroup& g)
 // main window hears of the files, then of the groups.
 TEST_F(GroupsInSession, RoundTrip)
 {
-    // Counts the group's objects without the raw-data one.
+    // Counts the group's objects without the raw-data and report ones.
     struct NoRawDataTab {
-        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
-        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+        NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(false);
+            App().Opts().Import_AutoCreateReportTab(false);
+        }
+        ~NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(true);
+            App().Opts().Import_AutoCreateReportTab(true);
+        }
     } noRawDataTab;
     struct Case {
         const char* name;
