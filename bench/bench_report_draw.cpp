@@ -37,6 +37,7 @@
 #include "series/clsSeriesPoint.h"
 #include "support/DataFileBuilder.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -193,10 +194,13 @@ struct ReportSession {
     }
 };
 
+ReportSession* gReportSession = nullptr;
+
 ReportSession& Session()
 {
-    static ReportSession* session = new ReportSession;
-    return *session;
+    if (!gReportSession)
+        gReportSession = new ReportSession;
+    return *gReportSession;
 }
 
 // The page drawn straight at pixelsPerMm: grey page, white content, dashed
@@ -391,3 +395,18 @@ void BM_StraightPdf(benchmark::State& state)
 BENCHMARK(BM_StraightPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete gReportSession;
+    gReportSession = nullptr;
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}

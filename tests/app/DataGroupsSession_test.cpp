@@ -223,7 +223,7 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     const QByteArray goldenBytes = ReadAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-data-groups.xml"));
     ASSERT_TRUE(golden.load_buffer(goldenBytes.constData(), static_cast<size_t>(goldenBytes.size())));
     ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"),
-                    {"DGO_Graph", "DGO_Table", "Table", "FontHeader", "FontTitleCaption", "FontTitleData", "FontFooter"});
+                    {"DGO_Graph", "DGO_Table", "Table"});
     // The graph's own element is there and of its type.
     const pugi::xml_node graph = data.child("GlobalDataGroups").child("DG_000000").child("DataGroupObjects")
                                      .child("DGO_000000").first_child();
@@ -334,14 +334,14 @@ TEST_F(GroupsInSession, LoadCases)
         {"an object without CanBeRemoved wraps nothing",
          list.arg(group(0, "Idx=\"0\"", "A", objects(object(0, "Type=\"DGO_Graph\"") + object(1, graphObject)))),
          true, QString(), {"A #0 " + loaded + " [1- 1g]"}, {"&1. A"}},
-        {"raw data and index lists are kept, objects of kinds built later are passed over",
+        {"reports, raw data and index lists are kept",
          list.arg(group(0, "Idx=\"0\"", "A",
                         objects(object(0, graphObject) + object(1, "Type=\"DGO_Table\" CanBeRemoved=\"0\"")
                                 + object(2, "Type=\"DGO_Report\" CanBeRemoved=\"-1\"")
                                 + object(3, "Type=\"DGO_RawDataGraph\" CanBeRemoved=\"-1\"")
                                 + object(4, "Type=\"DGO_IndexList\" CanBeRemoved=\"-1\"")
                                 + object(5, "Type=\"DGO_Graph\" CanBeRemoved=\"-1\"")))),
-         true, QString(), {"A #0 " + loaded + " [1g 2- 4dr 5-r 1gr]"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [1g 2- 3-r 4dr 5-r 1gr]"}, {"&1. A"}},
         {"a comment before the first group shifts it out",
          list.arg(QStringLiteral("<!-- saved by hand -->") + group(0, "Idx=\"0\"", "A", QString())), true, QString(),
          {}, {"old"}},

@@ -108,7 +108,7 @@ TEST(frmMainRawData, TheRawDataTabInGerman)
     ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P"))}));
     const auto group = main->CurrentDataGroup();
     ASSERT_TRUE(group);
-    main->SelectDataGroupObjectTab(2, true);
+    main->SelectDataGroupObjectTab(3, true);
     ctrlRawDataGroup* view = main->RawDataGroupCtrl();
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->grdDataSets().ColumnHeader(3), LookupLanguageText(1951, 1031));
