@@ -17,6 +17,7 @@
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupTable.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "model/IDataGroupViews.h"
@@ -138,6 +139,17 @@ bool clsDataGroup::GetDataGroupObject(qint32 index, ObjectPtr& object) const
         return false;
     object = m_Objects.at(index);
     return true;
+}
+
+bool clsDataGroup::GetDataGroupObject_Saved(qint32 index, ObjectPtr& object) const
+{
+    for (const ObjectPtr& candidate : m_Objects) {
+        if (candidate->Index() == index) {
+            object = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 clsDataGroup::ObjectPtr clsDataGroup::Object(qint32 index) const
@@ -357,6 +369,10 @@ bool clsDataGroup::CreateMainGraph(std::shared_ptr<clsGraph>& graph)
         qint32 rawDataIndex = -1;
         CreateRawData(graph, rawDataIndex);
     }
+    if (Services().Opts().Import_AutoCreateReportTab()) {
+        qint32 reportIndex = -1;
+        CreateReport(graph, reportIndex);
+    }
     qint32 indexListIndex = -1;
     CreateIndexList(graph, indexListIndex);
     return true;
@@ -384,6 +400,9 @@ clsDataGroup::ObjectPtr clsDataGroup::AddObject(qint32 objectType, std::shared_p
         index = ObjectCount() - 1;
     }
     object->SetContent(std::move(content));
+    // The report learns the object that holds it.
+    if (const std::shared_ptr<IDataGroupReport> report = object->Report())
+        report->Init(object.get());
     RenumberObjects();
     return object;
 }
@@ -408,6 +427,17 @@ void clsDataGroup::CreateIndexList(const std::shared_ptr<clsGraph>& graph, qint3
     }
     indexList->MainGraph(graph.get());
     AddObject(clsDataGroupObject::TypeIndexList, std::move(indexList), true, graph.get(), index);
+}
+
+void clsDataGroup::CreateReport(const std::shared_ptr<clsGraph>& graph, qint32& index)
+{
+    std::shared_ptr<IDataGroupReport> report = MakeDataGroupReport();
+    if (!report) {
+        index = -1;
+        return;
+    }
+    report->Graph(graph);
+    AddObject(clsDataGroupObject::TypeReport, std::move(report), true, graph.get(), index);
 }
 
 std::shared_ptr<IDataGroupIndexList> clsDataGroup::GetIndexList() const

@@ -80,6 +80,9 @@ public:
     // The object at a 0-based position; false, leaving `object` as it was,
     // outside 0 .. ObjectCount() - 1.
     bool GetDataGroupObject(qint32 index, ObjectPtr& object) const;
+    // The object whose Index is `index`: while a session loads, the position
+    // it was saved at. False, leaving `object` as it was, when none has it.
+    bool GetDataGroupObject_Saved(qint32 index, ObjectPtr& object) const;
     // Removes the current object when the user may remove it; the current
     // index then stays in range. False when it may not be removed.
     bool RemoveSelectedObject();
@@ -167,6 +170,10 @@ public:
     // graph, directly after the graph's object. `index` receives its position
     // (-1 when no list could be made).
     void CreateIndexList(const std::shared_ptr<clsGraph>& graph, qint32& index);
+    // A report (removable) of the graph, directly after the graph's object,
+    // or at the end when the graph is not in the group. `index` receives its
+    // position (-1 when no report could be made).
+    void CreateReport(const std::shared_ptr<clsGraph>& graph, qint32& index);
     // The index list of the first index-list object; null when none.
     std::shared_ptr<IDataGroupIndexList> GetIndexList() const;
     IGraphDataGroupObject* IndexListGroupObject() const override;

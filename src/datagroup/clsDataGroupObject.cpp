@@ -10,6 +10,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 #include "datagroup/IDataGroupTable.h"
 #include "model/IDataGroupViews.h"
 
@@ -29,6 +30,7 @@ void clsDataGroupObject::Master_ClearSession()
     m_RawData.reset();
     m_IndexList.reset();
     m_Table.reset();
+    m_Report.reset();
 }
 
 void clsDataGroupObject::Destroy()
@@ -39,6 +41,7 @@ void clsDataGroupObject::Destroy()
     m_RawData.reset();
     m_IndexList.reset();
     m_Table.reset();
+    m_Report.reset();
 }
 
 void clsDataGroupObject::Init(qint32 objectType, clsDataGroup* owner, bool canBeRemoved)
@@ -68,6 +71,7 @@ void clsDataGroupObject::SetContent(std::shared_ptr<IDataGroupObjectContent> con
     m_RawData = std::dynamic_pointer_cast<IDataGroupRawData>(content);
     m_IndexList = std::dynamic_pointer_cast<IDataGroupIndexList>(content);
     m_Table = std::dynamic_pointer_cast<IDataGroupTable>(content);
+    m_Report = std::dynamic_pointer_cast<IDataGroupReport>(content);
     m_Content = std::move(content);
 }
 
@@ -76,6 +80,7 @@ void clsDataGroupObject::Graph(std::shared_ptr<clsGraph> value)
     m_RawData.reset();
     m_IndexList.reset();
     m_Table.reset();
+    m_Report.reset();
     m_Content = value;
     m_Graph = std::move(value);
 }
@@ -95,6 +100,7 @@ void clsDataGroupObject::RawData(std::shared_ptr<IDataGroupRawData> value)
     m_Graph.reset();
     m_IndexList.reset();
     m_Table.reset();
+    m_Report.reset();
     m_Content = value;
     m_RawData = std::move(value);
 }
@@ -153,6 +159,8 @@ bool clsDataGroupObject::UpdateScreen()
         return ShowIndexList();
     if (m_ObjectType == TypeRawData)
         return ShowRawData();
+    if (m_ObjectType == TypeReport)
+        return DrawReport(ctrlGCanvas::kTargetScreenNoFeedback);
     return false;
 }
 
@@ -168,7 +176,23 @@ bool clsDataGroupObject::PrintOut()
         return FillTableGrid();
     if (m_ObjectType == TypeIndexList)
         return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
+    if (m_ObjectType == TypeReport)
+        return DrawReport(ctrlGCanvas::kTargetPrinter);
     return false;
+}
+
+bool clsDataGroupObject::DrawReport(qint32 mode)
+{
+    IReportView* view = m_Owner ? m_Owner->CtrlReport() : nullptr;
+    ctrlGCanvas* canvas = view ? view->CtrlCanvas() : nullptr;
+    if (!canvas || !m_Report)
+        return false;
+    // A redraw asked for while the report draws is dropped.
+    ReentryGuard guard(m_Drawing);
+    if (!guard.Entered())
+        return false;
+    view->LinkDataGroupObject(shared_from_this());
+    return m_Report->Draw(*canvas, mode);
 }
 
 bool clsDataGroupObject::FillTableGrid()

@@ -13,6 +13,7 @@ namespace sorvala {
 class IDataGroupObjectContent;
 class IDataGroupIndexList;
 class IDataGroupRawData;
+class IDataGroupReport;
 class IDataGroupTable;
 class clsAreaSg;
 class clsDataFile;
@@ -74,6 +75,8 @@ public:
     void Graph(std::shared_ptr<clsGraph> value);
     // The wrapped table (type 2); null for the other types.
     std::shared_ptr<IDataGroupTable> Table() const { return m_Table; }
+    // The wrapped report (type 3); null for the other types.
+    std::shared_ptr<IDataGroupReport> Report() const { return m_Report; }
     // The wrapped raw-data model (type 4); null for the other types.
     std::shared_ptr<IDataGroupRawData> RawData() const { return m_RawData; }
     void RawData(std::shared_ptr<IDataGroupRawData> value);
@@ -123,8 +126,8 @@ public:
     // --- showing and printing on the group's page canvas
     // Redraws the object in its view; only a drawn graph reports true. A table
     // fills the group's table grid (false); an index list binds the group's
-    // index-graph view to itself (false); objects of the other kinds are not
-    // shown yet and report false.
+    // index-graph view to itself (false); a report is drawn on the group's
+    // report view (true when its pass ran).
     bool UpdateScreen() override;
     // Asks for a printer and prints the object there; false when the user
     // cancelled or nothing was printed.
@@ -144,6 +147,9 @@ private:
     bool FillTableGrid();
     // Binds the group's raw-data view to the model; answers false (nothing drawn here).
     bool ShowRawData();
+    // Links the group's report view to this object and draws the report on
+    // its canvas in the mode; true when the pass ran.
+    bool DrawReport(qint32 mode);
     bool m_Drawing = false;
 
     qint32 m_Index = 0;
@@ -152,6 +158,7 @@ private:
     std::shared_ptr<clsGraph> m_Graph;
     std::shared_ptr<IDataGroupRawData> m_RawData;
     std::shared_ptr<IDataGroupTable> m_Table;
+    std::shared_ptr<IDataGroupReport> m_Report;
     std::shared_ptr<IDataGroupIndexList> m_IndexList;
     std::shared_ptr<IDataGroupObjectContent> m_Content;
     std::shared_ptr<clsAreaSg> m_PageArea;

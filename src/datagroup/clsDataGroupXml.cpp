@@ -9,6 +9,7 @@
 #include "datagroup/clsDataGroupObject.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 #include "datagroup/IDataGroupTable.h"
 
 #include "foundation/modXML.h"
@@ -144,9 +145,19 @@ bool clsDataGroupObject::XML_Load(pugi::xml_node element, const QString& /*name*
         m_Content = std::move(indexList);
         break;
     }
+    case TypeReport: {
+        // The report finds its graph by the saved position of the graph's
+        // object, which stands before it and has loaded already.
+        std::shared_ptr<IDataGroupReport> report = MakeDataGroupReport();
+        if (!report)
+            break;
+        report->Init(this);
+        report->XML_Load(contentNode, TypeTag(TypeReport), errorText);
+        m_Report = report;
+        m_Content = std::move(report);
+        break;
+    }
     default:
-        // The report objects are read by their own class; the group passes
-        // their elements over until then.
         break;
     }
     return true;
@@ -226,21 +237,20 @@ bool clsDataGroup::XML_Load_GroupObjects(pugi::xml_node element, const QString& 
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling(), ++position) {
         if (!NameMatchesPosition(child, "DGO_", position))
             continue;
-        const pugi::xml_attribute typeAttribute = child.first_attribute();
-        const qint32 objectType = typeAttribute ? clsDataGroupObject::TypeOfTag(QString::fromUtf8(typeAttribute.value())) : 0;
-        // Reports, whose class comes later, are passed over; their data stays
-        // in the file they came from, not in this session.
-        if (objectType == clsDataGroupObject::TypeReport)
-            continue;
         auto object = std::make_shared<clsDataGroupObject>();
         if (!object->XML_Load(child, name, errorText, this)) {
             AppendErrorLine(errorText, "clsDataGroup.XML_Load_GroupObjects: Data Group Object not Loaded");
+            RenumberObjects();
             RebuildDataFileList();
             return false;
         }
-        object->Index(ObjectCount());
+        // Until the load ends each object keeps the position it was saved at,
+        // by which a report finds its graph even when an element before it was
+        // passed over.
+        object->Index(position);
         m_Objects.append(object);
     }
+    RenumberObjects();
     RebuildDataFileList();
     return true;
 }

@@ -34,6 +34,9 @@ class IReportView {
 public:
     virtual ~IReportView() = default;
     virtual ctrlGCanvas* CtrlCanvas() const = 0;
+    // The report object about to be drawn on the view's canvas; the view keeps
+    // it (never alive) for its own controls.
+    virtual void LinkDataGroupObject(const std::shared_ptr<clsDataGroupObject>& object) = 0;
 };
 
 // The raw-data view.

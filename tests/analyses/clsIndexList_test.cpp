@@ -387,10 +387,18 @@ TEST_F(IndexListGroups, DamagedGraphListsLoadWhatTheyCanAndSaySo)
 
 TEST_F(IndexListGroups, ASessionKeepsItsIndexGraphs)
 {
-    // Counts the group's objects without the raw-data one.
+    // Counts the group's objects without the raw-data and report ones.
     struct NoRawDataTab {
-        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
-        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+        NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(false);
+            App().Opts().Import_AutoCreateReportTab(false);
+        }
+        ~NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(true);
+            App().Opts().Import_AutoCreateReportTab(true);
+        }
     } noRawDataTab;
     const std::shared_ptr<clsDataGroup> group = TwoFileGroup();
     clsIndexList* list = IndexListOf(*group);

@@ -4,6 +4,7 @@
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
@@ -195,10 +196,11 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
                                         Write(QStringLiteral("P_2"), DynamicFileOfP())})));
     const auto group = App().DataGroupList()->DataGroup(0);
     ASSERT_TRUE(group);
-    // The new group made its raw-data object after the index list, then its
-    // series values table.
-    ASSERT_EQ(group->ObjectCount(), 4);
-    ASSERT_TRUE(group->Object(2)->RawData());
+    // The new group made its report and raw-data object after the index
+    // list, then its series values table.
+    ASSERT_EQ(group->ObjectCount(), 5);
+    ASSERT_TRUE(group->Object(2)->Report());
+    ASSERT_TRUE(group->Object(3)->RawData());
     const QString path = dir.filePath(QStringLiteral("golden.sv4"));
     ASSERT_TRUE(App().Session_Save(path));
 
@@ -220,7 +222,8 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     pugi::xml_document golden;
     const QByteArray goldenBytes = ReadAll(test::TestDataDir() + QStringLiteral("/app/fixtures/session-data-groups.xml"));
     ASSERT_TRUE(golden.load_buffer(goldenBytes.constData(), static_cast<size_t>(goldenBytes.size())));
-    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"), {"DGO_Graph", "DGO_Table"});
+    ExpectSameNodes(golden.first_child(), data.child("GlobalDataGroups"),
+                    {"DGO_Graph", "DGO_Table", "Table"});
     // The graph's own element is there and of its type.
     const pugi::xml_node graph = data.child("GlobalDataGroups").child("DG_000000").child("DataGroupObjects")
                                      .child("DGO_000000").first_child();
@@ -331,14 +334,14 @@ TEST_F(GroupsInSession, LoadCases)
         {"an object without CanBeRemoved wraps nothing",
          list.arg(group(0, "Idx=\"0\"", "A", objects(object(0, "Type=\"DGO_Graph\"") + object(1, graphObject)))),
          true, QString(), {"A #0 " + loaded + " [1- 1g]"}, {"&1. A"}},
-        {"raw data and index lists are kept, objects of kinds built later are passed over",
+        {"reports, raw data and index lists are kept",
          list.arg(group(0, "Idx=\"0\"", "A",
                         objects(object(0, graphObject) + object(1, "Type=\"DGO_Table\" CanBeRemoved=\"0\"")
                                 + object(2, "Type=\"DGO_Report\" CanBeRemoved=\"-1\"")
                                 + object(3, "Type=\"DGO_RawDataGraph\" CanBeRemoved=\"-1\"")
                                 + object(4, "Type=\"DGO_IndexList\" CanBeRemoved=\"-1\"")
                                 + object(5, "Type=\"DGO_Graph\" CanBeRemoved=\"-1\"")))),
-         true, QString(), {"A #0 " + loaded + " [1g 2- 4dr 5-r 1gr]"}, {"&1. A"}},
+         true, QString(), {"A #0 " + loaded + " [1g 2- 3-r 4dr 5-r 1gr]"}, {"&1. A"}},
         {"a comment before the first group shifts it out",
          list.arg(QStringLiteral("<!-- saved by hand -->") + group(0, "Idx=\"0\"", "A", QString())), true, QString(),
          {}, {"old"}},
@@ -476,10 +479,18 @@ GroupLinks LinksOf(const clsDataGroup& g)
 // main window hears of the files, then of the groups.
 TEST_F(GroupsInSession, RoundTrip)
 {
-    // Counts the group's objects without the raw-data one.
+    // Counts the group's objects without the raw-data and report ones.
     struct NoRawDataTab {
-        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
-        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+        NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(false);
+            App().Opts().Import_AutoCreateReportTab(false);
+        }
+        ~NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(true);
+            App().Opts().Import_AutoCreateReportTab(true);
+        }
     } noRawDataTab;
     struct Case {
         const char* name;

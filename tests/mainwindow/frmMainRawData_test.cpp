@@ -49,17 +49,17 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
                              env.WriteProgramFile(QStringLiteral("p2"), QStringLiteral("P"))}));
     const auto group = main->CurrentDataGroup();
     ASSERT_TRUE(group);
-    // The main graph, its index list, its raw data, the series values table.
-    ASSERT_EQ(Kinds(*group), (QList<qint32>{1, 5, 4, 2}));
+    // The main graph, its index list, its report, its raw data, the series values table.
+    ASSERT_EQ(Kinds(*group), (QList<qint32>{1, 5, 3, 4, 2}));
     KeyedTabStrip* tabs = main->GraphTabs();
-    ASSERT_EQ(tabs->Count(), 4);
-    EXPECT_EQ(tabs->IconIndex(3), 27);
-    const auto model = ModelAt(*group, 2);
+    ASSERT_EQ(tabs->Count(), 5);
+    EXPECT_EQ(tabs->IconIndex(4), 27);
+    const auto model = ModelAt(*group, 3);
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->FirstTime());
 
     // Choosing the tab binds the view and draws the graphs above the steps.
-    main->SelectDataGroupObjectTab(2, true);
+    main->SelectDataGroupObjectTab(3, true);
     ctrlRawDataGroup* view = main->RawDataGroupCtrl();
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(group->CtrlRawDataCtrl(), view);
@@ -84,14 +84,14 @@ TEST(frmMainRawData, ANewGroupShowsItsRawDataTabAndCreateRawDataAddsOne)
     ASSERT_TRUE(create);
     EXPECT_TRUE(create->isEnabled());
     create->trigger();
-    EXPECT_EQ(Kinds(*group), (QList<qint32>{1, 4, 5, 4, 2}));
+    EXPECT_EQ(Kinds(*group), (QList<qint32>{1, 4, 5, 3, 4, 2}));
     EXPECT_EQ(group->CurrentObjectIndex(), 1);
     EXPECT_EQ(tabs->SelectedIndex(), 2);
     EXPECT_TRUE(App().Session_Dirty());
     EXPECT_EQ(view->RawData(), ModelAt(*group, 1));
     // On another kind of object it does nothing.
     create->trigger();
-    EXPECT_EQ(group->ObjectCount(), 5);
+    EXPECT_EQ(group->ObjectCount(), 6);
 
     // Clearing the session empties the view.
     ASSERT_TRUE(main->AskClearSession(false));
@@ -108,7 +108,7 @@ TEST(frmMainRawData, TheRawDataTabInGerman)
     ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P"))}));
     const auto group = main->CurrentDataGroup();
     ASSERT_TRUE(group);
-    main->SelectDataGroupObjectTab(2, true);
+    main->SelectDataGroupObjectTab(3, true);
     ctrlRawDataGroup* view = main->RawDataGroupCtrl();
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->grdDataSets().ColumnHeader(3), LookupLanguageText(1951, 1031));

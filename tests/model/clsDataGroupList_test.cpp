@@ -183,10 +183,18 @@ TEST_F(GroupSession, RemovingTheOnlyFileOfAGroupRemovesIt)
 // and the removed current object stays current until the next refresh.
 TEST_F(GroupSession, AGraphLeftWithoutSeriesGoes)
 {
-    // Counts the group's objects without the raw-data one.
+    // Counts the group's objects without the raw-data and report ones.
     struct NoRawDataTab {
-        NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(false); }
-        ~NoRawDataTab() { App().Opts().Import_AutoCreateRawDataTab(true); }
+        NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(false);
+            App().Opts().Import_AutoCreateReportTab(false);
+        }
+        ~NoRawDataTab()
+        {
+            App().Opts().Import_AutoCreateRawDataTab(true);
+            App().Opts().Import_AutoCreateReportTab(true);
+        }
     } noRawDataTab;
     Import({{"p1", ProgramFile("P", 3)}});
     const auto group = Group(0);

@@ -251,7 +251,9 @@ namespace {
 class FakeReportView : public IReportView {
 public:
     ctrlGCanvas* CtrlCanvas() const override { return Canvas; }
+    void LinkDataGroupObject(const std::shared_ptr<clsDataGroupObject>& object) override { Linked = object; }
     ctrlGCanvas* Canvas = nullptr;
+    std::weak_ptr<clsDataGroupObject> Linked;
 };
 class FakeObjectTabs : public IObjectTabsView {};
 class FakeTableGrid : public ITableGridView {
@@ -302,11 +304,16 @@ TEST_F(GraphObjectDrawTest, LinkedViewsAreKeptUntilUnlinkedAndDestroyLetsGoOfThe
     ASSERT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
     EXPECT_FALSE(group->Object(1)->UpdateScreen());
     EXPECT_EQ(indexGraphs.Inits, 1);
+    // The report links the report view to itself and draws on its canvas.
+    ASSERT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeReport);
+    EXPECT_TRUE(group->Object(2)->UpdateScreen());
+    EXPECT_EQ(report.Linked.lock(), group->Object(2));
+    EXPECT_FALSE(reportCanvas.picBox().isNull());
     // The raw-data object binds the raw-data view to its model and reports no drawing.
-    ASSERT_EQ(group->Object(2)->ObjectType(), clsDataGroupObject::TypeRawData);
-    EXPECT_FALSE(group->Object(2)->UpdateScreen());
+    ASSERT_EQ(group->Object(3)->ObjectType(), clsDataGroupObject::TypeRawData);
+    EXPECT_FALSE(group->Object(3)->UpdateScreen());
     ASSERT_EQ(rawData.Bound.size(), 1);
-    EXPECT_EQ(rawData.Bound[0], group->Object(2)->RawData());
+    EXPECT_EQ(rawData.Bound[0], group->Object(3)->RawData());
     group->CurrentObjectIndex(0);
     ASSERT_TRUE(object->UpdateScreen());
     ASSERT_FALSE(canvas.picBox().isNull());

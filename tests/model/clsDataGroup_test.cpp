@@ -1,5 +1,6 @@
 #include "DataGroupTestSupport.h"
 #include "datagroup/IDataGroupRawData.h"
+#include "datagroup/IDataGroupReport.h"
 
 #include "drawing/clsGDIPen.h"
 #include "drawing/DrawingContext.h"
@@ -95,10 +96,13 @@ TEST_F(GroupSession, OfferingAndCommittingPoints)
 // last object moves the index onto the new last one.
 TEST_F(GroupSession, ObjectsAndTheCurrentObject)
 {
-    // Without the raw-data object a new group holds its main graph, then its index list.
+    // Without the raw-data and report objects a new group holds its main
+    // graph, then its index list.
     App().Opts().Import_AutoCreateRawDataTab(false);
+    App().Opts().Import_AutoCreateReportTab(false);
     auto group = clsDataGroup::Create();
     App().Opts().Import_AutoCreateRawDataTab(true);
+    App().Opts().Import_AutoCreateReportTab(true);
     // A new group: its main graph, its index list, then its series values table.
     ASSERT_EQ(group->ObjectCount(), 3);
     EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
@@ -181,23 +185,28 @@ TEST_F(GroupSession, MainGraphAtCreation)
     for (bool title : {false, true}) {
         SCOPED_TRACE(title);
         App().Opts().GraphAutoAddTitle(title);
-        // The option of the raw-data object goes with the title's here.
+        // The options of the raw-data and report objects go with the title's here.
         App().Opts().Import_AutoCreateRawDataTab(title);
+        App().Opts().Import_AutoCreateReportTab(title);
         const auto group = clsDataGroup::Create();
         App().Opts().Import_AutoCreateRawDataTab(true);
+        App().Opts().Import_AutoCreateReportTab(true);
         // The main graph, the index list derived from it, then (by option) its
-        // raw data: each stands right after the graph, the last made first; the
-        // series values table comes last.
+        // report and raw data: each stands right after the graph, the last made
+        // first; the series values table comes last.
         QList<qint32> kinds;
         for (const auto& o : group->Objects())
             kinds << o->ObjectType();
-        EXPECT_EQ(kinds, title ? (QList<qint32>{1, 5, 4, 2}) : (QList<qint32>{1, 5, 2}));
+        EXPECT_EQ(kinds, title ? (QList<qint32>{1, 5, 3, 4, 2}) : (QList<qint32>{1, 5, 2}));
         EXPECT_TRUE(group->Object(group->ObjectCount() - 1)->CanBeRemoved());
         EXPECT_EQ(group->Object(1)->ObjectType(), clsDataGroupObject::TypeIndexList);
         if (title) {
             EXPECT_TRUE(group->Object(2)->CanBeRemoved());
-            ASSERT_TRUE(group->Object(2)->RawData());
-            EXPECT_EQ(group->Object(2)->RawData()->Graph().get(), group->GetMainGraph());
+            ASSERT_TRUE(group->Object(2)->Report());
+            EXPECT_EQ(group->Object(2)->Report()->Graph().get(), group->GetMainGraph());
+            EXPECT_TRUE(group->Object(3)->CanBeRemoved());
+            ASSERT_TRUE(group->Object(3)->RawData());
+            EXPECT_EQ(group->Object(3)->RawData()->Graph().get(), group->GetMainGraph());
         }
         EXPECT_TRUE(group->Object(1)->CanBeRemoved());
         ASSERT_NE(group->GetIndexList(), nullptr);

@@ -18,15 +18,18 @@ namespace {
 
 class RawDataObjects : public test::GroupSession {
 protected:
-    // These tests place raw-data objects themselves: new groups make none.
+    // These tests place raw-data objects themselves: new groups make none,
+    // and no report either.
     void SetUp() override
     {
         GroupSession::SetUp();
         App().Opts().Import_AutoCreateRawDataTab(false);
+        App().Opts().Import_AutoCreateReportTab(false);
     }
     void TearDown() override
     {
         App().Opts().Import_AutoCreateRawDataTab(true);
+        App().Opts().Import_AutoCreateReportTab(true);
         GroupSession::TearDown();
         App().SessionFileName(QString());
         App().SessionFileExists(false);
