@@ -142,18 +142,10 @@ const char* const kWaitingItems[] = {
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
     "mnuGraphsCreateMainGraph",
-    // The table options, the exports from the grids and the main graph's
-    // report item.
+    // The table options, the table menu's word-processor item (which has no
+    // command) and the main graph's report item.
     "mnuTOManageTable",
-    "mnuPopTableOptionsOpenExcel",
     "mnuPopTableOptionsOpenWord",
-    "mnuTOExportToWordExcel",
-    "mnuPopTableFileOpenExcel",
-    "mnuPopTableFileOpenWord",
-    "mnuTOFOExportToWordExcel",
-    "mnuTOIOExportToExcel",
-    "mnuTOIOExportToWord",
-    "mnuTOIOExportToClipboard",
     "mnuPopMainGraph_CreateReport",
 };
 

@@ -391,10 +391,14 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
         for (QAction* item : items) {
             if (item->text() == QStringLiteral("Open Data in Word"))
                 EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
-            // Exports and Manage Table wait for their commands.
-            if (item->text().startsWith(QStringLiteral("Open Data")) || item->text() == QStringLiteral("Export to Clipboard")
-                || item->text() == QStringLiteral("Manage Table"))
+            // Manage Table and the table menu's word-processor item wait for
+            // their commands; the exports have theirs.
+            if (item->text() == QStringLiteral("Manage Table")
+                || item->objectName() == QStringLiteral("mnuPopTableOptionsOpenWord"))
                 EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+            else if (item->text() == QStringLiteral("Open Data in Excel")
+                     || item->text() == QStringLiteral("Export to Clipboard"))
+                EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
         }
     }
 
