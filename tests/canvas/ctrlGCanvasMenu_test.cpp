@@ -27,6 +27,10 @@
 #include "series/clsSeriesList.h"
 #include "support/CanvasTestSupport.h"
 #include "support/TestResponders.h"
+#include "../output/OfficeTestSupport.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
+#include "support/ScopedOfficeDetection.h"
 
 #include <gtest/gtest.h>
 

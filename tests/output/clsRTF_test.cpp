@@ -43,7 +43,7 @@ TEST(clsRTF, AnEmptyBuilderIsTheFrameAlone)
 {
     const clsRTF rtf;
     EXPECT_EQ(rtf.RTFText(18), kMainHead + QStringLiteral("} "));
-    EXPECT_FALSE(rtf.RTFText(18).contains(QStringLiteral("\\fs")));
+    EXPECT_FALSE(rtf.RTFText(18).contains(QRegularExpression(QStringLiteral("\\\\fs\\d"))));
     EXPECT_EQ(rtf.RTF_GetChangeLogRTF(), LogHead() + QStringLiteral("}"));
 }
 

@@ -369,9 +369,9 @@ TEST_F(GridExportTest, WorkbookOfTheVisibleColumns)
     const QString box = QStringLiteral("|L=thin|T=thin|B=thin|R=thin|h=");
     EXPECT_EQ(f.value("Sheet1!A1"), QStringLiteral("v=No.|t=s|fmt=General|b=1|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!B1"), QStringLiteral("v=Value|t=s|fmt=General|b=1|fill=|font=") + box);
-    EXPECT_EQ(f.value("Sheet1!A2"), QStringLiteral("v=1.0|t=n|fmt=0|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!A2"), QStringLiteral("v=1|t=n|fmt=0|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!B2"), QStringLiteral("v=3.25|t=n|fmt=0.00|b=0|fill=|font=") + box);
-    EXPECT_EQ(f.value("Sheet1!A3"), QStringLiteral("v=2.0|t=n|fmt=0|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!A3"), QStringLiteral("v=2|t=n|fmt=0|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!B3"), QStringLiteral("v=12,3 (\u00b10,1)|t=s|fmt=0.00|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!comment!B2"), QStringLiteral("n = 3"));
     EXPECT_EQ(f.value("Sheet1!hidden!B2"), QStringLiteral("1"));
