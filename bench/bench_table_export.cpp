@@ -102,7 +102,9 @@ public:
     int Opened = 0;
 };
 
-bool exportThroughProgram()
+// The program's services set up once, before any timed run: the first run
+// times the export, not the start of the application object.
+std::shared_ptr<BenchOpener> programOpener()
 {
     static const auto opener = [] {
         benchHome();
@@ -111,6 +113,12 @@ bool exportThroughProgram()
         App().Opts().SetOfficeDetected(false, true);
         return o;
     }();
+    return opener;
+}
+
+bool exportThroughProgram()
+{
+    const std::shared_ptr<BenchOpener> opener = programOpener();
     const int before = opener->Opened;
     ExportTableToExcel(benchGrid(), true);
     return opener->Opened == before + 1;
@@ -229,18 +237,23 @@ void runCase(benchmark::State& state, Run run)
 
 void BM_ExportTableToExcel(benchmark::State& state)
 {
+    programOpener();
+    benchGrid();
     runCase(state, exportThroughProgram);
 }
 void BM_BareLoopWorkbook(benchmark::State& state)
 {
+    benchGrid();
     runCase(state, exportBareLoop);
 }
 void BM_TableForms(benchmark::State& state)
 {
+    benchGrid();
     runCase(state, buildForms);
 }
 void BM_JoinTexts(benchmark::State& state)
 {
+    benchGrid();
     runCase(state, joinTexts);
 }
 

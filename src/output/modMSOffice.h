@@ -41,6 +41,9 @@ void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QDa
                     const QString& numberFormat = QString(), const QString& comment = QString(),
                     qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
                     bool centre = false);
+// The value alone, read as WriteExcelCell reads a text (not as a date); no
+// format is recorded, for callers that format whole ranges at once.
+void WriteExcelValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text);
 // The same for a text that is never read as a number or a date.
 void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
                     const QString& numberFormat = QString(), const QString& comment = QString(),

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace sorvala {
 
@@ -56,18 +57,34 @@ void ExportTableToExcel(const ITableGridSource& grid, bool wholeNumberFirstColum
             WriteExcelText(sheet, 1, ++lastColumn, grid.ColumnHeader(c), true);
         advance();
     }
-    const QString whole = QStringLiteral("0");
-    const QString twoDecimals = QStringLiteral("0.00");
+    // The values cell by cell; their font and number formats once per block
+    // of columns, as the cells would have them each (a workbook of many
+    // thousand cells would otherwise carry two format records per cell).
+    std::vector<qint32> shown;
+    for (qint32 c = 1; c <= columns; ++c) {
+        if (grid.ColumnVisible(c))
+            shown.push_back(c);
+    }
     for (qint32 r = 1; r <= rows; ++r) {
-        qint32 sheetColumn = 0;
-        for (qint32 c = 1; c <= columns; ++c) {
-            if (grid.ColumnVisible(c)) {
-                const QString& format = wholeNumberFirstColumn && c == 1 ? whole : twoDecimals;
-                WriteExcelCell(sheet, r + 1, ++sheetColumn, grid.CellText(r, c), false, format,
-                               grid.CellToolTip(r, c));
+        for (qint32 c = 1, next = 0; c <= columns; ++c) {
+            if (next < lastColumn && shown[static_cast<size_t>(next)] == c) {
+                ++next;
+                WriteExcelValue(sheet, r + 1, next, grid.CellText(r, c));
+                const QString tip = grid.CellToolTip(r, c);
+                if (!tip.isEmpty())
+                    sheet.Cells(r + 1, next).AddComment(tip, false);
             }
             advance();
         }
+    }
+    if (rows > 0 && lastColumn > 0) {
+        sheet.Range(2, 1, rows + 1, lastColumn).FontBold(false);
+        // "0" in the grid's first column when asked, "0.00" everywhere else.
+        const qint32 wholeColumns = wholeNumberFirstColumn && shown.front() == 1 ? 1 : 0;
+        if (wholeColumns > 0)
+            sheet.Range(2, 1, rows + 1, 1).NumberFormat(QStringLiteral("0"));
+        if (lastColumn > wholeColumns)
+            sheet.Range(2, wholeColumns + 1, rows + 1, lastColumn).NumberFormat(QStringLiteral("0.00"));
     }
     if (lastColumn > 0)
         SetExcelBoxBorders(sheet, 1, 1, rows + 1, lastColumn);

@@ -54,25 +54,25 @@ QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 col
     for (qint32 i = 0; i < rows * columns; ++i)
         expected += texts[static_cast<size_t>(i)].size() + 12;
     rtf.reserve(expected + expected / 8);
-    rtf += QLatin1String("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 ");
+    rtf += QStringView(u"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 ");
     for (qint32 c = 0; c < columns; ++c) {
-        rtf += QLatin1String("\\clvertalc\\cellx");
+        rtf += QStringView(u"\\clvertalc\\cellx");
         rtf += QString::number(c < static_cast<qint32>(rightEdges.size()) ? rightEdges[static_cast<size_t>(c)] : 0);
     }
     rtf += QLatin1Char('\n');
     for (qint32 r = 0; r < rows; ++r) {
-        rtf += r == 0 ? QLatin1String("\\intbl \\b") : QLatin1String("\\intbl ");
+        rtf += r == 0 ? QStringView(u"\\intbl \\b") : QStringView(u"\\intbl ");
         for (qint32 c = 0; c < columns; ++c) {
-            rtf += r == 0 ? QLatin1String("\\qc ") : (c == 0 ? QLatin1String("\\ql ") : QLatin1String("\\qr "));
+            rtf += r == 0 ? QStringView(u"\\qc ") : (c == 0 ? QStringView(u"\\ql ") : QStringView(u"\\qr "));
             AppendRtfEscaped(rtf, texts[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)],
                              true);
-            rtf += QLatin1String("\\cell ");
+            rtf += QStringView(u"\\cell ");
         }
         if (r == 0)
-            rtf += QLatin1String("\\b0 ");
-        rtf += QLatin1String("\\intbl \\row\n");
+            rtf += QStringView(u"\\b0 ");
+        rtf += QStringView(u"\\intbl \\row\n");
     }
-    rtf += QLatin1String("\\rtf1\\par}");
+    rtf += QStringView(u"\\rtf1\\par}");
     return rtf;
 }
 
