@@ -293,8 +293,9 @@ TEST(frmMainOverview, RemovingSelectedFilesFromTheFileOverview)
         EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->text,
                   QStringLiteral("Export Selected 4 Raw Data Files)"));
         EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->visible);
-        for (const char* name : {"mnuPopTableFileOpenExcel", "mnuTOFOExportToWordExcel"})
-            EXPECT_FALSE(shown.Find(QLatin1String(name))->enabled) << name;
+        // The exports have their commands; the spreadsheet item follows the detection.
+        EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileOpenExcel"))->enabled, App().Opts().ExcelIsPresent());
+        EXPECT_TRUE(shown.Find(QStringLiteral("mnuTOFOExportToWordExcel"))->enabled);
         EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileOpenWord"))->visible);
         // The header's menu comes as last prepared, even with one row selected now.
         grid->clearSelection();
