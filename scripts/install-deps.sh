@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6opengl6-dev
-  libpugixml-dev libxlsxwriter-dev libgif-dev libssl-dev openssl
+  libpugixml-dev libxlsxwriter-dev libzip-dev libgif-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev libqcustomplot-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth libxml2-utils poppler-utils python3 python3-numpy python3-openpyxl

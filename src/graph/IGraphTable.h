@@ -32,6 +32,9 @@ public:
     virtual void AddDefaultColumns(clsGraph& graph) = 0;
     // True: the table must be rebuilt from its graph before it is next shown.
     virtual void RequireGraphUpdate(bool value) = 0;
+    // Writes the table's cells into a new workbook, saved and opened; with
+    // wholeNumber the first column's values show as whole numbers.
+    virtual void Excel_Export(bool wholeNumber) = 0;
     // The table's element of Type "GraphTable" under `parent`, named `name`.
     virtual pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const = 0;
     // Reads such an element; appends error lines to errorText, never throws.

@@ -141,16 +141,9 @@ const char* const kWaitingItems[] = {
     "mnuToolsEditColourTables",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
-    // The exports from the grids and the main graph's report item.
-    "mnuPopTableOptionsOpenExcel",
+    // The table menu's word-processor item (which has no command) and the main
+    // graph's report item.
     "mnuPopTableOptionsOpenWord",
-    "mnuTOExportToWordExcel",
-    "mnuPopTableFileOpenExcel",
-    "mnuPopTableFileOpenWord",
-    "mnuTOFOExportToWordExcel",
-    "mnuTOIOExportToExcel",
-    "mnuTOIOExportToWord",
-    "mnuTOIOExportToClipboard",
     "mnuPopMainGraph_CreateReport",
 };
 

@@ -215,6 +215,8 @@ private:
     qint32 FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, const QString& subB);
     void AddFilesToEqnGroups(const KeyedCollection<clsDataFile>& files);
     void RunPopupCommand(const QAction* chosen);
+    // The grids' exports to the clipboard, a workbook or a document.
+    void RunGridExportCommand(const QString& name);
     void PrepareFileOverviewPopup();
     void ShowOverviewPopup(QMenu& menu, const QWidget& source, const QPoint& position);
     void ApplyLanguageCaptions();

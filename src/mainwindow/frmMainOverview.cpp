@@ -23,6 +23,9 @@
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "output/clsGraphTable.h"
+#include "output/KeyedGridTableSource.h"
+#include "output/modMSOffice.h"
+#include "output/modRTF.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -465,7 +468,32 @@ void frmMain::RunPopupCommand(const QAction* chosen)
         ShowFeatureNotAvailable();
     } else if (name == QLatin1String("mnuPopMainGraph_CreateRawData")) {
         CreateRawDataForCurrentGraph();
+    } else {
+        RunGridExportCommand(name);
     }
+}
+
+void frmMain::RunGridExportCommand(const QString& name)
+{
+    const KeyedGridTableSource table(*m_SeriesIndexTable);
+    const KeyedGridTableSource files(*m_FileOverview);
+    const KeyedGridTableSource index(*m_IndexOverview);
+    if (name == QLatin1String("mnuPopTableOptionsOpenExcel"))
+        ExportTableToExcel(table, true);
+    else if (name == QLatin1String("mnuTOExportToWordExcel"))
+        CopyTableToClipboard(table, true);
+    else if (name == QLatin1String("mnuPopTableFileOpenExcel"))
+        ExportTableToExcel(files, true);
+    else if (name == QLatin1String("mnuPopTableFileOpenWord"))
+        ExportGridTable(files, 1, false, false);
+    else if (name == QLatin1String("mnuTOFOExportToWordExcel"))
+        ExportGridTable(files, 0, true, false);
+    else if (name == QLatin1String("mnuTOIOExportToExcel"))
+        ExportTableToExcel(index, true);
+    else if (name == QLatin1String("mnuTOIOExportToWord"))
+        ExportGridTable(index, 1, false, false);
+    else if (name == QLatin1String("mnuTOIOExportToClipboard"))
+        ExportGridTable(index, 0, true, false);
 }
 
 qint32 frmMain::GetSelectedOverviewFiles(QString& text, clsStringList& list)

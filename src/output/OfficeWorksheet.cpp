@@ -261,7 +261,12 @@ void OfficeWorksheet::addRecord(qint32 r1, qint32 c1, qint32 r2, qint32 c2, Attr
 {
     Record rec{m_Workbook->NextSequence(), r1, c1, r2, c2, attr, value};
     rec.value.seq = rec.seq;
+    const size_t index = m_Records.size();
     m_Records.push_back(std::move(rec));
+    if (r1 == r2 && c1 == c2)
+        m_CellRecords[(quint64(quint32(r1)) << 32) | quint32(c1)].push_back(index);
+    else
+        m_RangeRecords.push_back(index);
 }
 
 void OfficeWorksheet::recordAttr(const OfficeRange& range, Attr attr, const AttrValue& value)
@@ -391,9 +396,17 @@ void OfficeWorksheet::columnWidth(const OfficeRange& range, double width)
 OfficeWorksheet::Format OfficeWorksheet::ResolvedFormat(qint32 row, qint32 column) const
 {
     Format f;
-    for (const Record& rec : m_Records)
+    const auto apply = [&](const Record& rec) {
         if (row >= rec.r1 && row <= rec.r2 && column >= rec.c1 && column <= rec.c2 && rec.seq > f.a[rec.attr].seq)
             f.a[rec.attr] = rec.value;
+    };
+    for (const size_t index : m_RangeRecords)
+        apply(m_Records[index]);
+    const auto own = m_CellRecords.find((quint64(quint32(row)) << 32) | quint32(column));
+    if (own != m_CellRecords.end()) {
+        for (const size_t index : own->second)
+            apply(m_Records[index]);
+    }
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 struct lxw_workbook;
@@ -130,6 +131,10 @@ private:
     std::map<qint32, std::map<qint32, Cell>> m_Cells;
     std::vector<Block> m_Blocks;
     std::vector<Record> m_Records;
+    // The records of single cells by their cell, and the others: a cell's
+    // format is found without walking every cell's records.
+    std::unordered_map<quint64, std::vector<size_t>> m_CellRecords;
+    std::vector<size_t> m_RangeRecords;
     std::vector<Rect> m_Merges;
     std::map<std::pair<qint32, qint32>, Note> m_Notes;
     std::map<std::pair<qint32, qint32>, Link> m_Links;

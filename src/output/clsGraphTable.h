@@ -114,6 +114,16 @@ public:
     // One debug-log line per cell.
     void DebugPrint() const;
 
+    // --- copy and export of the built cells (built first when needed; a
+    // table that cannot be built says there is nothing to export)
+    // The cells to the clipboard as rich text and tab-separated text, then
+    // says so; false.
+    bool ExportToClipboard();
+    // The cells into a new workbook, saved and opened: the header row bold,
+    // the values as numbers with two decimals ("0" in the first column with
+    // wholeNumber), a thin grid over the table.
+    void Excel_Export(bool wholeNumber) override;
+
     // --- the data-group object's other members
     void Clear() override {}
     bool HandleKeyDown(qint32 keyCode, qint32 shift) override;
@@ -172,6 +182,12 @@ public:
     bool XML_Load(pugi::xml_node node, const QString& name, QString& errorText) override;
 
 private:
+    // The built cells' texts, row by row.
+    std::vector<QString> ClipboardTexts() const;
+    // The rich-text form; each column as wide as its header cell on the page
+    // (80 twips per mm).
+    QString GetClipboardRTF() const;
+    QString GetClipboardText() const;
     bool CreateContent_BySeries(clsGraph* graph);
     bool CreateContent_ByDataFile(const KeyedCollection<clsDataFile>* files);
     // How a kept cell becomes its label's text and members.

@@ -149,6 +149,16 @@ void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QSt
     officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
 }
 
+void WriteExcelValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text)
+{
+    OfficeRange cell = sheet.Cells(row, column);
+    double value = 0;
+    if (!text.startsWith(u'\'') && officeTextAsNumber(text, value))
+        cell.SetNumber(value);
+    else
+        cell.SetText(text);
+}
+
 void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade)
 {
     OfficeRange range = sheet.Columns(column, column);

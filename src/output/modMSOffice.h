@@ -8,6 +8,8 @@
 
 namespace sorvala {
 
+class ITableGridSource;
+class OfficeDocument;
 class OfficeWorkbook;
 class OfficeWorksheet;
 
@@ -39,6 +41,9 @@ void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QDa
                     const QString& numberFormat = QString(), const QString& comment = QString(),
                     qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
                     bool centre = false);
+// The value alone, read as WriteExcelCell reads a text (not as a date); no
+// format is recorded, for callers that format whole ranges at once.
+void WriteExcelValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text);
 // The same for a text that is never read as a number or a date.
 void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
                     const QString& numberFormat = QString(), const QString& comment = QString(),
@@ -64,6 +69,20 @@ QString ExcelCellAddress(qint32 row, qint32 column);
 // False (validName untouched) for a name of blanks; else the name with every
 // character a sheet name should not hold as "_", no "__", at most 31 characters.
 bool MakeValidSheetName(const QString& name, QString& validName);
+
+// The grid's visible columns into a new workbook: the headers bold in row 1,
+// the rows below (numbers as numbers, "0.00", or "0" in the first grid column
+// with wholeNumberFirstColumn), a tool tip as the cell's hidden comment, a thin
+// grid over the whole, the columns fitted; then saved and opened. A grid
+// without columns only says that there is nothing to export.
+void ExportTableToExcel(const ITableGridSource& grid, bool wholeNumberFirstColumn);
+
+// A new, empty word-processor document. False, silently, when no program
+// that opens such documents was detected.
+bool CreateWordDocument(std::shared_ptr<OfficeDocument>& document);
+// Saves the document as "Sorvala Export … .docx" in the exports folder and
+// opens it. A failed save shows why and leaves no file.
+bool ShowDocument(const OfficeDocument& document);
 
 // Saves the workbook in the exports folder and opens it, with the busy pointer
 // meanwhile; closes the progress window. True when the file was saved (also

@@ -27,6 +27,10 @@
 #include "series/clsSeriesList.h"
 #include "support/CanvasTestSupport.h"
 #include "support/TestResponders.h"
+#include "../output/OfficeTestSupport.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
+#include "support/ScopedOfficeDetection.h"
 
 #include <gtest/gtest.h>
 
@@ -438,9 +442,15 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
          [&] { EXPECT_FALSE(State(mnuOSendTo).Enabled); }},
         {"items without their commands stay hidden", PageObjectType::Table, 0, 0, [] {},
          [&] {
-             for (Item item : {mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile})
+             for (Item item : {mnuExportDataToExcel, mnuExportPictureToFile})
                  EXPECT_FALSE(Shown(item)) << CanvasMenuTable()[item].Name;
              EXPECT_TRUE(Shown(mnuOAddTable) && Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
+             EXPECT_TRUE(Shown(mnuExportTableDataToExcel) && State(mnuExportTableDataToExcel).Enabled);
+         }},
+        {"table export disabled off a table", PageObjectType::Graph, 0, 0, [] {},
+         [&] {
+             EXPECT_TRUE(Shown(mnuExportTableDataToExcel));
+             EXPECT_FALSE(State(mnuExportTableDataToExcel).Enabled);
          }},
         {"trend-line order 7 shown", PageObjectType::Series, 0, -1,
          [&] {
@@ -1004,6 +1014,50 @@ TEST_F(CanvasMenuTest, NewTableIsAddedAtThePressOnlyWhenTheEditorApplies)
         EXPECT_EQ(g->SelectedObjects()[0], table);
         EXPECT_EQ(shown->Redraws, redraws + 1);
     }
+}
+
+namespace {
+
+class CanvasExportOpener : public IDesktopService {
+public:
+    bool OpenWithDefaultProgram(const QString& pathOrUrl) override
+    {
+        Opened.append(pathOrUrl);
+        return true;
+    }
+    QStringList Opened;
+};
+
+} // namespace
+
+// "Table Data to Excel" on a pressed table writes its cells into a workbook
+// that is saved and opened.
+TEST_F(CanvasMenuTest, TableDataToExcelExportsThePressedTable)
+{
+    test::ScopedOfficeDetection detection(false, true);
+    auto opener = std::make_shared<CanvasExportOpener>();
+    SetDesktopService(opener);
+    AddSeries(1);
+    AddSeries(1);
+    AddBox(clsAreaSg(0, 0, 5, 5));
+    const std::shared_ptr<IPageObject> object = MakeGraphTable();
+    auto* table = dynamic_cast<clsGraphTable*>(object.get());
+    ASSERT_NE(table, nullptr);
+    table->Init(g.get());
+    table->TableConfig()->AddColumn(1, 0, QString(), QString(), QStringLiteral("Name"), QString(), true, 0, 0, -1,
+                                    QString());
+    qint32 index = -1;
+    g->VectorAdd(object, index);
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Table, index, 0, 0));
+    ASSERT_TRUE(State(mnuExportTableDataToExcel).Enabled);
+    Run(mnuExportTableDataToExcel);
+    ASSERT_EQ(opener->Opened.size(), 1);
+    const auto f = test::ReadWorkbookFacts(opener->Opened[0]);
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "v"), QStringLiteral("Name"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "b"), QStringLiteral("1"));
+    EXPECT_EQ(test::CellFact(f, "Sheet1!A3", "v"), QStringLiteral("2"));
+    QFile::remove(opener->Opened[0]);
+    SetDesktopService(std::make_shared<test::DesktopResponder>());
 }
 
 TEST_F(CanvasMenuTest, NewLabelEditsInPlaceAndNewLineOpensItsDialog)

@@ -106,6 +106,7 @@ public:
     void RequireGraphUpdate(bool value) override { RequireUpdate.push_back(value); }
     void TransposeAllowed(bool) override {}
     void AddDefaultColumns(clsGraph&) override {}
+    void Excel_Export(bool wholeNumber) override { Exports.push_back(wholeNumber); }
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override
     {
         pugi::xml_node node = parent.append_child(name.toUtf8().constData());
@@ -125,6 +126,7 @@ public:
     clsGraph* LastGraph = nullptr;
     std::shared_ptr<clsDataFileList> LastFiles;
     std::vector<bool> RequireUpdate;
+    std::vector<bool> Exports;
 };
 
 } // namespace sorvala::test

@@ -293,8 +293,9 @@ TEST(frmMainOverview, RemovingSelectedFilesFromTheFileOverview)
         EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->text,
                   QStringLiteral("Export Selected 4 Raw Data Files)"));
         EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileExportRawData"))->visible);
-        for (const char* name : {"mnuPopTableFileOpenExcel", "mnuTOFOExportToWordExcel"})
-            EXPECT_FALSE(shown.Find(QLatin1String(name))->enabled) << name;
+        // The exports have their commands; the spreadsheet item follows the detection.
+        EXPECT_EQ(shown.Find(QStringLiteral("mnuPopTableFileOpenExcel"))->enabled, App().Opts().ExcelIsPresent());
+        EXPECT_TRUE(shown.Find(QStringLiteral("mnuTOFOExportToWordExcel"))->enabled);
         EXPECT_FALSE(shown.Find(QStringLiteral("mnuPopTableFileOpenWord"))->visible);
         // The header's menu comes as last prepared, even with one row selected now.
         grid->clearSelection();
@@ -391,10 +392,12 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
         for (QAction* item : items) {
             if (item->text() == QStringLiteral("Open Data in Word"))
                 EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
-            // Exports wait for their commands; Manage Table has its own.
-            if (item->text().startsWith(QStringLiteral("Open Data")) || item->text() == QStringLiteral("Export to Clipboard"))
+            // The table menu's word-processor item waits for its command; Manage
+            // Table and the exports have theirs.
+            if (item->objectName() == QStringLiteral("mnuPopTableOptionsOpenWord"))
                 EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-            if (item->text() == QStringLiteral("Manage Table"))
+            else if (item->text() == QStringLiteral("Manage Table") || item->text() == QStringLiteral("Open Data in Excel")
+                     || item->text() == QStringLiteral("Export to Clipboard"))
                 EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
         }
     }

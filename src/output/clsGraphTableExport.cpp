@@ -1,0 +1,128 @@
+// A value table leaving the program: its built cells to the clipboard and into
+// a workbook.
+#include "drawing/clsAreaSg.h"
+#include "foundation/MlStringModule.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
+#include "output/clsGraphTable.h"
+#include "output/modMSOffice.h"
+#include "output/modRTF.h"
+#include "platform/modDialogServices.h"
+#include "settings/IApplicationWindows.h"
+#include "settings/ISessionServices.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cmath>
+#include <memory>
+
+namespace sorvala {
+
+namespace {
+
+// Twips per mm of a header cell's width on the page.
+constexpr double kTableTwipsPerMM = 80.0;
+
+void TableNothingToExport()
+{
+    MsgBox(GetLangString(2228, "There is no data to export"), vbInformation | vbOKOnly);
+}
+
+} // namespace
+
+std::vector<QString> clsGraphTable::ClipboardTexts() const
+{
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(m_CellRows) * static_cast<size_t>(m_CellCols));
+    for (qint32 r = 0; r < m_CellRows; ++r) {
+        for (qint32 c = 0; c < m_CellCols; ++c)
+            texts.push_back(Cell(r, c)->Text()->TextValue());
+    }
+    return texts;
+}
+
+QString clsGraphTable::GetClipboardRTF() const
+{
+    std::vector<qint32> edges;
+    edges.reserve(static_cast<size_t>(m_CellCols));
+    // Whole twips after every column, halves to even.
+    double x = 0.0;
+    for (qint32 c = 0; c < m_CellCols; ++c) {
+        const double width = m_CellRows > 0 ? static_cast<double>(Cell(0, c)->AreaPage()->Width()) : 0.0;
+        x = std::nearbyint(x + width * kTableTwipsPerMM);
+        edges.push_back(static_cast<qint32>(x));
+    }
+    return BuildTableRTF(ClipboardTexts(), m_CellRows, m_CellCols, edges);
+}
+
+QString clsGraphTable::GetClipboardText() const
+{
+    return BuildTableText(ClipboardTexts(), m_CellRows, m_CellCols);
+}
+
+bool clsGraphTable::ExportToClipboard()
+{
+    if (!EnsureContent()) {
+        TableNothingToExport();
+        return false;
+    }
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), GetClipboardRTF().toLatin1());
+        data->setText(GetClipboardText());
+        application->clipboard()->setMimeData(data);
+    }
+    MsgBox(GetLangString(2227, "The table has been copied to the Clipboard and can now be pasted into another "
+                               "application"),
+           vbInformation | vbOKOnly);
+    return false;
+}
+
+void clsGraphTable::Excel_Export(bool wholeNumber)
+{
+    if (!EnsureContent()) {
+        TableNothingToExport();
+        return;
+    }
+    const qint32 rows = m_CellRows;
+    const qint32 cols = m_CellCols;
+    IApplicationWindows* windows = Services().Windows();
+    std::shared_ptr<OfficeWorkbook> workbook;
+    if (!CreateExcelWorkbook(workbook)) {
+        if (windows)
+            windows->ProgressClose();
+        return;
+    }
+    if (windows)
+        windows->ProgressBar(GetLangString(2229, "Export Data to Excel"),
+                             GetLangString(2231, "Exporting Data to Spreadsheet") + QStringLiteral("..."),
+                             (rows + 1) * cols);
+    workbook->ScreenUpdating(false);
+    OfficeWorksheet& sheet = *workbook->Sheets(1);
+    qint32 written = 0;
+    for (qint32 c = 0; c < cols; ++c) {
+        WriteExcelText(sheet, 1, c + 1, Cell(0, c)->Text()->TextValue(), true);
+        if (windows)
+            windows->ProgressValue(++written);
+    }
+    const QString whole = QStringLiteral("0");
+    const QString twoDecimals = QStringLiteral("0.00");
+    for (qint32 r = 1; r < rows; ++r) {
+        for (qint32 c = 0; c < cols; ++c) {
+            WriteExcelCell(sheet, r + 1, c + 1, Cell(r, c)->Text()->TextValue(), false,
+                           wholeNumber && c == 0 ? whole : twoDecimals);
+            if (windows)
+                windows->ProgressValue(++written);
+        }
+    }
+    SetExcelBoxBorders(sheet, 1, 1, rows, cols);
+    AutoFitExcelColumns(sheet, QStringLiteral("A:IV"));
+    workbook->ScreenUpdating(true);
+    ShowWorkbook(*workbook);
+}
+
+} // namespace sorvala

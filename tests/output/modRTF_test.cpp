@@ -1,0 +1,473 @@
+// Tables leaving the program from a grid: the rich-text and text forms, the
+// clipboard, the word-processor document and the workbook, read back by
+// python, openpyxl and LibreOffice.
+#include "OfficeTestSupport.h"
+#include "app/RecordingWindows.h"
+#include "app/clsApplication.h"
+#include "output/ITableGridSource.h"
+#include "output/OfficeDocument.h"
+#include "output/clsRTF.h"
+#include "output/modExportFiles.h"
+#include "output/modMSOffice.h"
+#include "output/modRTF.h"
+#include "platform/modDialogServices.h"
+#include "support/OfficeOracle.h"
+#include "support/ScopedLocale.h"
+#include "support/ScopedOfficeDetection.h"
+#include "support/TestResponders.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+
+namespace {
+
+// A grid of texts: headers, visibility, rows of cells and their tool tips.
+class RtfFakeGrid : public ITableGridSource {
+public:
+    QStringList Headers;
+    QList<bool> Visible;
+    QList<QStringList> Cells;
+    QList<QStringList> Tips;
+
+    qint32 Rows() const override { return static_cast<qint32>(Cells.size()); }
+    qint32 Columns() const override { return static_cast<qint32>(Headers.size()); }
+    bool ColumnVisible(qint32 column) const override { return Visible.value(column - 1, true); }
+    QString ColumnHeader(qint32 column) const override { return Headers.value(column - 1); }
+    QString CellText(qint32 row, qint32 column) const override { return Cells.value(row - 1).value(column - 1); }
+    QString CellToolTip(qint32 row, qint32 column) const override { return Tips.value(row - 1).value(column - 1); }
+};
+
+// Records the paths opened with the desktop's program.
+class RtfOpenRecorder : public IDesktopService {
+public:
+    bool OpenWithDefaultProgram(const QString& pathOrUrl) override
+    {
+        Opened.append(pathOrUrl);
+        return true;
+    }
+    QStringList Opened;
+};
+
+// The exports folder emptied around each test, the windows recorded, the
+// clipboard emptied.
+class GridExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(ExportFolderPath()).removeRecursively();
+        windows = std::make_shared<test::RecordingWindows>();
+        App().SetWindows(windows);
+        opener = std::make_shared<RtfOpenRecorder>();
+        SetDesktopService(opener);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        App().SetWindows(nullptr);
+        SetDesktopService(std::make_shared<test::DesktopResponder>());
+        QDir(ExportFolderPath()).removeRecursively();
+    }
+    std::shared_ptr<test::RecordingWindows> windows;
+    std::shared_ptr<RtfOpenRecorder> opener;
+};
+
+QString ClipboardRtf()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? QString::fromLatin1(data->data(QStringLiteral("text/rtf"))) : QString();
+}
+
+QString ClipboardText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->text() : QString();
+}
+
+// Every \cellx edge of a rich-text table, in order.
+QStringList CellEdges(const QString& rtf)
+{
+    QStringList edges;
+    const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+    for (auto it = cellx.globalMatch(rtf); it.hasNext();)
+        edges << it.next().captured(1);
+    return edges;
+}
+
+// The texts that exercise every escape: a brace, accents, the plus-minus sign,
+// a path, a line break and a quote.
+RtfFakeGrid AwkwardGrid()
+{
+    RtfFakeGrid grid;
+    grid.Headers = {QStringLiteral("Name {1}"), QStringLiteral("Caf\u00e9"), QStringLiteral("\u00b1 \u03a9")};
+    grid.Cells = {{QStringLiteral("C:\\data\\x.tzb"), QStringLiteral("two\r\nlines"), QStringLiteral("say \"hi\"")},
+                  {QStringLiteral("last"), QStringLiteral("12.3 (\u00b10.1)"), QString()}};
+    return grid;
+}
+
+// The .docx's parts, and per cell "alignment|vertical|bold|size|font|text".
+QStringList DocxFacts(const QString& path)
+{
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.stdin.read().strip())
+print('parts ' + ','.join(sorted(z.namelist())))
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+doc = ET.fromstring(z.read('word/document.xml'))
+tables = doc.findall(W + 'body/' + W + 'tbl')
+print('tables %d' % len(tables))
+for tbl in tables:
+    print('layout ' + tbl.find(W + 'tblPr/' + W + 'tblLayout').get(W + 'type'))
+    print('borders %d' % len(tbl.findall('.//' + W + 'tblBorders')))
+    for r, tr in enumerate(tbl.findall(W + 'tr')):
+        for c, tc in enumerate(tr.findall(W + 'tc')):
+            p = tc.find(W + 'p')
+            jc = p.find(W + 'pPr/' + W + 'jc').get(W + 'val')
+            va = tc.find(W + 'tcPr/' + W + 'vAlign').get(W + 'val')
+            text, bold, sizes, fonts = '', set(), set(), set()
+            for run in p.findall(W + 'r'):
+                rpr = run.find(W + 'rPr')
+                bold.add(rpr.find(W + 'b') is not None)
+                sizes.add(rpr.find(W + 'sz').get(W + 'val'))
+                fonts.add(rpr.find(W + 'rFonts').get(W + 'ascii'))
+                for part in run:
+                    if part.tag == W + 't': text += part.text or ''
+                    elif part.tag == W + 'br': text += '<br>'
+            print('%d,%d %s|%s|%s|%s|%s|%s' % (r, c, jc, va, ','.join(str(b) for b in sorted(bold)),
+                  ','.join(sorted(sizes)), ','.join(sorted(fonts)), text))
+)PY"),
+                                                path.toUtf8());
+    QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+} // namespace
+
+TEST(modRTF, TableFormsOfSmallTables)
+{
+    const std::vector<QString> abcd{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    EXPECT_EQ(BuildTableText(abcd, 2, 2), QStringLiteral("\"a\"\t\"b\"\n\"c\"\t\"d\""));
+    EXPECT_EQ(BuildTableRTF(abcd, 2, 2),
+              QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n"
+                             "\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 \\clvertalc\\cellx140\\clvertalc\\cellx280\n"
+                             "\\intbl \\b\\qc a\\cell \\qc b\\cell \\b0 \\intbl \\row\n"
+                             "\\intbl \\ql c\\cell \\qr d\\cell \\intbl \\row\n"
+                             "\\rtf1\\par}"));
+
+    struct Case {
+        const char* name;
+        QString cell;
+        QString inRtf;
+        QString inText;
+    };
+    const Case cases[] = {
+        {"path", QStringLiteral("C:\\data\\x.tzb"), QStringLiteral("\\ql C:\\\\data\\\\x.tzb\\cell "),
+         QStringLiteral("\"C:\\data\\x.tzb\"")},
+        {"CR LF", QStringLiteral("1.5\r\n\u00b10.1"), QStringLiteral("\\ql 1.5\\par \\'b10.1\\cell "),
+         QStringLiteral("\"1.5\r\n\u00b10.1\"")},
+        {"LF", QStringLiteral("a\nb"), QStringLiteral("\\ql a\\par b\\cell "), QStringLiteral("\"a\nb\"")},
+        {"quote", QStringLiteral("say \"hi\""), QStringLiteral("\\ql say \"hi\"\\cell "),
+         QStringLiteral("\"say \"\"hi\"\"\"")},
+        {"braces", QStringLiteral("{\\b x}"), QStringLiteral("\\ql \\{\\\\b x\\}\\cell "), QStringLiteral("\"{\\b x}\"")},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const std::vector<QString> texts{QStringLiteral("H"), t.cell};
+        const QString rtf = BuildTableRTF(texts, 2, 1);
+        EXPECT_TRUE(rtf.contains(t.inRtf)) << rtf.toStdString();
+        EXPECT_EQ(BuildTableText(texts, 2, 1), QStringLiteral("\"H\"\n") + t.inText);
+    }
+}
+
+// Python's csv module, tab-delimited, reads every cell of the text form back.
+TEST(modRTF, TheTextFormReadsBackAsTabSeparatedValues)
+{
+    const RtfFakeGrid grid = AwkwardGrid();
+    qint32 rows = 0, columns = 0;
+    const std::vector<QString> texts = GridTableTexts(grid, rows, columns);
+    ASSERT_EQ(rows, 3);
+    ASSERT_EQ(columns, 3);
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys, io, csv, json
+text = sys.stdin.buffer.read().decode('utf-8')
+rows = list(csv.reader(io.StringIO(text, newline=''), delimiter='\t'))
+print(json.dumps(rows, ensure_ascii=True))
+)PY"),
+                                                 BuildTableText(texts, rows, columns).toUtf8());
+    QStringList expected;
+    for (qint32 r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (qint32 c = 0; c < columns; ++c) {
+            const QString& t = texts[static_cast<size_t>(r * columns + c)];
+            QString json;
+            for (const QChar ch : t) {
+                if (ch == u'\\' || ch == u'"')
+                    json += u'\\' + QString(ch);
+                else if (ch == u'\r')
+                    json += QStringLiteral("\\r");
+                else if (ch == u'\n')
+                    json += QStringLiteral("\\n");
+                else if (ch.unicode() >= 0x80)
+                    json += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    json += ch;
+            }
+            cells << u'"' + json + u'"';
+        }
+        expected << u'[' + cells.join(QStringLiteral(", ")) + u']';
+    }
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(), u'[' + expected.join(QStringLiteral(", ")) + u']');
+}
+
+TEST(modRTF, GridsGiveTheirVisibleColumns)
+{
+    RtfFakeGrid grid;
+    grid.Headers = {QStringLiteral("Name"), QStringLiteral("Hidden"), QStringLiteral("Value 1")};
+    grid.Visible = {true, false, true};
+    grid.Cells = {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")},
+                  {QStringLiteral("b"), QStringLiteral("y"), QStringLiteral("2")}};
+    qint32 rows = 0, columns = 0;
+    const std::vector<QString> texts = GridTableTexts(grid, rows, columns);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(columns, 2);
+    const QString rtf = BuildTableRTF(texts, rows, columns);
+    EXPECT_EQ(CellEdges(rtf), (QStringList{QString::number(140 * 4), QString::number(140 * 4 + 140 * 7)}));
+    EXPECT_EQ(BuildTableText(texts, rows, columns),
+              QStringLiteral("\"Name\"\t\"Value 1\"\n\"a\"\t\"1\"\n\"b\"\t\"2\""));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("Hidden")));
+
+    // No rows: the header row alone in both forms; an empty header is a column
+    // of no width.
+    grid.Cells.clear();
+    grid.Headers[0].clear();
+    const std::vector<QString> header = GridTableTexts(grid, rows, columns);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(BuildTableText(header, rows, columns), QStringLiteral("\"\"\t\"Value 1\""));
+    const QString headerRtf = BuildTableRTF(header, rows, columns);
+    EXPECT_EQ(headerRtf.count(QStringLiteral("\\row")), 1);
+    EXPECT_EQ(CellEdges(headerRtf), (QStringList{"0", "980"}));
+}
+
+TEST_F(GridExportTest, ClipboardHoldsBothFormsAndTheMessageComesWhenAsked)
+{
+    const RtfFakeGrid grid = AwkwardGrid();
+    qint32 rows = 0, columns = 0;
+    const std::vector<QString> texts = GridTableTexts(grid, rows, columns);
+    {
+        test::ScopedMessageBoxResponder boxes;
+        EXPECT_TRUE(CopyTableToClipboard(grid, false));
+        EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
+    }
+    EXPECT_EQ(ClipboardRtf(), BuildTableRTF(texts, rows, columns));
+    EXPECT_EQ(ClipboardText(), BuildTableText(texts, rows, columns));
+    EXPECT_TRUE(ClipboardRtf().contains(QStringLiteral("Name \\{1\\}")));
+
+    QGuiApplication::clipboard()->clear();
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("The data has been copied to the Clipboard"), vbOK);
+    EXPECT_FALSE(ExportGridTable(grid, 0, true, false));
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+    EXPECT_EQ(boxes->ShownBoxes()[0].style, vbInformation | vbOKOnly);
+    EXPECT_EQ(ClipboardText(), BuildTableText(texts, rows, columns));
+    EXPECT_TRUE(opener->Opened.isEmpty());
+    EXPECT_TRUE(windows->calls.isEmpty());
+
+    // Mode 3 is no mode: nothing changes.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(ExportGridTable(grid, 3, true, true));
+    EXPECT_TRUE(ClipboardText().isEmpty());
+    EXPECT_TRUE(opener->Opened.isEmpty());
+    EXPECT_TRUE(windows->calls.isEmpty());
+}
+
+TEST_F(GridExportTest, WordProcessorDocuments)
+{
+    const RtfFakeGrid grid = AwkwardGrid();
+    {
+        // Without a word processor nothing opens and nothing is said, but the
+        // table is on the clipboard.
+        test::ScopedOfficeDetection detection(false, true);
+        test::ScopedMessageBoxResponder boxes;
+        EXPECT_FALSE(ExportGridTable(grid, 1, false, false));
+        EXPECT_TRUE(opener->Opened.isEmpty());
+        EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
+        EXPECT_TRUE(ClipboardText().startsWith(QStringLiteral("\"Name {1}\"")));
+        EXPECT_FALSE(QFileInfo::exists(ExportFolderPath()) && !QDir(ExportFolderPath()).isEmpty());
+    }
+    QGuiApplication::clipboard()->clear();
+    test::ScopedOfficeDetection detection(true, true);
+    test::ScopedMessageBoxResponder boxes;
+    EXPECT_FALSE(ExportGridTable(grid, 1, false, false));
+    EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
+    EXPECT_TRUE(ClipboardText().startsWith(QStringLiteral("\"Name {1}\"")));
+    ASSERT_EQ(opener->Opened.size(), 1);
+    const QFileInfo saved(opener->Opened[0]);
+    EXPECT_EQ(saved.absolutePath(), ExportFolderPath());
+    EXPECT_TRUE(saved.fileName().startsWith(QStringLiteral("Sorvala Export ")));
+    EXPECT_EQ(saved.suffix(), QStringLiteral("docx"));
+    EXPECT_EQ(windows->calls, (QStringList{"Busy", "NotBusy"}));
+
+    const QStringList facts = DocxFacts(saved.filePath());
+    EXPECT_EQ(facts.mid(0, 4), (QStringList{"parts [Content_Types].xml,_rels/.rels,word/document.xml", "tables 1",
+                                            "layout autofit", "borders 0"}));
+    EXPECT_EQ(facts.mid(4), (QStringList{
+                                "0,0 center|center|True|20|Arial|Name {1}",
+                                "0,1 center|center|True|20|Arial|Caf\u00e9",
+                                "0,2 center|center|True|20|Arial|\u00b1 \u03a9",
+                                "1,0 left|center|False|20|Arial|C:\\data\\x.tzb",
+                                "1,1 right|center|False|20|Arial|two<br>lines",
+                                "1,2 right|center|False|20|Arial|say \"hi\"",
+                                "2,0 left|center|False|20|Arial|last",
+                                "2,1 right|center|False|20|Arial|12.3 (\u00b10.1)",
+                                "2,2 right|center|False|20|Arial|",
+                            }));
+}
+
+// A save that fails says why and opens nothing.
+TEST_F(GridExportTest, AFailedDocumentSaveSaysWhy)
+{
+    QFile blocker(ExportFolderPath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ExportFolderPath()).absolutePath()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    test::ScopedOfficeDetection detection(true, true);
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("could not be saved"), vbOK);
+    ExportGridTable(AwkwardGrid(), 1, false, false);
+    EXPECT_EQ(boxes->Pending(), 0);
+    EXPECT_TRUE(opener->Opened.isEmpty());
+    QFile::remove(ExportFolderPath());
+}
+
+TEST_F(GridExportTest, WorkbookOfTheVisibleColumns)
+{
+    test::ScopedOfficeDetection detection(false, true);
+    test::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    RtfFakeGrid grid;
+    grid.Headers = {QStringLiteral("No."), QStringLiteral("Hidden"), QStringLiteral("Value")};
+    grid.Visible = {true, false, true};
+    grid.Cells = {{QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("3,25")},
+                  {QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("12,3 (\u00b10,1)")}};
+    grid.Tips = {{QString(), QStringLiteral("hidden tip"), QStringLiteral("n = 3")}, {}};
+    ExportGridTable(grid, 2, false, true);
+    ASSERT_EQ(opener->Opened.size(), 1);
+    EXPECT_EQ(windows->calls.mid(2, 1), QStringList{"ProgressBar Export Data to Excel | Exporting Data to "
+                                                    "Spreadsheet... | 9"});
+    const qsizetype close = windows->calls.indexOf(QStringLiteral("ProgressClose"));
+    ASSERT_GT(close, 0);
+    EXPECT_EQ(windows->calls.filter(QStringLiteral("ProgressValue")).last(), QStringLiteral("ProgressValue 9"));
+
+    const auto f = test::ReadWorkbookFacts(opener->Opened[0]);
+    const QString box = QStringLiteral("|L=thin|T=thin|B=thin|R=thin|h=");
+    EXPECT_EQ(f.value("Sheet1!A1"), QStringLiteral("v=No.|t=s|fmt=General|b=1|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!B1"), QStringLiteral("v=Value|t=s|fmt=General|b=1|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!A2"), QStringLiteral("v=1|t=n|fmt=0|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!B2"), QStringLiteral("v=3.25|t=n|fmt=0.00|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!A3"), QStringLiteral("v=2|t=n|fmt=0|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!B3"), QStringLiteral("v=12,3 (\u00b10,1)|t=s|fmt=0.00|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!comment!B2"), QStringLiteral("n = 3"));
+    EXPECT_EQ(f.value("Sheet1!hidden!B2"), QStringLiteral("1"));
+    EXPECT_FALSE(f.contains("Sheet1!C1"));
+    EXPECT_FALSE(f.contains("Sheet1!A4"));
+    EXPECT_FALSE(f.contains("Sheet1!comment!A2"));
+}
+
+TEST_F(GridExportTest, WorkbooksOfEmptyGrids)
+{
+    test::ScopedOfficeDetection detection(false, true);
+    RtfFakeGrid grid;
+    grid.Cells = {{}, {}};
+    {
+        // No columns: the message alone.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("There is no data to export"), vbOK);
+        ExportTableToExcel(grid, true);
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_TRUE(windows->calls.isEmpty());
+        EXPECT_TRUE(opener->Opened.isEmpty());
+    }
+    // No rows: the header row, boxed.
+    grid.Cells.clear();
+    grid.Headers = {QStringLiteral("A"), QStringLiteral("B")};
+    ExportTableToExcel(grid, true);
+    ASSERT_EQ(opener->Opened.size(), 1);
+    const auto f = test::ReadWorkbookFacts(opener->Opened[0]);
+    EXPECT_EQ(f.value("Sheet1!B1"), QStringLiteral("v=B|t=s|fmt=General|b=1|fill=|font=|L=thin|T=thin|B=thin|R=thin|h="));
+    EXPECT_FALSE(f.contains("Sheet1!A2"));
+    EXPECT_EQ(windows->calls.filter(QStringLiteral("ProgressValue")).last(), QStringLiteral("ProgressValue 2"));
+
+    // Without a spreadsheet program: its message, and the progress window closed.
+    test::ScopedOfficeDetection none(false, false);
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("cannot find a program"), vbOK);
+    windows->calls.clear();
+    ExportTableToExcel(grid, true);
+    EXPECT_EQ(windows->calls, QStringList{"ProgressClose"});
+}
+
+// LibreOffice, in one run, reads the texts back exactly and in order from the
+// rich-text table, a main-frame document of lines, and the .docx.
+TEST(modRTF, LibreOfficeReadsTheTextsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const RtfFakeGrid grid = AwkwardGrid();
+    qint32 rows = 0, columns = 0;
+    const std::vector<QString> texts = GridTableTexts(grid, rows, columns);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    clsRTF lines;
+    QStringList lineTexts;
+    for (const QString& text : texts) {
+        if (!text.contains(u'\n') && !text.isEmpty())
+            lineTexts << text;
+    }
+    for (qsizetype i = 0; i + 1 < lineTexts.size(); i += 2)
+        lines.RTF_WriteLineEx(lineTexts[i], true, false, false, 1, 7, QStringLiteral(" | ") + lineTexts[i + 1], false,
+                              true, false, 1, 0);
+    OfficeDocument document;
+    document.SetTable(texts, rows, columns);
+    QByteArray docx;
+    QString error;
+    ASSERT_TRUE(document.DocxBytes(docx, error)) << error.toStdString();
+    const QStringList files{write(QStringLiteral("table.rtf"), BuildTableRTF(texts, rows, columns).toLatin1()),
+                            write(QStringLiteral("lines.rtf"), lines.RTFText(18).toLatin1()),
+                            write(QStringLiteral("document.docx"), docx)};
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList converted = test::ConvertWithOffice(files, QStringLiteral("txt:Text (encoded):UTF8"), out);
+    ASSERT_EQ(converted.size(), 3);
+    const auto linesOf = [&](const QString& name) {
+        QFile file(QDir(out).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString text = QString::fromUtf8(file.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        QStringList found;
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
+            if (!line.trimmed().isEmpty())
+                found << line;
+        return found;
+    };
+    QStringList cellLines;
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            cellLines << text.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(linesOf(QStringLiteral("table.txt")), cellLines);
+    EXPECT_EQ(linesOf(QStringLiteral("document.txt")), cellLines);
+    QStringList joined;
+    for (qsizetype i = 0; i + 1 < lineTexts.size(); i += 2)
+        joined << lineTexts[i] + QStringLiteral(" | ") + lineTexts[i + 1];
+    EXPECT_EQ(linesOf(QStringLiteral("lines.txt")), joined);
+}
