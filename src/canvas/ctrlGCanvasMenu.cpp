@@ -39,7 +39,7 @@ using namespace CanvasMenu;
 namespace {
 
 // Items whose commands are not connected yet stay hidden whatever the rules say.
-constexpr std::array kItemsWithoutCommand{mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile};
+constexpr std::array kItemsWithoutCommand{mnuExportTableDataToExcel, mnuExportDataToExcel};
 
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
@@ -589,6 +589,9 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
     case mnuOPrint:
         if (graph.OwnerDataGroupObject() && m_DataGroupObject)
             m_DataGroupObject->PrintOut();
+        break;
+    case mnuExportPictureToFile:
+        ExportPictureToFile();
         break;
     case mnuODebugOutput:
         graph.DebugPrint_Setup();

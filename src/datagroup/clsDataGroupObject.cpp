@@ -13,6 +13,8 @@
 #include "datagroup/IDataGroupTable.h"
 #include "model/IDataGroupViews.h"
 
+#include <algorithm>
+
 namespace sorvala {
 
 clsDataGroupObject::clsDataGroupObject() = default;
@@ -169,6 +171,15 @@ bool clsDataGroupObject::PrintOut()
     if (m_ObjectType == TypeIndexList)
         return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
     return false;
+}
+
+bool clsDataGroupObject::CreateHiResImage(qint32& width)
+{
+    width = std::clamp(width, ctrlGCanvas::kImageWidthMin, ctrlGCanvas::kImageWidthMax);
+    // Only a graph draws; the other kinds hold none.
+    if (m_ObjectType != TypeGraph || !m_Graph)
+        return false;
+    return DrawMainGraph(ctrlGCanvas::kTargetImage, width);
 }
 
 bool clsDataGroupObject::FillTableGrid()

@@ -438,9 +438,10 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
          [&] { EXPECT_FALSE(State(mnuOSendTo).Enabled); }},
         {"items without their commands stay hidden", PageObjectType::Table, 0, 0, [] {},
          [&] {
-             for (Item item : {mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile})
+             for (Item item : {mnuExportTableDataToExcel, mnuExportDataToExcel})
                  EXPECT_FALSE(Shown(item)) << CanvasMenuTable()[item].Name;
              EXPECT_TRUE(Shown(mnuOAddTable) && Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
+             EXPECT_TRUE(Shown(mnuExportPictureToFile));
          }},
         {"trend-line order 7 shown", PageObjectType::Series, 0, -1,
          [&] {
