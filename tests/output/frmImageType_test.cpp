@@ -64,6 +64,13 @@ bool qualityControlsDisabled(const frmImageType& form)
     return disabled;
 }
 
+// A click on the option's round button, where a short caption leaves the
+// middle of a wide button empty.
+void clickOption(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+}
+
 void choose(QComboBox& list, const QString& text)
 {
     // The user steps through the closed list with the arrow keys.
@@ -108,7 +115,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
              EXPECT_EQ(f.cboResolution()->currentText(), QStringLiteral("6000 points wide"));
              EXPECT_EQ(f.cboResolution()->count(), 5);
              EXPECT_TRUE(f.cboResolution()->isEnabled());
-             QTest::mouseClick(f.optType(5), Qt::LeftButton);
+             clickOption(f.optType(5));
              EXPECT_EQ(f.cboResolution()->currentText(), QStringLiteral("4000 points wide"));
              EXPECT_FALSE(f.chkOpenAfterSave()->isEnabled());
              EXPECT_TRUE(qualityControlsDisabled(f));
@@ -117,14 +124,14 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
          true, 5, 4, 75, true},
         {"the clipboard keeps 2000 points wide", 3, 3, 75, true,
          [](frmImageType& f) {
-             QTest::mouseClick(f.optType(5), Qt::LeftButton);
+             clickOption(f.optType(5));
              EXPECT_EQ(f.cboResolution()->currentText(), QStringLiteral("2000 points wide"));
              QTest::mouseClick(f.cmdSave(), Qt::LeftButton);
          },
          true, 5, 3, 75, true},
         {"the clipboard keeps 4000 points wide", 3, 4, 75, true,
          [](frmImageType& f) {
-             QTest::mouseClick(f.optType(5), Qt::LeftButton);
+             clickOption(f.optType(5));
              QTest::mouseClick(f.cmdSave(), Qt::LeftButton);
          },
          true, 5, 4, 75, true},
@@ -154,9 +161,11 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
              f.hsbQuality()->setFocus();
              QTest::keyClick(f.hsbQuality(), Qt::Key_Home);
              EXPECT_EQ(f.txtQuality()->text(), QStringLiteral("1"));
-             QTest::keyClick(f.hsbQuality(), Qt::Key_Right);
-             QTest::keyClick(f.hsbQuality(), Qt::Key_Right);
+             // Two clicks on the arrow at the right end.
+             f.hsbQuality()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+             f.hsbQuality()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
              EXPECT_EQ(f.txtQuality()->text(), QStringLiteral("3"));
+             EXPECT_EQ(f.Quality(), 3);
              QTest::mouseClick(f.cmdSave(), Qt::LeftButton);
          },
          true, 0, 2, 3, true},
@@ -164,7 +173,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
          [](frmImageType& f) {
              for (qint32 type : {1, 2, 3, 4, 5, 0}) {
                  SCOPED_TRACE(type);
-                 QTest::mouseClick(f.optType(type), Qt::LeftButton);
+                 clickOption(f.optType(type));
                  EXPECT_EQ(f.FileType(), type);
                  if (type == 0)
                      EXPECT_TRUE(qualityControlsEnabled(f));
@@ -172,7 +181,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
                      EXPECT_TRUE(qualityControlsDisabled(f));
                  EXPECT_EQ(f.chkOpenAfterSave()->isEnabled(), type != 5);
              }
-             QTest::mouseClick(f.optType(2), Qt::LeftButton);
+             clickOption(f.optType(2));
              QTest::mouseClick(f.cmdSave(), Qt::LeftButton);
          },
          true, 2, 1, 75, true},
@@ -182,7 +191,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
              f.UpdateControls();
              EXPECT_FALSE(f.chkOpenAfterSave()->isEnabled());
              EXPECT_TRUE(qualityControlsDisabled(f));
-             QTest::mouseClick(f.optType(1), Qt::LeftButton);
+             clickOption(f.optType(1));
              EXPECT_TRUE(f.chkOpenAfterSave()->isEnabled());
              QTest::mouseClick(f.cmdSave(), Qt::LeftButton);
          },
@@ -196,7 +205,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
          true, 4, 3, 60, false},
         {"Cancel after changes keeps all four", 2, 2, 40, false,
          [](frmImageType& f) {
-             QTest::mouseClick(f.optType(0), Qt::LeftButton);
+             clickOption(f.optType(0));
              QTest::keyClick(f.hsbQuality(), Qt::Key_End);
              QTest::mouseClick(f.chkOpenAfterSave(), Qt::LeftButton);
              choose(*f.cboResolution(), QStringLiteral("6000 points wide"));
@@ -206,7 +215,7 @@ TEST(frmImageType, StatesFollowTheUsersClicks)
          false, 2, 2, 40, false},
         {"closing by the title bar counts as Save", 2, 2, 40, false,
          [](frmImageType& f) {
-             QTest::mouseClick(f.optType(3), Qt::LeftButton);
+             clickOption(f.optType(3));
              f.close();
          },
          true, 3, 2, 40, false},
