@@ -9,9 +9,11 @@
 //
 // "x_bare" is a case's warm time over the bare save of the same type (GIF and
 // the whole exports over the bare PNG save), measured in the same process.
-// "first_ms" is the case's first run in a fresh child process forked before
-// any export ran; "peak_images" is how many page images that child's memory
-// grew by at its peak, beside "image_mb", one image's size.
+// "first_ms" is the case's first run: for the writer and the bare saves in a
+// fresh child process, for the whole export the first export of this process
+// (the drawing's worker threads do not survive a fork); "peak_images" is how
+// many page images the memory grew by at its peak, beside "image_mb", one
+// image's size.
 #include "BenchCanvasView.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -64,6 +66,9 @@ struct Page {
     Page()
     {
         canvas.SetView(&view);
+        // The picture fills the view, which has the A4 landscape aspect.
+        canvas.ForceAspect(false);
+        canvas.Resize();
         group = clsDataGroup::Create();
         object = group->Object(0);
         group->LinkObjects(&canvas);
@@ -294,9 +299,20 @@ void Export(benchmark::State& state)
     const qint32 type = typeOf(state);
     const QString path = dir.filePath(QStringLiteral("export.") + clsGDIOpenSave::FileExtension(type));
     const auto run = [&] { return exportWhole(type, path); };
-    // The page and its graph exist before the child is forked; no export has run.
+    // The first export of this process, timed here: a forked child cannot
+    // draw, as the drawing's worker threads stay behind in the parent.
     ThePage();
-    const ChildFigures first = inFreshChild(run);
+    ChildFigures first;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const double startKb = static_cast<double>(residentKb());
+    QElapsedTimer timer;
+    timer.start();
+    if (run())
+        first.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    first.grownMb = (static_cast<double>(std::max(after.ru_maxrss, before.ru_maxrss)) - startKb) / 1024.0;
     RunTimed(state, run, first, BareMs(clsGDIOpenSave::kTypePng, dir.path()));
 }
 
