@@ -21,6 +21,15 @@ public:
     // Asks for a printer and prints the object; false when the user cancelled
     // or nothing was printed.
     virtual bool PrintOut() = 0;
+    // Draws the object into the canvas's export image, as many pixels wide as
+    // the caller's variable says once it is clamped there to 1000..6000; the
+    // canvas hands the image over with TakeExportImage. False when nothing was
+    // drawn (objects that hold no graph draw nothing).
+    virtual bool CreateHiResImage(qint32& width)
+    {
+        Q_UNUSED(width)
+        return false;
+    }
 };
 
 } // namespace sorvala

@@ -267,6 +267,9 @@ public:
     void AlignSelectedObjects(qint32 mode);
     void SetLegendLocation(qint32 location);
     static qint32 ImageWidthForResolution(qint32 resolution);
+    // The page as an image file or on the clipboard, as the user chooses in the
+    // image output dialog; a failed save says so with the path and the reason.
+    void ExportPictureToFile();
     // Redraws the shown object.
     void ApplyChanges();
     void ToggleConnectedToPrevious(qint32 seriesNumber, qint32 pointNumber);

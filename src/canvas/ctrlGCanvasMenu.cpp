@@ -39,7 +39,7 @@ using namespace CanvasMenu;
 namespace {
 
 // Items whose commands are not connected yet stay hidden whatever the rules say.
-constexpr std::array kItemsWithoutCommand{mnuExportDataToExcel, mnuExportPictureToFile};
+constexpr std::array kItemsWithoutCommand{mnuExportDataToExcel};
 
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
@@ -596,6 +596,9 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
             if (auto* table = dynamic_cast<IGraphTable*>(object.get()))
                 table->Excel_Export(false);
         }
+        break;
+    case mnuExportPictureToFile:
+        ExportPictureToFile();
         break;
     case mnuODebugOutput:
         graph.DebugPrint_Setup();

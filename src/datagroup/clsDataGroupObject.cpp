@@ -14,6 +14,8 @@
 #include "datagroup/IDataGroupTable.h"
 #include "model/IDataGroupViews.h"
 
+#include <algorithm>
+
 namespace sorvala {
 
 clsDataGroupObject::clsDataGroupObject() = default;
@@ -193,6 +195,15 @@ bool clsDataGroupObject::DrawReport(qint32 mode)
         return false;
     view->LinkDataGroupObject(shared_from_this());
     return m_Report->Draw(*canvas, mode);
+}
+
+bool clsDataGroupObject::CreateHiResImage(qint32& width)
+{
+    width = std::clamp(width, ctrlGCanvas::kImageWidthMin, ctrlGCanvas::kImageWidthMax);
+    // Only a graph draws; the other kinds hold none.
+    if (m_ObjectType != TypeGraph || !m_Graph)
+        return false;
+    return DrawMainGraph(ctrlGCanvas::kTargetImage, width);
 }
 
 bool clsDataGroupObject::FillTableGrid()

@@ -132,6 +132,10 @@ public:
     // Asks for a printer and prints the object there; false when the user
     // cancelled or nothing was printed.
     bool PrintOut() override;
+    // Clamps the width in the caller's variable to 1000..6000 and draws the
+    // main graph into the canvas's export image at that width; false for
+    // objects of other kinds and when the pass cannot run.
+    bool CreateHiResImage(qint32& width) override;
     // One drawing pass of the graph on the canvas in the given mode (0 screen,
     // 2 printer, 3 screen without selection marks, 4 image). False when the
     // graph or canvas is missing, the pass cannot open or a pass of this object

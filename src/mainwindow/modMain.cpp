@@ -13,6 +13,7 @@
 #include "platform/PrinterServiceWidgets.h"
 #include "platform/clsKeyStateTracker.h"
 #include "tools/modDebugWidgets.h"
+#include "output/OutputDialogsWidgets.h"
 
 #include <QCoreApplication>
 
@@ -48,6 +49,10 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     InstallWidgetPrinterService();
     // The dialogs open over the main window once there is one.
     InstallWidgetGraphDialogs([]() -> QWidget* {
+        auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
+        return windows ? windows->MainWindow() : nullptr;
+    });
+    InstallWidgetOutputDialogs([]() -> QWidget* {
         auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
         return windows ? windows->MainWindow() : nullptr;
     });

@@ -207,15 +207,15 @@ void ctrlRawDataGroup::BuildMenus()
     AddNamedAction(o, "mnuOptions_DisplayToolTopWhenOver");
     AddNamedAction(o, "mnuOptions_ShowVLines");
     o.addSeparator();
-    // The workbook export and the image file come with their own issues:
-    // offered, but not yet available.
+    // The workbook export comes with its own issue: offered, but not yet
+    // available.
     QMenu* exportData = AddNamedMenu(o, "mnuOptions_ExportData");
     exportData->menuAction()->setText(QStringLiteral("Export Data to Excel"));
     AddNamedAction(*exportData, "mnuOptions_ExportData_GroupByGraph")->setText(QStringLiteral("Group by Graph"));
     AddNamedAction(*exportData, "mnuOptions_ExportData_GroupByFile")->setText(QStringLiteral("Group by File"));
     for (QAction* action : exportData->actions())
         action->setEnabled(false);
-    AddNamedAction(o, "mnuOptions_Save")->setEnabled(false);
+    AddNamedAction(o, "mnuOptions_Save");
 
     m_mnuGridViewOptions = new QMenu(this);
     m_mnuGridViewOptions->setObjectName(QStringLiteral("mnuGridViewOptions"));
@@ -325,6 +325,8 @@ void ctrlRawDataGroup::OptionsMenuChosen(const QAction* action)
     } else if (const qint32 c = static_cast<qint32>(colours.indexOf(name)); c >= 0) {
         m_RawData->ColourBy(c);
         Refresh();
+    } else if (name == QLatin1String("mnuOptions_Save")) {
+        SaveGraphImage();
     }
     UpdateOptionsMenu();
 }

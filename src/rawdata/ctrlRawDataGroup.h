@@ -95,6 +95,9 @@ public:
     // columns from the third to the second-last, then the menu pops up.
     void ShowGridViewMenu();
     void ApplyLanguage();
+    // The shown graphs side by side or stacked, as an image file or on the
+    // clipboard at the size they show; a failed save says so.
+    void SaveGraphImage();
 
 signals:
     // A graph was made or destroyed by a change of the graph count.

@@ -442,10 +442,11 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
          [&] { EXPECT_FALSE(State(mnuOSendTo).Enabled); }},
         {"items without their commands stay hidden", PageObjectType::Table, 0, 0, [] {},
          [&] {
-             for (Item item : {mnuExportDataToExcel, mnuExportPictureToFile})
+             for (Item item : {mnuExportDataToExcel})
                  EXPECT_FALSE(Shown(item)) << CanvasMenuTable()[item].Name;
              EXPECT_TRUE(Shown(mnuOAddTable) && Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
              EXPECT_TRUE(Shown(mnuExportTableDataToExcel) && State(mnuExportTableDataToExcel).Enabled);
+             EXPECT_TRUE(Shown(mnuExportPictureToFile));
          }},
         {"table export disabled off a table", PageObjectType::Graph, 0, 0, [] {},
          [&] {

@@ -329,9 +329,9 @@ TEST_F(RawDataGroupView, TheOptionsMenuTicksItsStateAndRunsItsItems)
         EXPECT_EQ(item->visible, e.visible);
         EXPECT_EQ(item->checked, e.checked);
     }
-    // Export and image save are offered disabled until they exist.
+    // The workbook export is offered disabled until it exists; the image save is there.
     ASSERT_TRUE(last.Find(QStringLiteral("mnuOptions_Save")));
-    EXPECT_FALSE(last.Find(QStringLiteral("mnuOptions_Save"))->enabled);
+    EXPECT_TRUE(last.Find(QStringLiteral("mnuOptions_Save"))->enabled);
     EXPECT_FALSE(last.Find(QStringLiteral("mnuOptions_ExportData_GroupByFile"))->enabled);
 }
 
