@@ -39,7 +39,7 @@ using namespace CanvasMenu;
 namespace {
 
 // Items whose commands are not connected yet stay hidden whatever the rules say.
-constexpr std::array kItemsWithoutCommand{mnuExportTableDataToExcel, mnuExportDataToExcel, mnuExportPictureToFile};
+constexpr std::array kItemsWithoutCommand{mnuExportTableDataToExcel, mnuExportPictureToFile};
 
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
@@ -592,6 +592,9 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
         break;
     case mnuODebugOutput:
         graph.DebugPrint_Setup();
+        break;
+    case mnuExportDataToExcel:
+        graph.ExportAllSeriesDataToExcel();
         break;
     default:
         RunSeriesMenuCommand(choice);
