@@ -133,6 +133,8 @@ bool seriesBareLoop(const QString& path, const QString& tempFolder)
     lxw_format* title = workbook_add_format(book);
     format_set_font_color(title, 0x0000FF);
     format_set_bottom(title, LXW_BORDER_THIN);
+    lxw_format* line = workbook_add_format(book);
+    format_set_bottom(line, LXW_BORDER_THIN);
     lxw_format* header = workbook_add_format(book);
     format_set_border(header, LXW_BORDER_THIN);
     format_set_bg_color(header, 0xEAEAEA);
@@ -141,6 +143,7 @@ bool seriesBareLoop(const QString& path, const QString& tempFolder)
     format_set_num_format(number, "0.00");
     lxw_row_t row = 1;
     for (int s = 0; s < seriesCount(); ++s) {
+        worksheet_write_blank(sheet, row, 0, line);
         worksheet_write_string(sheet, row, 1, QStringLiteral("Series %1").arg(s + 1).toUtf8().constData(), title);
         worksheet_write_string(sheet, row, 2, QStringLiteral("Series %1").arg(s).toUtf8().constData(), title);
         ++row;
@@ -257,13 +260,24 @@ struct ChildFigures {
     double extraMb = -1;
 };
 
+// This process's resident memory now, in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 // One run in a child forked now: its time and its peak memory above this
-// process's when it forked.
+// process's resident memory when it forked.
 template <typename Run>
 ChildFigures inFreshChild(Run run)
 {
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
+    const long startKb = residentKb();
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -284,7 +298,7 @@ ChildFigures inFreshChild(Run run)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    figures.extraMb = static_cast<double>(usage.ru_maxrss - self.ru_maxrss) / 1024.0;
+    figures.extraMb = static_cast<double>(usage.ru_maxrss - startKb) / 1024.0;
     return figures;
 }
 

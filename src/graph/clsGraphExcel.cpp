@@ -91,6 +91,7 @@ void clsGraph::ExportAllSeriesDataToExcel()
             {first + 1, GetLangString(2222, QStringLiteral("Y Std Dev")), &clsSeriesPoint::YValueStd_Real});
     }
 
+    const qint32 lastColumn = columns.back().column;
     const QString seriesText = GetLangString(2219, QStringLiteral("Series"));
     std::vector<std::pair<qint32, QString>> names;
     qint32 row = kSeriesFirstRow;
@@ -99,7 +100,10 @@ void clsGraph::ExportAllSeriesDataToExcel()
         sheet.WriteText(row, kSeriesTitleColumn, seriesText + u' ' + QString::number(series->SeriesIndex() + 1),
                         false, QString(), kSeriesTitleColour);
         names.emplace_back(row, series->SeriesName());
-        sheet.Border(row, 1, row, ISpreadsheetSheet::kMaxColumns, 9, 1, 2, -4105);
+        // The line under the title runs across the layout's columns: a format
+        // of the whole row would keep the workbook from being written row by
+        // row in constant memory.
+        sheet.Border(row, 1, row, lastColumn, 9, 1, 2, -4105);
         ++row;
         for (const Column& column : columns)
             sheet.WriteText(row, column.column, column.header, false, QString(), -1, kSeriesHeaderFill, true);

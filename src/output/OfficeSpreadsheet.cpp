@@ -147,9 +147,7 @@ bool OfficeSpreadsheetWorkbook::Show(bool normalMode)
     return ShowWorkbook(*m_Book, normalMode);
 }
 
-namespace {
-
-std::unique_ptr<ISpreadsheetWorkbook> makeOfficeSpreadsheet()
+std::unique_ptr<ISpreadsheetWorkbook> MakeOfficeSpreadsheetWorkbook()
 {
     std::shared_ptr<OfficeWorkbook> book;
     if (!CreateExcelWorkbook(book))
@@ -157,8 +155,8 @@ std::unique_ptr<ISpreadsheetWorkbook> makeOfficeSpreadsheet()
     return std::make_unique<OfficeSpreadsheetWorkbook>(std::move(book));
 }
 
-const bool gOfficeSpreadsheetRegistered = (SetSpreadsheetWorkbookMaker(&makeOfficeSpreadsheet), true);
-
+namespace {
+const bool gOfficeSpreadsheetRegistered = (SetSpreadsheetWorkbookMaker(&MakeOfficeSpreadsheetWorkbook), true);
 } // namespace
 
 } // namespace sorvala

@@ -61,4 +61,9 @@ private:
     std::map<const OfficeWorksheet*, std::unique_ptr<OfficeSpreadsheetSheet>> m_Sheets;
 };
 
+// A new workbook of the model with the progress window showing, as
+// CreateSpreadsheetWorkbook makes it; null, with the message, when none can be
+// made.
+std::unique_ptr<ISpreadsheetWorkbook> MakeOfficeSpreadsheetWorkbook();
+
 } // namespace sorvala

@@ -1238,6 +1238,7 @@ TEST_F(CanvasMenuTest, DataToExcelFollowsTheDetectionAndWritesTheSeries)
         EXPECT_EQ(State(mnuExportDataToExcel).Enabled, detected);
     }
     test::ScopedExportCapture capture;
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Nothing, 0, 0, 0));
     Run(mnuExportDataToExcel);
     ASSERT_EQ(capture.Opened().size(), 1);
     const auto facts = capture.LastFacts();

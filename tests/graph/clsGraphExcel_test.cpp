@@ -4,6 +4,8 @@
 
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraphText.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
 #include "series/clsSeriesList.h"
 
 #include <gtest/gtest.h>
@@ -127,43 +129,42 @@ TEST_F(GraphExcelTest, LayoutsTable)
         test::ScopedExportCapture capture;
         graph.ExportAllSeriesDataToExcel();
         ASSERT_EQ(capture.Opened().size(), 1);
-        const auto f = capture.LastFacts();
-        const QString sheet = QStringLiteral("Main");
-        EXPECT_EQ(f.value(QStringLiteral("sheets")), sheet);
-        EXPECT_EQ(f.value(sheet + QStringLiteral("!width!A")), QStringLiteral("2.29"));
-        for (const QString& letters : {QStringLiteral("D"), QStringLiteral("G")})
-            if (!c.narrowed.contains(letters)) {
-                EXPECT_NE(f.value(sheet + QStringLiteral("!width!") + letters), QStringLiteral("2.29")) << letters.toStdString();
-            } else {
-                EXPECT_EQ(f.value(sheet + QStringLiteral("!width!") + letters), QStringLiteral("2.29")) << letters.toStdString();
-            }
+        ASSERT_EQ(capture.Books().size(), 1u);
+        const OfficeWorkbook& book = *capture.Books()[0];
+        ASSERT_EQ(book.SheetsCount(), 1);
+        const OfficeWorksheet& sheet = *book.Sheets(1);
+        EXPECT_EQ(sheet.Name(), QStringLiteral("Main"));
+        EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(1), 2.29);
+        for (qint32 column : {4, 7}) {
+            const bool narrowed = c.narrowed.contains(QString(QChar(u'A' + column - 1)));
+            EXPECT_EQ(sheet.ColumnWidthOf(column) == 2.29, narrowed) << column;
+        }
         qint32 s = 0;
         for (qint32 titleRow : c.titleRows) {
             SCOPED_TRACE(titleRow);
             const SeriesSpec& spec = c.series[s];
-            EXPECT_EQ(Fact(f, sheet, QStringLiteral("B%1").arg(titleRow), "v"), QStringLiteral("Series %1").arg(s + 1));
-            EXPECT_EQ(Fact(f, sheet, QStringLiteral("C%1").arg(titleRow), "v"), spec.name);
+            EXPECT_EQ(sheet.CellText(titleRow, 2), QStringLiteral("Series %1").arg(s + 1));
+            EXPECT_EQ(sheet.CellText(titleRow, 3), spec.name);
             // The header row, then a value in every column of a group.
-            for (qint32 k = 0; k < c.headers.size(); ++k) {
-                const QString column = QString(QChar(u'B' + static_cast<int>(k)));
-                const QString header = Fact(f, sheet, column + QString::number(titleRow + 1), "v");
-                if (c.headers[k].isEmpty()) {
-                    EXPECT_EQ(header, QStringLiteral("<none>")) << column.toStdString();
+            for (qint32 k = 0; k <= c.headers.size(); ++k) {
+                const qint32 column = 2 + k;
+                if (k == c.headers.size() || c.headers[k].isEmpty()) {
+                    EXPECT_EQ(sheet.CellKind(titleRow + 1, column), OfficeWorksheet::ValueKind::Empty) << column;
+                    EXPECT_EQ(sheet.CellKind(titleRow + 2, column), OfficeWorksheet::ValueKind::Empty) << column;
                     continue;
                 }
-                EXPECT_EQ(header, c.headers[k]) << column.toStdString();
-                if (!spec.points.isEmpty()) {
-                    EXPECT_EQ(Fact(f, sheet, column + QString::number(titleRow + 2), "t"), QStringLiteral("n"));
-                }
+                EXPECT_EQ(sheet.CellText(titleRow + 1, column), c.headers[k]) << column;
+                EXPECT_EQ(sheet.CellKind(titleRow + 2, column),
+                          spec.points.isEmpty() ? OfficeWorksheet::ValueKind::Empty : OfficeWorksheet::ValueKind::Number)
+                    << column;
             }
-            EXPECT_EQ(Fact(f, sheet, QString(QChar(u'B' + static_cast<int>(c.headers.size()))) + QString::number(titleRow + 1), "v"),
-                      QStringLiteral("<none>"));
             ++s;
         }
         // Nothing after the last block's points.
         const qint32 lastTitle = c.titleRows.last();
         const qint32 after = lastTitle + 2 + static_cast<qint32>(c.series.last().points.size());
-        EXPECT_EQ(Fact(f, sheet, QStringLiteral("B%1").arg(after), "v"), QStringLiteral("<none>"));
+        for (qint32 row = after; row < after + 3; ++row)
+            EXPECT_EQ(sheet.CellKind(row, 2), OfficeWorksheet::ValueKind::Empty) << row;
     }
 }
 
@@ -171,7 +172,7 @@ TEST_F(GraphExcelTest, LayoutsTable)
 // a Single, and outside texts as texts.
 TEST_F(GraphExcelTest, CellsAndFormats)
 {
-    AddSeries({64, QStringLiteral("=1+1"), {{1.1F}, {1.0F / 3.0F}, {2.5F}}, {2}});
+    AddSeries({64, QStringLiteral("=1+1 and then a long name for the series"), {{1.1F}, {1.0F / 3.0F}, {2.5F}}, {2}});
     group.Name = QStringLiteral("Group: A/B");
     test::ScopedExportCapture capture;
     graph.ExportAllSeriesDataToExcel();
@@ -184,7 +185,7 @@ TEST_F(GraphExcelTest, CellsAndFormats)
     EXPECT_EQ(Fact(f, sheet, "B2", "v"), QStringLiteral("Series 1"));
     EXPECT_EQ(Fact(f, sheet, "B2", "font"), QStringLiteral("0000FF"));
     EXPECT_EQ(Fact(f, sheet, "B2", "B"), QStringLiteral("thin"));
-    EXPECT_EQ(Fact(f, sheet, "C2", "v"), QStringLiteral("=1+1"));
+    EXPECT_EQ(Fact(f, sheet, "C2", "v"), QStringLiteral("=1+1 and then a long name for the series"));
     EXPECT_EQ(Fact(f, sheet, "C2", "t"), QStringLiteral("s"));
     EXPECT_EQ(Fact(f, sheet, "C2", "fmt"), QStringLiteral("@"));
     EXPECT_EQ(Fact(f, sheet, "C2", "font"), QStringLiteral("0000FF"));
@@ -199,7 +200,7 @@ TEST_F(GraphExcelTest, CellsAndFormats)
     // Values as 7 significant digits of the Single, shown with two decimals;
     // the break before the third point leaves row 6 empty.
     const QList<std::pair<const char*, QString>> values = {
-        {"B4", "9.0"}, {"C4", "1.1"}, {"C5", "0.3333333"}, {"B7", "27.0"}, {"C7", "2.5"}};
+        {"B4", "9"}, {"C4", "1.1"}, {"C5", "0.3333333"}, {"B7", "27"}, {"C7", "2.5"}};
     for (const auto& [cell, value] : values) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(Fact(f, sheet, cell, "v"), value);
@@ -219,8 +220,12 @@ TEST_F(GraphExcelTest, NoSeries)
     test::ScopedExportCapture capture;
     graph.ExportAllSeriesDataToExcel();
     ASSERT_EQ(capture.Opened().size(), 1);
-    const auto f = capture.LastFacts();
-    EXPECT_EQ(f.value(QStringLiteral("sheets")), QStringLiteral("Empty Group"));
-    EXPECT_EQ(f.value(QStringLiteral("Empty Group!width!A")), QStringLiteral("2.29"));
-    EXPECT_EQ(test::CellFact(f, QStringLiteral("Empty Group!B2"), QStringLiteral("v")), QStringLiteral("<none>"));
+    ASSERT_EQ(capture.Books().size(), 1u);
+    const OfficeWorkbook& book = *capture.Books()[0];
+    ASSERT_EQ(book.SheetsCount(), 1);
+    EXPECT_EQ(book.Sheets(1)->Name(), QStringLiteral("Empty Group"));
+    EXPECT_DOUBLE_EQ(book.Sheets(1)->ColumnWidthOf(1), 2.29);
+    for (qint32 row = 1; row <= 4; ++row)
+        for (qint32 column = 1; column <= 4; ++column)
+            EXPECT_EQ(book.Sheets(1)->CellKind(row, column), OfficeWorksheet::ValueKind::Empty) << row << column;
 }

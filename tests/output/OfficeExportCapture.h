@@ -1,8 +1,11 @@
 #pragma once
 // Catches the workbooks that exports save and open: the spreadsheet program
-// counts as detected, the exports folder starts and ends empty, and every
-// opened file is recorded (and read back with openpyxl on request).
+// counts as detected, the exports folder starts and ends empty, every workbook
+// made is kept (to read the model back without a file), and every opened file
+// is recorded (and read back with openpyxl on request).
 #include "OfficeTestSupport.h"
+#include "output/OfficeSpreadsheet.h"
+#include "output/OfficeWorkbook.h"
 #include "output/modExportFiles.h"
 #include "platform/modDialogServices.h"
 #include "support/ScopedOfficeDetection.h"
@@ -13,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace sorvala::test {
 
@@ -32,9 +36,13 @@ public:
     {
         clearFolder();
         SetDesktopService(m_Opener);
+        made().clear();
+        SetSpreadsheetWorkbookMaker(&keepingMaker);
     }
     ~ScopedExportCapture()
     {
+        SetSpreadsheetWorkbookMaker(&MakeOfficeSpreadsheetWorkbook);
+        made().clear();
         SetDesktopService(std::make_shared<DesktopResponder>());
         QFile::setPermissions(ExportFolderPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         clearFolder();
@@ -42,6 +50,8 @@ public:
     ScopedExportCapture(const ScopedExportCapture&) = delete;
     ScopedExportCapture& operator=(const ScopedExportCapture&) = delete;
 
+    // The workbooks the exports made, in order.
+    const std::vector<std::shared_ptr<OfficeWorkbook>>& Books() const { return made(); }
     const QStringList& Opened() const { return m_Opener->Opened; }
     QStringList SavedFiles() const
     {
@@ -54,6 +64,18 @@ public:
     }
 
 private:
+    static std::vector<std::shared_ptr<OfficeWorkbook>>& made()
+    {
+        static std::vector<std::shared_ptr<OfficeWorkbook>> books;
+        return books;
+    }
+    static std::unique_ptr<ISpreadsheetWorkbook> keepingMaker()
+    {
+        std::unique_ptr<ISpreadsheetWorkbook> book = MakeOfficeSpreadsheetWorkbook();
+        if (book)
+            made().push_back(static_cast<OfficeSpreadsheetWorkbook&>(*book).Book());
+        return book;
+    }
     static void clearFolder()
     {
         QDir(ExportFolderPath()).removeRecursively();

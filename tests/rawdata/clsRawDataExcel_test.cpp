@@ -10,6 +10,7 @@
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
 #include "support/OfficeOracle.h"
+#include "support/PythonOracle.h"
 
 #include <QDate>
 #include <QFile>
@@ -60,12 +61,22 @@ protected:
         model.VarY1(2, 0);
     }
     std::shared_ptr<clsDataSet> S(qint32 file, qint32 step) const { return files[file]->DSList().Item(step + 1); }
-    // The cell value of a stream's sample as the block holds it.
-    static double Sample(const std::shared_ptr<clsDataSet>& ds, qint32 type, qint32 i)
+    // A stream's sample in display units, the Single the block holds.
+    static float Sample(const std::shared_ptr<clsDataSet>& ds, qint32 type, qint32 i)
     {
         const auto stream = ds->DataStream(type);
-        return static_cast<double>(stream->Data(i) * stream->ScaleFactor());
+        return stream->Data(i) * stream->ScaleFactor();
     }
+    // The Single a cell's value text reads back as (the file keeps 16 digits).
+    static float Single(const QString& text)
+    {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        EXPECT_TRUE(ok) << text.toStdString();
+        return static_cast<float>(value);
+    }
+    // A cell without a value (a block's empty cell keeps the block's format).
+    static bool NoValue(const QString& value) { return value.isEmpty() || value == QLatin1String("<none>"); }
     static QString Cell(qint32 row, qint32 column)
     {
         QString letters;
@@ -169,6 +180,16 @@ TEST_F(RawDataExcel, GroupByGraph)
     const auto f = capture.LastFacts();
     const QString sheet = S(0, 0)->DSTypeText() + QStringLiteral("(1)");
     EXPECT_EQ(f.value(sheet + QStringLiteral("!merges")), QStringLiteral("A1:D1,F1:I1"));
+    // The file names' comments, all hidden: the shapes of the file's drawings.
+    const QByteArray shapes = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.stdin.read().strip())
+shapes = [s for n in z.namelist() if n.startswith('xl/drawings/vml')
+          for s in re.findall(r'<v:shape .*?</v:shape>', z.read(n).decode('utf-8'), re.S)]
+print(len(shapes), sum('visibility:hidden' in s for s in shapes))
+)PY"),
+                                                    capture.Opened().value(0).toUtf8());
+    EXPECT_EQ(shapes.trimmed(), QByteArray("6 6"));
     const qint32 counts[] = {4, 6, 5};
     for (qint32 g = 0; g < 2; ++g) {
         SCOPED_TRACE(g);
@@ -179,19 +200,18 @@ TEST_F(RawDataExcel, GroupByGraph)
         EXPECT_EQ(Fact(f, sheet, 2, c, "v"), DataStreamTypeNameWithUnits(3));
         // The X column is the longest step's (F2, 6 samples).
         for (qint32 i = 0; i < 6; ++i)
-            EXPECT_EQ(Fact(f, sheet, 3 + i, c, "v").toDouble(), Sample(S(1, 0), 3, i)) << i;
+            EXPECT_EQ(Single(Fact(f, sheet, 3 + i, c, "v")), Sample(S(1, 0), 3, i)) << i;
         EXPECT_EQ(Fact(f, sheet, 9, c, "v"), QStringLiteral("<none>"));
         for (qint32 k = 0; k < 3; ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(Fact(f, sheet, 2, c + 1 + k, "v"), QStringLiteral("TZ0000%1").arg(k + 1));
             EXPECT_EQ(Fact(f, sheet, 2, c + 1 + k, "b"), QStringLiteral("1"));
             EXPECT_EQ(f.value(sheet + QStringLiteral("!comment!") + Cell(2, c + 1 + k)), QStringLiteral("F%1").arg(k + 1));
-            EXPECT_EQ(f.value(sheet + QStringLiteral("!hidden!") + Cell(2, c + 1 + k)), QStringLiteral("1"));
             for (qint32 i = 0; i < counts[k]; ++i) {
-                EXPECT_EQ(Fact(f, sheet, 3 + i, c + 1 + k, "v").toDouble(), Sample(S(k, 0), model.VarY1(g), i));
+                EXPECT_EQ(Single(Fact(f, sheet, 3 + i, c + 1 + k, "v")), Sample(S(k, 0), model.VarY1(g), i));
                 EXPECT_EQ(Fact(f, sheet, 3 + i, c + 1 + k, "fmt"), QStringLiteral("0.00"));
             }
-            EXPECT_EQ(Fact(f, sheet, 3 + counts[k], c + 1 + k, "v"), QStringLiteral("<none>"));
+            EXPECT_TRUE(NoValue(Fact(f, sheet, 3 + counts[k], c + 1 + k, "v")));
         }
         EXPECT_EQ(Fact(f, sheet, 2, c + 4, "v"), QStringLiteral("<none>"));
     }
@@ -226,7 +246,6 @@ TEST_F(RawDataExcel, GroupByFileTable)
             EXPECT_EQ(Fact(f, sheet, 1, c, "b"), QStringLiteral("1"));
             EXPECT_EQ(Fact(f, sheet, 1, c, "h"), QStringLiteral("center"));
             EXPECT_EQ(f.value(sheet + QStringLiteral("!comment!") + Cell(1, c)), QStringLiteral("F%1").arg(k + 1));
-            EXPECT_EQ(f.value(sheet + QStringLiteral("!hidden!") + Cell(1, c)), QStringLiteral("1"));
             QList<qint32> types{3};
             for (qint32 g = 0; g < graphs; ++g)
                 types.append(model.VarY1(g));
@@ -235,8 +254,8 @@ TEST_F(RawDataExcel, GroupByFileTable)
                 EXPECT_EQ(Fact(f, sheet, 2, c + j, "v"), DataStreamTypeNameWithUnits(types[j]));
                 const qint32 n = types[j] == 0 && k == 0 ? 2 : counts[k];
                 for (qint32 i = 0; i < n; ++i)
-                    EXPECT_EQ(Fact(f, sheet, 3 + i, c + j, "v").toDouble(), Sample(S(k, 0), types[j], i)) << i;
-                EXPECT_EQ(Fact(f, sheet, 3 + n, c + j, "v"), QStringLiteral("<none>"));
+                    EXPECT_EQ(Single(Fact(f, sheet, 3 + i, c + j, "v")), Sample(S(k, 0), types[j], i)) << i;
+                EXPECT_TRUE(NoValue(Fact(f, sheet, 3 + n, c + j, "v")));
             }
             EXPECT_EQ(Fact(f, sheet, 2, c + graphs + 1, "v"), QStringLiteral("<none>"));
         }
@@ -299,7 +318,7 @@ TEST_F(RawDataExcel, EverySheetAsCsv)
             if (csv.endsWith(u'-' + label + QStringLiteral(".csv")))
                 path = csv;
         ASSERT_FALSE(path.isEmpty());
-        QFile file(path);
+        QFile file(QDir(out.path()).filePath(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         const qint32 n = k == 0 ? 4 : 3;
@@ -307,7 +326,7 @@ TEST_F(RawDataExcel, EverySheetAsCsv)
         for (qint32 i = 0; i < n; ++i) {
             QStringList expected;
             for (qint32 type : {3, model.VarY1(0), model.VarY1(1)})
-                expected.append(FormatWithDecimals(Sample(S(0, k), type, i), 2));
+                expected.append(FormatWithDecimals(static_cast<double>(Sample(S(0, k), type, i)), 2));
             EXPECT_EQ(lines[2 + i].trimmed(), expected.join(u',')) << i;
         }
     }

@@ -353,9 +353,12 @@ TEST_F(RawDataGroupView, TheExportItemsWriteAndOpenTheirWorkbooks)
     test::ScopedPopupResponder popups;
     struct Case {
         const char* item;
-        const char* merges; // of the first step sheet's first block
+        QString merges; // how the first step sheet's merges start
     };
-    for (const Case& c : {Case{"mnuOptions_ExportData_GroupByGraph", "A1:"}, Case{"mnuOptions_ExportData_GroupByFile", "A1:B1"}}) {
+    // By file the first file's label spans its X column and one per graph.
+    const QString byFile = QStringLiteral("A1:%1%2").arg(QChar(u'A' + model->GraphCount())).arg(1);
+    for (const Case& c : {Case{"mnuOptions_ExportData_GroupByGraph", QStringLiteral("A1:")},
+                          Case{"mnuOptions_ExportData_GroupByFile", byFile + u','}}) {
         SCOPED_TRACE(c.item);
         const qsizetype before = capture.Opened().size();
         popups->Expect(QLatin1String(c.item));
@@ -366,7 +369,8 @@ TEST_F(RawDataGroupView, TheExportItemsWriteAndOpenTheirWorkbooks)
         const QStringList sheets = facts.value(QStringLiteral("sheets")).split(u',');
         ASSERT_GE(sheets.size(), 2);
         EXPECT_EQ(sheets[0], QStringLiteral("Overview"));
-        EXPECT_TRUE(facts.value(sheets[1] + QStringLiteral("!merges")).startsWith(QLatin1String(c.merges)));
+        EXPECT_TRUE(facts.value(sheets[1] + QStringLiteral("!merges")).startsWith(c.merges))
+            << facts.value(sheets[1] + QStringLiteral("!merges")).toStdString();
         EXPECT_EQ(test::CellFact(facts, sheets[1] + QStringLiteral("!A3"), QStringLiteral("fmt")), QStringLiteral("0.00"));
     }
     EXPECT_EQ(capture.SavedFiles().size(), 2);
