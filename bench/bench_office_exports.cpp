@@ -150,9 +150,11 @@ bool seriesBareLoop(const QString& path, const QString& tempFolder)
         worksheet_write_string(sheet, row, 1, "Height", header);
         worksheet_write_string(sheet, row, 2, "Energy", header);
         ++row;
-        for (int p = 0; p < seriesPoints(); ++p, ++row) {
-            worksheet_write_number(sheet, row, 1, pointX(p), number);
-            worksheet_write_number(sheet, row, 2, pointY(s, p), number);
+        // The values as the graph holds them.
+        for (const auto& point : seriesGraph().graph.SeriesList().Series(s)->PointCollection()) {
+            worksheet_write_number(sheet, row, 1, point->XValue_Real(), number);
+            worksheet_write_number(sheet, row, 2, point->YValue_Real(), number);
+            ++row;
         }
         row += 2;
     }

@@ -62,8 +62,11 @@ void clsGraph::ExportAllSeriesDataToExcel()
             unshifted = true;
         else if (type == 35)
             unshifted = false;
-        for (qint32 p = 0; p < series->PointCount() && !deviations; ++p)
-            deviations = series->Point(p)->DataPointCount() > 1;
+        for (const auto& point : series->PointCollection()) {
+            deviations = point->DataPointCount() > 1;
+            if (deviations)
+                break;
+        }
     }
 
     const QString xTitle = X1TitleText() ? X1TitleText()->Value() : QString();
@@ -110,16 +113,17 @@ void clsGraph::ExportAllSeriesDataToExcel()
         ++row;
         // Each run of linked points goes in as one block per column pair; an
         // empty row parts the runs.
-        const qint32 count = series->PointCount();
+        const auto& points = series->PointCollection();
+        const qint32 count = static_cast<qint32>(points.size());
         for (qint32 first = 0; first < count;) {
             qint32 end = first + 1;
-            while (end < count && series->Point(end)->LinkedToPrevious())
+            while (end < count && points[end]->LinkedToPrevious())
                 ++end;
             std::vector<SpreadsheetBlock> blocks(columns.size() / 2);
             for (SpreadsheetBlock& block : blocks)
                 block.Reset(end - first, 2);
             for (qint32 p = first; p < end; ++p) {
-                clsSeriesPoint& point = *series->Point(p);
+                clsSeriesPoint& point = *points[p];
                 for (size_t k = 0; k < columns.size(); ++k)
                     blocks[k / 2].At(p - first, static_cast<qint32>(k % 2)) = seriesCellValue((point.*columns[k].value)());
             }
