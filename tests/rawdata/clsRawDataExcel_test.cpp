@@ -326,7 +326,7 @@ TEST_F(RawDataExcel, EverySheetAsCsv)
         for (qint32 i = 0; i < n; ++i) {
             QStringList expected;
             for (qint32 type : {3, model.VarY1(0), model.VarY1(1)})
-                expected.append(FormatWithDecimals(static_cast<double>(Sample(S(0, k), type, i)), 2));
+                expected.append(QString::number(static_cast<double>(Sample(S(0, k), type, i)), 'f', 2));
             EXPECT_EQ(lines[2 + i].trimmed(), expected.join(u',')) << i;
         }
     }
