@@ -38,9 +38,6 @@ using namespace CanvasMenu;
 
 namespace {
 
-// Items whose commands are not connected yet stay hidden whatever the rules say.
-constexpr std::array kItemsWithoutCommand{mnuExportDataToExcel};
-
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
 constexpr qint32 kLegendTextShown = 38;
@@ -216,8 +213,6 @@ bool ctrlGCanvas::BuildObjectMenu(qint32 type, qint32 index1, qint32 index2, qin
     menu.Visible(mnuOSep5, InHouseMode);
     menu.Visible(mnuODebugOutput, InHouseMode);
 
-    for (Item item : kItemsWithoutCommand)
-        menu.Visible(item, false);
     return true;
 }
 
@@ -602,6 +597,9 @@ void ctrlGCanvas::RunObjectMenuCommand(const CanvasMenuChoice& choice)
         break;
     case mnuODebugOutput:
         graph.DebugPrint_Setup();
+        break;
+    case mnuExportDataToExcel:
+        graph.ExportAllSeriesDataToExcel();
         break;
     default:
         RunSeriesMenuCommand(choice);

@@ -19,6 +19,7 @@ class QIODevice;
 namespace sorvala {
 
 class clsBinCursor;
+class ISpreadsheetSheet;
 class clsDataFileEquations;
 class clsDataFileModification;
 class clsDataSet;
@@ -198,6 +199,21 @@ public:
     QString DFUserVariable_Value(qint32 n) const;
     QString DFUserVariable_NameUnits(qint32 n) const;
     bool DFUserVariable_Find(const QString& name, QString& value, QString& units) const;
+
+    // --- workbook export and the values a data export asks of a file
+    // The file's raw data into the sheet: one block per step from row 12, the
+    // header lines in rows 1 to 10. The caller makes and shows the workbook.
+    void IO_ExportToExcel(ISpreadsheetSheet& sheet);
+    // The steps in automatic use (shear steps only for shear-cell and
+    // wall-friction files), counted anew.
+    qint32 AutoImportCount();
+    // Mode 1 the X value, mode 2 the Y value of code `variableCode` of the N-th
+    // (from 0) counted step, as number text; "Error" and false for a step or
+    // mode that is not there.
+    bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QString& text);
+    // The customer value of that name ("Big Bag" only): "1", "2" or the header
+    // variable's own text marked as text; false, value unchanged, otherwise.
+    bool GetCustomerDerivedValue(const QString& name, QString& value) const;
     bool DFUserVariable_Remove(const QString& name);
 
     // --- session user variables (an item's text is the name, its Str1 the value)
@@ -361,6 +377,9 @@ signals:
     void DataSetImportStatus(qint32 status, const QString& text, qint32 value);
 
 private:
+    // One header line of the raw-data export: label and text, then the next row.
+    static void WriteExcelLabelValue(ISpreadsheetSheet& sheet, const QString& label, const QString& text,
+                                     qint32& row);
     bool ReadTestProgram(clsBinCursor& cursor, QString& message);
     bool ReadLengthText(clsBinCursor& cursor, QByteArray& bytes, QString& message);
     void AddAnalysisMacro(const clsBinCursor& cursor, qint64 at);

@@ -18,6 +18,7 @@ class clsBinWriter;
 class clsDataFile;
 class clsDataStream;
 class clsStringList;
+class ISpreadsheetSheet;
 
 // One recorded step of a test (a Test traverse, a Conditioning cycle, an Apply
 // Force step, a shear step ...): its step header, its 25 typed channels, its links
@@ -282,6 +283,14 @@ public:
     // The X label as a number, or its 0-based place in the category list (added
     // when missing); 0 for a label that is no number without a list.
     float X1Value(qint32 tXByVal, const QString& name, clsStringList* categories, qint32 second);
+
+    // --- workbook export
+    // The step's block from `row`: a bold header of the listed channel types
+    // that hold data (a missing or empty list becomes, and is handed back as,
+    // time, data-set time, height, force and torque) and one "0.00" row per
+    // sample. `row` moves past the block (SampleCount + 1 rows) also when no
+    // listed channel holds data, which writes nothing.
+    void IO_ExportToExcel(ISpreadsheetSheet& sheet, qint32& row, std::shared_ptr<clsStringList>& channels);
 
     // --- reading
     // Reads one data-set section from just after its id; `index` is the 0-based

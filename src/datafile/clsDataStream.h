@@ -8,6 +8,7 @@
 namespace sorvala {
 
 class clsDataSet;
+struct SpreadsheetBlock;
 
 // One sampled channel of a test step: its samples as 32-bit floats in stored units
 // (height m, force N, torque N m, energies J, test time s), the factor that turns a
@@ -48,6 +49,11 @@ public:
     // computes nothing). A sample whose arithmetic meets a zero divisor or a value
     // that is not finite is 0; the other samples are still computed.
     bool CalculateRawData();
+    // Fills column `column` (from 0) of the block with the samples in display
+    // units (sample × scale factor as a Single), after CalculateRawData; a
+    // sample that is not finite stays an empty cell, samples beyond the block's
+    // rows are left out. The result is always false.
+    bool IO_ExportToExcel(SpreadsheetBlock& block, qint32 column);
 
     // Finds the peaks once, with the window of the first call (tFilterPoints
     // samples before each sample); later calls keep those peaks.

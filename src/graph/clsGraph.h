@@ -117,6 +117,9 @@ public:
     std::shared_ptr<clsStringList> ParameterName_StringList() const { return m_ParameterName_StringList; }
     // The graph's series, made with the graph and owned by it.
     clsSeriesList& SeriesList() const { return *m_SeriesList; }
+    // Writes the plotted values of every series into a new workbook, one block
+    // per series, and opens it; any failure has been shown to the user.
+    void ExportAllSeriesDataToExcel();
     // The graph's legend; null only after Master_ClearSession.
     clsGraphLegend* GraphLegends() const { return m_GraphLegends.get(); }
     // True when some series is drawn against the secondary Y axis.

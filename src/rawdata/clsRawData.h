@@ -181,6 +181,13 @@ public:
     // unticks every other step first.
     bool TickTagList(const clsStringList& strList, bool selectOnly);
 
+    // --- workbook export
+    // Writes the samples of the ticked steps into a new workbook, one sheet
+    // per kind of step behind an overview, by graph (0) or by file (1), and
+    // opens it. True only when the workbook was saved; any failure has been
+    // shown to the user.
+    bool ExportRawDataToExcel(qint32 tGroupMode);
+
     // --- view switches
     bool ShowAllDataSets() const { return m_ShowAllDataSets; }
     void ShowAllDataSets(bool value) { m_ShowAllDataSets = value; }

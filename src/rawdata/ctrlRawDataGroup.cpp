@@ -207,14 +207,10 @@ void ctrlRawDataGroup::BuildMenus()
     AddNamedAction(o, "mnuOptions_DisplayToolTopWhenOver");
     AddNamedAction(o, "mnuOptions_ShowVLines");
     o.addSeparator();
-    // The workbook export comes with its own issue: offered, but not yet
-    // available.
     QMenu* exportData = AddNamedMenu(o, "mnuOptions_ExportData");
     exportData->menuAction()->setText(QStringLiteral("Export Data to Excel"));
     AddNamedAction(*exportData, "mnuOptions_ExportData_GroupByGraph")->setText(QStringLiteral("Group by Graph"));
     AddNamedAction(*exportData, "mnuOptions_ExportData_GroupByFile")->setText(QStringLiteral("Group by File"));
-    for (QAction* action : exportData->actions())
-        action->setEnabled(false);
     AddNamedAction(o, "mnuOptions_Save");
 
     m_mnuGridViewOptions = new QMenu(this);
@@ -327,6 +323,10 @@ void ctrlRawDataGroup::OptionsMenuChosen(const QAction* action)
         Refresh();
     } else if (name == QLatin1String("mnuOptions_Save")) {
         SaveGraphImage();
+    } else if (name == QLatin1String("mnuOptions_ExportData_GroupByGraph")) {
+        m_RawData->ExportRawDataToExcel(0);
+    } else if (name == QLatin1String("mnuOptions_ExportData_GroupByFile")) {
+        m_RawData->ExportRawDataToExcel(1);
     }
     UpdateOptionsMenu();
 }

@@ -1,5 +1,6 @@
 // The object menu as the canvas window pops it up, offscreen.
 #include "canvas/CanvasMenuWidget.h"
+#include "../output/OfficeExportCapture.h"
 #include "canvas/ctrlGCanvasWidget.h"
 
 #include "app/clsApplication.h"
@@ -138,6 +139,64 @@ TEST(ctrlGCanvasMenuWidget, PopsUpAtThePressAndRunsTheChosenCommand)
         canvas.Master_ClearSession();
         graph->Master_ClearSession();
     }
+}
+
+// "Data to Excel" under Export: enabled while a program that opens workbooks
+// was detected, it writes the graph's series and opens the workbook; disabled
+// without one.
+TEST(ctrlGCanvasMenuWidget, DataToExcelWritesAndOpensTheSeriesWorkbook)
+{
+    test::ScopedRealPopups realPopups;
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    App();
+    ctrlGCanvasWidget widget;
+    widget.resize(800, 600);
+    widget.show();
+    QApplication::processEvents();
+    ctrlGCanvas& canvas = widget.Canvas();
+    auto graph = std::make_shared<clsGraph>();
+    auto series = graph->SeriesList().AddSeries(QStringLiteral("Blend A"), QStringLiteral("Blend A"), graph.get());
+    series->AppendPoint(std::make_shared<clsSeriesPoint>());
+    auto shown = std::make_shared<CountingShownObject>(graph);
+    std::shared_ptr<clsGraph> linked;
+    canvas.LinkDataGroupObject(shown, linked);
+    canvas.LastMouseDownScreen(40.0f, 30.0f);
+
+    for (bool detected : {true, false}) {
+        SCOPED_TRACE(detected);
+        test::ScopedExportCapture capture;
+        test::ScopedOfficeDetection detection(false, detected);
+        bool enabled = !detected;
+        WhenMenuOpens([&](QMenu& menu) -> QAction* {
+            QAction* action = FindCanvasMenuAction(menu, mnuExportDataToExcel);
+            EXPECT_TRUE(action && action->isVisible());
+            enabled = action && action->isEnabled();
+            if (detected) {
+                QAction* exportMenu = FindCanvasMenuAction(menu, mnuExport);
+                if (exportMenu && exportMenu->menu()) {
+                    exportMenu->menu()->popup(menu.pos() + QPoint(menu.width(), 0));
+                    const QString path = QDir(test::TestOutputDir()).filePath(QStringLiteral("canvas-menu-export.png"));
+                    EXPECT_TRUE(exportMenu->menu()->grab().save(path));
+                    exportMenu->menu()->hide();
+                }
+            }
+            return enabled ? action : nullptr;
+        });
+        qint32 type = PageObjectType::Nothing, i1 = 0, i2 = 0, i3 = 0;
+        canvas.ShowObjectMenu(type, i1, i2, i3);
+        EXPECT_EQ(enabled, detected);
+        EXPECT_EQ(capture.Opened().size(), detected ? 1 : 0);
+        if (detected) {
+            const auto facts = capture.LastFacts();
+            EXPECT_EQ(test::CellFact(facts, QStringLiteral("Sheet1!B2"), QStringLiteral("v")), QStringLiteral("Series 1"));
+            EXPECT_EQ(test::CellFact(facts, QStringLiteral("Sheet1!C2"), QStringLiteral("v")), QStringLiteral("Blend A"));
+        }
+    }
+    canvas.Master_ClearSession();
+    graph->Master_ClearSession();
 }
 
 TEST(ctrlGCanvasMenuWidget, ARightClickOpensTheMenuAtThePointer)

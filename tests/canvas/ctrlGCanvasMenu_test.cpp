@@ -1,5 +1,6 @@
 // The page canvas's object menu in core: the states built for a press (without
 // showing anything), the commands of its items and the choice a view hands back.
+#include "../output/OfficeExportCapture.h"
 #include "canvas/ctrlGCanvas.h"
 
 #include "app/clsApplication.h"
@@ -440,10 +441,9 @@ TEST_F(CanvasMenuTest, StatesOverPressesAndGraphStates)
                  AddBox(clsAreaSg(0, 0, 1, 1));
          },
          [&] { EXPECT_FALSE(State(mnuOSendTo).Enabled); }},
-        {"items without their commands stay hidden", PageObjectType::Table, 0, 0, [] {},
+        {"every export item shown on a table", PageObjectType::Table, 0, 0, [] {},
          [&] {
-             for (Item item : {mnuExportDataToExcel})
-                 EXPECT_FALSE(Shown(item)) << CanvasMenuTable()[item].Name;
+             EXPECT_TRUE(Shown(mnuExportDataToExcel));
              EXPECT_TRUE(Shown(mnuOAddTable) && Shown(mnuOAddLabel) && Shown(mnuOPrint) && Shown(mnuExport));
              EXPECT_TRUE(Shown(mnuExportTableDataToExcel) && State(mnuExportTableDataToExcel).Enabled);
              EXPECT_TRUE(Shown(mnuExportPictureToFile));
@@ -1276,6 +1276,28 @@ TEST_F(CanvasMenuTest, TitlePrintAndTheViewsChoice)
     canvas.ShowObjectMenu(type, i1, i2, i3);
     EXPECT_TRUE(g->TitleVisible());
     EXPECT_EQ(shown->Redraws, 1);
+}
+
+// "Data to Excel" is offered on every graph, enabled while a program that
+// opens workbooks was detected, and writes the graph's series.
+TEST_F(CanvasMenuTest, DataToExcelFollowsTheDetectionAndWritesTheSeries)
+{
+    AddSeries(2);
+    for (bool detected : {true, false}) {
+        SCOPED_TRACE(detected);
+        test::ScopedOfficeDetection detection(false, detected);
+        ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Nothing, 0, 0, 0));
+        EXPECT_TRUE(Shown(mnuExportDataToExcel));
+        EXPECT_EQ(State(mnuExportDataToExcel).Enabled, detected);
+    }
+    test::ScopedExportCapture capture;
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Nothing, 0, 0, 0));
+    Run(mnuExportDataToExcel);
+    ASSERT_EQ(capture.Opened().size(), 1);
+    const auto facts = capture.LastFacts();
+    EXPECT_EQ(facts.value(QStringLiteral("sheets")), QStringLiteral("Group"));
+    EXPECT_EQ(test::CellFact(facts, QStringLiteral("Group!B2"), QStringLiteral("v")), QStringLiteral("Series 1"));
+    EXPECT_EQ(test::CellFact(facts, QStringLiteral("Group!C2"), QStringLiteral("v")), QStringLiteral("1"));
 }
 
 TEST_F(CanvasMenuTest, DebugOutputListsTheGraphSetupInHouseOnly)

@@ -1,6 +1,7 @@
 // The raw-data view of a data group, driven offscreen: the grid of steps as
 // filled from the model, the layout of one to three graphs, the splitter, the
 // options and grid menus and the grid's tick commands.
+#include "../output/OfficeExportCapture.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/KeyedGrid.h"
 #include "rawdata/clsRangeSg.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -329,10 +331,49 @@ TEST_F(RawDataGroupView, TheOptionsMenuTicksItsStateAndRunsItsItems)
         EXPECT_EQ(item->visible, e.visible);
         EXPECT_EQ(item->checked, e.checked);
     }
-    // The workbook export is offered disabled until it exists; the image save is there.
+    // The image save and both exports run.
     ASSERT_TRUE(last.Find(QStringLiteral("mnuOptions_Save")));
     EXPECT_TRUE(last.Find(QStringLiteral("mnuOptions_Save"))->enabled);
-    EXPECT_FALSE(last.Find(QStringLiteral("mnuOptions_ExportData_GroupByFile"))->enabled);
+    EXPECT_TRUE(last.Find(QStringLiteral("mnuOptions_ExportData_GroupByFile"))->enabled);
+    EXPECT_TRUE(last.Find(QStringLiteral("mnuOptions_ExportData_GroupByGraph"))->enabled);
+}
+
+// "Group by Graph" and "Group by File" write the ticked steps and open the
+// workbook: blocks side by side by graph, one block per file by file.
+TEST_F(RawDataGroupView, TheExportItemsWriteAndOpenTheirWorkbooks)
+{
+    const auto model = ThreeFiles();
+    ASSERT_TRUE(model);
+    ctrlRawDataGroup view;
+    Show(view);
+    view.AssociateRawData(model);
+    const qint32 ticked = model->CollDataSets_Selected()->Count();
+    ASSERT_GT(ticked, 0);
+    test::ScopedExportCapture capture;
+    test::ScopedPopupResponder popups;
+    struct Case {
+        const char* item;
+        QString merges; // how the first step sheet's merges start
+    };
+    // By file the first file's label spans its X column and one per graph.
+    const QString byFile = QStringLiteral("A1:%1%2").arg(QChar(u'A' + model->GraphCount())).arg(1);
+    for (const Case& c : {Case{"mnuOptions_ExportData_GroupByGraph", QStringLiteral("A1:")},
+                          Case{"mnuOptions_ExportData_GroupByFile", byFile + u','}}) {
+        SCOPED_TRACE(c.item);
+        const qsizetype before = capture.Opened().size();
+        popups->Expect(QLatin1String(c.item));
+        QTest::mouseClick(view.cmdMenu(), Qt::LeftButton);
+        ASSERT_EQ(capture.Opened().size(), before + 1);
+        EXPECT_TRUE(QFileInfo(capture.Opened().last()).isFile());
+        const auto facts = capture.LastFacts();
+        const QStringList sheets = facts.value(QStringLiteral("sheets")).split(u',');
+        ASSERT_GE(sheets.size(), 2);
+        EXPECT_EQ(sheets[0], QStringLiteral("Overview"));
+        EXPECT_TRUE(facts.value(sheets[1] + QStringLiteral("!merges")).startsWith(c.merges))
+            << facts.value(sheets[1] + QStringLiteral("!merges")).toStdString();
+        EXPECT_EQ(test::CellFact(facts, sheets[1] + QStringLiteral("!A3"), QStringLiteral("fmt")), QStringLiteral("0.00"));
+    }
+    EXPECT_EQ(capture.SavedFiles().size(), 2);
 }
 
 TEST_F(RawDataGroupView, ClicksAndKeysToggleTicks)

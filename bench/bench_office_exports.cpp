@@ -1,0 +1,397 @@
+// The two large workbook exports, each beside libxlsxwriter writing the same
+// cells in a bare loop in the same writing mode:
+// - a graph's series data (100 series × 5,000 points, two values each) in
+//   constant-memory mode;
+// - the raw-data workbook grouped by graph (3 graphs × 100 steps × 5,000
+//   samples) in the ordinary mode (merged headers).
+// The export's time runs from the call to the saved file. "first_ms" is the
+// first run in a fresh child process forked after the set-up, "extra_mb" that
+// child's peak memory above the set-up's (the model and file are held by both
+// sides alike); the timed loop gives the warm figures.
+#include "BenchSmoke.h"
+#include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsDataSet.h"
+#include "datafile/clsDataStream.h"
+#include "foundation/KeyedCollection.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modTextLookups.h"
+#include "graph/IGraphDataGroup.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphText.h"
+#include "model/clsDataPoint.h"
+#include "output/modExportFiles.h"
+#include "platform/modDialogServices.h"
+#include "rawdata/clsRawData.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "settings/clsApplicationOptions.h"
+#include "support/DataFileBuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace sorvala;
+
+namespace {
+
+int seriesCount() { return bench::Size(100, 3); }
+int seriesPoints() { return bench::Size(5000, 100); }
+int rawSteps() { return bench::Size(100, 3); }
+int rawSamples() { return bench::Size(5000, 100); }
+constexpr int kRawGraphs = 3;
+
+// Opening a saved export: nothing opens, the file stays.
+class QuietOpener : public IDesktopService {
+public:
+    bool OpenWithDefaultProgram(const QString&) override { return true; }
+};
+
+// The exports folder emptied: a run leaves nothing behind.
+void clearExports()
+{
+    QDir(ExportFolderPath()).removeRecursively();
+}
+
+class BenchGroup : public IGraphDataGroup {
+public:
+    std::shared_ptr<clsDataPointList> DataPointList() const override { return nullptr; }
+    std::shared_ptr<clsDataPointList> EquationPointList() const override { return nullptr; }
+    std::shared_ptr<clsDataFileList> DataFileList() const override { return nullptr; }
+    const QString& DataGroupName() const override { return m_Name; }
+    clsGraph* GetMainGraph() const override { return nullptr; }
+    void UpdateAfterDataPointsChange() override {}
+    void ApplyManageGraph() override {}
+    void NewPointsAddedComplete_Subscribe(clsGraph*) override {}
+    void NewPointsAddedComplete_Unsubscribe(clsGraph*) override {}
+
+private:
+    QString m_Name = QStringLiteral("Bench Group");
+};
+
+float pointX(int p) { return 0.5F + 0.25F * static_cast<float>(p); }
+float pointY(int s, int p) { return static_cast<float>(s) + std::sin(0.01F * static_cast<float>(p)); }
+
+// A graph of user points, one data point each.
+struct SeriesGraph {
+    BenchGroup group;
+    clsGraph graph;
+    SeriesGraph()
+    {
+        graph.Init(&group, 1, nullptr, nullptr);
+        graph.X1TitleText()->TextAuto(false);
+        graph.X1TitleText()->TextValue(QStringLiteral("Height"));
+        graph.Y1TitleText()->TextAuto(false);
+        graph.Y1TitleText()->TextValue(QStringLiteral("Energy"));
+        for (int s = 0; s < seriesCount(); ++s) {
+            const QString id = QStringLiteral("Series %1").arg(s);
+            auto series = graph.SeriesList().AddSeries(id, id, &graph);
+            series->AnalysisTypeID(64);
+            for (int p = 0; p < seriesPoints(); ++p) {
+                auto point = std::make_shared<clsSeriesPoint>();
+                series->AppendPoint(point);
+                auto data = std::make_shared<clsDataPoint>();
+                data->SetZZValues(pointX(p), pointY(s, p), QStringLiteral("u"));
+                point->AddDataPoint(data);
+            }
+        }
+    }
+    ~SeriesGraph() { graph.Master_ClearSession(); }
+};
+
+SeriesGraph& seriesGraph()
+{
+    static SeriesGraph* graph = new SeriesGraph;
+    return *graph;
+}
+
+// The same cells as the series export, written straight to a file.
+bool seriesBareLoop(const QString& path, const QString& tempFolder)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(tempFolder);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = temp.data();
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Bench Group");
+    lxw_format* title = workbook_add_format(book);
+    format_set_font_color(title, 0x0000FF);
+    format_set_bottom(title, LXW_BORDER_THIN);
+    lxw_format* line = workbook_add_format(book);
+    format_set_bottom(line, LXW_BORDER_THIN);
+    lxw_format* header = workbook_add_format(book);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, 0xEAEAEA);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    lxw_format* number = workbook_add_format(book);
+    format_set_num_format(number, "0.00");
+    lxw_row_t row = 1;
+    for (int s = 0; s < seriesCount(); ++s) {
+        worksheet_write_blank(sheet, row, 0, line);
+        worksheet_write_string(sheet, row, 1, QStringLiteral("Series %1").arg(s + 1).toUtf8().constData(), title);
+        worksheet_write_string(sheet, row, 2, QStringLiteral("Series %1").arg(s).toUtf8().constData(), title);
+        ++row;
+        worksheet_write_string(sheet, row, 1, "Height", header);
+        worksheet_write_string(sheet, row, 2, "Energy", header);
+        ++row;
+        // The values as the graph holds them.
+        for (const auto& point : seriesGraph().graph.SeriesList().Series(s)->PointCollection()) {
+            worksheet_write_number(sheet, row, 1, point->XValue_Real(), number);
+            worksheet_write_number(sheet, row, 2, point->YValue_Real(), number);
+            ++row;
+        }
+        row += 2;
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// One file of rawSteps() steps of one kind, imported, all ticked.
+struct RawDataSetUp {
+    QTemporaryDir dir;
+    std::shared_ptr<clsDataFile> file;
+    clsRawData model;
+    RawDataSetUp()
+    {
+        test::DataFileBuilder b(31);
+        for (int i = 0; i < rawSteps(); ++i) {
+            auto ds = test::DataFileBuilder::DataSet::Traverse(0, rawSamples(), 90.0F, 30.0F);
+            ds.DSNumber = static_cast<qint16>(i + 1);
+            ds.DSTypeNumber = 1;
+            b.AppendDataSet(ds);
+        }
+        const QString path = dir.filePath(QStringLiteral("raw.tzb"));
+        b.WriteTo(path);
+        auto items = std::make_shared<clsStringList>();
+        items->AddStr(path);
+        KeyedCollection<clsDataFile> added;
+        App().DataFileList()->ImportFileList(items, false, added, true);
+        if (added.Count() != 1)
+            return;
+        file = added.Item(1);
+        KeyedCollection<clsDataSet> steps;
+        for (const auto& ds : file->DSList())
+            steps.Add(ds, ds->UIDStr());
+        qint32 hRange = 0;
+        model.AddDataSets(steps, hRange, 0.0F, 0.0F);
+        model.TickNone();
+        for (const auto& ds : file->DSList())
+            model.DataSet_SelectChange(ds->UIDStr(), true);
+        model.GraphCount(kRawGraphs);
+        model.VarX(3);
+        model.VarY1(0, 4);
+        model.VarY1(1, 5);
+        model.VarY1(2, 0);
+        // The samples decoded before the measured runs, as after the view drew them.
+        for (const auto& ds : file->DSList())
+            for (qint32 type : {0, 3, 4, 5})
+                ds->DataStream(type);
+    }
+};
+
+RawDataSetUp& rawSetUp()
+{
+    static RawDataSetUp* setUp = new RawDataSetUp;
+    return *setUp;
+}
+
+// The same cells as the raw-data export grouped by graph, straight to a file.
+bool rawBareLoop(const QString& path, const QString& tempFolder)
+{
+    RawDataSetUp& s = rawSetUp();
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(tempFolder);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = temp.data();
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet* overview = workbook_add_worksheet(book, "Overview");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Test(1)");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* centred = workbook_add_format(book);
+    format_set_bold(centred);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    lxw_format* number = workbook_add_format(book);
+    format_set_num_format(number, "0.00");
+    worksheet_write_string(overview, 0, 0, "Overview", bold);
+    worksheet_write_string(overview, 8, 0, "Tabs", bold);
+    const auto& steps = s.file->DSList();
+    const int n = steps.Count();
+    lxw_col_t c = 0;
+    lxw_comment_options hidden{};
+    hidden.visible = LXW_COMMENT_DISPLAY_HIDDEN;
+    for (int g = 0; g < kRawGraphs; ++g) {
+        const qint32 yType = s.model.VarY1(g);
+        worksheet_merge_range(sheet, 0, c, 0, lxw_col_t(c + n),
+                              DataStreamTypeNameWithUnits(yType).toUtf8().constData(), centred);
+        worksheet_write_string(sheet, 1, c, DataStreamTypeNameWithUnits(3).toUtf8().constData(), bold);
+        for (int k = 1; k <= n; ++k) {
+            worksheet_write_string(sheet, 1, lxw_col_t(c + k), "TZ00017", bold);
+            worksheet_write_comment_opt(sheet, 1, lxw_col_t(c + k), "raw", &hidden);
+        }
+        for (int k = 0; k <= n; ++k) {
+            const auto stream = steps.Item(k == 0 ? 1 : k)->DataStream(k == 0 ? 3 : yType);
+            const float scale = stream->ScaleFactor();
+            for (qint32 i = 0; i < stream->DataCount(); ++i)
+                worksheet_write_number(sheet, lxw_row_t(2 + i), lxw_col_t(c + k),
+                                       static_cast<double>(stream->Data(i) * scale), number);
+        }
+        c = lxw_col_t(c + n + 2);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+struct ChildFigures {
+    double ms = -1;
+    double extraMb = -1;
+};
+
+// This process's resident memory now, in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// One run in a child forked now: its time and its peak memory above this
+// process's resident memory when it forked.
+template <typename Run>
+ChildFigures inFreshChild(Run run)
+{
+    const long startKb = residentKb();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = run();
+        const double ms = ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
+        (void)!write(fds[1], &ms, sizeof ms);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildFigures figures;
+    (void)!read(fds[0], &figures.ms, sizeof figures.ms);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    figures.extraMb = static_cast<double>(usage.ru_maxrss - startKb) / 1024.0;
+    return figures;
+}
+
+void runCase(benchmark::State& state, const std::function<bool()>& once, double values)
+{
+    const ChildFigures first = inFreshChild(once);
+    if (first.ms < 0)
+        state.SkipWithError("the export failed");
+    for (auto _ : state) {
+        if (!once()) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    }
+    state.counters["first_ms"] = first.ms;
+    state.counters["extra_mb"] = first.extraMb;
+    state.counters["values"] = values;
+    state.counters["extra_bytes_per_value"] = first.extraMb * 1024.0 * 1024.0 / values;
+}
+
+// The export's file: the one file in the exports folder.
+bool exportedOnce(const std::function<void()>& run)
+{
+    clearExports();
+    run();
+    const bool saved = QDir(ExportFolderPath()).entryList(QDir::Files).size() == 1;
+    clearExports();
+    return saved;
+}
+
+void BM_SeriesData_Export(benchmark::State& state)
+{
+    SeriesGraph& g = seriesGraph();
+    runCase(state, [&] { return exportedOnce([&] { g.graph.ExportAllSeriesDataToExcel(); }); },
+            2.0 * seriesCount() * seriesPoints());
+}
+BENCHMARK(BM_SeriesData_Export)->Unit(benchmark::kMillisecond);
+
+void BM_SeriesData_BareLoop(benchmark::State& state)
+{
+    seriesGraph();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bare.xlsx"));
+    runCase(state, [&] { return seriesBareLoop(path, dir.path()); }, 2.0 * seriesCount() * seriesPoints());
+}
+BENCHMARK(BM_SeriesData_BareLoop)->Unit(benchmark::kMillisecond);
+
+void BM_RawDataByGraph_Export(benchmark::State& state)
+{
+    RawDataSetUp& s = rawSetUp();
+    if (!s.file) {
+        state.SkipWithError("the file could not be imported");
+        return;
+    }
+    runCase(state, [&] { return exportedOnce([&] { s.model.ExportRawDataToExcel(0); }); },
+            double(kRawGraphs) * rawSteps() * rawSamples());
+}
+BENCHMARK(BM_RawDataByGraph_Export)->Unit(benchmark::kMillisecond);
+
+void BM_RawDataByGraph_BareLoop(benchmark::State& state)
+{
+    if (!rawSetUp().file) {
+        state.SkipWithError("the file could not be imported");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bare.xlsx"));
+    runCase(state, [&] { return rawBareLoop(path, dir.path()); }, double(kRawGraphs) * rawSteps() * rawSamples());
+}
+BENCHMARK(BM_RawDataByGraph_BareLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The options and the exports stay out of the user's folders.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + QStringLiteral("/Documents")));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication application(argc, argv);
+    App().Opts().SetOfficeDetected(false, true);
+    SetDesktopService(std::make_shared<QuietOpener>());
+    benchmark::RunSpecifiedBenchmarks();
+    clearExports();
+    App().ClearSession();
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}
