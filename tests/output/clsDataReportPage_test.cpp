@@ -3,6 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "app/RecordingWindows.h"
+#include "graph/clsGraphLabel.h"
 #include "model/IDataGroupViews.h"
 #include "support/TestEnvironment.h"
 
