@@ -26,6 +26,9 @@ void SortCaseBlind(QStringList& list)
 
 void StartDocument(QTextDocument& document)
 {
+    // The summary is never edited: an undo record of every piece written would
+    // only cost time and memory.
+    document.setUndoRedoEnabled(false);
     document.clear();
     QFont font = document.defaultFont();
     font.setPointSizeF(clsImportSummary::kPointSize);
