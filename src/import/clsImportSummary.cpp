@@ -8,7 +8,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <vector>
 
 namespace sorvala {
 
@@ -18,14 +21,47 @@ const QColor clsImportSummary::kWaiting(255, 128, 0);
 
 namespace {
 
+// Sorts without regard to case. Thousands of paths sharing a long folder part
+// make a case-blind comparison at every step of the sort costly, so a list of
+// plain ASCII paths (the usual case) is sorted by lower-cased copies made once,
+// which order exactly as the case-blind comparison does; any other list takes
+// that comparison itself.
 void SortCaseBlind(QStringList& list)
 {
-    std::sort(list.begin(), list.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::vector<QByteArray> keys;
+    keys.reserve(static_cast<size_t>(list.size()));
+    for (const QString& text : std::as_const(list)) {
+        QByteArray key(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= 0x80) {
+                std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+                    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                });
+                return;
+            }
+            key[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+        }
+        keys.push_back(std::move(key));
+    }
+    std::vector<qsizetype> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<qsizetype>(i);
+    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(list[i]));
+    list = std::move(sorted);
 }
 
 void StartDocument(QTextDocument& document)
 {
+    // The summary is never edited: an undo record of every piece written would
+    // only cost time and memory.
+    document.setUndoRedoEnabled(false);
     document.clear();
     QFont font = document.defaultFont();
     font.setPointSizeF(clsImportSummary::kPointSize);

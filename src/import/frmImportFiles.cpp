@@ -6,7 +6,6 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
-#include "import/clsFileFolder.h"
 #include "import/clsImportCatalogue.h"
 #include "import/clsImportGrouping.h"
 #include "import/clsImportSummary.h"
@@ -32,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -1147,22 +1147,46 @@ constexpr qint32 kGroupExpanded = 1;
 constexpr qint32 kGroupCollapsed = 2;
 constexpr qint64 kFolderWalkRepaintMs = 50;
 
+// Whether a listed name is a data file's: its extension (the whole name when it
+// has no ".") is TZB in any case, as the folder listing's filter "|tzb|" keeps.
+bool IsDataFileName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QStringView ext = dot < 0 ? QStringView(name) : QStringView(name).mid(dot + 1);
+    return ext.compare(QLatin1String("tzb"), Qt::CaseInsensitive) == 0;
+}
+
 // Calls fn with the full path of every data file of the folder and, when asked,
 // of every folder below it (never through a linked folder, which may lead back
-// up the tree). A long walk lets the window repaint every 50 ms.
+// up the tree). A long walk lets the window repaint every 50 ms. Only names and
+// entry types are read: sizes and times of thousands of files are not wanted
+// here, and asking for them costs a file-system call and a zone lookup each.
 void ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
                      QElapsedTimer& sinceRepaint)
 {
-    clsFileFolder listing;
-    listing.LoadFolder(AddBackslash(folder), QStringLiteral("|tzb|"), false, false, false);
-    for (qint32 i = 0; i < listing.FileCount(); ++i)
-        fn(listing.FileNameFull(i));
-    if (!subFolders)
+    // Named as the folder listing names it: cut at a NUL, trimmed, "/" appended.
+    QString path = AddBackslash(folder);
+    if (const qsizetype nul = path.indexOf(QChar(0)); nul >= 0)
+        path.truncate(nul);
+    path = path.trimmed();
+    if (path.isEmpty())
         return;
-    for (qint32 i = 0; i < listing.FolderCount(); ++i) {
-        const QString sub = listing.FolderNameFull(i);
-        if (QFileInfo(sub).isSymLink())
-            continue;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    QStringList subs;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = info.fileName();
+        if (info.isDir()) {
+            if (subFolders && !info.isSymLink())
+                subs.append(path + name);
+        } else if (IsDataFileName(name)) {
+            fn(path + name);
+        }
+    }
+    for (const QString& sub : std::as_const(subs)) {
         if (sinceRepaint.elapsed() >= kFolderWalkRepaintMs) {
             LetPendingMessagesRun();
             sinceRepaint.restart();
@@ -1544,16 +1568,26 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
 {
     qint32 files = 0;
     qint32 unselected = 0;
+    QStringList found;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     ForEachDataFile(folder, includeSubFolders, [&](const QString& path) {
         ++files;
         if (!m_SelectedIndex.contains(path))
             ++unselected;
+        if (!includeSubFolders)
+            found.append(path);
     }, sinceRepaint);
+    // The files counted for one folder are the ones its ticking takes next, so
+    // the folder is not listed a second time (and the count asked about is the
+    // count ticked).
+    m_CheckedFolder = includeSubFolders ? QString() : folder;
+    m_CheckedFiles = std::move(found);
+    m_HaveCheckedFiles = !includeSubFolders;
     if (files == 0) {
         MsgBox(GetLangString(408, QStringLiteral("There are no files to select.")), vbInformation);
         cancel = true;
+        ForgetCheckedFiles();
         return;
     }
     if (unselected >= 9) {
@@ -1561,13 +1595,30 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
             GetLangString(2308, QStringLiteral("Are you sure you want to select all [1] unselected files?")),
             {QString::number(unselected)});
         cancel = MsgBox(question, vbYesNoCancel | vbQuestion) != vbYes;
+        if (cancel)
+            ForgetCheckedFiles();
         return;
     }
     cancel = false;
 }
 
+void frmImportFiles::ForgetCheckedFiles()
+{
+    m_HaveCheckedFiles = false;
+    m_CheckedFolder.clear();
+    m_CheckedFiles.clear();
+}
+
 void frmImportFiles::TickAllFilesInFolder(const QString& folder)
 {
+    if (m_HaveCheckedFiles && m_CheckedFolder == folder) {
+        const QStringList files = std::move(m_CheckedFiles);
+        ForgetCheckedFiles();
+        for (const QString& path : files)
+            AddFileToSelection(path, false);
+        return;
+    }
+    ForgetCheckedFiles();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     ForEachDataFile(folder, false, [this](const QString& path) { AddFileToSelection(path, false); }, sinceRepaint);
@@ -1595,6 +1646,7 @@ void frmImportFiles::SelectAllSingleFolder(const QString& folder)
 
 void frmImportFiles::SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& folders)
 {
+    ForgetCheckedFiles();
     for (qint32 i = 0; folders && i < folders->count(); ++i)
         TickAllFilesInFolder(folders->ValStr(i));
     ShowTicksOfSelection();

@@ -244,6 +244,7 @@ private:
     qint32 GroupRowOf(qint32 row);
     // Rows of the shown folder whose files were ticked elsewhere show the tick.
     void ShowTicksOfSelection();
+    void ForgetCheckedFiles();
     // The drop handling of the panels, labels and summary box; drops on the
     // grid and the tree are refused.
     bool HandleDropEvent(QObject* watched, QEvent* event);
@@ -270,6 +271,11 @@ private:
     QHash<QString, bool> m_SessionFiles; // exact paths of the session's files
     std::shared_ptr<clsStringList> m_FolderTickCounts;
     QHash<QString, qint32> m_FolderTickIndex; // folder -> item position
+    // The data files of one folder as its select-all check listed them, kept
+    // for the ticking that follows the check.
+    QString m_CheckedFolder;
+    QStringList m_CheckedFiles;
+    bool m_HaveCheckedFiles = false;
     std::shared_ptr<clsDataFileList> m_DataFiles;
 
     std::unique_ptr<clsImportFolderScan> m_Scan;

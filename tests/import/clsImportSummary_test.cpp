@@ -81,6 +81,43 @@ TEST(ImportSummary, SectionsFoldersNumberingAndRoles)
     }
 }
 
+// The case-blind order holds where lower- and upper-casing would part ways
+// (punctuation between "Z" and "a"), for a name that is a prefix of another,
+// and in a list with a name outside ASCII; names equal but for case both stay.
+TEST(ImportSummary, CaseBlindOrderOfFiles)
+{
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    const struct {
+        const char* what;
+        QStringList files;
+        QStringList names; // as listed
+        bool caseOfEqualNames; // names equal but for case come in either order
+    } cases[] = {
+        {"punctuation around the letters",
+         {"/s/Bz.tzb", "/s/bax.tzb", "/s/b_x.tzb", "/s/B[x.tzb", "/s/b.tzb", "/s/b.tzb2", "/s/B`.tzb"},
+         {"b.tzb", "b.tzb2", "B[x.tzb", "b_x.tzb", "B`.tzb", "bax.tzb", "Bz.tzb"}, false},
+        {"a name outside ASCII", {"/s/zz.tzb", QString::fromUtf8("/s/\xc3\x84" "b.tzb"), "/s/Ab.tzb", "/s/aa.tzb"},
+         {"aa.tzb", "Ab.tzb", "zz.tzb", QString::fromUtf8("\xc3\x84" "b.tzb")}, false},
+        {"names equal but for case", {"/s/B.tzb", "/s/a.tzb", "/s/b.tzb"}, {"a.tzb", "B.tzb", "b.tzb"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument document;
+        ASSERT_EQ(clsImportSummary::Write(document, {c.files, {}, {}}), c.files.size());
+        QStringList names;
+        for (QTextBlock block = document.begin().next().next(); block.isValid() && !block.text().isEmpty();
+             block = block.next()) {
+            const QString text = block.text();
+            names << text.mid(text.indexOf(u'\t') + 1);
+        }
+        if (c.caseOfEqualNames && names.size() == 3 && names[1] == c.names[2])
+            names.swapItemsAt(1, 2);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 // German titles and counts come from the tables; the waiting note is orange.
 TEST(ImportSummary, GermanTitlesAndTheWaitingNote)
 {
