@@ -95,6 +95,7 @@ constexpr qint64 kLargeSize = 8LL * 1024 * 1024;
 const QString kFilter = QStringLiteral("|tzb|");
 std::string gSelf;
 
+// Kept for the whole run and removed at exit with the temporary folder it owns.
 struct ScanFolder
 {
     QTemporaryDir dir;
@@ -140,23 +141,23 @@ ScanFolder* MakeSampleKindFolder(int count)
 
 const ScanFolder& SampleKindFiles()
 {
-    static ScanFolder* folder = MakeSampleKindFolder(kImportFiles);
+    static const std::unique_ptr<ScanFolder> folder(MakeSampleKindFolder(kImportFiles));
     return *folder;
 }
 
 const ScanFolder& SmallFiles()
 {
-    static ScanFolder* folder = MakeFolder(kManyFiles, 0);
+    static const std::unique_ptr<ScanFolder> folder(MakeFolder(kManyFiles, 0));
     return *folder;
 }
 const ScanFolder& FewSmallFiles()
 {
-    static ScanFolder* folder = MakeFolder(kLargeFiles, 0);
+    static const std::unique_ptr<ScanFolder> folder(MakeFolder(kLargeFiles, 0));
     return *folder;
 }
 const ScanFolder& LargeFiles()
 {
-    static ScanFolder* folder = MakeFolder(kLargeFiles, kLargeSize);
+    static const std::unique_ptr<ScanFolder> folder(MakeFolder(kLargeFiles, kLargeSize));
     return *folder;
 }
 
