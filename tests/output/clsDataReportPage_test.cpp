@@ -4,6 +4,7 @@
 
 #include "app/RecordingWindows.h"
 #include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
 #include "model/IDataGroupViews.h"
 #include "support/TestEnvironment.h"
 
