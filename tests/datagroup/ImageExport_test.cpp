@@ -2,6 +2,7 @@
 // dialog (a fake), the save dialog and the desktop (the test responders), the
 // real writer; the high-resolution pass of the group's graph object.
 #include "../model/DataGroupTestSupport.h"
+#include "graph/PageObjectTestSupport.h"
 
 #include "app/RecordingWindows.h"
 #include "canvas/IImageOutput.h"
@@ -27,32 +28,13 @@ using namespace sorvala;
 namespace {
 
 // The canvas's window at 96 dots per inch and a device-pixel ratio of 1.
-class ExportView : public ICanvasView, public ICanvasEditBox {
+class ExportView : public test::PageObjectFakeView {
 public:
-    QSizeF ControlSize() const override { return {594, 420}; }
-    double LogicalDpi() const override { return 96.0; }
-    double DevicePixelRatio() const override { return 1.0; }
-    double ScrollBarWidth() const override { return 20.0; }
-    void PlacePicture(const QRectF&) override {}
-    void PlacePanel(const QRectF&) override {}
-    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
-    void RepaintPicture(const QRect&) override {}
-    QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
-    void SetCursorKind(qint32) override {}
-    ICanvasEditBox& EditBox() override { return *this; }
-    void Place(float, float, float, float) override {}
-    float Left() const override { return 0; }
-    float Top() const override { return 0; }
-    float Width() const override { return 0; }
-    float Height() const override { return 0; }
-    float FontSize() const override { return 0; }
-    void FontSize(float) override {}
-    QString Text() const override { return {}; }
-    void Text(const QString&) override {}
-    bool Shown() const override { return false; }
-    void Shown(bool) override {}
-    void SetFocus() override {}
+    ExportView()
+    {
+        Size = QSizeF(594, 420);
+        Dpi = 96.0;
+    }
 };
 
 // The image output dialog's answer, and what it was asked with.

@@ -2,6 +2,7 @@
 // the group's table grid from the main graph, printed (which only refills),
 // saved as "DGO_Table" and read back.
 #include "../model/DataGroupTestSupport.h"
+#include "graph/PageObjectTestSupport.h"
 
 #include "app/RecordingWindows.h"
 #include "canvas/ctrlGCanvas.h"
@@ -272,32 +273,13 @@ TEST_F(DataGroupTableTest, TheTableIsSavedAndReadBackAsItsOwnObject)
 namespace {
 
 // The page canvas's window: 2 px per millimetre on A4 landscape.
-class TablePageView : public ICanvasView, public ICanvasEditBox {
+class TablePageView : public test::PageObjectFakeView {
 public:
-    QSizeF ControlSize() const override { return {594, 420}; }
-    double LogicalDpi() const override { return 25.4; }
-    double DevicePixelRatio() const override { return 1.0; }
-    double ScrollBarWidth() const override { return 20.0; }
-    void PlacePicture(const QRectF&) override {}
-    void PlacePanel(const QRectF&) override {}
-    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
-    void RepaintPicture(const QRect&) override {}
-    QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
-    void SetCursorKind(qint32) override {}
-    ICanvasEditBox& EditBox() override { return *this; }
-    void Place(float, float, float, float) override {}
-    float Left() const override { return 0; }
-    float Top() const override { return 0; }
-    float Width() const override { return 0; }
-    float Height() const override { return 0; }
-    float FontSize() const override { return 0; }
-    void FontSize(float) override {}
-    QString Text() const override { return {}; }
-    void Text(const QString&) override {}
-    bool Shown() const override { return false; }
-    void Shown(bool) override {}
-    void SetFocus() override {}
+    TablePageView()
+    {
+        Size = QSizeF(594, 420);
+        Dpi = 25.4;
+    }
 };
 
 // The first table among a graph's page objects.

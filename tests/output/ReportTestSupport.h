@@ -3,6 +3,7 @@
 // for the report's drawing, a page canvas view and a table editor that counts
 // its openings.
 #include "../model/DataGroupTestSupport.h"
+#include "graph/PageObjectTestSupport.h"
 
 #include "canvas/ctrlGCanvas.h"
 #include "drawing/DrawingContext.h"
@@ -21,32 +22,13 @@
 namespace sorvala::test {
 
 // The report view's window: a portrait picture at 96 dpi.
-class ReportCanvasView : public ICanvasView, public ICanvasEditBox {
+class ReportCanvasView : public PageObjectFakeView {
 public:
-    QSizeF ControlSize() const override { return {820, 1140}; }
-    double LogicalDpi() const override { return 96.0; }
-    double DevicePixelRatio() const override { return 1.0; }
-    double ScrollBarWidth() const override { return 20.0; }
-    void PlacePicture(const QRectF&) override {}
-    void PlacePanel(const QRectF&) override {}
-    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
-    void RepaintPicture(const QRect&) override {}
-    QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
-    void SetCursorKind(qint32) override {}
-    ICanvasEditBox& EditBox() override { return *this; }
-    void Place(float, float, float, float) override {}
-    float Left() const override { return 0; }
-    float Top() const override { return 0; }
-    float Width() const override { return 0; }
-    float Height() const override { return 0; }
-    float FontSize() const override { return 0; }
-    void FontSize(float) override {}
-    QString Text() const override { return {}; }
-    void Text(const QString&) override {}
-    bool Shown() const override { return false; }
-    void Shown(bool) override {}
-    void SetFocus() override {}
+    ReportCanvasView()
+    {
+        Size = QSizeF(820, 1140);
+        Dpi = 96.0;
+    }
 };
 
 // The table options as the report opens them: counted, with a set answer.
