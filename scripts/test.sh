@@ -17,9 +17,12 @@ phase() {
 phase install bash scripts/install-deps.sh
 
 phase main-build bash scripts/build.sh build
-# ctest runs every test in its own process, each test executable once whole, and
-# the core executables once more started in a German system locale.
-phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE bench"
+# Every test runs in its executable's whole run, and the core tests once more in
+# a process started in a German system locale. The per-test processes (label
+# "<folder>.single", for rerunning one test alone) would add a program start per test and
+# find nothing the whole runs miss: the test main names a test that leaves shared
+# state changed.
+phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE 'bench|[.]single$'"
 
 # Sanitizer tree: the core library and the tests of the folders that parse
 # outside input. Each test program runs whole, once: the main tree already runs
