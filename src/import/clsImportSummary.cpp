@@ -57,6 +57,16 @@ void SortCaseBlind(QStringList& list)
     list = std::move(sorted);
 }
 
+// The folder part of a path, up to and with its last "/" or "\\" (what
+// GetFolderPath gives), as a view of the path; the rest is the file's name.
+QStringView FolderPartOf(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] != u'/' && path[end - 1] != u'\\')
+        --end;
+    return QStringView(path).left(end);
+}
+
 void StartDocument(QTextDocument& document)
 {
     // The summary is never edited: an undo record of every piece written would
@@ -132,6 +142,10 @@ qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
     const QString folderIndent(5, u' ');
     const QString fileIndent(7, u' ');
     qint32 written = 0;
+    // Every line after the first starts with a paragraph break in the plain
+    // format (as a new block in the left-aligned block format would), written
+    // in one insert with the line's first piece when that piece is plain: a
+    // file line is two inserts, not three.
     bool firstBlock = true;
     const auto newLine = [&]() {
         if (firstBlock)
@@ -139,6 +153,7 @@ qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
         else
             cursor.insertBlock(left, plain);
     };
+    QString piece;
     for (size_t s = 0; s < std::size(sections); ++s) {
         const Section& section = sections[s];
         newLine();
@@ -147,20 +162,27 @@ qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
                               + CountNoun(static_cast<qint32>(section.files->size()), fileWord) + u')',
                           grey);
         // Every section starts with a folder line of its own.
-        QString previousFolder;
+        QStringView previousFolder;
         bool haveFolder = false;
         qint32 number = 0;
         for (const QString& path : *section.files) {
-            const QString folder = GetFolderPath(path);
+            const QStringView folder = FolderPartOf(path);
             if (!haveFolder || folder != previousFolder) {
                 newLine();
-                cursor.insertText(folderIndent + folder, folderFormat);
+                cursor.insertText(folderIndent + folder.toString(), folderFormat);
                 previousFolder = folder;
                 haveFolder = true;
             }
-            newLine();
-            cursor.insertText(fileIndent + QString::number(++number) + QStringLiteral(". "), plain);
-            cursor.insertText(kTab + GetFileName(path), blue);
+            piece.clear();
+            piece += QChar::ParagraphSeparator;
+            piece += fileIndent;
+            piece += QString::number(++number);
+            piece += QStringLiteral(". ");
+            cursor.insertText(piece, plain);
+            piece.clear();
+            piece += kTab;
+            piece += QStringView(path).mid(folder.size());
+            cursor.insertText(piece, blue);
             ++written;
         }
         if (s + 1 < std::size(sections))

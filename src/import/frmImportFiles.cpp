@@ -745,6 +745,16 @@ void frmImportFiles::AutoSizeFileColumns()
         m_Grid->AutoSizeColumn(c);
 }
 
+void frmImportFiles::KeepFitOfRows(qint32 first, qint32 last)
+{
+    if (first != m_FitRows + 1)
+        return; // not the next rows: the fit at the end measures every row
+    for (qint32 c = 2; c <= 16; ++c)
+        m_FitWidths[static_cast<size_t>(c)] =
+            std::max(m_FitWidths[static_cast<size_t>(c)], m_Grid->ColumnContentWidth(c, first, last));
+    m_FitRows = last;
+}
+
 QString frmImportFiles::CountNoun(qint32 count, const QString& word)
 {
     return clsImportSummary::CountNoun(count, word);
@@ -933,6 +943,8 @@ void frmImportFiles::ScanFolder(const QString& folder)
     m_Grid->Rows(0);
     m_Rows.clear();
     m_GroupOfRowValid = false;
+    m_FitWidths.fill(0);
+    m_FitRows = 0;
     m_Progress->show();
 
     const qint32 count = m_Scan->FileCount();
@@ -948,8 +960,10 @@ void frmImportFiles::ScanFolder(const QString& folder)
         return;
     }
     m_Stacks[0]->setCurrentWidget(m_Grid);
-    // The rows come a slice at a time: their storage is made once.
-    m_Grid->ReserveRows(count);
+    // The rows come a slice at a time: their storage is made once, with room
+    // for the group rows (never more than the files they group), so that
+    // grouping at the end moves no cell.
+    m_Grid->ReserveRows(2 * count);
     m_Progress->setRange(0, count);
     m_Progress->setValue(0);
     QTimer::singleShot(0, this, [this, generation]() { ScanSlice(generation); });
@@ -961,25 +975,37 @@ void frmImportFiles::ScanSlice(quint64 generation)
         return; // a newer scan, or the dialog closed
     QElapsedTimer clock;
     clock.start();
-    const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs);
-    qint32 row = m_Grid->Rows();
-    m_Grid->Rows(row + static_cast<qint32>(entries.size()));
+    // Reads and rows go in small batches until the slice's time is spent, so
+    // the rows' cost counts against the slice as the reads' does.
+    const qint32 first = m_Grid->Rows() + 1;
+    qint32 row = first - 1;
+    qint32 lastIndex = -1;
+    QString lastPath;
+    do {
+        const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs / 4);
+        m_Grid->Rows(row + static_cast<qint32>(entries.size()));
+        for (const auto& entry : entries) {
+            if (entry.headerRead)
+                ++m_HeadersRead;
+            AddEntryRow(++row, entry);
+        }
+        if (!entries.empty()) {
+            lastIndex = entries.back().index;
+            lastPath = entries.back().path;
+        }
+    } while (!m_Scan->Finished() && clock.elapsed() < kSliceMs);
     m_GroupOfRowValid = false;
-    for (const auto& entry : entries) {
-        if (entry.headerRead)
-            ++m_HeadersRead;
-        AddEntryRow(++row, entry);
-    }
-    if (!entries.empty()) {
-        const auto& last = entries.back();
-        m_lblInfo->setText(QStringLiteral("File ") + QString::number(last.index + 1) + QStringLiteral(" of ")
-                           + QString::number(m_Scan->FileCount()) + QStringLiteral(" - ") + last.path);
-        m_Progress->setValue(last.index);
+    KeepFitOfRows(first, row);
+    if (lastIndex >= 0) {
+        m_lblInfo->setText(QStringLiteral("File ") + QString::number(lastIndex + 1) + QStringLiteral(" of ")
+                           + QString::number(m_Scan->FileCount()) + QStringLiteral(" - ") + lastPath);
+        m_Progress->setValue(lastIndex);
     }
     m_LongestSliceMs = std::max(m_LongestSliceMs, clock.elapsed());
     if (m_Scan->Finished()) {
         m_Progress->setValue(m_Scan->Done());
-        FinishScan(generation);
+        // Grouping and showing the grid take a slice each.
+        QTimer::singleShot(0, this, [this, generation]() { FinishScan(generation); });
     } else {
         QTimer::singleShot(0, this, [this, generation]() { ScanSlice(generation); });
     }
@@ -991,10 +1017,30 @@ void frmImportFiles::FinishScan(quint64 generation)
         return;
     QElapsedTimer clock;
     clock.start();
-    if (m_Scan && m_Scan->FileCount() > 0)
+    // The kept fit holds while every file row was measured as it came.
+    m_FitKept = m_FitRows > 0 && m_FitRows == m_Grid->Rows();
+    if (m_Scan && m_Scan->FileCount() > 0) {
         DoGroupIndex(false);
+        m_LongestSliceMs = std::max(m_LongestSliceMs, clock.elapsed());
+        QTimer::singleShot(0, this, [this, generation]() { ShowScan(generation); });
+        return;
+    }
+    ShowScan(generation);
+}
+
+void frmImportFiles::ShowScan(quint64 generation)
+{
+    if (generation != m_ScanGeneration)
+        return;
+    QElapsedTimer clock;
+    clock.start();
     m_Progress->hide();
-    AutoSizeFileColumns();
+    if (m_FitKept) {
+        for (qint32 c = 2; c <= 16; ++c)
+            m_Grid->FitColumnToContent(c, m_FitWidths[static_cast<size_t>(c)]);
+    } else {
+        AutoSizeFileColumns();
+    }
     SetGridRedraw(true);
     m_lblInfo->setText(PlainDots(440, "Ready"));
     m_lblInfo->repaint();

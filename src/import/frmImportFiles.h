@@ -148,6 +148,9 @@ public:
     void ApplyLanguageCaptions();
     void SetGridRedraw(bool value);
     void AutoSizeFileColumns();
+    // Widens the kept fit of the file columns to the content of rows first to
+    // last, which a scan slice has just added.
+    void KeepFitOfRows(qint32 first, qint32 last);
     void SetupGridColumns();
 
     // Starts a scan of the folder (a new generation); its slices follow from the
@@ -250,7 +253,10 @@ private:
     bool HandleDropEvent(QObject* watched, QEvent* event);
     void FirstActivate();
     void ScanSlice(quint64 generation);
+    // The end of a scan: the rows grouped, then (in the next slice) the columns
+    // fitted, the grid drawn and "Ready".
     void FinishScan(quint64 generation);
+    void ShowScan(quint64 generation);
     void StopScan();
     void AddEntryRow(qint32 row, const clsImportFolderScan::Entry& entry);
     void ApplyTickState(qint32 row, const QString& path);
@@ -283,6 +289,11 @@ private:
     bool m_ScanReady = false;
     qint64 m_HeadersRead = 0;
     qint64 m_LongestSliceMs = 0;
+    // The widest content of each file column over the first m_FitRows rows,
+    // kept as a scan adds them, so the fit at the end reads no cell again.
+    std::array<qint32, 17> m_FitWidths{};
+    qint32 m_FitRows = 0;
+    bool m_FitKept = false;
     std::vector<RowRecord> m_Rows; // indexed by the row's record number
 
     QString m_StartFolder;

@@ -1306,20 +1306,23 @@ void KeyedGrid::RemoveAllColumns()
 
 void KeyedGrid::AutoSizeColumn(qint32 column)
 {
-    if (!m_Model->ValidColumn(column) || !m_Model->Col(column).visible)
-        return;
+    FitColumnToContent(column, ColumnContentWidth(column, 1, Rows()));
+}
+
+qint32 KeyedGrid::ColumnContentWidth(qint32 column, qint32 fromRow, qint32 toRow) const
+{
+    if (!m_Model->ValidColumn(column))
+        return 0;
     const Column& col = m_Model->Col(column);
     const QFontMetrics metrics(font());
-    // The style's padding round a cell's text, and round an icon.
-    const int textMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const int iconWidth = m_Model->icons ? m_Model->icons->PictureSize().width() + textMargin : 0;
+    const int iconWidth = m_Model->icons ? m_Model->icons->PictureSize().width() + CellTextMargin() : 0;
     int widest = 0;
     // A text is measured once for the grid's font: refills show mostly the
     // texts they showed before.
     QHash<QString, int>& measured = m_Model->textWidths;
     if (measured.size() > 200000)
         measured.clear();
-    for (qint32 row = 1; row <= Rows(); ++row) {
+    for (qint32 row = std::max(fromRow, 1); row <= std::min(toRow, Rows()); ++row) {
         // A group row's caption spans the row; it does not size a column.
         if (m_Model->Row(row).group)
             continue;
@@ -1335,7 +1338,15 @@ void KeyedGrid::AutoSizeColumn(qint32 column)
         width += std::max(cell.indent, 0) + (cell.icon > 0 ? iconWidth : 0);
         widest = std::max(widest, width);
     }
-    widest += textMargin;
+    return widest;
+}
+
+void KeyedGrid::FitColumnToContent(qint32 column, qint32 contentWidth)
+{
+    if (!m_Model->ValidColumn(column) || !m_Model->Col(column).visible)
+        return;
+    const Column& col = m_Model->Col(column);
+    const int widest = std::max(contentWidth, 0) + CellTextMargin();
     const QFontMetrics headerMetrics(horizontalHeader()->font());
     QStyleOptionHeader opt;
     opt.text = col.header;
@@ -1344,6 +1355,12 @@ void KeyedGrid::AutoSizeColumn(qint32 column)
         opt.icon = m_Model->CachedIcon(col.icon);
     const int headerWidth = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), horizontalHeader()).width();
     ColumnWidth(column, std::max({widest, headerWidth, 8}));
+}
+
+int KeyedGrid::CellTextMargin() const
+{
+    // The style's padding round a cell's text, and round an icon.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
 // --- Rows

@@ -89,6 +89,13 @@ public:
     // Fits the column to its widest cell or header (text, indent and icon); a
     // hidden or missing column is left alone.
     void AutoSizeColumn(qint32 column);
+    // The same fit in two steps, for a grid filled a few rows at a time: the
+    // widest content (text, indent and icon, without the style's padding) of
+    // the column's cells from one row to another, group rows left out; and the
+    // fit to a content width so found (the widest of every part's), which sets
+    // the width AutoSizeColumn would over those rows.
+    qint32 ColumnContentWidth(qint32 column, qint32 fromRow, qint32 toRow) const;
+    void FitColumnToContent(qint32 column, qint32 contentWidth);
 
     // --- Rows: lowering the count drops the last rows, raising it adds empty ones.
     qint32 Rows() const;
@@ -258,6 +265,8 @@ private:
     // 0 when none would change there.
     qint32 HeaderColumnToChange(const QPoint& position, bool& edge) const;
     void ApplyRowHeight();
+    // Padding round a cell's text, and round an icon, in pixels.
+    int CellTextMargin() const;
     // Puts the heights and visibility of the view's rows in line with the rows'
     // own, from one row to another (all by default); only rows that differ
     // are touched.

@@ -5,10 +5,16 @@
 #include "foundation/MlStringModule.h"
 #include "support/ScopedTextTables.h"
 
+#include <QFont>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace sorvala;
 
@@ -115,6 +121,82 @@ TEST(ImportSummary, CaseBlindOrderOfFiles)
         if (c.caseOfEqualNames && names.size() == 3 && names[1] == c.names[2])
             names.swapItemsAt(1, 2);
         EXPECT_EQ(names, c.names);
+    }
+}
+
+namespace {
+
+// The document as one insert per piece would write it: a new block in the
+// plain format before every line but the first, then each piece of the
+// SummaryBlocks form in the format its codes name.
+std::unique_ptr<QTextDocument> PieceByPieceDocument(const QStringList& blocks)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    QFont font = document->defaultFont();
+    font.setPointSizeF(clsImportSummary::kPointSize);
+    document->setDefaultFont(font);
+    QTextCursor cursor(document.get());
+    QTextCharFormat plain;
+    plain.setFontPointSize(clsImportSummary::kPointSize);
+    for (qsizetype b = 0; b < blocks.size(); ++b) {
+        if (b > 0)
+            cursor.insertBlock(QTextBlockFormat(), plain);
+        if (blocks[b].isEmpty())
+            continue;
+        for (const QString& piece : blocks[b].split(u'|')) {
+            QTextCharFormat format = plain;
+            if (piece[0] == u'b')
+                format.setFontWeight(QFont::Bold);
+            if (piece[1] == u'g')
+                format.setForeground(clsImportSummary::kGrey);
+            else if (piece[1] == u'B')
+                format.setForeground(clsImportSummary::kBlue);
+            cursor.insertText(piece.mid(2), format);
+        }
+    }
+    return document;
+}
+
+} // namespace
+
+// Lines written in fewer, larger inserts carry exactly the formats of lines
+// written a piece at a time: every block's own format and the format of the
+// break that starts it, and every fragment's text and format, over sections
+// with many folders, "\\" separators and names outside ASCII.
+TEST(ImportSummary, SameFormatsAsPieceByPiece)
+{
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    clsImportSummary::Lists lists;
+    for (qint32 i = 0; i < 60; ++i)
+        lists.newFiles << QStringLiteral("/data/run%1/f%2.tzb").arg(i % 4).arg(i);
+    lists.removeFiles << QStringLiteral("C:\\old\\x.tzb") << QString::fromUtf8("/d/\xc3\xa9t\xc3\xa9.tzb")
+                      << QStringLiteral("noFolder.tzb");
+    lists.keptFiles << QStringLiteral("/k/a.tzb");
+    QTextDocument document;
+    ASSERT_EQ(clsImportSummary::Write(document, lists), 64);
+    const QStringList blocks = SummaryBlocks(document);
+    ASSERT_EQ(blocks.size(), 1 + 4 + 60 + 1 + 1 + 3 + 3 + 1 + 1 + 1 + 1);
+    const auto reference = PieceByPieceDocument(blocks);
+    ASSERT_EQ(document.blockCount(), reference->blockCount());
+    ASSERT_EQ(document.characterCount(), reference->characterCount());
+    EXPECT_EQ(document.defaultFont(), reference->defaultFont());
+    QTextBlock ref = reference->begin();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ref = ref.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        EXPECT_EQ(block.text(), ref.text());
+        // Properties compare as maps: the order a format was built in is no part of it.
+        EXPECT_EQ(block.blockFormat().properties(), ref.blockFormat().properties());
+        EXPECT_EQ(block.charFormat().properties(), ref.charFormat().properties());
+        auto it = block.begin();
+        auto refIt = ref.begin();
+        for (; !it.atEnd() && !refIt.atEnd(); ++it, ++refIt) {
+            EXPECT_EQ(it.fragment().text(), refIt.fragment().text());
+            EXPECT_EQ(it.fragment().charFormat().properties(), refIt.fragment().charFormat().properties());
+        }
+        EXPECT_TRUE(it.atEnd() && refIt.atEnd());
     }
 }
 

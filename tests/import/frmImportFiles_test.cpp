@@ -294,6 +294,51 @@ TEST_F(ImportDialog, ScanShowsHeadersTicksAndTheEmptyPanel)
     });
 }
 
+// The columns fitted at the end of a scan, from the widths kept as its rows
+// came, are those of a fit over every cell: for a folder of many files (read
+// over several slices where the reads are slow), for a folder of narrower texts
+// with an unreadable file scanned after it, and for the first folder again.
+TEST_F(ImportDialog, ColumnFitKeptDuringTheScanEqualsAFullFit)
+{
+    const QString wide = MakeFolder(QStringLiteral("wide"));
+    const QString narrow = MakeFolder(QStringLiteral("narrow"));
+    for (qint32 i = 0; i < 150; ++i)
+        ASSERT_TRUE(WriteFile(wide + QStringLiteral("run_%1.tzb").arg(i), 1000 + i * 37,
+                              QStringLiteral("Batch %1 ").arg(i) + QString(i % 13, u'W')));
+    for (qint32 i = 0; i < 4; ++i)
+        ASSERT_TRUE(WriteFile(narrow + QStringLiteral("n%1.tzb").arg(i), i, QStringLiteral("b")));
+    QFile bad(narrow + QStringLiteral("bad file with a long name.tzb"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a data file\n");
+    bad.close();
+    App().Opts().Import_StartFolder(wide);
+    for (qint32 c = 1; c <= 19; ++c)
+        App().Opts().Import_ColumnVisible(c, true);
+
+    frmImportFiles dlg(Host());
+    Run(dlg, [&](frmImportFiles& f) {
+        KeyedGrid& g = *f.grdFilesImport();
+        QList<qint32> batchWidths;
+        for (const QString& folder : {wide, narrow, wide}) {
+            SCOPED_TRACE(folder.toStdString());
+            ASSERT_TRUE(ScanAndWait(f, folder));
+            QList<qint32> kept;
+            QList<qint32> full;
+            for (qint32 c = 2; c <= 16; ++c)
+                kept << g.ColumnWidth(c);
+            for (qint32 c = 2; c <= 16; ++c) {
+                g.AutoSizeColumn(c);
+                full << g.ColumnWidth(c);
+            }
+            EXPECT_EQ(kept, full);
+            batchWidths << g.ColumnWidth(7);
+        }
+        ASSERT_EQ(batchWidths.size(), 3);
+        EXPECT_LT(batchWidths[1], batchWidths[0]);
+        EXPECT_EQ(batchWidths[2], batchWidths[0]);
+    });
+}
+
 // Bad files in one folder: the scan reaches "Ready..."; each unreadable row names
 // the file after "[Error] ", shows icon 8, size and creation time and keeps the
 // reader's text in column 18 and its tool tip. Nothing on disk changes. With

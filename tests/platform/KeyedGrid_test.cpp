@@ -466,6 +466,81 @@ TEST(KeyedGrid, IconsGridLinesRowHeightAndAutoSize)
     image.save(QStringLiteral("/tmp/keyedgrid_icons.png"));
 }
 
+// A fit made from the widest content of row ranges, measured piece by piece as
+// a grid fills, sets exactly the width of one pass over every row: texts,
+// numbers in the column's format, indents, icons and group rows alike.
+TEST(KeyedGrid, FitFromPiecesEqualsTheWholeFit)
+{
+    IconList icons;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 255));
+    icons.SetPicture(3, picture);
+    const auto fill = [&](KeyedGrid& grid) {
+        grid.SetImageList(&icons);
+        grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        grid.AddColumn(QStringLiteral("t"), QStringLiteral("T"));
+        grid.AddColumn(QStringLiteral("n"), QStringLiteral("Number"), KeyedGrid::AlignRight, -1, -1, true, false,
+                       QString(), true, QStringLiteral("0.000"));
+        grid.AddColumn(QStringLiteral("h"), QStringLiteral("A header wider than every cell"));
+        grid.AddColumn(QStringLiteral("e"), QStringLiteral("E"));
+        grid.Rows(40);
+        for (qint32 r = 1; r <= 40; ++r) {
+            grid.CellText(r, 1, QString(r % 7 + 1, u'W') + QString::number(r));
+            grid.CellText(r, 2, 1000.0 / r);
+            grid.CellText(r, 3, QStringLiteral("x"));
+            grid.CellIndent(r, 1, r % 5);
+            if (r % 9 == 0)
+                grid.CellIcon(r, 1, 3);
+        }
+        // The widest text of all sits in a group row: it sizes nothing.
+        grid.RowIsGroup(17, true);
+        grid.CellText(17, 1, QString(40, u'W'));
+    };
+    KeyedGrid whole;
+    fill(whole);
+    KeyedGrid pieces;
+    fill(pieces);
+    const struct {
+        const char* what;
+        QList<qint32> ends; // the last row of each piece
+    } cases[] = {
+        {"one piece", {40}},
+        {"pieces of unequal size", {1, 2, 16, 17, 18, 33, 40}},
+        {"a piece per row", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<qint32> ends = c.ends;
+        if (ends.isEmpty())
+            for (qint32 r = 1; r <= 40; ++r)
+                ends << r;
+        for (qint32 column = 1; column <= 4; ++column) {
+            whole.ColumnWidth(column, 5);
+            whole.AutoSizeColumn(column);
+            qint32 widest = 0;
+            qint32 from = 1;
+            for (const qint32 end : ends) {
+                widest = std::max(widest, pieces.ColumnContentWidth(column, from, end));
+                from = end + 1;
+            }
+            pieces.ColumnWidth(column, 5);
+            pieces.FitColumnToContent(column, widest);
+            EXPECT_EQ(pieces.ColumnWidth(column), whole.ColumnWidth(column)) << "column " << column;
+        }
+    }
+    // The widths are the content's: the text column holds its widest text and
+    // indent, the header column its header, the empty column at least 8 pixels.
+    const QFontMetrics metrics(whole.font());
+    EXPECT_GE(whole.ColumnWidth(1), metrics.horizontalAdvance(QStringLiteral("WWWWWWW13")) + 3);
+    EXPECT_LT(whole.ColumnWidth(1), metrics.horizontalAdvance(QString(40, u'W')));
+    EXPECT_GE(whole.ColumnWidth(3), QFontMetrics(whole.horizontalHeader()->font())
+                                        .horizontalAdvance(QStringLiteral("A header wider than every cell")));
+    EXPECT_GE(whole.ColumnWidth(4), 8);
+    // Rows outside the grid and a missing column measure nothing.
+    EXPECT_EQ(pieces.ColumnContentWidth(1, 41, 60), 0);
+    EXPECT_EQ(pieces.ColumnContentWidth(9, 1, 40), 0);
+}
+
 // Multi-select picks whole rows; the right press may keep the selection; the
 // user's actions arrive with their buttons; a column's resize can be vetoed.
 TEST(KeyedGrid, SelectionAndTheUsersActions)
