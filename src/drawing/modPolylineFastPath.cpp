@@ -325,6 +325,188 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
     return true;
 }
 
+namespace {
+
+// One run's bar in device pixels: centred on X, from Y0 to Y1 (Y0 <= Y1).
+struct ColumnBar {
+    double X = 0.0;
+    double Y0 = 0.0;
+    double Y1 = 0.0;
+};
+
+// Runs shorter than this gain nothing from bars.
+constexpr qsizetype kMinColumnRunVertices = 64;
+
+} // namespace
+
+bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& points)
+{
+    if (points.size() < kMinColumnRunVertices || pen.style() != Qt::SolidLine || pen.isCosmetic()
+        || pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
+        return false;
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0.0) || !(t.m22() > 0.0))
+        return false;
+    const double halfX = 0.5 * pen.widthF() * t.m11();
+    const double halfY = 0.5 * pen.widthF() * t.m22();
+    // A pen of one device pixel or less is drawn by the thin-line stroker,
+    // whose pixels bars would not give. From two pixels on, the stroke's
+    // mitred joins at the runs' turns reach a pixel or more past a bar's end.
+    if (!(halfX > 0.5 && halfY > 0.5) || !(halfX < 1.0 && halfY < 1.0))
+        return false;
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    const QImage& target = *static_cast<QImage*>(device);
+    if (target.format() != QImage::Format_ARGB32_Premultiplied && target.format() != QImage::Format_RGB32
+        && target.format() != QImage::Format_ARGB32)
+        return false;
+    // Device pixels that can show anything: the clip's, or the device's.
+    QRect area(0, 0, target.width(), target.height());
+    if (painter.hasClipping())
+        area &= t.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (area.isEmpty())
+        return true;
+
+    // Steps to the next device column are drawn by the bars, half by each:
+    // the corners a bar adds beside a steep step lie within the step's joins.
+    // Wider steps are stroked.
+    constexpr double step = 1.0 + 1e-9;
+    std::vector<ColumnBar> bars;
+    bars.reserve(static_cast<size_t>(points.size() / 2));
+    QPainterPath wide;
+    qsizetype wideSteps = 0;
+    const auto toDevice = [&](const QPointF& p) { return QPointF(t.m11() * p.x() + t.dx(), t.m22() * p.y() + t.dy()); };
+    QPointF a = toDevice(points[0]);
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()))
+        return false;
+    // The bar of the run being walked; `open` once a vertical move or a
+    // narrow step has given it something to draw.
+    ColumnBar bar{a.x(), a.y(), a.y()};
+    bool open = false;
+    bool wideOpen = false;
+    const auto extend = [](ColumnBar& b, double y) {
+        b.Y0 = std::min(b.Y0, y);
+        b.Y1 = std::max(b.Y1, y);
+    };
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF b = toDevice(points[i]);
+        if (!std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return false;
+        const double dx = b.x() - a.x();
+        if (dx == 0.0) {
+            extend(bar, b.y());
+            open = true;
+            wideOpen = false;
+        } else if (std::fabs(dx) <= step) {
+            const double middle = 0.5 * (a.y() + b.y());
+            extend(bar, middle);
+            bars.push_back(bar);
+            bar = ColumnBar{b.x(), std::min(middle, b.y()), std::max(middle, b.y())};
+            open = true;
+            wideOpen = false;
+        } else {
+            if (open)
+                bars.push_back(bar);
+            bar = ColumnBar{b.x(), b.y(), b.y()};
+            open = false;
+            if (!wideOpen)
+                wide.moveTo(points[i - 1]);
+            wide.lineTo(points[i]);
+            wideOpen = true;
+            ++wideSteps;
+        }
+        a = b;
+    }
+    if (open)
+        bars.push_back(bar);
+    // A sparse line is mostly wide steps: the plain stroke is as quick.
+    if (wideSteps * 8 > points.size())
+        return false;
+
+    // The bars' coverage of each pixel, the largest of any bar's (the union of
+    // bars that overlap, to within the antialiasing), as one image.
+    QRect bounds;
+    for (const ColumnBar& c : bars)
+        bounds |= QRectF(c.X - halfX, c.Y0 - halfY, 2.0 * halfX, c.Y1 - c.Y0 + 2.0 * halfY).toAlignedRect();
+    bounds &= area;
+    if (!bounds.isEmpty()) {
+        const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+        const QColor colour = pen.color();
+        std::array<QRgb, 256> shade{};
+        for (int level = 0; level < 256; ++level)
+            shade[static_cast<size_t>(level)] =
+                qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), (colour.alpha() * level + 127) / 255));
+        QImage cover(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        cover.fill(Qt::transparent);
+        std::vector<quint8> level(static_cast<size_t>(bounds.width()) * static_cast<size_t>(bounds.height()), 0);
+        const int left = bounds.left();
+        const int top = bounds.top();
+        const int width = bounds.width();
+        // The share of pixel [k, k + 1) that [lo, hi) covers: by area when
+        // smooth, else whole when the pixel's centre lies inside.
+        const auto share = [smooth](double lo, double hi, int k) {
+            if (!smooth)
+                return (lo <= k + 0.5 && k + 0.5 < hi) ? 1.0 : 0.0;
+            return std::clamp(std::min(hi, k + 1.0) - std::max(lo, static_cast<double>(k)), 0.0, 1.0);
+        };
+        for (const ColumnBar& c : bars) {
+            const double x0 = c.X - halfX;
+            const double x1 = c.X + halfX;
+            const double y0 = c.Y0 - halfY;
+            const double y1 = c.Y1 + halfY;
+            const int i0 = std::max(static_cast<int>(std::floor(x0)), bounds.left());
+            const int i1 = std::min(static_cast<int>(std::ceil(x1)) - 1, bounds.right());
+            const int j0 = std::max(static_cast<int>(std::floor(y0)), bounds.top());
+            const int j1 = std::min(static_cast<int>(std::ceil(y1)) - 1, bounds.bottom());
+            if (i0 > i1 || j0 > j1)
+                continue;
+            // Rows wholly inside the bar share one coverage per column.
+            const int full0 = std::max(j0, static_cast<int>(std::ceil(y0)));
+            const int full1 = std::min(j1, static_cast<int>(std::floor(y1)) - 1);
+            for (int i = i0; i <= i1; ++i) {
+                const double across = share(x0, x1, i);
+                if (across <= 0.0)
+                    continue;
+                quint8* column = level.data() + (i - left);
+                const auto put = [&](int j, double coverage) {
+                    const int value = static_cast<int>(coverage * 255.0 + 0.5);
+                    quint8& at = column[static_cast<size_t>(j - top) * static_cast<size_t>(width)];
+                    if (value > at)
+                        at = static_cast<quint8>(value);
+                };
+                const int inner = static_cast<int>(across * 255.0 + 0.5);
+                for (int j = j0; j <= j1; ++j) {
+                    if (j >= full0 && j <= full1) {
+                        quint8& at = column[static_cast<size_t>(j - top) * static_cast<size_t>(width)];
+                        if (inner > at)
+                            at = static_cast<quint8>(inner);
+                    } else {
+                        put(j, across * share(y0, y1, j));
+                    }
+                }
+            }
+        }
+        for (int r = 0; r < bounds.height(); ++r) {
+            QRgb* row = reinterpret_cast<QRgb*>(cover.scanLine(r));
+            const quint8* from = level.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+            for (int k = 0; k < width; ++k)
+                if (from[k] != 0)
+                    row[k] = shade[from[k]];
+        }
+        const qreal ratio = target.devicePixelRatio();
+        cover.setDevicePixelRatio(ratio);
+        painter.save();
+        painter.setViewTransformEnabled(false);
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(QPointF(left / ratio, top / ratio), cover);
+        painter.restore();
+    }
+    if (!wide.isEmpty())
+        painter.strokePath(wide, pen);
+    return true;
+}
+
 bool ReduceByColumns(const QList<PointF>& points, qint32 start, qint32 count, double m11, double dx,
                      QList<PointF>& out)
 {

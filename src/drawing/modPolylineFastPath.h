@@ -72,6 +72,21 @@ void ThinRun(const QList<PointF>& points, qint32 start, qint32 count, const Opti
 // no clip.
 bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& points, const QRectF* clip);
 
+// Strokes an open straight polyline of a solid pen whose vertices come in runs
+// on one device column, each run a column from the next (a line reduced by
+// columns, which has about four vertices a column): each run is drawn as one
+// bar a pen's width wide over its vertices, reaching half way along the steps
+// to the neighbouring runs, and the bars' coverage is composed once, as one
+// stroke's is. Where the steps are vertical or a column apart, this is the
+// whole stroke's shape to within a pixel (joins and the corners of steep
+// steps); it costs a few pixel writes per pixel covered instead of the
+// rasterisation of an outline that overlaps itself at every vertex. Wider
+// steps are stroked as usual. False, drawing nothing, when the
+// polyline is short or mostly wide steps, or the pen or drawing does not allow
+// it (not an image, a rotated or mirrored drawing, a pen of at most one or
+// at least two device pixels or not of one solid colour).
+bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& points);
+
 // The vertices of points[start .. start + count) reduced by device pixel
 // columns (device x = m11 * x + dx, column = its floor): per column the first,
 // lowest, highest and last vertex, each once, in their order. False (out

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace sorvala {
 
@@ -68,6 +69,18 @@ clsStreamPlotIndex::clsStreamPlotIndex(const clsDataStream& stream)
         m_Direction = 1;
     else
         m_Direction = (rises == (m_Scale > 0.0f)) ? 1 : -1;
+    if (!(rises && falls)) {
+        // Samples that run one way have their extremes at the ends of any run:
+        // no table is needed (a time or position stream, the usual X, keeps
+        // nothing beside its samples).
+        m_RawOneWay = true;
+        m_RawFalls = falls;
+        m_SmallMin.clear();
+        m_SmallMax.clear();
+        m_SmallMin.shrink_to_fit();
+        m_SmallMax.shrink_to_fit();
+        return;
+    }
     const qint32 per = kLargeBlock / kSmallBlock;
     const qint32 largeBlocks = (smallBlocks + per - 1) / per;
     m_LargeMin.resize(static_cast<std::size_t>(largeBlocks));
@@ -105,6 +118,23 @@ qint32 clsStreamPlotIndex::firstEqual(qint32 from, qint32 to, float value) const
 void clsStreamPlotIndex::rawExtremes(qint32 first, qint32 last, float& lo, qint32& loIndex, float& hi,
                                      qint32& hiIndex) const
 {
+    if (m_RawOneWay) {
+        // The far end's value is first reached where the run stops moving
+        // towards it: the first sample from there holding it, by binary search.
+        const float* from = m_Data + first;
+        const float* to = m_Data + last + 1;
+        const float end = m_Data[last];
+        if (!m_RawFalls) {
+            loIndex = first;
+            hiIndex = static_cast<qint32>(std::lower_bound(from, to, end) - m_Data);
+        } else {
+            hiIndex = first;
+            loIndex = static_cast<qint32>(std::lower_bound(from, to, end, std::greater<float>()) - m_Data);
+        }
+        lo = m_Data[loIndex];
+        hi = m_Data[hiIndex];
+        return;
+    }
     // Where each extreme was first seen: a sample, a small block or a large block.
     enum class Where { Sample, Small, Large };
     Where loWhere = Where::Sample;
@@ -220,10 +250,34 @@ qint32 columnEnd(const clsStreamPlotIndex& x, const PixelMapping& toX, qint32 fr
     return hi;
 }
 
+// First index in (from, to] where `still` stops holding, for a predicate that
+// holds for a prefix of the indices from `from` on; `to` when it holds to the end.
+template <typename Still>
+qint32 prefixEnd(qint32 from, qint32 to, Still&& still)
+{
+    qint32 step = 1;
+    qint32 lo = from;
+    qint32 hi = from + 1;
+    while (hi < to && still(hi)) {
+        lo = hi;
+        step *= 2;
+        hi = (to - lo > step) ? lo + step : to;
+    }
+    while (hi - lo > 1) {
+        const qint32 mid = lo + (hi - lo) / 2;
+        if (still(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
 } // namespace
 
 bool ReduceStreamByColumns(const clsStreamPlotIndex& x, const clsStreamPlotIndex& y, qint32 first, qint32 last,
-                           const PixelMapping& toX, const PixelMapping& toY, std::vector<PlotPixel>& out)
+                           const PixelMapping& toX, const PixelMapping& toY, std::vector<PlotPixel>& out,
+                           qint32 keepFrom, qint32 keepTo)
 {
     if (first < 0 || last >= x.Count() || last >= y.Count() || x.Direction() == 0 || !y.AllFinite())
         return false;
@@ -256,9 +310,34 @@ bool ReduceStreamByColumns(const clsStreamPlotIndex& x, const clsStreamPlotIndex
             break;
         ++i;
     }
+    const auto keep = [&](const PlotPixel& p) {
+        if (!(p == prev)) {
+            points.push_back(p);
+            prev = p;
+        }
+    };
+    const auto pixelOf = [&](qint32 k) {
+        PlotPixel p;
+        toX(x.Value(k), p.X);
+        toY(y.Value(k), p.Y);
+        return p;
+    };
     while (i < end) {
         qint32 column = 0;
         toX(x.Value(i), column);
+        if (column < keepFrom || column > keepTo) {
+            // X runs one way, so the samples on this far side are a run.
+            const bool left = column < keepFrom;
+            const qint32 j = prefixEnd(i, end, [&](qint32 k) {
+                qint32 c = 0;
+                toX(x.Value(k), c);
+                return left ? c < keepFrom : c > keepTo;
+            });
+            keep(pixelOf(i));
+            keep(pixelOf(j - 1));
+            i = j;
+            continue;
+        }
         const qint32 j = columnEnd(x, toX, i, end, column);
         float lo = 0.0f;
         float hi = 0.0f;

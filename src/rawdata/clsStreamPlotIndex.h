@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace sorvala {
@@ -14,7 +15,8 @@ class clsDataStream;
 // run one way (checked once), and the minima and maxima of blocks of 64 and
 // 4,096 samples. It reads the stream's own samples times its scale factor and
 // keeps no copy of them; the stream must outlive the index and stay unchanged
-// (Matches tells when it has changed).
+// (Matches tells when it has changed). Samples that run one way keep no table:
+// the extremes of any run of them lie at its ends.
 class clsStreamPlotIndex {
 public:
     explicit clsStreamPlotIndex(const clsDataStream& stream);
@@ -52,6 +54,10 @@ private:
     float m_Scale = 0.0f;
     bool m_AllFinite = true;
     qint32 m_Direction = 1;
+    // The raw samples never fall (or, with m_RawFalls, never rise): the
+    // extremes of a run lie at its ends and no block table is kept.
+    bool m_RawOneWay = false;
+    bool m_RawFalls = false;
     std::vector<float> m_SmallMin;
     std::vector<float> m_SmallMax;
     std::vector<float> m_LargeMin;
@@ -76,8 +82,14 @@ using PixelMapping = std::function<bool(float value, qint32& pixel)>;
 // Needs X running one way and both streams finite over the run; false (out
 // unchanged) when the streams do not allow it or a value has no pixel, so the
 // caller walks the samples itself.
+// Columns left of keepFrom or right of keepTo are far from what is shown:
+// of each run of them only its first and last points are kept (a line that
+// leaves the plot there is culled down to those two anyway), so the list
+// grows with the columns shown, not with the samples beyond them.
 bool ReduceStreamByColumns(const clsStreamPlotIndex& x, const clsStreamPlotIndex& y, qint32 first, qint32 last,
-                           const PixelMapping& toX, const PixelMapping& toY, std::vector<PlotPixel>& out);
+                           const PixelMapping& toX, const PixelMapping& toY, std::vector<PlotPixel>& out,
+                           qint32 keepFrom = std::numeric_limits<qint32>::min(),
+                           qint32 keepTo = std::numeric_limits<qint32>::max());
 
 // True when some segment of a pixel line whose X runs one way (as a reduced
 // line's does) comes nearer than `within` pixels to the point. Only the

@@ -78,6 +78,9 @@ public:
     // With false, lines and shaded areas are drawn from every stored point, as
     // the plain loop gives them (for comparing the reduced drawing).
     void SetReducedDrawing(bool value) { m_ReducedDrawing = value; }
+    // Whether a reduced line with a pen wider than a device pixel is drawn as
+    // column bars (within a pixel of its stroke) or stroked (on by default).
+    void SetColumnBars(bool value) { m_ColumnBars = value; }
     bool ReducedDrawing() const { return m_ReducedDrawing; }
 
     // --- state, scales, layout and coordinates
@@ -206,11 +209,20 @@ public:
     qint32 ReducedLinesMade() const { return m_ReducedLinesMade; }
     // The reduced line kept from drawing samples first..last of these streams
     // at the plot's present scale and size (the pixels the plot drew), or null
-    // when none is kept; never makes one.
+    // when none is kept; never makes one. Columns further than
+    // kKeptLineMargin pixels beyond the plot's sides hold only the ends of
+    // their runs: the line stands for the samples only within that reach.
+    static constexpr qint32 kKeptLineMargin = 64;
     const std::vector<PlotPixel>* KeptLinePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
                                                  qint32 last, bool primary) const;
     // Graphs drawn since creation, one for each DrawGraph.
     quint64 DrawPasses() const { return m_Pass; }
+    // The index of a stream that the plot's drawing keeps (made and kept here
+    // when the plot has none for it yet), for whoever else reads the stream's
+    // blocks, such as a hit test over the curves the plot shows, so that no
+    // second index of the same samples is built. Valid until the next
+    // drawing pass of the plot.
+    const clsStreamPlotIndex* SharedStreamIndex(const clsDataStream& stream) { return streamIndex(stream); }
 
 signals:
     void MouseUp(qint16& Button, qint16& Shift, float& tX, float& tY1, float& tY2, qint32& X, qint32& Y);
@@ -266,7 +278,7 @@ private:
     void storedPoints(const clsDataStream& x, const clsDataStream& y, qint32 first, qint32 last, bool primary,
                       std::vector<PlotPixel>& out) const;
     const std::vector<PlotPixel>& linePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
-                                             qint32 last, bool primary, bool& reduced);
+                                             qint32 last, bool primary, bool trimmed, bool& reduced);
 
     // Mouse.
     bool acceptInput() const;
@@ -281,6 +293,7 @@ private:
     const ITextMeasurer* m_Measurer = nullptr;
     Clock m_Clock;
     bool m_ReducedDrawing = true;
+    bool m_ColumnBars = true;
 
     QGraphTitle m_ChartTitle;
     QGraphTitle m_XTitle;

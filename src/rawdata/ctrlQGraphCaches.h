@@ -33,6 +33,8 @@ struct ctrlQGraph::KeptLine {
     qint32 First = 0;
     qint32 Last = 0;
     bool Primary = true;
+    // Only the columns near the plot are kept whole (see ReduceStreamByColumns).
+    bool Trimmed = false;
     float XMin = 0.0f;
     float XSpan = 0.0f;
     float YMin = 0.0f;
@@ -43,7 +45,8 @@ struct ctrlQGraph::KeptLine {
 
     bool Same(const KeptLine& o) const
     {
-        return X == o.X && Y == o.Y && First == o.First && Last == o.Last && Primary == o.Primary && XMin == o.XMin
+        return X == o.X && Y == o.Y && First == o.First && Last == o.Last && Primary == o.Primary
+            && Trimmed == o.Trimmed && XMin == o.XMin
             && XSpan == o.XSpan && YMin == o.YMin && YSpan == o.YSpan && Plot == o.Plot;
     }
 };

@@ -18,6 +18,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <stdexcept>
 
@@ -33,6 +34,10 @@ constexpr qint32 kQGraphHRangeColour = 255 * 65536;
 // Passes a kept reduced line or stream index survives without being used.
 constexpr quint64 kQGraphKeptLinePasses = 1;
 constexpr quint64 kQGraphIndexPasses = 16;
+// Columns this far beyond the plot's sides and further out are kept in a
+// line for drawing only as the ends of their runs: further than a culling
+// margin (twice a pen's width) and the hit test's reach.
+constexpr qint32 kQGraphKeptColumnMargin = ctrlQGraph::kKeptLineMargin;
 
 // Text is placed on the pixel grid, not on pixel centres.
 class QGraphTextPlacement {
@@ -437,7 +442,7 @@ void ctrlQGraph::storedPoints(const clsDataStream& x, const clsDataStream& y, qi
 }
 
 const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
-                                                     qint32 last, bool primary, bool& reduced)
+                                                     qint32 last, bool primary, bool trimmed, bool& reduced)
 {
     reduced = false;
     const clsStreamPlotIndex* xi = streamIndex(x);
@@ -448,6 +453,7 @@ const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, con
     key->First = first;
     key->Last = last;
     key->Primary = primary;
+    key->Trimmed = trimmed;
     key->XMin = m_XTick.Min;
     key->XSpan = m_XTick.Span;
     key->YMin = yAxis(primary).Min;
@@ -462,7 +468,9 @@ const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, con
     }
     const PixelMapping toX = [this](float v, qint32& px) { return xToPxWhole(v, px); };
     const PixelMapping toY = [this, primary](float v, qint32& py) { return yToPxWhole(v, primary, py); };
-    if (ReduceStreamByColumns(*xi, *yi, first, last, toX, toY, key->Points)) {
+    const qint32 keepFrom = trimmed ? m_PlotArea.Left() - kQGraphKeptColumnMargin : std::numeric_limits<qint32>::min();
+    const qint32 keepTo = trimmed ? m_PlotArea.Right() + kQGraphKeptColumnMargin : std::numeric_limits<qint32>::max();
+    if (ReduceStreamByColumns(*xi, *yi, first, last, toX, toY, key->Points, keepFrom, keepTo)) {
         key->Pass = m_Pass;
         key->Points.shrink_to_fit();
         ++m_ReducedLinesMade;
@@ -495,6 +503,7 @@ const std::vector<PlotPixel>* ctrlQGraph::KeptLinePoints(const clsDataStream& x,
     key.First = first;
     key.Last = last;
     key.Primary = primary;
+    key.Trimmed = true;
     key.XMin = m_XTick.Min;
     key.XSpan = m_XTick.Span;
     key.YMin = yAxis(primary).Min;
@@ -538,8 +547,12 @@ void ctrlQGraph::Draw_Lines(const clsDataStream& tDStreamX, const clsDataStream&
     std::vector<PlotPixel> full;
     const std::vector<PlotPixel>* points = &full;
     bool reduced = false;
+    const float margin = PolylineFastPath::CullMargin(*dc, tWidth);
+    // Columns far outside are culled to the ends of their runs below; a line
+    // kept without them gives the same run, unless the pen reaches that far.
+    const bool trimmed = margin < static_cast<float>(kQGraphKeptColumnMargin / 2);
     if (reducible)
-        points = &linePoints(tDStreamX, tDStreamY, tStartIndex, tEndIndex, tPrimaryAxis, reduced);
+        points = &linePoints(tDStreamX, tDStreamY, tStartIndex, tEndIndex, tPrimaryAxis, trimmed, reduced);
     else
         storedPoints(tDStreamX, tDStreamY, tStartIndex, tEndIndex, tPrimaryAxis, full);
 
@@ -547,7 +560,6 @@ void ctrlQGraph::Draw_Lines(const clsDataStream& tDStreamX, const clsDataStream&
     line.reserve(static_cast<qsizetype>(points->size()));
     for (const PlotPixel& p : *points)
         line.append(PointF{static_cast<float>(p.X), static_cast<float>(p.Y)});
-    const float margin = PolylineFastPath::CullMargin(*dc, tWidth);
     if (reducible && PolylineFastPath::RunAllowed(*dc, pen, false)) {
         PolylineFastPath::Options options;
         options.Clip = clip;
@@ -555,7 +567,20 @@ void ctrlQGraph::Draw_Lines(const clsDataStream& tDStreamX, const clsDataStream&
         options.Cull = true;
         QList<PointF> thinned;
         PolylineFastPath::ThinRun(line, 0, static_cast<qint32>(line.size()), options, thinned);
-        if (thinned.size() >= 2)
+        // A line reduced by columns is runs of vertical moves a column apart:
+        // drawn as bars, within a pixel of its stroke, unless exact drawing
+        // is asked for.
+        bool drawn = false;
+        if (reduced && m_ColumnBars && thinned.size() >= 2) {
+            float width = kPenOwnWidth;
+            const GDIPenObject made = pen.CreatePen(*dc, width);
+            QList<QPointF> corners;
+            corners.reserve(thinned.size());
+            for (const PointF& p : thinned)
+                corners.append(p.ToQPointF());
+            drawn = PolylineFastPath::StrokeColumnRuns(painter, made.Pen, corners);
+        }
+        if (!drawn && thinned.size() >= 2)
             pen.DrawLinesInBands(*dc, thinned, &clip);
     } else if (line.size() >= 2) {
         pen.DrawLines(*dc, line, 0, static_cast<qint32>(line.size()), false, tWidth);
@@ -597,7 +622,7 @@ void ctrlQGraph::Draw_LinesShaded(const clsDataStream& tDStreamX, const clsDataS
     const std::vector<PlotPixel>* samples = &full;
     bool reduced = false;
     if (m_ReducedDrawing)
-        samples = &linePoints(tDStreamX, tDStreamY, 0, n - 1, tPrimaryAxis, reduced);
+        samples = &linePoints(tDStreamX, tDStreamY, 0, n - 1, tPrimaryAxis, false, reduced);
     else
         storedPoints(tDStreamX, tDStreamY, 0, n - 1, tPrimaryAxis, full);
     const qreal zero = YSngToYPx(0.0f, tPrimaryAxis);

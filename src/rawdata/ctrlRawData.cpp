@@ -121,7 +121,6 @@ void ctrlRawData::Master_ClearSession()
         m_RawData->Master_ClearSession();
         m_RawData.reset();
     }
-    m_HitIndexes.clear();
 }
 
 void ctrlRawData::SetBasicConfig(bool tShowSecondaryAxis) { m_Main->ShowSecondaryAxis(tShowSecondaryAxis ? 1 : 0); }
@@ -130,7 +129,6 @@ void ctrlRawData::AssociateRanges(const std::shared_ptr<clsRawData>& tRawData, q
 {
     m_RawData = tRawData;
     m_Index = tIndex;
-    m_HitIndexes.clear();
 }
 
 bool ctrlRawData::ShowSecondaryY() const { return m_Main->ShowSecondaryAxis() != 0; }

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
 
 namespace sorvala {
 
@@ -237,9 +236,6 @@ private:
     RawDataMenu m_Y2AxisMenu;
     RawDataMenu m_ZoomMenu;
 
-    // Stream indexes for the hit test, by stream (checked against the stream
-    // before use).
-    std::unordered_map<const clsDataStream*, std::unique_ptr<clsStreamPlotIndex>> m_HitIndexes;
 };
 
 } // namespace sorvala

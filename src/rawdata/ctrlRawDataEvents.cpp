@@ -328,17 +328,11 @@ bool ctrlRawData::SetupZoomMenu()
 // ---------------------------------------------------------------------------
 // The step under the mouse
 
+// The main plot has indexed the streams it drew; the hit test reads the same
+// index rather than building a second one on the first pointer move.
 const clsStreamPlotIndex* ctrlRawData::hitIndex(const clsDataStream& stream)
 {
-    auto it = m_HitIndexes.find(&stream);
-    if (it != m_HitIndexes.end() && it->second->Matches(stream))
-        return it->second.get();
-    if (m_HitIndexes.size() > 256)
-        m_HitIndexes.clear();
-    auto index = std::make_unique<clsStreamPlotIndex>(stream);
-    const clsStreamPlotIndex* result = index.get();
-    m_HitIndexes[&stream] = std::move(index);
-    return result;
+    return m_Main->SharedStreamIndex(stream);
 }
 
 bool ctrlRawData::segmentHit(const HitStreams& s, qint32 i, float x, float y1, float y2, float tolX, float tolY1,
@@ -496,6 +490,12 @@ bool ctrlRawData::drawnLineHit(const HitStreams& s, float x, float y1, float y2,
             return false;
     }
     const float px = static_cast<float>(m_Main->XSngToXPx(x));
+    // Beyond the plot's sides by more than half the kept reach, the samples
+    // are walked.
+    const clsQAreaPx& area = m_Main->PlotArea();
+    const float reach = static_cast<float>(ctrlQGraph::kKeptLineMargin / 2);
+    if (!(px >= static_cast<float>(area.Left()) - reach && px <= static_cast<float>(area.Right()) + reach))
+        return false;
     hit = PixelLineNear(*line1, px, static_cast<float>(m_Main->YSngToYPx(y1, true)), kRawDataHitPixels)
           || (line2 && PixelLineNear(*line2, px, static_cast<float>(m_Main->YSngToYPx(y2, false)), kRawDataHitPixels));
     return true;

@@ -14,9 +14,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace sorvala;
@@ -639,18 +641,202 @@ TEST(ctrlQGraph, KeptLinePointsOnlyAtTheDrawnScale)
     const qint32 made = graph.ReducedLinesMade();
     const std::vector<PlotPixel>* kept = graph.KeptLinePoints(*x, *y, 0, last, true);
     ASSERT_NE(kept, nullptr);
-    // It is the line the reduction gives at this scale.
+    // It is the line the reduction gives at this scale, the columns far
+    // beyond the plot's sides cut to the ends of their runs.
     std::vector<PlotPixel> want;
     const clsStreamPlotIndex xi(*x);
     const clsStreamPlotIndex yi(*y);
     ASSERT_TRUE(ReduceStreamByColumns(
         xi, yi, 0, last, [&](float v, qint32& px) { return (px = graph.XSngToXPx(v)), true; },
-        [&](float v, qint32& py) { return (py = graph.YSngToYPx(v, true)), true; }, want));
+        [&](float v, qint32& py) { return (py = graph.YSngToYPx(v, true)), true; }, want,
+        graph.PlotArea().Left() - ctrlQGraph::kKeptLineMargin, graph.PlotArea().Right() + ctrlQGraph::kKeptLineMargin));
     EXPECT_EQ(*kept, want);
+    // Samples left and right of the window lie beyond that reach here.
+    EXPECT_LT(graph.XSngToXPx(0.0f), graph.PlotArea().Left() - ctrlQGraph::kKeptLineMargin);
+    EXPECT_GT(graph.XSngToXPx(10.0f), graph.PlotArea().Right() + ctrlQGraph::kKeptLineMargin);
     EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last - 1, true), nullptr);
     EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last, false), nullptr);
     EXPECT_EQ(graph.KeptLinePoints(*x, *other, 0, last, true), nullptr);
     graph.SetScales(2.0f, 9.0f, 10.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(graph.KeptLinePoints(*x, *y, 0, last, true), nullptr);
     EXPECT_EQ(graph.ReducedLinesMade(), made);
+}
+
+namespace {
+
+// The reduced line with every run of points left of `from` or right of `to`
+// cut to its first and last point.
+std::vector<PlotPixel> CutFarRuns(const std::vector<PlotPixel>& line, qint32 from, qint32 to)
+{
+    std::vector<PlotPixel> out;
+    const auto side = [&](const PlotPixel& p) { return p.X < from ? -1 : (p.X > to ? 1 : 0); };
+    for (size_t i = 0; i < line.size(); ++i) {
+        const int here = side(line[i]);
+        const bool runInside = here != 0 && i > 0 && side(line[i - 1]) == here && i + 1 < line.size()
+                               && side(line[i + 1]) == here;
+        if (!runInside)
+            out.push_back(line[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(clsStreamPlotIndex, FarColumnsKeepTheEndsOfTheirRuns)
+{
+    std::mt19937 rng(21);
+    std::normal_distribution<float> noise(0.0f, 3.0f);
+    const int n = 20000;
+    std::vector<float> rising(n);
+    std::vector<float> ys(n);
+    for (int i = 0; i < n; ++i) {
+        // Plateaus, so that some columns hold many samples and some none.
+        rising[static_cast<size_t>(i)] = static_cast<float>((i / 7) * 7) * 0.05f;
+        ys[static_cast<size_t>(i)] = 50.0f + noise(rng);
+    }
+    const std::vector<float> falling(rising.rbegin(), rising.rend());
+    const auto toY = [](float v, qint32& py) { return (py = static_cast<qint32>(std::lround(v * 2.0f))), true; };
+    struct Case {
+        const char* name;
+        const std::vector<float>* x;
+        qint32 from, to;
+    };
+    const Case cases[] = {
+        {"rising, a window inside", &rising, 300, 500},
+        {"rising, the left side only", &rising, 0, 200},
+        {"rising, all kept", &rising, -10, 5000},
+        {"rising, nothing near", &rising, 2000, 2100},
+        {"falling, a window inside", &falling, 300, 500},
+        {"falling, the right side only", &falling, 900, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto x = MakeStream(*c.x);
+        auto y = MakeStream(ys);
+        const clsStreamPlotIndex xi(*x);
+        const clsStreamPlotIndex yi(*y);
+        const auto toX = [](float v, qint32& px) { return (px = static_cast<qint32>(std::lround(v))), true; };
+        std::vector<PlotPixel> whole;
+        std::vector<PlotPixel> cut;
+        ASSERT_TRUE(ReduceStreamByColumns(xi, yi, 0, n - 1, toX, toY, whole));
+        ASSERT_TRUE(ReduceStreamByColumns(xi, yi, 0, n - 1, toX, toY, cut, c.from, c.to));
+        EXPECT_EQ(cut, CutFarRuns(whole, c.from, c.to));
+        // Beyond the first and last points of each side, nothing far is kept.
+        const auto far = std::count_if(cut.begin(), cut.end(), [&](const PlotPixel& p) { return p.X < c.from || p.X > c.to; });
+        EXPECT_LE(far, 4);
+    }
+}
+
+TEST(clsStreamPlotIndex, OneWayStreamsKeepNoTable)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> stepOf(0, 2);
+    std::vector<float> up(50000);
+    float v = -30.0f;
+    for (float& f : up) {
+        // Steps of 0 (plateaus), -0/+0 alike, and up.
+        v += 0.25f * static_cast<float>(stepOf(rng));
+        f = v == 0.0f ? (stepOf(rng) == 0 ? -0.0f : 0.0f) : v;
+    }
+    const std::vector<float> down(up.rbegin(), up.rend());
+    const std::vector<float> flat(3000, 2.5f);
+    struct Case {
+        const char* name;
+        const std::vector<float>* values;
+        qint32 direction;
+    };
+    for (const Case& c : {Case{"rising", &up, 1}, Case{"falling", &down, -1}, Case{"constant", &flat, 1}}) {
+        SCOPED_TRACE(c.name);
+        auto s = MakeStream(*c.values);
+        const clsStreamPlotIndex index(*s);
+        EXPECT_EQ(index.Direction(), c.direction);
+        EXPECT_LE(index.MemoryBytes(), sizeof(clsStreamPlotIndex));
+        const qint32 n = index.Count();
+        std::uniform_int_distribution<qint32> at(0, n - 1);
+        for (int k = 0; k < 300; ++k) {
+            qint32 a = at(rng);
+            qint32 b = at(rng);
+            if (k < 3)
+                a = 0, b = n - 1 - k;
+            if (a > b)
+                std::swap(a, b);
+            float lo = 0, hi = 0;
+            qint32 loAt = -1, hiAt = -1;
+            ASSERT_TRUE(index.Extremes(a, b, lo, loAt, hi, hiAt));
+            const auto first = c.values->begin() + a;
+            const auto last = c.values->begin() + b + 1;
+            const auto mn = std::min_element(first, last);
+            const auto mx = std::max_element(first, last);
+            ASSERT_EQ(loAt, mn - c.values->begin()) << a << ".." << b;
+            ASSERT_EQ(hiAt, mx - c.values->begin()) << a << ".." << b;
+            ASSERT_EQ(lo, *mn);
+            ASSERT_EQ(hi, *mx);
+        }
+    }
+}
+
+TEST(ctrlQGraph, KeptBytesAtATenthAreASixteenthOfTheSamples)
+{
+    // A dense channel drawn at full scale, at a tenth and panned: what the
+    // plot keeps grows with the columns shown, not with the samples beyond.
+    FakeQGraphView view;
+    view.Size = QSize(1600, 900);
+    ctrlQGraph graph(&view);
+    const int n = 1000000;
+    std::mt19937 rng(9);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<float> xs(n);
+    std::vector<float> ys(n);
+    for (int i = 0; i < n; ++i) {
+        xs[static_cast<size_t>(i)] = 100.0f * static_cast<float>(i) / static_cast<float>(n);
+        ys[static_cast<size_t>(i)] = noise(rng);
+    }
+    auto x = MakeStream(xs);
+    auto y = MakeStream(ys);
+    struct Window {
+        float min, max;
+    };
+    for (const Window w : {Window{0.0f, 100.0f}, Window{45.0f, 55.0f}, Window{46.0f, 56.0f}}) {
+        SCOPED_TRACE(w.min);
+        graph.SetScales(w.min, w.max, 10.0f, -10.0f, 0.0f, 0.0f);
+        graph.DrawGraph(false);
+        graph.Draw_Smooth(true);
+        graph.Draw_Lines(*x, *y, 0, n - 1, true, 255, 1.4f, 0, false);
+        graph.GDI_Close();
+        ASSERT_NE(graph.KeptLinePoints(*x, *y, 0, n - 1, true), nullptr);
+        EXPECT_LE(graph.KeptBytes(), static_cast<size_t>(n) * sizeof(float) / 16);
+    }
+}
+
+TEST(ctrlQGraph, ColumnBarsWithinAPixelOfTheStroke)
+{
+    // The reduced line drawn as bars and stroked, smooth and aliased, at pens
+    // from just over a pixel to three (from two on they are always stroked).
+    FakeQGraphView view;
+    view.Size = QSize(320, 200);
+    ctrlQGraph graph(&view);
+    graph.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+    graph.DrawGraph(true);
+    const std::vector<StreamCase> cases = ReductionCases(graph);
+    for (const size_t k : {size_t{0}, size_t{1}, size_t{3}, size_t{4}}) {
+        auto x = MakeStream(cases[k].x);
+        auto y = MakeStream(cases[k].y);
+        for (const float width : {1.1f, 1.4f, 1.76f, 2.0f, 3.0f}) {
+            for (const bool smooth : {true, false}) {
+                SCOPED_TRACE(std::string(cases[k].name) + ", width " + std::to_string(width)
+                             + (smooth ? ", smooth" : ", aliased"));
+                graph.Draw_Smooth(smooth);
+                graph.SetScales(4.0f, 6.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+                graph.DrawGraph(true);
+                const QImage frame = graph.picBox().copy();
+                graph.SetColumnBars(false);
+                const QImage stroked = DrawStream(graph, *x, *y, 4.0f, 6.0f, true, smooth, width, false);
+                graph.SetColumnBars(true);
+                const QImage bars = DrawStream(graph, *x, *y, 4.0f, 6.0f, true, smooth, width, false);
+                EXPECT_NE(bars, frame);
+                EXPECT_EQ(PixelsAwayFromCurves(stroked, bars, frame), 0);
+                EXPECT_EQ(PixelsAwayFromCurves(bars, stroked, frame), 0);
+            }
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 using namespace sorvala;
 using test::GraphCurve;
@@ -113,9 +114,20 @@ TEST_F(RawDataGraphEvents, TheFoundStepIsThatOfThePlainWalk)
         wandering.Y1.push_back(8.0f * f + noise(rng) * 0.2f);
         wandering.Y2.push_back(0.5f);
     }
-    for (bool secondary : {false, true}) {
-        SCOPED_TRACE(secondary ? "with Y2" : "Y1 only");
+    // Full scale, and a window of a fifth, where the line the plot keeps holds
+    // only the ends of the runs far beyond its sides (probes there walk the
+    // samples).
+    struct Window {
+        bool secondary;
+        bool zoomed;
+    };
+    for (const Window w : {Window{false, false}, Window{true, false}, Window{false, true}, Window{true, true}}) {
+        const bool secondary = w.secondary;
+        const bool zoomed = w.zoomed;
+        SCOPED_TRACE(std::string(secondary ? "with Y2" : "Y1 only") + (zoomed ? ", zoomed" : ""));
         Build({rising, falling, wandering}, secondary);
+        if (zoomed)
+            graph->SetZoomRangeX(4.0f, 6.0f, false);
         const ctrlQGraph& g = *graph->QGraphMain();
         // The dense curves whose X runs one way are measured on the line the plot drew.
         for (qint32 k : {1, 2})
