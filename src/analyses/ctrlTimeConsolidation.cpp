@@ -25,6 +25,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,15 +86,21 @@ const TcListColumn kTcListColumns[] = {
 };
 
 // One list row before it is written: the series and what its cells show.
+// The file lists are joined and counted as they are gathered, so no list
+// outlives its row's gathering.
 struct TcListEntry {
     clsSeries* Series = nullptr;
     QString GroupName;
     float Seconds = 0.0F;
     bool HasFile = false;
-    std::shared_ptr<clsStringList> Files;
-    std::shared_ptr<clsStringList> Programs;
-    std::shared_ptr<clsStringList> Materials;
-    std::shared_ptr<clsStringList> Vessels;
+    QString Files;
+    QString Programs;
+    QString Materials;
+    QString Vessels;
+    qint32 FileCount = 0;
+    qint32 ProgramCount = 0;
+    qint32 MaterialCount = 0;
+    qint32 VesselCount = 0;
 };
 
 QString JoinList(const std::shared_ptr<clsStringList>& list)
@@ -266,6 +273,8 @@ void ctrlTimeConsolidation::ShowMessage()
 
 void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
 {
+    // A fill that has switched drawing off keeps it off until its rows are in.
+    const bool redraw = grid.Redraw();
     grid.Redraw(false);
     grid.ClearRows();
     QFont font(QStringLiteral("Tahoma"));
@@ -281,14 +290,13 @@ void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
             grid.AddColumn(key, QString::fromLatin1(c.header), alignment, -1, key == QLatin1String("_number") ? 50 : -1);
         }
     }
-    grid.Redraw(true);
+    grid.Redraw(redraw);
 }
 
 void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisType)
 {
     grid.Redraw(false);
     SetupSeriesGrid(grid);
-    grid.Redraw(false);
 
     QList<TcListEntry> entries;
     if (ServicesExist()) {
@@ -306,7 +314,21 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
                 TcListEntry entry;
                 entry.Series = series.get();
                 entry.GroupName = groupName;
-                series->GetDataFileInformation(entry.Files, entry.Programs, entry.Materials, entry.Vessels);
+                std::shared_ptr<clsStringList> files;
+                std::shared_ptr<clsStringList> programs;
+                std::shared_ptr<clsStringList> materials;
+                std::shared_ptr<clsStringList> vessels;
+                series->GetDataFileInformation(files, programs, materials, vessels);
+                entry.FileCount = ListCount(files);
+                // The file names are shown only as the tag of a cell counting several.
+                if (entry.FileCount > 1)
+                    entry.Files = JoinList(files);
+                entry.Programs = JoinList(programs);
+                entry.ProgramCount = ListCount(programs);
+                entry.Materials = JoinList(materials);
+                entry.MaterialCount = ListCount(materials);
+                entry.Vessels = JoinList(vessels);
+                entry.VesselCount = ListCount(vessels);
                 const KeyedCollection<clsDataFile> ordered = series->DataFileList();
                 entry.HasFile = ordered.Count() > 0;
                 if (entry.HasFile)
@@ -331,6 +353,13 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
     const QString typeText = AnalysisTypeText(analysisType, false, QString(), QString());
     const QString noTime = QStringLiteral("-");
     const QString numberSuffix = QStringLiteral(".");
+    // The kept time texts follow the user's decimal separator: another one starts afresh.
+    const QString point = QLocale().decimalPoint();
+    if (point != m_DurationPoint || m_DurationTexts.size() > 10000) {
+        m_DurationTexts.clear();
+        m_DurationPoint = point;
+    }
+    grid.ReserveRows(static_cast<qint32>(entries.size()));
     for (const TcListEntry& e : entries) {
         const qint32 row = grid.AddSeriesRow(*e.Series);
         const auto plain = [&](qint32 column, const QString& text, qint32 alignment) {
@@ -338,18 +367,14 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         };
         plain(1, QString::number(row) + numberSuffix, KeyedGrid::AlignLeft);
         plain(2, typeText, KeyedGrid::AlignLeft);
-        plain(3, e.HasFile ? FormatDuration(e.Seconds) : noTime, KeyedGrid::AlignRight);
+        plain(3, e.HasFile ? DurationText(e.Seconds) : noTime, KeyedGrid::AlignRight);
         plain(4, e.GroupName, KeyedGrid::AlignLeft);
-        const QString programs = JoinList(e.Programs);
-        SetGridValueCell(grid, row, 5, programs, ListCount(e.Programs), KeyedGrid::AlignLeft, programs, true);
+        SetGridValueCell(grid, row, 5, e.Programs, e.ProgramCount, KeyedGrid::AlignLeft, e.Programs, true);
         plain(6, e.Series->SeriesName(), KeyedGrid::AlignLeft);
-        const qint32 fileCount = ListCount(e.Files);
-        SetGridValueCell(grid, row, 7, QString::number(fileCount), fileCount, KeyedGrid::AlignCentre,
-                         fileCount > 1 ? JoinList(e.Files) : QString(), false);
-        const QString materials = JoinList(e.Materials);
-        SetGridValueCell(grid, row, 8, materials, ListCount(e.Materials), KeyedGrid::AlignLeft, materials, true);
-        const QString vessels = JoinList(e.Vessels);
-        SetGridValueCell(grid, row, 9, vessels, ListCount(e.Vessels), KeyedGrid::AlignLeft, vessels, true);
+        SetGridValueCell(grid, row, 7, QString::number(e.FileCount), e.FileCount, KeyedGrid::AlignCentre, e.Files,
+                         false);
+        SetGridValueCell(grid, row, 8, e.Materials, e.MaterialCount, KeyedGrid::AlignLeft, e.Materials, true);
+        SetGridValueCell(grid, row, 9, e.Vessels, e.VesselCount, KeyedGrid::AlignLeft, e.Vessels, true);
         // A time is no list of values: it stays plain.
         plain(10, QString::number(shownSeconds(e)), KeyedGrid::AlignRight);
     }
@@ -357,6 +382,14 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
     for (qint32 column = 2; column <= grid.Columns(); ++column)
         grid.AutoSizeColumn(column);
     grid.Redraw(true);
+}
+
+QString ctrlTimeConsolidation::DurationText(float seconds)
+{
+    auto found = m_DurationTexts.constFind(seconds);
+    if (found == m_DurationTexts.cend())
+        found = m_DurationTexts.insert(seconds, FormatDuration(seconds));
+    return found.value();
 }
 
 void ctrlTimeConsolidation::UpdateTimerConsolidation()

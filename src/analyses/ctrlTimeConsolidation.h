@@ -1,7 +1,9 @@
 #pragma once
 #include "analyses/clsTimeConsolidation.h"
 
+#include <QHash>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -72,6 +74,9 @@ private:
     void ShowMessage();
     void SetupSeriesGrid(TickListGrid& grid);
     void FillSeriesGrid(TickListGrid& grid, qint32 analysisType);
+    // FormatDuration of a consolidation time, kept across refills (FillSeriesGrid
+    // starts afresh when the decimal separator changes).
+    QString DurationText(float seconds);
     void ToggleSeriesRow(TickListGrid& grid, qint32 row);
     void SetupResultsGrid();
     void AddResultsRow(const TCResultRow& row);
@@ -98,6 +103,8 @@ private:
     QString m_Message;
     QString m_Warning;
     clsTimeConsolidation m_Analysis;
+    QHash<float, QString> m_DurationTexts;
+    QString m_DurationPoint;
     float m_ScaleMax = 0.0F;
     qint32 m_RunCount = 0;
     qint32 m_CalculationCount = 0;

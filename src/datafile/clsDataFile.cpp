@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QLocale>
+#include <QHash>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -141,15 +143,72 @@ void clsDataFile::DataStreamAvailable(qint32 type, bool value)
 // ---------------------------------------------------------------------------
 // Header texts
 
+namespace {
+
+enum class KeptHeaderTextKind { Trimmed, FileNameNoExt };
+
+// Texts made from a file's blank-padded header fields, which the lists of the
+// analyses ask for at every refill: each is made once per field buffer and
+// kept. An entry holds a copy of its field, which shares the field's buffer,
+// so the buffer lives as long as the entry and a changed field (written
+// fields detach from the copy) never meets the old text. Fields own their
+// characters (they are never QString::fromRawData). The store is bounded and
+// starts afresh when full.
+class KeptHeaderTexts {
+public:
+    QString Get(const QString& source, KeptHeaderTextKind kind)
+    {
+        if (source.isEmpty())
+            return Make(source, kind);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        QHash<const QChar*, Entry>& kept = m_Kept[kind == KeptHeaderTextKind::Trimmed ? 0 : 1];
+        const auto found = kept.constFind(source.constData());
+        if (found != kept.cend() && found->Source.size() == source.size())
+            return found->Text;
+        if (kept.size() >= kMaxEntries)
+            kept.clear();
+        return kept.insert(source.constData(), Entry{source, Make(source, kind)})->Text;
+    }
+
+private:
+    struct Entry {
+        QString Source;
+        QString Text;
+    };
+    static constexpr qsizetype kMaxEntries = 16384;
+
+    static QString Make(const QString& source, KeptHeaderTextKind kind)
+    {
+        return kind == KeptHeaderTextKind::Trimmed ? TrimBlanks(source) : GetFileNameNoExt(source);
+    }
+
+    std::mutex m_Mutex;
+    QHash<const QChar*, Entry> m_Kept[2];
+};
+
+QString KeptHeaderText(const QString& source, KeptHeaderTextKind kind)
+{
+    static KeptHeaderTexts texts;
+    return texts.Get(source, kind);
+}
+
+} // namespace
+
 QString clsDataFile::UserName() const { return TrimBlanks(m_Front.Header.UserName); }
-QString clsDataFile::Material() const { return TrimBlanks(m_Front.Header.Material); }
-QString clsDataFile::ProgramNameFull() const { return TrimBlanks(m_Front.Header.ProgramNameFull); }
+QString clsDataFile::Material() const { return KeptHeaderText(m_Front.Header.Material, KeptHeaderTextKind::Trimmed); }
+QString clsDataFile::ProgramNameFull() const
+{
+    return KeptHeaderText(m_Front.Header.ProgramNameFull, KeptHeaderTextKind::Trimmed);
+}
 QString clsDataFile::OriginalDFNameFull() const { return TrimBlanks(m_Front.Header.OriginalDFNameFull); }
 QString clsDataFile::Notes() const { return TrimBlanks(m_Front.Header.Notes); }
 QString clsDataFile::BetaTag() const { return TrimBlanks(m_Front.Header.BetaTag); }
-QString clsDataFile::Batch() const { return TrimBlanks(m_Front.Header.Batch); }
+QString clsDataFile::Batch() const { return KeptHeaderText(m_Front.Header.Batch, KeptHeaderTextKind::Trimmed); }
 QString clsDataFile::LogRef() const { return TrimBlanks(m_Front.Header.LogRef); }
-QString clsDataFile::VesselName_Initial() const { return TrimBlanks(m_Front.Vessel.Name); }
+QString clsDataFile::VesselName_Initial() const
+{
+    return KeptHeaderText(m_Front.Vessel.Name, KeptHeaderTextKind::Trimmed);
+}
 QString clsDataFile::BladeName_Initial() const { return TrimBlanks(m_Front.Blade.Name); }
 
 QString clsDataFile::ACUSerialNumberText() const
@@ -167,11 +226,18 @@ QString clsDataFile::TZVersionText() const
 }
 
 QString clsDataFile::DFName() const { return GetFileName(DFNameFull()); }
-QString clsDataFile::DFNameNoExt() const { return GetFileNameNoExt(DFNameFull()); }
+QString clsDataFile::DFNameNoExt() const
+{
+    return KeptHeaderText(DFNameFull(), KeptHeaderTextKind::FileNameNoExt);
+}
 QString clsDataFile::OriginalDFName() const { return GetFileName(OriginalDFNameFull()); }
 QString clsDataFile::OriginalDFNameNoExt() const { return GetFileNameNoExt(OriginalDFNameFull()); }
 QString clsDataFile::ProgramName() const { return GetFileName(ProgramNameFull()); }
-QString clsDataFile::ProgramNameNoExt() const { return GetFileNameNoExt(ProgramNameFull()); }
+QString clsDataFile::ProgramNameNoExt() const
+{
+    // The kept full name shares its buffer while the field is unchanged.
+    return KeptHeaderText(ProgramNameFull(), KeptHeaderTextKind::FileNameNoExt);
+}
 
 QString clsDataFile::InstrumentSerialNumberText() const
 {

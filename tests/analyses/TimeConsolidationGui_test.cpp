@@ -305,6 +305,67 @@ TEST_F(TimeConsolidationGui, RefillOrderAndRowSeries)
     EXPECT_TRUE(timed.isVisible());
 }
 
+// The list's texts come from the files at every refill: times read as the
+// user's words in any locale, and a header changed between two refills shows
+// at the second; nothing else of the list moves.
+TEST_F(TimeConsolidationGui, RefillsShowTimesAndChangedHeaderTexts)
+{
+    const QString minutes = TimedFile(QStringLiteral("t-90"), {{4.0F, 3.2F}, {9.0F, 6.0F}, 90});
+    const QString tens = TimedFile(QStringLiteral("t-600"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 600});
+    const QString hours = TimedFile(QStringLiteral("t-7200"), {{3.0F, 2.9F}, {9.0F, 6.0F}, 7200});
+    ASSERT_TRUE(ImportAll({hours, minutes, tens}));
+    ctrlTimeConsolidation view;
+    view.resize(900, 760);
+    view.show();
+    QApplication::processEvents();
+    const TickListGrid& timed = *view.TimedList();
+    const auto cells = [&timed]() {
+        QStringList texts;
+        for (qint32 r = 1; r <= timed.Rows(); ++r)
+            for (qint32 c = 1; c <= timed.Columns(); ++c)
+                texts.append(timed.CellText(r, c).toString() + QLatin1Char('|') + timed.CellKey(r, c)
+                             + QLatin1Char('|') + timed.CellToolTip(r, c));
+        return texts;
+    };
+    struct Row {
+        const char* seconds;
+        const char* shown;
+    };
+    const Row rows[] = {{"90", "1 minutes 30 seconds"}, {"600", "10 minutes"}, {"7200", "2 hours"}};
+    QStringList english;
+    for (const char* locale : {"en_US", "de_DE", "en_US"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale scoped{QLocale(QString::fromLatin1(locale))};
+        view.UpdateTimerConsolidation();
+        ASSERT_EQ(timed.Rows(), 3);
+        for (qint32 r = 1; r <= 3; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(timed.CellText(r, 10).toString(), QString::fromLatin1(rows[r - 1].seconds));
+            EXPECT_EQ(timed.CellText(r, 3).toString(), QString::fromLatin1(rows[r - 1].shown));
+            EXPECT_EQ(timed.CellText(r, 5).toString(), QStringLiteral("Shear Cell Timed"));
+            EXPECT_EQ(timed.CellText(r, 7).toString(), QStringLiteral("1"));
+            EXPECT_EQ(timed.CellText(r, 8).toString(), QStringLiteral("Microcrystalline cellulose / B-2023-04"));
+        }
+        if (english.isEmpty())
+            english = cells();
+        EXPECT_EQ(cells(), english);
+    }
+
+    // The material of the 600 s test changes between two refills.
+    clsSeries* changed = timed.RowSeries(2);
+    ASSERT_NE(changed, nullptr);
+    const KeyedCollection<clsDataFile> files = changed->DataFileList();
+    ASSERT_EQ(files.Count(), 1);
+    DataFileFront front = files.Item(1)->Front();
+    front.Header.Material = QStringLiteral("  Lactose") + QString(40, QLatin1Char(' '));
+    files.Item(1)->Front(front);
+    view.UpdateTimerConsolidation();
+    QStringList expected = english;
+    const qint32 columns = timed.Columns();
+    expected[columns + 7] = QStringLiteral("Lactose / B-2023-04||");
+    EXPECT_EQ(cells(), expected);
+}
+
 TEST_F(TimeConsolidationGui, TableMenuInFourLanguagesAndScreenshots)
 {
     ImportSession();

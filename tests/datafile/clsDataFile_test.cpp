@@ -1,6 +1,7 @@
 // The data-file model's answers: identity, header texts, user variables, file
 // variables by code and the summaries over the steps.
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modTitleWithUnits.h"
 #include "platform/LiveObjectCounter.h"
 
@@ -8,6 +9,7 @@
 #include "support/ScopedLocale.h"
 
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sorvala;
@@ -200,6 +202,88 @@ TEST(clsDataFile, MaterialAndBatchJoinOnlyWhenBothAreThere)
         QString text;
         FrontOnly(b)->DFVariable_Idx(20, QString(), grouped, kind, inError, 0, text);
         EXPECT_EQ(text, QString::fromLatin1(c.text));
+    }
+}
+
+// The header texts are made once and kept: every way a field can change
+// (a new front, a front edited in place, the file name's own setter) shows
+// at the next read, and a field given the same characters again keeps them.
+TEST(clsDataFile, HeaderTextsFollowEveryChangeOfTheirFields)
+{
+    DataFileBuilder b(31);
+    b.header().Material = QStringLiteral("Limestone powder");
+    b.header().Batch = QStringLiteral("B-7");
+    b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell.tzs");
+    auto file = FrontOnly(b);
+    const auto text = [&](qint32 code) {
+        bool grouped = false;
+        bool inError = false;
+        qint32 kind = 0;
+        QString t;
+        file->DFVariable_Idx(code, QString(), grouped, kind, inError, 0, t);
+        return t;
+    };
+    // A front edited as a copy of the file's own.
+    const auto editFront = [&](const std::function<void(DataFileFront&)>& edit) {
+        DataFileFront front = file->Front();
+        edit(front);
+        file->Front(front);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* program;      // 9
+        const char* fileName;     // 15
+        const char* material;     // 18
+        const char* batch;        // 19
+        const char* joined;       // 20
+        const char* vessel;       // 22
+    };
+    const Case cases[] = {
+        {"as read", [] {}, "Shear Cell", "run", "Limestone powder", "B-7", "Limestone powder / B-7",
+         "50 mm x 160 mL Borosilicate"},
+        {"read again", [] {}, "Shear Cell", "run", "Limestone powder", "B-7", "Limestone powder / B-7",
+         "50 mm x 160 mL Borosilicate"},
+        {"a new padded material", [&] { editFront([](DataFileFront& f) {
+             f.Header.Material = QStringLiteral("  Chalk") + QString(57, QLatin1Char(' '));
+         }); }, "Shear Cell", "run", "Chalk", "B-7", "Chalk / B-7", "50 mm x 160 mL Borosilicate"},
+        {"a batch edited in place", [&] { editFront([](DataFileFront& f) { f.Header.Batch[0] = QLatin1Char('C'); }); },
+         "Shear Cell", "run", "Chalk", "C-7", "Chalk / C-7", "50 mm x 160 mL Borosilicate"},
+        {"the same program path in a new text", [&] { editFront([](DataFileFront& f) {
+             f.Header.ProgramNameFull = QString(f.Header.ProgramNameFull.constData(), f.Header.ProgramNameFull.size());
+         }); }, "Shear Cell", "run", "Chalk", "C-7", "Chalk / C-7", "50 mm x 160 mL Borosilicate"},
+        {"the file name's setter", [&] { file->DFNameFull(QStringLiteral("/data/other.name.tzb")); }, "Shear Cell",
+         "other.name", "Chalk", "C-7", "Chalk / C-7", "50 mm x 160 mL Borosilicate"},
+        {"a program without extension", [&] { editFront([](DataFileFront& f) {
+             f.Header.ProgramNameFull = QStringLiteral(" /progs/Timed  ");
+         }); }, "Timed", "other.name", "Chalk", "C-7", "Chalk / C-7", "50 mm x 160 mL Borosilicate"},
+        {"batch and vessel blank", [&] { editFront([](DataFileFront& f) {
+             f.Header.Batch = QString(32, QLatin1Char(' '));
+             f.Vessel.Name.fill(QLatin1Char(' '));
+         }); }, "Timed", "other.name", "Chalk", "", "Chalk", ""},
+        {"everything empty", [&] { editFront([](DataFileFront& f) {
+             f.Header.Material = QString();
+             f.Header.ProgramNameFull = QStringLiteral("");
+             f.Vessel.Name = QStringLiteral("Glass");
+         }); }, "", "other.name", "", "", "", "Glass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(text(9), QString::fromLatin1(c.program));
+        EXPECT_EQ(text(15), QString::fromLatin1(c.fileName));
+        EXPECT_EQ(text(18), QString::fromLatin1(c.material));
+        EXPECT_EQ(text(19), QString::fromLatin1(c.batch));
+        EXPECT_EQ(text(20), QString::fromLatin1(c.joined));
+        EXPECT_EQ(text(22), QString::fromLatin1(c.vessel));
+        // The kept texts are those the fields give when trimmed afresh.
+        const DataFileFront& front = file->Front();
+        EXPECT_EQ(file->Material(), TrimBlanks(front.Header.Material));
+        EXPECT_EQ(file->Batch(), TrimBlanks(front.Header.Batch));
+        EXPECT_EQ(file->ProgramNameFull(), TrimBlanks(front.Header.ProgramNameFull));
+        EXPECT_EQ(file->ProgramNameNoExt(), GetFileNameNoExt(TrimBlanks(front.Header.ProgramNameFull)));
+        EXPECT_EQ(file->VesselName_Initial(), TrimBlanks(front.Vessel.Name));
+        EXPECT_EQ(file->DFNameNoExt(), GetFileNameNoExt(file->DFNameFull()));
     }
 }
 

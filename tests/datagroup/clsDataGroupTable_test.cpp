@@ -19,7 +19,12 @@
 #include "output/clsGraphTableConfig.h"
 #include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
+#include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
 #include <pugixml.hpp>
 
 using namespace sorvala;
@@ -365,4 +370,157 @@ TEST_F(DataGroupTableTest, ATableOnTheMainGraphsPageIsDrawnByTheGraphsPass)
     EXPECT_FLOAT_EQ(again->AreaPage()->Top(), 40.0f);
     EXPECT_EQ(again->ColumnInfoCount(), table->ColumnInfoCount());
     EXPECT_EQ(again->Graph(), loaded->GetMainGraph());
+}
+
+namespace {
+
+// Prints through the PDF job into one file.
+class TablePdfPrinters : public IPrinterService {
+public:
+    explicit TablePdfPrinters(QString path) : m_Path(std::move(path)) {}
+    QList<PrinterEntry> Printers() const override { return {}; }
+    QString DefaultPrinterName() const override { return {}; }
+    std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry&, const QString& name, QSizeF paper,
+                                             qint32 orientation) override
+    {
+        return StartPdfPrintJob(m_Path, name, paper, orientation);
+    }
+
+private:
+    QString m_Path;
+};
+
+// The first pixel that is not white on a horizontal or vertical run from
+// `from` towards `to` (both inclusive), or -1.
+int FirstInk(const QImage& image, bool horizontal, int fixed, int from, int to)
+{
+    const int step = to >= from ? 1 : -1;
+    for (int at = from; at != to + step; at += step) {
+        const QPoint p = horizontal ? QPoint(at, fixed) : QPoint(fixed, at);
+        if (!image.rect().contains(p))
+            continue;
+        if (qGray(image.pixel(p)) < 235)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The table's outline on paper: the page printed through the PDF job and
+// rasterised at the screen's pixels per millimetre puts the outline's four
+// edges within a pixel of where the screen draws them.
+// Disabled while it fails: the printed pass measures the texts on the PDF
+// device and lays the table out 72.8 x 16.6 mm against 71.2 x 17.0 mm on a
+// 4 px/mm screen, so the right edge lands 5 px and the bottom 2.5 px away
+// (the top left corner holds).
+TEST_F(DataGroupTableTest, DISABLED_APrintedTableLiesWithinAPixelOfItsScreenPlace)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const auto group = ImportedGroup();
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    // 4 px per millimetre on A4 landscape.
+    TablePageView view;
+    view.Size = QSizeF(1188, 840);
+    ctrlGCanvas canvas;
+    canvas.SetView(&view);
+    canvas.ForceAspect(false);
+    group->LinkObjects(nullptr, &canvas, nullptr, nullptr, nullptr, nullptr);
+    linked << group;
+    auto table = std::make_shared<clsGraphTable>();
+    table->Init(graph);
+    table->AddDefaultColumns(*graph);
+    table->AreaPage()->Left(60.0f);
+    table->AreaPage()->Top(50.0f);
+    qint32 index = -1;
+    graph->VectorAdd(table, index);
+    ASSERT_TRUE(group->Object(0)->UpdateScreen());
+    const QImage screen = canvas.picBox().convertToFormat(QImage::Format_RGB32);
+    const clsAreaSg onScreenArea = *table->AreaPage();
+    float x0 = 0, y0 = 0, x100 = 0, y100 = 0;
+    canvas.Convert_Page_Screen(0, 0, x0, y0);
+    canvas.Convert_Page_Screen(100, 100, x100, y100);
+    const double pxPerMm = (x100 - x0) / 100.0;
+    ASSERT_NEAR(pxPerMm, 4.0, 0.05);
+    ASSERT_NEAR((y100 - y0) / 100.0, pxPerMm, 0.05);
+
+    auto windows = std::make_shared<ChooserWindows>();
+    App().SetWindows(windows);
+    const QString pdf = dir.filePath(QStringLiteral("table-page.pdf"));
+    auto printers = std::make_shared<TablePdfPrinters>(pdf);
+    SetPrinterService(printers);
+    PrinterEntry chosen;
+    const bool current = App().Printer_SetCurrentPrinter(PdfPrinterName(), chosen);
+    const bool printed = current && group->Object(0)->PrintOut();
+    SetPrinterService(nullptr);
+    App().SetWindows(nullptr);
+    ASSERT_TRUE(printed);
+
+    // The page goes on paper 1.04 times smaller, 2 % of the paper in from its
+    // top left corner: the resolution that gives the screen's pixels per page
+    // millimetre.
+    const double pageWidth = App().PaperWidthMM();
+    const double resolution = pxPerMm * 25.4 * 1.04;
+    const QString raster = dir.filePath(QStringLiteral("table-page"));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QString::number(resolution, 'f', 4),
+                                           QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, raster}),
+              0);
+    const QImage paper = QImage(raster + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(paper.isNull());
+    const double paperWidth = paper.width() * 25.4 / resolution;
+    const double paperHeight = paper.height() * 25.4 / resolution;
+    ASSERT_NEAR(paperWidth, pageWidth, 1.0);
+    const double paperPxPerMm = resolution / 25.4;
+    const double offsetX = 0.02 * paperWidth * paperPxPerMm;
+    const double offsetY = 0.02 * paperHeight * paperPxPerMm;
+    // Page millimetres in the two pictures.
+    const auto onScreen = [&](double mm, bool x) { return (x ? x0 : y0) + mm * pxPerMm; };
+    const auto onPaper = [&](double mm, bool x) { return (x ? offsetX : offsetY) + mm * pageWidth / paperWidth * pxPerMm; };
+
+    // The layout of the printed pass is the screen's.
+    const clsAreaSg& area = *table->AreaPage();
+    EXPECT_NEAR(area.Width(), onScreenArea.Width(), 0.25);
+    EXPECT_NEAR(area.Height(), onScreenArea.Height(), 0.25);
+    const double left = area.Left();
+    const double top = area.Top();
+    const double right = area.Left() + area.Width();
+    const double bottom = area.Top() + area.Height();
+    ASSERT_GT(area.Width(), 10.0f);
+    ASSERT_GT(area.Height(), 5.0f);
+    const double midX = (left + right) / 2.0;
+    const double midY = (top + bottom) / 2.0;
+    struct Edge {
+        const char* name;
+        bool horizontal;  // the run goes along x
+        double fixedMm;   // the run's place across
+        double edgeMm;    // where the outline is
+        double outsideMm; // where the run starts, outside the table
+    };
+    const Edge edges[] = {
+        {"left", true, midY, left, left - 2.0},
+        {"right", true, midY, right, right + 2.0},
+        {"top", false, midX, top, top - 2.0},
+        {"bottom", false, midX, bottom, bottom + 2.0},
+    };
+    QDir().mkpath(test::TestOutputDir());
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        const bool x = e.horizontal;
+        const int screenFixed = static_cast<int>(onScreen(e.fixedMm, !x));
+        const int paperFixed = static_cast<int>(onPaper(e.fixedMm, !x));
+        const int onScreenEdge = FirstInk(screen, x, screenFixed, static_cast<int>(std::lround(onScreen(e.outsideMm, x))),
+                                          static_cast<int>(std::lround(onScreen(e.edgeMm, x) * 2 - onScreen(e.outsideMm, x))));
+        const int onPaperEdge = FirstInk(paper, x, paperFixed, static_cast<int>(std::lround(onPaper(e.outsideMm, x))),
+                                         static_cast<int>(std::lround(onPaper(e.edgeMm, x) * 2 - onPaper(e.outsideMm, x))));
+        ASSERT_GE(onScreenEdge, 0);
+        ASSERT_GE(onPaperEdge, 0);
+        // Both at the outline's place, and within a pixel of each other.
+        EXPECT_NEAR(onScreenEdge, onScreen(e.edgeMm, x), 1.5);
+        const double paperInScreenPixels = onPaperEdge - (x ? offsetX : offsetY) + (x ? x0 : y0);
+        EXPECT_NEAR(paperInScreenPixels, onScreenEdge, 1.0);
+    }
+    paper.save(test::TestOutputDir() + QStringLiteral("/table-printed.png"));
 }
