@@ -6,8 +6,9 @@
 //   samples) in the ordinary mode (merged headers).
 // The export's time runs from the call to the saved file. "first_ms" is the
 // first run in a fresh child process forked after the set-up, "extra_mb" that
-// child's peak memory above the set-up's (the model and file are held by both
-// sides alike); the timed loop gives the warm figures.
+// child's peak resident memory above its own at the run's start (the model and
+// file are held by both sides alike, the graph's point values worked out in the
+// set-up); the timed loop gives the warm figures.
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -38,7 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,13 @@ struct SeriesGraph {
                 point->AddDataPoint(data);
             }
         }
+        // The points' values worked out before the measured runs, as after the
+        // graph drew them: neither side pays for them.
+        for (int s = 0; s < seriesCount(); ++s)
+            for (const auto& point : graph.SeriesList().Series(s)->PointCollection()) {
+                point->XValue_Real();
+                point->YValue_Real();
+            }
     }
     ~SeriesGraph() { graph.Master_ClearSession(); }
 };
@@ -262,46 +270,59 @@ struct ChildFigures {
     double extraMb = -1;
 };
 
-// This process's resident memory now, in kB.
-long residentKb()
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; -1 when unreadable.
+long statusKb(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
-// One run in a child forked now: its time and its peak memory above this
-// process's resident memory when it forked.
+// One run in a child forked now: its time, and its peak resident memory above
+// what it held when the run began. The child measures itself: it resets its
+// high-water mark to its resident memory at the start, so the pages it shares
+// with this process (mapped lazily after the fork) never make the growth
+// negative.
 template <typename Run>
 ChildFigures inFreshChild(Run run)
 {
-    const long startKb = residentKb();
     int fds[2];
     if (pipe(fds) != 0)
         return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        double figures[2] = {-1, -1};
+        // Heap the parent freed stays resident in the copy: handed back first,
+        // so that the run's allocations show as growth.
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const long startKb = statusKb("VmRSS");
         QElapsedTimer timer;
         timer.start();
         const bool ok = run();
-        const double ms = ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
-        (void)!write(fds[1], &ms, sizeof ms);
+        if (ok)
+            figures[0] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const long peakKb = statusKb("VmHWM");
+        if (reset && startKb >= 0 && peakKb >= 0)
+            figures[1] = static_cast<double>(peakKb - startKb) / 1024.0;
+        (void)!write(fds[1], figures, sizeof figures);
         _exit(0);
     }
     close(fds[1]);
-    ChildFigures figures;
-    (void)!read(fds[0], &figures.ms, sizeof figures.ms);
+    double figures[2] = {-1, -1};
+    (void)!read(fds[0], figures, sizeof figures);
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.extraMb = static_cast<double>(usage.ru_maxrss - startKb) / 1024.0;
-    return figures;
+    waitpid(pid, &status, 0);
+    return ChildFigures{figures[0], figures[1]};
 }
 
 void runCase(benchmark::State& state, const std::function<bool()>& once, double values)
