@@ -2,12 +2,12 @@
 // cells in a bare loop in the same writing mode:
 // - a graph's series data (100 series × 5,000 points, two values each) in
 //   constant-memory mode;
-// - the raw-data workbook grouped by graph (3 graphs × 100 steps × 5,000
-//   samples) in the ordinary mode (merged headers).
+// - the raw-data workbook grouped by graph (3 graphs × 100 steps, one per file,
+//   × 5,000 samples, all on one sheet) in the ordinary mode (merged headers).
 // The export's time runs from the call to the saved file. "first_ms" is the
 // first run in a fresh child process forked after the set-up, "extra_mb" that
 // child's peak resident memory above its own at the run's start (the model and
-// file are held by both sides alike, the graph's point values worked out in the
+// files are held by both sides alike, the graph's point values worked out in the
 // set-up); the timed loop gives the warm figures.
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -169,36 +169,40 @@ bool seriesBareLoop(const QString& path, const QString& tempFolder)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-// One file of rawSteps() steps of one kind, imported, all ticked.
+// rawSteps() files of one step each, imported, all ticked: the first step of
+// every file is "Test(1)", so all of them go side by side on one sheet.
 struct RawDataSetUp {
     QTemporaryDir dir;
-    std::shared_ptr<clsDataFile> file;
+    std::vector<std::shared_ptr<clsDataSet>> steps;
     clsRawData model;
+    bool Ready() const { return static_cast<int>(steps.size()) == rawSteps(); }
     RawDataSetUp()
     {
-        test::DataFileBuilder b(31);
+        auto items = std::make_shared<clsStringList>();
         for (int i = 0; i < rawSteps(); ++i) {
+            test::DataFileBuilder b(31);
             auto ds = test::DataFileBuilder::DataSet::Traverse(0, rawSamples(), 90.0F, 30.0F);
-            ds.DSNumber = static_cast<qint16>(i + 1);
+            ds.DSNumber = 1;
             ds.DSTypeNumber = 1;
             b.AppendDataSet(ds);
+            const QString path = dir.filePath(QStringLiteral("raw%1.tzb").arg(i));
+            b.WriteTo(path);
+            items->AddStr(path);
         }
-        const QString path = dir.filePath(QStringLiteral("raw.tzb"));
-        b.WriteTo(path);
-        auto items = std::make_shared<clsStringList>();
-        items->AddStr(path);
         KeyedCollection<clsDataFile> added;
         App().DataFileList()->ImportFileList(items, false, added, true);
-        if (added.Count() != 1)
+        KeyedCollection<clsDataSet> all;
+        for (const auto& file : added)
+            for (const auto& ds : file->DSList()) {
+                all.Add(ds, ds->UIDStr());
+                steps.push_back(ds);
+            }
+        if (!Ready())
             return;
-        file = added.Item(1);
-        KeyedCollection<clsDataSet> steps;
-        for (const auto& ds : file->DSList())
-            steps.Add(ds, ds->UIDStr());
         qint32 hRange = 0;
-        model.AddDataSets(steps, hRange, 0.0F, 0.0F);
+        model.AddDataSets(all, hRange, 0.0F, 0.0F);
         model.TickNone();
-        for (const auto& ds : file->DSList())
+        for (const auto& ds : steps)
             model.DataSet_SelectChange(ds->UIDStr(), true);
         model.GraphCount(kRawGraphs);
         model.VarX(3);
@@ -206,7 +210,7 @@ struct RawDataSetUp {
         model.VarY1(1, 5);
         model.VarY1(2, 0);
         // The samples decoded before the measured runs, as after the view drew them.
-        for (const auto& ds : file->DSList())
+        for (const auto& ds : steps)
             for (qint32 type : {0, 3, 4, 5})
                 ds->DataStream(type);
     }
@@ -239,8 +243,8 @@ bool rawBareLoop(const QString& path, const QString& tempFolder)
     format_set_num_format(number, "0.00");
     worksheet_write_string(overview, 0, 0, "Overview", bold);
     worksheet_write_string(overview, 8, 0, "Tabs", bold);
-    const auto& steps = s.file->DSList();
-    const int n = steps.Count();
+    const auto& steps = s.steps;
+    const int n = static_cast<int>(steps.size());
     lxw_col_t c = 0;
     lxw_comment_options hidden{};
     hidden.visible = LXW_COMMENT_DISPLAY_HIDDEN;
@@ -254,7 +258,7 @@ bool rawBareLoop(const QString& path, const QString& tempFolder)
             worksheet_write_comment_opt(sheet, 1, lxw_col_t(c + k), "raw", &hidden);
         }
         for (int k = 0; k <= n; ++k) {
-            const auto stream = steps.Item(k == 0 ? 1 : k)->DataStream(k == 0 ? 3 : yType);
+            const auto stream = steps[size_t(k == 0 ? 0 : k - 1)]->DataStream(k == 0 ? 3 : yType);
             const float scale = stream->ScaleFactor();
             for (qint32 i = 0; i < stream->DataCount(); ++i)
                 worksheet_write_number(sheet, lxw_row_t(2 + i), lxw_col_t(c + k),
@@ -372,8 +376,8 @@ BENCHMARK(BM_SeriesData_BareLoop)->Unit(benchmark::kMillisecond);
 void BM_RawDataByGraph_Export(benchmark::State& state)
 {
     RawDataSetUp& s = rawSetUp();
-    if (!s.file) {
-        state.SkipWithError("the file could not be imported");
+    if (!s.Ready()) {
+        state.SkipWithError("the files could not be imported");
         return;
     }
     runCase(state, [&] { return exportedOnce([&] { s.model.ExportRawDataToExcel(0); }); },
@@ -383,8 +387,8 @@ BENCHMARK(BM_RawDataByGraph_Export)->Unit(benchmark::kMillisecond);
 
 void BM_RawDataByGraph_BareLoop(benchmark::State& state)
 {
-    if (!rawSetUp().file) {
-        state.SkipWithError("the file could not be imported");
+    if (!rawSetUp().Ready()) {
+        state.SkipWithError("the files could not be imported");
         return;
     }
     QTemporaryDir dir;

@@ -361,8 +361,9 @@ TEST_F(RawDataExcel, FullDiskSavesNothing)
 }
 
 // More columns than a sheet holds: by file, three graphs give each step five
-// columns, so 3,277 steps of one kind end at column 16,388. The limit's
-// message, False, no file.
+// columns, so 3,277 steps of one label end at column 16,388. The steps of one
+// file stand in for the first steps of that many files: they are given the
+// same number. The limit's message, False, no file.
 TEST_F(RawDataExcel, BeyondTheLastColumnSavesNothing)
 {
     constexpr qint32 kSteps = 3277;
@@ -370,8 +371,10 @@ TEST_F(RawDataExcel, BeyondTheLastColumnSavesNothing)
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0]->DSList().Count(), kSteps);
     QList<std::shared_ptr<clsDataSet>> steps;
-    for (const auto& ds : files[0]->DSList())
+    for (const auto& ds : files[0]->DSList()) {
+        ds->DSTypeNumber(1);
         steps.append(ds);
+    }
     Tick(steps);
     model.GraphCount(3);
     test::ScopedExportCapture capture;
