@@ -361,12 +361,12 @@ TEST_F(RawDataExcel, FullDiskSavesNothing)
 }
 
 // More columns than a sheet holds: by file, three graphs give each step five
-// columns, so 3,277 steps of one label end at column 16,388. The steps of one
+// columns, so 3,278 steps of one label end at column 16,389. The steps of one
 // file stand in for the first steps of that many files: they are given the
 // same number. The limit's message, False, no file.
 TEST_F(RawDataExcel, BeyondTheLastColumnSavesNothing)
 {
-    constexpr qint32 kSteps = 3277;
+    constexpr qint32 kSteps = 3278;
     files = ImportFiles({{QStringLiteral("F1"), ExportFile(5, QList<ExportStep>(kSteps, ExportStep{0, 1, 2}))}});
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0]->DSList().Count(), kSteps);
