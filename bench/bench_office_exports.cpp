@@ -2,12 +2,13 @@
 // cells in a bare loop in the same writing mode:
 // - a graph's series data (100 series × 5,000 points, two values each) in
 //   constant-memory mode;
-// - the raw-data workbook grouped by graph (3 graphs × 100 steps × 5,000
-//   samples) in the ordinary mode (merged headers).
+// - the raw-data workbook grouped by graph (3 graphs × 100 steps, one per file,
+//   × 5,000 samples, all on one sheet) in the ordinary mode (merged headers).
 // The export's time runs from the call to the saved file. "first_ms" is the
 // first run in a fresh child process forked after the set-up, "extra_mb" that
-// child's peak memory above the set-up's (the model and file are held by both
-// sides alike); the timed loop gives the warm figures.
+// child's peak resident memory above its own at the run's start (the model and
+// files are held by both sides alike, the graph's point values worked out in the
+// set-up); the timed loop gives the warm figures.
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -38,7 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,13 @@ struct SeriesGraph {
                 point->AddDataPoint(data);
             }
         }
+        // The points' values worked out before the measured runs, as after the
+        // graph drew them: neither side pays for them.
+        for (int s = 0; s < seriesCount(); ++s)
+            for (const auto& point : graph.SeriesList().Series(s)->PointCollection()) {
+                point->XValue_Real();
+                point->YValue_Real();
+            }
     }
     ~SeriesGraph() { graph.Master_ClearSession(); }
 };
@@ -161,36 +169,40 @@ bool seriesBareLoop(const QString& path, const QString& tempFolder)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-// One file of rawSteps() steps of one kind, imported, all ticked.
+// rawSteps() files of one step each, imported, all ticked: the first step of
+// every file is "Test(1)", so all of them go side by side on one sheet.
 struct RawDataSetUp {
     QTemporaryDir dir;
-    std::shared_ptr<clsDataFile> file;
+    std::vector<std::shared_ptr<clsDataSet>> steps;
     clsRawData model;
+    bool Ready() const { return static_cast<int>(steps.size()) == rawSteps(); }
     RawDataSetUp()
     {
-        test::DataFileBuilder b(31);
+        auto items = std::make_shared<clsStringList>();
         for (int i = 0; i < rawSteps(); ++i) {
+            test::DataFileBuilder b(31);
             auto ds = test::DataFileBuilder::DataSet::Traverse(0, rawSamples(), 90.0F, 30.0F);
-            ds.DSNumber = static_cast<qint16>(i + 1);
+            ds.DSNumber = 1;
             ds.DSTypeNumber = 1;
             b.AppendDataSet(ds);
+            const QString path = dir.filePath(QStringLiteral("raw%1.tzb").arg(i));
+            b.WriteTo(path);
+            items->AddStr(path);
         }
-        const QString path = dir.filePath(QStringLiteral("raw.tzb"));
-        b.WriteTo(path);
-        auto items = std::make_shared<clsStringList>();
-        items->AddStr(path);
         KeyedCollection<clsDataFile> added;
         App().DataFileList()->ImportFileList(items, false, added, true);
-        if (added.Count() != 1)
+        KeyedCollection<clsDataSet> all;
+        for (const auto& file : added)
+            for (const auto& ds : file->DSList()) {
+                all.Add(ds, ds->UIDStr());
+                steps.push_back(ds);
+            }
+        if (!Ready())
             return;
-        file = added.Item(1);
-        KeyedCollection<clsDataSet> steps;
-        for (const auto& ds : file->DSList())
-            steps.Add(ds, ds->UIDStr());
         qint32 hRange = 0;
-        model.AddDataSets(steps, hRange, 0.0F, 0.0F);
+        model.AddDataSets(all, hRange, 0.0F, 0.0F);
         model.TickNone();
-        for (const auto& ds : file->DSList())
+        for (const auto& ds : steps)
             model.DataSet_SelectChange(ds->UIDStr(), true);
         model.GraphCount(kRawGraphs);
         model.VarX(3);
@@ -198,7 +210,7 @@ struct RawDataSetUp {
         model.VarY1(1, 5);
         model.VarY1(2, 0);
         // The samples decoded before the measured runs, as after the view drew them.
-        for (const auto& ds : file->DSList())
+        for (const auto& ds : steps)
             for (qint32 type : {0, 3, 4, 5})
                 ds->DataStream(type);
     }
@@ -231,8 +243,8 @@ bool rawBareLoop(const QString& path, const QString& tempFolder)
     format_set_num_format(number, "0.00");
     worksheet_write_string(overview, 0, 0, "Overview", bold);
     worksheet_write_string(overview, 8, 0, "Tabs", bold);
-    const auto& steps = s.file->DSList();
-    const int n = steps.Count();
+    const auto& steps = s.steps;
+    const int n = static_cast<int>(steps.size());
     lxw_col_t c = 0;
     lxw_comment_options hidden{};
     hidden.visible = LXW_COMMENT_DISPLAY_HIDDEN;
@@ -246,7 +258,7 @@ bool rawBareLoop(const QString& path, const QString& tempFolder)
             worksheet_write_comment_opt(sheet, 1, lxw_col_t(c + k), "raw", &hidden);
         }
         for (int k = 0; k <= n; ++k) {
-            const auto stream = steps.Item(k == 0 ? 1 : k)->DataStream(k == 0 ? 3 : yType);
+            const auto stream = steps[size_t(k == 0 ? 0 : k - 1)]->DataStream(k == 0 ? 3 : yType);
             const float scale = stream->ScaleFactor();
             for (qint32 i = 0; i < stream->DataCount(); ++i)
                 worksheet_write_number(sheet, lxw_row_t(2 + i), lxw_col_t(c + k),
@@ -262,46 +274,59 @@ struct ChildFigures {
     double extraMb = -1;
 };
 
-// This process's resident memory now, in kB.
-long residentKb()
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; -1 when unreadable.
+long statusKb(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
-// One run in a child forked now: its time and its peak memory above this
-// process's resident memory when it forked.
+// One run in a child forked now: its time, and its peak resident memory above
+// what it held when the run began. The child measures itself: it resets its
+// high-water mark to its resident memory at the start, so the pages it shares
+// with this process (mapped lazily after the fork) never make the growth
+// negative.
 template <typename Run>
 ChildFigures inFreshChild(Run run)
 {
-    const long startKb = residentKb();
     int fds[2];
     if (pipe(fds) != 0)
         return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        double figures[2] = {-1, -1};
+        // Heap the parent freed stays resident in the copy: handed back first,
+        // so that the run's allocations show as growth.
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const long startKb = statusKb("VmRSS");
         QElapsedTimer timer;
         timer.start();
         const bool ok = run();
-        const double ms = ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
-        (void)!write(fds[1], &ms, sizeof ms);
+        if (ok)
+            figures[0] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const long peakKb = statusKb("VmHWM");
+        if (reset && startKb >= 0 && peakKb >= 0)
+            figures[1] = static_cast<double>(peakKb - startKb) / 1024.0;
+        (void)!write(fds[1], figures, sizeof figures);
         _exit(0);
     }
     close(fds[1]);
-    ChildFigures figures;
-    (void)!read(fds[0], &figures.ms, sizeof figures.ms);
+    double figures[2] = {-1, -1};
+    (void)!read(fds[0], figures, sizeof figures);
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.extraMb = static_cast<double>(usage.ru_maxrss - startKb) / 1024.0;
-    return figures;
+    waitpid(pid, &status, 0);
+    return ChildFigures{figures[0], figures[1]};
 }
 
 void runCase(benchmark::State& state, const std::function<bool()>& once, double values)
@@ -351,8 +376,8 @@ BENCHMARK(BM_SeriesData_BareLoop)->Unit(benchmark::kMillisecond);
 void BM_RawDataByGraph_Export(benchmark::State& state)
 {
     RawDataSetUp& s = rawSetUp();
-    if (!s.file) {
-        state.SkipWithError("the file could not be imported");
+    if (!s.Ready()) {
+        state.SkipWithError("the files could not be imported");
         return;
     }
     runCase(state, [&] { return exportedOnce([&] { s.model.ExportRawDataToExcel(0); }); },
@@ -362,8 +387,8 @@ BENCHMARK(BM_RawDataByGraph_Export)->Unit(benchmark::kMillisecond);
 
 void BM_RawDataByGraph_BareLoop(benchmark::State& state)
 {
-    if (!rawSetUp().file) {
-        state.SkipWithError("the file could not be imported");
+    if (!rawSetUp().Ready()) {
+        state.SkipWithError("the files could not be imported");
         return;
     }
     QTemporaryDir dir;

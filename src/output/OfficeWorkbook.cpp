@@ -1,18 +1,22 @@
 #include "output/OfficeWorkbook.h"
 
 #include "foundation/MlStringModule.h"
-#include "foundation/clsSaveFile.h"
 #include "output/OfficeWorksheet.h"
+#include "output/modExportFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <clocale>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
 namespace sorvala {
 
@@ -169,39 +173,48 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     bool normal = forceNormalMode;
     for (const auto& sheet : m_Sheets)
         normal = normal || sheet->NeedsNormalMode();
-    // The library writes into a private folder (owner-only, removed on leaving);
-    // the finished file is copied into place, so the target appears only whole.
+    // A link is followed: the file it points to is the one replaced.
+    QFileInfo target(path);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    if (target.exists() && !target.isWritable()) {
+        error = qt_error_string(EACCES);
+        return false;
+    }
+    // The library's working files go to a private folder (owner-only, removed on
+    // leaving).
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sorvala-xlsx-XXXXXX"));
     if (!folder.isValid()) {
         error = folder.errorString();
         return false;
     }
-    const QString temp = folder.filePath(QStringLiteral("book.xlsx"));
-    if (!writeFile(temp, folder.path(), !normal, error))
+    // The file itself is written once, under a hidden name beside the target,
+    // and takes the target's name only when whole: a failed save leaves the old
+    // file as it was and nothing else behind.
+    QString part;
+    if (!CreateHiddenPartFile(target.absolutePath(), part, error))
         return false;
-    QFile source(temp);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
+    const QByteArray partName = QFile::encodeName(part);
+    bool placed = false;
+    const auto removePart = qScopeGuard([&] {
+        if (!placed)
+            ::unlink(partName.constData());
+    });
+    if (target.exists())
+        QFile::setPermissions(part, target.permissions());
+    if (!writeFile(part, folder.path(), !normal, error))
+        return false;
+    // On the disk before it takes the name.
+    const int fd = ::open(partName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (::rename(partName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        error = qt_error_string(errno);
         return false;
     }
-    clsSaveFile target(path);
-    if (!target.Open()) {
-        error = target.ErrorText();
-        return false;
-    }
-    QByteArray chunk;
-    while (!source.atEnd()) {
-        chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || !target.Write(chunk)) {
-            error = chunk.isEmpty() ? source.errorString() : target.ErrorText();
-            target.Cancel();
-            return false;
-        }
-    }
-    if (!target.Commit()) {
-        error = target.ErrorText();
-        return false;
-    }
+    placed = true;
     return true;
 }
 

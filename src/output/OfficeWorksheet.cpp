@@ -54,22 +54,63 @@ bool officeParseAddressPart(const QString& text, qint32& row, qint32& col)
     return true;
 }
 
-// The number as the spreadsheet would show it under a few plain formats; enough
-// to size a column.
-QString officeNumberText(double v, const QString& format)
+// How a plain number format shows a number, decided once per format.
+struct OfficeNumberShape {
+    enum Kind { Whole, TwoDecimals, Pattern, General } kind = General;
+    qsizetype patternLength = 0;
+};
+
+OfficeNumberShape officeNumberShape(const QString& format)
+{
+    OfficeNumberShape shape;
+    if (format == QLatin1String("0"))
+        shape.kind = OfficeNumberShape::Whole;
+    else if (format == QLatin1String("0.00"))
+        shape.kind = OfficeNumberShape::TwoDecimals;
+    else if (!format.isEmpty() && format != QLatin1String("General") && format != QLatin1String("@")
+             && (format.contains(u'y') || format.contains(u'd') || format.contains(u'h'))) {
+        shape.kind = OfficeNumberShape::Pattern; // a date shows as long as its pattern
+        shape.patternLength = format.size();
+    }
+    return shape;
+}
+
+// The length of the number as the spreadsheet would show it under a few plain
+// formats; enough to size a column. The digits go to a buffer on the stack:
+// no text is made per value.
+qsizetype officeNumberWidth(double v, const OfficeNumberShape& shape)
 {
     char buf[64];
     std::to_chars_result res{};
-    if (format == QLatin1String("0"))
+    switch (shape.kind) {
+    case OfficeNumberShape::Whole:
         res = std::to_chars(buf, buf + sizeof buf, std::nearbyint(v), std::chars_format::fixed, 0);
-    else if (format == QLatin1String("0.00"))
+        break;
+    case OfficeNumberShape::TwoDecimals:
         res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    else if (!format.isEmpty() && format != QLatin1String("General") && format != QLatin1String("@")
-             && (format.contains(u'y') || format.contains(u'd') || format.contains(u'h')))
-        return format; // a date shows as long as its pattern
-    else
+        break;
+    case OfficeNumberShape::Pattern:
+        return shape.patternLength;
+    case OfficeNumberShape::General:
         res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-    return QString::fromLatin1(buf, res.ptr - buf);
+        break;
+    }
+    return res.ptr - buf;
+}
+
+// The longest line of a text, in characters.
+qsizetype officeLongestLine(QStringView text)
+{
+    qsizetype longest = 0, line = 0;
+    for (const QChar ch : text) {
+        if (ch == u'\n') {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    return std::max(longest, line);
 }
 
 lxw_format* officeMakeFormat(lxw_workbook* book, const OfficeWorksheet::Format& f)
@@ -420,17 +461,17 @@ void OfficeWorksheet::autoFit(const OfficeRange& range)
                 return true;
         return false;
     };
-    auto measure = [&](qint32 r, qint32 c, const QString& text, const Format& f) {
-        if (inMerge(r, c))
-            return;
-        qsizetype len = 0;
-        for (const QString& line : text.split(u'\n'))
-            len = std::max(len, line.size());
-        double w = double(len);
+    auto widthOf = [](qsizetype length, const Format& f) {
+        double w = double(length);
         if (f.a[A_Bold].seq && f.a[A_Bold].i1)
             w *= 1.1;
+        return w;
+    };
+    auto measure = [&](qint32 r, qint32 c, qsizetype length, const Format& f) {
+        if (inMerge(r, c))
+            return;
         double& best = longest[c];
-        best = std::max(best, w);
+        best = std::max(best, widthOf(length, f));
     };
     for (const auto& [r, row] : m_Cells)
         for (auto it = row.lower_bound(c1); it != row.end() && it->first <= c2; ++it) {
@@ -438,16 +479,19 @@ void OfficeWorksheet::autoFit(const OfficeRange& range)
             if (cell.kind == ValueKind::Empty)
                 continue;
             const Format f = ResolvedFormat(r, it->first);
-            QString text;
+            qsizetype length = 0;
             if (cell.kind == ValueKind::Text)
-                text = cell.text;
+                length = officeLongestLine(cell.text);
             else
-                text = officeNumberText(cell.number, cell.kind == ValueKind::DateTime && f.a[A_NumFmt].text.isEmpty()
-                                                         ? QStringLiteral("dd/mm/yyyy hh:mm")
-                                                         : f.a[A_NumFmt].text);
-            measure(r, it->first, text, f);
+                length = officeNumberWidth(cell.number,
+                                           officeNumberShape(cell.kind == ValueKind::DateTime
+                                                                     && f.a[A_NumFmt].text.isEmpty()
+                                                                 ? QStringLiteral("dd/mm/yyyy hh:mm")
+                                                                 : f.a[A_NumFmt].text));
+            measure(r, it->first, length, f);
         }
-    // Blocks: the format is resolved once per run of rows that the same records cover.
+    // Blocks: the format is resolved once per run of rows that the same records
+    // cover; a run no merge touches is measured by its widest value alone.
     for (const Block& b : m_Blocks) {
         const qint32 lastRow = b.r1 + b.rows - 1;
         for (qint32 c = std::max(c1, b.c1); c <= std::min(c2, b.c1 + b.cols - 1); ++c) {
@@ -462,11 +506,26 @@ void OfficeWorksheet::autoFit(const OfficeRange& range)
             std::sort(cuts.begin(), cuts.end());
             cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
             for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-                const Format f = ResolvedFormat(cuts[k], c);
-                for (qint32 r = cuts[k]; r < cuts[k + 1]; ++r) {
-                    const double v = b.values[size_t(r - b.r1) * b.cols + (c - b.c1)];
-                    if (!std::isnan(v))
-                        measure(r, c, officeNumberText(v, f.a[A_NumFmt].text), f);
+                const qint32 top = cuts[k], bottom = cuts[k + 1] - 1;
+                const Format f = ResolvedFormat(top, c);
+                const OfficeNumberShape shape = officeNumberShape(f.a[A_NumFmt].text);
+                const bool merged = std::any_of(m_Merges.begin(), m_Merges.end(), [&](const Rect& m) {
+                    return c >= m.c1 && c <= m.c2 && m.r1 <= bottom && m.r2 >= top;
+                });
+                const double* values = b.values.data() + size_t(top - b.r1) * b.cols + (c - b.c1);
+                if (merged) {
+                    for (qint32 r = top; r <= bottom; ++r, values += b.cols)
+                        if (!std::isnan(*values))
+                            measure(r, c, officeNumberWidth(*values, shape), f);
+                    continue;
+                }
+                qsizetype widest = -1;
+                for (qint32 r = top; r <= bottom; ++r, values += b.cols)
+                    if (!std::isnan(*values))
+                        widest = std::max(widest, officeNumberWidth(*values, shape));
+                if (widest >= 0) {
+                    double& best = longest[c];
+                    best = std::max(best, widthOf(widest, f));
                 }
             }
         }

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <functional>
 
 namespace sorvala {
@@ -99,6 +101,58 @@ bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, cons
         }
         return true;
     });
+}
+
+bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
+                      const QString& baseName, const QString& extension, QString& savedPath, QString& error)
+{
+    error.clear();
+    const QString folder = ExportFolderPath();
+    savedPath = NextExportFilePath(baseName, extension);
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() && (folderInfo.exists() || !QDir().mkpath(folder))) {
+        error = GetLangString(5364, "The folder cannot be made.");
+        return false;
+    }
+    QString part;
+    if (!CreateHiddenPartFile(folder, part, error))
+        return false;
+    if (!writeFile(part, error)) {
+        QFile::remove(part);
+        return false;
+    }
+    // The rename never replaces a file: a name taken meanwhile gives the next one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        savedPath = NextExportFilePath(baseName, extension);
+        QFile file(part);
+        if (file.rename(savedPath))
+            return true;
+        if (!QFileInfo::exists(savedPath) && !QFileInfo(savedPath).isSymLink()) {
+            error = file.errorString();
+            break;
+        }
+    }
+    if (error.isEmpty())
+        error = qt_error_string(EEXIST);
+    QFile::remove(part);
+    return false;
+}
+
+bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        partPath = folder + QStringLiteral("/.sorvala-")
+                   + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".part");
+        QFile file(partPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!QFileInfo::exists(partPath) && !QFileInfo(partPath).isSymLink()) {
+            error = file.errorString();
+            return false;
+        }
+    }
+    error = qt_error_string(EEXIST);
+    return false;
 }
 
 void OpenExportFile(const QString& path)

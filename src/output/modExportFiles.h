@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace sorvala {
 
 // The folder every export is saved in: "Sorvala Exports" in the user's documents
@@ -21,6 +23,16 @@ bool SaveExportFile(const QByteArray& bytes, const QString& baseName, const QStr
                     QString& error);
 bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, const QString& extension,
                         QString& savedPath, QString& error);
+// The same for a file that writeFile makes whole at the path it is given (a
+// hidden name in the exports folder, replaced by what it writes): the file is
+// written once, in place, and renamed to its name when writeFile succeeded.
+bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
+                      const QString& baseName, const QString& extension, QString& savedPath, QString& error);
+
+// Makes a new empty file of a hidden name no other file has in folder, for a
+// file that is written whole before it takes its name. False, with the
+// system's reason, when none can be made.
+bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error);
 
 // Opens a saved export with the desktop's program for it. When none opened it,
 // says where the file is (it stays saved).

@@ -12,7 +12,6 @@
 #include "settings/modGlobals.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <charconv>
@@ -260,20 +259,9 @@ bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode)
     if (windows)
         windows->MainWindowBusy(true);
     QString savedPath, error;
-    bool saved = false;
-    {
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sorvala-export-XXXXXX"));
-        if (!folder.isValid()) {
-            error = folder.errorString();
-        } else {
-            const QString temp = folder.filePath(QStringLiteral("workbook.xlsx"));
-            if (workbook.Save(temp, error, forceNormalMode))
-                saved = SaveExportFileFrom(temp, QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), savedPath,
-                                           error);
-            if (savedPath.isEmpty())
-                savedPath = NextExportFilePath(QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"));
-        }
-    }
+    const bool saved = SaveExportFileBy(
+        [&](const QString& path, QString& why) { return workbook.Save(path, why, forceNormalMode); },
+        QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), savedPath, error);
     if (windows)
         windows->MainWindowBusy(false);
     officeProgressClose();

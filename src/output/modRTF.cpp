@@ -12,6 +12,8 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace sorvala {
 
@@ -27,6 +29,90 @@ qint32 TableRowsHeld(const std::vector<QString>& texts, qint32 rows, qint32 colu
         return std::max(rows, 0);
     return static_cast<qint32>(std::min<qint64>(rows, static_cast<qint64>(texts.size()) / columns));
 }
+
+// One table form written into one buffer sized up front: a text that needs no
+// escape is copied in whole; the buffer grows only when escapes lengthen the
+// form beyond the plan.
+class TableFormWriter {
+public:
+    explicit TableFormWriter(qsizetype expected)
+    {
+        m_Out.resize(std::max<qsizetype>(expected, 16));
+        m_Data = reinterpret_cast<char16_t*>(m_Out.data());
+    }
+
+    void Append(std::u16string_view text)
+    {
+        const auto n = static_cast<qsizetype>(text.size());
+        room(n);
+        std::copy_n(text.data(), n, m_Data + m_Size);
+        m_Size += n;
+    }
+    void Append(char16_t unit)
+    {
+        room(1);
+        m_Data[m_Size++] = unit;
+    }
+    void AppendNumber(qint32 value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        room(end - digits);
+        for (const char* d = digits; d != end; ++d)
+            m_Data[m_Size++] = static_cast<char16_t>(*d);
+    }
+    // A cell of the rich-text form, its line breaks as paragraphs.
+    void AppendRtfCell(const QString& text)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        const bool plain = std::none_of(units, units + n, [](char16_t u) {
+            return u >= 0x80 || u == u'\\' || u == u'{' || u == u'}' || u == u'\n' || u == u'\r';
+        });
+        if (plain) {
+            Append(std::u16string_view(units, static_cast<size_t>(n)));
+            return;
+        }
+        m_Out.resize(m_Size);
+        AppendRtfEscaped(m_Out, text, true);
+        m_Size = m_Out.size();
+        m_Out.resize(std::max(m_Out.capacity(), m_Size + 16));
+        m_Data = reinterpret_cast<char16_t*>(m_Out.data());
+    }
+    // A cell of the text form (without its quotes): a quote inside doubled.
+    void AppendQuotedCell(const QString& text)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (units[i] != u'"')
+                continue;
+            Append(std::u16string_view(units + from, static_cast<size_t>(i + 1 - from)));
+            Append(u'"');
+            from = i + 1;
+        }
+        Append(std::u16string_view(units + from, static_cast<size_t>(n - from)));
+    }
+    QString Take()
+    {
+        m_Out.resize(m_Size);
+        return std::move(m_Out);
+    }
+
+private:
+    void room(qsizetype n)
+    {
+        if (m_Size + n <= m_Out.size())
+            return;
+        m_Out.resize(std::max(m_Out.size() * 2, m_Size + n));
+        m_Data = reinterpret_cast<char16_t*>(m_Out.data());
+    }
+
+    QString m_Out;
+    char16_t* m_Data = nullptr;
+    qsizetype m_Size = 0;
+};
 
 } // namespace
 
@@ -49,57 +135,58 @@ QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 col
 {
     rows = TableRowsHeld(texts, rows, columns);
     columns = std::max(columns, 0);
-    QString rtf;
-    qsizetype expected = 128 + 24 * static_cast<qsizetype>(columns);
-    for (qint32 i = 0; i < rows * columns; ++i)
-        expected += texts[static_cast<size_t>(i)].size() + 12;
-    rtf.reserve(expected + expected / 8);
-    rtf += QStringView(u"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 ");
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    // Exact for texts that need no escape: the fixed parts, 10 characters of
+    // alignment and cell end per cell, the texts themselves.
+    qsizetype expected = 128 + 27 * static_cast<qsizetype>(columns) + 25 * static_cast<qsizetype>(rows);
+    for (size_t i = 0; i < cells; ++i)
+        expected += texts[i].size() + 10;
+    TableFormWriter out(expected);
+    out.Append(u"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 ");
     for (qint32 c = 0; c < columns; ++c) {
-        rtf += QStringView(u"\\clvertalc\\cellx");
-        rtf += QString::number(c < static_cast<qint32>(rightEdges.size()) ? rightEdges[static_cast<size_t>(c)] : 0);
+        out.Append(u"\\clvertalc\\cellx");
+        out.AppendNumber(c < static_cast<qint32>(rightEdges.size()) ? rightEdges[static_cast<size_t>(c)] : 0);
     }
-    rtf += QLatin1Char('\n');
+    out.Append(u'\n');
+    size_t i = 0;
     for (qint32 r = 0; r < rows; ++r) {
-        rtf += r == 0 ? QStringView(u"\\intbl \\b") : QStringView(u"\\intbl ");
-        for (qint32 c = 0; c < columns; ++c) {
-            rtf += r == 0 ? QStringView(u"\\qc ") : (c == 0 ? QStringView(u"\\ql ") : QStringView(u"\\qr "));
-            AppendRtfEscaped(rtf, texts[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)],
-                             true);
-            rtf += QStringView(u"\\cell ");
+        out.Append(r == 0 ? std::u16string_view(u"\\intbl \\b") : std::u16string_view(u"\\intbl "));
+        for (qint32 c = 0; c < columns; ++c, ++i) {
+            out.Append(r == 0 ? std::u16string_view(u"\\qc ")
+                              : (c == 0 ? std::u16string_view(u"\\ql ") : std::u16string_view(u"\\qr ")));
+            out.AppendRtfCell(texts[i]);
+            out.Append(u"\\cell ");
         }
         if (r == 0)
-            rtf += QStringView(u"\\b0 ");
-        rtf += QStringView(u"\\intbl \\row\n");
+            out.Append(u"\\b0 ");
+        out.Append(u"\\intbl \\row\n");
     }
-    rtf += QStringView(u"\\rtf1\\par}");
-    return rtf;
+    out.Append(u"\\rtf1\\par}");
+    return out.Take();
 }
 
 QString BuildTableText(const std::vector<QString>& texts, qint32 rows, qint32 columns)
 {
     rows = TableRowsHeld(texts, rows, columns);
-    QString text;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(std::max(columns, 0));
+    // Exact for texts without quotes: two quotes and one separator per cell.
     qsizetype expected = 0;
-    for (qint32 i = 0; i < rows * columns; ++i)
-        expected += texts[static_cast<size_t>(i)].size() + 3;
-    text.reserve(expected);
+    for (size_t i = 0; i < cells; ++i)
+        expected += texts[i].size() + 3;
+    TableFormWriter out(expected);
+    size_t i = 0;
     for (qint32 r = 0; r < rows; ++r) {
         if (r > 0)
-            text += QLatin1Char('\n');
-        for (qint32 c = 0; c < columns; ++c) {
+            out.Append(u'\n');
+        for (qint32 c = 0; c < columns; ++c, ++i) {
             if (c > 0)
-                text += QLatin1Char('\t');
-            const QString& cell = texts[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
-            text += QLatin1Char('"');
-            if (cell.contains(QLatin1Char('"')))
-                text += QString(cell).replace(QLatin1Char('"'), QLatin1String("\"\""));
-            else
-                text += cell;
-            text += QLatin1Char('"');
+                out.Append(u'\t');
+            out.Append(u'"');
+            out.AppendQuotedCell(texts[i]);
+            out.Append(u'"');
         }
     }
-    return text;
+    return out.Take();
 }
 
 bool SetClipboardTable(const std::vector<QString>& texts, qint32 rows, qint32 columns)

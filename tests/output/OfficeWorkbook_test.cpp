@@ -3,6 +3,7 @@
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modMSOffice.h"
+#include "support/ChildProcess.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +14,10 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
+
+#include <sys/resource.h>
 
 using namespace sorvala;
 
@@ -357,4 +361,111 @@ TEST(OfficeWorkbook, AnotherProgramReadsTheSameValues)
     ASSERT_GE(sheet1.size(), 3);
     EXPECT_TRUE(sheet1[0].startsWith(QStringLiteral("\"Title\""))) << sheet1[0].toStdString();
     EXPECT_TRUE(sheet1[2].startsWith(QStringLiteral("\"Go\""))) << sheet1[2].toStdString();
+}
+
+// Fitted widths follow the widest value as its format shows it: the exact
+// rounding of two decimals, a rounded zero's sign, ties to even, ten
+// significant digits, a date's pattern, bold, line breaks; a value under a
+// merge is left out. The same in a dense block and in single cells.
+TEST(OfficeWorkbook, AutoFitMeasuresValuesAsTheyShow)
+{
+    struct Case {
+        const char* name;
+        QString format;
+        std::vector<double> values;
+        bool bold;
+        double width;
+    };
+    const Case cases[] = {
+        {"two decimals rounding down", QStringLiteral("0.00"), {9.995, 1.5}, false, 4.71},  // 9.99
+        {"two decimals rounding up", QStringLiteral("0.00"), {9.9951, 1.5}, false, 5.71},   // 10.00
+        {"negative", QStringLiteral("0.00"), {-12.345, 3}, false, 6.71},                    // -12.35
+        {"a rounded zero keeps its sign", QStringLiteral("0"), {-0.3, 7}, false, 2.71},     // -0
+        {"whole ties to even", QStringLiteral("0"), {999.5, 2.5}, false, 4.71},             // 1000
+        {"ten significant digits", QString(), {1.0 / 3.0, 12}, false, 12.71},               // 0.3333333333
+        {"exponent", QStringLiteral("General"), {1.5e20, 1}, false, 7.71},                  // 1.5e+20
+        {"a date shows as its pattern", QStringLiteral("yyyy-mm-dd"), {45000.25}, false, 10.71},
+        {"bold", QStringLiteral("0.00"), {123.456, 1}, true, 7.31}, // 6 characters, a tenth wider
+    };
+    OfficeWorkbook book;
+    OfficeWorksheet& sheet = *book.Sheets(1);
+    const qint32 cellsFrom = 20;
+    qint32 column = 1;
+    for (const Case& t : cases) {
+        const qint32 n = static_cast<qint32>(t.values.size());
+        sheet.Cells(2, column).Resize(n, 1).SetBlock(n, 1, t.values);
+        for (qint32 i = 0; i < n; ++i)
+            sheet.Cells(2 + i, cellsFrom + column).SetNumber(t.values[size_t(i)]);
+        for (const qint32 c : {column, cellsFrom + column}) {
+            if (!t.format.isEmpty())
+                sheet.Range(2, c, 1 + n, c).NumberFormat(t.format);
+            if (t.bold)
+                sheet.Range(2, c, 1 + n, c).FontBold(true);
+        }
+        ++column;
+    }
+    // A merge over the widest value of a block's column and of a cell's.
+    const qint32 merged = column;
+    sheet.Cells(2, merged).Resize(2, 1).SetBlock(2, 1, {1, 123456});
+    sheet.Cells(2, cellsFrom + merged).SetNumber(1);
+    sheet.Cells(3, cellsFrom + merged).SetNumber(123456);
+    for (const qint32 c : {merged, cellsFrom + merged}) {
+        sheet.Range(2, c, 3, c).NumberFormat(QStringLiteral("0"));
+        sheet.Range(3, c, 3, c + 1).Merge();
+    }
+    sheet.Cells(1, cellsFrom - 1).SetText(QStringLiteral("ab\nlonger\nc"));
+    sheet.Columns(1, 2 * cellsFrom).AutoFit();
+
+    column = 1;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(column), t.width);
+        EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(cellsFrom + column), t.width);
+        ++column;
+    }
+    EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(merged), 1.71);
+    EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(cellsFrom + merged), 1.71);
+    EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(cellsFrom - 1), 6.71);
+}
+
+// A save that fails part-way (a file-size limit) leaves the old file as it
+// was and nothing beside it; the next save replaces it whole.
+TEST(OfficeWorkbook, AFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    OfficeWorkbook book;
+    // Well over the limit even when packed.
+    std::vector<double> many(40000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = std::sqrt(double(i) + 0.5);
+    book.Sheets(1)->Cells(1, 1).Resize(20000, 2).SetBlock(20000, 2, many);
+    const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8192;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        return book.Save(path, error) ? QByteArray("saved") : error.toUtf8();
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(QString::fromUtf8(outcome.output), QStringLiteral("The file would exceed the file-size limit."));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    kept.close();
+    const QStringList onlyTheFile{QStringLiteral("book.xlsx")};
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), onlyTheFile);
+
+    QString error;
+    ASSERT_TRUE(book.Save(path, error)) << error.toStdString();
+    const auto f = test::ReadWorkbookFacts(path);
+    EXPECT_NEAR(test::CellFact(f, "Sheet1!B20000", "v").toDouble(), many.back(), 1e-9);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), onlyTheFile);
 }

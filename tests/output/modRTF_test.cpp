@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sorvala;
 
 namespace {
@@ -225,6 +227,93 @@ print(json.dumps(rows, ensure_ascii=True))
         expected << u'[' + cells.join(QStringLiteral(", ")) + u']';
     }
     EXPECT_EQ(QString::fromUtf8(out).trimmed(), u'[' + expected.join(QStringLiteral(", ")) + u']');
+}
+
+// The two forms written the plain way, a text and an escape at a time: the
+// forms must come out the same character for character.
+QString PlainTableRtf(const std::vector<QString>& texts, qint32 rows, qint32 columns,
+                      const std::vector<qint32>& rightEdges)
+{
+    if (rows > 0 && columns > 0)
+        rows = static_cast<qint32>(std::min<qint64>(rows, static_cast<qint64>(texts.size()) / columns));
+    rows = std::max(rows, 0);
+    columns = std::max(columns, 0);
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 ");
+    for (qint32 c = 0; c < columns; ++c)
+        rtf += QStringLiteral("\\clvertalc\\cellx")
+               + QString::number(c < static_cast<qint32>(rightEdges.size()) ? rightEdges[size_t(c)] : 0);
+    rtf += u'\n';
+    for (qint32 r = 0; r < rows; ++r) {
+        rtf += r == 0 ? QStringLiteral("\\intbl \\b") : QStringLiteral("\\intbl ");
+        for (qint32 c = 0; c < columns; ++c) {
+            rtf += r == 0 ? QStringLiteral("\\qc ") : (c == 0 ? QStringLiteral("\\ql ") : QStringLiteral("\\qr "));
+            AppendRtfEscaped(rtf, texts[size_t(r) * size_t(columns) + size_t(c)], true);
+            rtf += QStringLiteral("\\cell ");
+        }
+        if (r == 0)
+            rtf += QStringLiteral("\\b0 ");
+        rtf += QStringLiteral("\\intbl \\row\n");
+    }
+    return rtf + QStringLiteral("\\rtf1\\par}");
+}
+
+QString PlainTableText(const std::vector<QString>& texts, qint32 rows, qint32 columns)
+{
+    if (rows > 0 && columns > 0)
+        rows = static_cast<qint32>(std::min<qint64>(rows, static_cast<qint64>(texts.size()) / columns));
+    QStringList lines;
+    for (qint32 r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (qint32 c = 0; c < columns; ++c)
+            cells << u'"' + QString(texts[size_t(r) * size_t(columns) + size_t(c)]).replace(u'"', QStringLiteral("\"\""))
+                         + u'"';
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
+// Both forms against the plain way over texts of every kind: plain, escaped,
+// quoted, controls kept as they are, characters outside the code page, and
+// enough escapes to outgrow the space planned for the form.
+TEST(modRTF, TableFormsMatchThePlainWayExactly)
+{
+    const QString escapes = QString(300, QChar(0x03a9)) + QStringLiteral("{}\\") + QString(200, QChar(0x00e9));
+    const std::vector<QString> mixed{QStringLiteral("Name"),
+                                     QString(),
+                                     QStringLiteral("say \"hi\" \"\""),
+                                     QStringLiteral("123"),
+                                     QStringLiteral("12.3"),
+                                     QStringLiteral("tab\there\x01"),
+                                     QStringLiteral("lone\rCR and\r\nCR LF\n"),
+                                     escapes,
+                                     QStringLiteral("\"") + escapes + QStringLiteral("\""),
+                                     QStringLiteral("\u00b1 0.1 \U0001F600"),
+                                     QStringLiteral("C:\\data\\x.tzb"),
+                                     QString(1000, u'7')};
+    struct Case {
+        const char* name;
+        std::vector<QString> texts;
+        qint32 rows, columns;
+        std::vector<qint32> edges;
+    };
+    std::vector<QString> big;
+    for (int i = 0; i < 3000; ++i)
+        big.push_back(i % 97 == 0 ? QStringLiteral("{%1}").arg(i) : QString::number(i * 7 % 1000));
+    const Case cases[] = {
+        {"mixed, 4 x 3", mixed, 4, 3, {100, 2000, -5}},
+        {"mixed, 3 x 4, few edges", mixed, 3, 4, {140}},
+        {"rows beyond the texts", mixed, 9, 4, {1, 2, 3, 4}},
+        {"one column", mixed, 12, 1, {}},
+        {"no rows", mixed, 0, 3, {5, 6, 7}},
+        {"no columns", mixed, 2, 0, {}},
+        {"negative sizes", mixed, -1, -2, {}},
+        {"large", big, 100, 30, std::vector<qint32>(30, 1234567)},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(BuildTableRTF(t.texts, t.rows, t.columns, t.edges), PlainTableRtf(t.texts, t.rows, t.columns, t.edges));
+        EXPECT_EQ(BuildTableText(t.texts, t.rows, t.columns), PlainTableText(t.texts, t.rows, t.columns));
+    }
 }
 
 TEST(modRTF, GridsGiveTheirVisibleColumns)

@@ -359,3 +359,31 @@ TEST_F(RawDataExcel, FullDiskSavesNothing)
     EXPECT_TRUE(parts[2].contains(QStringLiteral("The disk is full."))) << parts[2].toStdString();
     EXPECT_EQ(capture.SavedFiles(), QStringList());
 }
+
+// More columns than a sheet holds: by file, three graphs give each step five
+// columns, so 3,278 steps of one label end at column 16,389. The steps of one
+// file stand in for the first steps of that many files: they are given the
+// same number. The limit's message, False, no file.
+TEST_F(RawDataExcel, BeyondTheLastColumnSavesNothing)
+{
+    constexpr qint32 kSteps = 3278;
+    files = ImportFiles({{QStringLiteral("F1"), ExportFile(5, QList<ExportStep>(kSteps, ExportStep{0, 1, 2}))}});
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files[0]->DSList().Count(), kSteps);
+    QList<std::shared_ptr<clsDataSet>> steps;
+    for (const auto& ds : files[0]->DSList()) {
+        ds->DSTypeNumber(1);
+        steps.append(ds);
+    }
+    Tick(steps);
+    model.GraphCount(3);
+    test::ScopedExportCapture capture;
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("at most 16,384 columns"), 1);
+    EXPECT_FALSE(model.ExportRawDataToExcel(1));
+    EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+    ASSERT_EQ(capture.Books().size(), 1);
+    EXPECT_TRUE(capture.Books()[0]->LimitExceeded());
+    EXPECT_EQ(capture.Opened(), QStringList());
+    EXPECT_EQ(capture.SavedFiles(), QStringList());
+}
