@@ -15,7 +15,9 @@ QByteArray RunPythonOracle(const QString& script, const QByteArray& input)
     }
     python.write(input);
     python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    // The limit only guards against a hung interpreter: reading a large workbook
+    // with openpyxl on a busy machine has taken over a minute.
+    if (!python.waitForFinished(300000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         ADD_FAILURE() << "python3 oracle failed: " << python.readAllStandardError().toStdString();
         return {};
     }
