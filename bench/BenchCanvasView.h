@@ -26,7 +26,7 @@ public:
     void PlacePicture(const QRectF&) override {}
     void PlacePanel(const QRectF&) override {}
     void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
+    void ShowPanel(bool, const QString&) override {}
     void RepaintPicture(const QRect& region) override
     {
         Dirty = region.isEmpty() ? QRect(0, 0, 1600, 1131) : Dirty.united(region);

@@ -106,31 +106,47 @@ void ctrlGCanvas::ShowMsg(const QString& tMsg)
         m_MessageShown = false;
         m_MessageText.clear();
         if (m_View)
-            m_View->ShowPanel(false, m_MessageBackground, m_MessageText);
+            m_View->ShowPanel(false, m_MessageText);
         return;
     }
-    const double dpr = Dpr();
-    const QSizeF size = m_PictureRect.size();
-    m_MessageBackground = QImage(std::max(1, static_cast<int>(std::ceil(size.width() * dpr))),
-                                 std::max(1, static_cast<int>(std::ceil(size.height() * dpr))),
-                                 QImage::Format_ARGB32_Premultiplied);
-    m_MessageBackground.setDevicePixelRatio(dpr);
-    m_MessageBackground.setDotsPerMeterX(static_cast<int>(std::lround(Dpi() / 0.0254)));
-    m_MessageBackground.setDotsPerMeterY(static_cast<int>(std::lround(Dpi() / 0.0254)));
-    clsGDIPicBox box;
-    DrawingContext* graphics = nullptr;
-    if (box.GDIOpen(m_MessageBackground, graphics, 1, clsGDIPicBox::kUnitPixel)) {
-        std::shared_ptr<clsGDIBrush> brush;
-        if (ServicesExist())
-            brush = Services().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
-        if (brush)
-            brush->DrawRectangle(*graphics, clsAreaSg(0.0f, 0.0f, 10000.0f, 10000.0f));
-        box.GDIClose();
-    }
+    // The picture is made from the state of this moment, but only when asked
+    // for: a drawing pass shows the panel and hides it again before any paint,
+    // and a picture-sized image filled for nobody costs as much as the pass.
+    m_MessageBackground = QImage();
+    m_MessageSize = m_PictureRect.size();
+    m_MessageDpr = Dpr();
+    m_MessageDpi = Dpi();
+    m_MessageBrush.reset();
+    if (ServicesExist())
+        m_MessageBrush = Services().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush);
+    m_MessageBackgroundDue = true;
     m_MessageText = tMsg;
     m_MessageShown = true;
     if (m_View)
-        m_View->ShowPanel(true, m_MessageBackground, m_MessageText);
+        m_View->ShowPanel(true, m_MessageText);
+}
+
+const QImage& ctrlGCanvas::MessageBackground()
+{
+    if (!m_MessageBackgroundDue)
+        return m_MessageBackground;
+    m_MessageBackgroundDue = false;
+    const double dpr = m_MessageDpr;
+    m_MessageBackground = QImage(std::max(1, static_cast<int>(std::ceil(m_MessageSize.width() * dpr))),
+                                 std::max(1, static_cast<int>(std::ceil(m_MessageSize.height() * dpr))),
+                                 QImage::Format_ARGB32_Premultiplied);
+    m_MessageBackground.setDevicePixelRatio(dpr);
+    m_MessageBackground.setDotsPerMeterX(static_cast<int>(std::lround(m_MessageDpi / 0.0254)));
+    m_MessageBackground.setDotsPerMeterY(static_cast<int>(std::lround(m_MessageDpi / 0.0254)));
+    clsGDIPicBox box;
+    DrawingContext* graphics = nullptr;
+    if (box.GDIOpen(m_MessageBackground, graphics, 1, clsGDIPicBox::kUnitPixel)) {
+        if (m_MessageBrush)
+            m_MessageBrush->DrawRectangle(*graphics, clsAreaSg(0.0f, 0.0f, 10000.0f, 10000.0f));
+        box.GDIClose();
+    }
+    m_MessageBrush.reset();
+    return m_MessageBackground;
 }
 
 // --- sizing

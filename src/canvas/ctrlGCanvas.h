@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 
@@ -23,6 +24,7 @@ namespace sorvala {
 
 class clsAreaSg;
 class clsGraph;
+class clsGDIBrush;
 class clsSeriesPoint;
 class DrawingContext;
 class ICanvasDataGroupObject;
@@ -110,7 +112,10 @@ public:
     void ShowMsg(const QString& tMsg);
     bool MessageShown() const { return m_MessageShown; }
     QString MessageText() const { return m_MessageText; }
-    const QImage& MessageBackground() const { return m_MessageBackground; }
+    // The panel's picture: the background brush over the picture's size when
+    // the message was shown. Made on first request, as a drawing pass shows the
+    // panel and hides it again before anything paints it.
+    const QImage& MessageBackground();
 
     // --- sizing
     // Sizes and places the picture (and panel and bar); raises PictureResized
@@ -421,6 +426,12 @@ private:
     bool m_MessageShown = false;
     QString m_MessageText;
     QImage m_MessageBackground;
+    // What the panel's picture is made from, kept while it is still to be made.
+    bool m_MessageBackgroundDue = false;
+    QSizeF m_MessageSize;
+    double m_MessageDpr = 1.0;
+    double m_MessageDpi = 96.0;
+    std::shared_ptr<clsGDIBrush> m_MessageBrush;
 
     // links
     std::shared_ptr<ICanvasDataGroupObject> m_DataGroupObject;

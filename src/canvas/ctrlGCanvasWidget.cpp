@@ -206,35 +206,31 @@ private:
     ctrlGCanvas& m_Canvas;
 };
 
-// The message panel: its background image under the centred label.
+// The message panel: the canvas's message picture under the centred label.
 class CanvasMessagePanel : public QWidget {
 public:
-    using QWidget::QWidget;
-    void SetBackground(const QImage& image)
-    {
-        m_Background = image;
-        update();
-    }
+    CanvasMessagePanel(ctrlGCanvas& canvas, QWidget* parent) : QWidget(parent), m_Canvas(canvas) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        if (m_Background.isNull())
+        const QImage& background = m_Canvas.MessageBackground();
+        if (background.isNull())
             painter.fillRect(rect(), palette().window());
         else
-            painter.drawImage(QPointF(0, 0), m_Background);
+            painter.drawImage(QPointF(0, 0), background);
     }
 
 private:
-    QImage m_Background;
+    ctrlGCanvas& m_Canvas;
 };
 
 ctrlGCanvasWidget::ctrlGCanvasWidget(QWidget* parent) : QWidget(parent)
 {
     m_Canvas = new ctrlGCanvas(this);
     m_Picture = new CanvasPictureWidget(*m_Canvas, this);
-    m_Panel = new CanvasMessagePanel(this);
+    m_Panel = new CanvasMessagePanel(*m_Canvas, this);
     m_MessageLabel = new QLabel(m_Panel);
     m_MessageLabel->setAlignment(Qt::AlignCenter);
     m_Panel->hide();
@@ -321,14 +317,14 @@ void ctrlGCanvasWidget::PlaceScrollBar(const QRectF& rect, bool shown, qint32 ma
     m_ScrollBar->setVisible(shown);
 }
 
-void ctrlGCanvasWidget::ShowPanel(bool shown, const QImage& background, const QString& text)
+void ctrlGCanvasWidget::ShowPanel(bool shown, const QString& text)
 {
     m_MessageLabel->setText(text);
     if (!shown) {
         m_Panel->hide();
         return;
     }
-    m_Panel->SetBackground(background);
+    m_Panel->update();
     PlacePanel(m_Canvas->PictureRect());
     m_Panel->show();
     m_Panel->raise();

@@ -39,7 +39,7 @@ public:
     void PlacePicture(const QRectF& rect) override;
     void PlacePanel(const QRectF& rect) override;
     void PlaceScrollBar(const QRectF& rect, bool shown, qint32 maximum, qint32 value) override;
-    void ShowPanel(bool shown, const QImage& background, const QString& text) override;
+    void ShowPanel(bool shown, const QString& text) override;
     void RepaintPicture(const QRect& region) override;
     QPoint PictureToGlobal(const QPointF& point) const override;
     void SetCursorKind(qint32 kind) override;

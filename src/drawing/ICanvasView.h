@@ -49,8 +49,9 @@ public:
     virtual void PlacePicture(const QRectF& rect) = 0;
     virtual void PlacePanel(const QRectF& rect) = 0;
     virtual void PlaceScrollBar(const QRectF& rect, bool shown, qint32 maximum, qint32 value) = 0;
-    // Shows the message panel with its background image and text, or hides it.
-    virtual void ShowPanel(bool shown, const QImage& background, const QString& text) = 0;
+    // Shows the message panel with its text, or hides it. The panel's
+    // background comes from the canvas (MessageBackground) when it is painted.
+    virtual void ShowPanel(bool shown, const QString& text) = 0;
     // Repaints part of the drawing picture (logical pixels of the picture); an
     // empty rectangle repaints all of it.
     virtual void RepaintPicture(const QRect& region) = 0;

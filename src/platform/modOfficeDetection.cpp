@@ -62,9 +62,16 @@ QList<QByteArray> smallFileLines(const QString& path)
     // Desktop entries and MIME caches are small; a huge file is not one of them.
     if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
         return {};
+    // One line buffer for the whole file: a line read into a fresh array keeps
+    // the array's full 64 KiB, and a MIME cache has hundreds of lines.
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
     QList<QByteArray> lines;
-    while (!file.atEnd())
-        lines << file.readLine(64 * 1024).trimmed();
+    while (!file.atEnd()) {
+        const qint64 length = file.readLine(buffer.data(), buffer.size());
+        if (length < 0)
+            break;
+        lines << QByteArray(buffer.constData(), static_cast<qsizetype>(length)).trimmed();
+    }
     return lines;
 }
 

@@ -109,6 +109,18 @@ TEST(modOfficeDetection, PresentationAndDatabaseProgramsAndTheProgramOfAType)
     check({"list", 3, "mdb", true, "dbtool"});
     check({"listed entry without its file", 2, "pptx", true, "gone.desktop"});
 
+    // A MIME cache with Windows line ends, a line longer than the read buffer
+    // before the type's own line, and a last line without its line end.
+    QFile::remove(config + QStringLiteral("/mimeapps.list"));
+    writeFile(apps + QStringLiteral("/mimeinfo.cache"),
+              QByteArray("[MIME Cache]\r\ntext/x-long=") + QByteArray(70000, 'a') +
+                  QByteArray(";\r\n  application/vnd.ms-access=cached.desktop;base.desktop;\r\n"
+                             "application/vnd.openxmlformats-officedocument.presentationml.presentation=  ;"));
+    writeFile(apps + QStringLiteral("/cached.desktop"), "[Desktop Entry]\r\nName=Cached\r\nExec=cachetool %f");
+    check({"cache", 3, "mdb", true, "cachetool"});
+    check({"empty association in the cache", 2, "pptx", true, "/opt/slides/bin/slides"});
+    QFile::remove(apps + QStringLiteral("/mimeinfo.cache"));
+
     // An office suite on the path stands in where nothing is registered.
     QFile::remove(config + QStringLiteral("/mimeapps.list"));
     QFile::remove(apps + QStringLiteral("/base.desktop"));

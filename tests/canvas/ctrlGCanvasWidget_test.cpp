@@ -96,6 +96,13 @@ TEST(ctrlGCanvasWidget, ShowsThePageWithFeedback)
     EXPECT_TRUE(widget.picMsg()->isVisible());
     EXPECT_EQ(widget.picMsg()->geometry(), widget.picDraw()->geometry());
     EXPECT_EQ(widget.lblMsg()->text(), QStringLiteral("Updating Graph..."));
+    // Painted, the panel shows the canvas's message picture: the corner away
+    // from the label has the picture's colour.
+    const QImage panelShot = widget.picMsg()->grab().toImage();
+    const QImage& background = canvas.MessageBackground();
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(panelShot.pixelColor(2, 2), background.pixelColor(2, 2));
+    EXPECT_NE(background.pixelColor(2, 2), widget.picMsg()->palette().window().color());
     canvas.ShowMsg(QString());
     EXPECT_FALSE(widget.picMsg()->isVisible());
 }

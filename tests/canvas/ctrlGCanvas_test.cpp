@@ -43,7 +43,6 @@ public:
     qint32 BarMax = -1, BarValue = -1;
     bool PanelShown = false;
     QString PanelText;
-    QImage PanelImage;
     std::vector<QRect> Repaints;
 
     QSizeF ControlSize() const override { return Size; }
@@ -59,10 +58,9 @@ public:
         BarMax = maximum;
         BarValue = value;
     }
-    void ShowPanel(bool shown, const QImage& background, const QString& text) override
+    void ShowPanel(bool shown, const QString& text) override
     {
         PanelShown = shown;
-        PanelImage = background;
         PanelText = text;
     }
     void RepaintPicture(const QRect& region) override { Repaints.push_back(region); }
@@ -273,7 +271,12 @@ TEST(ctrlGCanvas, MessagePanelShowsAndHides)
     canvas.ShowMsg(QStringLiteral("Updating Graph..."));
     EXPECT_TRUE(view.PanelShown);
     EXPECT_EQ(view.PanelText, QStringLiteral("Updating Graph..."));
-    ASSERT_EQ(view.PanelImage.size(), QSize(400, 300));
+    // The picture is the one of the moment the message was shown, even when it
+    // is asked for after the canvas changed size.
+    view.Size = QSizeF(200, 100);
+    canvas.Resize();
+    const QImage shown = canvas.MessageBackground();
+    ASSERT_EQ(shown.size(), QSize(400, 300));
     // Filled with the default line graph's background brush.
     QImage expected(400, 300, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::white);
@@ -284,7 +287,10 @@ TEST(ctrlGCanvas, MessagePanelShowsAndHides)
         App().Opts().DefaultGraph_Line().GraphBrush(clsGraphStyle::BackgroundBrush)->DrawRectangle(
             dc, clsAreaSg(0, 0, 10000, 10000));
     }
-    EXPECT_EQ(view.PanelImage.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    // A later message gets the picture of its own moment.
+    canvas.ShowMsg(QStringLiteral("Initialising New Data Points..."));
+    EXPECT_EQ(canvas.MessageBackground().size(), QSize(200, 100));
     canvas.ShowMsg(QString());
     EXPECT_FALSE(view.PanelShown);
     EXPECT_TRUE(view.PanelText.isEmpty());

@@ -23,7 +23,7 @@ public:
     void PlacePicture(const QRectF&) override {}
     void PlacePanel(const QRectF&) override {}
     void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool, const QImage&, const QString&) override {}
+    void ShowPanel(bool, const QString&) override {}
     void RepaintPicture(const QRect&) override {}
     QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
     void SetCursorKind(qint32) override {}

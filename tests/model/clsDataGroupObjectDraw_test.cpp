@@ -30,7 +30,7 @@ public:
     void PlacePicture(const QRectF&) override {}
     void PlacePanel(const QRectF&) override {}
     void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
-    void ShowPanel(bool shown, const QImage&, const QString& text) override
+    void ShowPanel(bool shown, const QString& text) override
     {
         Log << (shown ? text : QStringLiteral("hidden"));
     }
