@@ -12,6 +12,7 @@
 #include "output/clsGraphTable.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -43,6 +44,11 @@ CtrlReport::CtrlReport(QWidget* parent) : QWidget(parent)
     QPalette panelPalette = m_Panel->palette();
     panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Button));
     m_Panel->setPalette(panelPalette);
+    // The panel's fixed layout is measured for 8-point Arial (or its metric twin).
+    QFont panelFont = m_Panel->font();
+    panelFont.setFamily(QStringLiteral("Arial"));
+    panelFont.setPointSizeF(8.0);
+    m_Panel->setFont(panelFont);
 
     const auto frame = [this](const char* name, int top, int height) {
         auto* box = new QGroupBox(m_Panel);
@@ -61,10 +67,10 @@ CtrlReport::CtrlReport(QWidget* parent) : QWidget(parent)
 
     m_chkReportIncludeIndexTable = new QCheckBox(m_fra[0]);
     m_chkReportIncludeIndexTable->setObjectName(QStringLiteral("chkReportIncludeIndexTable"));
-    m_chkReportIncludeIndexTable->setGeometry(10, 20, 112, 20);
+    m_chkReportIncludeIndexTable->setGeometry(10, 20, 92, 20);
     m_cmdReportEditTable = new QPushButton(m_fra[0]);
     m_cmdReportEditTable->setObjectName(QStringLiteral("cmdReportEditTable"));
-    m_cmdReportEditTable->setGeometry(124, 18, 80, 24);
+    m_cmdReportEditTable->setGeometry(104, 18, 100, 24);
     m_chkReportSignatureBlock = new QCheckBox(m_fra[0]);
     m_chkReportSignatureBlock->setObjectName(QStringLiteral("chkReportSignatureBlock"));
     m_chkReportSignatureBlock->setGeometry(10, 50, 192, 20);
@@ -80,8 +86,9 @@ CtrlReport::CtrlReport(QWidget* parent) : QWidget(parent)
     m_chkShowTitle->setGeometry(10, 20, 192, 20);
     m_lstTitleOptions = new QListWidget(m_fra[1]);
     m_lstTitleOptions->setObjectName(QStringLiteral("lstTitleOptions"));
-    m_lstTitleOptions->setGeometry(10, 44, 164, 150);
+    m_lstTitleOptions->setGeometry(10, 44, 164, 140);
     m_lstTitleOptions->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstTitleOptions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cmdUp = new QToolButton(m_fra[1]);
     m_cmdUp->setObjectName(QStringLiteral("cmdUp"));
     m_cmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
@@ -92,11 +99,11 @@ CtrlReport::CtrlReport(QWidget* parent) : QWidget(parent)
     m_cmdDn->setGeometry(178, 74, 26, 26);
     m_lblLocation = new QLabel(m_fra[1]);
     m_lblLocation->setObjectName(QStringLiteral("lblLocation"));
-    m_lblLocation->setGeometry(10, 200, 192, 18);
+    m_lblLocation->setGeometry(10, 188, 192, 16);
     for (int i = 0; i < 2; ++i) {
         m_optTitleLocation[size_t(i)] = new QRadioButton(m_fra[1]);
         m_optTitleLocation[size_t(i)]->setObjectName(QStringLiteral("optTitleLocation%1").arg(i));
-        m_optTitleLocation[size_t(i)]->setGeometry(10 + i * 98, 222, 96, 20);
+        m_optTitleLocation[size_t(i)]->setGeometry(10, 206 + i * 20, 192, 20);
     }
 
     m_cmdPrint = new QPushButton(m_fraPrint);
