@@ -145,6 +145,8 @@ public:
     // --- the picture
     // The page image (the picture's background) and the feedback shapes over it.
     const QImage& picBox() const { return m_PageImage; }
+    // Drawing passes opened on this canvas so far.
+    qint32 PassCount() const { return m_PassCount; }
     // Erases the page image and the feedback.
     void ClearPicture();
     // What the widget paints: the page image and the feedback over it, in

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -118,6 +119,12 @@ public:
     virtual bool EditLine(clsGraphLine& line)
     {
         Q_UNUSED(line)
+        return false;
+    }
+    // The user comment of a report, edited in place; true when it changed.
+    virtual bool EditUserComment(QString& comment)
+    {
+        Q_UNUSED(comment)
         return false;
     }
 };

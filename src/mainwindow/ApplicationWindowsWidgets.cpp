@@ -8,7 +8,9 @@
 #include "import/frmImportFiles.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MenuActionArray.h"
+#include "platform/IPrinterService.h"
 #include "platform/modPendingMessages.h"
+#include "settings/clsApplicationOptions.h"
 
 #include <QGuiApplication>
 
@@ -16,6 +18,7 @@ namespace sorvala {
 
 ApplicationWindowsWidgets::~ApplicationWindowsWidgets()
 {
+    delete m_Printer.data();
     delete m_ToolTip.data();
     delete m_ImportProgress.data();
     delete m_Splash.data();
@@ -170,6 +173,21 @@ void ApplicationWindowsWidgets::Process_DataGroupsRemoved(const KeyedCollection<
 {
     if (m_Main)
         m_Main->Process_DataGroupsRemoved(groups);
+}
+
+bool ApplicationWindowsWidgets::PrinterDoPrint(QString& printerName)
+{
+    if (!m_Printer) {
+        clsPrinterChooser::Host host;
+        host.Printers = [] { return AvailablePrinters(); };
+        host.CurrentPrinter = [] { return App().CurrentPrinter().DeviceName; };
+        host.SetCurrentPrinter = [](const QString& name) {
+            PrinterEntry printer;
+            return App().Printer_SetCurrentPrinter(name, printer);
+        };
+        m_Printer = new frmPrinter(App().Opts(), std::move(host), m_Main);
+    }
+    return m_Printer->DoPrint(printerName);
 }
 
 } // namespace sorvala

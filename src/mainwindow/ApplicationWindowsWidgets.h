@@ -4,6 +4,7 @@
 #include "app/frmSplash.h"
 #include "import/frmFileImportProgress.h"
 #include "mainwindow/frmMain.h"
+#include "output/frmPrinter.h"
 #include "ui/frmProgress.h"
 #include "ui/frmToolTip.h"
 
@@ -69,6 +70,10 @@ public:
     void ProgressClose() override;
     frmProgress* Progress() const { return m_Progress; }
 
+    // The printer chooser, one for every print.
+    bool PrinterDoPrint(QString& printerName) override;
+    frmPrinter* Printer() const { return m_Printer; }
+
     frmMain* MainWindow() const { return m_Main; }
     frmSplash* Splash() const { return m_Splash; }
     frmToolTip* ToolTip() const { return m_ToolTip; }
@@ -80,6 +85,7 @@ private:
     QPointer<frmToolTip> m_ToolTip;
     QPointer<frmProgress> m_Progress;
     QPointer<frmFileImportProgress> m_ImportProgress;
+    QPointer<frmPrinter> m_Printer;
     QElapsedTimer m_ProgressShown;
 };
 

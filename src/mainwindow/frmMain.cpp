@@ -38,6 +38,7 @@
 
 #include "SorvalaAddresses.h"
 #include "mainwindow/frmMainInHouse.h"
+#include "output/CtrlReport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,16 +136,13 @@ const char* const kInHouseItems[] = {
 
 // Items whose commands are not built yet: shown by their rules, never enabled.
 const char* const kWaitingItems[] = {
-    "mnuF_Print",
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
     "mnuQRXOutput",
     "mnuToolsExportSessionData",
-    // The table menu's word-processor item (which has no command) and the main
-    // graph's report item.
+    // The table menu's word-processor item, which has no command.
     "mnuPopTableOptionsOpenWord",
-    "mnuPopMainGraph_CreateReport",
 };
 
 
@@ -301,7 +299,7 @@ void frmMain::buildMenus()
         SaveSessionFile(path, true);
     });
     addSeparator(m_FileMenu, "mnuF_Sep1");
-    addItem(m_FileMenu, "mnuF_Print", QString());
+    connect(addItem(m_FileMenu, "mnuF_Print", QString()), &QAction::triggered, this, [this] { PrintCurrentObject(); });
     addSeparator(m_FileMenu, "mnuF_Sep2");
     connect(addItem(m_FileMenu, "mnuF_ImportFiles", QString()), &QAction::triggered, this,
             [] { App().ShowLoadFiles(true); });
@@ -649,6 +647,7 @@ void frmMain::Master_ClearSession()
     m_GCanvas->Canvas().Master_ClearSession();
     m_IndexGraphs->Master_ClearSession();
     m_RawDataGroup->Master_ClearSession();
+    m_DataReport->Master_ClearSession();
     m_TimeConsolidation->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();

@@ -32,6 +32,7 @@ class KeyedCollection;
 class ctrlGCanvasWidget;
 class ctrlIndexGraphs;
 class ctrlRawDataGroup;
+class CtrlReport;
 class ctrlTimeConsolidation;
 class frmSplash;
 
@@ -162,6 +163,14 @@ public:
     // Adds a raw-data object for the current group's current graph right after
     // it and shows it; nothing when the current object is no graph.
     void CreateRawDataForCurrentGraph();
+    // The view of report objects.
+    CtrlReport* DataReportCtrl() const { return m_DataReport; }
+    // Adds a report of the current group's current graph right after it and
+    // shows it; nothing when the current object is no graph.
+    void CreateReportForCurrentGraph();
+    // File > Print: prints the current group's current object; nothing on the
+    // Overview.
+    void PrintCurrentObject();
     // Table Options of the current group's table (only on a table object); a
     // change redraws it.
     void ManageTable();
@@ -280,6 +289,7 @@ private:
     ctrlGCanvasWidget* m_GCanvas;
     ctrlIndexGraphs* m_IndexGraphs = nullptr;
     ctrlRawDataGroup* m_RawDataGroup = nullptr;
+    CtrlReport* m_DataReport = nullptr;
     ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;

@@ -19,6 +19,7 @@
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
+#include "output/CtrlReport.h"
 #include "output/clsGraphTableWidgets.h"
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
@@ -143,6 +144,9 @@ void frmMain::buildGroupViews()
     m_RawDataGroup = new ctrlRawDataGroup(m_ViewArea);
     views->addWidget(m_RawDataGroup);
     m_RawDataGroup->hide();
+    m_DataReport = new CtrlReport(m_ViewArea);
+    views->addWidget(m_DataReport);
+    m_DataReport->hide();
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -397,10 +401,8 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     ShowObjectView(0);
     m_GraphTabs->hide();
-    // The view of reports comes with its own window; until then the group has
-    // none.
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), nullptr, m_RawDataGroup,
-                       m_IndexGraphs);
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), m_DataReport,
+                       m_RawDataGroup, m_IndexGraphs);
     {
         // Rebuilding selects tabs on the way; that is no user's choice.
         const QSignalBlocker quiet(m_GraphTabs);
@@ -449,8 +451,8 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
-    // Reports have no view in this window yet: their area stays empty.
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
+    m_DataReport->setVisible(kind == clsDataGroupObject::TypeReport);
     m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
     m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
     m_RawDataGroup->setVisible(kind == clsDataGroupObject::TypeRawData);
@@ -470,6 +472,31 @@ void frmMain::CreateRawDataForCurrentGraph()
         return;
     App().Session_Dirty(true);
     SelectDataGroupObjectTab(index, true);
+}
+
+void frmMain::CreateReportForCurrentGraph()
+{
+    if (!p_CurrentDataGroup)
+        return;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    const auto object = group->CurrentObject();
+    if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
+        return;
+    qint32 index = -1;
+    group->CreateReport(object->Graph(), index);
+    if (index < 0)
+        return;
+    App().Session_Dirty(true);
+    SelectDataGroupObjectTab(index, true);
+}
+
+void frmMain::PrintCurrentObject()
+{
+    // The Overview has nothing to print, whichever group was shown last.
+    if (m_DataGroupTabs->SelectedIndex() <= 1 || !p_CurrentDataGroup)
+        return;
+    if (const auto object = p_CurrentDataGroup->CurrentObject())
+        object->PrintOut();
 }
 
 void frmMain::CreateNewMainGraph()

@@ -468,6 +468,8 @@ void frmMain::RunPopupCommand(const QAction* chosen)
         ShowFeatureNotAvailable();
     } else if (name == QLatin1String("mnuPopMainGraph_CreateRawData")) {
         CreateRawDataForCurrentGraph();
+    } else if (name == QLatin1String("mnuPopMainGraph_CreateReport")) {
+        CreateReportForCurrentGraph();
     } else {
         RunGridExportCommand(name);
     }

@@ -430,10 +430,9 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
     }
     table->hide();
 
-    // The main graph's menu: a disabled title, the report item that is not there
-    // yet, and "Create Raw Data".
+    // The main graph's menu: a disabled title, "Create Report" and "Create Raw Data".
     EXPECT_FALSE(Item(main, "mnuPopMainGraph_Title")->isEnabled());
-    EXPECT_FALSE(Item(main, "mnuPopMainGraph_CreateReport")->isEnabled());
+    EXPECT_TRUE(Item(main, "mnuPopMainGraph_CreateReport")->isEnabled());
     EXPECT_TRUE(Item(main, "mnuPopMainGraph_CreateRawData")->isEnabled());
     for (const char* name : {"mnuPopMainGraph_CreateGraph", "mnuPopMainGraph_CreateParamGraph"}) {
         SCOPED_TRACE(name);

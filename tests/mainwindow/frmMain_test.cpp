@@ -64,7 +64,7 @@ QStringList menuStates(frmMain* main)
 
 const QStringList kStartMenuStates{
     "mnuF_OpenSession VE-", "mnuF_SaveSession VE-", "mnuF_SaveSessionAs VE-", "mnuF_Sep1 VE-",
-    "mnuF_Print V--", "mnuF_Sep2 VE-", "mnuF_ImportFiles VE-", "mnuF_ClearSession VE-", "mnuF_Sep3 VE-",
+    "mnuF_Print VE-", "mnuF_Sep2 VE-", "mnuF_ImportFiles VE-", "mnuF_ClearSession VE-", "mnuF_Sep3 VE-",
     "mnuF_MRU[0] ---", "mnuF_SepMRU ---", "mnuF_Exit VE-",
     "mnuToolsOptions V--", "mnuToolsSep1 VE-", "mnuToolsEditDFUserVariables V--", "mnuToolsEditColourTables V--",
     "mnuToolsSep2 ---", "mnuToolsEditTZBDataFiles ---", "mnuQRXOutput ---", "mnuToolsExportSessionData ---",

@@ -1,0 +1,197 @@
+// File > Print through the printer chooser to the PDF printer, the report tab
+// in the window, and "Create Report" of the main graph's menu.
+#include "MainWindowTestSupport.h"
+
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "output/CtrlReport.h"
+#include "output/frmPrinter.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/PrinterServiceWidgets.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+using namespace sorvala;
+
+namespace {
+
+using Env = test::StartedMainWindow;
+
+QList<qint32> Kinds(const clsDataGroup& group)
+{
+    QList<qint32> kinds;
+    for (const auto& object : group.Objects())
+        kinds << object->ObjectType();
+    return kinds;
+}
+
+QString RunPdfTool(const QString& tool, const QString& path)
+{
+    QProcess process;
+    process.start(tool, tool == QLatin1String("pdftotext") ? QStringList{path, QStringLiteral("-")} : QStringList{path});
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Width and height of the first page in points; empty when unreadable.
+QSizeF PdfPageSize(const QString& path)
+{
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                                             .match(RunPdfTool(QStringLiteral("pdfinfo"), path));
+    return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()) : QSizeF();
+}
+
+// The chooser, answered as a user who picks the PDF printer and prints.
+class ChooserPicksPdf {
+public:
+    explicit ChooserPicksPdf(test::MessageBoxResponder& boxes) : m_Boxes(boxes)
+    {
+        SetModalRunner([this](QDialog& d) {
+            auto* chooser = qobject_cast<frmPrinter*>(&d);
+            EXPECT_NE(chooser, nullptr);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            ++Shown;
+            QTreeWidget* list = chooser->lvwPrinters();
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == PdfPrinterName())
+                    list->setCurrentItem(list->topLevelItem(i));
+            // Whether or not it is the default, the question names it.
+            m_Boxes.Expect(QStringLiteral("The document will be sent to the printer:  PDF"), vbYes);
+            chooser->cmdCloseAndPrint()->click();
+            return d.result();
+        });
+    }
+    ~ChooserPicksPdf() { SetModalRunner({}); }
+    qint32 Shown = 0;
+
+private:
+    test::MessageBoxResponder& m_Boxes;
+};
+
+class MainWindowPrint : public ::testing::Test {
+protected:
+    void SetUp() override { InstallWidgetPrinterService(); }
+    void TearDown() override { SetPrinterService(nullptr); }
+    Env env;
+    test::ScopedMessageBoxResponder boxes;
+};
+
+} // namespace
+
+TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
+{
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::WriteSampleFiles(env.dir.path()));
+    QStringList samples;
+    for (const QString& name : QDir(env.dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        samples << QDir(env.dir.path()).filePath(name);
+    ASSERT_EQ(samples.size(), 6);
+    ASSERT_TRUE(Env::Import(samples));
+    QAction* print = test::Item(main, "mnuF_Print");
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->isEnabled());
+    const auto group = main->CurrentDataGroup();
+    ASSERT_TRUE(group);
+    const QList<qint32> kinds = Kinds(*group);
+    const qint32 reportAt = qint32(kinds.indexOf(clsDataGroupObject::TypeReport));
+    const qint32 tableAt = qint32(kinds.indexOf(clsDataGroupObject::TypeTable));
+    ASSERT_GE(reportAt, 0);
+    ASSERT_GE(tableAt, 0);
+    ChooserPicksPdf chooser(*boxes);
+
+    // The report: one portrait A4 page.
+    main->SelectDataGroupObjectTab(reportAt, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(main->DataReportCtrl()->isVisible());
+    EXPECT_EQ(main->DataReportCtrl()->DataGroupObject(), group->Object(reportAt));
+    EXPECT_FALSE(main->GCanvas()->isVisible());
+    const QString reportPdf = env.dir.filePath(QStringLiteral("report.pdf"));
+    env.dialogs->ExpectSave(reportPdf);
+    print->trigger();
+    EXPECT_EQ(chooser.Shown, 1);
+    ASSERT_TRUE(QFileInfo(reportPdf).isFile());
+    EXPECT_TRUE(RunPdfTool(QStringLiteral("pdfinfo"), reportPdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QSizeF reportPage = PdfPageSize(reportPdf);
+    EXPECT_NEAR(reportPage.width(), 595.28, 0.5);
+    EXPECT_NEAR(reportPage.height(), 841.89, 0.5);
+    EXPECT_TRUE(RunPdfTool(QStringLiteral("pdftotext"), reportPdf).contains(QStringLiteral("Sorvala Report")));
+    EXPECT_EQ(App().CurrentPrinter().DeviceName, PdfPrinterName());
+
+    // The main graph: a landscape page.
+    main->SelectDataGroupObjectTab(0, true);
+    const QString graphPdf = env.dir.filePath(QStringLiteral("graph.pdf"));
+    env.dialogs->ExpectSave(graphPdf);
+    print->trigger();
+    const QSizeF graphPage = PdfPageSize(graphPdf);
+    EXPECT_GT(graphPage.width(), graphPage.height());
+
+    // The values table asks the chooser and prints nothing.
+    main->SelectDataGroupObjectTab(tableAt, true);
+    const qint32 requests = qint32(env.dialogs->Requests.size());
+    print->trigger();
+    EXPECT_EQ(chooser.Shown, 3);
+    EXPECT_EQ(env.dialogs->Requests.size(), requests);
+
+    // A cancelled file dialog writes nothing.
+    main->SelectDataGroupObjectTab(reportAt, true);
+    env.dialogs->ExpectSave(QString());
+    print->trigger();
+    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+
+    // On the Overview nothing is printed and nothing asked.
+    main->DataGroupTabs()->Select(1);
+    print->trigger();
+    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(boxes->Pending(), 0);
+    App().Session_Dirty(false);
+}
+
+TEST_F(MainWindowPrint, CreateReportPutsAReportAfterTheMainGraph)
+{
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P")),
+                             env.WriteProgramFile(QStringLiteral("p2"), QStringLiteral("P"))}));
+    const auto group = main->CurrentDataGroup();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(Kinds(*group), (QList<qint32>{1, 5, 3, 4, 2}));
+    main->SelectDataGroupObjectTab(0, true);
+    App().Session_Dirty(false);
+    QAction* create = main->findChild<QAction*>(QStringLiteral("mnuPopMainGraph_CreateReport"));
+    ASSERT_TRUE(create);
+    EXPECT_TRUE(create->isEnabled());
+    create->trigger();
+    EXPECT_EQ(Kinds(*group), (QList<qint32>{1, 3, 5, 3, 4, 2}));
+    EXPECT_EQ(group->CurrentObjectIndex(), 1);
+    EXPECT_EQ(main->GraphTabs()->SelectedIndex(), 2);
+    EXPECT_TRUE(App().Session_Dirty());
+    EXPECT_TRUE(main->DataReportCtrl()->isVisible());
+    EXPECT_EQ(main->DataReportCtrl()->DataGroupObject(), group->Object(1));
+    EXPECT_FALSE(main->DataReportCtrl()->CtrlCanvas()->picBox().isNull());
+
+    // On another kind of object it does nothing.
+    App().Session_Dirty(false);
+    create->trigger();
+    EXPECT_EQ(group->ObjectCount(), 6);
+    EXPECT_FALSE(App().Session_Dirty());
+
+    // Clearing the session lets go of the report.
+    ASSERT_TRUE(main->AskClearSession(false));
+    EXPECT_EQ(main->DataReportCtrl()->DataGroupObject(), nullptr);
+    EXPECT_FALSE(main->DataReportCtrl()->isVisible());
+}
