@@ -2,11 +2,13 @@
 // very pixels of the full drawing.
 #include "drawing/DrawingContext.h"
 #include "drawing/GdiTypes.h"
+#include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
 #include "drawing/modPolylineFastPath.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
+#include "platform/IPrintJob.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
@@ -20,12 +22,19 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace sorvala;
 
@@ -620,4 +629,174 @@ TEST(MarkerStamps, SheetStampedAgainstDrawn)
             EXPECT_TRUE(stampedSheet.save(test::TestOutputDir() + QStringLiteral("/graph-markers-stamped.png")));
         }
     }
+}
+
+namespace {
+
+// A dense page: a 20,000-point random walk (more points than the plot has
+// columns even at print resolution) and two series of round markers, drawn through the given
+// context; with series false only the frame, the background to tell the
+// curves from. Returns how many runs were reduced and markers stamped.
+std::pair<quint64, quint64> DrawDensePage(const DrawingContext& dc, bool series, bool fullDrawing)
+{
+    clsGraph graph;
+    FixFastPathRange(*graph.X1Range(), 0.0f, 20.0f);
+    FixFastPathRange(*graph.Y1Range(), -200.0f, 200.0f);
+    auto walk = graph.SeriesList().AddSeries(QStringLiteral("W"), QStringLiteral("W"), &graph);
+    walk->PointStyle(-1);
+    // Bevelled joins: a mitre cut off at its limit is bevelled in a PDF but
+    // clipped on the raster picture, a difference of the two outputs that has
+    // nothing to do with which vertices are drawn.
+    walk->LinePen()->PenLineJoinType(1);
+    std::mt19937 rng(29);
+    std::normal_distribution<float> step(0.0f, 1.0f);
+    float y = 0.0f;
+    for (int i = 0; i < 20000; ++i)
+        test::AddValuePoint(*walk, static_cast<float>(i) * 0.001f, y += step(rng));
+    for (qint32 style : {1, 2}) {
+        const QString name = QStringLiteral("M%1").arg(style);
+        auto markers = graph.SeriesList().AddSeries(name, name, &graph);
+        markers->PointStyle(1);
+        markers->LinePen()->PenLineJoinType(1);
+        // Solid fills: a rasteriser takes long over hundreds of gradients.
+        markers->PointFillBrush()->BrushMode(0);
+        markers->PointSize(0.8f * static_cast<float>(style));
+        for (int i = 0; i < 150; ++i) {
+            const float x = 0.1f + static_cast<float>(i) * 0.13f + 0.017f * static_cast<float>(style);
+            test::AddValuePoint(*markers, x, 120.0f * std::sin(x * 0.7f + static_cast<float>(style)));
+        }
+    }
+    clsGraphSetup& setup = *graph.GraphSetup();
+    setup.SetLayout(1, 0);
+    setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+    setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
+    if (fullDrawing) {
+        // Culling and bands give the pixels of the whole stroke.
+        setup.ReduceDenseRuns(false);
+        setup.StampMarkers(false);
+    }
+    if (series) {
+        for (const auto& s : graph.SeriesList().SeriesCollection())
+            EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *s, 1));
+    }
+    const std::pair<quint64, quint64> counts{setup.RunsReduced(), setup.MarkersStamped()};
+    graph.Master_ClearSession();
+    return counts;
+}
+
+// Pixels that differ between a and b and lie more than one pixel from every
+// curve pixel of the other image, where each image's curve pixels are those
+// that differ from its own background (two renderers draw the frame's text
+// differently; that is not what is compared).
+qint64 PixelsFarFromCurves(const QImage& a, const QImage& aBackground, const QImage& b, const QImage& bBackground)
+{
+    const int width = std::min(a.width(), b.width());
+    const int height = std::min(a.height(), b.height());
+    const auto curveNear = [&](const QImage& img, const QImage& bg, int x, int y) {
+        for (int py = std::max(0, y - 1); py <= std::min(height - 1, y + 1); ++py)
+            for (int px = std::max(0, x - 1); px <= std::min(width - 1, x + 1); ++px)
+                if (img.pixel(px, py) != bg.pixel(px, py))
+                    return true;
+        return false;
+    };
+    qint64 far = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const auto* ba = reinterpret_cast<const QRgb*>(aBackground.constScanLine(y));
+        const auto* bb = reinterpret_cast<const QRgb*>(bBackground.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const bool curveA = pa[x] != ba[x];
+            const bool curveB = pb[x] != bb[x];
+            if (!curveA && !curveB)
+                continue;
+            if (curveA && curveB && pa[x] == pb[x])
+                continue;
+            const bool okA = !curveA || curveNear(b, bBackground, x, y);
+            const bool okB = !curveB || curveNear(a, aBackground, x, y);
+            far += !(okA && okB);
+        }
+    }
+    return far;
+}
+
+} // namespace
+
+// A dense graph printed to PDF keeps every vertex and real markers: the page
+// rasterised at 254 dpi matches the full drawing on an image of that
+// resolution within one pixel of a curve or marker.
+TEST(LineFastPath, PdfOfADenseGraphMatchesTheFullDrawing)
+{
+    const QString rasteriser = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (rasteriser.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr double kDpi = 254.0;
+    constexpr double kPxPerMm = kDpi / 25.4;
+
+    const auto printed = [&](bool series, std::pair<quint64, quint64>* counts) {
+        const QString stem = dir.filePath(series ? QStringLiteral("dense") : QStringLiteral("frame"));
+        {
+            // As the canvas prints: the PDF job, its millimetre transform, antialiased.
+            std::unique_ptr<IPrintJob> job =
+                StartPdfPrintJob(stem + QStringLiteral(".pdf"), QStringLiteral("Dense"), QSizeF(210.0, 297.0), 2);
+            EXPECT_TRUE(job && job->Painter());
+            if (!job || !job->Painter())
+                return stem;
+            QPainter& painter = *job->Painter();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setWorldTransform(job->MillimetreTransform());
+            const DrawingContext dc(painter, 1.0f);
+            const auto drawn = DrawDensePage(dc, series, false);
+            if (counts)
+                *counts = drawn;
+            EXPECT_TRUE(job->End());
+        }
+        return stem;
+    };
+    std::pair<quint64, quint64> pdfCounts{1, 1};
+    const QStringList stems{printed(true, &pdfCounts), printed(false, nullptr)};
+    // Both rasterised at once.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString& stem : stems) {
+        auto run = std::make_unique<QProcess>();
+        run->start(rasteriser, {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"),
+                                stem + QStringLiteral(".pdf"), stem});
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs) {
+        ASSERT_TRUE(run->waitForFinished(60000));
+        ASSERT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+    const QImage pdf = QImage(stems[0] + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
+    const QImage pdfFrame = QImage(stems[1] + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
+
+    const auto screen = [&](bool series) {
+        QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm)), static_cast<int>(std::lround(210.0 * kPxPerMm)),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(kPxPerMm, kPxPerMm);
+        const DrawingContext dc(painter, 1.0f);
+        DrawDensePage(dc, series, true);
+        painter.end();
+        return image;
+    };
+    const QImage full = screen(true);
+    const QImage fullFrame = screen(false);
+
+    ASSERT_FALSE(pdf.isNull());
+    ASSERT_FALSE(pdfFrame.isNull());
+    EXPECT_LE(std::abs(pdf.width() - full.width()), 1);
+    EXPECT_LE(std::abs(pdf.height() - full.height()), 1);
+    // The print declines the reduction and the stamps...
+    EXPECT_EQ(pdfCounts.first, 0u);
+    EXPECT_EQ(pdfCounts.second, 0u);
+    // ...and the page shows the curve and markers where the full drawing has them.
+    EXPECT_GT(DifferentPixels(pdf, pdfFrame), 20000);
+    EXPECT_EQ(PixelsFarFromCurves(pdf, pdfFrame, full, fullFrame), 0);
 }
