@@ -221,7 +221,9 @@ void FormatExportItemBlock(OfficeWorksheet& sheet, qint32 first, qint32 last, qi
     columns.InteriorPatternTintAndShade(0);
     columns.Border(5, kXlNone);
     columns.Border(6, kXlNone);
-    for (qint32 index = 7; index <= 12; ++index)
+    // The bottom edge of whole columns is the sheet's last row, which the
+    // inside lines of whole columns already draw.
+    for (qint32 index : {7, 8, 10, 11, 12})
         columns.Border(index, 1, (index == 7 || index == 10) ? kXlMedium : kXlThin, 0);
 
     OfficeRange headings = sheet.Range(1, first, 2, last);

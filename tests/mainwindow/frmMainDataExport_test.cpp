@@ -61,28 +61,24 @@ TEST(frmMainDataExport, RepVfrReportWritesAndOpensTheWorkbook)
     {
         test::ScopedExportCapture capture;
         item->trigger();
-        ASSERT_EQ(capture.Books().size(), 1u);
-        const auto& book = *capture.Books().front();
-        ASSERT_EQ(book.SheetsCount(), 2);
-        EXPECT_EQ(book.Sheets(1)->CellText(1, 1), QStringLiteral("[No Rep+VFR files available]"));
         ASSERT_EQ(capture.Opened().size(), 1);
         const auto facts = capture.LastFacts();
         EXPECT_EQ(facts.value(QStringLiteral("sheets")).split(u',').size(), 2);
+        EXPECT_EQ(test::CellFact(facts, QStringLiteral("Sheet1!A1"), QStringLiteral("v")),
+                  QStringLiteral("[No Rep+VFR files available]"));
+        EXPECT_EQ(test::CellFact(facts, QStringLiteral("Sheet1!A1"), QStringLiteral("b")), QStringLiteral("1"));
     }
     // With one: both sheets filled, saved and opened.
     App().DataFileList()->AddDataFile_Ptr(
         test::RepVfrFile(env.dir.filePath(QStringLiteral("rep.tzb")), {test::RepStep::TestDown, test::RepStep::ConditioningUp}));
     test::ScopedExportCapture capture;
     item->trigger();
-    ASSERT_EQ(capture.Books().size(), 1u);
-    const auto& book = *capture.Books().front();
-    ASSERT_EQ(book.SheetsCount(), 2);
-    EXPECT_EQ(book.Sheets(1)->Name(), QStringLiteral("Rep+VFR Up Data"));
-    EXPECT_EQ(book.Sheets(2)->Name(), QStringLiteral("Rep+VFR Down Data"));
-    EXPECT_EQ(book.Sheets(2)->CellText(2, 1), QStringLiteral("rep.tzb"));
-    EXPECT_EQ(book.Sheets(2)->CellText(1, 14), QStringLiteral("C1_Dn_T1"));
-    EXPECT_EQ(capture.Opened().size(), 1);
+    ASSERT_EQ(capture.Opened().size(), 1);
     EXPECT_EQ(capture.SavedFiles().size(), 1);
+    const auto facts = capture.LastFacts();
+    EXPECT_EQ(facts.value(QStringLiteral("sheets")), QStringLiteral("Rep+VFR Up Data,Rep+VFR Down Data"));
+    EXPECT_EQ(test::CellFact(facts, QStringLiteral("Rep+VFR Down Data!A2"), QStringLiteral("v")), QStringLiteral("rep.tzb"));
+    EXPECT_EQ(test::CellFact(facts, QStringLiteral("Rep+VFR Down Data!N1"), QStringLiteral("v")), QStringLiteral("C1_Dn_T1"));
     gRepVFRFileLoaded = false;
 }
 

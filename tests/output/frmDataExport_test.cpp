@@ -4,6 +4,7 @@
 #include "app/RecordingWindows.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"
+#include "output/OfficeWorksheet.h"
 #include "output/frmDataExport.h"
 #include "output/modExportFiles.h"
 #include "output/modExportMacros.h"
@@ -12,6 +13,7 @@
 #include "settings/clsDropdownList.h"
 #include "settings/clsDropdownLists.h"
 #include "settings/modGlobals.h"
+#include "settings/modGraphDropdownLists.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
 #include "support/TestEnvironment.h"
@@ -129,7 +131,7 @@ TEST_F(DataExportDialog, FileTreeAllNoneAndNoFiles)
     EXPECT_EQ(boxes->ShownBoxes().size(), 1);
     EXPECT_FALSE(dialog.Result());
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_TRUE(capture.Books().empty());
+    EXPECT_TRUE(capture.Opened().isEmpty());
     EXPECT_TRUE(dialog.cmdExport()->isEnabled());
 }
 
@@ -181,7 +183,9 @@ TEST_F(DataExportDialog, ReportTreeAndLabel)
     EXPECT_EQ(dialog.lblDateFormat()->text(), QStringLiteral("Date Format = 'dd/mm/yyyy hh:mm'"));
     EXPECT_TRUE(dialog.Merge());
     EXPECT_EQ(topTexts(dialog.tvwData()), QStringList{AnalysisTypeText(33, true, QStringLiteral(" - "), QString())});
-    // "Show Hidden" adds the type's X and Y values from the drop-down lists.
+    // "Show Hidden" adds the type's X and Y values from the drop-down lists
+    // (as loading the options builds them; building them again adds nothing).
+    BuildGraphDropdownLists(App().Opts().DDLists());
     QTest::mouseClick(dialog.chkShowHidden(), Qt::LeftButton);
     QTreeWidgetItem* at33 = dialog.DataNode(QStringLiteral("AT_33"));
     ASSERT_NE(at33, nullptr);
@@ -227,7 +231,7 @@ TEST_F(DataExportDialog, RejectedLinesAndNoReport)
     test::ScopedExportCapture capture;
     EXPECT_FALSE(dialog.DoExport());
     EXPECT_EQ(boxes->ShownBoxes().size(), 1);
-    EXPECT_TRUE(capture.Books().empty());
+    EXPECT_TRUE(capture.Opened().isEmpty());
     EXPECT_FALSE(dialog.Result());
 }
 
@@ -251,14 +255,17 @@ TEST_F(DataExportDialog, ExportWritesTheTickedFiles)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(shownLast, QStringLiteral("Exporting Data File 4 of 4: 100.0%"));
     EXPECT_GE(dialog.StatusPaints(), 2);
-    ASSERT_EQ(capture.Books().size(), 1u);
-    const OfficeWorksheet& data = *capture.Books().front()->Sheets(1);
-    EXPECT_EQ(data.CellText(3, 1), QStringLiteral("Flow_B"));
-    EXPECT_EQ(data.CellText(4, 1), QStringLiteral("Comp"));
-    EXPECT_EQ(data.CellText(5, 1), QStringLiteral("Shear"));
-    EXPECT_EQ(data.CellText(6, 1), QStringLiteral("Wall"));
-    EXPECT_EQ(data.CellKind(3, 3), OfficeWorksheet::ValueKind::Number);
-    EXPECT_EQ(data.CellKind(4, 3), OfficeWorksheet::ValueKind::Empty);
+    ASSERT_EQ(capture.Opened().size(), 1);
+    const auto facts = capture.LastFacts();
+    const auto value = [&facts](const char* cell) {
+        return test::CellFact(facts, QStringLiteral("Exported Data!") + QString::fromLatin1(cell), QStringLiteral("v"));
+    };
+    EXPECT_EQ(value("A3"), QStringLiteral("Flow_B"));
+    EXPECT_EQ(value("A4"), QStringLiteral("Comp"));
+    EXPECT_EQ(value("A5"), QStringLiteral("Shear"));
+    EXPECT_EQ(value("A6"), QStringLiteral("Wall"));
+    EXPECT_EQ(test::CellFact(facts, QStringLiteral("Exported Data!C3"), QStringLiteral("t")), QStringLiteral("n"));
+    EXPECT_EQ(value("C4"), QString());
     EXPECT_EQ(capture.Opened().size(), 1);
 }
 

@@ -69,7 +69,7 @@ TEST(frmPassword, StateTable)
         {"abcd", "abcD", "OK", "Do Not Match", false},
         {"abcd", "abc", "OK", "Do Not Match", false},
         {"abcd", "abcd", "OK", "OK", true},
-        {"p\u00e4ss wd", "p\u00e4ss wd", "OK", "OK", true},
+        {"Pass wd!", "Pass wd!", "OK", "OK", true},
     };
     frmPassword form;
     form.show();

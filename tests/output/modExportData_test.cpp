@@ -6,6 +6,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTitleWithUnits.h"
 #include "model/DataGroupTestSupport.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
@@ -295,18 +296,16 @@ TEST(modExportData, NoMergeReadBack)
 
 // A file shown by a series of its group's main graph gives the raw-data
 // titles that series' column marker.
-TEST(modExportData, TitleWithSeriesMarker)
+class ExportSeriesTitles : public test::GroupSession {};
+
+TEST_F(ExportSeriesTitles, TitleWithSeriesMarker)
 {
-    struct Session : test::GroupSession {
-        void TestBody() override {}
-    } session;
-    session.SetUp();
     const test::ExportEnglishTexts english;
     test::DataFileBuilder builder(31);
     builder.header().OriginalProgramTypeID = 16;
     for (qint32 i = 0; i < 2; ++i)
         builder.AppendDataSet(test::DataFileBuilder::DataSet::Traverse(0, 6, 74.0F, 10.0F));
-    const auto added = session.Import({{QStringLiteral("Shown"), builder}});
+    const auto added = Import({{QStringLiteral("Shown"), builder}});
     ASSERT_EQ(added.Count(), 1);
     const auto file = added.Item(1);
     std::shared_ptr<clsSeries> series;
@@ -324,7 +323,6 @@ TEST(modExportData, TitleWithSeriesMarker)
     }
     EXPECT_EQ(book.Sheets(1)->CellText(2, 3), QStringLiteral("[1] ") + XByShortNameWithUnits(3, QString(), nullptr)
                                                   + QStringLiteral(" @ ") + series->TableData_ColumnMarkerText(0, 0));
-    session.TearDown();
 }
 
 TEST(modExportData, StatusThrottlePaintsAtMostTenTimesASecond)

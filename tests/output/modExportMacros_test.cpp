@@ -82,8 +82,9 @@ TEST(modExportMacros, FileTable)
         SCOPED_TRACE(c.what);
         const ExportMacroFile file = ParseExportMacros(c.bytes);
         EXPECT_EQ(reportNames(file), c.names);
-        if (!c.names.isEmpty())
+        if (!c.names.isEmpty()) {
             EXPECT_EQ(reportItems(file, 0), c.firstItems);
+        }
         EXPECT_EQ(file.DateFormat, c.dateFormat);
         EXPECT_TRUE(file.Rejected.isEmpty());
     }
@@ -141,8 +142,9 @@ TEST(modExportMacros, RejectedLinesTable)
         EXPECT_TRUE(file.Rejected[0].Reason.contains(c.reasonPart)) << file.Rejected[0].Reason.toStdString();
         const QString message = ExportMacroRejectionText(file.Rejected);
         EXPECT_TRUE(message.contains(QStringLiteral("Line 3"))) << message.toStdString();
-        if (!c.item.isEmpty())
+        if (!c.item.isEmpty()) {
             EXPECT_TRUE(message.contains(u'"' + c.item + u'"')) << message.toStdString();
+        }
         EXPECT_TRUE(message.contains(file.Rejected[0].Reason));
     }
     // Every bad item of a line is listed; a name refused once may come again.
