@@ -108,7 +108,7 @@ TEST(frmPassword, EnterConfirmsAndCancelReturnsNothing)
             f.txtPassword1()->setFocus();
             QTest::keyClicks(f.txtPassword1(), QStringLiteral("secret"));
             QTest::keyClick(f.txtPassword1(), Qt::Key_Return);
-            focusMoved = f.txtPassword2()->hasFocus() || QApplication::focusWidget() == f.txtPassword2();
+            focusMoved = f.focusWidget() == f.txtPassword2();
             QTest::keyClicks(f.txtPassword2(), QStringLiteral("secreT"));
             QTest::keyClick(f.txtPassword2(), Qt::Key_Return);
             stayedOpen = f.isVisible();
