@@ -3,6 +3,7 @@
 #include "OfficeExportCapture.h"
 #include "app/RecordingWindows.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "output/OfficeWorksheet.h"
 #include "output/frmDataExport.h"
@@ -253,7 +254,7 @@ TEST_F(DataExportDialog, ExportWritesTheTickedFiles)
     });
     EXPECT_TRUE(dialog.ExportData());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(shownLast, QStringLiteral("Exporting Data File 4 of 4: 100.0%"));
+    EXPECT_EQ(shownLast, QStringLiteral("Exporting Data File 4 of 4: ") + FormatWithDecimals(100.0, 1) + u'%');
     EXPECT_GE(dialog.StatusPaints(), 2);
     ASSERT_EQ(capture.Opened().size(), 1);
     const auto facts = capture.LastFacts();

@@ -95,8 +95,9 @@ TEST(modExportData, SummaryWorkbookReadBack)
     ASSERT_EQ(capture.Opened().size(), 1);
     // Every progress text, the last one marked.
     EXPECT_EQ(texts.first(), QStringLiteral("Creating Excel Spreadsheet..."));
-    EXPECT_EQ(texts.last(), QStringLiteral("Exporting Data File 3 of 3: 100.0%"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Exporting Data File 2 of 3: 0.0%")));
+    // The percentage in the user's number format.
+    EXPECT_EQ(texts.last(), QStringLiteral("Exporting Data File 3 of 3: ") + FormatWithDecimals(100.0, 1) + u'%');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Exporting Data File 2 of 3: ") + FormatWithDecimals(0.0, 1) + u'%'));
     EXPECT_EQ(texts.size(), 2 + 3 * (2 + 13));
     EXPECT_EQ(finals, 1);
 
