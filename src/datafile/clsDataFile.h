@@ -214,6 +214,14 @@ public:
     // The customer value of that name ("Big Bag" only): "1", "2" or the header
     // variable's own text marked as text; false, value unchanged, otherwise.
     bool GetCustomerDerivedValue(const QString& name, QString& value) const;
+    // The file's row of a Rep+VFR report sheet at `row`, which then moves on by
+    // one: name, instrument, program, test number, date, user, the BFE, SI, FRI,
+    // SE and CBD equations ("-" when missing) and the masses in columns 1 to 13,
+    // then each given step's total energy in column 13 + its name's place (from
+    // 1) in stepNames (see RepVfrStepName); a step whose name is not listed is
+    // left out.
+    void IO_ExportToExcel_QRX(ISpreadsheetSheet& sheet, qint32& row, const QList<std::shared_ptr<clsDataSet>>& dataSets,
+                              const clsStringList& stepNames);
     bool DFUserVariable_Remove(const QString& name);
 
     // --- session user variables (an item's text is the name, its Str1 the value)

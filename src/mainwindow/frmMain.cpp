@@ -139,8 +139,6 @@ const char* const kWaitingItems[] = {
     "mnuToolsOptions",
     "mnuToolsEditDFUserVariables",
     "mnuToolsEditColourTables",
-    "mnuQRXOutput",
-    "mnuToolsExportSessionData",
     // The table menu's word-processor item, which has no command.
     "mnuPopTableOptionsOpenWord",
 };
@@ -323,8 +321,11 @@ void frmMain::buildMenus()
     addItem(m_ToolsMenu, "mnuToolsEditColourTables", QString());
     addSeparator(m_ToolsMenu, "mnuToolsSep2");
     addItem(m_ToolsMenu, "mnuToolsEditTZBDataFiles", QStringLiteral("[KX] Edit TZB Data Files"));
-    addItem(m_ToolsMenu, "mnuQRXOutput", QStringLiteral("Text Report: Rep+VFR"))->setVisible(false);
-    addItem(m_ToolsMenu, "mnuToolsExportSessionData", QStringLiteral("Export Session Data"));
+    QAction* repVfr = addItem(m_ToolsMenu, "mnuQRXOutput", QStringLiteral("Text Report: Rep+VFR"));
+    repVfr->setVisible(false);
+    connect(repVfr, &QAction::triggered, this, [this] { TextReportRepVfr(); });
+    connect(addItem(m_ToolsMenu, "mnuToolsExportSessionData", QStringLiteral("Export Session Data")),
+            &QAction::triggered, this, [this] { ExportSessionData(); });
 
     m_GraphMenu = addMenu("mnuGraph", QStringLiteral("Graphs"));
     connect(addItem(m_GraphMenu, "mnuGraphsCreateMainGraph", QString()), &QAction::triggered, this,

@@ -96,6 +96,12 @@ public:
     // Graphs > Create New Main Graph: a new group of the files the user ticks,
     // its tab selected.
     void CreateNewMainGraph();
+    // Tools > Export Session Data: the data-export dialog over the program
+    // folder's export macro file.
+    void ExportSessionData();
+    // Tools > Text Report: Rep+VFR: the Rep+VFR workbook of the session's
+    // files, saved and opened.
+    void TextReportRepVfr();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
     // Rows whose file has left the session are skipped. Returns the count.

@@ -201,6 +201,13 @@ void OfficeRange::Border(qint32 index, qint32 lineStyle, qint32 weight, qint32 c
         side(r1, c1, r2, c2 - 1, OfficeWorksheet::A_BorderRight);
         break;
     case 12:
+        // Over whole columns the inside lines are every cell's top and bottom:
+        // kept as column formats, not as a block of a million rows.
+        if (IsEntireColumns()) {
+            side(r1, c1, r2, c2, OfficeWorksheet::A_BorderTop);
+            side(r1, c1, r2, c2, OfficeWorksheet::A_BorderBottom);
+            break;
+        }
         side(r1 + 1, c1, r2, c2, OfficeWorksheet::A_BorderTop);
         side(r1, c1, r2 - 1, c2, OfficeWorksheet::A_BorderBottom);
         break;

@@ -41,6 +41,13 @@ void OfficeSpreadsheetSheet::WriteNumber(qint32 row, qint32 column, double value
         cell.NumberFormat(numberFormat);
 }
 
+void OfficeSpreadsheetSheet::WriteDateTime(qint32 row, qint32 column, const QDateTime& value,
+                                           const QString& numberFormat)
+{
+    if (value.isValid())
+        WriteExcelCell(m_Sheet, row, column, value, false, numberFormat);
+}
+
 void OfficeSpreadsheetSheet::WriteBlock(qint32 row, qint32 column, SpreadsheetBlock block,
                                         const QString& numberFormat)
 {

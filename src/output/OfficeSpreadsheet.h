@@ -23,6 +23,7 @@ public:
     void WriteText(qint32 row, qint32 column, const QString& text, bool bold, const QString& numberFormat,
                    qint32 fontColorIndex, qint32 interiorColorIndex, bool borders) override;
     void WriteNumber(qint32 row, qint32 column, double value, const QString& numberFormat) override;
+    void WriteDateTime(qint32 row, qint32 column, const QDateTime& value, const QString& numberFormat) override;
     void WriteBlock(qint32 row, qint32 column, SpreadsheetBlock block, const QString& numberFormat) override;
     void ColumnWidth(qint32 col1, qint32 col2, double width) override;
     void AutoFitColumns(qint32 col1, qint32 col2) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 #include <cmath>
@@ -52,6 +53,10 @@ public:
                            qint32 interiorColorIndex = -1, bool borders = false) = 0;
     // A number; a value that is not finite leaves the cell empty.
     virtual void WriteNumber(qint32 row, qint32 column, double value, const QString& numberFormat = QString()) = 0;
+    // A date cell that keeps its time of day, in the number format given
+    // ("dd/mm/yyyy hh:mm" when none); an invalid date leaves the cell empty.
+    virtual void WriteDateTime(qint32 row, qint32 column, const QDateTime& value,
+                               const QString& numberFormat = QString()) = 0;
     // The block from (row, column) in one assignment, with one number format
     // over it. Nothing for an empty block.
     virtual void WriteBlock(qint32 row, qint32 column, SpreadsheetBlock block, const QString& numberFormat) = 0;

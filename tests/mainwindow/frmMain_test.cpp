@@ -151,7 +151,7 @@ TEST(frmMain, MenuStatesFollowTheSessionAndTheProgramFolder)
          }},
         {"export macros in the program folder",
          [](Env& env) { ASSERT_TRUE(Env::Touch(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"))); }, {},
-         [](Env&) { return QStringList{"mnuToolsExportSessionData V--"}; }},
+         [](Env&) { return QStringList{"mnuToolsExportSessionData VE-"}; }},
         {"the user manual in the program folder",
          [](Env& env) {
              ASSERT_TRUE(QDir(env.ProgramFolder()).mkpath(QStringLiteral("Manuals")));

@@ -1,0 +1,70 @@
+// One data file's row of the Rep+VFR report.
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataSet.h"
+#include "datafile/modRepVfr.h"
+#include "foundation/clsStringList.h"
+#include "platform/ISpreadsheet.h"
+
+namespace sorvala {
+
+namespace {
+
+constexpr qint32 kRepVfrFixedColumns = 13;
+const QString kRepVfrNumberFormat = QStringLiteral("0.00");
+
+// An equation cell: its value as a number, or "-" as text when the file has
+// no such equation.
+void writeRepVfrEquation(ISpreadsheetSheet& sheet, qint32 row, qint32 column, const clsDataFile& file,
+                         const QString& name)
+{
+    const QString text = GetEqnValueOrDash(file, name);
+    if (text == QLatin1String("-"))
+        sheet.WriteText(row, column, text, false);
+    else
+        sheet.WriteCell(row, column, text, false, kRepVfrNumberFormat);
+}
+
+} // namespace
+
+void clsDataFile::IO_ExportToExcel_QRX(ISpreadsheetSheet& sheet, qint32& row,
+                                       const QList<std::shared_ptr<clsDataSet>>& dataSets,
+                                       const clsStringList& stepNames)
+{
+    sheet.WriteText(row, 1, DFName(), false);
+    sheet.WriteText(row, 2, InstrumentSerialNumberText(), false);
+    sheet.WriteText(row, 3, ProgramName(), false);
+    sheet.WriteNumber(row, 4, TestNumber());
+    sheet.WriteDateTime(row, 5, DateTime());
+    sheet.WriteText(row, 6, UserName(), false);
+    writeRepVfrEquation(sheet, row, 7, *this, QStringLiteral("BFE"));
+    writeRepVfrEquation(sheet, row, 8, *this, QStringLiteral("SI"));
+    writeRepVfrEquation(sheet, row, 9, *this, QStringLiteral("FRI"));
+    sheet.WriteNumber(row, 10, static_cast<double>(InitialMass()), kRepVfrNumberFormat);
+    sheet.WriteNumber(row, 11, static_cast<double>(SplitMass()), kRepVfrNumberFormat);
+    writeRepVfrEquation(sheet, row, 12, *this, QStringLiteral("SE"));
+    writeRepVfrEquation(sheet, row, 13, *this, QStringLiteral("CBD"));
+
+    // Each step's total energy under its own name's column: a file that lacks
+    // a step leaves that column empty instead of shifting its values left.
+    for (const auto& dataSet : dataSets) {
+        if (!dataSet)
+            continue;
+        const QString name = RepVfrStepName(*dataSet);
+        qint32 place = -1;
+        for (qint32 i = 0; i < stepNames.count(); ++i) {
+            if (stepNames.ValStr(i).compare(name, Qt::CaseInsensitive) == 0) {
+                place = i;
+                break;
+            }
+        }
+        if (place < 0)
+            continue;
+        float yMin = -1.0F;
+        float yMax = -1.0F;
+        const float energy = dataSet->YValue(2, yMin, yMax, 0);
+        sheet.WriteNumber(row, kRepVfrFixedColumns + 1 + place, static_cast<double>(energy), kRepVfrNumberFormat);
+    }
+    ++row;
+}
+
+} // namespace sorvala
