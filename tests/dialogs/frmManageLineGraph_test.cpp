@@ -49,14 +49,21 @@ QByteArray LineGraphXml(const clsGraph& graph)
     return QByteArray::fromStdString(out.str());
 }
 
+void NamedSeries(clsGraph& graph, const QString& id, const QString& name)
+{
+    auto series = graph.SeriesList().AddSeries(id, name, &graph);
+    series->SeriesNameFromDefault(false);
+    series->SeriesNameUserDefined(name);
+}
+
 // A graph of an analysis type with no group, two series of one shear stress.
 std::shared_ptr<clsGraph> TypedGraph(qint32 type)
 {
     auto graph = std::make_shared<clsGraph>();
     graph->GraphDrawType(1);
     graph->TakeAnalysisTypeFromSeries(type);
-    graph->SeriesList().AddSeries(QStringLiteral("a"), QStringLiteral("Lot A"), graph.get());
-    graph->SeriesList().AddSeries(QStringLiteral("b"), QStringLiteral("Lot B"), graph.get());
+    NamedSeries(*graph, QStringLiteral("a"), QStringLiteral("Lot A"));
+    NamedSeries(*graph, QStringLiteral("b"), QStringLiteral("Lot B"));
     return graph;
 }
 
@@ -92,6 +99,8 @@ protected:
     void SetUp() override
     {
         GroupSession::SetUp();
+        // As at the program's start: the options are loaded and written back.
+        ASSERT_TRUE(App().Opts().Options_Load());
         SetGraphDialogs(std::make_shared<GraphDialogsWidgets>());
         windows = std::make_shared<RecordingWindows>();
         App().SetWindows(windows);
@@ -254,13 +263,13 @@ TEST_F(ManageLineGraph, PendingSeriesOrderAndTheSeriesGrouping)
 {
     auto graph = TypedGraph(16);
     // A third series named as the first: the order dialog lists each name once.
-    graph->SeriesList().AddSeries(QStringLiteral("c"), QStringLiteral("Lot A"), graph.get());
+    NamedSeries(*graph, QStringLiteral("c"), QStringLiteral("Lot A"));
     QStringList rows;
     onNested = [&](QDialog& d) {
         auto& order = dynamic_cast<frmSeriesOrder&>(d);
         rows.clear();
         for (int i = 0; i < order.SeriesList()->topLevelItemCount(); ++i)
-            rows << order.SeriesList()->topLevelItem(i)->text(0);
+            rows << order.SeriesList()->topLevelItem(i)->text(1);
         order.SeriesList()->setCurrentItem(order.SeriesList()->topLevelItem(1));
         order.UpButton()->click();
         Press(d, "cmdOK");
@@ -403,7 +412,7 @@ TEST_F(ManageLineGraph, CancelAfterEditsLeavesTheGraphAsItWas)
     auto graph = TypedGraph(33);
     const QByteArray before = LineGraphXml(*graph);
     onGraph = [&](frmManageLineGraph& d) {
-        PickValue(pickers, *d.YDropDown(), 5, QStringLiteral("Flow Rate"));
+        PickValue(pickers, *d.XLabelDropDown(), 5, QStringLiteral("Flow Rate"));
         PickValue(pickers, *d.SeriesDropDown(), 2, QStringLiteral("File Name"));
         TypeTitle(*d.XTitleBox(), QStringLiteral("X"));
         d.PlottingList()->item(4)->setCheckState(Qt::Checked);
@@ -416,14 +425,14 @@ TEST_F(ManageLineGraph, CancelAfterEditsLeavesTheGraphAsItWas)
     EXPECT_EQ(LineGraphXml(*graph), before);
     // Apply then Cancel: written, and already passed on.
     onGraph = [&](frmManageLineGraph& d) {
-        PickValue(pickers, *d.YDropDown(), 5, QStringLiteral("Flow Rate"));
+        PickValue(pickers, *d.XLabelDropDown(), 5, QStringLiteral("Flow Rate"));
         d.ApplyButton()->click();
         EXPECT_FALSE(d.ApplyButton()->isEnabled());
         d.CancelButton()->click();
     };
     const int redraws = windows->mainCanvasApplyChanges;
     EXPECT_FALSE(graph->ManageGraph());
-    EXPECT_EQ(graph->YBy(), 5);
+    EXPECT_EQ(graph->X2By(), 5);
     EXPECT_EQ(windows->mainCanvasApplyChanges, redraws + 1);
 }
 

@@ -99,6 +99,8 @@ protected:
             auto series = scene.graph->SeriesList().AddSeries(QStringLiteral("s%1").arg(i), QStringLiteral("S%1").arg(i),
                                                               scene.graph.get());
             series->AnalysisTypeID(type);
+            // As the graph leaves a series it has styled.
+            series->PointStylesSet(true);
             for (int j = 0; j < 2; ++j)
                 series->AppendPoint(std::make_shared<clsSeriesPoint>());
         }

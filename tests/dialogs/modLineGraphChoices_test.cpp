@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace sorvala;
 
@@ -85,7 +84,8 @@ TEST_F(LineGraphChoices, TextsOfTheListsComeFromTheTable)
 TEST_F(LineGraphChoices, EachOptionNumberReadsAndWritesItsOwnFlag)
 {
     // The flags by their names, independently of the mapping under test.
-    const std::function<bool(const clsGraph&)> flags[] = {
+    using Getter = bool (clsGraph::*)() const;
+    const Getter flags[] = {
         &clsGraph::SeriesShowXErrorBars,        &clsGraph::SeriesShowYErrorBars,
         &clsGraph::SeriesShowDataClusters,      &clsGraph::SC_ShearTest_ProRatingOn,
         &clsGraph::SC_ShowYieldLoci,            &clsGraph::SC_ShowYieldLoci_ForceThroughOrigin,
@@ -101,19 +101,23 @@ TEST_F(LineGraphChoices, EachOptionNumberReadsAndWritesItsOwnFlag)
         clsGraph graph;
         QList<bool> before;
         for (const auto& flag : flags)
-            before << flag(graph);
+            before << (graph.*flag)();
         const bool flipped = !before[number];
         PlottingOptionFlag(graph, number, flipped);
         for (qint32 other = 0; other < kPlottingOptionCount; ++other)
-            EXPECT_EQ(flags[other](graph), other == number ? flipped : before[other]) << "flag " << other;
+            EXPECT_EQ((graph.*flags[other])(), other == number ? flipped : before[other]) << "flag " << other;
         EXPECT_EQ(PlottingOptionFlag(graph, number), flipped);
     }
     // Out of range: nothing read, nothing written.
     clsGraph graph;
+    QList<bool> before;
+    for (const auto& flag : flags)
+        before << (graph.*flag)();
     PlottingOptionFlag(graph, 15, true);
     PlottingOptionFlag(graph, -1, true);
     EXPECT_FALSE(PlottingOptionFlag(graph, 15));
-    EXPECT_FALSE(graph.SetupChanged_Any());
+    for (qint32 number = 0; number < kPlottingOptionCount; ++number)
+        EXPECT_EQ((graph.*flags[number])(), before[number]) << number;
 }
 
 TEST_F(LineGraphChoices, MarkerSizeListKeepsAnOddSizeExactly)
@@ -135,8 +139,9 @@ TEST_F(LineGraphChoices, MarkerSizeListKeepsAnOddSizeExactly)
         ASSERT_EQ(list.size(), c.entries);
         EXPECT_EQ(FindStyleChoice(list, c.size), c.selected);
         EXPECT_EQ(list.at(c.selected).value, c.size);
-        if (c.entries == 6)
+        if (c.entries == 6) {
             EXPECT_EQ(list.last().text, c.extraText);
+        }
     }
     // The size's text in the user's number format.
     test::ScopedLocale german(QLocale::German, QLocale::Germany);
