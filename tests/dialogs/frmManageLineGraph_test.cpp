@@ -600,14 +600,15 @@ TEST_F(ManageLineGraph, NewYMarksTheGroupsTablesForARebuild)
                 PickValue(pickers, *d.YDropDown(), graph->YBy() + 1, QStringLiteral("Other"));
             else
                 TypeTitle(*d.YTitleBox(), QStringLiteral("Y"));
-            d.ApplyButton()->click();
-            // Read before the group's update rebuilds the tables.
+            // OK writes back without the group's update, which would rebuild
+            // the tables; it follows once the dialog has closed.
+            d.OKButton()->click();
             groupMarked = groupTable->RequireGraphUpdate();
             pageMarked = pageTable->RequireGraphUpdate();
-            d.CancelButton()->click();
         };
-        graph->ManageGraph();
-        EXPECT_EQ(groupMarked || pageMarked, c.changeY);
+        EXPECT_TRUE(graph->ManageGraph());
+        EXPECT_EQ(groupMarked, c.changeY);
+        EXPECT_EQ(pageMarked, c.changeY);
     }
 }
 
@@ -619,10 +620,13 @@ TEST_F(ManageLineGraph, ObjectMenuOpensTheDialog)
     auto shown = std::make_shared<ShownGraph>(graph, s.log);
     std::shared_ptr<clsGraph> linked = graph;
     s.canvas.LinkDataGroupObject(shown, linked);
+    // The dialogs open over the window the program registers them with.
+    QWidget owner;
+    SetGraphDialogs(std::make_shared<GraphDialogsWidgets>([&owner] { return &owner; }));
     int opened = 0;
     onGraph = [&](frmManageLineGraph& d) {
         ++opened;
-        EXPECT_EQ(d.parentWidget(), nullptr);
+        EXPECT_EQ(d.parentWidget(), &owner);
         d.CancelButton()->click();
     };
     ASSERT_TRUE(s.canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
