@@ -133,6 +133,8 @@ TEST_F(LineGraphChoices, MarkerSizeListKeepsAnOddSizeExactly)
         {3.0f, 6, "(3mm)", 5},     {2.5f, 6, "(2.5mm)", 5}, {3.5f, 6, "(3.5mm)", 5},
         {20.0f, 6, "(20mm)", 5},
     };
+    {
+    test::ScopedLocale english(QLocale::English, QLocale::UnitedStates);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const auto list = PointSizeChoices(c.size);
@@ -142,6 +144,7 @@ TEST_F(LineGraphChoices, MarkerSizeListKeepsAnOddSizeExactly)
         if (c.entries == 6) {
             EXPECT_EQ(list.last().text, c.extraText);
         }
+    }
     }
     // The size's text in the user's number format.
     test::ScopedLocale german(QLocale::German, QLocale::Germany);
