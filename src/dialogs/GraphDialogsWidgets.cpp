@@ -3,11 +3,13 @@
 #include "analyses/frmManageIndexGraphs.h"
 #include "dialogs/frmHeightRanges.h"
 #include "dialogs/frmManageData.h"
+#include "dialogs/frmManageLineGraph.h"
 #include "dialogs/frmOptChartTitle.h"
 #include "dialogs/frmOptGraph.h"
 #include "dialogs/frmOptLabel.h"
 #include "dialogs/frmOptLegends.h"
 #include "dialogs/frmOptLine.h"
+#include "dialogs/frmOptSeries.h"
 #include "dialogs/frmOptTable.h"
 #include "dialogs/frmOptXAxis.h"
 #include "dialogs/frmOptYAxis.h"
@@ -77,6 +79,17 @@ bool GraphDialogsWidgets::ManageIndexGraph(clsIndexList& indexList, clsGraph& gr
 bool GraphDialogsWidgets::ManageData(clsGraph& graph, IGraphDataGroup* dataGroup)
 {
     return frmManageData::ManageData(dataGroup, graph, Owner());
+}
+
+bool GraphDialogsWidgets::ManageGraph(clsGraph& graph)
+{
+    return frmManageLineGraph::ManageGraph(graph, Owner());
+}
+
+bool GraphDialogsWidgets::EditSeries(clsGraph& graph, clsSeriesList& seriesList, clsSeries& series,
+                                     clsSeriesPoint* point)
+{
+    return frmOptSeries::ShowOptions(graph, seriesList, series, point, Owner());
 }
 
 bool GraphDialogsWidgets::ChangeSeriesOrder(clsStringList& order)

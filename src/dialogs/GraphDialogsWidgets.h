@@ -27,6 +27,9 @@ public:
     // The index-graph dialog in edit mode.
     bool ManageIndexGraph(clsIndexList& indexList, clsGraph& graph) override;
     bool ManageData(clsGraph& graph, IGraphDataGroup* dataGroup) override;
+    // The line-graph set-up and the series options.
+    bool ManageGraph(clsGraph& graph) override;
+    bool EditSeries(clsGraph& graph, clsSeriesList& seriesList, clsSeries& series, clsSeriesPoint* point) override;
     bool ChangeSeriesOrder(clsStringList& order) override;
     bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) override;
 

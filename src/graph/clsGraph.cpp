@@ -440,6 +440,15 @@ std::shared_ptr<clsStringList> clsGraph::SeriesNameFromStrList()
     return m_SeriesNameFromStrList;
 }
 
+std::shared_ptr<clsStringList> clsGraph::SeriesNameFromStrList_Copy() const
+{
+    if (m_SeriesNameFromStrList)
+        return m_SeriesNameFromStrList->Copy();
+    auto copy = std::make_shared<clsStringList>();
+    copy->ListSeparator(kSeriesNameSeparator);
+    return copy;
+}
+
 void clsGraph::SeriesNameFromStrList(std::shared_ptr<clsStringList> value)
 {
     // A null list counts as an empty one.

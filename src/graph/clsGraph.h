@@ -403,6 +403,9 @@ public:
     // there is none; setting a list of equal content keeps the current object, a
     // different one is taken as it is (not copied).
     std::shared_ptr<clsStringList> SeriesNameFromStrList();
+    // A copy of the name parts (an empty list with the default separator while
+    // there is none), without making the graph's own list.
+    std::shared_ptr<clsStringList> SeriesNameFromStrList_Copy() const;
     void SeriesNameFromStrList(std::shared_ptr<clsStringList> value);
 
     // The height range kept for the current Y choice (-1 = not set). Only Y choices
