@@ -271,8 +271,12 @@ private:
         KeyedTabStrip* strip = nullptr;
     };
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
-    // The table grid as the groups' table objects fill it.
-    struct TableGridLink;
+    // The table grid as the groups' table objects fill it (complete here for the
+    // same reason).
+    struct TableGridLink : ITableGridView {
+        KeyedGrid* grid = nullptr;
+        void ShowTable(clsGraphTable* table) override;
+    };
     std::unique_ptr<TableGridLink> m_TableGridLink;
     // A resize of the hidden canvas waits for the show that follows it.
     bool m_CanvasResizedHidden = false;

@@ -47,10 +47,10 @@
 
 namespace sorvala {
 
-struct frmMain::TableGridLink : ITableGridView {
-    KeyedGrid* grid = nullptr;
-    void ShowTable(clsGraphTable* table) override { DrawTable_ToGrid(table, grid); }
-};
+void frmMain::TableGridLink::ShowTable(clsGraphTable* table)
+{
+    DrawTable_ToGrid(table, grid);
+}
 
 namespace {
 
