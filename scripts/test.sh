@@ -24,19 +24,23 @@ phase main-build bash scripts/build.sh build
 # state changed.
 phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE 'bench|[.]single$'"
 
-# Sanitizer tree: the core library and the tests of the folders that parse
-# outside input. Each test program runs whole, once: the main tree already runs
+# Sanitizer tree: the core library and the tests of the folders whose code reads
+# outside input (data files, sessions, settings, imports, workbooks and the
+# tools' files); the page canvas, data groups, analyses and dialogs draw and
+# compute over what those folders read. Each test program runs whole, once: the main tree already runs
 # every test in a process of its own and in a German locale, and what this tree
 # adds is the sanitizers' checks, which a whole run makes just as well at a
 # fraction of the start-up cost of an instrumented process per test.
 export BUILD_TYPE=Debug
+asan_folders="foundation;platform;settings;datafile;model;series;graph;rawdata;import;output;app;tools"
 phase asan-build bash scripts/build.sh build-asan -DSORVALA_SANITIZE=ON -DSORVALA_BUILD_GUI=OFF \
-  -DSORVALA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DSORVALA_TEST_OPTIMIZE=-O0
+  -DSORVALA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 -DSORVALA_TEST_OPTIMIZE=-O0 \
+  "-DSORVALA_TEST_FOLDERS=$asan_folders"
 unset BUILD_TYPE
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L 'foundation|platform|settings|drawing|datafile|model|series|graph|canvas|datagroup|output|app|rawdata|import|analyses|tools' -L '^whole$'"
+phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L '^whole$'"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # Every benchmark starts, runs each case once on small sizes and ends; the
