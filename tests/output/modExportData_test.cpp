@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -188,8 +189,9 @@ TEST(modExportData, SummaryWorkbookReadBack)
     EXPECT_FALSE(facts.contains(report + QStringLiteral("!comment!C9")));
 
     // LibreOffice reads the same values.
-    const QString outDir = test::TestOutputDir() + QStringLiteral("/data-export-csv");
-    QDir(outDir).removeRecursively();
+    // A folder of this run's own: the program runs twice at once (whole and in German).
+    QTemporaryDir csvDir;
+    const QString outDir = csvDir.filePath(QStringLiteral("csv"));
     const QStringList csv = test::ConvertWithOffice({capture.Opened().last()}, test::OfficeCsvEverySheet(), outDir);
     ASSERT_EQ(csv.size(), 2);
     QFile dataCsv(QDir(outDir).filePath(QFileInfo(csv.filter(QStringLiteral("Exported Data")).value(0)).fileName()));
