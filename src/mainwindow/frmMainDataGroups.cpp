@@ -458,16 +458,29 @@ void frmMain::ShowObjectView(qint32 kind)
     m_RawDataGroup->setVisible(kind == clsDataGroupObject::TypeRawData);
 }
 
-void frmMain::CreateRawDataForCurrentGraph()
+namespace {
+
+// Makes an object of the current group's current graph with `create` (a group
+// member taking the graph and giving the new object's index); -1 when nothing
+// was made.
+qint32 CreateForCurrentGraph(const std::shared_ptr<clsDataGroup>& group,
+                             void (clsDataGroup::*create)(const std::shared_ptr<clsGraph>&, qint32&))
 {
-    if (!p_CurrentDataGroup)
-        return;
-    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    if (!group)
+        return -1;
     const auto object = group->CurrentObject();
     if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
-        return;
+        return -1;
     qint32 index = -1;
-    group->CreateRawData(object->Graph(), index);
+    ((*group).*create)(object->Graph(), index);
+    return index;
+}
+
+} // namespace
+
+void frmMain::CreateRawDataForCurrentGraph()
+{
+    const qint32 index = CreateForCurrentGraph(p_CurrentDataGroup, &clsDataGroup::CreateRawData);
     if (index < 0)
         return;
     App().Session_Dirty(true);
@@ -476,14 +489,7 @@ void frmMain::CreateRawDataForCurrentGraph()
 
 void frmMain::CreateReportForCurrentGraph()
 {
-    if (!p_CurrentDataGroup)
-        return;
-    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
-    const auto object = group->CurrentObject();
-    if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
-        return;
-    qint32 index = -1;
-    group->CreateReport(object->Graph(), index);
+    const qint32 index = CreateForCurrentGraph(p_CurrentDataGroup, &clsDataGroup::CreateReport);
     if (index < 0)
         return;
     App().Session_Dirty(true);
