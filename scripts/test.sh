@@ -27,10 +27,10 @@ phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE 'be
 # Sanitizer tree: the core library and the tests of the folders whose code reads
 # outside input (data files, sessions, settings, imports, workbooks and the
 # tools' files); the page canvas, data groups, analyses and dialogs draw and
-# compute over what those folders read. Each test program runs whole, once: the main tree already runs
-# every test in a process of its own and in a German locale, and what this tree
-# adds is the sanitizers' checks, which a whole run makes just as well at a
-# fraction of the start-up cost of an instrumented process per test.
+# compute over what those folders read. Each test program runs whole, once: the
+# main tree already runs every test, and the core ones again in a German locale;
+# what this tree adds is the sanitizers' checks, which one whole run makes just as
+# well at a fraction of the start-up cost of an instrumented process per test.
 export BUILD_TYPE=Debug
 asan_folders="foundation;platform;settings;datafile;model;series;graph;rawdata;import;output;app;tools"
 phase asan-build bash scripts/build.sh build-asan -DSORVALA_SANITIZE=ON -DSORVALA_BUILD_GUI=OFF \
