@@ -40,8 +40,11 @@ unset BUILD_TYPE
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# LibreOffice's reading of the written files is the main tree's check: the
+# sanitizers watch our code, not the office program.
+export SORVALA_OFFICE_READER=skip
 phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L '^whole$'"
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SORVALA_OFFICE_READER
 
 # Every benchmark starts, runs each case once on small sizes and ends; the
 # figures come from scripts/bench.sh.

@@ -337,6 +337,8 @@ TEST(OfficeWorkbook, AnotherProgramReadsTheSameValues)
     officeBuildEveryMember(book);
     QTemporaryDir dir;
     const QString path = savedWorkbookPath(dir, book, QStringLiteral("every.xlsx"));
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     const QString out = dir.filePath(QStringLiteral("csv"));
     const QStringList files = test::ConvertWithOffice({path}, test::OfficeCsvEverySheet(), out);
     EXPECT_EQ(files, (QStringList{"every-Sheet1.csv", "every-Sheet3.csv", "every-Test(1).csv"}));

@@ -188,6 +188,8 @@ TEST(modExportData, SummaryWorkbookReadBack)
     EXPECT_EQ(facts.value(report + QStringLiteral("!comment!C10")), QStringLiteral("dd/mm/yyyy hh:mm"));
     EXPECT_FALSE(facts.contains(report + QStringLiteral("!comment!C9")));
 
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     // LibreOffice reads the same values.
     // A folder of this run's own: the program runs twice at once (whole and in German).
     QTemporaryDir csvDir;

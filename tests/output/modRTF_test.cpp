@@ -534,6 +534,8 @@ TEST(modRTF, LibreOfficeReadsTheTextsBack)
     const QStringList files{write(QStringLiteral("table.rtf"), BuildTableRTF(texts, rows, columns).toLatin1()),
                             write(QStringLiteral("lines.rtf"), lines.RTFText(18).toLatin1()),
                             write(QStringLiteral("document.docx"), docx)};
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList converted = test::ConvertWithOffice(files, QStringLiteral("txt:Text (encoded):UTF8"), out);
     ASSERT_EQ(converted.size(), 3);

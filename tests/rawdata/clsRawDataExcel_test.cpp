@@ -307,6 +307,8 @@ TEST_F(RawDataExcel, EverySheetAsCsv)
     test::ScopedExportCapture capture;
     ASSERT_TRUE(model.ExportRawDataToExcel(1));
     ASSERT_EQ(capture.Opened().size(), 1);
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     QTemporaryDir out;
     const QStringList csvs = test::ConvertWithOffice({capture.Opened()[0]}, test::OfficeCsvEverySheet(), out.path());
     ASSERT_EQ(csvs.size(), 3);

@@ -18,6 +18,11 @@ QString OfficeCsvEverySheet()
     return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,false,true,false,false,-1");
 }
 
+bool OfficeReaderSkipped()
+{
+    return qEnvironmentVariable("SORVALA_OFFICE_READER") == QLatin1String("skip");
+}
+
 QStringList ConvertWithOffice(const QStringList& files, const QString& target, const QString& outDir)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("soffice"));
