@@ -12,7 +12,7 @@ namespace sorvala {
 QSizeF LayoutTextMeasurer::MeasureText(const DrawingContext& dc, const TextStyle& style, const QString& text,
                                        float maxWidth) const
 {
-    const DeviceTextLayout layout(dc.Painter(), style, text, dc.MillimetresPerUnit());
+    const DeviceTextLayout layout(dc.Painter(), style, text, dc.MillimetresPerUnit(), dc.DeviceIndependentText());
     return layout.Size(maxWidth);
 }
 

@@ -59,6 +59,14 @@ public:
     double MillimetresPerUnit() const { return m_MillimetresPerUnit; }
     void MillimetresPerUnit(double value) { m_MillimetresPerUnit = value; }
 
+    // On: texts are laid out once at a reference size and scaled onto the
+    // device, so a text measures the same in world units on a screen, a picture
+    // and paper (fonts take whole pixel sizes on a device, which at screen
+    // resolutions makes a text some per cent wider or narrower than its point
+    // size). Off: laid out at the font size the device itself gives.
+    bool DeviceIndependentText() const { return m_DeviceIndependentText; }
+    void DeviceIndependentText(bool value) { m_DeviceIndependentText = value; }
+
     // Device pixels per world unit of the painter's current transform (rotation
     // and shear ignored); 0 when the transform collapses.
     double DevicePixelsPerUnit() const;
@@ -71,6 +79,7 @@ private:
     float m_ScaleFactor;
     const ITextMeasurer* m_Measurer;
     double m_MillimetresPerUnit = 1.0;
+    bool m_DeviceIndependentText = false;
 };
 
 // Keeps the painter's pen and brush across one drawing operation, so the

@@ -62,7 +62,7 @@ void clsGDIFont::drawInRect(const DrawingContext& dc, const QString& text, const
                             const RectF& brushRect)
 {
     const QBrush brush = m_BrushGDI->CreateBrush(dc, brushRect);
-    const DeviceTextLayout layout(dc.Painter(), Style(), text, dc.MillimetresPerUnit());
+    const DeviceTextLayout layout(dc.Painter(), Style(), text, dc.MillimetresPerUnit(), dc.DeviceIndependentText());
     layout.Draw(layoutRect.ToQRectF(), brush);
 }
 

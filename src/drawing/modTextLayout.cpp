@@ -16,6 +16,11 @@ constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr double kUnboundedWidthPx = 1.0e7;
 // A line this much wider than its box still counts as fitting it.
 constexpr double kFitTolerancePx = 0.5;
+// The pixel size device-independent texts are laid out at: a whole number, as
+// fonts round theirs, and large enough that the layout's rounding (of line
+// heights to whole pixels, of advances to 1/64 pixel) stays far below what any
+// device shows.
+constexpr int kReferencePixelSize = 256;
 } // namespace
 
 QString DeviceTextLayout::LayoutText(const QString& text)
@@ -35,15 +40,17 @@ float DeviceTextLayout::DrawingPointSize(float pointSize)
 }
 
 DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text,
-                                   double millimetresPerUnit)
+                                   double millimetresPerUnit, bool deviceIndependent)
     : m_Painter(&painter), m_Style(style), m_Text(LayoutText(text))
 {
     DrawingContext dc(painter);
-    m_PixelsPerUnit = dc.DevicePixelsPerUnit();
+    const double devicePixelsPerUnit = dc.DevicePixelsPerUnit();
     QPaintDevice* device = painter.device();
     const int dpi = device ? device->logicalDpiY() : 96;
     const double unitsPerPoint = millimetresPerUnit > 0.0 ? kMillimetresPerPoint / millimetresPerUnit : 0.0;
-    const double pixelSize = DrawingPointSize(style.PointSize) * unitsPerPoint * m_PixelsPerUnit;
+    // The font's em in world units, and in device pixels.
+    const double emUnits = DrawingPointSize(style.PointSize) * unitsPerPoint;
+    const double pixelSize = emUnits * devicePixelsPerUnit;
     m_Font = QFont(style.Family);
     m_Font.setHintingPreference(QFont::PreferNoHinting);
     m_Font.setBold(style.Bold);
@@ -52,8 +59,15 @@ DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, co
     m_Font.setStrikeOut(style.StrikeOut);
     m_Font.setKerning(true);
     m_Valid = !m_Text.isEmpty() && dpi > 0 && std::isfinite(pixelSize) && pixelSize > 0.01;
-    if (m_Valid)
+    if (!m_Valid)
+        return;
+    if (deviceIndependent) {
+        m_Font.setPixelSize(kReferencePixelSize);
+        m_PixelsPerUnit = kReferencePixelSize / emUnits;
+    } else {
         m_Font.setPointSizeF(pixelSize * 72.0 / dpi);
+        m_PixelsPerUnit = devicePixelsPerUnit;
+    }
 }
 
 QSizeF DeviceTextLayout::layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap) const

@@ -18,11 +18,16 @@ namespace sorvala {
 // and the layout's pixel results are mapped back to world units. A point-size font
 // is never scaled through the millimetre transform. Measuring and drawing both go
 // through this one layout, so a box measured for a text fits it.
+//
+// Device-independent texts are laid out at one reference pixel size instead and
+// the layout is scaled onto the device: their sizes in world units are then
+// the same on every device, to the layout's own precision.
 class DeviceTextLayout {
 public:
     // millimetresPerUnit: what one world unit of the painter stands for (1 on a
     // millimetre page, 25.4 / dpi on a picture drawn in pixels).
-    DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text, double millimetresPerUnit = 1.0);
+    DeviceTextLayout(QPainter& painter, const TextStyle& style, const QString& text, double millimetresPerUnit = 1.0,
+                     bool deviceIndependent = false);
 
     // False when the painter's transform collapses or the text is empty: nothing to draw.
     bool IsValid() const { return m_Valid; }
@@ -33,7 +38,7 @@ public:
     // that is above 0, and align inside it as the style says. The brush fills the glyphs.
     void Draw(const QRectF& rect, const QBrush& brush) const;
 
-    // The font as it is used on this device.
+    // The font as the layout uses it (at the reference size for a device-independent text).
     const QFont& DeviceFont() const { return m_Font; }
 
     // Line breaks as the text holds them ("\r\n", "\n" or "\r") become layout line breaks.
@@ -42,14 +47,16 @@ public:
     static float DrawingPointSize(float pointSize);
 
 private:
-    // Lays the lines out in lines of the given width in pixels (0 = unbounded),
-    // breaking them there when wrap is set; returns the pixel size of the text.
+    // Lays the lines out in lines of the given width in layout pixels (0 =
+    // unbounded), breaking them there when wrap is set; returns the text's size
+    // in layout pixels.
     QSizeF layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap) const;
 
     QPainter* m_Painter;
     TextStyle m_Style;
     QString m_Text;
     QFont m_Font;
+    // Pixels of the layout per world unit: the device's, or the reference size's.
     double m_PixelsPerUnit = 0.0;
     bool m_Valid = false;
 };

@@ -82,12 +82,16 @@ private:
     mutable QHash<TableMeasureKey, QSizeF> m_Sizes;
 };
 
-// The pass's drawing context with the cache in front of its measurer.
+// The pass's drawing context with the cache in front of its measurer. Its
+// texts are measured and drawn device-independently: the layout in page
+// millimetres is the one measurement, the same on the screen at any zoom, in a
+// picture and on paper, so a printed table lies where the screen shows it.
 class CachedTablePass {
 public:
     explicit CachedTablePass(const DrawingContext& dc) : m_Cache(dc.Measurer()), m_Context(dc)
     {
         m_Context.Measurer(&m_Cache);
+        m_Context.DeviceIndependentText(true);
     }
     const DrawingContext& dc() const { return m_Context; }
 

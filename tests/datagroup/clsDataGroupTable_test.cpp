@@ -275,6 +275,57 @@ TEST_F(DataGroupTableTest, TheTableIsSavedAndReadBackAsItsOwnObject)
     }
 }
 
+// The whole session written to its file and read back: the group's table
+// grid lists the same texts, a column the user added among them.
+TEST_F(DataGroupTableTest, AReloadedSessionShowsTheSameTableGrid)
+{
+    const auto group = ImportedGroup();
+    Link(group);
+    const auto object = TableObject(*group);
+    clsGraphTable* table = TableOf(*group);
+    ASSERT_TRUE(object && table);
+    EXPECT_FALSE(object->UpdateScreen());
+    const qint32 defaults = table->ColumnInfoCount();
+    // A second material column, and values with their deviations on lines of
+    // their own: a grid the defaults would not make again.
+    clsGraphTableConfig& config = *table->TableConfig();
+    ASSERT_GE(defaults, 2);
+    config.AddColumn(0, config.Column(1)->ID, QString(), QString(), QString(), QString(), true, 0.0f, 0, -1, QString());
+    config.ErrorValueMode(1);
+    config.ErrorValueNewLine(true);
+    config.TableDirty(true);
+    EXPECT_FALSE(object->UpdateScreen());
+    const QStringList before = grid.Cells;
+    ASSERT_EQ(table->ColumnInfoCount(), defaults + 1);
+    ASSERT_EQ(before.size(), group->GetMainGraph()->SeriesList().count() + 1);
+    ASSERT_EQ(before.first().split(QStringLiteral(" | ")).size(), defaults + 1) << before.first().toStdString();
+    for (const QString& row : before.mid(1))
+        EXPECT_FALSE(row.split(QStringLiteral(" | ")).last().isEmpty()) << row.toStdString();
+
+    const QString path = dir.filePath(QStringLiteral("table-session.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    for (const auto& g : linked)
+        g->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    linked.clear();
+    App().ClearSession();
+    ASSERT_EQ(App().DataGroupList()->count(), 0);
+    QString message;
+    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+    ASSERT_EQ(App().DataGroupList()->count(), 1);
+
+    const auto loaded = App().DataGroupList()->DataGroup(0);
+    RecordingTableGrid again;
+    loaded->LinkObjects(nullptr, nullptr, &again, nullptr, nullptr, nullptr);
+    linked << loaded;
+    const auto loadedObject = TableObject(*loaded);
+    ASSERT_TRUE(loadedObject);
+    EXPECT_FALSE(loadedObject->UpdateScreen());
+    ASSERT_EQ(again.Shown, 1);
+    EXPECT_EQ(again.Cells.join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    App().SessionFileName(QString());
+    App().SessionFileExists(false);
+}
+
 namespace {
 
 // The page canvas's window: 2 px per millimetre on A4 landscape.
@@ -409,12 +460,10 @@ int FirstInk(const QImage& image, bool horizontal, int fixed, int from, int to)
 
 // The table's outline on paper: the page printed through the PDF job and
 // rasterised at the screen's pixels per millimetre puts the outline's four
-// edges within a pixel of where the screen draws them.
-// Disabled while it fails: the printed pass measures the texts on the PDF
-// device and lays the table out 72.8 x 16.6 mm against 71.2 x 17.0 mm on a
-// 4 px/mm screen, so the right edge lands 5 px and the bottom 2.5 px away
-// (the top left corner holds).
-TEST_F(DataGroupTableTest, DISABLED_APrintedTableLiesWithinAPixelOfItsScreenPlace)
+// edges within a pixel of where the screen draws them. (Measured on each
+// device, fonts of whole pixel sizes once made the table 71.2 x 17.0 mm on a
+// 4 px/mm screen and 72.8 x 16.6 mm on paper.)
+TEST_F(DataGroupTableTest, APrintedTableLiesWithinAPixelOfItsScreenPlace)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
@@ -459,9 +508,9 @@ TEST_F(DataGroupTableTest, DISABLED_APrintedTableLiesWithinAPixelOfItsScreenPlac
     App().SetWindows(nullptr);
     ASSERT_TRUE(printed);
 
-    // The page goes on paper 1.04 times smaller, 2 % of the paper in from its
-    // top left corner: the resolution that gives the screen's pixels per page
-    // millimetre.
+    // The page goes on paper 1.04 times smaller and centred: its margins are 2 %
+    // of the page, drawn at the paper's scale (2 / 1.04 % of the paper). The
+    // resolution gives the screen's pixels per page millimetre.
     const double pageWidth = App().PaperWidthMM();
     const double resolution = pxPerMm * 25.4 * 1.04;
     const QString raster = dir.filePath(QStringLiteral("table-page"));
@@ -474,8 +523,8 @@ TEST_F(DataGroupTableTest, DISABLED_APrintedTableLiesWithinAPixelOfItsScreenPlac
     const double paperHeight = paper.height() * 25.4 / resolution;
     ASSERT_NEAR(paperWidth, pageWidth, 1.0);
     const double paperPxPerMm = resolution / 25.4;
-    const double offsetX = 0.02 * paperWidth * paperPxPerMm;
-    const double offsetY = 0.02 * paperHeight * paperPxPerMm;
+    const double offsetX = 0.02 / 1.04 * paperWidth * paperPxPerMm;
+    const double offsetY = 0.02 / 1.04 * paperHeight * paperPxPerMm;
     // Page millimetres in the two pictures.
     const auto onScreen = [&](double mm, bool x) { return (x ? x0 : y0) + mm * pxPerMm; };
     const auto onPaper = [&](double mm, bool x) { return (x ? offsetX : offsetY) + mm * pageWidth / paperWidth * pxPerMm; };

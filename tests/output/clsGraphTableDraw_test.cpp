@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -390,6 +393,91 @@ TEST_F(TableDrawTest, PixelsShowBandsAndRulesAndPicturesAreWritten)
         const QString path = test::TestOutputDir() + QLatin1Char('/') + QLatin1String(t.file);
         EXPECT_TRUE(page.image().save(path));
     }
+}
+
+// The layout in page millimetres comes out the same whatever device the pass
+// draws on: screens at several zooms (where fonts take whole pixel sizes), a
+// picture and the 1200 dpi PDF printer. Drawn on the coarsest of them, every
+// text line stays one line inside its cell.
+TEST_F(TableDrawTest, TheLayoutIsTheSameOnScreensPicturesAndPaper)
+{
+    ValueSeries(QStringLiteral("Series name"), {{1.25F}});
+    ValueSeries(QStringLiteral("A longer name, wide"), {{2.5F, 7.5F}});
+    ValueSeries(QStringLiteral("Bulk density [g/ml]"), {{12345.678F}});
+    const auto layout = [this](QPainter& painter) {
+        clsGraphTable table;
+        NameAndValueColumns(table, 2);
+        table.AreaPage()->Left(2.0f);
+        table.AreaPage()->Top(3.0f);
+        float w = 0.0f;
+        float h = 0.0f;
+        EXPECT_TRUE(table.CalculateWidthHeight(DrawingContext(painter), w, h));
+        QList<QRectF> cells;
+        for (qint32 r = 0; r < table.CellRows(); ++r)
+            for (qint32 c = 0; c < table.CellCols(); ++c)
+                cells << table.CellRectangle(r, c);
+        return cells;
+    };
+    QList<QRectF> reference;
+    {
+        test::MmCanvas fine(10.0, 10.0, 10.0);
+        reference = layout(fine.painter());
+    }
+    ASSERT_EQ(reference.size(), 4 * 3);
+    // A column as wide as "Bulk density [g/ml]" in 8 point Arial: about 23 mm.
+    EXPECT_GT(reference[0].width(), 15.0);
+
+    struct Device {
+        const char* name;
+        double pixelsPerMm; // 0: the PDF printer
+    };
+    const Device devices[] = {{"2 px/mm", 2.0},   {"96 dpi screen", 96.0 / 25.4}, {"4 px/mm", 4.0},
+                              {"7 px/mm", 7.0},   {"PDF at 1200 dpi", 0.0}};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Device& d : devices) {
+        SCOPED_TRACE(d.name);
+        QList<QRectF> cells;
+        if (d.pixelsPerMm > 0.0) {
+            test::MmCanvas page(10.0, 10.0, d.pixelsPerMm);
+            cells = layout(page.painter());
+        } else {
+            QPdfWriter writer(folder.filePath(QStringLiteral("layout.pdf")));
+            writer.setResolution(1200);
+            QPainter painter(&writer);
+            painter.scale(1200.0 / 25.4, 1200.0 / 25.4);
+            cells = layout(painter);
+        }
+        ASSERT_EQ(cells.size(), reference.size());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectRect(cells[i], reference[i].x(), reference[i].y(), reference[i].width(), reference[i].height());
+        }
+    }
+
+    // Fonts of whole pixel sizes at 96 dpi are up to 3 % wider than their
+    // point size: the texts are still drawn in their cells, each on one line.
+    clsGraphTable table;
+    NameAndValueColumns(table, 2);
+    test::RecordingCanvas coarse(96.0 / 25.4);
+    ASSERT_TRUE(table.Draw(coarse.dc(), 1.0f, canvas, false));
+    // Texts are recorded cell by cell, line by line: each within its cell.
+    const QList<test::RecordedText>& texts = coarse.Texts();
+    qsizetype next = 0;
+    for (qint32 r = 0; r < table.CellRows(); ++r) {
+        for (qint32 c = 0; c < table.CellCols(); ++c) {
+            const QRectF cell = table.CellRectangle(r, c);
+            for (const QString& line : DrawnLines(*table.Cell(r, c))) {
+                SCOPED_TRACE(line.toStdString());
+                ASSERT_LT(next, texts.size());
+                const test::RecordedText& text = texts[next++];
+                EXPECT_EQ(text.Text, line);
+                EXPECT_GE(text.Origin.x(), cell.left() - kTol);
+                EXPECT_LE(text.Origin.x() + text.Width, cell.right() + kTol);
+            }
+        }
+    }
+    EXPECT_EQ(next, texts.size());
 }
 
 TEST_F(TableDrawTest, AFlaggedTableIsRebuiltByItsOwnGroupingAndTransposition)
