@@ -946,8 +946,9 @@ void KeyedGrid::keyPressEvent(QKeyEvent* event)
             code = 22;
         else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             code = 13;
-        else if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            code = event->key() - Qt::Key_A + 1;
+        else if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)
+                 && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            code = event->key() - Qt::Key_A + 1; // Ctrl+Alt is AltGr on some systems: its character counts
         else if (!event->text().isEmpty())
             code = static_cast<qint32>(event->text().at(0).unicode());
         if (code > 0) {

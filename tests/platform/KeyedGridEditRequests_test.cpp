@@ -63,6 +63,7 @@ TEST(KeyedGridEditRequests, EachTypedKeyGivesItsCode)
         {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, nullptr, 22, 2},
         {"Enter", Qt::Key_Return, Qt::NoModifier, nullptr, 13, 2},
         {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, nullptr, 1, 2},
+        {"AltGr as Ctrl+Alt gives its character", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@", '@', 2},
         {"Backspace", Qt::Key_Backspace, Qt::NoModifier, nullptr, 8, 2},
         {"Down: no character", Qt::Key_Down, Qt::NoModifier, nullptr, 0, 3},
         {"Shift alone", Qt::Key_Shift, Qt::NoModifier, nullptr, 0, 2},
@@ -72,7 +73,7 @@ TEST(KeyedGridEditRequests, EachTypedKeyGivesItsCode)
         g.grid->SetCurrentCell(2, 3);
         requests.clear();
         if (c.text)
-            QTest::sendKeyEvent(QTest::Click, g.grid, Qt::Key_unknown, QString::fromUtf8(c.text), c.modifiers);
+            QTest::sendKeyEvent(QTest::Click, g.grid, c.key, QString::fromUtf8(c.text), c.modifiers);
         else
             QTest::keyClick(g.grid, c.key, c.modifiers);
         if (c.code == 0) {
