@@ -95,7 +95,7 @@ void FillPlainGrid(KeyedGrid& grid, const QList<std::shared_ptr<clsDataFile>>& f
             grid.CellDetails(row, 4 + kHeaderVariables + s, value, KeyedGrid::AlignCentre, yellow, QColor(), 6, false);
         }
         grid.CellDetails(row, grid.Columns(), QString(), KeyedGrid::AlignLeft, grey, QColor(), 6, true);
-        grid.RowKey(row, file.UIDStr());
+        grid.CellKey(row, 1, file.UIDStr());
     }
     for (qint32 c = 1; c <= grid.Columns(); ++c) {
         grid.AutoSizeColumn(c);

@@ -225,7 +225,7 @@ void frmEditDFUserVars::FillRows()
         }
         grid.CellDetails(row, addNew, QString(), KeyedGrid::AlignLeft, m_ReadOnlyColour, QColor(),
                          kUserVarCellIndent, true);
-        grid.RowKey(row, file.UIDStr());
+        // The row's file, found again through column 1's cell key.
         grid.CellKey(row, 1, file.UIDStr());
     }
 }

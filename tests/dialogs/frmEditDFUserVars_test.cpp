@@ -133,7 +133,7 @@ TEST_F(UserVarsGrid, LoadsColumnsCellsAndKeys)
     EXPECT_EQ(form->FirstUserVariableColumn(), kGridBatchColumn);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("first"));
     EXPECT_EQ(grid->CellKey(2, 1), files[1]->UIDStr());
-    EXPECT_EQ(grid->RowKey(3), files[2]->UIDStr());
+    EXPECT_EQ(grid->FindRowByCellKey(1, files[2]->UIDStr()), 3);
     EXPECT_EQ(Cell(1, kGridHeaderColumn), QStringLiteral("20"));
     // A header variable the file lacks: no text and the grid's own colour.
     EXPECT_EQ(Cell(2, kGridHeaderColumn), QString());
