@@ -64,12 +64,19 @@ void UserVarTable::Load(const QList<std::shared_ptr<clsDataFile>>& files)
     for (const QString& name : std::as_const(m_LoadedUserVariables)) {
         Column column;
         column.name = name;
-        column.cells.reserve(m_Files.size());
-        for (const auto& file : m_Files) {
-            QString value;
-            column.cells.append(file->UserVariable_Get(name, value) ? value : NoValue());
-        }
+        column.cells = QStringList(m_Files.size(), NoValue());
         m_Columns.append(column);
+    }
+    // Each file's list walked once: a value goes to its name's column. Walked
+    // from the end, so of a name held twice (in two cases) the first counts,
+    // as a look-up by name finds it.
+    for (qint32 row = 0; row < m_Files.size(); ++row) {
+        const std::shared_ptr<clsStringList> list = m_Files[row]->UserVariable_StrList();
+        for (qint32 i = list->count() - 1; i >= 0; --i) {
+            const auto at = seen.constFind(UserVarFoldedKey(list->ValStr(i)));
+            if (at != seen.cend())
+                m_Columns[at.value()].cells[row] = list->StrListItem(i)->Str1();
+        }
     }
     if (m_Columns.isEmpty())
         AddUserColumn(QString());
