@@ -137,8 +137,6 @@ const char* const kInHouseItems[] = {
 // Items whose commands are not built yet: shown by their rules, never enabled.
 const char* const kWaitingItems[] = {
     "mnuToolsOptions",
-    "mnuToolsEditDFUserVariables",
-    "mnuToolsEditColourTables",
     // The table menu's word-processor item, which has no command.
     "mnuPopTableOptionsOpenWord",
 };
@@ -317,8 +315,10 @@ void frmMain::buildMenus()
     m_ToolsMenu = addMenu("mnuTools", QStringLiteral("&Tools"));
     addItem(m_ToolsMenu, "mnuToolsOptions", QString());
     addSeparator(m_ToolsMenu, "mnuToolsSep1");
-    addItem(m_ToolsMenu, "mnuToolsEditDFUserVariables", QString());
-    addItem(m_ToolsMenu, "mnuToolsEditColourTables", QString());
+    connect(addItem(m_ToolsMenu, "mnuToolsEditDFUserVariables", QString()), &QAction::triggered, this,
+            [this] { EditDataFileUserVariables(); });
+    connect(addItem(m_ToolsMenu, "mnuToolsEditColourTables", QString()), &QAction::triggered, this,
+            [this] { EditColourTables(); });
     addSeparator(m_ToolsMenu, "mnuToolsSep2");
     addItem(m_ToolsMenu, "mnuToolsEditTZBDataFiles", QStringLiteral("[KX] Edit TZB Data Files"));
     QAction* repVfr = addItem(m_ToolsMenu, "mnuQRXOutput", QStringLiteral("Text Report: Rep+VFR"));

@@ -102,6 +102,13 @@ public:
     // Tools > Text Report: Rep+VFR: the Rep+VFR workbook of the session's
     // files, saved and opened.
     void TextReportRepVfr();
+    // Tools > Edit Data File User Variables: the editor over the session's
+    // files; a save rebuilds every group's series.
+    void EditDataFileUserVariables();
+    // Tools > Edit Colour Tables: the editor on the current graph's colour-by
+    // variable (the default series-by without one); a save gives every group
+    // its colour indexes again and redraws the current object.
+    void EditColourTables();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
     // Rows whose file has left the session are skipped. Returns the count.
