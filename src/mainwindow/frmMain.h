@@ -102,6 +102,9 @@ public:
     // Tools > Text Report: Rep+VFR: the Rep+VFR workbook of the session's
     // files, saved and opened.
     void TextReportRepVfr();
+    // Tools > Options: the options dialog; after a save the page canvas is
+    // sized again and the current group's object redrawn.
+    void ShowOptions();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
     // Rows whose file has left the session are skipped. Returns the count.
