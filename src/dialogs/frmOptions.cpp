@@ -114,6 +114,9 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     m_tabOptions = new QTabBar(this);
     m_tabOptions->setObjectName(QStringLiteral("tabOptions"));
     m_tabOptions->setExpanding(false);
+    // Every tab stays in view: the dialog widens where a language's captions need it.
+    m_tabOptions->setUsesScrollButtons(false);
+    m_tabOptions->setElideMode(Qt::ElideNone);
     for (int i = 0; i < 5; ++i)
         m_tabOptions->addTab(QString());
     m_Pages = new QStackedWidget(this);
@@ -281,11 +284,11 @@ void frmOptions::BuildGraphsPage(QWidget* page)
     m_cmdEditSeriesColours->setAutoDefault(false);
     m_chkLineGraphVarySeriesLineColour = NamedCheckBox(m_fraLineGraph, "chkLineGraphVarySeriesLineColour");
     m_chkLineGraphVarySeriesPointStyle = NamedCheckBox(m_fraLineGraph, "chkLineGraphVarySeriesPointStyle");
-    auto* colours = new QHBoxLayout(m_fraLineGraph);
-    colours->addWidget(m_cmdEditSeriesColours);
-    colours->addWidget(m_chkLineGraphVarySeriesLineColour);
-    colours->addWidget(m_chkLineGraphVarySeriesPointStyle);
-    colours->addStretch(1);
+    auto* colours = new QGridLayout(m_fraLineGraph);
+    colours->addWidget(m_cmdEditSeriesColours, 0, 0, Qt::AlignTop);
+    colours->addWidget(m_chkLineGraphVarySeriesLineColour, 0, 1);
+    colours->addWidget(m_chkLineGraphVarySeriesPointStyle, 1, 1);
+    colours->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_fraGraphs);
