@@ -14,6 +14,7 @@
 #include "dialogs/frmOptXAxis.h"
 #include "dialogs/frmOptYAxis.h"
 #include "dialogs/frmSeriesOrder.h"
+#include "dialogs/frmUserComments.h"
 #include "output/clsGraphTable.h"
 
 #include <memory>
@@ -100,6 +101,11 @@ bool GraphDialogsWidgets::ChangeSeriesOrder(clsStringList& order)
 bool GraphDialogsWidgets::EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph)
 {
     return frmHeightRanges::EditHeightRanges(points, graph);
+}
+
+bool GraphDialogsWidgets::EditUserComment(QString& comment)
+{
+    return frmUserComments::EditComment(comment, Owner());
 }
 
 void InstallWidgetGraphDialogs(std::function<QWidget*()> owner)

@@ -32,6 +32,8 @@ public:
     bool EditSeries(clsGraph& graph, clsSeriesList& seriesList, clsSeries& series, clsSeriesPoint* point) override;
     bool ChangeSeriesOrder(clsStringList& order) override;
     bool EditHeightRanges(const KeyedCollection<clsDataPoint>& points, clsGraph& graph) override;
+    // The report's comment in the comment dialog, over the owner window.
+    bool EditUserComment(QString& comment) override;
 
 private:
     QWidget* Owner() const;

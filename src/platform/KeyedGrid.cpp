@@ -9,6 +9,9 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeySequence>
+#include <QMetaMethod>
 #include <QFont>
 #include <QLocale>
 #include <QPaintEvent>
@@ -884,6 +887,8 @@ void KeyedGrid::mousePressEvent(QMouseEvent* event)
         QTableView::mousePressEvent(event);
     else
         event->accept();
+    if (std::exchange(m_FocusByPress, false))
+        emit GotFocus();
 }
 
 void KeyedGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -932,7 +937,57 @@ void KeyedGrid::keyPressEvent(QKeyEvent* event)
                                                                                                  : QPoint(0, 0));
         return;
     }
+    static const QMetaMethod requestEdit = QMetaMethod::fromSignal(&KeyedGrid::RequestEdit);
+    if (isSignalConnected(requestEdit) && currentIndex().isValid()) {
+        qint32 code = 0;
+        if (event->matches(QKeySequence::Copy))
+            code = 3;
+        else if (event->matches(QKeySequence::Paste))
+            code = 22;
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            code = 13;
+        else if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            code = event->key() - Qt::Key_A + 1;
+        else if (!event->text().isEmpty())
+            code = static_cast<qint32>(event->text().at(0).unicode());
+        if (code > 0) {
+            const qint32 row = currentIndex().row() + 1;
+            const qint32 column = currentIndex().column() + 1;
+            bool cancel = false;
+            emit RequestEdit(row, column, code, cancel);
+            if (code == 3 || code == 13 || code == 22 || (code >= 32 && code != 127)) {
+                event->accept();
+                return;
+            }
+        }
+    }
     QTableView::keyPressEvent(event);
+}
+
+void KeyedGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason) {
+        emit GotFocus();
+        return;
+    }
+    // The press that gave the focus is handled first; should it never arrive
+    // (a press beside the cells), the notification follows from the event loop.
+    m_FocusByPress = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(m_FocusByPress, false))
+                emit GotFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyedGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 || dy != 0)
+        emit CancelEdit();
 }
 
 void KeyedGrid::keyReleaseEvent(QKeyEvent* event)
@@ -1079,6 +1134,7 @@ bool KeyedGrid::eventFilter(QObject* watched, QEvent* event)
                 emit ColumnChangeRequest(column, cancel);
                 if (cancel)
                     return true;
+                emit CancelEdit();
                 if (edge)
                     return false; // a resize, not a click
             }
@@ -1911,6 +1967,16 @@ void KeyedGrid::SetCurrentCell(qint32 row, qint32 column)
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if (!m_Model->batching)
         scrollTo(index);
+}
+
+QRect KeyedGrid::CellRect(qint32 row, qint32 column) const
+{
+    if (!m_Model->ValidCell(row, column))
+        return QRect();
+    const QRect inViewport = visualRect(m_Model->index(row - 1, column - 1));
+    if (!inViewport.isValid())
+        return QRect();
+    return inViewport.translated(viewport()->mapTo(this, QPoint(0, 0)));
 }
 
 // --- Redraw

@@ -149,6 +149,9 @@ public:
     qint32 CurrentColumn() const;
     // Moves the current cell there and shows it; the selection stays as it is.
     void SetCurrentCell(qint32 row, qint32 column);
+    // A cell's rectangle in the grid's own coordinates (an empty one for a cell
+    // outside the grid or scrolled out of the view's reach).
+    QRect CellRect(qint32 row, qint32 column) const;
 
     // --- Look: the grid lines' colour (invalid: the style's).
     QColor GridLineColor() const;
@@ -244,6 +247,19 @@ signals:
     // centre, or the viewport's corner when there is none). A right press stays
     // a MouseDown.
     void ContextMenuRequest(const QPoint& viewportPoint);
+    // A character typed on the current cell, while a handler listens: its code
+    // (Ctrl+C 3, Ctrl+V 22, Enter 13, other control keys their control code,
+    // else the character itself), after KeyDown let the key through. A handler
+    // may set cancel; either way a printable character, Enter, Ctrl+C and
+    // Ctrl+V go no further (no search for a row by its first letters, no copy of
+    // its own, no default button of the window).
+    void RequestEdit(qint32 row, qint32 column, qint32 charCode, bool& cancel);
+    // What an editor laid over a cell must give up: the cells moved under it
+    // (a scroll, a column resized or moved by the user).
+    void CancelEdit();
+    // The grid got the keyboard focus. When a mouse press gave it, the press
+    // (and the current-cell change it makes) is handled first.
+    void GotFocus();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -253,6 +269,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -287,6 +305,7 @@ private:
     bool m_MenuKeyHandled = false; // the menu key's own context-menu event follows
     bool m_ResetDropsSelection = false;
     bool m_Applying = false; // the grid itself sizes the columns
+    bool m_FocusByPress = false; // GotFocus waits for the press that gave the focus
 };
 
 } // namespace sorvala

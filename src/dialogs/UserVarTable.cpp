@@ -1,0 +1,179 @@
+#include "dialogs/UserVarTable.h"
+
+#include "datafile/clsDataFile.h"
+#include "foundation/clsStringList.h"
+#include "graph/clsGraph.h"
+
+namespace sorvala {
+
+namespace {
+// Series-by code of a session user variable, named by its text.
+constexpr qint32 kUserVariableBy = 512;
+
+QString UserVarFoldedKey(const QString& text)
+{
+    return text.toCaseFolded();
+}
+} // namespace
+
+void UserVarTable::Load(const QList<std::shared_ptr<clsDataFile>>& files)
+{
+    m_Files = files;
+    m_HeaderVariables.clear();
+    m_HeaderIndex.clear();
+    m_HeaderValues.clear();
+    m_LoadedUserVariables.clear();
+    m_Columns.clear();
+
+    // Header variables: one column per name with units, first-seen form.
+    QList<QList<std::pair<qint32, QString>>> found; // per row: (position, value)
+    found.reserve(m_Files.size());
+    for (const auto& file : m_Files) {
+        QList<std::pair<qint32, QString>> values;
+        const qint32 count = file->DFUserVariable_Count();
+        for (qint32 n = 0; n < count; ++n) {
+            const QString nameUnits = file->DFUserVariable_NameUnits(n);
+            auto at = m_HeaderIndex.constFind(UserVarFoldedKey(nameUnits));
+            if (at == m_HeaderIndex.cend()) {
+                at = m_HeaderIndex.insert(UserVarFoldedKey(nameUnits), static_cast<qint32>(m_HeaderVariables.size()));
+                m_HeaderVariables.append(nameUnits);
+            }
+            values.append({at.value(), file->DFUserVariable_Value(n)});
+        }
+        found.append(values);
+    }
+    for (const auto& values : found) {
+        QList<std::optional<QString>> row(m_HeaderVariables.size());
+        for (const auto& [position, value] : values)
+            row[position] = value;
+        m_HeaderValues.append(row);
+    }
+
+    // Session variables: one column per name, first-seen form.
+    QHash<QString, qint32> seen;
+    for (const auto& file : m_Files) {
+        const std::shared_ptr<clsStringList> list = file->UserVariable_StrList();
+        for (qint32 i = 0; i < list->count(); ++i) {
+            const QString name = list->ValStr(i);
+            if (!seen.contains(UserVarFoldedKey(name))) {
+                seen.insert(UserVarFoldedKey(name), static_cast<qint32>(m_LoadedUserVariables.size()));
+                m_LoadedUserVariables.append(name);
+            }
+        }
+    }
+    for (const QString& name : std::as_const(m_LoadedUserVariables)) {
+        Column column;
+        column.name = name;
+        column.cells.reserve(m_Files.size());
+        for (const auto& file : m_Files) {
+            QString value;
+            column.cells.append(file->UserVariable_Get(name, value) ? value : NoValue());
+        }
+        m_Columns.append(column);
+    }
+    if (m_Columns.isEmpty())
+        AddUserColumn(QString());
+}
+
+qint32 UserVarTable::HeaderVariableIndex(const QString& nameUnits) const
+{
+    return m_HeaderIndex.value(UserVarFoldedKey(nameUnits), -1);
+}
+
+std::optional<QString> UserVarTable::HeaderValue(qint32 row, qint32 h) const
+{
+    if (row < 0 || row >= m_HeaderValues.size() || h < 0 || h >= m_HeaderValues[row].size())
+        return std::nullopt;
+    return m_HeaderValues[row][h];
+}
+
+bool UserVarTable::RenameUserColumn(qint32 column, const QString& answer)
+{
+    // A blank name would give every file a variable without a name and switch
+    // the graphs to it, so it is refused like a Cancel.
+    const QString name = answer.trimmed();
+    if (column < 0 || column >= m_Columns.size() || name.isEmpty() || name == m_Columns[column].name)
+        return false;
+    m_Columns[column].name = name;
+    return true;
+}
+
+bool UserVarTable::SetUserCell(qint32 row, qint32 column, const QString& text)
+{
+    if (column < 0 || column >= m_Columns.size() || row < 0 || row >= m_Columns[column].cells.size())
+        return false;
+    QString& cell = m_Columns[column].cells[row];
+    if (cell == text)
+        return false;
+    cell = text;
+    return true;
+}
+
+qint32 UserVarTable::AddUserColumn(const QString& name)
+{
+    Column column;
+    const qint32 n = static_cast<qint32>(m_Columns.size());
+    column.name = name.isEmpty() ? QStringLiteral("Value ") + QString::number(n + 1) : name;
+    column.cells = QStringList(m_Files.size(), NoValue());
+    m_Columns.append(column);
+    return n;
+}
+
+bool UserVarTable::ColumnHasValue(qint32 column) const
+{
+    for (const QString& cell : m_Columns.at(column).cells) {
+        const QString t = cell.trimmed();
+        if (!t.isEmpty() && t != NoValue())
+            return true;
+    }
+    return false;
+}
+
+qint32 UserVarTable::Save(const QList<clsGraph*>& mainGraphs) const
+{
+    for (const auto& file : m_Files)
+        file->UserVariable_ClearAll();
+    for (qint32 c = 0; c < m_Columns.size(); ++c) {
+        if (!ColumnHasValue(c))
+            continue;
+        const Column& column = m_Columns[c];
+        for (qint32 row = 0; row < m_Files.size(); ++row)
+            m_Files[row]->UserVariable_Add(column.name, column.cells[row]);
+    }
+
+    // Renames: each loaded column whose name changed (case included). A graph
+    // setting is matched against the text it held before the save and moves at
+    // most once, so "A" to "B" beside "B" to "C" does not carry "A" on to "C".
+    QHash<QString, QString> renames;
+    for (qint32 i = 0; i < m_LoadedUserVariables.size() && i < m_Columns.size(); ++i) {
+        if (m_LoadedUserVariables[i] != m_Columns[i].name && !renames.contains(m_LoadedUserVariables[i]))
+            renames.insert(m_LoadedUserVariables[i], m_Columns[i].name);
+    }
+    qint32 changed = 0;
+    if (renames.isEmpty())
+        return changed;
+    const auto follow = [&](qint32 code, const QString& text, const auto& set) {
+        if (code != kUserVariableBy)
+            return;
+        const auto to = renames.constFind(text);
+        if (to == renames.cend())
+            return;
+        set(to.value());
+        ++changed;
+    };
+    for (clsGraph* graph : mainGraphs) {
+        if (!graph)
+            continue;
+        follow(graph->SeriesBy(), graph->SeriesByStr(),
+               [graph](const QString& name) { graph->SetSeriesBy(kUserVariableBy, name); });
+        follow(graph->SeriesColourBy(), graph->SeriesColourByStr(),
+               [graph](const QString& name) { graph->SetSeriesColourBy(kUserVariableBy, name); });
+        follow(graph->BarSeriesBy(), graph->BarSeriesByStr(),
+               [graph](const QString& name) { graph->SetBarSeriesBy(kUserVariableBy, name); });
+        follow(graph->BarGroupBy(), graph->BarGroupByStr(),
+               [graph](const QString& name) { graph->SetBarGroupBy(kUserVariableBy, name); });
+    }
+    return changed;
+}
+
+} // namespace sorvala

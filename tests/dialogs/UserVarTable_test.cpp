@@ -1,0 +1,198 @@
+// The user-variable table over builder files with header and session
+// variables: what it loads, what a save writes into the files, and which
+// graphs follow a renamed variable.
+#include "datafile/clsDataFile.h"
+#include "dialogs/UserVarTable.h"
+#include "foundation/clsStringList.h"
+#include "foundation/modTitleWithUnits.h"
+#include "graph/clsGraph.h"
+#include "support/DataFileBuilder.h"
+#include "support/ScopedSettingsFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvala;
+using namespace sorvala::test;
+
+namespace {
+
+struct HeaderVar {
+    const char* name;
+    const char* units;
+    const char* value;
+};
+
+// A file with these header variables, then these session variables added.
+std::shared_ptr<clsDataFile> UserVarFile(const char* name, std::initializer_list<HeaderVar> header,
+                                         std::initializer_list<std::pair<const char*, const char*>> session)
+{
+    DataFileBuilder b(31);
+    size_t slot = 0;
+    for (const HeaderVar& v : header) {
+        b.header().UserVarName[slot] = QString::fromUtf8(v.name);
+        b.header().UserVarUnits[slot] = QString::fromUtf8(v.units);
+        b.header().UserVarValue[slot] = QString::fromUtf8(v.value);
+        ++slot;
+    }
+    b.AppendEndOfFile();
+    auto file = std::make_shared<clsDataFile>();
+    QString message;
+    EXPECT_TRUE(file->IO_ImportFile(b.Build(), QStringLiteral("/data/") + QString::fromUtf8(name) + QStringLiteral(".tzb"),
+                                    false, message))
+        << message.toStdString();
+    for (const auto& [variable, value] : session)
+        file->UserVariable_Add(QString::fromUtf8(variable), QString::fromUtf8(value));
+    return file;
+}
+
+// name=value of every session variable, in list order.
+QStringList SessionVars(clsDataFile& file)
+{
+    QStringList pairs;
+    const auto list = file.UserVariable_StrList();
+    for (qint32 i = 0; i < list->count(); ++i) {
+        QString value;
+        file.UserVariable_Get(list->ValStr(i), value);
+        pairs << list->ValStr(i) + QStringLiteral("=") + value;
+    }
+    return pairs;
+}
+
+QStringList UserCells(const UserVarTable& table, qint32 column)
+{
+    QStringList cells;
+    for (qint32 row = 0; row < table.RowCount(); ++row)
+        cells << table.UserCell(row, column);
+    return cells;
+}
+
+class UserVarTableTest : public ::testing::Test {
+protected:
+    ScopedSettingsFolder settings;
+};
+
+} // namespace
+
+TEST_F(UserVarTableTest, LoadMergesHeaderAndSessionVariablesIgnoringCase)
+{
+    const auto a = UserVarFile("a", {{"Temp", "°C", "21"}, {"Humidity", "%", "40"}}, {{"Batch", "7"}, {"Lot", "x"}});
+    const auto b = UserVarFile("b", {{"TEMP", "°C", "22"}, {"Operator", "", "Ann"}}, {{"batch", "8"}});
+    const auto c = UserVarFile("c", {}, {});
+    UserVarTable table;
+    table.Load({a, b, c});
+    ASSERT_EQ(table.RowCount(), 3);
+    const QString temp = TitleWithUnits(QStringLiteral("Temp"), QStringLiteral("°C"));
+    EXPECT_EQ(table.HeaderVariables(),
+              QStringList({temp, TitleWithUnits(QStringLiteral("Humidity"), QStringLiteral("%")),
+                           TitleWithUnits(QStringLiteral("Operator"), QString())}));
+    EXPECT_EQ(table.HeaderVariableIndex(TitleWithUnits(QStringLiteral("TEMP"), QStringLiteral("°C"))), 0);
+    EXPECT_EQ(table.HeaderVariableIndex(QStringLiteral("Pressure")), -1);
+    EXPECT_EQ(table.HeaderValue(1, 0), std::optional<QString>(QStringLiteral("22")));
+    EXPECT_EQ(table.HeaderValue(0, 2), std::nullopt); // a has no operator
+    EXPECT_EQ(table.HeaderValue(2, 0), std::nullopt);
+    EXPECT_EQ(table.LoadedUserVariables(), QStringList({"Batch", "Lot"}));
+    ASSERT_EQ(table.UserColumnCount(), 2);
+    EXPECT_EQ(UserCells(table, 0), QStringList({"7", "8", "-"}));
+    EXPECT_EQ(UserCells(table, 1), QStringList({"x", "-", "-"}));
+}
+
+TEST_F(UserVarTableTest, WithoutSessionVariablesOneEmptyColumnThatSavesNothing)
+{
+    const auto a = UserVarFile("a", {{"Temp", "C", "21"}}, {});
+    const auto b = UserVarFile("b", {}, {});
+    UserVarTable table;
+    table.Load({a, b});
+    ASSERT_EQ(table.UserColumnCount(), 1);
+    EXPECT_EQ(table.UserColumnName(0), QStringLiteral("Value 1"));
+    EXPECT_EQ(UserCells(table, 0), QStringList({"-", "-"}));
+    EXPECT_TRUE(table.LoadedUserVariables().isEmpty());
+    EXPECT_EQ(table.AddUserColumn(QString()), 1);
+    EXPECT_EQ(table.UserColumnName(1), QStringLiteral("Value 2"));
+    EXPECT_TRUE(table.SetUserCell(1, 1, QStringLiteral(" ")));
+    table.Save({});
+    EXPECT_TRUE(SessionVars(*a).isEmpty());
+    EXPECT_TRUE(SessionVars(*b).isEmpty());
+}
+
+TEST_F(UserVarTableTest, SaveDropsEmptyColumnsAndMergesSameNamesRightWins)
+{
+    const auto a = UserVarFile("a", {}, {{"Batch", "1"}, {"Empty", "-"}, {"batch", "ignored"}, {"Site", "N"}});
+    const auto b = UserVarFile("b", {}, {{"Site", "S"}});
+    UserVarTable table;
+    table.Load({a, b});
+    // One column per name: "batch" is the Batch column already.
+    ASSERT_EQ(table.LoadedUserVariables(), QStringList({"Batch", "Empty", "Site"}));
+    EXPECT_EQ(UserCells(table, 0), QStringList({"ignored", "-"}));
+    EXPECT_FALSE(table.ColumnHasValue(1));
+    // A second column named like the first, ignoring case, to the right.
+    const qint32 extra = table.AddUserColumn(QStringLiteral("BATCH"));
+    EXPECT_TRUE(table.SetUserCell(0, extra, QStringLiteral("  right  ")));
+    EXPECT_TRUE(table.SetUserCell(1, 0, QStringLiteral("2")));
+    EXPECT_FALSE(table.SetUserCell(1, 0, QStringLiteral("2")));
+    EXPECT_TRUE(table.SetUserCell(1, 2, QString())); // a cleared cell
+    table.Save({});
+    // The first form of the name keeps its item; the right-hand text wins, untrimmed;
+    // "-" is stored where the column has a value elsewhere.
+    EXPECT_EQ(SessionVars(*a), QStringList({"Batch=  right  ", "Site=N"}));
+    EXPECT_EQ(SessionVars(*b), QStringList({"Batch=-", "Site="}));
+}
+
+TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
+{
+    const auto a = UserVarFile("a", {}, {{"Batch", "1"}, {"Lot", "L"}, {"Site", "N"}});
+    UserVarTable table;
+    table.Load({a});
+    ASSERT_EQ(table.LoadedUserVariables(), QStringList({"Batch", "Lot", "Site"}));
+    // Blank and unchanged names are refused; a case-only change is a rename.
+    EXPECT_FALSE(table.RenameUserColumn(0, QStringLiteral("   ")));
+    EXPECT_FALSE(table.RenameUserColumn(0, QStringLiteral(" Batch ")));
+    EXPECT_TRUE(table.RenameUserColumn(0, QStringLiteral(" BATCH ")));
+    EXPECT_EQ(table.UserColumnName(0), QStringLiteral("BATCH"));
+    // Lot to Site and Site to Area: a graph on Lot ends on Site, not Area.
+    EXPECT_TRUE(table.RenameUserColumn(1, QStringLiteral("Site")));
+    EXPECT_TRUE(table.RenameUserColumn(2, QStringLiteral("Area")));
+
+    struct Case {
+        const char* name;
+        qint32 setting; // 0 series, 1 series colour, 2 bar series, 3 bar group
+        qint32 code;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"series", 0, 512, "Batch", "BATCH"},
+        {"series colour", 1, 512, "Batch", "BATCH"},
+        {"bar series", 2, 512, "Batch", "BATCH"},
+        {"bar group", 3, 512, "Batch", "BATCH"},
+        {"trailing blank", 0, 512, "Batch ", "Batch "},
+        {"other case", 0, 512, "batch", "batch"},
+        {"another code", 0, 2, "Batch", "Batch"},
+        {"chain", 1, 512, "Lot", "Site"},
+        {"chain end", 2, 512, "Site", "Area"},
+    };
+    QList<std::shared_ptr<clsGraph>> graphs;
+    QList<clsGraph*> pointers;
+    for (const Case& c : cases) {
+        auto graph = std::make_shared<clsGraph>();
+        const QString text = QString::fromLatin1(c.before);
+        switch (c.setting) {
+        case 0: graph->SetSeriesBy(c.code, text); break;
+        case 1: graph->SetSeriesColourBy(c.code, text); break;
+        case 2: graph->SetBarSeriesBy(c.code, text); break;
+        default: graph->SetBarGroupBy(c.code, text); break;
+        }
+        graphs << graph;
+        pointers << graph.get();
+    }
+    EXPECT_EQ(table.Save(pointers), 6);
+    for (qsizetype i = 0; i < graphs.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const clsGraph& g = *graphs[i];
+        const QString texts[] = {g.SeriesByStr(), g.SeriesColourByStr(), g.BarSeriesByStr(), g.BarGroupByStr()};
+        const qint32 codes[] = {g.SeriesBy(), g.SeriesColourBy(), g.BarSeriesBy(), g.BarGroupBy()};
+        EXPECT_EQ(texts[c.setting], QString::fromLatin1(c.after));
+        EXPECT_EQ(codes[c.setting], c.code);
+    }
+    EXPECT_EQ(SessionVars(*a), QStringList({"BATCH=1", "Site=L", "Area=N"}));
+}
