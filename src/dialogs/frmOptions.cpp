@@ -1,5 +1,7 @@
 #include "dialogs/frmOptions.h"
 
+#include "dialogs/frmSeriesColours.h"
+
 #include "app/clsApplication.h"
 #include "app/modFormHelpersWidgets.h"
 #include "datagroup/clsDataGroupList.h"
@@ -446,6 +448,7 @@ void frmOptions::ConnectEdits()
     connect(m_tvwIncludeDataPoints, &QTreeWidget::itemChanged, this, &frmOptions::TableNodeChanged);
     connect(m_tabOptions, &QTabBar::currentChanged, this, [this](int index) { ShowTabPage(index); });
     connect(m_cmdSC_LoadDefaults, &QPushButton::clicked, this, &frmOptions::LoadShearDefaults);
+    connect(m_cmdEditSeriesColours, &QPushButton::clicked, this, &frmOptions::EditSeriesColours);
     connect(m_cmdClose, &QPushButton::clicked, this, [this] {
         SaveOptions();
         CloseDialog(QDialog::Accepted);
@@ -804,6 +807,14 @@ void frmOptions::ClampPaperText(QLineEdit& box)
     double value = 0;
     if (PaperNumber(box.text(), value))
         box.setText(SingleToText(Clamp100To800(static_cast<float>(value))));
+}
+
+void frmOptions::EditSeriesColours()
+{
+    // The palette editor stores what it saves at once; a later Cancel here
+    // does not take it back.
+    if (frmSeriesColours::EditSeriesColours(this))
+        SetChanged(true);
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)

@@ -89,6 +89,7 @@ private:
     void TableIncludeClicked();
     void TableNodeChanged(QTreeWidgetItem* item, int column);
     void LoadShearDefaults();
+    void EditSeriesColours();
     // Whether the dialog may close without saving: asks when there are edits.
     bool AllowClose();
     void CloseDialog(int result);

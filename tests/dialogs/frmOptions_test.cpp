@@ -3,6 +3,7 @@
 // one write per save, notifications), and each page's loading, edits and save.
 #include "DataDialogsTestSupport.h"
 #include "dialogs/frmOptions.h"
+#include "dialogs/frmSeriesColours.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "model/DataGroupTestSupport.h"
@@ -363,6 +364,46 @@ TEST_F(OptionsDialog, SeriesGroupingRebuildsTheColourIndexesOnlyOnAChange)
         Control<QCheckBox>(form, "chkSOShowFileImport")->click();
     });
     EXPECT_FALSE(colourTableOfMaterial());
+}
+
+TEST_F(OptionsDialog, TheSeriesColourEditorMarksTheDialogChangedOnlyWhenItSaved)
+{
+    const qint32 first = App().Opts().SeriesColour(0);
+    const qint32 second = App().Opts().SeriesColour(1);
+    const qint32 writes = App().Opts().SettingsWriteCount();
+    bool changedAfterCancel = true;
+    bool changedAfterSave = false;
+    // The palette editor opens over the options dialog: the first time it is
+    // left unchanged, the second time two colours are exchanged and saved.
+    int palettes = 0;
+    modal.script = [&](QDialog& d) {
+        if (d.objectName() == QStringLiteral("frmSeriesColours")) {
+            auto& palette = static_cast<frmSeriesColours&>(d);
+            EXPECT_EQ(d.parentWidget()->objectName(), QStringLiteral("frmOptions"));
+            if (++palettes == 2)
+                QTest::mouseClick(palette.Plus(0), Qt::LeftButton);
+            Press(d, palettes == 2 ? "cmdSave" : "cmdCancel");
+            return;
+        }
+        auto& form = static_cast<frmOptions&>(d);
+        Press(form, "cmdEditSeriesColours");
+        changedAfterCancel = form.Changed();
+        Press(form, "cmdEditSeriesColours");
+        changedAfterSave = form.Changed();
+        EXPECT_TRUE(Control<QPushButton>(form, "cmdClose")->isEnabled());
+        Press(form, "cmdCancel");
+    };
+    bool indexOverview = false;
+    bool saved = true;
+    frmOptions::FormShow(indexOverview, saved, nullptr);
+    EXPECT_EQ(modal.names, QStringList({"frmOptions", "frmSeriesColours", "frmSeriesColours"}));
+    EXPECT_FALSE(changedAfterCancel);
+    EXPECT_TRUE(changedAfterSave);
+    EXPECT_FALSE(saved);
+    // The palette stays as its editor saved it.
+    EXPECT_EQ(App().Opts().SeriesColour(0), second);
+    EXPECT_EQ(App().Opts().SeriesColour(1), first);
+    EXPECT_EQ(App().Opts().SettingsWriteCount(), writes + 1);
 }
 
 TEST_F(OptionsDialog, StandardDeviationChoiceAndItsPictures)
