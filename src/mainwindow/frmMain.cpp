@@ -136,7 +136,6 @@ const char* const kInHouseItems[] = {
 
 // Items whose commands are not built yet: shown by their rules, never enabled.
 const char* const kWaitingItems[] = {
-    "mnuToolsOptions",
     // The table menu's word-processor item, which has no command.
     "mnuPopTableOptionsOpenWord",
 };
@@ -313,7 +312,7 @@ void frmMain::buildMenus()
     connect(addItem(m_FileMenu, "mnuF_Exit", QString()), &QAction::triggered, this, [this] { close(); });
 
     m_ToolsMenu = addMenu("mnuTools", QStringLiteral("&Tools"));
-    addItem(m_ToolsMenu, "mnuToolsOptions", QString());
+    connect(addItem(m_ToolsMenu, "mnuToolsOptions", QString()), &QAction::triggered, this, [this] { ShowOptions(); });
     addSeparator(m_ToolsMenu, "mnuToolsSep1");
     connect(addItem(m_ToolsMenu, "mnuToolsEditDFUserVariables", QString()), &QAction::triggered, this,
             [this] { EditDataFileUserVariables(); });

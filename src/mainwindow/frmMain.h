@@ -109,6 +109,9 @@ public:
     // variable (the default series-by without one); a save gives every group
     // its colour indexes again and redraws the current object.
     void EditColourTables();
+    // Tools > Options: the options dialog; after a save the page canvas is
+    // sized again and the current group's object redrawn.
+    void ShowOptions();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
     // Rows whose file has left the session are skipped. Returns the count.

@@ -66,7 +66,7 @@ const QStringList kStartMenuStates{
     "mnuF_OpenSession VE-", "mnuF_SaveSession VE-", "mnuF_SaveSessionAs VE-", "mnuF_Sep1 VE-",
     "mnuF_Print VE-", "mnuF_Sep2 VE-", "mnuF_ImportFiles VE-", "mnuF_ClearSession VE-", "mnuF_Sep3 VE-",
     "mnuF_MRU[0] ---", "mnuF_SepMRU ---", "mnuF_Exit VE-",
-    "mnuToolsOptions V--", "mnuToolsSep1 VE-", "mnuToolsEditDFUserVariables VE-", "mnuToolsEditColourTables VE-",
+    "mnuToolsOptions VE-", "mnuToolsSep1 VE-", "mnuToolsEditDFUserVariables VE-", "mnuToolsEditColourTables VE-",
     "mnuToolsSep2 ---", "mnuToolsEditTZBDataFiles ---", "mnuQRXOutput ---", "mnuToolsExportSessionData ---",
     "mnuGraphsCreateMainGraph VE-", "mnuGraph1stOrderPoly --C", "mnuGraph2ndOrderPoly ---",
     "mnuGraph3rdOrderPoly ---", "mnuGraphSep1 ---", "mnuGraphsOverview VE-", "mnuGraphSep2 ---",
