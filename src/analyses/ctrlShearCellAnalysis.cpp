@@ -161,6 +161,29 @@ void ctrlShearCellAnalysis::LayoutControls()
 {
     const int w = width();
     const int h = height();
+    const QString bullet = QStringLiteral("  o  ");
+    m_Labels[0]->setText(GetLangString(3842, QString()) + QStringLiteral(":"));
+    m_Labels[1]->setText(bullet + GetLangString(3841, QString()));
+    m_Labels[2]->setText(bullet + GetLangString(3840, QString()));
+    m_Labels[3]->setText(bullet + GetLangString(3839, QString()));
+    m_Labels[4]->setText(GetLangString(1838, QString()));
+    // The design sizes hold the texts of the design's font; a wider text
+    // widens its label and the notice with it, and the check box.
+    int noticeWidth = kHopperNotice.width();
+    for (qint32 i = 0; i < 5; ++i) {
+        const QRect design = kHopperLabelRects[i];
+        const int needed = std::max(design.width(), m_Labels[i]->sizeHint().width());
+        m_Labels[i]->setGeometry(design.x(), design.y(), needed, std::max(design.height(), m_Labels[i]->sizeHint().height()));
+        noticeWidth = std::max(noticeWidth, design.x() + needed + 8);
+    }
+    // Never wider than the result area it lies in.
+    noticeWidth = std::min(noticeWidth, std::max(kHopperNotice.width(), w - 12));
+    m_PicNotAvailable->resize(noticeWidth, kHopperNotice.height());
+    m_CmdImport->move((noticeWidth - m_CmdImport->width()) / 2, kHopperImportButton.y());
+    m_ChkProtect->resize(std::max(kHopperProtectBox.width(), m_ChkProtect->sizeHint().width()),
+                         kHopperProtectBox.height());
+    m_CmdCreate->resize(std::max(kHopperCreateButton.width(), m_CmdCreate->sizeHint().width()),
+                        kHopperCreateButton.height());
     m_PicHopperDesign->setGeometry(0, 0, w, h);
     m_Grid->setVisible(true);
     m_PicResult->setGeometry(0, 0, w, kHopperResultHeight);
@@ -177,12 +200,6 @@ void ctrlShearCellAnalysis::LayoutControls()
     m_ChkProtect->move(m_CmdCreate->x() - 5 - m_ChkProtect->width(),
                        buttonTop + (m_CmdCreate->height() - m_ChkProtect->height()) / 2);
 
-    const QString bullet = QStringLiteral("  o  ");
-    m_Labels[0]->setText(GetLangString(3842, QString()) + QStringLiteral(":"));
-    m_Labels[1]->setText(bullet + GetLangString(3841, QString()));
-    m_Labels[2]->setText(bullet + GetLangString(3840, QString()));
-    m_Labels[3]->setText(bullet + GetLangString(3839, QString()));
-    m_Labels[4]->setText(GetLangString(1838, QString()));
 }
 
 void ctrlShearCellAnalysis::SetupSeriesGrid()

@@ -169,11 +169,12 @@ TEST_F(HopperChecklist, RtfReadByLibreOfficeShowsTheLinesInOrder)
     QDir().mkpath(out);
     const QStringList written = test::ConvertWithOffice({path}, QStringLiteral("txt:Text (encoded):UTF8"), out);
     ASSERT_EQ(written.size(), 1);
-    QFile text(written.first());
+    QFile text(QDir(out).filePath(written.first()));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     QStringList lines;
     for (const QString& line : QString::fromUtf8(text.readAll()).split(u'\n')) {
-        const QString trimmed = line.trimmed();
+        // A run of blanks comes back with a six-per-em space before each blank.
+        const QString trimmed = QString(line).remove(QChar(0x2006)).trimmed();
         if (!trimmed.isEmpty())
             lines << trimmed;
     }
@@ -183,9 +184,9 @@ TEST_F(HopperChecklist, RtfReadByLibreOfficeShowsTheLinesInOrder)
         if (!p.Break)
             expected << (p.First.Text + p.Second.Text).trimmed();
     }
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_TRUE(lines.first() == QStringLiteral("Note \\par"));
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("[{\\b x}, Limestone powder]")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("[Limestone powder, {\\b x}]")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/PythonOracle.h"
 #include "support/TestResponders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -341,7 +342,7 @@ TEST_F(HopperWorkbook, CellsTemplateAndProtection)
     QString designCsv;
     for (const QString& file : csv) {
         if (file.endsWith(QStringLiteral("-Design.csv"))) {
-            QFile f(file);
+            QFile f(QDir(out).filePath(file));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             designCsv = QString::fromUtf8(f.readAll());
         }
