@@ -248,17 +248,27 @@ TEST_F(HopperDesignGui, TimeConsolidationTableExport)
     const KeyedGridTableSource source(table);
     for (qint32 r = 1; r <= table.Rows(); ++r) {
         SCOPED_TRACE(r);
-        QStringList expected;
+        // The fields of the row (no text of this table holds a comma).
+        const QStringList fields = lines[r].trimmed().split(u',');
+        qint32 field = 0;
         for (qint32 c = 1; c <= source.Columns(); ++c) {
             if (!source.ColumnVisible(c))
                 continue;
-            // The text the grid shows.
-            QString text = table.CellFormattedText(r, c);
+            ASSERT_LT(field, fields.size());
+            const QString shown = table.CellFormattedText(r, c);
+            const QString written = fields[field++];
             bool number = false;
-            text.toDouble(&number);
-            expected << (number || text.isEmpty() ? text : QStringLiteral("\"") + text + QStringLiteral("\""));
+            const double value = shown.toDouble(&number);
+            if (number) {
+                // A number as a number, shown with two decimals.
+                EXPECT_FALSE(written.startsWith(u'"')) << written.toStdString();
+                EXPECT_NEAR(written.toDouble(), value, 0.005) << written.toStdString();
+                EXPECT_EQ(written.section(u'.', 1).size(), 2) << written.toStdString();
+            } else {
+                EXPECT_EQ(written, QStringLiteral("\"") + shown + QStringLiteral("\"")) << written.toStdString();
+            }
         }
-        EXPECT_EQ(lines[r].trimmed().toStdString(), expected.join(u',').toStdString());
+        EXPECT_EQ(field, fields.size());
     }
 }
 

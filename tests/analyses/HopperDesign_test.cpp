@@ -6,6 +6,7 @@
 #include "app/clsApplication.h"
 #include "foundation/clsStringList.h"
 #include "support/OfficeOracle.h"
+#include "support/ScopedLocale.h"
 #include "HopperTestSupport.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ TEST_F(HopperChecklist, LinesVerdictAndSelectionOverBuilderFiles)
     clsSeries* comp = First(64);
     clsSeries* timed = First(35);
     ASSERT_TRUE(a && b && c && d && e && wf && comp && timed);
+    test::ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
 
     const QString tab = QStringLiteral("\t");
     const QString none = tab + QStringLiteral("0   (At least 1 is required)");
@@ -115,6 +117,15 @@ TEST_F(HopperChecklist, LinesVerdictAndSelectionOverBuilderFiles)
         // Series of other types bring nothing: no file, no material.
         for (qint32 i = 1; i <= selection.DataFiles.Count(); ++i)
             EXPECT_NE(selection.DataFiles.Item(i)->AnalysisTypeID(), 35);
+    }
+
+    // The stresses in the user's number format.
+    {
+        test::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        HopperSelection selection;
+        QList<HopperParagraph> checklist;
+        ASSERT_TRUE(HopperAvailable({a, d, e, wf, comp}, QString(), selection, checklist));
+        EXPECT_EQ(checklist.value(2).Second.Text, QStringLiteral("\t3 (3,00, 6,00, 9,00 kPa)"));
     }
 
     // The selection of the full case: the series by kind, every file once,

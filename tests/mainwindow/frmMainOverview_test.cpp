@@ -709,7 +709,8 @@ TEST(frmMainOverview, HopperDesignTabAndTheTimeConsolidationExport)
     EXPECT_GE(listed, 3);
     // The session clear empties the list.
     {
-        test::ScopedMessageBoxResponder none;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
         ASSERT_TRUE(main->AskClearSession(true));
     }
     EXPECT_EQ(main->HopperDesignCtrl()->SeriesList()->Rows(), 0);
