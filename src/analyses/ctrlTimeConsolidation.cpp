@@ -162,7 +162,7 @@ ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
 
     m_MnuExportDataToExcel = m_MnuTableOptions->addAction(QString());
     m_MnuExportDataToExcel->setObjectName(QStringLiteral("mnuExportDataToExcel"));
-    // The export of the table comes with the spreadsheet exports.
+    // The spreadsheet export lies above this room: the window that has it enables the item.
     m_MnuExportDataToExcel->setEnabled(false);
 
     m_Results->SetImageList(nullptr);

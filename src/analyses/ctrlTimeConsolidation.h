@@ -62,6 +62,8 @@ public:
     QWidget* GraphPanel() const { return m_PicGraph; }
     QWidget* GraphCanvas() const;
     QMenu* TableMenu() const { return m_MnuTableOptions; }
+    // The table menu's "Export Data to Excel"; the window that can export connects and enables it.
+    QAction* ExportDataToExcelAction() const { return m_MnuExportDataToExcel; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -28,6 +28,9 @@ class clsMRUList;
 class clsStringList;
 class clsRegistry;
 class clsMonitors;
+class clsSeries;
+struct HopperParagraph;
+struct HopperSelection;
 
 // Twice the screen's horizontal twips per pixel (30 at 96 dpi); the main window's
 // graph-list panel uses it as its border width.
@@ -151,6 +154,15 @@ public:
     // `newAxisType` is the axis text of the last switch. Always true.
     bool SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType, qint32& graphsAxisUpdated,
                                   QString& newAxisType) override;
+
+    // --- hopper design (clsApplicationHopper.cpp)
+    // Whether every series of every main graph would do for a hopper design;
+    // rtfText is the checklist (HopperAvailable) headed by preText.
+    bool CanDoHopperDesign(QString& rtfText, const QString& preText);
+    // The selection of the source series and their checklist as RTF at size
+    // 18 (and as its paragraphs of runs when asked); true when they suffice.
+    bool HopperAvailable(const QList<clsSeries*>& source, HopperSelection& selection, QString& rtfText,
+                         const QString& preNote, QList<HopperParagraph>* checklist = nullptr);
 
     // --- hand-over members that the command line fills
     QString DDE_SessionToLoad() const { return m_DDESessionToLoad; }

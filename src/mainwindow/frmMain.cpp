@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "analyses/ctrlIndexGraphs.h"
+#include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "app/clsApplication.h"
 #include "app/frmSplash.h"
@@ -223,11 +224,18 @@ frmMain::frmMain(QWidget* parent)
     buildGroupViews();
     m_TimeConsolidation = new ctrlTimeConsolidation(m_GraphListPanel);
     m_TimeConsolidation->hide();
-    // A click on its tab shows the session's tests afresh.
+    m_HopperDesign = new ctrlShearCellAnalysis(m_GraphListPanel);
+    m_HopperDesign->hide();
+    buildHopperDesign();
+    // A click on either tab shows the session's series afresh.
     connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
             [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
-                if (button == Qt::LeftButton && m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
+                if (button != Qt::LeftButton)
+                    return;
+                if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
                     m_TimeConsolidation->UpdateTimerConsolidation();
+                else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
+                    m_HopperDesign->UpdateShearAnalysis();
             });
     buildOverviewPanes();
     ApplyLanguageCaptions();
@@ -549,6 +557,8 @@ void frmMain::SetupMainLayout()
                             1);
         m_OverviewTabs->Add(QStringLiteral("OVERVIEW_INDEX"), GetLangString(439, "Index Overview"), 0,
                             m_IndexOverview, false);
+        m_OverviewTabs->Add(QStringLiteral("HOPPER_DESIGN"), GetLangString(2318, "Hopper Design"), 0, m_HopperDesign,
+                            false);
         // A fixed caption: the tab is named the same in every language.
         m_OverviewTabs->Add(QStringLiteral("TIME_CONSOLIDATION"), QStringLiteral("Time Consolidation"), 0,
                             m_TimeConsolidation, false);
@@ -649,6 +659,7 @@ void frmMain::Master_ClearSession()
     m_RawDataGroup->Master_ClearSession();
     m_DataReport->Master_ClearSession();
     m_TimeConsolidation->Master_ClearSession();
+    m_HopperDesign->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

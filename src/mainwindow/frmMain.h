@@ -33,6 +33,7 @@ class ctrlGCanvasWidget;
 class ctrlIndexGraphs;
 class ctrlRawDataGroup;
 class CtrlReport;
+class ctrlShearCellAnalysis;
 class ctrlTimeConsolidation;
 class frmSplash;
 
@@ -192,6 +193,7 @@ public:
     void ManageTable();
     // The Overview's time-consolidation page.
     ctrlTimeConsolidation* TimeConsolidationCtrl() const { return m_TimeConsolidation; }
+    ctrlShearCellAnalysis* HopperDesignCtrl() const { return m_HopperDesign; }
     // The Graphs menu's group items and the separator in front of Overview.
     MenuActionArray* DataGroupMenu() const { return m_GroupItems.get(); }
     QAction* DataGroupMenuSeparator() const { return m_GraphSep1; }
@@ -232,6 +234,9 @@ private:
     void buildMenus();
     void buildDebugPanel();
     void buildOverviewPanes();
+    // The hopper-design panel's import and workbook, and the time-consolidation
+    // table's export (frmMainHopperDesign.cpp).
+    void buildHopperDesign();
     void UpdatePolyOrderChecks();
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
@@ -311,6 +316,7 @@ private:
     ctrlRawDataGroup* m_RawDataGroup = nullptr;
     CtrlReport* m_DataReport = nullptr;
     ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
+    ctrlShearCellAnalysis* m_HopperDesign = nullptr;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

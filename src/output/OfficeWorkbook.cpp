@@ -1,5 +1,7 @@
 #include "output/OfficeWorkbook.h"
 
+#include "output/OfficeTemplatePackage.h"
+
 #include "foundation/MlStringModule.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -43,6 +46,15 @@ OfficeWorkbook::OfficeWorkbook(qint32 sheetCount) : m_Palette(kOfficeDefaultPale
 }
 
 OfficeWorkbook::~OfficeWorkbook() = default;
+
+OfficeWorkbook::OfficeWorkbook(std::shared_ptr<const OfficeTemplatePackage> package)
+    : m_Palette(kOfficeDefaultPalette), m_Template(std::move(package))
+{
+    for (const OfficeTemplatePackage::Sheet& sheet : m_Template->Sheets())
+        m_Sheets.push_back(std::make_unique<OfficeWorksheet>(this, sheet.Name));
+    m_NextSheetNumber = SheetsCount() + 1;
+    m_Active = 1;
+}
 
 OfficeWorksheet* OfficeWorkbook::Sheets(qint32 index) const
 {
@@ -169,6 +181,18 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     if (m_LimitExceeded) {
         error = QStringLiteral("A cell lies beyond the sheet's limits.");
         return false;
+    }
+    if (m_Template) {
+        // A template's workbook is its package with the cells written in.
+        QByteArray bytes;
+        if (!m_Template->Write(*this, bytes, error))
+            return false;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
     }
     bool normal = forceNormalMode;
     for (const auto& sheet : m_Sheets)

@@ -7,6 +7,7 @@
 
 namespace sorvala {
 
+class OfficeTemplatePackage;
 class OfficeWorksheet;
 
 // The in-process workbook that every export fills in place of a running
@@ -16,6 +17,11 @@ class OfficeWorkbook {
 public:
     // A new workbook holds "Sheet1" to "Sheet<sheetCount>", the first active.
     explicit OfficeWorkbook(qint32 sheetCount = 3);
+    // A new workbook from a template: one sheet per template sheet, named as
+    // it is; it saves through the template's package.
+    explicit OfficeWorkbook(std::shared_ptr<const OfficeTemplatePackage> package);
+    // The template the workbook was made from; null for a plain workbook.
+    const std::shared_ptr<const OfficeTemplatePackage>& Template() const { return m_Template; }
     ~OfficeWorkbook();
     OfficeWorkbook(const OfficeWorkbook&) = delete;
     OfficeWorkbook& operator=(const OfficeWorkbook&) = delete;
@@ -61,6 +67,7 @@ private:
     bool m_LimitExceeded = false;
     quint64 m_Sequence = 0;
     qint32 m_NextSheetNumber = 1;
+    std::shared_ptr<const OfficeTemplatePackage> m_Template;
 };
 
 } // namespace sorvala

@@ -90,6 +90,38 @@ public:
     // The format a cell takes from every record covering it.
     Format ResolvedFormat(qint32 row, qint32 column) const;
 
+    // --- sheet protection (carried by a workbook made from a template)
+    // The arguments of a sheet's protection, in the spreadsheet's order.
+    struct ProtectOptions {
+        bool DrawingObjects = true, Contents = true, Scenarios = true, UserInterfaceOnly = false;
+        bool AllowFormattingCells = false, AllowFormattingColumns = false, AllowFormattingRows = false;
+        bool AllowInsertingColumns = false, AllowInsertingRows = false, AllowInsertingHyperlinks = false;
+        bool AllowDeletingColumns = false, AllowDeletingRows = false, AllowSorting = false;
+        bool AllowFiltering = false, AllowUsingPivotTables = false;
+    };
+    struct Protection {
+        bool On = false;
+        ProtectOptions Options;
+        QString HashValue; // base64 SHA-512
+        QString SaltValue; // base64, 16 random bytes
+        qint32 SpinCount = 0;
+    };
+    static constexpr qint32 kProtectSpinCount = 100000;
+    // Protects the sheet with the password's salted hash (the password itself
+    // is not kept). UserInterfaceOnly has no form in a file and is dropped.
+    // False, with the reason, for a workbook not made from a template.
+    bool Protect(const QString& password, const ProtectOptions& options, QString& error);
+    const Protection& SheetProtection() const { return m_Protection; }
+
+    // --- used by a template's save
+    // Every cell that holds a value or a format of its own, row by row.
+    std::vector<std::pair<qint32, qint32>> UsedCells() const;
+    const std::map<qint32, double>& ColumnWidths() const { return m_Widths; }
+    // Empty when the sheet holds only what a template's workbook writes
+    // (values, number formats, bold, horizontal alignment, fills, column
+    // widths, protection); else what it holds beyond that.
+    QString TemplateUnsupported() const;
+
 private:
     struct Cell {
         ValueKind kind = ValueKind::Empty;
@@ -139,6 +171,7 @@ private:
     std::map<std::pair<qint32, qint32>, Note> m_Notes;
     std::map<std::pair<qint32, qint32>, Link> m_Links;
     std::map<qint32, double> m_Widths;
+    Protection m_Protection;
 };
 
 } // namespace sorvala

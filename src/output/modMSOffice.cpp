@@ -2,6 +2,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/modTextLookups.h"
+#include "output/OfficeTemplatePackage.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
@@ -77,8 +78,6 @@ void officeCellFormat(OfficeRange& cell, bool bold, const QString& numberFormat,
 
 bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QString& templatePath)
 {
-    if (!templatePath.isEmpty())
-        throw std::invalid_argument("CreateExcelWorkbook: workbook templates are not supported");
     if (!Services().Opts().ExcelIsPresent()) {
         MsgBoxMultiLine(GetLangString(5360, "Sorvala cannot find a program that opens spreadsheet workbooks "
                                             "(.xlsx).||It is required to complete this operation."),
@@ -91,10 +90,30 @@ bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QStrin
         windows->ProgressMessage(caption, GetLangString(2477, "Starting Excel") + QStringLiteral("..."));
     if (windows)
         windows->ProgressMessage(caption, GetLangString(2476, "Creating Excel Spreadsheet") + QStringLiteral("..."));
-    workbook = std::make_shared<OfficeWorkbook>(3);
+    if (templatePath.isEmpty()) {
+        workbook = std::make_shared<OfficeWorkbook>(3);
+    } else {
+        // A template is read whole before anything is written from it.
+        OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+        QString error;
+        const auto package = OfficeTemplatePackage::Open(templatePath, refusal, error);
+        if (!package) {
+            officeProgressClose();
+            const QString path = QDir::toNativeSeparators(templatePath);
+            if (refusal == OfficeTemplatePackage::Refusal::Macros)
+                MsgBoxMultiLine(ReplacePlaceholders(GetLangString(5561, QString()), {path}), vbOKOnly | vbExclamation);
+            else
+                MsgBoxMultiLine(ReplacePlaceholders(GetLangString(5562, QString()), {path, error}),
+                                vbOKOnly | vbExclamation);
+            return false;
+        }
+        workbook = std::make_shared<OfficeWorkbook>(package);
+    }
     workbook->Colors(15, 0xEAEAEA);
     return true;
 }
+
+void CloseExcelProgress() { officeProgressClose(); }
 
 void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
                     const QString& numberFormat, const QString& comment, qint32 fontColorIndex,

@@ -19,9 +19,13 @@ class OfficeWorksheet;
 
 // A new workbook ("Sheet1"-"Sheet3", palette entry 15 a light grey) with the
 // progress window showing. False, with a message and no progress window, when
-// no program that opens workbooks was detected. A template is not supported
-// here: a non-empty one is a programming error.
+// no program that opens workbooks was detected. With a template (.xltx or
+// .xlsx) the workbook holds the template's sheets and saves through its
+// package; a template that holds macros or cannot be read is refused the
+// same way.
 bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QString& templatePath = QString());
+// Closes the progress window that CreateExcelWorkbook showed.
+void CloseExcelProgress();
 
 // One cell from a text the program formatted: a text that reads as a number
 // (after "," → ".", in the C locale) becomes a number; with asDate a text that

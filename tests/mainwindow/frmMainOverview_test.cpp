@@ -2,6 +2,9 @@
 // groups, the file overview's removal of files, the grids' pop-up menus and
 // the shear-cell fit order.
 #include "MainWindowTestSupport.h"
+#include "analyses/TickListGrid.h"
+#include "analyses/ctrlShearCellAnalysis.h"
+#include "analyses/ctrlTimeConsolidation.h"
 
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
@@ -25,7 +28,9 @@
 #include "ui/ctrlDropDownPick.h"
 #include "drawing/clsGDIBrush.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -675,4 +680,39 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
     }
     test::InstallStrictResponders();
     gCurrentLanguageId = languageBefore;
+}
+
+TEST(frmMainOverview, HopperDesignTabAndTheTimeConsolidationExport)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    KeyedTabStrip* tabs = main->OverviewTabs();
+    const qint32 hopper = tabs->IndexOf(QStringLiteral("HOPPER_DESIGN"));
+    ASSERT_GE(hopper, 1);
+    EXPECT_EQ(hopper, tabs->IndexOf(QStringLiteral("OVERVIEW_INDEX")) + 1);
+    EXPECT_EQ(hopper, tabs->IndexOf(QStringLiteral("TIME_CONSOLIDATION")) - 1);
+    EXPECT_EQ(tabs->Caption(hopper), QStringLiteral("Hopper Design"));
+    ASSERT_NE(main->HopperDesignCtrl(), nullptr);
+    EXPECT_EQ(tabs->Page(hopper), main->HopperDesignCtrl());
+    EXPECT_TRUE(main->TimeConsolidationCtrl()->ExportDataToExcelAction()->isEnabled());
+
+    const QString folder = env.dir.filePath(QStringLiteral("samples"));
+    ASSERT_TRUE(test::WriteSampleFiles(folder));
+    ASSERT_TRUE(Env::Import({folder + QStringLiteral("/shear-cell.tzb"), folder + QStringLiteral("/wall-friction.tzb"),
+                             folder + QStringLiteral("/compressibility.tzb")}));
+    // A click on the tab lists the session's usable series.
+    QTabBar* bar = tabs->TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(hopper - 1).center());
+    EXPECT_EQ(tabs->SelectedIndex(), hopper);
+    const qint32 listed = main->HopperDesignCtrl()->SeriesList()->Rows();
+    EXPECT_GE(listed, 3);
+    // The session clear empties the list.
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        ASSERT_TRUE(main->AskClearSession(true));
+    }
+    EXPECT_EQ(main->HopperDesignCtrl()->SeriesList()->Rows(), 0);
+    EXPECT_FALSE(main->HopperDesignCtrl()->CreateButton()->isEnabled());
 }

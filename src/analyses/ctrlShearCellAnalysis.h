@@ -1,0 +1,96 @@
+#pragma once
+#include "analyses/modHopperDesign.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace sorvala {
+
+class TickListGrid;
+
+// What the panel asks of the program above it.
+struct HopperPanelActions {
+    // The import dialog; true when files were loaded, imported or removed.
+    std::function<bool()> ShowLoadFiles;
+    // The workbook of the selection, protected when asked; true when made.
+    std::function<bool(const HopperSelection& selection, bool protect)> CreateWorkbook;
+};
+
+// The hopper-design panel: while the session cannot supply a design it shows
+// what one needs, with a button that opens the import dialog; otherwise it
+// lists the usable series (shear cell, wall friction, compressibility) to
+// tick, shows the checklist of the ticked ones, and makes the workbook from
+// the hopper-design template once they suffice.
+class ctrlShearCellAnalysis : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctrlShearCellAnalysis(QWidget* parent = nullptr);
+    ~ctrlShearCellAnalysis() override;
+
+    void SetActions(HopperPanelActions actions) { m_Actions = std::move(actions); }
+
+    // Refills the series list from the session's main graphs, every row
+    // unticked, then the result area.
+    void UpdateShearAnalysis();
+    // Empties the list, the result area and the selection; the workbook
+    // button then does nothing until the next update.
+    void Master_ClearSession();
+    // The stand-alone shear-cell evaluation over its built-in sample sets.
+    void RunSelfTest();
+
+    // The result area: the notice when the session cannot supply a design,
+    // else the checklist of the ticked series; the button follows it.
+    void UpdateHopperResult();
+
+    const HopperSelection& Selection() const { return m_Selection; }
+    bool HasSelection() const { return m_HasSelection; }
+    const QList<HopperParagraph>& Checklist() const { return m_Checklist; }
+    bool SessionSuffices() const { return m_SessionSuffices; }
+
+    TickListGrid* SeriesList() const { return m_Grid; }
+    QWidget* NoticeBox() const { return m_PicNotAvailable; }
+    QTextEdit* ResultText() const { return m_Result; }
+    QPushButton* CreateButton() const { return m_CmdCreate; }
+    QPushButton* ImportButton() const { return m_CmdImport; }
+    QCheckBox* ProtectBox() const { return m_ChkProtect; }
+    QLabel* NoticeLabel(qint32 index) const { return index >= 0 && index < 5 ? m_Labels[index] : nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SetCaptions();
+    void LayoutControls();
+    void SetupSeriesGrid();
+    void FillSeriesGrid();
+    void ToggleSeriesRow(qint32 row);
+    void cmdImportDataFiles_Click();
+    void cmdHopper_CreateXLS_Click();
+
+    QWidget* m_PicHopperDesign;
+    QWidget* m_PicResult;
+    QTextEdit* m_Result;
+    QWidget* m_PicNotAvailable;
+    QLabel* m_Labels[5];
+    QPushButton* m_CmdImport;
+    TickListGrid* m_Grid;
+    QPushButton* m_CmdCreate;
+    QCheckBox* m_ChkProtect;
+
+    HopperPanelActions m_Actions;
+    HopperSelection m_Selection;
+    bool m_HasSelection = false;
+    bool m_SessionSuffices = false;
+    QList<HopperParagraph> m_Checklist;
+};
+
+} // namespace sorvala
