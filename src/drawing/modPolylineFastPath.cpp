@@ -328,14 +328,66 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
 namespace {
 
 // One run's bar in device pixels: centred on X, from Y0 to Y1 (Y0 <= Y1).
+// Top and Bottom are how far up and down its coverage reaches: half a pen
+// beyond Y0 and Y1, or further where a join at one of its vertices does.
 struct ColumnBar {
     double X = 0.0;
     double Y0 = 0.0;
     double Y1 = 0.0;
+    double Top = std::numeric_limits<double>::infinity();
+    double Bottom = -std::numeric_limits<double>::infinity();
 };
+
+// How far up and down (device y) the outer side of the stroke's join at
+// vertex v reaches, the line coming in along unit vector d1 and leaving along
+// unit vector d2 (world units, where the pen's width is), the device y being
+// m22 * y + dy: a miter's tip, or where the
+// miter limit cuts it (the stroker then extends both edges by the limit, or,
+// for the SVG kind, bevels). Bevelled and round joins stay within half a pen
+// of the vertex, as the bar does.
+void JoinReach(const QPen& pen, double m22, double dy, const QPointF& v, const QPointF& d1, const QPointF& d2,
+               double& top, double& bottom)
+{
+    const double half = 0.5 * pen.widthF();
+    const Qt::PenJoinStyle join = pen.joinStyle();
+    if (join != Qt::MiterJoin && join != Qt::SvgMiterJoin)
+        return;
+    const double cross = d1.x() * d2.y() - d1.y() * d2.x();
+    const double dot = d1.x() * d2.x() + d1.y() * d2.y();
+    const double limit = pen.miterLimit() * 2.0 * half;
+    const auto reach = [&](const QPointF& p) {
+        const double y = m22 * p.y() + dy;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    if (std::fabs(cross) < 1e-12) {
+        // Straight on: no join. Straight back: the edges are extended by the
+        // limit on both sides (a bevel adds nothing).
+        if (dot < 0.0 && join == Qt::MiterJoin) {
+            reach(v + limit * d1);
+        }
+        return;
+    }
+    // The outer side is the one the line turns away from.
+    const double side = cross > 0.0 ? -1.0 : 1.0;
+    const QPointF n1(-d1.y() * side * half, d1.x() * side * half);
+    const QPointF n2(-d2.y() * side * half, d2.x() * side * half);
+    const QPointF p1 = v + n1;
+    const QPointF q1 = v + n2;
+    const QPointF tip = v + (n1 + n2) / (1.0 + dot);
+    const QPointF miter = tip - p1;
+    if (std::sqrt(miter.x() * miter.x() + miter.y() * miter.y()) <= limit) {
+        reach(tip);
+    } else if (join == Qt::MiterJoin) {
+        reach(p1 + limit * d1);
+        reach(q1 - limit * d2);
+    }
+}
 
 // Runs shorter than this gain nothing from bars.
 constexpr qsizetype kMinColumnRunVertices = 64;
+// Half the widest pen (device pixels) drawn as bars.
+constexpr double kMaxColumnRunHalfPen = 1.25;
 
 } // namespace
 
@@ -351,8 +403,16 @@ bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& 
     const double halfY = 0.5 * pen.widthF() * t.m22();
     // A pen of one device pixel or less is drawn by the thin-line stroker,
     // whose pixels bars would not give. From two pixels on, the stroke's
-    // mitred joins at the runs' turns reach a pixel or more past a bar's end.
-    if (!(halfX > 0.5 && halfY > 0.5) || !(halfX < 1.0 && halfY < 1.0))
+    // mitred joins at the runs' turns reach a pixel or more past a bar's end:
+    // the bars then reach as far as the joins at their vertices. That holds
+    // antialiased up to two and a half pixels; beyond, and aliased, the
+    // slanted edges of steep steps leave the bars' columns by a pixel or more.
+    if (!(halfX > 0.5 && halfY > 0.5))
+        return false;
+    const bool joins = !(halfX < 1.0 && halfY < 1.0);
+    if (joins
+        && (!painter.testRenderHint(QPainter::Antialiasing) || halfX > kMaxColumnRunHalfPen
+            || halfY > kMaxColumnRunHalfPen))
         return false;
     QPaintDevice* device = painter.device();
     if (device == nullptr || device->devType() != QInternal::Image)
@@ -389,10 +449,25 @@ bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& 
         b.Y0 = std::min(b.Y0, y);
         b.Y1 = std::max(b.Y1, y);
     };
+    // The direction (world units) of the last segment of some length, for the
+    // join at the next vertex.
+    QPointF inward;
+    bool turning = false;
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF b = toDevice(points[i]);
         if (!std::isfinite(b.x()) || !std::isfinite(b.y()))
             return false;
+        if (joins) {
+            const QPointF along = points[i] - points[i - 1];
+            const double length = std::sqrt(along.x() * along.x() + along.y() * along.y());
+            if (length > 0.0) {
+                const QPointF outward = along / length;
+                if (turning)
+                    JoinReach(pen, t.m22(), t.dy(), points[i - 1], inward, outward, bar.Top, bar.Bottom);
+                inward = outward;
+                turning = true;
+            }
+        }
         const double dx = b.x() - a.x();
         if (dx == 0.0) {
             extend(bar, b.y());
@@ -426,9 +501,14 @@ bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& 
 
     // The bars' coverage of each pixel, the largest of any bar's (the union of
     // bars that overlap, to within the antialiasing), as one image.
+    // Half a pen beyond each end, or as far as a join there reaches.
+    for (ColumnBar& c : bars) {
+        c.Top = std::min(c.Top, c.Y0 - halfY);
+        c.Bottom = std::max(c.Bottom, c.Y1 + halfY);
+    }
     QRect bounds;
     for (const ColumnBar& c : bars)
-        bounds |= QRectF(c.X - halfX, c.Y0 - halfY, 2.0 * halfX, c.Y1 - c.Y0 + 2.0 * halfY).toAlignedRect();
+        bounds |= QRectF(c.X - halfX, c.Top, 2.0 * halfX, c.Bottom - c.Top).toAlignedRect();
     bounds &= area;
     if (!bounds.isEmpty()) {
         const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
@@ -453,8 +533,8 @@ bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& 
         for (const ColumnBar& c : bars) {
             const double x0 = c.X - halfX;
             const double x1 = c.X + halfX;
-            const double y0 = c.Y0 - halfY;
-            const double y1 = c.Y1 + halfY;
+            const double y0 = c.Top;
+            const double y1 = c.Bottom;
             const int i0 = std::max(static_cast<int>(std::floor(x0)), bounds.left());
             const int i1 = std::min(static_cast<int>(std::ceil(x1)) - 1, bounds.right());
             const int j0 = std::max(static_cast<int>(std::floor(y0)), bounds.top());

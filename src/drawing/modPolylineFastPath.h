@@ -79,12 +79,14 @@ bool StrokeInBands(QPainter& painter, const QPen& pen, const QList<QPointF>& poi
 // to the neighbouring runs, and the bars' coverage is composed once, as one
 // stroke's is. Where the steps are vertical or a column apart, this is the
 // whole stroke's shape to within a pixel (joins and the corners of steep
-// steps); it costs a few pixel writes per pixel covered instead of the
-// rasterisation of an outline that overlaps itself at every vertex. Wider
-// steps are stroked as usual. False, drawing nothing, when the
-// polyline is short or mostly wide steps, or the pen or drawing does not allow
-// it (not an image, a rotated or mirrored drawing, a pen of at most one or
-// at least two device pixels or not of one solid colour).
+// steps); from two device pixels on, a bar also reaches as far as the
+// stroke's miter joins at its vertices do. It costs a few pixel writes per
+// pixel covered instead of the rasterisation of an outline that overlaps
+// itself at every vertex. Wider steps are stroked as usual. False, drawing
+// nothing, when the polyline is short or mostly wide steps, or the pen or
+// drawing does not allow it (not an image, a rotated or mirrored drawing, a
+// pen of at most one device pixel, of two or more without antialiasing or of
+// more than two and a half, or not of one solid colour).
 bool StrokeColumnRuns(QPainter& painter, const QPen& pen, const QList<QPointF>& points);
 
 // The vertices of points[start .. start + count) reduced by device pixel

@@ -37,19 +37,16 @@ void ClipSeriesTo(const DrawingContext& dc, const clsAreaSg& area)
 }
 
 // Writes the point's page rectangle into the object it holds (made when it has
-// none), so a pass allocates nothing per point.
-std::shared_ptr<clsAreaSg> PointArea(clsSeriesPoint& point, float left, float top, float width, float height)
+// none), so a pass allocates and counts nothing per point.
+clsAreaSg& PointArea(clsSeriesPoint& point, float left, float top, float width, float height)
 {
-    std::shared_ptr<clsAreaSg> area = point.AreaPage();
+    clsAreaSg* area = point.AreaPageObject();
     if (!area) {
-        area = std::make_shared<clsAreaSg>();
-        point.AreaPage(area);
+        point.AreaPage(std::make_shared<clsAreaSg>());
+        area = point.AreaPageObject();
     }
-    area->Left(left);
-    area->Top(top);
-    area->Width(width);
-    area->Height(height);
-    return area;
+    area->SetValues(left, top, width, height);
+    return *area;
 }
 
 void SeriesLine(const DrawingContext& dc, const std::shared_ptr<clsGDIPen>& pen, float x1, float y1, float x2, float y2)
@@ -311,16 +308,24 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 walk->Runs.emplace_back(runStart, runLength);
             drawRunOf(vertices, runStart, runLength);
         };
+        // Error half-lengths are kept only from the first vertex that has one
+        // (the vertices before it are given 0): most series have none.
         bool anyStd = false;
         auto addVertex = [&](float x, float y, float xStd, float yStd) {
             vertices.append(PointF{x, y});
-            xStds.push_back(xStd);
-            yStds.push_back(yStd);
-            anyStd = anyStd || xStd != 0.0f || yStd != 0.0f;
+            if (!anyStd && (xStd != 0.0f || yStd != 0.0f)) {
+                anyStd = true;
+                xStds.reserve(static_cast<size_t>(series.PointCount()));
+                yStds.reserve(static_cast<size_t>(series.PointCount()));
+                xStds.assign(static_cast<size_t>(vertices.size()) - 1, 0.0f);
+                yStds.assign(static_cast<size_t>(vertices.size()) - 1, 0.0f);
+            }
+            if (anyStd) {
+                xStds.push_back(xStd);
+                yStds.push_back(yStd);
+            }
         };
         vertices.reserve(series.PointCount());
-        xStds.reserve(static_cast<size_t>(series.PointCount()));
-        yStds.reserve(static_cast<size_t>(series.PointCount()));
 
         // A copy of the list (shared, not copied point by point) keeps every
         // point alive for the walk without touching each one's count.
@@ -385,13 +390,6 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         }
         if (runLength > 1)
             drawRun();
-        if (!anyStd) {
-            // No error bars: none kept.
-            xStds.clear();
-            yStds.clear();
-            xStds.shrink_to_fit();
-            yStds.shrink_to_fit();
-        }
     }
     endKeptRuns(series);
     // What the walk was made from as it ended (working out a point's values
@@ -581,7 +579,7 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         const auto [yTop, yBottom] = std::minmax(yVal, yBase);
         if (x2 < x1)
             std::swap(x1, x2);
-        const std::shared_ptr<clsAreaSg> area = PointArea(*point, x1, yTop, x2 - x1, yBottom - yTop);
+        const clsAreaSg area = PointArea(*point, x1, yTop, x2 - x1, yBottom - yTop);
 
         const std::shared_ptr<clsGDIBrush> group = point->GroupBrush();
         const std::shared_ptr<clsGDIBrush> fill = series.PointFillBrush();
@@ -597,9 +595,9 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
             brush.BrushMode(group->BrushMode());
             brush.BrushIndex(group->BrushIndex());
         }
-        brush.DrawRectangle(dc, *area);
+        brush.DrawRectangle(dc, area);
         if (series.LinePen())
-            series.LinePen()->DrawRectangle(dc, *area);
+            series.LinePen()->DrawRectangle(dc, area);
 
         const std::shared_ptr<clsGDIPen> errPen = series.ErrorBarsPen();
         const float xm = x1 + (x2 - x1) / 2.0f;

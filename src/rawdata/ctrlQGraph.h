@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
 
@@ -222,7 +223,14 @@ public:
     // blocks, such as a hit test over the curves the plot shows, so that no
     // second index of the same samples is built. Valid until the next
     // drawing pass of the plot.
-    const clsStreamPlotIndex* SharedStreamIndex(const clsDataStream& stream) { return streamIndex(stream); }
+    const clsStreamPlotIndex* SharedStreamIndex(const clsDataStream& stream) { return streamIndex(stream).get(); }
+    // Streams that `source` has indexed are drawn from its indexes rather than
+    // indexed again here (a plot beside another over the same curves, such as
+    // an overview); null indexes every stream here.
+    void ShareStreamIndexes(ctrlQGraph* source) { m_IndexSource = source; }
+    // Stream indexes this plot has built since creation (one taken from the
+    // source of ShareStreamIndexes is not counted).
+    qint32 StreamIndexesMade() const { return m_StreamIndexesMade; }
 
 signals:
     void MouseUp(qint16& Button, qint16& Shift, float& tX, float& tY1, float& tY2, qint32& X, qint32& Y);
@@ -274,7 +282,11 @@ private:
     const QGraphAxis& yAxis(bool primary) const { return primary ? m_Y1Tick : m_Y2Tick; }
 
     // Stream drawing.
-    const clsStreamPlotIndex* streamIndex(const clsDataStream& stream);
+    std::shared_ptr<const clsStreamPlotIndex> streamIndex(const clsDataStream& stream);
+    // A kept index of the stream that still fits it, or null; never makes one.
+    std::shared_ptr<const clsStreamPlotIndex> keptIndex(const clsDataStream& stream) const;
+    // The index for a stream this plot has none for: the source's, or a new one.
+    std::shared_ptr<const clsStreamPlotIndex> makeIndex(const clsDataStream& stream);
     void storedPoints(const clsDataStream& x, const clsDataStream& y, qint32 first, qint32 last, bool primary,
                       std::vector<PlotPixel>& out) const;
     const std::vector<PlotPixel>& linePoints(const clsDataStream& x, const clsDataStream& y, qint32 first,
@@ -351,6 +363,8 @@ private:
     std::vector<PlotPixel> m_Scratch;
     quint64 m_Pass = 0;
     qint32 m_ReducedLinesMade = 0;
+    qint32 m_StreamIndexesMade = 0;
+    QPointer<ctrlQGraph> m_IndexSource;
 };
 
 } // namespace sorvala

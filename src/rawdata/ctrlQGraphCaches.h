@@ -23,13 +23,15 @@ struct StreamProbe {
 struct ctrlQGraph::StreamIndexEntry {
     const clsDataStream* Stream = nullptr;
     StreamProbe Probe;
-    std::unique_ptr<clsStreamPlotIndex> Index;
+    // Shared with a plot beside this one, and held by the lines reduced
+    // through it, so it lives while any of them can still be found.
+    std::shared_ptr<const clsStreamPlotIndex> Index;
     quint64 Pass = 0;
 };
 
 struct ctrlQGraph::KeptLine {
-    const clsStreamPlotIndex* X = nullptr;
-    const clsStreamPlotIndex* Y = nullptr;
+    std::shared_ptr<const clsStreamPlotIndex> X;
+    std::shared_ptr<const clsStreamPlotIndex> Y;
     qint32 First = 0;
     qint32 Last = 0;
     bool Primary = true;

@@ -397,7 +397,25 @@ float ctrlQGraph::DistanceToRawDataSegment(float pX, float pY, float X1, float Y
 
 // --- streams
 
-const clsStreamPlotIndex* ctrlQGraph::streamIndex(const clsDataStream& stream)
+std::shared_ptr<const clsStreamPlotIndex> ctrlQGraph::keptIndex(const clsDataStream& stream) const
+{
+    for (const auto& entry : m_Indexes)
+        if (entry->Stream == &stream)
+            return entry->Index->Matches(stream) && SameProbe(entry->Probe, ProbeStream(stream)) ? entry->Index
+                                                                                                   : nullptr;
+    return nullptr;
+}
+
+std::shared_ptr<const clsStreamPlotIndex> ctrlQGraph::makeIndex(const clsDataStream& stream)
+{
+    if (m_IndexSource && m_IndexSource != this)
+        if (auto shared = m_IndexSource->keptIndex(stream))
+            return shared;
+    ++m_StreamIndexesMade;
+    return std::make_shared<const clsStreamPlotIndex>(stream);
+}
+
+std::shared_ptr<const clsStreamPlotIndex> ctrlQGraph::streamIndex(const clsDataStream& stream)
 {
     std::erase_if(m_Indexes, [this](const auto& e) { return e->Pass + kQGraphIndexPasses < m_Pass; });
     for (auto& entry : m_Indexes) {
@@ -405,22 +423,20 @@ const clsStreamPlotIndex* ctrlQGraph::streamIndex(const clsDataStream& stream)
             continue;
         if (!entry->Index->Matches(stream) || !SameProbe(entry->Probe, ProbeStream(stream))) {
             // Kept lines of the old index must not be found again.
-            std::erase_if(m_Kept, [&](const auto& k) {
-                return k->X == entry->Index.get() || k->Y == entry->Index.get();
-            });
-            entry->Index = std::make_unique<clsStreamPlotIndex>(stream);
+            std::erase_if(m_Kept, [&](const auto& k) { return k->X == entry->Index || k->Y == entry->Index; });
+            entry->Index = makeIndex(stream);
             entry->Probe = ProbeStream(stream);
         }
         entry->Pass = m_Pass;
-        return entry->Index.get();
+        return entry->Index;
     }
     auto entry = std::make_unique<StreamIndexEntry>();
     entry->Stream = &stream;
     entry->Probe = ProbeStream(stream);
-    entry->Index = std::make_unique<clsStreamPlotIndex>(stream);
+    entry->Index = makeIndex(stream);
     entry->Pass = m_Pass;
     m_Indexes.push_back(std::move(entry));
-    return m_Indexes.back()->Index.get();
+    return m_Indexes.back()->Index;
 }
 
 void ctrlQGraph::storedPoints(const clsDataStream& x, const clsDataStream& y, qint32 first, qint32 last,
@@ -445,8 +461,8 @@ const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, con
                                                      qint32 last, bool primary, bool trimmed, bool& reduced)
 {
     reduced = false;
-    const clsStreamPlotIndex* xi = streamIndex(x);
-    const clsStreamPlotIndex* yi = streamIndex(y);
+    const std::shared_ptr<const clsStreamPlotIndex> xi = streamIndex(x);
+    const std::shared_ptr<const clsStreamPlotIndex> yi = streamIndex(y);
     auto key = std::make_unique<KeptLine>();
     key->X = xi;
     key->Y = yi;
@@ -487,14 +503,6 @@ const std::vector<PlotPixel>& ctrlQGraph::linePoints(const clsDataStream& x, con
 const std::vector<PlotPixel>* ctrlQGraph::KeptLinePoints(const clsDataStream& x, const clsDataStream& y,
                                                          qint32 first, qint32 last, bool primary) const
 {
-    const auto keptIndex = [this](const clsDataStream& stream) -> const clsStreamPlotIndex* {
-        for (const auto& entry : m_Indexes)
-            if (entry->Stream == &stream)
-                return entry->Index->Matches(stream) && SameProbe(entry->Probe, ProbeStream(stream))
-                           ? entry->Index.get()
-                           : nullptr;
-        return nullptr;
-    };
     KeptLine key;
     key.X = keptIndex(x);
     key.Y = keptIndex(y);

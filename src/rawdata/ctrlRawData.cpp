@@ -90,6 +90,9 @@ ctrlRawData::ctrlRawData(IRawDataGraphView* view, QObject* parent)
     m_Overview->MouseMode(2);
     m_Overview->SetFontSizes(6, 6, 6, 6, 5, 5, 5);
     m_Overview->SetDataPadPercent(0.0f);
+    // The overview draws the curves the main plot has just drawn: it reads
+    // their indexes instead of building its own.
+    m_Overview->ShareStreamIndexes(m_Main);
     m_Main->Draw_Smooth(true);
     m_Overview->Draw_Smooth(true);
     connectPlots();

@@ -196,6 +196,9 @@ public:
     bool MouseScroll(qint32 amount, const QString& text = QString());
     std::shared_ptr<clsAreaSg> AreaPage() const override { return m_AreaPage; }
     void AreaPage(std::shared_ptr<clsAreaSg> value);
+    // The page rectangle itself, for a drawing pass that writes it at every
+    // point without taking a count on the shared object.
+    clsAreaSg* AreaPageObject() const { return m_AreaPage.get(); }
 
     // --- page object
     qint32 ObjectType() const override { return PageObjectType::SeriesPoint; }

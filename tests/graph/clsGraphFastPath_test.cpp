@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,62 @@ TEST(LineFastPath, MarkersAndErrorBarsOffThePlotAreTheOnlyOnesLeftOut)
         const QImage full = RenderFastPath(c, false, antialiased, 0.3f, 1);
         const QImage fast = RenderFastPath(c, true, antialiased, 0.3f, 1);
         EXPECT_EQ(DifferentPixels(full, fast), 0);
+    }
+}
+
+TEST(LineFastPath, ErrorBarsFromALaterPointStandAtTheirOwnPoints)
+{
+    // Nine points on y = 0, Y error bars (no marker shapes) only where the
+    // table says, in one case the first of them after points without any:
+    // each bar is drawn at its own point's column and nowhere else, on both
+    // paths.
+    struct Case {
+        const char* name;
+        std::vector<int> withBars;
+    };
+    const Case cases[] = {{"from the sixth point", {5, 7}}, {"the first point only", {0}}, {"the last point", {8}}};
+    for (const Case& c : cases) {
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", plain"));
+            QImage image(static_cast<int>(std::lround(297.0 * kPxPerMm96)),
+                         static_cast<int>(std::lround(210.0 * kPxPerMm96)), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            clsGraph graph;
+            FixFastPathRange(*graph.X1Range(), -1.0f, 9.0f);
+            FixFastPathRange(*graph.Y1Range(), -10.0f, 10.0f);
+            auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+            series->PointStyle(-1);
+            series->ErrorBarsYVisible(true);
+            series->ErrorBarsXVisible(true);
+            for (int i = 0; i < 9; ++i) {
+                const bool bar = std::find(c.withBars.begin(), c.withBars.end(), i) != c.withBars.end();
+                test::AddValuePoint(*series, static_cast<float>(i), 0.0f, 0.0f, bar ? 6.0f : 0.0f);
+            }
+            QPainter painter(&image);
+            painter.scale(kPxPerMm96, kPxPerMm96);
+            const DrawingContext dc(painter, 1.0f);
+            clsGraphSetup& setup = *graph.GraphSetup();
+            setup.SetLayout(1, 0);
+            setup.SetScales(graph.X1Range(), graph.Y1Range(), graph.Y2Range());
+            setup.DrawGraph(dc, 13.5f, 15.0f, 270.0f, 180.0f, false);
+            const QImage frame = image.copy();
+            setup.FastPath(fast);
+            EXPECT_TRUE(setup.DrawSeries_Line(dc, 1.0f, *series, 1));
+            painter.end();
+            // Ink of the series half way up a bar (y = 3), at each point's column.
+            for (int i = 0; i < 9; ++i) {
+                float x = 0.0f, y = 0.0f;
+                setup.GraphXYToPage(static_cast<float>(i), 3.0f, true, x, y);
+                const int px = static_cast<int>(std::floor(x * kPxPerMm96));
+                const int py = static_cast<int>(std::floor(y * kPxPerMm96));
+                bool ink = false;
+                for (int dx = -2; dx <= 2; ++dx)
+                    ink = ink || image.pixel(px + dx, py) != frame.pixel(px + dx, py);
+                const bool bar = std::find(c.withBars.begin(), c.withBars.end(), i) != c.withBars.end();
+                EXPECT_EQ(ink, bar) << "point " << i;
+            }
+            graph.Master_ClearSession();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // frame's pixels, the reduced drawing of dense streams against the plain one,
 // and the mouse machine driven by calls.
 #include "datafile/clsDataStream.h"
+#include "drawing/modPolylineFastPath.h"
 #include "foundation/modMaths.h"
 #include "rawdata/IQGraphView.h"
 #include "rawdata/clsStreamPlotIndex.h"
@@ -808,10 +809,43 @@ TEST(ctrlQGraph, KeptBytesAtATenthAreASixteenthOfTheSamples)
     }
 }
 
+TEST(PolylineFastPath, ColumnBarsTakeThePensTheyMatch)
+{
+    // A line reduced by columns (four vertices a column, 300 columns): bars
+    // draw it for pens over one device pixel, smooth up to two and a half
+    // pixels (the highlight's halo is 2.464) and aliased under two; the rest
+    // is left to the stroker, drawing nothing.
+    QList<QPointF> line;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> at(20.0, 180.0);
+    for (int c = 0; c < 300; ++c)
+        for (int k = 0; k < 4; ++k)
+            line.append(QPointF(10.5 + c, std::floor(at(rng)) + 0.5));
+    struct Case {
+        double width;
+        bool smooth;
+        bool bars;
+    };
+    const Case cases[] = {{1.0, true, false},  {1.4, true, true},   {1.76, false, true}, {2.0, true, true},
+                          {2.464, true, true}, {2.464, false, false}, {2.6, true, false}, {3.0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.smooth ? " smooth" : " aliased"));
+        QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+        const QPen pen(QBrush(Qt::black), c.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        EXPECT_EQ(PolylineFastPath::StrokeColumnRuns(painter, pen, line), c.bars);
+        painter.end();
+        EXPECT_EQ(image.pixel(160, 100) != qRgb(255, 255, 255), c.bars);
+    }
+}
+
 TEST(ctrlQGraph, ColumnBarsWithinAPixelOfTheStroke)
 {
     // The reduced line drawn as bars and stroked, smooth and aliased, at pens
-    // from just over a pixel to three (from two on they are always stroked).
+    // from just over a pixel to four (the highlight's halo is 2.464), and the
+    // bars against the stroke of every sample.
     FakeQGraphView view;
     view.Size = QSize(320, 200);
     ctrlQGraph graph(&view);
@@ -821,7 +855,7 @@ TEST(ctrlQGraph, ColumnBarsWithinAPixelOfTheStroke)
     for (const size_t k : {size_t{0}, size_t{1}, size_t{3}, size_t{4}}) {
         auto x = MakeStream(cases[k].x);
         auto y = MakeStream(cases[k].y);
-        for (const float width : {1.1f, 1.4f, 1.76f, 2.0f, 3.0f}) {
+        for (const float width : {1.1f, 1.4f, 1.76f, 2.0f, 2.464f, 3.0f}) {
             for (const bool smooth : {true, false}) {
                 SCOPED_TRACE(std::string(cases[k].name) + ", width " + std::to_string(width)
                              + (smooth ? ", smooth" : ", aliased"));
@@ -836,6 +870,12 @@ TEST(ctrlQGraph, ColumnBarsWithinAPixelOfTheStroke)
                 EXPECT_NE(bars, frame);
                 EXPECT_EQ(PixelsAwayFromCurves(stroked, bars, frame), 0);
                 EXPECT_EQ(PixelsAwayFromCurves(bars, stroked, frame), 0);
+                if (width > 2.0f && width < 2.5f) {
+                    // The highlight's halo: bars against the stroke of every sample.
+                    const QImage full = DrawStream(graph, *x, *y, 4.0f, 6.0f, false, smooth, width, false);
+                    EXPECT_EQ(PixelsAwayFromCurves(full, bars, frame), 0);
+                    EXPECT_EQ(PixelsAwayFromCurves(bars, full, frame), 0);
+                }
             }
         }
     }

@@ -188,6 +188,24 @@ TEST_F(RawDataGraph, XRangeEventsOfZoomedPassesWithAndWithoutTheOverview)
     EXPECT_FALSE(graph->QGraphOverview()->PersistentPicture().isNull());
 }
 
+TEST_F(RawDataGraph, TheOverviewDrawsFromTheMainPlotsStreamIndexes)
+{
+    // Two steps, zoomed, overview shown: the main plot indexes their streams
+    // and the overview reads those indexes, building none, pass after pass.
+    Build({Line(40, 1.0f, 1.0f, 9.0f, 9.0f), Line(40, 1.0f, 9.0f, 9.0f, 1.0f)});
+    graph->HideOverview(false);
+    graph->SetZoomRangeX(2.0f, 5.0f, true);
+    graph->Refresh();
+    ASSERT_TRUE(graph->OverviewVisible());
+    ASSERT_FALSE(graph->QGraphOverview()->PersistentPicture().isNull());
+    const qint32 made = graph->QGraphMain()->StreamIndexesMade();
+    EXPECT_GE(made, 2);
+    EXPECT_EQ(graph->QGraphOverview()->StreamIndexesMade(), 0);
+    graph->Refresh();
+    EXPECT_EQ(graph->QGraphMain()->StreamIndexesMade(), made);
+    EXPECT_EQ(graph->QGraphOverview()->StreamIndexesMade(), 0);
+}
+
 TEST_F(RawDataGraph, PrintingKeepsNoPictureAndSkipsTheOverview)
 {
     Build({Line(20, 1.0f, 1.0f, 9.0f, 9.0f)});
