@@ -1727,10 +1727,19 @@ void frmImportFiles::RebuildSummary()
         for (const auto& file : master->DataFilesCollection())
             (file->FlagForRemove() ? lists.removeFiles : lists.keptFiles).append(file->DFNameFull());
     }
-    // A new document replaces the old one, which goes with it (the box owns it).
+    // A new document replaces the old one. The box deletes only the document it
+    // made itself: one of ours that it let go is deleted here, or every rebuild
+    // would leave its document (and that document's layout, still running on
+    // its timer) behind until the dialog closes.
     auto* document = new QTextDocument(m_rtbSumary);
     const qint32 written = clsImportSummary::Write(*document, std::move(lists));
+    // Whose the shown document is is asked before the swap: the box's own one
+    // is gone once the new one is set.
+    QTextDocument* const previous = m_rtbSumary->document();
+    const bool previousIsOurs = previous && previous->parent() == m_rtbSumary;
     m_rtbSumary->setDocument(document);
+    if (previousIsOurs)
+        delete previous;
     m_lblNoFiles[1]->setText(clsImportSummary::NoFilesText());
     m_Stacks[1]->setCurrentWidget(written > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
 }

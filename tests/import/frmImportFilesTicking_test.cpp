@@ -533,6 +533,17 @@ TEST_F(ImportTicking, SummaryPanelsAndPictures)
                                    "       2. \ts2.tzb"}));
             ClickCell(g, g.FindRowByKey(folder + "c.tzb"), 2);
             Settle(f);
+            // Each rebuild's document replaces the one before: the box holds the
+            // shown one alone, however many rebuilds ran.
+            const qint64 rebuilds = f.SummaryRebuilds();
+            for (int i = 0; i < 3; ++i) {
+                f.UpdateSummary();
+                Settle(f);
+            }
+            EXPECT_EQ(f.SummaryRebuilds(), rebuilds + 3);
+            const auto documents =
+                f.rtbSumary()->findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly);
+            EXPECT_EQ(documents, QList<QTextDocument*>{f.rtbSumary()->document()});
             const QStringList lines = SummaryLines(f);
             ASSERT_GE(lines.size(), 3);
             EXPECT_EQ(lines[0], text(2310) + " (1 File)");
