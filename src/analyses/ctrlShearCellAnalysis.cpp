@@ -425,9 +425,8 @@ void ctrlShearCellAnalysis::BuildFlowFunctionGraph()
     const QString xTitle = GetLangString(2798, QStringLiteral("Major Principal Stress (kPa)"));
     const QString yTitle = GetLangString(2799, QStringLiteral("Unconfined Yield Stress (kPa)"));
     graph.SetupManualGraph(xTitle, yTitle);
-    // The drawn axis titles come from the title texts, which a manual graph's
-    // points (user values) would leave empty: they carry the titles as the
-    // user's own text.
+    // The axes show the title texts, which the points of a manual graph (user
+    // values) leave empty: the titles are set there as fixed texts.
     for (const auto& [text, value] : {std::pair{graph.X1TitleText(), xTitle}, std::pair{graph.Y1TitleText(), yTitle}}) {
         text->TextValue(value);
         text->TextAuto(false);
@@ -468,7 +467,8 @@ void ctrlShearCellAnalysis::DrawFlowFunctionGraph(qint32 mode)
     clsAreaSg page(0.0F, 0.0F, ServicesExist() ? Services().PaperWidthMM() : 0.0F,
                    ServicesExist() ? Services().PaperHeightMM() : 0.0F);
     // The picture follows the paper size in force.
-    m_FlowCanvas->ResizePictureBox(false);
+    if (m_FlowCanvas->PictureRect().size() != m_FlowView->ControlSize())
+        m_FlowCanvas->ResizePictureBox(false);
     clsAreaSg drawArea;
     DrawingContext* dc = nullptr;
     QString documentName = GetLangString(2800, QStringLiteral("Sorvala Graph"));
