@@ -2,13 +2,22 @@
 
 #include "analyses/TickListGrid.h"
 #include "analyses/clsShearCellAnalysis.h"
+#include "canvas/ctrlGCanvas.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "drawing/DrawingContext.h"
+#include "drawing/ICanvasView.h"
+#include "drawing/clsAreaSg.h"
+#include "foundation/modGeneral.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
+#include "graph/clsGraphRange.h"
+#include "graph/clsGraphText.h"
+#include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
 #include "series/clsSeriesList.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
@@ -20,12 +29,52 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
 
 namespace sorvala {
+
+// The window side of the flow-function canvas, which no window shows: a
+// picture of the current paper at the default resolution, nothing to place,
+// no mouse and no edit box.
+class FlowFunctionCanvasView : public ICanvasView, public ICanvasEditBox {
+public:
+    QSizeF ControlSize() const override
+    {
+        const double perMM = LogicalDpi() / 25.4;
+        const float width = ServicesExist() ? Services().PaperWidthMM() : 0.0F;
+        const float height = ServicesExist() ? Services().PaperHeightMM() : 0.0F;
+        return QSizeF(width > 0.0F ? width * perMM : 0.0, height > 0.0F ? height * perMM : 0.0);
+    }
+    double LogicalDpi() const override { return 96.0; }
+    double DevicePixelRatio() const override { return 1.0; }
+    double ScrollBarWidth() const override { return 0.0; }
+    void PlacePicture(const QRectF&) override {}
+    void PlacePanel(const QRectF&) override {}
+    void PlaceScrollBar(const QRectF&, bool, qint32, qint32) override {}
+    void ShowPanel(bool, const QString&) override {}
+    void RepaintPicture(const QRect&) override {}
+    QPoint PictureToGlobal(const QPointF& point) const override { return point.toPoint(); }
+    void SetCursorKind(qint32) override {}
+    ICanvasEditBox& EditBox() override { return *this; }
+
+    void Place(float, float, float, float) override {}
+    float Left() const override { return 0.0F; }
+    float Top() const override { return 0.0F; }
+    float Width() const override { return 0.0F; }
+    float Height() const override { return 0.0F; }
+    float FontSize() const override { return 0.0F; }
+    void FontSize(float) override {}
+    QString Text() const override { return QString(); }
+    void Text(const QString&) override {}
+    bool Shown() const override { return false; }
+    void Shown(bool) override {}
+    void SetFocus() override {}
+};
+
 namespace {
 
 const QColor kHopperBlue(0, 0, 255);
@@ -78,8 +127,11 @@ ctrlShearCellAnalysis::ctrlShearCellAnalysis(QWidget* parent)
       m_CmdImport(new QPushButton(m_PicNotAvailable)),
       m_Grid(new TickListGrid(m_PicHopperDesign)),
       m_CmdCreate(new QPushButton(m_PicHopperDesign)),
-      m_ChkProtect(new QCheckBox(m_PicHopperDesign))
+      m_ChkProtect(new QCheckBox(m_PicHopperDesign)),
+      m_FlowView(std::make_unique<FlowFunctionCanvasView>()),
+      m_FlowCanvas(std::make_unique<ctrlGCanvas>())
 {
+    m_FlowCanvas->SetView(m_FlowView.get());
     setObjectName(QStringLiteral("ctrlShearCellAnalysis"));
     m_PicHopperDesign->setObjectName(QStringLiteral("picHopperDesign"));
     m_PicResult->setObjectName(QStringLiteral("picResult"));
@@ -133,7 +185,11 @@ ctrlShearCellAnalysis::ctrlShearCellAnalysis(QWidget* parent)
     LayoutControls();
 }
 
-ctrlShearCellAnalysis::~ctrlShearCellAnalysis() = default;
+ctrlShearCellAnalysis::~ctrlShearCellAnalysis()
+{
+    if (m_FlowFunctionGraph)
+        m_FlowFunctionGraph->Master_ClearSession();
+}
 
 void ctrlShearCellAnalysis::SetCaptions()
 {
@@ -357,6 +413,86 @@ void ctrlShearCellAnalysis::RunSelfTest()
     clsShearCellAnalysis analysis;
     for (const qint32 set : {4, 5, 6})
         analysis.CreateDefaultData_Test(set);
+}
+
+void ctrlShearCellAnalysis::BuildFlowFunctionGraph()
+{
+    if (m_FlowFunctionGraph)
+        m_FlowFunctionGraph->Master_ClearSession();
+    m_FlowFunctionGraph = std::make_shared<clsGraph>();
+    clsGraph& graph = *m_FlowFunctionGraph;
+    graph.Init(nullptr, 1, nullptr, m_FlowCanvas.get());
+    const QString xTitle = GetLangString(2798, QStringLiteral("Major Principal Stress (kPa)"));
+    const QString yTitle = GetLangString(2799, QStringLiteral("Unconfined Yield Stress (kPa)"));
+    graph.SetupManualGraph(xTitle, yTitle);
+    // The axes show the title texts, which the points of a manual graph (user
+    // values) leave empty: the titles are set there as fixed texts.
+    for (const auto& [text, value] : {std::pair{graph.X1TitleText(), xTitle}, std::pair{graph.Y1TitleText(), yTitle}}) {
+        text->TextValue(value);
+        text->TextAuto(false);
+    }
+    const QString name = GetLangString(2098, QStringLiteral("Flow Function"));
+    const clsSeriesList::SeriesPtr flow = graph.SeriesList().AddSeries(name, name, &graph);
+
+    if (ServicesExist()) {
+        const auto groups = Services().DataGroupList();
+        for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
+            const auto group = groups->DataGroup(g);
+            clsGraph* main = group ? group->GetMainGraph() : nullptr;
+            if (!main)
+                continue;
+            for (const auto& series : main->SeriesList().SeriesCollection()) {
+                if (!series || series->AnalysisTypeID() != kHopperTypeShearCell)
+                    continue;
+                // A user value: it refers to no file and sits in no point list
+                // of the session.
+                auto point = std::make_shared<clsDataPoint>();
+                point->SetZZValues(series->MPS(), series->UYS(), name);
+                flow->AddSeriesDataPoint(SingleToText(series->SCPreShear_NormalStress()), point,
+                                         clsSeriesPoint::TypeNormal);
+            }
+        }
+    }
+    DrawFlowFunctionGraph(0);
+}
+
+void ctrlShearCellAnalysis::DrawFlowFunctionGraph(qint32 mode)
+{
+    if (m_Drawing || !m_FlowFunctionGraph)
+        return;
+    m_Drawing = true;
+    // Cleared on every way out, so that the next call draws again.
+    const auto done = qScopeGuard([this] { m_Drawing = false; });
+
+    clsAreaSg page(0.0F, 0.0F, ServicesExist() ? Services().PaperWidthMM() : 0.0F,
+                   ServicesExist() ? Services().PaperHeightMM() : 0.0F);
+    // The picture follows the paper size in force.
+    if (m_FlowCanvas->PictureRect().size() != m_FlowView->ControlSize())
+        m_FlowCanvas->ResizePictureBox(false);
+    clsAreaSg drawArea;
+    DrawingContext* dc = nullptr;
+    QString documentName = GetLangString(2800, QStringLiteral("Sorvala Graph"));
+    qint32 imageWidth = 0;
+    if (!(page.Width() > 0.0F) || !m_FlowCanvas->StartPrint(mode, drawArea, page, dc, documentName, imageWidth) || !dc)
+        return;
+    const float margin = mode == ctrlGCanvas::kTargetPrinter ? 0.02F : 0.0F;
+    const float scale = drawArea.Width() / (page.Width() * (1.0F + 2.0F * margin));
+    m_FlowCanvas->GDISetWorldTransforms(margin * drawArea.Width(), margin * drawArea.Height(), scale);
+
+    clsGraph& graph = *m_FlowFunctionGraph;
+    graph.SetGraphLocation(0.0F, 0.0F, page.Width(), page.Height());
+    // Both axes fixed at 0 to 20 kPa: the data must not widen them.
+    auto x = std::make_shared<clsGraphRange>();
+    auto y = std::make_shared<clsGraphRange>();
+    for (clsGraphRange* range : {x.get(), y.get()}) {
+        range->UseAutoMin(false);
+        range->UseAutoMax(false);
+        range->Min(0.0F);
+        range->Max(20.0F);
+    }
+    graph.SetScales(x, y, graph.Y2Range());
+    graph.DrawGraph(*dc, scale, true);
+    m_FlowCanvas->EndPrint(mode);
 }
 
 } // namespace sorvala

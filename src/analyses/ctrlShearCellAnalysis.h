@@ -15,6 +15,9 @@ class QTextEdit;
 namespace sorvala {
 
 class TickListGrid;
+class clsGraph;
+class ctrlGCanvas;
+class FlowFunctionCanvasView;
 
 // What the panel asks of the program above it.
 struct HopperPanelActions {
@@ -49,6 +52,17 @@ public:
     // The result area: the notice when the session cannot supply a design,
     // else the checklist of the ticked series; the button follows it.
     void UpdateHopperResult();
+
+    // A new flow-function graph: one point (major principal stress, unconfined
+    // yield stress) per shear-cell series of the session, grouped by its
+    // pre-shear stress, then drawn on the panel's own canvas.
+    void BuildFlowFunctionGraph();
+    // Draws the flow-function graph on the panel's canvas, the whole page
+    // with both axes from 0 to 20 kPa; mode 2 (the printer) keeps a margin
+    // of 2 % of the page. A call while a drawing runs returns at once.
+    void DrawFlowFunctionGraph(qint32 mode);
+    const std::shared_ptr<clsGraph>& FlowFunctionGraph() const { return m_FlowFunctionGraph; }
+    ctrlGCanvas& FlowFunctionCanvas() const { return *m_FlowCanvas; }
 
     const HopperSelection& Selection() const { return m_Selection; }
     bool HasSelection() const { return m_HasSelection; }
@@ -91,6 +105,13 @@ private:
     bool m_HasSelection = false;
     bool m_SessionSuffices = false;
     QList<HopperParagraph> m_Checklist;
+
+    // The flow-function graph belongs to no data group: its user values are
+    // never part of a saved session.
+    std::unique_ptr<FlowFunctionCanvasView> m_FlowView;
+    std::unique_ptr<ctrlGCanvas> m_FlowCanvas;
+    std::shared_ptr<clsGraph> m_FlowFunctionGraph;
+    bool m_Drawing = false;
 };
 
 } // namespace sorvala
