@@ -1,10 +1,10 @@
 #include "output/OfficeDocument.h"
 
+#include "output/modZipParts.h"
+
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace sorvala {
@@ -203,67 +203,12 @@ bool OfficeDocument::DocxBytes(QByteArray& bytes, QString& error) const
 {
     bytes.clear();
     error.clear();
-    const std::vector<std::pair<const char*, QByteArray>> parts = {
+    const std::vector<std::pair<QByteArray, QByteArray>> parts = {
         {"[Content_Types].xml", ContentTypesXml()},
         {"_rels/.rels", RelationshipsXml()},
         {"word/document.xml", DocumentXml()},
     };
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
-    if (!buffer) {
-        error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        return false;
-    }
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError);
-    if (!archive) {
-        error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        zip_source_free(buffer);
-        return false;
-    }
-    zip_error_fini(&zipError);
-    // The buffer outlives the archive: the zipped bytes are read from it after closing.
-    zip_source_keep(buffer);
-    const auto fail = [&](const QString& why) {
-        error = why;
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return false;
-    };
-    for (const auto& [name, data] : parts) {
-        zip_source_t* part = zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!part)
-            return fail(QString::fromUtf8(zip_strerror(archive)));
-        if (zip_file_add(archive, name, part, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(part);
-            return fail(QString::fromUtf8(zip_strerror(archive)));
-        }
-    }
-    if (zip_close(archive) < 0) {
-        error = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return false;
-    }
-    bool read = false;
-    if (zip_source_open(buffer) == 0) {
-        if (zip_source_seek(buffer, 0, SEEK_END) == 0) {
-            const zip_int64_t size = zip_source_tell(buffer);
-            if (size >= 0 && zip_source_seek(buffer, 0, SEEK_SET) == 0) {
-                bytes.resize(static_cast<qsizetype>(size));
-                read = zip_source_read(buffer, bytes.data(), static_cast<zip_uint64_t>(size)) == size;
-            }
-        }
-        zip_source_close(buffer);
-    }
-    if (!read) {
-        error = QString::fromUtf8(zip_error_strerror(zip_source_error(buffer)));
-        bytes.clear();
-    }
-    zip_source_free(buffer);
-    return read;
+    return ZipPartsToBytes(parts, bytes, error);
 }
 
 } // namespace sorvala

@@ -3,6 +3,7 @@
 #include "foundation/modXML.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
+#include "output/modZipParts.h"
 #include "settings/modGlobals.h"
 
 #include <QCryptographicHash>
@@ -926,57 +927,14 @@ bool OfficeTemplatePackage::Write(const OfficeWorkbook& book, QByteArray& bytes,
         order.removeAll(gone);
     }
 
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
-    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
-    if (!archive) {
-        error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        if (buffer)
-            zip_source_free(buffer);
-        return false;
-    }
-    zip_error_fini(&zipError);
-    zip_source_keep(buffer);
-    const auto fail = [&](const QString& why) {
-        error = why;
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return false;
-    };
     // "[Content_Types].xml" first, as readers expect.
     order.removeAll(QStringLiteral("[Content_Types].xml"));
     order.prepend(QStringLiteral("[Content_Types].xml"));
-    for (const QString& name : order) {
-        const QByteArray& data = parts[name];
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!source)
-            return fail(QString::fromUtf8(zip_strerror(archive)));
-        if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            return fail(QString::fromUtf8(zip_strerror(archive)));
-        }
-    }
-    if (zip_close(archive) < 0)
-        return fail(QString::fromUtf8(zip_strerror(archive)));
-    bool read = false;
-    if (zip_source_open(buffer) == 0) {
-        if (zip_source_seek(buffer, 0, SEEK_END) == 0) {
-            const zip_int64_t size = zip_source_tell(buffer);
-            if (size >= 0 && zip_source_seek(buffer, 0, SEEK_SET) == 0) {
-                bytes.resize(static_cast<qsizetype>(size));
-                read = zip_source_read(buffer, bytes.data(), static_cast<zip_uint64_t>(size)) == size;
-            }
-        }
-        zip_source_close(buffer);
-    }
-    if (!read) {
-        error = QString::fromUtf8(zip_error_strerror(zip_source_error(buffer)));
-        bytes.clear();
-    }
-    zip_source_free(buffer);
-    return read;
+    std::vector<std::pair<QByteArray, QByteArray>> zipped;
+    zipped.reserve(static_cast<size_t>(order.size()));
+    for (const QString& name : order)
+        zipped.emplace_back(name.toUtf8(), parts[name]);
+    return ZipPartsToBytes(zipped, bytes, error);
 }
 
 } // namespace sorvala
