@@ -1,11 +1,36 @@
 #include "analyses/TickListGrid.h"
 
+#include "foundation/clsStringList.h"
 #include "platform/IconList.h"
 #include "series/clsSeries.h"
 
 #include <QMouseEvent>
 
 namespace sorvala {
+
+TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile)
+{
+    std::shared_ptr<clsStringList> files;
+    std::shared_ptr<clsStringList> programs;
+    std::shared_ptr<clsStringList> materials;
+    std::shared_ptr<clsStringList> vessels;
+    series.GetDataFileInformation(files, programs, materials, vessels);
+    const auto join = [](const std::shared_ptr<clsStringList>& list) {
+        return list ? list->GetStringList(false, QStringLiteral(", ")) : QString();
+    };
+    const auto count = [](const std::shared_ptr<clsStringList>& list) { return list ? list->count() : 0; };
+    TickListFileTexts texts;
+    texts.FileCount = count(files);
+    if (joinSingleFile || texts.FileCount > 1)
+        texts.Files = join(files);
+    texts.Programs = join(programs);
+    texts.ProgramCount = count(programs);
+    texts.Materials = join(materials);
+    texts.MaterialCount = count(materials);
+    texts.Vessels = join(vessels);
+    texts.VesselCount = count(vessels);
+    return texts;
+}
 
 TickListGrid::TickListGrid(QWidget* parent) : KeyedGrid(parent)
 {

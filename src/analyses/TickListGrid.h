@@ -2,12 +2,30 @@
 #include "platform/KeyedGrid.h"
 
 #include <QList>
+#include <QString>
 
 class QMouseEvent;
 
 namespace sorvala {
 
 class clsSeries;
+
+// What the tick lists show of a series' data files: the file names, test
+// programs, materials and vessels, each joined with ", ", and their counts.
+struct TickListFileTexts {
+    QString Files;
+    QString Programs;
+    QString Materials;
+    QString Vessels;
+    qint32 FileCount = 0;
+    qint32 ProgramCount = 0;
+    qint32 MaterialCount = 0;
+    qint32 VesselCount = 0;
+};
+// The series' file texts; with joinSingleFile false a series of one file
+// leaves Files empty (a list that shows the names only as the tag of a cell
+// counting several need not join them).
+TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile);
 
 // A list of series to tick, over the keyed grid: column 1 shows an empty (6)
 // or ticked (7) box of the program's icons, and the row's selected mark is

@@ -10,7 +10,6 @@
 #include "drawing/clsAreaSg.h"
 #include "foundation/modGeneral.h"
 #include "foundation/MlStringModule.h"
-#include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
@@ -100,20 +99,11 @@ const HopperListColumn kHopperListColumns[] = {
 };
 
 // One list row before it is written.
-struct HopperListEntry {
+struct HopperListEntry : TickListFileTexts {
     clsSeries* Series = nullptr;
     qint32 Type = 0;
     QString GroupName;
-    QString Files, Programs, Materials, Vessels;
-    qint32 FileCount = 0, ProgramCount = 0, MaterialCount = 0, VesselCount = 0;
 };
-
-QString HopperListJoin(const std::shared_ptr<clsStringList>& list)
-{
-    return list ? list->GetStringList(false, QStringLiteral(", ")) : QString();
-}
-
-qint32 HopperListCount(const std::shared_ptr<clsStringList>& list) { return list ? list->count() : 0; }
 
 } // namespace
 
@@ -306,16 +296,7 @@ void ctrlShearCellAnalysis::FillSeriesGrid()
                 e.Series = series.get();
                 e.Type = type;
                 e.GroupName = groupName;
-                std::shared_ptr<clsStringList> files, programs, materials, vessels;
-                series->GetDataFileInformation(files, programs, materials, vessels);
-                e.FileCount = HopperListCount(files);
-                e.Files = HopperListJoin(files);
-                e.Programs = HopperListJoin(programs);
-                e.ProgramCount = HopperListCount(programs);
-                e.Materials = HopperListJoin(materials);
-                e.MaterialCount = HopperListCount(materials);
-                e.Vessels = HopperListJoin(vessels);
-                e.VesselCount = HopperListCount(vessels);
+                static_cast<TickListFileTexts&>(e) = TickListSeriesFileTexts(*series, true);
                 entries.append(std::move(e));
             }
         }

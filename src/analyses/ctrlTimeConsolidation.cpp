@@ -7,7 +7,6 @@
 #include "drawing/modCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
-#include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
@@ -88,27 +87,12 @@ const TcListColumn kTcListColumns[] = {
 // One list row before it is written: the series and what its cells show.
 // The file lists are joined and counted as they are gathered, so no list
 // outlives its row's gathering.
-struct TcListEntry {
+struct TcListEntry : TickListFileTexts {
     clsSeries* Series = nullptr;
     QString GroupName;
     float Seconds = 0.0F;
     bool HasFile = false;
-    QString Files;
-    QString Programs;
-    QString Materials;
-    QString Vessels;
-    qint32 FileCount = 0;
-    qint32 ProgramCount = 0;
-    qint32 MaterialCount = 0;
-    qint32 VesselCount = 0;
 };
-
-QString JoinList(const std::shared_ptr<clsStringList>& list)
-{
-    return list ? list->GetStringList(false, QStringLiteral(", ")) : QString();
-}
-
-qint32 ListCount(const std::shared_ptr<clsStringList>& list) { return list ? list->count() : 0; }
 
 } // namespace
 
@@ -314,21 +298,8 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
                 TcListEntry entry;
                 entry.Series = series.get();
                 entry.GroupName = groupName;
-                std::shared_ptr<clsStringList> files;
-                std::shared_ptr<clsStringList> programs;
-                std::shared_ptr<clsStringList> materials;
-                std::shared_ptr<clsStringList> vessels;
-                series->GetDataFileInformation(files, programs, materials, vessels);
-                entry.FileCount = ListCount(files);
                 // The file names are shown only as the tag of a cell counting several.
-                if (entry.FileCount > 1)
-                    entry.Files = JoinList(files);
-                entry.Programs = JoinList(programs);
-                entry.ProgramCount = ListCount(programs);
-                entry.Materials = JoinList(materials);
-                entry.MaterialCount = ListCount(materials);
-                entry.Vessels = JoinList(vessels);
-                entry.VesselCount = ListCount(vessels);
+                static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false);
                 const KeyedCollection<clsDataFile> ordered = series->DataFileList();
                 entry.HasFile = ordered.Count() > 0;
                 if (entry.HasFile)
