@@ -150,7 +150,8 @@ void SwitchGroupTab(benchmark::State& state)
     frmMain* main = twoGroupWindow(state);
     if (!main)
         return;
-    qint32 tab = 2;
+    // The last group imported is shown: the first pass switches to the other.
+    qint32 tab = main->DataGroupTabs()->SelectedIndex() == 2 ? 2 : 3;
     for (auto _ : state) {
         tab = tab == 2 ? 3 : 2;
         first.Start();

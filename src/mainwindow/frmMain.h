@@ -225,6 +225,17 @@ private:
     void RenumberGroups();
     void ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group);
     void ShowObjectView(qint32 kind);
+    // Holds back the hiding of the views until the outermost selection ends.
+    class ViewBatch {
+    public:
+        explicit ViewBatch(frmMain& window);
+        ~ViewBatch();
+        ViewBatch(const ViewBatch&) = delete;
+        ViewBatch& operator=(const ViewBatch&) = delete;
+
+    private:
+        frmMain& m_Window;
+    };
     void DataGroupTabSelected(qint32 index);
     void DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoint& position);
     void DataGroupTabClose(qint32 index, bool& cancel);
@@ -274,6 +285,10 @@ private:
     // Set while an object tab is selected by the window itself: the strip's
     // selection notice then only hides the views until the object shows.
     bool m_SelectingObjectTab = false;
+    // Nesting depth of the selections under way and whether one of them asked
+    // for the views to be hidden since an object last showed.
+    qint32 m_ViewBatch = 0;
+    bool m_ViewsHidePending = false;
     QWidget* m_GraphsPanel = nullptr;
     KeyedTabStrip* m_GraphTabs = nullptr;
     QWidget* m_ViewArea = nullptr;

@@ -383,6 +383,7 @@ void frmMain::SelectDataGroup(const std::shared_ptr<clsDataGroup>& group, bool f
 {
     if (group == p_CurrentDataGroup && !force)
         return;
+    const ViewBatch batch(*this);
     p_SelectingDataGroup = true;
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->UnlinkObjects();
@@ -399,19 +400,32 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // No pending messages run here: one that closes the window (the end of the
     // program arriving while an import's group is shown) would leave this
     // running on a window that is gone.
+    const ViewBatch batch(*this);
     ShowObjectView(0);
-    m_GraphTabs->hide();
     group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), m_DataReport,
                        m_RawDataGroup, m_IndexGraphs);
     {
-        // Rebuilding selects tabs on the way; that is no user's choice.
+        // Rebuilding selects tabs on the way; that is no user's choice. The
+        // tabs there already are kept and written over: every tab the bar
+        // inserts or removes lays all of them out again and makes or deletes
+        // a close button, while two groups mostly differ in captions only.
         const QSignalBlocker quiet(m_GraphTabs);
-        while (m_GraphTabs->Count() > 0)
+        const qint32 count = group->ObjectCount();
+        while (m_GraphTabs->Count() > count)
             m_GraphTabs->Remove(m_GraphTabs->Count());
-        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+        for (qint32 i = 0; i < count; ++i) {
             const auto object = group->Object(i);
-            m_GraphTabs->Add(QStringLiteral("Obj") + QString::number(i), object->TabCaption(),
-                             ObjectTabImage(*object), nullptr, true);
+            const QString caption = object->TabCaption();
+            const qint32 image = ObjectTabImage(*object);
+            const qint32 tab = i + 1;
+            if (tab > m_GraphTabs->Count()) {
+                m_GraphTabs->Add(QStringLiteral("Obj") + QString::number(i), caption, image, nullptr, true);
+                continue;
+            }
+            if (m_GraphTabs->Caption(tab) != caption)
+                m_GraphTabs->SetCaption(tab, caption);
+            if (m_GraphTabs->IconIndex(tab) != image)
+                m_GraphTabs->SetIconIndex(tab, image);
         }
     }
     // The strip is as high as its tabs; the view area takes the rest.
@@ -423,6 +437,7 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
 
 void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 {
+    const ViewBatch batch(*this);
     const QScopedValueRollback<bool> selecting(m_SelectingObjectTab, true);
     m_GraphTabs->show();
     ShowObjectView(0);
@@ -451,11 +466,30 @@ void frmMain::SelectDataGroupObjectTab(qint32 index, bool rebuild)
 
 void frmMain::ShowObjectView(qint32 kind)
 {
+    // Within a selection the views are hidden only if no object shows by its
+    // end: hiding the canvas and showing it again at once costs a pass over
+    // its widgets each way and shows nothing.
+    if (kind == 0 && m_ViewBatch > 0) {
+        m_ViewsHidePending = true;
+        return;
+    }
+    m_ViewsHidePending = false;
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
     m_DataReport->setVisible(kind == clsDataGroupObject::TypeReport);
     m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
     m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
     m_RawDataGroup->setVisible(kind == clsDataGroupObject::TypeRawData);
+}
+
+frmMain::ViewBatch::ViewBatch(frmMain& window) : m_Window(window)
+{
+    ++m_Window.m_ViewBatch;
+}
+
+frmMain::ViewBatch::~ViewBatch()
+{
+    if (--m_Window.m_ViewBatch == 0 && m_Window.m_ViewsHidePending)
+        m_Window.ShowObjectView(0);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "platform/IconList.h"
 
+#include <QEvent>
+#include <QHash>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -21,6 +23,7 @@ public:
     void setFonts(const QFont& regular, const QFont& selected)
     {
         selectedFont = selected;
+        m_ExtraWidths.clear();
         setFont(regular);
         updateGeometry();
         update();
@@ -30,11 +33,17 @@ protected:
     QSize tabSizeHint(int index) const override
     {
         QSize size = QTabBar::tabSizeHint(index);
-        const QString text = tabText(index);
-        const int extra = QFontMetrics(selectedFont).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
+        const int extra = extraWidth(tabText(index));
         if (extra > 0)
             size.setWidth(size.width() + extra);
         return size;
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_ExtraWidths.clear();
+        QTabBar::changeEvent(event);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -52,6 +61,24 @@ protected:
     }
 
 private:
+    // How much wider a caption is in the selected font. Every layout of the bar
+    // asks for every tab's size, and measuring shapes the text: the widths are
+    // kept per caption until a font changes.
+    int extraWidth(const QString& text) const
+    {
+        const auto kept = m_ExtraWidths.constFind(text);
+        if (kept != m_ExtraWidths.constEnd())
+            return *kept;
+        const int extra = QFontMetrics(selectedFont).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
+        if (m_ExtraWidths.size() >= kMaxKeptWidths)
+            m_ExtraWidths.clear();
+        m_ExtraWidths.insert(text, extra);
+        return extra;
+    }
+
+    static constexpr qsizetype kMaxKeptWidths = 256;
+    mutable QHash<QString, int> m_ExtraWidths;
+
     void paintTab(QStylePainter& painter, int index, const QFont& captionFont)
     {
         QStyleOptionTab option;
@@ -107,12 +134,15 @@ qint32 KeyedTabStrip::Add(const QString& key, const QString& caption, qint32 ico
     if (closable) {
         m_Bar->setTabsClosable(true);
     }
-    // Only closable tabs get a close button.
+    // Only closable tabs get a close button. Each button set or taken lays the
+    // bar out again: only those the bar has just given are taken.
     if (m_Bar->tabsClosable()) {
         for (qint32 i = 1; i <= Count(); ++i) {
-            if (!m_Tabs.at(i - 1).closable) {
-                m_Bar->setTabButton(i - 1, QTabBar::RightSide, nullptr);
-                m_Bar->setTabButton(i - 1, QTabBar::LeftSide, nullptr);
+            if (m_Tabs.at(i - 1).closable)
+                continue;
+            for (const QTabBar::ButtonPosition side : {QTabBar::RightSide, QTabBar::LeftSide}) {
+                if (m_Bar->tabButton(i - 1, side))
+                    m_Bar->setTabButton(i - 1, side, nullptr);
             }
         }
     }

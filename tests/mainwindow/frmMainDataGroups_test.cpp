@@ -9,6 +9,7 @@
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "graph/clsGraph.h"
+#include "output/CtrlReport.h"
 #include "platform/KeyedTabStrip.h"
 #include "mainwindow/modMain.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -393,6 +395,66 @@ TEST(frmMainDataGroups, ObjectTabsAndTheCanvasKeys)
     EXPECT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
     gLabelEditingActive = false;
     delete editor;
+}
+
+// Switching groups writes the object tabs over: after each switch the strip
+// holds exactly the shown group's objects, with their close buttons, whatever
+// the other group held, and only the current object's view shows.
+TEST(frmMainDataGroups, ASwitchShowsExactlyTheGroupsObjectTabs)
+{
+    Env env;
+    frmMain* main = StartWithGroups(env, {QStringLiteral("P"), QStringLiteral("Q")});
+    ASSERT_NE(main, nullptr);
+    const auto first = GroupAt(0);
+    const auto second = GroupAt(1);
+    ASSERT_TRUE(first && second);
+    KeyedTabStrip* tabs = main->DataGroupTabs();
+    KeyedTabStrip* objects = main->GraphTabs();
+    tabs->Select(2);
+    // The first group gets one object more, a report, which becomes current.
+    main->SelectDataGroupObjectTab(0, true);
+    main->CreateReportForCurrentGraph();
+    ASSERT_EQ(first->ObjectCount(), second->ObjectCount() + 1);
+    ASSERT_EQ(first->CurrentObject()->ObjectType(), clsDataGroupObject::TypeReport);
+    App().Session_Dirty(false);
+
+    const QHash<qint32, qint32> imageOfKind = {{clsDataGroupObject::TypeTable, 22},
+                                               {clsDataGroupObject::TypeReport, 21},
+                                               {clsDataGroupObject::TypeRawData, 27},
+                                               {clsDataGroupObject::TypeIndexList, 19}};
+    struct Case {
+        qint32 tab;
+        bool graphShown;
+    };
+    // Twice round: fewer tabs after more, more after fewer. Each switch draws
+    // one pass, on the page canvas or the report's.
+    const Case cases[] = {{3, true}, {2, false}, {3, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const qint32 plots = App().PlotCount();
+        tabs->Select(c.tab);
+        const auto group = GroupAt(c.tab - 2);
+        ASSERT_EQ(main->CurrentDataGroup(), group);
+        ASSERT_EQ(objects->Count(), group->ObjectCount());
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            SCOPED_TRACE(i);
+            const auto object = group->Object(i);
+            EXPECT_EQ(objects->Key(i + 1), QStringLiteral("Obj") + QString::number(i));
+            EXPECT_EQ(objects->Caption(i + 1), object->TabCaption());
+            EXPECT_EQ(objects->IconIndex(i + 1),
+                      i == 0 ? 20 : imageOfKind.value(object->ObjectType(), -1));
+            EXPECT_TRUE(objects->Closable(i + 1));
+            EXPECT_NE(objects->TabBar()->tabButton(i, QTabBar::RightSide), nullptr);
+        }
+        EXPECT_EQ(objects->SelectedIndex(), group->CurrentObjectIndex() + 1);
+        EXPECT_EQ(main->GCanvas()->isVisible(), c.graphShown);
+        EXPECT_EQ(main->DataReportCtrl()->isVisible(), !c.graphShown);
+        EXPECT_TRUE(objects->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(App().PlotCount(), plots + 1);
+        EXPECT_EQ(objects->height(), objects->TabBar()->sizeHint().height());
+    }
+    EXPECT_FALSE(App().Session_Dirty());
 }
 
 TEST(frmMainDataGroups, RowsMenuItemsAndTheOverviewChooseGroups)
