@@ -222,21 +222,24 @@ frmMain::frmMain(QWidget* parent)
     buildDebugPanel();
     ConnectInHouseTools(*this);
     buildGroupViews();
-    m_TimeConsolidation = new ctrlTimeConsolidation(m_GraphListPanel);
-    m_TimeConsolidation->hide();
-    m_HopperDesign = new ctrlShearCellAnalysis(m_GraphListPanel);
-    m_HopperDesign->hide();
-    buildHopperDesign();
-    // A click on either tab shows the session's series afresh.
+    // The time-consolidation and hopper-design pages are made when their tabs
+    // are first chosen: most starts never show them. A click on either tab
+    // shows the session's series afresh.
     connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
             [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 if (button != Qt::LeftButton)
                     return;
                 if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
-                    m_TimeConsolidation->UpdateTimerConsolidation();
+                    TimeConsolidationCtrl()->UpdateTimerConsolidation();
                 else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
-                    m_HopperDesign->UpdateShearAnalysis();
+                    HopperDesignCtrl()->UpdateShearAnalysis();
             });
+    connect(m_OverviewTabs, &KeyedTabStrip::TabSelected, this, [this](qint32 index) {
+        if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
+            TimeConsolidationCtrl();
+        else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
+            HopperDesignCtrl();
+    });
     buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
@@ -658,8 +661,10 @@ void frmMain::Master_ClearSession()
     m_IndexGraphs->Master_ClearSession();
     m_RawDataGroup->Master_ClearSession();
     m_DataReport->Master_ClearSession();
-    m_TimeConsolidation->Master_ClearSession();
-    m_HopperDesign->Master_ClearSession();
+    if (m_TimeConsolidation)
+        m_TimeConsolidation->Master_ClearSession();
+    if (m_HopperDesign)
+        m_HopperDesign->Master_ClearSession();
     p_DataGroupList.reset();
     p_DataFileList.reset();
     p_CurrentDataGroup.reset();

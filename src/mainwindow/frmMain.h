@@ -191,9 +191,10 @@ public:
     // Table Options of the current group's table (only on a table object); a
     // change redraws it.
     void ManageTable();
-    // The Overview's time-consolidation page.
-    ctrlTimeConsolidation* TimeConsolidationCtrl() const { return m_TimeConsolidation; }
-    ctrlShearCellAnalysis* HopperDesignCtrl() const { return m_HopperDesign; }
+    // The Overview's time-consolidation and hopper-design pages, made when
+    // first wanted (their tab chosen, or asked for here).
+    ctrlTimeConsolidation* TimeConsolidationCtrl();
+    ctrlShearCellAnalysis* HopperDesignCtrl();
     // The Graphs menu's group items and the separator in front of Overview.
     MenuActionArray* DataGroupMenu() const { return m_GroupItems.get(); }
     QAction* DataGroupMenuSeparator() const { return m_GraphSep1; }
@@ -245,9 +246,6 @@ private:
     void buildMenus();
     void buildDebugPanel();
     void buildOverviewPanes();
-    // The hopper-design panel's import and workbook, and the time-consolidation
-    // table's export (frmMainHopperDesign.cpp).
-    void buildHopperDesign();
     void UpdatePolyOrderChecks();
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
@@ -288,6 +286,8 @@ private:
     // Nesting depth of the selections under way and whether one of them asked
     // for the views to be hidden since an object last showed.
     qint32 m_ViewBatch = 0;
+    // Set while several graph-list rows are added, which fit the columns once.
+    bool m_GraphListSizeHeld = false;
     bool m_ViewsHidePending = false;
     QWidget* m_GraphsPanel = nullptr;
     KeyedTabStrip* m_GraphTabs = nullptr;

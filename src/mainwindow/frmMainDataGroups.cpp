@@ -259,7 +259,8 @@ void frmMain::AddGraphToList(const clsDataGroup& group, bool select)
         m_GraphList->setCurrentItem(row);
     if (m_GraphList->topLevelItemCount() > 0 && m_GraphList->selectedItems().isEmpty())
         m_GraphList->setCurrentItem(m_GraphList->topLevelItem(0));
-    SizeGraphList();
+    if (!m_GraphListSizeHeld)
+        SizeGraphList();
 }
 
 void frmMain::WriteGraphListRow(QTreeWidgetItem& row, const clsDataGroup& group)
@@ -331,10 +332,15 @@ void frmMain::RemoveDataGroup(const clsDataGroup& group)
 
 void frmMain::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups)
 {
-    for (const auto& group : groups) {
-        qint32 position = 0;
-        AddDataGroupTab(*group, position);
+    {
+        // Fitting the columns measures every row: done once for all the rows.
+        const QScopedValueRollback<bool> held(m_GraphListSizeHeld, true);
+        for (const auto& group : groups) {
+            qint32 position = 0;
+            AddDataGroupTab(*group, position);
+        }
     }
+    SizeGraphList();
     PopulateIndexOverview(true, true);
 }
 

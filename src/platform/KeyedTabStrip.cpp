@@ -226,6 +226,17 @@ QWidget* KeyedTabStrip::Page(qint32 index) const
     return validIndex(index) ? m_Tabs.at(index - 1).page.data() : nullptr;
 }
 
+void KeyedTabStrip::SetPage(qint32 index, QWidget* page)
+{
+    if (!validIndex(index))
+        return;
+    if (page && m_Pages->indexOf(page) < 0)
+        m_Pages->addWidget(page);
+    m_Tabs[index - 1].page = page;
+    if (SelectedIndex() == index)
+        showPageOf(index);
+}
+
 bool KeyedTabStrip::Closable(qint32 index) const
 {
     return validIndex(index) && m_Tabs.at(index - 1).closable;

@@ -39,6 +39,9 @@ public:
     QVariant Tag(qint32 index) const;
     void SetTag(qint32 index, const QVariant& tag);
     QWidget* Page(qint32 index) const;
+    // Gives a tab its page (null: the empty page), shown at once when the tab
+    // is the selected one; for pages made only when first wanted.
+    void SetPage(qint32 index, QWidget* page);
     bool Closable(qint32 index) const;
     // 0 when the strip has no tabs.
     qint32 SelectedIndex() const;

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -693,6 +694,18 @@ TEST(frmMainOverview, HopperDesignTabAndTheTimeConsolidationExport)
     EXPECT_EQ(hopper, tabs->IndexOf(QStringLiteral("OVERVIEW_INDEX")) + 1);
     EXPECT_EQ(hopper, tabs->IndexOf(QStringLiteral("TIME_CONSOLIDATION")) - 1);
     EXPECT_EQ(tabs->Caption(hopper), QStringLiteral("Hopper Design"));
+    // Chosen without a click, each page shows at once, the one asked for here.
+    for (const char* key : {"TIME_CONSOLIDATION", "HOPPER_DESIGN"}) {
+        SCOPED_TRACE(key);
+        tabs->Select(tabs->IndexOf(QLatin1String(key)));
+        QWidget* shown = tabs->Pages()->currentWidget();
+        EXPECT_EQ(shown, tabs->Page(tabs->SelectedIndex()));
+        EXPECT_EQ(shown, key[0] == 'T' ? static_cast<QWidget*>(main->TimeConsolidationCtrl())
+                                       : static_cast<QWidget*>(main->HopperDesignCtrl()));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+    }
+    tabs->Select(1);
     ASSERT_NE(main->HopperDesignCtrl(), nullptr);
     EXPECT_EQ(tabs->Page(hopper), main->HopperDesignCtrl());
     EXPECT_TRUE(main->TimeConsolidationCtrl()->ExportDataToExcelAction()->isEnabled());

@@ -37,6 +37,19 @@ TEST(KeyedTabStrip, TabsByKeyAndPositionShowTheirPages)
     // One page in the stack for both tabs, besides the empty page.
     EXPECT_EQ(strip.Pages()->indexOf(shared), strip.Pages()->indexOf(strip.Page(3)));
 
+    // A page given later shows at once on the selected tab, and only there.
+    auto* late = new QLabel(QStringLiteral("late"));
+    strip.Select(1);
+    strip.SetPage(1, late);
+    EXPECT_EQ(strip.Page(1), late);
+    EXPECT_EQ(strip.Pages()->currentWidget(), late);
+    strip.SetPage(3, overview);
+    EXPECT_EQ(strip.Pages()->currentWidget(), late);
+    EXPECT_EQ(strip.Page(3), overview);
+    strip.SetPage(3, shared);
+    strip.SetPage(9, late);
+    EXPECT_EQ(strip.Page(3), shared);
+
     strip.SetTag(3, 42);
     EXPECT_EQ(strip.Tag(3).toInt(), 42);
     strip.Select(3);
