@@ -658,9 +658,12 @@ void frmMain::Master_ClearSession()
     m_SeriesIndexTable->Rows(0);
     EqnGroups().Master_ClearSession();
     m_GCanvas->Canvas().Master_ClearSession();
-    m_IndexGraphs->Master_ClearSession();
+    // Views never made have nothing to clear.
+    if (m_IndexGraphs)
+        m_IndexGraphs->Master_ClearSession();
     m_RawDataGroup->Master_ClearSession();
-    m_DataReport->Master_ClearSession();
+    if (m_DataReport)
+        m_DataReport->Master_ClearSession();
     if (m_TimeConsolidation)
         m_TimeConsolidation->Master_ClearSession();
     if (m_HopperDesign)

@@ -174,14 +174,15 @@ public:
     KeyedTabStrip* OverviewTabs() const { return m_OverviewTabs; }
     // The page canvas of the current data-group object.
     ctrlGCanvasWidget* GCanvas() const { return m_GCanvas; }
-    // The view of an index-list object.
-    ctrlIndexGraphs* IndexGraphsCtrl() const { return m_IndexGraphs; }
+    // The view of an index-list object. This view and the report view are made
+    // when first wanted: shown, or asked for here.
+    ctrlIndexGraphs* IndexGraphsCtrl();
     ctrlRawDataGroup* RawDataGroupCtrl() const { return m_RawDataGroup; }
     // Adds a raw-data object for the current group's current graph right after
     // it and shows it; nothing when the current object is no graph.
     void CreateRawDataForCurrentGraph();
     // The view of report objects.
-    CtrlReport* DataReportCtrl() const { return m_DataReport; }
+    CtrlReport* DataReportCtrl();
     // Adds a report of the current group's current graph right after it and
     // shows it; nothing when the current object is no graph.
     void CreateReportForCurrentGraph();
@@ -308,6 +309,25 @@ private:
         void ShowTable(clsGraphTable* table) override;
     };
     std::unique_ptr<TableGridLink> m_TableGridLink;
+    // The report and index-graph views as the groups keep them: each
+    // makes its view when a group first needs it, and one never made has
+    // nothing to clear (complete here for the same reason).
+    struct ReportViewLink : IReportView {
+        frmMain* window = nullptr;
+        ctrlGCanvas* CtrlCanvas() const override;
+        void LinkDataGroupObject(const std::shared_ptr<clsDataGroupObject>& object) override;
+    };
+    struct IndexGraphsViewLink : IIndexGraphsView {
+        frmMain* window = nullptr;
+        void Init(const std::shared_ptr<IDataGroupIndexList>& indexList,
+                  const std::shared_ptr<clsDataGroupObject>& dataGroupObject) override;
+        void Master_ClearSession() override;
+    };
+    ReportViewLink m_ReportLink;
+    IndexGraphsViewLink m_IndexGraphsLink;
+    // Puts a view made late into the view area, hidden, at the size of the
+    // views there.
+    void AddGroupView(QWidget* view);
     // A resize of the hidden canvas waits for the show that follows it.
     bool m_CanvasResizedHidden = false;
 

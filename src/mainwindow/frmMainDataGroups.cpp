@@ -138,15 +138,13 @@ void frmMain::buildGroupViews()
     views->addWidget(m_SeriesIndexTable);
     m_SeriesIndexTable->hide();
     m_TableGridLink->grid = m_SeriesIndexTable;
-    m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
-    views->addWidget(m_IndexGraphs);
-    m_IndexGraphs->hide();
+    // The raw-data view is made now: the live-object reference counts its
+    // plots. The views of index lists and reports come when first wanted.
     m_RawDataGroup = new ctrlRawDataGroup(m_ViewArea);
     views->addWidget(m_RawDataGroup);
     m_RawDataGroup->hide();
-    m_DataReport = new CtrlReport(m_ViewArea);
-    views->addWidget(m_DataReport);
-    m_DataReport->hide();
+    m_ReportLink.window = this;
+    m_IndexGraphsLink.window = this;
     auto* message = new QWidget(m_ViewArea);
     message->setObjectName(QStringLiteral("picMsg"));
     auto* messageLayout = new QVBoxLayout(message);
@@ -408,8 +406,8 @@ void frmMain::ShowDataGroupObjects(const std::shared_ptr<clsDataGroup>& group)
     // running on a window that is gone.
     const ViewBatch batch(*this);
     ShowObjectView(0);
-    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), m_DataReport,
-                       m_RawDataGroup, m_IndexGraphs);
+    group->LinkObjects(m_ObjectTabsLink.get(), &m_GCanvas->Canvas(), m_TableGridLink.get(), &m_ReportLink,
+                       m_RawDataGroup, &m_IndexGraphsLink);
     {
         // Rebuilding selects tabs on the way; that is no user's choice. The
         // tabs there already are kept and written over: every tab the bar
@@ -480,11 +478,69 @@ void frmMain::ShowObjectView(qint32 kind)
         return;
     }
     m_ViewsHidePending = false;
+    // The view shown is made first if it was never wanted before.
+    if (kind == clsDataGroupObject::TypeReport)
+        DataReportCtrl();
+    else if (kind == clsDataGroupObject::TypeIndexList)
+        IndexGraphsCtrl();
     m_GCanvas->setVisible(kind == clsDataGroupObject::TypeGraph);
-    m_DataReport->setVisible(kind == clsDataGroupObject::TypeReport);
     m_SeriesIndexTable->setVisible(kind == clsDataGroupObject::TypeTable);
-    m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
     m_RawDataGroup->setVisible(kind == clsDataGroupObject::TypeRawData);
+    if (m_DataReport)
+        m_DataReport->setVisible(kind == clsDataGroupObject::TypeReport);
+    if (m_IndexGraphs)
+        m_IndexGraphs->setVisible(kind == clsDataGroupObject::TypeIndexList);
+}
+
+void frmMain::AddGroupView(QWidget* view)
+{
+    // Hidden before it joins the stack, so the layout does not show it; sized
+    // as the views there now, so showing it lays nothing out again and a view
+    // that draws does not draw twice.
+    view->hide();
+    static_cast<QStackedLayout*>(m_ViewArea->layout())->addWidget(view);
+    view->hide();
+    view->setGeometry(m_GCanvas->geometry());
+}
+
+CtrlReport* frmMain::DataReportCtrl()
+{
+    if (!m_DataReport) {
+        m_DataReport = new CtrlReport(m_ViewArea);
+        AddGroupView(m_DataReport);
+    }
+    return m_DataReport;
+}
+
+ctrlIndexGraphs* frmMain::IndexGraphsCtrl()
+{
+    if (!m_IndexGraphs) {
+        m_IndexGraphs = new ctrlIndexGraphs(m_ViewArea);
+        AddGroupView(m_IndexGraphs);
+    }
+    return m_IndexGraphs;
+}
+
+ctrlGCanvas* frmMain::ReportViewLink::CtrlCanvas() const
+{
+    return window->DataReportCtrl()->CtrlCanvas();
+}
+
+void frmMain::ReportViewLink::LinkDataGroupObject(const std::shared_ptr<clsDataGroupObject>& object)
+{
+    window->DataReportCtrl()->LinkDataGroupObject(object);
+}
+
+void frmMain::IndexGraphsViewLink::Init(const std::shared_ptr<IDataGroupIndexList>& indexList,
+                                        const std::shared_ptr<clsDataGroupObject>& dataGroupObject)
+{
+    window->IndexGraphsCtrl()->Init(indexList, dataGroupObject);
+}
+
+void frmMain::IndexGraphsViewLink::Master_ClearSession()
+{
+    if (window->m_IndexGraphs)
+        window->m_IndexGraphs->Master_ClearSession();
 }
 
 frmMain::ViewBatch::ViewBatch(frmMain& window) : m_Window(window)
