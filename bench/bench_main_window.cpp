@@ -5,8 +5,9 @@
 //   alone) and, as the floor of showing a finished page, one QPainter::drawImage
 //   of the page image;
 // - a start with the six sample files (windows made, files imported, tabs and
-//   rows added, the last group drawn), beside the application object importing
-//   the same files with windows that only record what they are asked.
+//   rows added, the last group drawn), beside the same start with windows that
+//   only record what they are asked and the application object importing the
+//   same files with those windows.
 // "first_ms" is the first pass of each case in this process; the others are warm.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
@@ -226,6 +227,31 @@ void StartWithSampleFiles(benchmark::State& state)
     }
 }
 BENCHMARK(StartWithSampleFiles)->Unit(benchmark::kMillisecond);
+
+// The same start with windows that only record: what the start costs without
+// any window, the floor of the case above.
+void StartWithRecordingWindows(benchmark::State& state)
+{
+    static FirstPass first;
+    const QStringList files = sampleFiles();
+    for (auto _ : state) {
+        first.Start();
+        {
+            auto windows = std::make_shared<test::RecordingWindows>();
+            App().SetWindows(windows);
+            App().Opts().Startup_ShowSplash(false);
+            App().Opts().Startup_AutoOpenFileImport(false);
+            if (!App().Initialise() || !App().ImportFiles(listOf(files)))
+                state.SkipWithError("the start failed");
+            first.Stop(state);
+            state.PauseTiming();
+            App().SetWindows(nullptr);
+            ReleaseApp();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartWithRecordingWindows)->Unit(benchmark::kMillisecond);
 
 // The import alone, with windows that only record.
 void ImportWithRecordingWindows(benchmark::State& state)

@@ -421,12 +421,13 @@ void frmMain::buildMenus()
     m_DebugMenu->menuAction()->setVisible(false);
     m_DebugMenu->menuAction()->setEnabled(false);
 
+    const QHash<QString, QAction*> items = MenuItemsByName();
     for (const char* name : kWaitingItems) {
-        if (QAction* item = MenuItem(QLatin1String(name)))
+        if (QAction* item = items.value(QLatin1String(name)))
             item->setEnabled(false);
     }
     for (const char* name : kInHouseItems) {
-        if (QAction* item = MenuItem(QLatin1String(name)))
+        if (QAction* item = items.value(QLatin1String(name)))
             item->setVisible(false);
     }
 }
@@ -463,10 +464,28 @@ void frmMain::buildDebugPanel()
 
 void frmMain::ApplyLanguageCaptions()
 {
+    const QHash<QString, QAction*> items = MenuItemsByName();
     for (const MainMenuCaption& c : kMainMenuCaptions) {
-        if (QAction* item = MenuItem(QLatin1String(c.name)))
+        if (QAction* item = items.value(QLatin1String(c.name)))
             item->setText(GetLangString(c.id, QLatin1String(c.english)));
     }
+}
+
+QHash<QString, QAction*> frmMain::MenuItemsByName() const
+{
+    // One walk over the window's items in place of one per name looked up.
+    QHash<QString, QAction*> items;
+    const QList<QAction*> all = findChildren<QAction*>();
+    for (QAction* item : all) {
+        const QString name = item->objectName();
+        if (name.isEmpty())
+            continue;
+        // As MenuItem: a menu's own item stands for the menu, else the first.
+        QAction*& kept = items[name];
+        if (!kept || (item->menu() && !kept->menu()))
+            kept = item;
+    }
+    return items;
 }
 
 QAction* frmMain::MenuItem(const QString& name) const
@@ -605,12 +624,13 @@ void frmMain::UpdateRecentSessions()
 
 void frmMain::UpdateInHouseMenus()
 {
+    const QHash<QString, QAction*> items = MenuItemsByName();
     for (const char* name : kInHouseItems) {
-        if (QAction* item = MenuItem(QLatin1String(name)))
+        if (QAction* item = items.value(QLatin1String(name)))
             item->setVisible(InHouseMode);
     }
     for (const char* name : {"mnuGraph1stOrderPoly", "mnuGraph2ndOrderPoly", "mnuGraph3rdOrderPoly"}) {
-        if (QAction* item = MenuItem(QLatin1String(name)))
+        if (QAction* item = items.value(QLatin1String(name)))
             item->setEnabled(InHouseMode);
     }
 }

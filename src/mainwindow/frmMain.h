@@ -260,6 +260,8 @@ private:
     void PrepareFileOverviewPopup();
     void ShowOverviewPopup(QMenu& menu, const QWidget& source, const QPoint& position);
     void ApplyLanguageCaptions();
+    // Every named item of the window by its name, chosen as MenuItem chooses.
+    QHash<QString, QAction*> MenuItemsByName() const;
     void SetupMainLayout();
     bool QueryUnload();
     void UpdateRecentSessions();
