@@ -449,10 +449,14 @@ TEST(frmMainDataGroups, ASwitchShowsExactlyTheGroupsObjectTabs)
         EXPECT_EQ(objects->SelectedIndex(), group->CurrentObjectIndex() + 1);
         EXPECT_EQ(main->GCanvas()->isVisible(), c.graphShown);
         EXPECT_EQ(main->DataReportCtrl()->isVisible(), !c.graphShown);
+        // The report's view, made for it, has the page's size as it draws.
+        EXPECT_EQ(main->DataReportCtrl()->size(), main->GCanvas()->size());
         EXPECT_TRUE(objects->isVisible());
         QApplication::processEvents();
         EXPECT_EQ(App().PlotCount(), plots + 1);
         EXPECT_EQ(objects->height(), objects->TabBar()->sizeHint().height());
+        if (!c.graphShown)
+            EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-switch-report.png")));
     }
     EXPECT_FALSE(App().Session_Dirty());
 }
