@@ -26,8 +26,8 @@ namespace sorvala {
 // the same on every device, to the layout's own precision.
 //
 // One object measured at several widths and then drawn lays the text out
-// unwrapped once; only a width that makes it wrap and the drawing lay it out
-// again.
+// unwrapped once and draws those lines, each placed by the alignment; only a
+// width that makes the text wrap lays it out again.
 class DeviceTextLayout {
 public:
     // millimetresPerUnit: what one world unit of the painter stands for (1 on a
@@ -57,6 +57,9 @@ public:
     static QString LayoutText(const QString& text);
     // The point size that reaches the device: clamped to 4..128.
     static float DrawingPointSize(float pointSize);
+    // Where a line of the given advance starts in a box of the given width
+    // (layout pixels) for the alignment (0 near, 1 centre, 2 far).
+    static double AlignedLineLeft(double boxWidthPx, double lineAdvancePx, qint32 hAlign);
 
 private:
     // Lays the lines out in lines of the given width in layout pixels (0 =
@@ -80,6 +83,8 @@ private:
     mutable std::unique_ptr<QTextLayout> m_Shaped;
     mutable QSizeF m_NaturalPx;
     mutable bool m_HasNatural = false;
+    // The layout object holds the unwrapped lines.
+    mutable bool m_NaturalLaidOut = false;
 };
 
 } // namespace sorvala
