@@ -63,6 +63,7 @@ TEST(DeviceTextLayout, AKeptLayoutMeasuresAndDrawsAsFreshLayoutsDo)
 {
     const QString texts[] = {
         QStringLiteral("Flow energy"),
+        QStringLiteral("with a blank after "),
         QStringLiteral("Two\r\nlines, the second longer"),
         QStringLiteral("one two three four five"),
     };
