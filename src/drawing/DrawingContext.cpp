@@ -9,6 +9,13 @@
 
 namespace sorvala {
 
+void ITextMeasurer::DrawText(const DrawingContext& dc, const TextStyle& style, const QString& text, const QRectF& rect,
+                             const QBrush& brush) const
+{
+    const DeviceTextLayout layout(dc.Painter(), style, text, dc.MillimetresPerUnit(), dc.DeviceIndependentText());
+    layout.Draw(rect, brush);
+}
+
 QSizeF LayoutTextMeasurer::MeasureText(const DrawingContext& dc, const TextStyle& style, const QString& text,
                                        float maxWidth) const
 {

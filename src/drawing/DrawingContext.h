@@ -2,6 +2,7 @@
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
     // Bounding box of the text; maxWidth > 0 wraps the text at that width.
     virtual QSizeF MeasureText(const DrawingContext& dc, const TextStyle& style, const QString& text,
                                float maxWidth) const = 0;
+    // Draws the text into the rectangle (world units) with the brush, aligned as
+    // the style says. This lays the text out afresh; a measurer that keeps the
+    // layouts it measured draws the kept one instead.
+    virtual void DrawText(const DrawingContext& dc, const TextStyle& style, const QString& text, const QRectF& rect,
+                          const QBrush& brush) const;
 };
 
 // The measurer that uses the font layout of the drawing device.

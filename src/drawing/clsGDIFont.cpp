@@ -2,7 +2,6 @@
 
 #include "drawing/clsGDIBrush.h"
 #include "drawing/modCanvas.h"
-#include "drawing/modTextLayout.h"
 #include "foundation/modXML.h"
 
 #include <QPainter>
@@ -62,8 +61,7 @@ void clsGDIFont::drawInRect(const DrawingContext& dc, const QString& text, const
                             const RectF& brushRect)
 {
     const QBrush brush = m_BrushGDI->CreateBrush(dc, brushRect);
-    const DeviceTextLayout layout(dc.Painter(), Style(), text, dc.MillimetresPerUnit(), dc.DeviceIndependentText());
-    layout.Draw(layoutRect.ToQRectF(), brush);
+    dc.Measurer().DrawText(dc, Style(), text, layoutRect.ToQRectF(), brush);
 }
 
 bool clsGDIFont::DrawText(const DrawingContext& dc, const QString& tText, const RectF& tRectF)

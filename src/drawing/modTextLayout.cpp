@@ -64,16 +64,30 @@ DeviceTextLayout::DeviceTextLayout(QPainter& painter, const TextStyle& style, co
     if (deviceIndependent) {
         m_Font.setPixelSize(kReferencePixelSize);
         m_PixelsPerUnit = kReferencePixelSize / emUnits;
+        m_EmPx = kReferencePixelSize;
     } else {
         m_Font.setPointSizeF(pixelSize * 72.0 / dpi);
         m_PixelsPerUnit = devicePixelsPerUnit;
+        m_EmPx = pixelSize;
     }
 }
 
-QSizeF DeviceTextLayout::layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap) const
+DeviceTextLayout::~DeviceTextLayout() = default;
+
+QTextLayout& DeviceTextLayout::shaped() const
+{
+    if (!m_Shaped) {
+        m_Shaped = std::make_unique<QTextLayout>(m_Text, m_Font, m_Painter->device());
+        // Keeps the shaped glyphs after a layout, for the drawing of the same lines.
+        m_Shaped->setCacheEnabled(true);
+    }
+    return *m_Shaped;
+}
+
+QSizeF DeviceTextLayout::layoutLines(QTextLayout& layout, double lineWidthPx, bool wrap, qint32 hAlign) const
 {
     QTextOption option;
-    switch (m_Style.HAlign) {
+    switch (hAlign) {
     case 1: option.setAlignment(Qt::AlignHCenter); break;
     case 2: option.setAlignment(Qt::AlignRight); break;
     default: option.setAlignment(Qt::AlignLeft); break;
@@ -97,32 +111,74 @@ QSizeF DeviceTextLayout::layoutLines(QTextLayout& layout, double lineWidthPx, bo
     return QSizeF(widest, y);
 }
 
+QSizeF DeviceTextLayout::naturalPx() const
+{
+    if (!m_HasNatural) {
+        m_NaturalPx = layoutLines(shaped(), 0.0, false, 0);
+        m_HasNatural = true;
+        m_NaturalLaidOut = true;
+    }
+    return m_NaturalPx;
+}
+
 QSizeF DeviceTextLayout::Size(float wrapWidth) const
 {
     if (!m_Valid)
         return QSizeF(0.0, 0.0);
-    QTextLayout layout(m_Text, m_Font, m_Painter->device());
     const bool wrap = wrapWidth > 0.0f;
-    const QSizeF px = layoutLines(layout, wrap ? wrapWidth * m_PixelsPerUnit : 0.0, wrap);
+    QSizeF px = naturalPx();
+    const double widthPx = wrap ? wrapWidth * m_PixelsPerUnit : 0.0;
+    // A text narrower than the wrap width by half an em (more than any glyph
+    // reaches past its advance) breaks nowhere: its size is the unwrapped one.
+    if (wrap && px.width() + m_EmPx / 2.0 > widthPx) {
+        px = layoutLines(shaped(), widthPx, true, m_Style.HAlign);
+        m_NaturalLaidOut = false;
+    }
     return QSizeF(px.width() / m_PixelsPerUnit, px.height() / m_PixelsPerUnit);
+}
+
+double DeviceTextLayout::AlignedLineLeft(double boxWidthPx, double lineAdvancePx, qint32 hAlign)
+{
+    if (hAlign != 1 && hAlign != 2)
+        return 0.0;
+    // In the layout's own fixed point (1/64 pixel), as the layout aligns a line
+    // in a line of the box's width.
+    const qint64 box = static_cast<qint64>(boxWidthPx * 64.0);
+    const qint64 advance = std::llround(lineAdvancePx * 64.0);
+    const qint64 left = hAlign == 2 ? box - advance : (box - advance) / 2;
+    return static_cast<double>(left) / 64.0;
 }
 
 void DeviceTextLayout::Draw(const QRectF& rect, const QBrush& brush) const
 {
+    Draw(rect, brush, m_Style.HAlign);
+}
+
+void DeviceTextLayout::Draw(const QRectF& rect, const QBrush& brush, qint32 hAlign) const
+{
     if (!m_Valid || brush.style() == Qt::NoBrush)
         return;
-    QTextLayout layout(m_Text, m_Font, m_Painter->device());
-    const QSizeF natural = layoutLines(layout, 0.0, false);
+    QTextLayout& layout = shaped();
+    const QSizeF natural = naturalPx();
     const double widthPx = rect.width() * m_PixelsPerUnit;
-    if (widthPx <= 0.0) {
-        // No width: no wrapping, and the alignment works within the text's own width.
-        layoutLines(layout, std::max(natural.width(), 1.0), false);
-    } else if (natural.width() <= widthPx + kFitTolerancePx) {
-        // The text fits (a box measured for it holds it although the measurement
-        // went through single precision): aligned in the box, never wrapped.
-        layoutLines(layout, widthPx, false);
+    if (widthPx > 0.0 && natural.width() > widthPx + kFitTolerancePx) {
+        // Too wide for its box: wrapped there.
+        layoutLines(layout, widthPx, true, hAlign);
+        m_NaturalLaidOut = false;
     } else {
-        layoutLines(layout, widthPx, true);
+        // The text fits (a box measured for it holds it although the measurement
+        // went through single precision) or has no box (the alignment then works
+        // within the text's own width): the unwrapped lines as measured, each
+        // placed by the alignment.
+        if (!m_NaturalLaidOut) {
+            layoutLines(layout, 0.0, false, 0);
+            m_NaturalLaidOut = true;
+        }
+        const double boxPx = widthPx > 0.0 ? widthPx : std::max(natural.width(), 1.0);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextLine line = layout.lineAt(i);
+            line.setPosition(QPointF(AlignedLineLeft(boxPx, line.horizontalAdvance(), hAlign), line.y()));
+        }
     }
 
     const double s = m_PixelsPerUnit;

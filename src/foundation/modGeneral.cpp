@@ -424,13 +424,16 @@ QString FormatSigFigs(float value, qint32 figures, const QString& units)
 
 QVariant FormatNumberSmart(const QVariant& value, qint32 figures)
 {
-    if (!IsNumericValue(value))
-        return value;
     double v = 0;
-    if (value.typeId() == QMetaType::QString)
-        TextToDouble(value.toString(), v);
-    else
+    if (value.typeId() == QMetaType::QString) {
+        // A text is read once: what reads as a number is one.
+        if (!TextToDouble(value.toString(), v))
+            return value;
+    } else if (IsNumericValue(value)) {
         v = value.toDouble();
+    } else {
+        return value;
+    }
     if (v == 0)
         return QVariant(qint32(0));
     if (!std::isfinite(v))

@@ -168,14 +168,20 @@ float clsGraphLabel::PageRight() const { return AreaPage()->Right(); }
 void clsGraphLabel::CalculateDimensions(const DrawingContext& dc, float& rLabelWidthMM, float& rLabelHeightMM,
                                         float tMaxWidth)
 {
+    CalculateDimensions(dc, rLabelWidthMM, rLabelHeightMM, tMaxWidth, m_Text->ShownText());
+}
+
+void clsGraphLabel::CalculateDimensions(const DrawingContext& dc, float& rLabelWidthMM, float& rLabelHeightMM,
+                                        float tMaxWidth, const QString& shown)
+{
     clsAreaSg& area = *AreaPage();
     float w = 0.0f, h = 0.0f;
     if (m_FitToText) {
-        m_Text->GetDimentions(dc, w, h, tMaxWidth, 0.0f, QString());
+        m_Text->MeasureShownText(dc, w, h, tMaxWidth, shown);
         area.Width(w);
         area.Height(h);
     } else {
-        m_Text->GetDimentions(dc, w, h, m_FixedWidth, 0.0f, QString());
+        m_Text->MeasureShownText(dc, w, h, m_FixedWidth, shown);
         area.Width(m_FixedWidth);
         area.Height(h >= m_FixedHeight ? h : m_FixedHeight);
     }
@@ -215,8 +221,14 @@ void clsGraphLabel::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
         m_Text->TextValue(FormatAutoDecimals(point->YValue_Shifted()));
     if (m_Text->Value().isEmpty())
         return;
+    DrawShownText(dc, scaleFactor, canvas, m_Text->ShownText());
+}
+
+void clsGraphLabel::DrawShownText(const DrawingContext& dc, float scaleFactor, ctrlGCanvas& canvas,
+                                  const QString& shown)
+{
     float w = 0.0f, h = 0.0f;
-    CalculateDimensions(dc, w, h, 0.0f);
+    CalculateDimensions(dc, w, h, 0.0f, shown);
     clsAreaSg& area = *AreaPage();
     if (m_AutoFitToPage) {
         const clsAreaSg& g = canvas.GraphDims();
@@ -241,7 +253,7 @@ void clsGraphLabel::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
     if (m_ShowBorder && m_BorderPen)
         m_BorderPen->DrawRectangle(dc, area, kPenOwnWidth);
     if (m_ShowText)
-        m_Text->DrawText(dc, m_TextX, m_TextY, m_TextWidth, m_TextHeight, QString());
+        m_Text->DrawShownText(dc, m_TextX, m_TextY, m_TextWidth, m_TextHeight, shown);
 }
 
 void clsGraphLabel::Draw_Linked(ctrlGCanvas& canvas)

@@ -107,6 +107,9 @@ public:
 
     void GetStartLocation(float tXPageEnd, float tYPageEnd, float& rXPageStart, float& rYPageStart) const;
     void CalculateDimensions(const DrawingContext& dc, float& rLabelWidthMM, float& rLabelHeightMM, float tMaxWidth);
+    // The same for the text already in its shown form (clsGraphText::ShownText).
+    void CalculateDimensions(const DrawingContext& dc, float& rLabelWidthMM, float& rLabelHeightMM, float tMaxWidth,
+                             const QString& shown);
     float PageRight() const;
     float TextX() const { return m_TextX; }
     float TextY() const { return m_TextY; }
@@ -114,6 +117,9 @@ public:
     float TextHeight() const { return m_TextHeight; }
 
     void Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanvas& canvas) override;
+    // Draw for a caller that keeps the label's shown text (clsGraphText::ShownText
+    // of a non-empty Value): the text is neither looked up nor formatted again.
+    void DrawShownText(const DrawingContext& dc, float scaleFactor, ctrlGCanvas& canvas, const QString& shown);
     void Draw_Selected(ctrlGCanvas& canvas) override;
     void Draw_Linked(ctrlGCanvas& canvas) override;
     void Draw_Dragged(ctrlGCanvas& canvas) override;

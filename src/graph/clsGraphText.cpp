@@ -77,15 +77,26 @@ QString clsGraphText::FormatTextValue(const QString& value, const QString& forma
     return value;
 }
 
-bool clsGraphText::GetDimentions(const DrawingContext& dc, float& rWidthMM, float& rHeightMM, float tMaxWidth,
-                                 float tMaxHeight, const QString& text)
+QString clsGraphText::ShownText(const QString& text) const
 {
-    QString measured = text.isEmpty() ? Value() : text;
-    if (!m_TextFormat.isEmpty())
-        measured = FormatTextValue(measured, m_TextFormat);
+    QString shown = text.isEmpty() ? Value() : text;
+    if (!shown.isEmpty() && !m_TextFormat.isEmpty())
+        shown = FormatTextValue(shown, m_TextFormat);
+    return shown;
+}
+
+bool clsGraphText::GetDimentions(const DrawingContext& dc, float& rWidthMM, float& rHeightMM, float tMaxWidth,
+                                 float /*tMaxHeight*/, const QString& text)
+{
+    return MeasureShownText(dc, rWidthMM, rHeightMM, tMaxWidth, ShownText(text));
+}
+
+bool clsGraphText::MeasureShownText(const DrawingContext& dc, float& rWidthMM, float& rHeightMM, float tMaxWidth,
+                                    const QString& shown)
+{
     float width = 0.0f;
     float height = 0.0f;
-    if (!m_FontGDI->GetDimentions(dc, measured, width, height, tMaxWidth, tMaxHeight))
+    if (!m_FontGDI->GetDimentions(dc, shown, width, height, tMaxWidth, 0.0f))
         return false;
     rHeightMM = height + 2.0f * m_PadY;
     rWidthMM = width + 2.0f * m_PadX;
@@ -107,13 +118,16 @@ RectF clsGraphText::paddedRect(float left, float top, float width, float height)
 bool clsGraphText::DrawText(const DrawingContext& dc, float tLeftMM, float tTopMM, float width, float height,
                             const QString& tStrIn)
 {
-    QString text = tStrIn.isEmpty() ? Value() : tStrIn;
-    if (!text.isEmpty() && !m_TextFormat.isEmpty())
-        text = FormatTextValue(text, m_TextFormat);
+    return DrawShownText(dc, tLeftMM, tTopMM, width, height, ShownText(tStrIn));
+}
+
+bool clsGraphText::DrawShownText(const DrawingContext& dc, float tLeftMM, float tTopMM, float width, float height,
+                                 const QString& shown)
+{
     RectF rect = paddedRect(tLeftMM, tTopMM, width, height);
     if (m_HeightMM < height)
         rect.Y += (height - m_HeightMM) / 2.0f;
-    return m_FontGDI->DrawText(dc, text, rect);
+    return m_FontGDI->DrawText(dc, shown, rect);
 }
 
 bool clsGraphText::DrawTextCenterXTop(const DrawingContext& dc, float tCentreXMM, float tTopYMM, const QString& tStrIn)

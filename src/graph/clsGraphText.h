@@ -70,6 +70,14 @@ public:
     // the measured text centres it vertically.
     bool DrawText(const DrawingContext& dc, float tLeftMM, float tTopMM, float width, float height,
                   const QString& tStrIn);
+    // The text as it is shown: the given one (Value when empty) in TextFormat.
+    QString ShownText(const QString& text = QString()) const;
+    // GetDimentions and DrawText for a text already in its shown form, for a
+    // caller that formats a text once and measures and draws it after.
+    bool MeasureShownText(const DrawingContext& dc, float& rWidthMM, float& rHeightMM, float tMaxWidth,
+                          const QString& shown);
+    bool DrawShownText(const DrawingContext& dc, float tLeftMM, float tTopMM, float width, float height,
+                       const QString& shown);
     // The anchored forms draw the given text as it stands, without pads or format.
     bool DrawTextCenterXTop(const DrawingContext& dc, float tCentreXMM, float tTopYMM, const QString& tStrIn);
     bool DrawTextTickX(const DrawingContext& dc, float tCentreXMM, float tCentreYMM, const QString& tStrIn);

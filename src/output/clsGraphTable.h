@@ -238,6 +238,9 @@ private:
     void DragMove(float x, float y, bool final);
     // The text style a cell takes by its position.
     const std::shared_ptr<clsGraphText>& PositionStyle(qint32 row, qint32 column) const;
+    // CalculateLayout that hands back each cell's text in its shown form, row by
+    // row, for the drawing of the same pass.
+    void CalculateLayout(const DrawingContext& dc, std::vector<QString>& shownTexts);
     // The alignment of a cell's text: 0 left, 1 centre, 2 right.
     qint32 CellAlignment(qint32 row, qint32 column) const;
 

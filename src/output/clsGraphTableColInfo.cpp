@@ -39,11 +39,16 @@ bool clsGraphTableColInfo::UpdatePointValueHeader(const clsSeriesList& seriesLis
     QString units;
     if (!seriesList.TableData_TitleInfo(ID, title, shortTitle, units))
         return false;
+    // An empty short header lets the full one show. A full header of the user's
+    // own (not the title the column was named after) keeps showing: filling the
+    // short header would put the title in its place at every refresh, a
+    // session's reload among them.
+    const bool ownHeader = !m_HeaderText.isEmpty() && m_HeaderText != EqnIDStr;
     EqnIDStr = title;
     Units = units;
     if (m_HeaderText.isEmpty())
         m_HeaderText = title;
-    if (m_HeaderTextShort.isEmpty())
+    if (m_HeaderTextShort.isEmpty() && !ownHeader)
         m_HeaderTextShort = shortTitle;
     PointColText = seriesList.TableData_ColumnMarkerText(PointIndex, ID);
     return false;

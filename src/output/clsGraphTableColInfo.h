@@ -48,7 +48,9 @@ public:
     // The short header when UseShortHeader, else the full one.
     QString ColHeader() const;
     // A point-value column takes its name, units, empty headers and marker
-    // afresh from the series list; other columns are left alone. Always false.
+    // afresh from the series list; other columns are left alone. An empty short
+    // header stays empty beside a full header of the user's own (one that is
+    // not the name the column was made with). Always false.
     bool UpdatePointValueHeader(const clsSeriesList& seriesList);
 
 private:

@@ -7,6 +7,7 @@
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIFont.h"
 #include "drawing/clsGDIPen.h"
+#include "drawing/modTextLayout.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
@@ -15,9 +16,12 @@
 #include <QHash>
 #include <QHashFunctions>
 #include <QSizeF>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace sorvala {
 
@@ -26,66 +30,98 @@ namespace {
 // The scale factor a cell draws at when the caller has set up its own world transform.
 constexpr float kTransformedCellScale = 0.2f;
 
-// What a measurement depends on: the text, the font's face, size and styles,
-// and the width it wraps at. Alignment does not change a text's size.
-struct TableMeasureKey {
+// What a text's layout depends on within one pass: the text and the font's
+// face, size and styles. Alignment and wrap width do not change its shaping.
+struct TableTextKey {
     QString Text;
     QString Family;
     float PointSize = 0.0f;
-    float MaxWidth = 0.0f;
     quint8 Styles = 0;
 
-    bool operator==(const TableMeasureKey& other) const
+    TableTextKey(const TextStyle& style, const QString& text)
+        : Text(text), Family(style.Family), PointSize(style.PointSize),
+          Styles(static_cast<quint8>((style.Bold ? 1 : 0) | (style.Italic ? 2 : 0) | (style.Underline ? 4 : 0)
+                                     | (style.StrikeOut ? 8 : 0)))
     {
-        return Styles == other.Styles && PointSize == other.PointSize && MaxWidth == other.MaxWidth
-            && Text == other.Text && Family == other.Family;
+    }
+
+    bool operator==(const TableTextKey& other) const
+    {
+        return Styles == other.Styles && PointSize == other.PointSize && Text == other.Text && Family == other.Family;
     }
 };
 
-size_t qHash(const TableMeasureKey& key, size_t seed = 0)
+size_t qHash(const TableTextKey& key, size_t seed = 0)
 {
     quint32 size = 0;
-    quint32 width = 0;
     std::memcpy(&size, &key.PointSize, sizeof size);
-    std::memcpy(&width, &key.MaxWidth, sizeof width);
-    return qHashMulti(seed, key.Text, key.Family, size, width, key.Styles);
+    return qHashMulti(seed, key.Text, key.Family, size, key.Styles);
 }
 
-// Keeps the measurements of one table pass: a table repeats the same texts in
-// the same fonts (the layout measures each cell, then each cell measures itself
-// again at its column's width while it draws), and a measurement lays the text
-// out in full. The answers are the wrapped measurer's own.
+// One text of the pass: its layout (kept only when the pass measures by the
+// font layout) and its sizes at the widths it was measured at.
+struct TableKeptText {
+    std::shared_ptr<const DeviceTextLayout> Layout;
+    QVarLengthArray<std::pair<float, QSizeF>, 2> Sizes;
+};
+
+// Keeps the texts of one table pass: a table repeats the same texts in the
+// same fonts, the layout measures each cell within the maximum width, each
+// cell measures itself again at its column's width and then draws. With the
+// font layout as measurer each text is shaped once and that layout is both
+// measured and drawn; another measurer (fixed test metrics) is asked once per
+// text and width. The answers are the wrapped measurer's own.
 class TableMeasureCache final : public ITextMeasurer {
 public:
-    explicit TableMeasureCache(const ITextMeasurer& inner) : m_Inner(inner) {}
+    explicit TableMeasureCache(const ITextMeasurer& inner)
+        : m_Inner(inner), m_ByLayout(dynamic_cast<const LayoutTextMeasurer*>(&inner) != nullptr)
+    {
+    }
 
     QSizeF MeasureText(const DrawingContext& dc, const TextStyle& style, const QString& text,
                        float maxWidth) const override
     {
-        TableMeasureKey key;
-        key.Text = text;
-        key.Family = style.Family;
-        key.PointSize = style.PointSize;
-        key.MaxWidth = maxWidth;
-        key.Styles = static_cast<quint8>((style.Bold ? 1 : 0) | (style.Italic ? 2 : 0) | (style.Underline ? 4 : 0)
-                                         | (style.StrikeOut ? 8 : 0));
-        auto found = m_Sizes.constFind(key);
-        if (found != m_Sizes.constEnd())
-            return found.value();
-        const QSizeF size = m_Inner.MeasureText(dc, style, text, maxWidth);
-        m_Sizes.insert(key, size);
+        TableKeptText& kept = m_Texts[TableTextKey(style, text)];
+        for (const auto& [width, size] : kept.Sizes) {
+            if (width == maxWidth)
+                return size;
+        }
+        const QSizeF size = m_ByLayout ? layout(kept, dc, style, text).Size(maxWidth)
+                                       : m_Inner.MeasureText(dc, style, text, maxWidth);
+        kept.Sizes.append({maxWidth, size});
         return size;
     }
 
+    void DrawText(const DrawingContext& dc, const TextStyle& style, const QString& text, const QRectF& rect,
+                  const QBrush& brush) const override
+    {
+        if (!m_ByLayout) {
+            m_Inner.DrawText(dc, style, text, rect, brush);
+            return;
+        }
+        layout(m_Texts[TableTextKey(style, text)], dc, style, text).Draw(rect, brush, style.HAlign);
+    }
+
 private:
+    static const DeviceTextLayout& layout(TableKeptText& kept, const DrawingContext& dc, const TextStyle& style,
+                                          const QString& text)
+    {
+        if (!kept.Layout)
+            kept.Layout = std::make_shared<const DeviceTextLayout>(dc.Painter(), style, text,
+                                                                   dc.MillimetresPerUnit(), dc.DeviceIndependentText());
+        return *kept.Layout;
+    }
+
     const ITextMeasurer& m_Inner;
-    mutable QHash<TableMeasureKey, QSizeF> m_Sizes;
+    const bool m_ByLayout;
+    mutable QHash<TableTextKey, TableKeptText> m_Texts;
 };
 
-// The pass's drawing context with the cache in front of its measurer. Its
-// texts are measured and drawn device-independently: the layout in page
-// millimetres is the one measurement, the same on the screen at any zoom, in a
-// picture and on paper, so a printed table lies where the screen shows it.
+// The pass's drawing context with the cache in front of its measurer, and the
+// cells' texts in their shown form (formatted once a pass). Its texts are
+// measured and drawn device-independently: the layout in page millimetres is
+// the one measurement, the same on the screen at any zoom, in a picture and on
+// paper, so a printed table lies where the screen shows it.
 class CachedTablePass {
 public:
     explicit CachedTablePass(const DrawingContext& dc) : m_Cache(dc.Measurer()), m_Context(dc)
@@ -94,10 +130,12 @@ public:
         m_Context.DeviceIndependentText(true);
     }
     const DrawingContext& dc() const { return m_Context; }
+    std::vector<QString>& ShownTexts() { return m_ShownTexts; }
 
 private:
     TableMeasureCache m_Cache;
     DrawingContext m_Context;
+    std::vector<QString> m_ShownTexts;
 };
 
 enum TableRectSide { kRectLeft = 0, kRectTop = 1, kRectRight = 2, kRectBottom = 3 };
@@ -131,10 +169,18 @@ qint32 clsGraphTable::CellAlignment(qint32 row, qint32 column) const
 
 void clsGraphTable::CalculateLayout(const DrawingContext& dc)
 {
+    std::vector<QString> shownTexts;
+    CalculateLayout(dc, shownTexts);
+}
+
+void clsGraphTable::CalculateLayout(const DrawingContext& dc, std::vector<QString>& shownTexts)
+{
     const qint32 rows = m_CellRows;
     const qint32 cols = m_CellCols;
+    shownTexts.clear();
     if (rows == 0 || cols == 0)
         return;
+    shownTexts.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     std::vector<float> widths(static_cast<size_t>(cols), 0.0f);
     std::vector<float> heights(static_cast<size_t>(rows), 0.0f);
     for (qint32 r = 0; r < rows; ++r) {
@@ -145,9 +191,10 @@ void clsGraphTable::CalculateLayout(const DrawingContext& dc)
             if (style)
                 cell->Text()->FontGDI(style->FontGDI());
             cell->FitToText(true);
+            shownTexts.push_back(cell->Text()->ShownText());
             float w = 0.0f;
             float h = 0.0f;
-            cell->CalculateDimensions(dc, w, h, kMaxCellWidthMM);
+            cell->CalculateDimensions(dc, w, h, kMaxCellWidthMM, shownTexts.back());
             float& width = widths[static_cast<size_t>(c)];
             float& height = heights[static_cast<size_t>(r)];
             width = r == 0 ? w : std::max(width, w);
@@ -203,8 +250,8 @@ bool clsGraphTable::CalculateWidthHeight(const DrawingContext& dc, float& width,
     EnsureContent();
     if (m_CellRows == 0 || m_CellCols == 0)
         return false;
-    const CachedTablePass pass(dc);
-    CalculateLayout(pass.dc());
+    CachedTablePass pass(dc);
+    CalculateLayout(pass.dc(), pass.ShownTexts());
     width = AreaPage()->Width();
     height = AreaPage()->Height();
     return true;
@@ -223,8 +270,9 @@ bool clsGraphTable::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
     const qint32 cols = m_CellCols;
     if (rows == 0 || cols == 0)
         return true;
-    const CachedTablePass pass(dc);
-    CalculateLayout(pass.dc());
+    CachedTablePass pass(dc);
+    CalculateLayout(pass.dc(), pass.ShownTexts());
+    const std::vector<QString>& shownTexts = pass.ShownTexts();
 
     const auto L = [this](qint32 r, qint32 c) { return Cell(r, c)->AreaPage()->Left(); };
     const auto T = [this](qint32 r, qint32 c) { return Cell(r, c)->AreaPage()->Top(); };
@@ -267,6 +315,10 @@ bool clsGraphTable::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
     const float cellScale = transform ? kTransformedCellScale : scaleFactor;
     for (qint32 r = 0; r < rows; ++r) {
         for (qint32 c = 0; c < cols; ++c) {
+            // The text as the layout formatted it; a cell without one draws nothing.
+            const QString& shown = shownTexts[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+            if (shown.isEmpty())
+                continue;
             const std::shared_ptr<clsGraphLabel> cell = Cell(r, c);
             // The table has filled and ruled the cell: the label draws its text only.
             cell->ShowBack(false);
@@ -275,7 +327,7 @@ bool clsGraphTable::Draw(const DrawingContext& dc, float scaleFactor, ctrlGCanva
             // for each cell just before it draws.
             if (const std::shared_ptr<clsGDIFont> font = cell->Text()->FontGDI())
                 font->HAlign(CellAlignment(r, c));
-            cell->Draw(pass.dc(), cellScale, canvas);
+            cell->DrawShownText(pass.dc(), cellScale, canvas, shown);
         }
     }
     return true;

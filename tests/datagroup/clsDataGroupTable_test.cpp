@@ -15,6 +15,7 @@
 #include "model/IDataGroupViews.h"
 #include "output/clsGraphTable.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 #include "output/clsGraphTableColInfo.h"
 #include "output/clsGraphTableConfig.h"
 #include "platform/IPrintJob.h"
@@ -322,6 +323,78 @@ TEST_F(DataGroupTableTest, AReloadedSessionShowsTheSameTableGrid)
     EXPECT_FALSE(loadedObject->UpdateScreen());
     ASSERT_EQ(again.Shown, 1);
     EXPECT_EQ(again.Cells.join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    App().SessionFileName(QString());
+    App().SessionFileExists(false);
+}
+
+// Headers of point-value columns across a session's save and reload. The
+// options dialog leaves a short header empty (it then shows the full one): a
+// full header the user typed must still be the column's header after the
+// reload, while a header left as the column was named still takes the
+// title's short form at the refresh, as it always has.
+TEST_F(DataGroupTableTest, AHeaderTheUserTypedSurvivesASessionReload)
+{
+    const auto group = ImportedGroup();
+    Link(group);
+    const auto object = TableObject(*group);
+    clsGraphTable* table = TableOf(*group);
+    ASSERT_TRUE(object && table);
+    EXPECT_FALSE(object->UpdateScreen());
+    clsGraphTableConfig& config = *table->TableConfig();
+    const clsSeriesList& seriesList = group->GetMainGraph()->SeriesList();
+    ASSERT_GT(seriesList.TableData_Count(), 0);
+    QString title, shortTitle, units;
+    ASSERT_TRUE(seriesList.TableData_TitleInfo(0, title, shortTitle, units));
+    ASSERT_FALSE(shortTitle.isEmpty());
+    ASSERT_NE(shortTitle, title);
+    const QString marker = seriesList.TableData_ColumnMarkerText(0, 0);
+    // Two columns of the first point as the options dialog writes them: one
+    // whose header the user typed, one whose header was never edited.
+    const QString own = QStringLiteral("My own header");
+    const qint32 point = config.ColumnInfoCount();
+    config.AddColumn(2, 0, title, units, own, QString(), true, 0.0f, 0, 0, marker);
+    const qint32 untouched = config.ColumnInfoCount();
+    config.AddColumn(2, 0, title, units, title, QString(), true, 0.0f, 0, 0, marker);
+    EXPECT_FALSE(object->UpdateScreen());
+    const auto headerLine = [](const clsGraphTable& t, qint32 c) {
+        return t.Cell(0, c)->Text()->TextValue().split(QStringLiteral("\r\n")).first();
+    };
+    ASSERT_TRUE(headerLine(*table, point).startsWith(own)) << headerLine(*table, point).toStdString();
+
+    const QString path = dir.filePath(QStringLiteral("table-headers.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    for (const auto& g : linked)
+        g->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    linked.clear();
+    App().ClearSession();
+    QString message;
+    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+    ASSERT_EQ(App().DataGroupList()->count(), 1);
+    const auto loaded = App().DataGroupList()->DataGroup(0);
+    Link(loaded);
+    clsGraphTable* again = TableOf(*loaded);
+    ASSERT_TRUE(again && TableObject(*loaded));
+    EXPECT_FALSE(TableObject(*loaded)->UpdateScreen());
+    ASSERT_EQ(again->ColumnInfoCount(), untouched + 1);
+
+    struct Case {
+        const char* name;
+        qint32 column;
+        QString header;
+        QString shortHeader;
+    };
+    const Case cases[] = {
+        {"typed by the user", point, own, QString()},
+        {"never edited", untouched, title, shortTitle},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const clsGraphTableColInfo& column = *again->TableConfig()->Column(t.column);
+        EXPECT_EQ(column.HeaderText(), t.header);
+        EXPECT_EQ(column.HeaderTextShort(), t.shortHeader);
+        const QString shown = t.shortHeader.isEmpty() ? t.header : t.shortHeader;
+        EXPECT_TRUE(headerLine(*again, t.column).startsWith(shown)) << headerLine(*again, t.column).toStdString();
+    }
     App().SessionFileName(QString());
     App().SessionFileExists(false);
 }

@@ -282,17 +282,41 @@ TEST_F(TableConfigTest, UpdatePointValueHeaderFillsOnlyEmptyHeaders)
     QString title, shortTitle, units;
     ASSERT_TRUE(graph.SeriesList().TableData_TitleInfo(1, title, shortTitle, units));
 
-    clsGraphTableColInfo column;
-    column.ColType = 2;
-    column.ID = 1;
-    column.PointIndex = 1;
-    column.HeaderText(QStringLiteral("Mine"));
-    EXPECT_FALSE(column.UpdatePointValueHeader(graph.SeriesList()));
-    EXPECT_EQ(column.HeaderText(), QStringLiteral("Mine"));
-    EXPECT_EQ(column.HeaderTextShort(), shortTitle);
-    EXPECT_EQ(column.EqnIDStr, title);
-    EXPECT_EQ(column.Units, units);
-    EXPECT_EQ(column.PointColText, QStringLiteral("@ 18.0kPa"));
+    // An empty short header is filled unless the full header is one of the
+    // user's own (not the name the column was made with): it keeps showing.
+    struct Case {
+        const char* name;
+        QString name0;
+        QString header;
+        QString shortHeader;
+        QString wantHeader;
+        QString wantShort;
+    };
+    const QString mine = QStringLiteral("Mine");
+    const Case cases[] = {
+        {"own header, no short one", QString(), mine, QString(), mine, QString()},
+        {"own header beside an old name", QStringLiteral("Old title"), mine, QString(), mine, QString()},
+        {"own header and own short one", title, mine, QStringLiteral("M"), mine, QStringLiteral("M")},
+        {"header as named", QStringLiteral("Old title"), QStringLiteral("Old title"), QString(),
+         QStringLiteral("Old title"), shortTitle},
+        {"no headers", QString(), QString(), QString(), title, shortTitle},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        clsGraphTableColInfo column;
+        column.ColType = 2;
+        column.ID = 1;
+        column.PointIndex = 1;
+        column.EqnIDStr = t.name0;
+        column.HeaderText(t.header);
+        column.HeaderTextShort(t.shortHeader);
+        EXPECT_FALSE(column.UpdatePointValueHeader(graph.SeriesList()));
+        EXPECT_EQ(column.HeaderText(), t.wantHeader);
+        EXPECT_EQ(column.HeaderTextShort(), t.wantShort);
+        EXPECT_EQ(column.EqnIDStr, title);
+        EXPECT_EQ(column.Units, units);
+        EXPECT_EQ(column.PointColText, QStringLiteral("@ 18.0kPa"));
+    }
 
     clsGraphTableColInfo variable;
     variable.ID = 1;
