@@ -1933,6 +1933,26 @@ void KeyedGrid::Sort(qint32 column, bool descending, qint32 column2, bool descen
     }
 }
 
+void KeyedGrid::OrderRows(const std::vector<qint32>& rows)
+{
+    if (static_cast<qint32>(rows.size()) != Rows() || rows.empty())
+        return;
+    std::vector<char> named(rows.size(), 0);
+    std::vector<qint32> positions;
+    positions.reserve(rows.size());
+    bool moved = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const qint32 row = rows[i];
+        if (row < 1 || row > Rows() || named[static_cast<size_t>(row - 1)])
+            return;
+        named[static_cast<size_t>(row - 1)] = 1;
+        positions.push_back(row - 1);
+        moved = moved || row - 1 != static_cast<qint32>(i);
+    }
+    if (moved)
+        m_Model->Reorder(positions);
+}
+
 // --- Positions
 
 bool KeyedGrid::CellFromPoint(const QPoint& viewportPoint, qint32& row, qint32& column) const
