@@ -974,27 +974,32 @@ void frmImportFiles::ScanSlice(quint64 generation)
         return; // a newer scan, or the dialog closed
     QElapsedTimer clock;
     clock.start();
-    // Reads and rows go in small batches until the slice's time is spent, so
-    // the rows' cost counts against the slice as the reads' does.
-    const qint32 first = m_Grid->Rows() + 1;
-    qint32 row = first - 1;
+    // Reads, rows and the kept column fit go in small batches, and a batch
+    // starts only while the longest one so far still fits in the slice's time:
+    // the slice ends near its time instead of a batch past it.
+    const qint64 sliceNs = kSliceMs * 1000000LL;
+    qint64 longestBatchNs = 0;
+    qint32 row = m_Grid->Rows();
     qint32 lastIndex = -1;
     QString lastPath;
     do {
-        const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs / 4);
+        const qint64 batchStart = clock.nsecsElapsed();
+        const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs / 8);
+        const qint32 first = row + 1;
         m_Grid->Rows(row + static_cast<qint32>(entries.size()));
         for (const auto& entry : entries) {
             if (entry.headerRead)
                 ++m_HeadersRead;
             AddEntryRow(++row, entry);
         }
+        KeepFitOfRows(first, row);
         if (!entries.empty()) {
             lastIndex = entries.back().index;
             lastPath = entries.back().path;
         }
-    } while (!m_Scan->Finished() && clock.elapsed() < kSliceMs);
+        longestBatchNs = std::max(longestBatchNs, clock.nsecsElapsed() - batchStart);
+    } while (!m_Scan->Finished() && clock.nsecsElapsed() + longestBatchNs < sliceNs);
     m_GroupOfRowValid = false;
-    KeepFitOfRows(first, row);
     if (lastIndex >= 0) {
         m_lblInfo->setText(QStringLiteral("File ") + QString::number(lastIndex + 1) + QStringLiteral(" of ")
                            + QString::number(m_Scan->FileCount()) + QStringLiteral(" - ") + lastPath);
