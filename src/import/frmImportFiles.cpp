@@ -1635,21 +1635,11 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
         if (!includeSubFolders)
             found.append(path);
     };
-    // The shown folder was listed by its scan, the listing whose files the grid
-    // shows: its data files are counted from there, not listed again.
-    const clsFileFolder* shown = !includeSubFolders && m_ScanReady && m_Scan && m_Scan->Finished()
-                                         && m_Scan->Listing().CurrentFolder() == ListedFolderName(folder)
-                                     ? &m_Scan->Listing()
-                                     : nullptr;
-    if (shown) {
-        found.reserve(shown->FileCount());
-        for (qint32 i = 0; i < shown->FileCount(); ++i)
-            count(shown->FileNameFull(i));
-    } else {
-        QElapsedTimer sinceRepaint;
-        sinceRepaint.start();
-        ForEachDataFile(folder, includeSubFolders, count, sinceRepaint);
-    }
+    // The folder is listed afresh, not taken from the grid: a file written since
+    // the scan is ticked too (the grid shows it at the next scan).
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    ForEachDataFile(folder, includeSubFolders, count, sinceRepaint);
     // The files counted for one folder are the ones its ticking takes next, so
     // the folder is not listed a second time (and the count asked about is the
     // count ticked).

@@ -491,18 +491,18 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
             EXPECT_EQ(ticked(c.folder), c.ticked);
         }
 
-        // The shown folder's files are counted and ticked as its scan listed
-        // them, as the grid shows them: a file written since is not among them.
+        // The shown folder is listed afresh, not taken from its scan: a file
+        // written since the scan is counted and ticked too.
         const QString shown = MakeFolder(QStringLiteral("shown"));
         for (qint32 i = 0; i < 9; ++i)
             ASSERT_TRUE(WriteData(shown + QStringLiteral("s%1.tzb").arg(i)));
         browser.NavigateToFolder(shown, true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady() && f.CurrentFolder() == RemoveBackslash(shown); }, 10000));
         ASSERT_TRUE(WriteData(shown + QStringLiteral("later.tzb")));
-        boxes->Expect(QStringLiteral("Are you sure you want to select all 9 unselected files?"), vbYes);
+        boxes->Expect(QStringLiteral("Are you sure you want to select all 10 unselected files?"), vbYes);
         menuOn(shown, "mnuSelectAllFiles");
-        EXPECT_EQ(ticked(shown), 9);
-        EXPECT_FALSE(f.SelectedFiles().contains(shown + QStringLiteral("later.tzb")));
+        EXPECT_EQ(ticked(shown), 10);
+        EXPECT_TRUE(f.SelectedFiles().contains(shown + QStringLiteral("later.tzb")));
 
         const qint64 rebuilds = f.SummaryRebuilds();
         menuOn(tree, "mnuSelectAllFilesIncSub");
