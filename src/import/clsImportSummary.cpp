@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <QByteArray>
-
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvala {
@@ -28,27 +28,36 @@ namespace {
 // that comparison itself.
 void SortCaseBlind(QStringList& list)
 {
-    std::vector<QByteArray> keys;
-    keys.reserve(static_cast<size_t>(list.size()));
+    // The keys lie end to end in one buffer: one allocation for the lot, not
+    // one per path.
+    qsizetype total = 0;
+    for (const QString& text : std::as_const(list))
+        total += text.size();
+    std::string keys(static_cast<size_t>(total), '\0');
+    std::vector<std::string_view> views;
+    views.reserve(static_cast<size_t>(list.size()));
+    size_t at = 0;
     for (const QString& text : std::as_const(list)) {
-        QByteArray key(text.size(), Qt::Uninitialized);
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = units[i];
             if (c >= 0x80) {
                 std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
                     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
                 });
                 return;
             }
-            key[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+            keys[at + static_cast<size_t>(i)] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
         }
-        keys.push_back(std::move(key));
+        views.emplace_back(keys.data() + at, static_cast<size_t>(text.size()));
+        at += static_cast<size_t>(text.size());
     }
-    std::vector<qsizetype> order(keys.size());
+    std::vector<qsizetype> order(views.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<qsizetype>(i);
-    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    // Keys compare as unsigned bytes, as the lower-cased texts' code units do.
+    std::sort(order.begin(), order.end(), [&views](qsizetype a, qsizetype b) {
+        return views[static_cast<size_t>(a)] < views[static_cast<size_t>(b)];
     });
     QStringList sorted;
     sorted.reserve(list.size());

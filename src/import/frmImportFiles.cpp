@@ -6,6 +6,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
+#include "import/clsFileFolder.h"
 #include "import/clsImportCatalogue.h"
 #include "import/clsImportGrouping.h"
 #include "import/clsImportSummary.h"
@@ -128,7 +129,6 @@ constexpr qint32 kColTest = 4;
 constexpr qint32 kColSize = 5;
 constexpr qint32 kColDate = 6;
 constexpr qint32 kColProgram = 9;
-constexpr qint32 kColOrdinal = 17; // hidden; carries a regroup's row order
 constexpr qint32 kColError = 18;
 constexpr qint32 kColBody = 19;
 constexpr qint32 kCellIndent = 6;
@@ -823,7 +823,6 @@ void frmImportFiles::SetupGridColumns()
         default: g.ColumnSortKind(c, KeyedGrid::SortText); break;
         }
     }
-    g.ColumnSortKind(kColOrdinal, KeyedGrid::SortNumber);
     g.RowTextColumn(kColFileName);
 
     clsApplicationOptions& opts = Services().Opts();
@@ -975,27 +974,32 @@ void frmImportFiles::ScanSlice(quint64 generation)
         return; // a newer scan, or the dialog closed
     QElapsedTimer clock;
     clock.start();
-    // Reads and rows go in small batches until the slice's time is spent, so
-    // the rows' cost counts against the slice as the reads' does.
-    const qint32 first = m_Grid->Rows() + 1;
-    qint32 row = first - 1;
+    // Reads, rows and the kept column fit go in small batches, and a batch
+    // starts only while the longest one so far still fits in the slice's time:
+    // the slice ends near its time instead of a batch past it.
+    const qint64 sliceNs = kSliceMs * 1000000LL;
+    qint64 longestBatchNs = 0;
+    qint32 row = m_Grid->Rows();
     qint32 lastIndex = -1;
     QString lastPath;
     do {
-        const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs / 4);
+        const qint64 batchStart = clock.nsecsElapsed();
+        const std::vector<clsImportFolderScan::Entry> entries = m_Scan->NextSlice(kSliceMs / 8);
+        const qint32 first = row + 1;
         m_Grid->Rows(row + static_cast<qint32>(entries.size()));
         for (const auto& entry : entries) {
             if (entry.headerRead)
                 ++m_HeadersRead;
             AddEntryRow(++row, entry);
         }
+        KeepFitOfRows(first, row);
         if (!entries.empty()) {
             lastIndex = entries.back().index;
             lastPath = entries.back().path;
         }
-    } while (!m_Scan->Finished() && clock.elapsed() < kSliceMs);
+        longestBatchNs = std::max(longestBatchNs, clock.nsecsElapsed() - batchStart);
+    } while (!m_Scan->Finished() && clock.nsecsElapsed() + longestBatchNs < sliceNs);
     m_GroupOfRowValid = false;
-    KeepFitOfRows(first, row);
     if (lastIndex >= 0) {
         m_lblInfo->setText(QStringLiteral("File ") + QString::number(lastIndex + 1) + QStringLiteral(" of ")
                            + QString::number(m_Scan->FileCount()) + QStringLiteral(" - ") + lastPath);
@@ -1146,21 +1150,17 @@ void frmImportFiles::DoGroupIndex(bool tClear)
     const QDate today = m_Host.today ? m_Host.today() : QDate::currentDate();
     const Grouping::Plan plan = Grouping::Walk(walkSorted, header, column, kind, today);
 
-    // Ordinals in the hidden column put files and group rows in place with one
-    // stable sort of the grid: group k goes before its first file.
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const qint32 r = sorted[i] + 1;
-        g.CellText(r, kColOrdinal, static_cast<qint64>(2 * i + 1));
+    // The group rows are added at the end, then every row is put in place with
+    // one reorder of the grid: group k goes before its first file.
+    for (size_t i = 0; i < sorted.size(); ++i)
         if (plan.heights[i] > 0)
-            g.RowPixelHeight(r, plan.heights[i]);
-    }
+            g.RowPixelHeight(sorted[i] + 1, plan.heights[i]);
     const qint32 groups = static_cast<qint32>(plan.groups.size());
     g.InsertRows(fileRows + 1, groups);
     const bool byIcon = kind == Grouping::SortIcon;
     for (qint32 k = 0; k < groups; ++k) {
         const Grouping::Group& group = plan.groups[static_cast<size_t>(k)];
         const qint32 r = fileRows + 1 + k;
-        g.CellText(r, kColOrdinal, static_cast<qint64>(2 * group.before));
         g.RowKey(r, QStringLiteral("GROUP"));
         g.RowIsGroup(r, true);
         g.RowVisible(r, true);
@@ -1177,9 +1177,15 @@ void frmImportFiles::DoGroupIndex(bool tClear)
         g.CellNumber(r, kColBody, 1);
         g.CellNumber(r, kColTick, group.ticked);
     }
-    g.Sort(kColOrdinal, false);
-    for (qint32 r = 1; r <= g.Rows(); ++r)
-        g.CellText(r, kColOrdinal, QVariant());
+    std::vector<qint32> rows;
+    rows.reserve(sorted.size() + plan.groups.size());
+    size_t nextGroup = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        while (nextGroup < plan.groups.size() && plan.groups[nextGroup].before <= static_cast<qint32>(i))
+            rows.push_back(fileRows + 1 + static_cast<qint32>(nextGroup++));
+        rows.push_back(sorted[i] + 1);
+    }
+    g.OrderRows(rows);
     SetGridRedraw(redraw);
 }
 
@@ -1207,18 +1213,25 @@ bool IsDataFileName(const QString& name)
 // up the tree). A long walk lets the window repaint every 50 ms. Only names and
 // entry types are read: sizes and times of thousands of files are not wanted
 // here, and asking for them costs a file-system call and a zone lookup each.
-void ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
-                     QElapsedTimer& sinceRepaint)
+// A folder named as the folder listing names it: cut at a NUL, trimmed, "/"
+// appended; empty for no folder.
+QString ListedFolderName(const QString& folder)
 {
-    // Named as the folder listing names it: cut at a NUL, trimmed, "/" appended.
     QString path = AddBackslash(folder);
     if (const qsizetype nul = path.indexOf(QChar(0)); nul >= 0)
         path.truncate(nul);
     path = path.trimmed();
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+void ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
+                     QElapsedTimer& sinceRepaint)
+{
+    const QString path = ListedFolderName(folder);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(u'/'))
-        path += u'/';
     QStringList subs;
     QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
@@ -1615,15 +1628,18 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
     qint32 files = 0;
     qint32 unselected = 0;
     QStringList found;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    ForEachDataFile(folder, includeSubFolders, [&](const QString& path) {
+    const auto count = [&](const QString& path) {
         ++files;
         if (!m_SelectedIndex.contains(path))
             ++unselected;
         if (!includeSubFolders)
             found.append(path);
-    }, sinceRepaint);
+    };
+    // The folder is listed afresh, not taken from the grid: a file written since
+    // the scan is ticked too (the grid shows it at the next scan).
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    ForEachDataFile(folder, includeSubFolders, count, sinceRepaint);
     // The files counted for one folder are the ones its ticking takes next, so
     // the folder is not listed a second time (and the count asked about is the
     // count ticked).
@@ -1707,7 +1723,20 @@ void frmImportFiles::UpdateSummary()
     if (m_SummaryPending)
         return;
     m_SummaryPending = true;
-    clsImportSummary::WriteWaiting(*m_rtbSumary->document());
+    // The note goes in a small document of its own, so the summary shown till
+    // now is kept for a rebuild that finds nothing changed.
+    if (!m_WaitingDocument)
+        m_WaitingDocument = new QTextDocument(this);
+    clsImportSummary::WriteWaiting(*m_WaitingDocument);
+    // The box deletes the document it made itself when another is set; one of
+    // ours is deleted here unless it is the kept summary. Whose the shown one
+    // is is asked before the swap, while it still exists.
+    QTextDocument* const previous = m_rtbSumary->document();
+    const bool deletePrevious = previous && previous != m_SummaryDocument && previous != m_WaitingDocument
+                                && previous->parent() == m_rtbSumary;
+    m_rtbSumary->setDocument(m_WaitingDocument);
+    if (deletePrevious)
+        delete previous;
     QMetaObject::invokeMethod(this, &frmImportFiles::RebuildSummary, Qt::QueuedConnection);
 }
 
@@ -1717,31 +1746,33 @@ void frmImportFiles::RebuildSummary()
         return;
     m_SummaryPending = false;
     ++m_SummaryRebuilds;
-    clsImportSummary::Lists lists;
+    std::array<QStringList, 3> lists; // new, to remove, kept
     const auto master = Services().DataFileList();
-    lists.newFiles.reserve(m_SelectedFiles.size());
+    lists[0].reserve(m_SelectedFiles.size());
     for (const QString& path : std::as_const(m_SelectedFiles))
         if (!master || !master->FilePresent(path))
-            lists.newFiles.append(path);
+            lists[0].append(path);
     if (master) {
         for (const auto& file : master->DataFilesCollection())
-            (file->FlagForRemove() ? lists.removeFiles : lists.keptFiles).append(file->DFNameFull());
+            lists[file->FlagForRemove() ? 1 : 2].append(file->DFNameFull());
     }
-    // A new document replaces the old one. The box deletes only the document it
-    // made itself: one of ours that it let go is deleted here, or every rebuild
-    // would leave its document (and that document's layout, still running on
-    // its timer) behind until the dialog closes.
-    auto* document = new QTextDocument(m_rtbSumary);
-    const qint32 written = clsImportSummary::Write(*document, std::move(lists));
-    // Whose the shown document is is asked before the swap: the box's own one
-    // is gone once the new one is set.
-    QTextDocument* const previous = m_rtbSumary->document();
-    const bool previousIsOurs = previous && previous->parent() == m_rtbSumary;
-    m_rtbSumary->setDocument(document);
-    if (previousIsOurs)
-        delete previous;
+    QTextDocument* document = m_SummaryDocument;
+    if (!document || m_SummaryLanguage != gCurrentLanguageId || lists != m_SummaryLists) {
+        document = new QTextDocument(m_rtbSumary);
+        m_SummaryWritten = clsImportSummary::Write(*document, {lists[0], lists[1], lists[2]});
+        m_SummaryLists = std::move(lists);
+        m_SummaryLanguage = gCurrentLanguageId;
+    }
     m_lblNoFiles[1]->setText(clsImportSummary::NoFilesText());
-    m_Stacks[1]->setCurrentWidget(written > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
+    // The box is shown before it takes the document, so that the document is
+    // laid out once, at the box's own size.
+    m_Stacks[1]->setCurrentWidget(m_SummaryWritten > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
+    m_rtbSumary->setDocument(document);
+    // A summary replaced is deleted here: the box deletes only the document it
+    // made itself, and each one left would keep its layout running.
+    if (m_SummaryDocument && m_SummaryDocument != document)
+        delete m_SummaryDocument.data();
+    m_SummaryDocument = document;
 }
 
 // ---------------------------------------------------------------------------

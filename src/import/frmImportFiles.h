@@ -23,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
+class QTextDocument;
 
 namespace sorvala {
 
@@ -315,6 +316,15 @@ private:
     bool m_GroupOfRowValid = false;
     bool m_SummaryPending = false;
     qint64 m_SummaryRebuilds = 0;
+    // The last summary written (a child of the box) and what it was written
+    // from: a rebuild over the same lists shows it again instead of writing
+    // thousands of lines anew, as every mouse-up over unchanged ticks would.
+    QPointer<QTextDocument> m_SummaryDocument;
+    std::array<QStringList, 3> m_SummaryLists;
+    qint32 m_SummaryLanguage = 0;
+    qint32 m_SummaryWritten = 0;
+    // The waiting note, shown in place of the summary while a rebuild is due.
+    QTextDocument* m_WaitingDocument = nullptr;
     bool m_Cataloguing = false;
 
     // Widgets

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -44,23 +45,48 @@ constexpr int kRoleGroup = Qt::UserRole + 2;
 // A group row's extra icon takes the row's first pixels.
 constexpr int kGroupIconStrip = 16;
 
+// What few cells hold, kept apart: a grid of thousands of rows makes, moves and
+// clears every cell, so each cell is kept small.
+struct CellRare {
+    QString key;
+    QString toolTip;
+    QColor fore;
+    QColor back;
+    qint32 extraIcon = -1;
+};
+
 struct Cell {
     QVariant value;
     // The value as the column's format shows it: a number is formatted when a
     // cell is first shown or asked for, then kept for every repaint.
     mutable QString shown;
-    mutable bool shownValid = true;
-    QString key;
-    QColor fore;
-    QColor back;
+    std::unique_ptr<CellRare> rare; // made on the first write of a value of its own
+    qint64 number = 0;
     qint32 indent = 0;
     qint32 align = -1; // -1: the column's
     qint32 icon = -1;
-    qint32 extraIcon = -1;
-    qint64 number = 0;
-    QString toolTip;
+    mutable bool shownValid = true;
     bool elided = false;
     bool bold = false;
+
+    static const CellRare& NoRare()
+    {
+        static const CellRare none;
+        return none;
+    }
+    const CellRare& Rare() const { return rare ? *rare : NoRare(); }
+    // Writes one of the rare fields; a cell without them stays so while the
+    // value written is the field's default.
+    template <typename T>
+    void SetRare(T CellRare::*field, const T& value)
+    {
+        if (!rare) {
+            if (value == NoRare().*field)
+                return;
+            rare = std::make_unique<CellRare>();
+        }
+        (*rare).*field = value;
+    }
 };
 
 struct GridRowInfo {
@@ -379,6 +405,14 @@ public:
         At(row, column).*field = value;
         CellsChanged(row, column, row, column);
     }
+    template <typename T>
+    void SetRareField(qint32 row, qint32 column, T CellRare::*field, const T& value)
+    {
+        if (!ValidCell(row, column))
+            return;
+        At(row, column).SetRare(field, value);
+        CellsChanged(row, column, row, column);
+    }
     void CellsChanged(qint32 row0, qint32 col0, qint32 row1, qint32 col1)
     {
         if (batching) {
@@ -514,9 +548,9 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(QtAlignment(cell.align >= 0 ? cell.align : Col(column).align));
         case Qt::ForegroundRole:
-            return cell.fore.isValid() ? QVariant(cell.fore) : QVariant();
+            return cell.Rare().fore.isValid() ? QVariant(cell.Rare().fore) : QVariant();
         case Qt::BackgroundRole:
-            return cell.back.isValid() ? QVariant(cell.back) : QVariant();
+            return cell.Rare().back.isValid() ? QVariant(cell.Rare().back) : QVariant();
         case kRoleIndent:
             return cell.indent;
         case kRoleElided:
@@ -526,7 +560,7 @@ public:
         case Qt::FontRole:
             return cell.bold ? BoldFont() : QVariant();
         case Qt::ToolTipRole:
-            return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);
+            return cell.Rare().toolTip.isEmpty() ? QVariant() : QVariant(cell.Rare().toolTip);
         case kRoleGroup:
             return Row(row).group;
         default:
@@ -1057,7 +1091,7 @@ void KeyedGrid::PaintGroupRows(QPainter& painter, const QRect& area) const
         painter.save();
         painter.setClipRect(span.intersected(area));
         painter.fillRect(span, selected ? colours.color(QPalette::Highlight)
-                                        : (cell.back.isValid() ? cell.back : colours.color(QPalette::Base)));
+                                        : (cell.Rare().back.isValid() ? cell.Rare().back : colours.color(QPalette::Base)));
         const QSize iconSize = m_Model->icons ? m_Model->icons->PictureSize() : QSize(16, 16);
         const auto drawIcon = [&](qint32 icon, int x) {
             const QIcon picture = m_Model->CachedIcon(icon);
@@ -1068,9 +1102,9 @@ void KeyedGrid::PaintGroupRows(QPainter& painter, const QRect& area) const
             picture.paint(&painter, place);
             return true;
         };
-        drawIcon(cell.extraIcon, span.left() + (kGroupIconStrip - iconSize.width()) / 2);
+        drawIcon(cell.Rare().extraIcon, span.left() + (kGroupIconStrip - iconSize.width()) / 2);
         int x = columns->sectionViewportPosition(textColumn - 1);
-        if (cell.extraIcon > 0)
+        if (cell.Rare().extraIcon > 0)
             x = std::max(x, span.left() + kGroupIconStrip);
         x += std::max(cell.indent, 0) + 2;
         if (drawIcon(cell.icon, x))
@@ -1081,7 +1115,7 @@ void KeyedGrid::PaintGroupRows(QPainter& painter, const QRect& area) const
             captionFont.setBold(cell.bold);
             painter.setFont(captionFont);
             painter.setPen(selected ? colours.color(QPalette::HighlightedText)
-                                    : (cell.fore.isValid() ? cell.fore : colours.color(QPalette::Text)));
+                                    : (cell.Rare().fore.isValid() ? cell.Rare().fore : colours.color(QPalette::Text)));
             painter.drawText(QRect(x, span.top(), span.right() - x, span.height()),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         }
@@ -1490,22 +1524,22 @@ void KeyedGrid::CellTextAlign(qint32 row, qint32 column, qint32 alignment)
 
 QColor KeyedGrid::CellForeColor(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).fore : QColor();
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).Rare().fore : QColor();
 }
 
 void KeyedGrid::CellForeColor(qint32 row, qint32 column, const QColor& colour)
 {
-    m_Model->SetCellField(row, column, &Cell::fore, colour);
+    m_Model->SetRareField(row, column, &CellRare::fore, colour);
 }
 
 QColor KeyedGrid::CellBackColor(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).back : QColor();
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).Rare().back : QColor();
 }
 
 void KeyedGrid::CellBackColor(qint32 row, qint32 column, const QColor& colour)
 {
-    m_Model->SetCellField(row, column, &Cell::back, colour);
+    m_Model->SetRareField(row, column, &CellRare::back, colour);
 }
 
 qint32 KeyedGrid::CellIndent(qint32 row, qint32 column) const
@@ -1540,12 +1574,12 @@ void KeyedGrid::CellIcon(qint32 row, qint32 column, qint32 icon)
 
 qint32 KeyedGrid::CellExtraIcon(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).extraIcon : -1;
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).Rare().extraIcon : -1;
 }
 
 void KeyedGrid::CellExtraIcon(qint32 row, qint32 column, qint32 icon)
 {
-    m_Model->SetCellField(row, column, &Cell::extraIcon, icon > 0 ? icon : -1);
+    m_Model->SetRareField(row, column, &CellRare::extraIcon, icon > 0 ? icon : -1);
 }
 
 qint64 KeyedGrid::CellNumber(qint32 row, qint32 column) const
@@ -1572,19 +1606,19 @@ void KeyedGrid::CellBold(qint32 row, qint32 column, bool bold)
 
 QString KeyedGrid::CellToolTip(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).toolTip : QString();
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).Rare().toolTip : QString();
 }
 
 void KeyedGrid::CellToolTip(qint32 row, qint32 column, const QString& text)
 {
     // Read when a tool tip is asked for, so nothing to repaint.
     if (m_Model->ValidCell(row, column))
-        m_Model->At(row, column).toolTip = text;
+        m_Model->At(row, column).SetRare(&CellRare::toolTip, text);
 }
 
 QString KeyedGrid::CellKey(qint32 row, qint32 column) const
 {
-    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).key : QString();
+    return m_Model->ValidCell(row, column) ? m_Model->At(row, column).Rare().key : QString();
 }
 
 void KeyedGrid::CellKey(qint32 row, qint32 column, const QString& key)
@@ -1593,10 +1627,10 @@ void KeyedGrid::CellKey(qint32 row, qint32 column, const QString& key)
         return;
     Column& col = m_Model->Col(column);
     Cell& cell = m_Model->At(row, column);
-    if (cell.key == key)
+    if (cell.Rare().key == key)
         return;
-    const QString old = cell.key;
-    cell.key = key;
+    const QString old = cell.Rare().key;
+    cell.SetRare(&CellRare::key, key);
     if (!col.rowsByKeyValid)
         return;
     if (!old.isEmpty() && col.rowsByKey.value(old) == row) {
@@ -1615,8 +1649,8 @@ void KeyedGrid::CellDetails(qint32 row, qint32 column, const QVariant& value, qi
     Cell& cell = m_Model->At(row, column);
     SetValue(cell, value);
     cell.align = alignment;
-    cell.back = backColour;
-    cell.fore = foreColour;
+    cell.SetRare(&CellRare::back, backColour);
+    cell.SetRare(&CellRare::fore, foreColour);
     cell.indent = indent;
     cell.elided = elided;
     m_Model->CellsChanged(row, column, row, column);
@@ -1631,7 +1665,7 @@ qint32 KeyedGrid::FindRowByCellKey(qint32 column, const QString& key) const
         // Empty keys are not hashed: most cells have one, and the last row with
         // one is found from the end.
         for (qint32 row = Rows(); row >= 1; --row) {
-            if (m_Model->At(row, column).key.isEmpty())
+            if (m_Model->At(row, column).Rare().key.isEmpty())
                 return row;
         }
         return 0;
@@ -1639,7 +1673,7 @@ qint32 KeyedGrid::FindRowByCellKey(qint32 column, const QString& key) const
     if (!col.rowsByKeyValid) {
         col.rowsByKey.clear();
         for (qint32 row = 1; row <= Rows(); ++row) {
-            const QString& cellKey = m_Model->At(row, column).key;
+            const QString& cellKey = m_Model->At(row, column).Rare().key;
             if (!cellKey.isEmpty())
                 col.rowsByKey.insert(cellKey, row);
         }
@@ -1931,6 +1965,26 @@ void KeyedGrid::Sort(qint32 column, bool descending, qint32 column2, bool descen
             return;
         }
     }
+}
+
+void KeyedGrid::OrderRows(const std::vector<qint32>& rows)
+{
+    if (static_cast<qint32>(rows.size()) != Rows() || rows.empty())
+        return;
+    std::vector<char> named(rows.size(), 0);
+    std::vector<qint32> positions;
+    positions.reserve(rows.size());
+    bool moved = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const qint32 row = rows[i];
+        if (row < 1 || row > Rows() || named[static_cast<size_t>(row - 1)])
+            return;
+        named[static_cast<size_t>(row - 1)] = 1;
+        positions.push_back(row - 1);
+        moved = moved || row - 1 != static_cast<qint32>(i);
+    }
+    if (moved)
+        m_Model->Reorder(positions);
 }
 
 // --- Positions

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <vector>
 
 namespace sorvala {
 
@@ -140,6 +141,11 @@ public:
     // then, among rows equal there, by the second column (0: none). Every row
     // and cell property moves with its row, and the selection follows its rows.
     void Sort(qint32 column, bool descending, qint32 column2 = 0, bool descending2 = false);
+    // Puts the rows in the order given: rows[i] is the row (from 1) that goes to
+    // position i + 1. Every row and cell property moves with its row, and the
+    // selection follows its rows, as in a sort. Nothing changes unless every
+    // row is named exactly once.
+    void OrderRows(const std::vector<qint32>& rows);
 
     // --- Positions: the cell under a point of the viewport; false (and 0, 0)
     // where there is none.

@@ -9,6 +9,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 #include "import/clsImportSummary.h"
 #include "import/ctrlFolderBrowser.h"
 #include "platform/KeyedGrid.h"
@@ -490,6 +491,19 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
             EXPECT_EQ(ticked(c.folder), c.ticked);
         }
 
+        // The shown folder is listed afresh, not taken from its scan: a file
+        // written since the scan is counted and ticked too.
+        const QString shown = MakeFolder(QStringLiteral("shown"));
+        for (qint32 i = 0; i < 9; ++i)
+            ASSERT_TRUE(WriteData(shown + QStringLiteral("s%1.tzb").arg(i)));
+        browser.NavigateToFolder(shown, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady() && f.CurrentFolder() == RemoveBackslash(shown); }, 10000));
+        ASSERT_TRUE(WriteData(shown + QStringLiteral("later.tzb")));
+        boxes->Expect(QStringLiteral("Are you sure you want to select all 10 unselected files?"), vbYes);
+        menuOn(shown, "mnuSelectAllFiles");
+        EXPECT_EQ(ticked(shown), 10);
+        EXPECT_TRUE(f.SelectedFiles().contains(shown + QStringLiteral("later.tzb")));
+
         const qint64 rebuilds = f.SummaryRebuilds();
         menuOn(tree, "mnuSelectAllFilesIncSub");
         EXPECT_EQ(f.SummaryRebuilds(), rebuilds + 1);
@@ -559,6 +573,55 @@ TEST_F(ImportTicking, SummaryPanelsAndPictures)
         });
     }
     gCurrentLanguageId = 9;
+}
+
+// A summary request shows the waiting note at once; a rebuild that finds the
+// lists as they were shows the document written before, and any change (a tick,
+// a session file marked or kept, another language) writes one anew. The box
+// holds the shown summary alone.
+TEST_F(ImportTicking, SummaryWrittenAgainOnlyWhenItsListsChange)
+{
+    const QString folder = MakeGridFolder();
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        KeyedGrid& g = *f.grdFilesImport();
+        const QString a = folder + "a.tzb", s1 = folder + "s1.tzb";
+        const struct {
+            const char* what;
+            std::function<void()> change; // then a summary request
+            bool written;                 // a new document
+            const char* line;             // a line the summary then shows
+        } steps[] = {
+            {"nothing changed", [] {}, false, "Files that are already Imported (2 Files)"},
+            {"a file ticked", [&] { f.SetRowTick(g.FindRowByKey(a), Dlg::kIconTicked); f.SyncSelectionFromGrid(); },
+             true, "New Files that are to be Imported (1 File)"},
+            {"the same ticks synced again", [&] { f.SyncSelectionFromGrid(); }, false,
+             "New Files that are to be Imported (1 File)"},
+            {"a session file marked", [&] { f.ToggleRowTick(g.FindRowByKey(s1)); }, true,
+             "Files that are already Imported but to be removed  (1 File)"},
+            {"and kept again", [&] { f.ToggleRowTick(g.FindRowByKey(s1)); }, true,
+             "Files that are already Imported (2 Files)"},
+            {"another language", [&] { gCurrentLanguageId = 1031; }, true, nullptr},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.what);
+            const QTextDocument* before = f.rtbSumary()->document();
+            s.change();
+            f.UpdateSummary();
+            EXPECT_EQ(f.rtbSumary()->document()->toPlainText(),
+                      LookupLanguageText(2309, gCurrentLanguageId) + QStringLiteral("..."));
+            Settle(f);
+            EXPECT_EQ(f.rtbSumary()->document() != before, s.written);
+            if (s.line)
+                EXPECT_TRUE(SummaryLines(f).contains(QLatin1String(s.line))) << SummaryLines(f).join('|').toStdString();
+            else
+                EXPECT_EQ(SummaryLines(f).first(), LookupLanguageText(2310, 1031) + " (1 File)");
+            const auto documents =
+                f.rtbSumary()->findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly);
+            EXPECT_EQ(documents, QList<QTextDocument*>{f.rtbSumary()->document()});
+        }
+        gCurrentLanguageId = 9;
+    });
 }
 
 // The "no files" label of the grid opens the shown folder, the summary's does

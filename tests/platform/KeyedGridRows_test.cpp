@@ -337,6 +337,70 @@ TEST(KeyedGridRows, SortAndRegroupReachTheViewInOneStep)
     EXPECT_EQ(grid.rowHeight(2), 20);
 }
 
+// Rows put in a given order move with every property, the key look-ups, the
+// selection and the current cell, in one layout change; an order that does
+// not name every row exactly once changes nothing, nor does the order the rows
+// already have. With redraw off the view catches up in one step.
+TEST(KeyedGridRows, OrderRowsMovesWholeRowsOrNothing)
+{
+    KeyedGrid grid;
+    TwoColumnGrid(grid);
+    grid.MultiSelect(true);
+    grid.RowHeight(17);
+    grid.Rows(6);
+    for (qint32 row = 1; row <= 6; ++row) {
+        grid.CellNumber(row, 1, row);
+        grid.RowKey(row, QStringLiteral("r%1").arg(row));
+    }
+    grid.RowPixelHeight(2, 30);
+    grid.RowIsGroup(4, true);
+    grid.CellSelected(5, 1, true);
+    grid.SetCurrentCell(3, 2);
+    QSignalSpy layouts(grid.model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy selections(&grid, &KeyedGrid::SelectionChange);
+
+    const struct {
+        const char* what;
+        std::vector<qint32> order;
+    } refused[] = {
+        {"too few rows", {1, 2, 3}},
+        {"too many rows", {1, 2, 3, 4, 5, 6, 6}},
+        {"a row twice", {1, 1, 2, 3, 4, 5}},
+        {"row 0", {0, 1, 2, 3, 4, 5}},
+        {"a row past the end", {2, 3, 4, 5, 6, 7}},
+        {"the order the rows have", {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        grid.OrderRows(c.order);
+        EXPECT_EQ(RowIds(grid), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(layouts.count(), 0);
+    }
+
+    grid.OrderRows({4, 2, 6, 1, 5, 3});
+    EXPECT_EQ(RowIds(grid), (QList<qint64>{4, 2, 6, 1, 5, 3}));
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(selections.count(), 0);
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{5}));
+    EXPECT_EQ(grid.CurrentRow(), 6);
+    EXPECT_EQ(grid.FindRowByKey(QStringLiteral("r1")), 4);
+    EXPECT_EQ(grid.FindRowByKey(QStringLiteral("r3")), 6);
+    EXPECT_TRUE(grid.RowIsGroup(1));
+    EXPECT_EQ(grid.RowPixelHeight(2), 30);
+    EXPECT_EQ(grid.rowHeight(1), 30);
+    EXPECT_EQ(grid.rowHeight(0), 17);
+
+    grid.Redraw(false);
+    grid.OrderRows({6, 5, 4, 3, 2, 1});
+    EXPECT_EQ(RowIds(grid), (QList<qint64>{3, 5, 1, 6, 2, 4}));
+    EXPECT_EQ(grid.RowPixelHeight(5), 30);
+    grid.Redraw(true);
+    EXPECT_EQ(grid.rowHeight(4), 30);
+    EXPECT_EQ(grid.rowHeight(1), 17);
+    EXPECT_EQ(grid.FindRowByKey(QStringLiteral("r2")), 5);
+    EXPECT_EQ(grid.SelectedRows(), (QList<qint32>{2}));
+}
+
 // A refill with redraw off that selects a row and sets the current cell at its
 // end (the view still shows the old rows then) keeps both when redraw comes back.
 TEST(KeyedGridRows, SelectionMadeDuringARefillSurvivesTheCatchUp)
