@@ -1,10 +1,11 @@
 // The time-consolidation view over sessions of 100 and 200 timed shear-cell
 // files plus one instantaneous test. Measured: refilling both tick lists
 // (UpdateTimerConsolidation) beside a plain keyed-grid fill with the same
-// texts, and one analysis run with every timed row ticked (table and plot)
-// beside the core computation alone. "first_ms" is the first run in the
-// process; compare 200 files against 100 for the growth. Figures are
-// reported, never asserted.
+// texts (bare, and with the columns fitted as the view fits them), and one
+// analysis run with every timed row ticked (table and plot) beside the core
+// computation alone. "first_ms" is the first run of a case and size in the
+// process (run one case alone for a fresh process); compare 200 files
+// against 100 for the growth. Figures are reported, never asserted.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "analyses/TickListGrid.h"
@@ -27,7 +28,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 using namespace sorvala;
 using bench::FirstPass;
@@ -103,10 +107,18 @@ int TimedFiles(const benchmark::State& state)
     return bench::Size(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) / 20);
 }
 
+// The first pass of a case in this process, one per case and size: the
+// library runs a case several times, each with a state of its own.
+FirstPass& FirstPassOf(const char* name, const benchmark::State& state)
+{
+    static std::map<std::pair<std::string, qint64>, FirstPass> passes;
+    return passes[{name, state.range(0)}];
+}
+
 void View_UpdateTimerConsolidation(benchmark::State& state)
 {
     TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("refill", state);
     for (auto _ : state) {
         first.Start();
         s.View.UpdateTimerConsolidation();
@@ -115,8 +127,9 @@ void View_UpdateTimerConsolidation(benchmark::State& state)
     state.counters["rows"] = s.View.TimedList()->Rows();
 }
 
-// The same texts written into a bare grid of ten columns.
-void Floor_PlainGridFill(benchmark::State& state)
+// The same texts written into a bare grid of ten columns; with `fit` the
+// columns are then fitted to their texts as the view's lists are.
+void PlainGridFill(benchmark::State& state, const char* name, bool fit)
 {
     TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
     s.View.UpdateTimerConsolidation();
@@ -133,7 +146,7 @@ void Floor_PlainGridFill(benchmark::State& state)
         grid.AddColumn(QStringLiteral("c%1").arg(c), QString());
     grid.resize(1000, 180);
     grid.show();
-    FirstPass first;
+    FirstPass& first = FirstPassOf(name, state);
     for (auto _ : state) {
         first.Start();
         grid.Redraw(false);
@@ -143,10 +156,19 @@ void Floor_PlainGridFill(benchmark::State& state)
             for (qint32 c = 0; c < 10; ++c)
                 grid.CellDetails(r + 1, c + 1, texts[r][c], KeyedGrid::AlignLeft, QColor(), QColor(0, 0, 255), 1,
                                  true);
+        if (fit) {
+            for (qint32 c = 2; c <= 10; ++c)
+                grid.AutoSizeColumn(c);
+        }
         grid.Redraw(true);
         first.Stop(state);
     }
 }
+
+void Floor_PlainGridFill(benchmark::State& state) { PlainGridFill(state, "plain", false); }
+
+// The view fits its columns at every refill: this floor does the same.
+void Floor_PlainGridFillFitted(benchmark::State& state) { PlainGridFill(state, "fitted", true); }
 
 void View_AnalysisAllTicked(benchmark::State& state)
 {
@@ -161,7 +183,7 @@ void View_AnalysisAllTicked(benchmark::State& state)
     inst.SetRowCheck(1, TickListGrid::kIconTicked);
     for (qint32 r = 1; r <= timed.Rows(); ++r)
         timed.SetRowCheck(r, TickListGrid::kIconTicked);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("analysis", state);
     for (auto _ : state) {
         first.Start();
         s.View.RunAnalysis();
@@ -183,7 +205,7 @@ void Floor_CoreComputation(benchmark::State& state)
         return;
     }
     clsTimeConsolidation analysis;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("core", state);
     for (auto _ : state) {
         first.Start();
         analysis.RunChecks(inst, timed);
@@ -196,10 +218,12 @@ void Floor_CoreComputation(benchmark::State& state)
 
 BENCHMARK(View_UpdateTimerConsolidation)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_PlainGridFill)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_PlainGridFillFitted)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_AnalysisAllTicked)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_CoreComputation)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_UpdateTimerConsolidation)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_PlainGridFill)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_PlainGridFillFitted)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_AnalysisAllTicked)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_CoreComputation)->Arg(200)->Unit(benchmark::kMillisecond);
 

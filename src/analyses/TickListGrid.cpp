@@ -1,34 +1,193 @@
 #include "analyses/TickListGrid.h"
 
-#include "foundation/clsStringList.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "model/clsDataPoint.h"
 #include "platform/IconList.h"
 #include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
+#include "settings/ISessionServices.h"
 
 #include <QMouseEvent>
+#include <QSet>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <utility>
 
 namespace sorvala {
 
-TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile)
+namespace {
+
+// The distinct texts of a list, as the series' file lists keep them: compared
+// without regard to case, the first spelling kept, an empty text counted.
+// Long lists are looked up through their folded texts.
+class TickListDistinctTexts {
+public:
+    void Add(const QString& text)
+    {
+        if (m_Texts.size() < kLinearLimit) {
+            for (const QString& kept : std::as_const(m_Texts)) {
+                if (kept.compare(text, Qt::CaseInsensitive) == 0)
+                    return;
+            }
+            m_Texts.append(text);
+            if (m_Texts.size() == kLinearLimit) {
+                for (const QString& kept : std::as_const(m_Texts))
+                    m_Folded.insert(kept.toCaseFolded());
+            }
+            return;
+        }
+        const QString folded = text.toCaseFolded();
+        if (m_Folded.contains(folded))
+            return;
+        m_Folded.insert(folded);
+        m_Texts.append(text);
+    }
+    qint32 Count() const { return static_cast<qint32>(m_Texts.size()); }
+    QString Joined() const
+    {
+        // The usual single text is handed on as it is, not copied.
+        if (m_Texts.size() == 1)
+            return m_Texts.front();
+        QString joined;
+        for (const QString& text : m_Texts) {
+            if (text.isEmpty())
+                continue;
+            if (!joined.isEmpty())
+                joined += QStringLiteral(", ");
+            joined += text;
+        }
+        return joined;
+    }
+
+private:
+    static constexpr qsizetype kLinearLimit = 8;
+    QVarLengthArray<QString, kLinearLimit> m_Texts;
+    QSet<QString> m_Folded;
+};
+
+QString TickListFileVariable(const clsDataFile& file, qint32 code)
 {
-    std::shared_ptr<clsStringList> files;
-    std::shared_ptr<clsStringList> programs;
-    std::shared_ptr<clsStringList> materials;
-    std::shared_ptr<clsStringList> vessels;
-    series.GetDataFileInformation(files, programs, materials, vessels);
-    const auto join = [](const std::shared_ptr<clsStringList>& list) {
-        return list ? list->GetStringList(false, QStringLiteral(", ")) : QString();
-    };
-    const auto count = [](const std::shared_ptr<clsStringList>& list) { return list ? list->count() : 0; };
+    bool grouped = false;
+    bool inError = false;
+    qint32 kind = 0;
+    QString text;
+    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
+    return text;
+}
+
+} // namespace
+
+void TickListFileIndex::BeginRefill()
+{
+    // Files the last refill reached stay; older ones are gone from the lists.
+    for (auto it = m_Files.begin(); it != m_Files.end();) {
+        if (it->Refill < m_Refill)
+            it = m_Files.erase(it);
+        else
+            ++it;
+    }
+    if (m_Texts.size() > 4 * m_Files.size() + 64)
+        m_Texts.clear();
+    ++m_Refill;
+    m_Session.reset();
+    m_SessionKnown = false;
+}
+
+QString TickListFileIndex::Shared(const QString& text)
+{
+    const auto found = m_Texts.constFind(text);
+    if (found != m_Texts.cend())
+        return *found;
+    m_Texts.insert(text);
+    return text;
+}
+
+const TickListFileIndex::FileTexts& TickListFileIndex::Texts(const clsDataFile& file)
+{
+    const qint32 uid = file.UID();
+    Kept& kept = m_Files[uid];
+    if (kept.Refill == m_Refill && kept.File == &file)
+        return kept.Texts;
+    if (!m_SessionKnown) {
+        m_SessionKnown = true;
+        if (ServicesExist())
+            m_Session = Services().DataFileList();
+    }
+    // Only the session's own file object counts, found by its id.
+    std::shared_ptr<clsDataFile> held;
+    const bool inSession = m_Session && m_Session->GetDataFileFromUID(uid, held) && held.get() == &file;
+    const quint64 revision = file.ValuesRevision();
+    const bool current = kept.File == &file && kept.Revision == revision && kept.Texts.InSession;
+    kept.File = &file;
+    kept.Revision = revision;
+    kept.Refill = m_Refill;
+    if (!inSession) {
+        kept.Texts = FileTexts();
+    } else if (!current) {
+        ++m_FilesRead;
+        kept.Texts.Name = Shared(TickListFileVariable(file, 15));
+        kept.Texts.Program = Shared(TickListFileVariable(file, 9));
+        kept.Texts.MaterialBatch = Shared(TickListFileVariable(file, 20));
+        kept.Texts.Vessel = Shared(TickListFileVariable(file, 22));
+        kept.Texts.InSession = true;
+    }
+    return kept.Texts;
+}
+
+TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files)
+{
+    TickListDistinctTexts names;
+    TickListDistinctTexts programs;
+    TickListDistinctTexts materials;
+    TickListDistinctTexts vessels;
+    // The series' distinct files in the order its points hold them: most
+    // series hold a few, looked through; a long list is looked up in a set.
+    constexpr qsizetype kFewFiles = 8;
+    QVarLengthArray<const clsDataFile*, kFewFiles> few;
+    QSet<const clsDataFile*> many;
+    const clsDataFile* firstTestFile = nullptr;
+    for (const auto& point : series.PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            const clsDataFile* file = dataPoint->DataFile();
+            if (!file)
+                continue;
+            if (!firstTestFile && dataPoint->DataPointValueType() == clsDataPoint::KindDataSet
+                && files.InSession(*file))
+                firstTestFile = file;
+            if (many.isEmpty()) {
+                if (std::find(few.cbegin(), few.cend(), file) != few.cend())
+                    continue;
+                few.append(file);
+                if (few.size() == kFewFiles)
+                    many = QSet<const clsDataFile*>(few.cbegin(), few.cend());
+            } else {
+                if (many.contains(file))
+                    continue;
+                many.insert(file);
+            }
+            const TickListFileIndex::FileTexts& texts = files.Texts(*file);
+            if (!texts.InSession)
+                continue;
+            names.Add(texts.Name);
+            programs.Add(texts.Program);
+            materials.Add(texts.MaterialBatch);
+            vessels.Add(texts.Vessel);
+        }
+    }
     TickListFileTexts texts;
-    texts.FileCount = count(files);
+    texts.FileCount = names.Count();
     if (joinSingleFile || texts.FileCount > 1)
-        texts.Files = join(files);
-    texts.Programs = join(programs);
-    texts.ProgramCount = count(programs);
-    texts.Materials = join(materials);
-    texts.MaterialCount = count(materials);
-    texts.Vessels = join(vessels);
-    texts.VesselCount = count(vessels);
+        texts.Files = names.Joined();
+    texts.Programs = programs.Joined();
+    texts.ProgramCount = programs.Count();
+    texts.Materials = materials.Joined();
+    texts.MaterialCount = materials.Count();
+    texts.Vessels = vessels.Joined();
+    texts.VesselCount = vessels.Count();
+    texts.FirstTestFile = firstTestFile;
     return texts;
 }
 
@@ -70,9 +229,14 @@ qint32 TickListGrid::AddSeriesRow(const clsSeries& series)
 {
     const qint32 row = Rows() + 1;
     Rows(row);
+    SetSeriesRow(row, series);
+    return row;
+}
+
+void TickListGrid::SetSeriesRow(qint32 row, const clsSeries& series)
+{
     CellNumber(row, 1, series.ObjectId());
     CellIcon(row, 1, kIconUnticked);
-    return row;
 }
 
 qint32 TickListGrid::RowSeriesId(qint32 row) const

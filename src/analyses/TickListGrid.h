@@ -1,13 +1,19 @@
 #pragma once
 #include "platform/KeyedGrid.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 class QMouseEvent;
 
 namespace sorvala {
 
+class clsDataFile;
+class clsDataFileList;
 class clsSeries;
 
 // What the tick lists show of a series' data files: the file names, test
@@ -21,11 +27,57 @@ struct TickListFileTexts {
     qint32 ProgramCount = 0;
     qint32 MaterialCount = 0;
     qint32 VesselCount = 0;
+    // The first file of the series' test steps (its data-set values) that is
+    // in the session; nullptr when there is none.
+    const clsDataFile* FirstTestFile = nullptr;
 };
-// The series' file texts; with joinSingleFile false a series of one file
-// leaves Files empty (a list that shows the names only as the tag of a cell
-// counting several need not join them).
-TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile);
+// The data files' texts as the tick lists show them, each file read once per
+// refill however many series share it. A file that is no longer in the
+// session's file list counts for nothing. The texts are kept from one refill
+// to the next for the files whose front has not changed since (a file's
+// values revision moves with every change of its front).
+class TickListFileIndex {
+public:
+    struct FileTexts {
+        QString Name;
+        QString Program;
+        QString MaterialBatch;
+        QString Vessel;
+        bool InSession = false;
+    };
+    // Starts a refill: whether a file is in the session is asked afresh, and
+    // files the last refill did not reach are forgotten.
+    void BeginRefill();
+    const FileTexts& Texts(const clsDataFile& file);
+    bool InSession(const clsDataFile& file) { return Texts(file).InSession; }
+    // How many files' texts were read from the files themselves, not kept.
+    qint64 FilesRead() const { return m_FilesRead; }
+
+private:
+    struct Kept {
+        const clsDataFile* File = nullptr;
+        quint64 Revision = 0;
+        quint64 Refill = 0; // the refill that last asked for it
+        FileTexts Texts;
+    };
+    // Equal texts of several files share one buffer, which the grid's fit
+    // recognises without looking the text up.
+    QString Shared(const QString& text);
+
+    std::shared_ptr<clsDataFileList> m_Session;
+    bool m_SessionKnown = false;
+    quint64 m_Refill = 1;
+    QHash<qint32, Kept> m_Files; // by file id
+    QSet<QString> m_Texts;
+    qint64 m_FilesRead = 0;
+};
+
+// The series' file texts: the distinct texts of its files (compared without
+// regard to case, first spelling kept, an empty text counted but not joined).
+// With joinSingleFile false a series of one file leaves Files empty (a list
+// that shows the names only as the tag of a cell counting several need not
+// join them).
+TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files);
 
 // A list of series to tick, over the keyed grid: column 1 shows an empty (6)
 // or ticked (7) box of the program's icons, and the row's selected mark is
@@ -45,6 +97,9 @@ public:
     void ClearRows();
     // Appends a row for the series (unticked) and returns its position.
     qint32 AddSeriesRow(const clsSeries& series);
+    // Makes an existing row the series' row, unticked: a list that knows its
+    // length sizes the grid once and fills the rows in place.
+    void SetSeriesRow(qint32 row, const clsSeries& series);
     // The series of the row; nullptr when it is gone or the row has none.
     clsSeries* RowSeries(qint32 row) const;
     qint32 RowSeriesId(qint32 row) const;

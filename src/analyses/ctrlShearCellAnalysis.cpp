@@ -116,6 +116,7 @@ ctrlShearCellAnalysis::ctrlShearCellAnalysis(QWidget* parent)
       m_Labels{},
       m_CmdImport(new QPushButton(m_PicNotAvailable)),
       m_Grid(new TickListGrid(m_PicHopperDesign)),
+      m_FileTexts(std::make_unique<TickListFileIndex>()),
       m_CmdCreate(new QPushButton(m_PicHopperDesign)),
       m_ChkProtect(new QCheckBox(m_PicHopperDesign)),
       m_FlowView(std::make_unique<FlowFunctionCanvasView>()),
@@ -276,6 +277,8 @@ void ctrlShearCellAnalysis::FillSeriesGrid()
     SetupSeriesGrid();
 
     QList<HopperListEntry> entries;
+    TickListFileIndex& files = *m_FileTexts;
+    files.BeginRefill();
     if (ServicesExist()) {
         const auto groups = Services().DataGroupList();
         for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
@@ -296,7 +299,7 @@ void ctrlShearCellAnalysis::FillSeriesGrid()
                 e.Series = series.get();
                 e.Type = type;
                 e.GroupName = groupName;
-                static_cast<TickListFileTexts&>(e) = TickListSeriesFileTexts(*series, true);
+                static_cast<TickListFileTexts&>(e) = TickListSeriesFileTexts(*series, true, files);
                 entries.append(std::move(e));
             }
         }
@@ -336,6 +339,7 @@ void ctrlShearCellAnalysis::Master_ClearSession()
 {
     // The rows name series the clear releases: the list goes with them.
     m_Grid->ClearRows();
+    *m_FileTexts = TickListFileIndex();
     m_Selection = HopperSelection();
     m_HasSelection = false;
     m_SessionSuffices = false;

@@ -14,6 +14,7 @@ class QTextEdit;
 
 namespace sorvala {
 
+class TickListFileIndex;
 class TickListGrid;
 class clsGraph;
 class ctrlGCanvas;
@@ -97,6 +98,8 @@ private:
     QLabel* m_Labels[5];
     QPushButton* m_CmdImport;
     TickListGrid* m_Grid;
+    // The files' texts, kept from one refill of the list to the next.
+    std::unique_ptr<TickListFileIndex> m_FileTexts;
     QPushButton* m_CmdCreate;
     QCheckBox* m_ChkProtect;
 

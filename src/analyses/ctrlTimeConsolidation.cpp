@@ -10,6 +10,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
+#include "model/clsDataPoint.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace sorvala {
 
@@ -110,7 +112,8 @@ ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
       m_Results(new KeyedGrid),
       m_MnuTableOptions(new QMenu(this)),
       m_MnuExportDataToExcel(nullptr),
-      m_ResizeRun(new QTimer(this))
+      m_ResizeRun(new QTimer(this)),
+      m_FileTexts(std::make_unique<TickListFileIndex>())
 {
     setObjectName(QStringLiteral("ctrlTimeConsolidation"));
     m_LblStep1->setObjectName(QStringLiteral("lblStep1"));
@@ -283,6 +286,7 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
     SetupSeriesGrid(grid);
 
     QList<TcListEntry> entries;
+    TickListFileIndex& files = *m_FileTexts;
     if (ServicesExist()) {
         const auto groups = Services().DataGroupList();
         for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
@@ -299,11 +303,12 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
                 entry.Series = series.get();
                 entry.GroupName = groupName;
                 // The file names are shown only as the tag of a cell counting several.
-                static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false);
-                const KeyedCollection<clsDataFile> ordered = series->DataFileList();
-                entry.HasFile = ordered.Count() > 0;
-                if (entry.HasFile)
-                    entry.Seconds = static_cast<float>(ordered.Item(1)->TC_Seconds());
+                static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false, files);
+                // The time is that of the series' first test file.
+                if (entry.FirstTestFile) {
+                    entry.HasFile = true;
+                    entry.Seconds = static_cast<float>(entry.FirstTestFile->TC_Seconds());
+                }
                 entries.append(std::move(entry));
             }
         }
@@ -311,12 +316,17 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
     // Ascending consolidation time in whole seconds, the value the time
     // column shows; equal times keep their session order. Sorting the
     // entries before they are written spares the grid reading every
-    // time back out of its texts.
-    const auto shownSeconds = [](const TcListEntry& e) {
-        return e.HasFile ? static_cast<qint64>(e.Seconds) : qint64{0};
-    };
-    std::stable_sort(entries.begin(), entries.end(), [&](const TcListEntry& a, const TcListEntry& b) {
-        return shownSeconds(a) < shownSeconds(b);
+    // time back out of its texts; their positions are sorted, not the
+    // entries themselves.
+    std::vector<qint64> shownSeconds(static_cast<size_t>(entries.size()));
+    std::vector<qint32> order(static_cast<size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TcListEntry& e = entries.at(i);
+        shownSeconds[static_cast<size_t>(i)] = e.HasFile ? static_cast<qint64>(e.Seconds) : qint64{0};
+        order[static_cast<size_t>(i)] = static_cast<qint32>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&shownSeconds](qint32 a, qint32 b) {
+        return shownSeconds[static_cast<size_t>(a)] < shownSeconds[static_cast<size_t>(b)];
     });
     grid.ColumnSortKind(10, KeyedGrid::SortNumber);
 
@@ -330,41 +340,65 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         m_DurationTexts.clear();
         m_DurationPoint = point;
     }
-    grid.ReserveRows(static_cast<qint32>(entries.size()));
-    for (const TcListEntry& e : entries) {
-        const qint32 row = grid.AddSeriesRow(*e.Series);
+    // The rows are made in one step and filled in place.
+    grid.Rows(static_cast<qint32>(entries.size()));
+    while (m_RowNumberTexts.size() < entries.size())
+        m_RowNumberTexts.append(QString::number(m_RowNumberTexts.size() + 1) + numberSuffix);
+    qint32 row = 0;
+    for (const qint32 at : order) {
+        const TcListEntry& e = entries.at(at);
+        grid.SetSeriesRow(++row, *e.Series);
         const auto plain = [&](qint32 column, const QString& text, qint32 alignment) {
             grid.CellDetails(row, column, text, alignment, QColor(), kTcBlue, 1, true);
         };
-        plain(1, QString::number(row) + numberSuffix, KeyedGrid::AlignLeft);
+        // A cell that counts several values shows them as its tool tip.
+        const auto values = [&](qint32 column, const QString& text, qint32 count, qint32 alignment,
+                                const QString& tag, bool highlight) {
+            SetGridValueCell(grid, row, column, text, count, alignment, tag, highlight);
+            if (count > 1 && !tag.isEmpty())
+                grid.CellToolTip(row, column, tag);
+        };
+        plain(1, m_RowNumberTexts.at(row - 1), KeyedGrid::AlignLeft);
         plain(2, typeText, KeyedGrid::AlignLeft);
-        plain(3, e.HasFile ? DurationText(e.Seconds) : noTime, KeyedGrid::AlignRight);
+        const TimeTexts* time = e.HasFile ? &TimeTextsOf(e.Seconds) : nullptr;
+        plain(3, time ? time->Duration : noTime, KeyedGrid::AlignRight);
         plain(4, e.GroupName, KeyedGrid::AlignLeft);
-        SetGridValueCell(grid, row, 5, e.Programs, e.ProgramCount, KeyedGrid::AlignLeft, e.Programs, true);
+        values(5, e.Programs, e.ProgramCount, KeyedGrid::AlignLeft, e.Programs, true);
         plain(6, e.Series->SeriesName(), KeyedGrid::AlignLeft);
-        SetGridValueCell(grid, row, 7, QString::number(e.FileCount), e.FileCount, KeyedGrid::AlignCentre, e.Files,
-                         false);
-        SetGridValueCell(grid, row, 8, e.Materials, e.MaterialCount, KeyedGrid::AlignLeft, e.Materials, true);
-        SetGridValueCell(grid, row, 9, e.Vessels, e.VesselCount, KeyedGrid::AlignLeft, e.Vessels, true);
+        values(7, CountText(e.FileCount), e.FileCount, KeyedGrid::AlignCentre, e.Files, false);
+        values(8, e.Materials, e.MaterialCount, KeyedGrid::AlignLeft, e.Materials, true);
+        values(9, e.Vessels, e.VesselCount, KeyedGrid::AlignLeft, e.Vessels, true);
         // A time is no list of values: it stays plain.
-        plain(10, QString::number(shownSeconds(e)), KeyedGrid::AlignRight);
+        plain(10, time ? time->Seconds : CountText(0), KeyedGrid::AlignRight);
     }
-    grid.TagsAsToolTips();
     for (qint32 column = 2; column <= grid.Columns(); ++column)
         grid.AutoSizeColumn(column);
     grid.Redraw(true);
 }
 
-QString ctrlTimeConsolidation::DurationText(float seconds)
+const ctrlTimeConsolidation::TimeTexts& ctrlTimeConsolidation::TimeTextsOf(float seconds)
 {
     auto found = m_DurationTexts.constFind(seconds);
     if (found == m_DurationTexts.cend())
-        found = m_DurationTexts.insert(seconds, FormatDuration(seconds));
+        found = m_DurationTexts.insert(
+            seconds, TimeTexts{FormatDuration(seconds), QString::number(static_cast<qint64>(seconds))});
     return found.value();
+}
+
+const QString& ctrlTimeConsolidation::CountText(qint32 count)
+{
+    static const QString none;
+    if (count < 0)
+        return none;
+    while (m_CountTexts.size() <= count)
+        m_CountTexts.append(QString::number(m_CountTexts.size()));
+    return m_CountTexts.at(count);
 }
 
 void ctrlTimeConsolidation::UpdateTimerConsolidation()
 {
+    // Both lists read their files through one index: a file is read once.
+    m_FileTexts->BeginRefill();
     FillSeriesGrid(*m_GridInst, kTypeShearCell);
     FillSeriesGrid(*m_GridTimed, kTypeTimed);
 }
@@ -374,6 +408,7 @@ void ctrlTimeConsolidation::Master_ClearSession()
     m_ResizeRun->stop();
     m_GridInst->ClearRows();
     m_GridTimed->ClearRows();
+    *m_FileTexts = TickListFileIndex();
     m_Results->Rows(0);
     m_Analysis.Clear();
     ClearGraph();

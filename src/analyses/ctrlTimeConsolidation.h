@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QMenu;
 class QAction;
@@ -15,6 +17,7 @@ class QTimer;
 namespace sorvala {
 
 class KeyedGrid;
+class TickListFileIndex;
 class TickListGrid;
 class TcGraphCanvas;
 
@@ -47,6 +50,8 @@ public:
     // How often RunAnalysis ran, and how often it computed.
     qint32 RunCount() const { return m_RunCount; }
     qint32 CalculationCount() const { return m_CalculationCount; }
+    // The files' texts the lists were last filled from.
+    const TickListFileIndex& FileTexts() const { return *m_FileTexts; }
     // The drawn plot (empty when cleared) and its scale maximum.
     const QImage& GraphImage() const;
     float ScaleMaximum() const { return m_ScaleMax; }
@@ -78,7 +83,14 @@ private:
     void FillSeriesGrid(TickListGrid& grid, qint32 analysisType);
     // FormatDuration of a consolidation time, kept across refills (FillSeriesGrid
     // starts afresh when the decimal separator changes).
-    QString DurationText(float seconds);
+    // A consolidation time as the list shows it: in words, and in whole seconds.
+    struct TimeTexts {
+        QString Duration;
+        QString Seconds;
+    };
+    const TimeTexts& TimeTextsOf(float seconds);
+    // "0", "1", "2", … kept as they were needed.
+    const QString& CountText(qint32 count);
     void ToggleSeriesRow(TickListGrid& grid, qint32 row);
     void SetupResultsGrid();
     void AddResultsRow(const TCResultRow& row);
@@ -105,7 +117,11 @@ private:
     QString m_Message;
     QString m_Warning;
     clsTimeConsolidation m_Analysis;
-    QHash<float, QString> m_DurationTexts;
+    QHash<float, TimeTexts> m_DurationTexts;
+    std::unique_ptr<TickListFileIndex> m_FileTexts;
+    // "1.", "2.", … as the rows have needed them.
+    QList<QString> m_RowNumberTexts;
+    QList<QString> m_CountTexts;
     QString m_DurationPoint;
     float m_ScaleMax = 0.0F;
     qint32 m_RunCount = 0;

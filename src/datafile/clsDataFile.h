@@ -69,7 +69,12 @@ public:
     // Rounds halves to even.
     void Index(float value);
     const QString& DFNameFull() const { return m_Front.DFNameFull; }
-    void DFNameFull(const QString& value) { m_Front.DFNameFull = value; }
+    // The name is part of the front: its texts are kept by the front's revision.
+    void DFNameFull(const QString& value)
+    {
+        m_Front.DFNameFull = value;
+        RaiseValuesRevision();
+    }
     float DFSizeKB() const { return m_DFSizeKB; }
     void DFSizeKB(float value) { m_DFSizeKB = value; }
     bool FlagForRemove() const { return m_FlagForRemove; }

@@ -107,6 +107,10 @@ struct Column {
     bool fixedWidth = false;
     bool includeInSelect = true;
     qint32 sortKind = KeyedGrid::SortText;
+    // The width the style gives the header section for its caption and icon in
+    // the header font of the time (-1: not known); a fit asks the style only
+    // when the caption, the icon, the font or the style changed.
+    qint32 headerWidth = -1;
     std::vector<Cell> cells; // by storage slot (see KeyedGridModel::order)
     // The last row (from 1) of each non-empty cell key; rebuilt on demand after
     // a change it cannot follow.
@@ -193,6 +197,16 @@ public:
     const IconList* icons = nullptr;
     // Widths of cell texts in the grid's font, kept across fits.
     QHash<QString, int> textWidths;
+    void ForgetTextWidths() { textWidths.clear(); }
+
+    // The header font the columns' kept header widths were measured in.
+    QFont headerWidthFont;
+
+    void ForgetHeaderWidths()
+    {
+        for (Column& column : columns)
+            column.headerWidth = -1;
+    }
     // The list's pictures as icons, made once each.
     mutable QHash<qint32, QIcon> iconCache;
     QHash<QString, qint32> columnByKey; // key -> position from 0
@@ -784,8 +798,11 @@ void KeyedGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_Model->textWidths.clear();
+        m_Model->ForgetTextWidths();
+        m_Model->ForgetHeaderWidths();
         ApplyRowHeight();
+    } else if (event->type() == QEvent::StyleChange) {
+        m_Model->ForgetHeaderWidths();
     }
 }
 
@@ -1271,6 +1288,7 @@ void KeyedGrid::ColumnHeader(qint32 column, const QString& text)
     if (!m_Model->ValidColumn(column) || m_Model->Col(column).header == text)
         return;
     m_Model->Col(column).header = text;
+    m_Model->Col(column).headerWidth = -1;
     m_Model->HeaderChanged(column);
 }
 
@@ -1349,6 +1367,7 @@ void KeyedGrid::SetImageList(const IconList* icons)
 {
     m_Model->icons = icons;
     m_Model->iconCache.clear();
+    m_Model->ForgetHeaderWidths();
     if (!m_Model->columns.empty())
         emit m_Model->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_Model->columns.size()) - 1);
 }
@@ -1366,6 +1385,7 @@ void KeyedGrid::ColumnIcon(qint32 column, qint32 icon)
     if (m_Model->Col(column).icon == icon)
         return;
     m_Model->Col(column).icon = icon;
+    m_Model->Col(column).headerWidth = -1;
     m_Model->HeaderChanged(column);
 }
 
@@ -1413,6 +1433,11 @@ qint32 KeyedGrid::ColumnContentWidth(qint32 column, qint32 fromRow, qint32 toRow
     QHash<QString, int>& measured = m_Model->textWidths;
     if (measured.size() > 200000)
         measured.clear();
+    // Rows next to each other often show one text in one buffer (a type, a
+    // group's name): such a text is not looked up again.
+    const QChar* lastBuffer = nullptr;
+    qsizetype lastSize = 0;
+    int lastWidth = 0;
     for (qint32 row = std::max(fromRow, 1); row <= std::min(toRow, Rows()); ++row) {
         // A group row's caption spans the row; it does not size a column.
         if (m_Model->Row(row).group)
@@ -1421,10 +1446,15 @@ qint32 KeyedGrid::ColumnContentWidth(qint32 column, qint32 fromRow, qint32 toRow
         const QString& text = Shown(cell, col);
         int width = 0;
         if (!text.isEmpty()) {
-            auto found = measured.constFind(text);
-            if (found == measured.cend())
-                found = measured.insert(text, metrics.horizontalAdvance(text));
-            width = found.value();
+            if (text.constData() != lastBuffer || text.size() != lastSize) {
+                auto found = measured.constFind(text);
+                if (found == measured.cend())
+                    found = measured.insert(text, metrics.horizontalAdvance(text));
+                lastBuffer = text.constData();
+                lastSize = text.size();
+                lastWidth = found.value();
+            }
+            width = lastWidth;
         }
         width += std::max(cell.indent, 0) + (cell.icon > 0 ? iconWidth : 0);
         widest = std::max(widest, width);
@@ -1436,16 +1466,22 @@ void KeyedGrid::FitColumnToContent(qint32 column, qint32 contentWidth)
 {
     if (!m_Model->ValidColumn(column) || !m_Model->Col(column).visible)
         return;
-    const Column& col = m_Model->Col(column);
+    Column& col = m_Model->Col(column);
     const int widest = std::max(contentWidth, 0) + CellTextMargin();
-    const QFontMetrics headerMetrics(horizontalHeader()->font());
-    QStyleOptionHeader opt;
-    opt.text = col.header;
-    opt.fontMetrics = headerMetrics;
-    if (col.icon > 0 && m_Model->icons && m_Model->icons->Has(col.icon))
-        opt.icon = m_Model->CachedIcon(col.icon);
-    const int headerWidth = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), horizontalHeader()).width();
-    ColumnWidth(column, std::max({widest, headerWidth, 8}));
+    const QFont& headerFont = horizontalHeader()->font();
+    if (headerFont != m_Model->headerWidthFont) {
+        m_Model->headerWidthFont = headerFont;
+        m_Model->ForgetHeaderWidths();
+    }
+    if (col.headerWidth < 0) {
+        QStyleOptionHeader opt;
+        opt.text = col.header;
+        opt.fontMetrics = QFontMetrics(headerFont);
+        if (col.icon > 0 && m_Model->icons && m_Model->icons->Has(col.icon))
+            opt.icon = m_Model->CachedIcon(col.icon);
+        col.headerWidth = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), horizontalHeader()).width();
+    }
+    ColumnWidth(column, std::max({widest, static_cast<int>(col.headerWidth), 8}));
 }
 
 int KeyedGrid::CellTextMargin() const

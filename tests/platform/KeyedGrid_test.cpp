@@ -541,6 +541,76 @@ TEST(KeyedGrid, FitFromPiecesEqualsTheWholeFit)
     EXPECT_EQ(pieces.ColumnContentWidth(9, 1, 40), 0);
 }
 
+// The header's width is asked of the style once and kept: a fit after the
+// caption, the icon, the grid's font or the header's own font changed sets
+// the width a grid fitted for the first time in that state sets; so does a
+// fit over texts measured before, also where rows share one text.
+TEST(KeyedGrid, FitsFollowHeaderAndFontChanges)
+{
+    IconList icons;
+    QImage picture(40, 16, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 128, 0));
+    icons.SetPicture(4, picture);
+    struct State {
+        QString header = QStringLiteral("Header");
+        qint32 icon = -1;
+        int gridPoints = 9;
+        int headerPoints = 0; // 0: the grid's
+    };
+    const QString shared = QStringLiteral("shared text");
+    const auto apply = [&](KeyedGrid& grid, const State& state) {
+        grid.setFont(QFont(QStringLiteral("DejaVu Sans"), state.gridPoints));
+        if (state.headerPoints > 0)
+            grid.horizontalHeader()->setFont(QFont(QStringLiteral("DejaVu Sans"), state.headerPoints));
+        grid.ColumnHeader(1, state.header);
+        grid.ColumnIcon(1, state.icon);
+    };
+    const auto make = [&](KeyedGrid& grid) {
+        grid.SetImageList(&icons);
+        grid.AddColumn(QStringLiteral("a"), QString());
+        grid.Rows(4);
+        for (qint32 r = 1; r <= 3; ++r)
+            grid.CellText(r, 1, shared);
+        grid.CellText(4, 1, QStringLiteral("x"));
+    };
+    KeyedGrid kept;
+    make(kept);
+    kept.AutoSizeColumn(1);
+    const struct {
+        const char* what;
+        State state;
+    } cases[] = {
+        {"a caption wider than the cells", {QStringLiteral("A caption far wider than every cell of it"), -1, 9, 0}},
+        {"a short caption again", {QStringLiteral("H"), -1, 9, 0}},
+        {"an icon in the header", {QStringLiteral("A caption far wider than every cell of it"), 4, 9, 0}},
+        {"the icon gone", {QStringLiteral("A caption far wider than every cell of it"), -1, 9, 0}},
+        {"a larger grid font", {QStringLiteral("A caption far wider than every cell of it"), -1, 14, 0}},
+        {"a larger header font alone", {QStringLiteral("A caption far wider than every cell of it"), -1, 9, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apply(kept, c.state);
+        kept.AutoSizeColumn(1);
+        KeyedGrid fresh;
+        make(fresh);
+        apply(fresh, c.state);
+        fresh.AutoSizeColumn(1);
+        EXPECT_EQ(kept.ColumnWidth(1), fresh.ColumnWidth(1));
+        EXPECT_GE(kept.ColumnWidth(1), QFontMetrics(fresh.horizontalHeader()->font()).horizontalAdvance(c.state.header));
+        EXPECT_GE(kept.ColumnWidth(1), QFontMetrics(fresh.font()).horizontalAdvance(shared));
+    }
+    // A text written into a row in place of another of equal length is measured anew.
+    KeyedGrid texts;
+    make(texts);
+    texts.ColumnHeader(1, QStringLiteral("H"));
+    texts.AutoSizeColumn(1);
+    const qint32 narrow = texts.ColumnWidth(1);
+    texts.CellText(2, 1, QString(shared.size(), u'W'));
+    texts.AutoSizeColumn(1);
+    EXPECT_GT(texts.ColumnWidth(1), narrow);
+    EXPECT_GE(texts.ColumnWidth(1), QFontMetrics(texts.font()).horizontalAdvance(QString(shared.size(), u'W')));
+}
+
 // Multi-select picks whole rows; the right press may keep the selection; the
 // user's actions arrive with their buttons; a column's resize can be vetoed.
 TEST(KeyedGrid, SelectionAndTheUsersActions)
