@@ -5,6 +5,10 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace sorvala::bench {
 
 class FirstPass {
@@ -31,5 +35,20 @@ private:
     bool m_Done = false;
     double m_FirstMs = 0;
 };
+
+// The first pass of a case in this process, one per case and argument: a
+// FirstPass made inside the case would be made anew for each of the library's
+// sizing runs and report a warm pass.
+inline FirstPass& FirstPassOf(const char* name, qint64 argument = 0)
+{
+    static std::map<std::pair<std::string, qint64>, FirstPass> passes;
+    return passes[{name, argument}];
+}
+
+// The same for a case run at several arguments: one pass per argument.
+inline FirstPass& FirstPassOf(const char* name, const benchmark::State& state)
+{
+    return FirstPassOf(name, static_cast<qint64>(state.range(0)));
+}
 
 } // namespace sorvala::bench

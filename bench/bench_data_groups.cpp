@@ -4,7 +4,7 @@
 // the files removed (the group list first, then the master point list, as the
 // program does). Beside them the master point list taking in the same files,
 // the step just before the filing, and the floor of the graphs' rebuild: the
-// plotted values of every step read straight. "first_ms" is the first pass of each run;
+// plotted values of every step read straight. "first_ms" is the first pass of each case and size in the process;
 // the 200-file figures over the 100-file ones show whether a step grows faster
 // than the points.
 #include "BenchFirstPass.h"
@@ -24,6 +24,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -97,7 +98,7 @@ void Report(benchmark::State& state, qint32 points)
 void MasterPointsAdded(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("MasterPointsAdded", state);
     qint32 points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,7 +125,7 @@ BENCHMARK(MasterPointsAdded)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20
 void ValuesReadStraight(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("ValuesReadStraight", state);
     qint32 points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,7 +159,7 @@ BENCHMARK(ValuesReadStraight)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 2
 void FileIntoGroups(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("FileIntoGroups", state);
     qint32 points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,7 +191,7 @@ BENCHMARK(FileIntoGroups)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 20))-
 void RemoveHalfTheFiles(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RemoveHalfTheFiles", state);
     qint32 points = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,7 +5,7 @@
 // removed (a group list, then the master list, as the program does). Beside
 // them the same elements written and walked with the XML library alone, the
 // floor that the model's work stands on. "first_ms" is the first pass of each
-// run, after the session was set up anew; the 200-file figures over the
+// case and size in the process, after the session was set up anew; the 200-file figures over the
 // 100-file ones show whether any step grows faster than the points.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
@@ -26,6 +26,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -103,7 +104,7 @@ void MasterSave(benchmark::State& state)
         return;
     }
     const auto master = App().DataPointList();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("MasterSave", state);
     for (auto _ : state) {
         pugi::xml_document doc;
         first.Start();
@@ -126,7 +127,7 @@ void MasterLoad(benchmark::State& state)
     master->XML_Save(doc.append_child("Session_Data"), QStringLiteral("GlobalDataPoints"), true);
     const pugi::xml_node element = doc.first_child().first_child();
     const qint32 expected = master->count();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("MasterLoad", state);
     for (auto _ : state) {
         // A session's points load into an empty master list (a load adds to the
         // points already there).
@@ -155,7 +156,7 @@ void MasterSaveAndLoad(benchmark::State& state)
     }
     const auto master = App().DataPointList();
     const qint32 expected = master->count();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("MasterSaveAndLoad", state);
     for (auto _ : state) {
         pugi::xml_document doc;
         QString error;
@@ -193,7 +194,7 @@ void ResolveGroupReferences(benchmark::State& state)
     master->Master_ClearSession();
     master->XML_Load(data.child("GlobalDataPoints"), QStringLiteral("GlobalDataPoints"), error);
     const pugi::xml_node element = data.child("Group");
-    FirstPass first;
+    FirstPass& first = FirstPassOf("ResolveGroupReferences", state);
     for (auto _ : state) {
         clsDataPointList loaded;
         first.Start();
@@ -229,7 +230,7 @@ void RemoveHalfTheFiles(benchmark::State& state)
         else
             kept += file->DSList().Count() + file->EquationList().size();
     }
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RemoveHalfTheFiles", state);
     for (auto _ : state) {
         state.PauseTiming();
         // The points of every file afresh.
@@ -263,7 +264,7 @@ BENCHMARK(RemoveHalfTheFiles)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 2
 void BaselineWriteAndWalkElements(benchmark::State& state)
 {
     const int points = static_cast<int>(state.range(0)) * (kSteps + 1);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselineWriteAndWalkElements", state);
     for (auto _ : state) {
         pugi::xml_document doc;
         first.Start();

@@ -42,6 +42,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using sorvala::test::DataFileBuilder;
 
 namespace {
@@ -139,7 +140,7 @@ void View_FullRefresh(benchmark::State& state)
         state.SkipWithError("no index list");
         return;
     }
-    FirstPass first;
+    FirstPass& first = FirstPassOf("View_FullRefresh", state);
     const qint32 plots = App().PlotCount();
     qint64 runs = 0;
     for (auto _ : state) {
@@ -177,7 +178,7 @@ void Floor_DrawIntoImages(benchmark::State& state)
     QImage image(QSize(std::max(1, static_cast<int>(std::ceil(picture.width()))),
                        std::max(1, static_cast<int>(std::ceil(picture.height())))),
                  QImage::Format_ARGB32_Premultiplied);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_DrawIntoImages", state);
     for (auto _ : state) {
         first.Start();
         for (qint32 i = 0; i < bound.list->IndexGraphCount(); ++i) {
@@ -209,7 +210,7 @@ void View_ResizeNewCellSize(benchmark::State& state)
         return;
     }
     bool wide = false;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("View_ResizeNewCellSize");
     for (auto _ : state) {
         first.Start();
         wide = !wide;
@@ -229,7 +230,7 @@ void View_MoveOnlyPasses(benchmark::State& state)
     }
     QScrollBar* bar = bound.view.Thumbs()->vscrlMove();
     const qint32 plots = App().PlotCount();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("View_MoveOnlyPasses");
     for (auto _ : state) {
         first.Start();
         for (int i = 0; i < 20; ++i) {
@@ -250,7 +251,7 @@ void Floor_PaintPageImages(benchmark::State& state)
         return;
     }
     QImage target(1200, 900, QImage::Format_ARGB32_Premultiplied);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_PaintPageImages");
     for (auto _ : state) {
         first.Start();
         for (int pass = 0; pass < 20; ++pass) {

@@ -20,6 +20,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 
 namespace {
 
@@ -81,7 +82,7 @@ void Sort(benchmark::State& state)
 {
     ShownGrid shown(static_cast<int>(state.range(0)));
     KeyedGrid& grid = shown.grid;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Sort", state);
     bool descending = true;
     for (auto _ : state) {
         first.Start();
@@ -135,7 +136,7 @@ void Regroup(benchmark::State& state)
     ShownGrid shown(static_cast<int>(state.range(0)));
     KeyedGrid& grid = shown.grid;
     RegroupByMinute(grid, false);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Regroup", state);
     bool descending = true;
     for (auto _ : state) {
         first.Start();
@@ -161,7 +162,7 @@ void BaselineRefillTexts(benchmark::State& state)
         for (int c = 2; c <= kGridColumns; ++c)
             texts.push_back(c == kDateColumn ? QVariant(FileDate(r)) : QVariant(FileCellText(r, c)));
     }
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselineRefillTexts", state);
     for (auto _ : state) {
         first.Start();
         grid.Redraw(false);

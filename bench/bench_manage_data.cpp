@@ -33,6 +33,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -124,7 +125,7 @@ void LandedFill(benchmark::State& state)
     }
     const bool fileMode = state.range(0) != 0;
     KeyedTreeWidget tree;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("LandedFill", state);
     for (auto _ : state) {
         first.Start();
         App().DataPointList()->PlaceInTreeView_Main(tree, fileMode, true);
@@ -144,7 +145,7 @@ void DialogOpening(benchmark::State& state)
         return;
     }
     const bool fileMode = state.range(0) != 0;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("DialogOpening", state);
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -184,7 +185,7 @@ void Recalculation(benchmark::State& state)
     tree.Flush();
     clsManageDataTree logic(tree);
     const auto root = tree.FindNode(QStringLiteral("ROOT"));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Recalculation");
     for (auto _ : state) {
         first.Start();
         {
@@ -212,7 +213,7 @@ void ToggleRoot(benchmark::State& state)
     form.show();
     QApplication::processEvents();
     QTreeWidgetItem* root = form.Tree()->ItemOfNode(form.Tree()->FindNode(QStringLiteral("ROOT")));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("ToggleRoot");
     for (auto _ : state) {
         first.Start();
         // As the user's click does: the control turns the tick, the dialog the rest.

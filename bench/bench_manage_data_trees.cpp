@@ -9,7 +9,7 @@
 //   make (one GetEqnValue per file and equation). The lookups run first: the
 //   first lookup of each equation builds its name keys, which the statistics
 //   then find built (run the groups alone to see them pay for it).
-// "first_ms" is the first pass of each run in this process.
+// "first_ms" is the first pass of each case and size in this process.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -33,6 +33,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -96,7 +97,7 @@ void MainTree(benchmark::State& state)
     }
     const bool fileMode = state.range(0) != 0;
     KeyedTreeWidget tree;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("MainTree", state);
     for (auto _ : state) {
         first.Start();
         App().DataPointList()->PlaceInTreeView_Main(tree, fileMode, true);
@@ -117,7 +118,7 @@ void BaselinePlainTreeWidget(benchmark::State& state)
         return;
     }
     QTreeWidget tree;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselinePlainTreeWidget");
     for (auto _ : state) {
         first.Start();
         tree.clear();
@@ -176,7 +177,7 @@ void BaselineEquationLookups(benchmark::State& state)
     QStringList names;
     for (int e = 0; e < kEquations; ++e)
         names << QStringLiteral("Result %1").arg(e);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselineEquationLookups");
     for (auto _ : state) {
         first.Start();
         float sum = 0;
@@ -200,7 +201,7 @@ BENCHMARK(BaselineEquationLookups)->Unit(benchmark::kMillisecond);
 void EquationGroupsAddAndResult(benchmark::State& state)
 {
     const auto& files = EquationFiles();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("EquationGroupsAddAndResult");
     bool splitDone = false;
     qint64 cells = 0;
     for (auto _ : state) {

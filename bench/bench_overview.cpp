@@ -10,7 +10,7 @@
 // - ImportUpkeepAndRefills: what one import of the files costs the window, as
 //   the session calls it (groups added, files added, then a refill of both
 //   overviews), beside FileOverviewRefill, the file overview's fill alone.
-// "first_ms" is the first pass of each run in this fresh process.
+// "first_ms" is the first pass of each case and size in this process.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -36,6 +36,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 
 namespace {
 
@@ -114,7 +115,7 @@ void IndexRefill(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     Window window(files);
     window.main->Process_DataFilesAdded(files, false);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("IndexRefill", state);
     for (auto _ : state) {
         first.Start();
         window.main->PopulateIndexOverview(false, true);
@@ -130,7 +131,7 @@ void ModeChangeRefill(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     Window window(files);
     window.main->Process_DataFilesAdded(files, false);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("ModeChangeRefill", state);
     qint32 mode = 1;
     for (auto _ : state) {
         first.Start();
@@ -148,7 +149,7 @@ void StatisticsFloor(benchmark::State& state)
     const auto& files = Files(static_cast<int>(state.range(0)));
     clsEqnGroups groups;
     BuildGroups(groups, files);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("StatisticsFloor", state);
     for (auto _ : state) {
         first.Start();
         qint32 total = 0;
@@ -187,7 +188,7 @@ void UpkeepRemoveHalf(benchmark::State& state)
     KeyedCollection<clsDataFile> removed;
     KeyedCollection<clsDataFile> kept;
     SplitHalves(files, removed, kept);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("UpkeepRemoveHalf", state);
     for (auto _ : state) {
         state.PauseTiming();
         clsEqnGroups groups;
@@ -210,7 +211,7 @@ void BuildRemainingAfresh(benchmark::State& state)
     KeyedCollection<clsDataFile> removed;
     KeyedCollection<clsDataFile> kept;
     SplitHalves(files, removed, kept);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BuildRemainingAfresh", state);
     for (auto _ : state) {
         first.Start();
         clsEqnGroups groups;
@@ -227,7 +228,7 @@ BENCHMARK(BuildRemainingAfresh)->ArgName("files")->Arg(bench::Size(1000, 20))->A
 void ImportUpkeepAndRefills(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("ImportUpkeepAndRefills", state);
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<Window>(files);
@@ -248,7 +249,7 @@ BENCHMARK(ImportUpkeepAndRefills)->ArgName("files")->Arg(bench::Size(1000, 20))-
 void FileOverviewRefill(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("FileOverviewRefill", state);
     for (auto _ : state) {
         first.Start();
         KeyedGrid grid;

@@ -25,6 +25,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 
 namespace {
 
@@ -68,7 +69,7 @@ void Paint(QWidget& widget)
 void FirstFill(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("FirstFill", state);
     for (auto _ : state) {
         first.Start();
         KeyedGrid grid;
@@ -90,7 +91,7 @@ void Refill(benchmark::State& state)
     grid.resize(1200, 700);
     grid.show();
     FillFileOverviewGrid(grid, files);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Refill", state);
     for (auto _ : state) {
         first.Start();
         FillFileOverviewGrid(grid, files);
@@ -105,7 +106,7 @@ BENCHMARK(Refill)->ArgName("files")->Arg(bench::Size(1000, 20))->Arg(bench::Size
 void BaselineTableWidget(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselineTableWidget", state);
     for (auto _ : state) {
         first.Start();
         QTableWidget table;
@@ -147,7 +148,7 @@ BENCHMARK(BaselineTableWidget)->ArgName("files")->Arg(bench::Size(1000, 20))->Ar
 void BaselineCellTexts(benchmark::State& state)
 {
     const auto& files = Files(static_cast<int>(state.range(0)));
-    FirstPass first;
+    FirstPass& first = FirstPassOf("BaselineCellTexts", state);
     for (auto _ : state) {
         first.Start();
         std::vector<QString> texts;

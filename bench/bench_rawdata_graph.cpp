@@ -40,6 +40,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -154,7 +155,7 @@ void Graph_ZoomedRedraw(benchmark::State& state)
     StepSet& s = StepsOf(n, true);
     Graph g(s);
     g.graph.SetZoomRangeX(45.0f, 55.0f, false);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Graph_ZoomedRedraw", state);
     for (auto _ : state) {
         first.Start();
         g.graph.Refresh();
@@ -214,7 +215,7 @@ void Floor_Polylines(benchmark::State& state)
     const QList<QPolygonF> overviewCurves = CurvesOf(overview, s);
     QImage mainImage(g.graph.MainPlotRect().size(), QImage::Format_ARGB32_Premultiplied);
     QImage overviewImage(g.graph.OverviewRect().size(), QImage::Format_ARGB32_Premultiplied);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_Polylines", state);
     for (auto _ : state) {
         first.Start();
         mainImage.fill(Qt::white);
@@ -235,7 +236,7 @@ void Graph_Highlight(benchmark::State& state)
     const QString tags[] = {s.model->CollDataSets_Selected()->Item(3)->UIDStr(),
                             s.model->CollDataSets_Selected()->Item(4)->UIDStr()};
     int k = 0;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Graph_Highlight", state);
     for (auto _ : state) {
         first.Start();
         g.graph.HighlightSeries(tags[k++ % 2], true, false);
@@ -287,7 +288,7 @@ void Graph_Hover(benchmark::State& state)
     QObject::connect(&g.graph, &ctrlRawData::SeriesHighlighted,
                      [&](QString& tag, float&, qint32&) { g.graph.HighlightSeries(tag, true, false); });
     const std::vector<QPointF> points = Pointers(main, s, n);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Graph_Hover", state);
     double worst = 0.0;
     for (auto _ : state) {
         first.Start();
@@ -314,7 +315,7 @@ void Graph_HitTest(benchmark::State& state)
     for (const QPointF& p : Pointers(main, s, n))
         at.push_back({main.XPxToXSng(static_cast<qint32>(p.x())), main.YPxToYSng(static_cast<qint32>(p.y()), true),
                       0.0f});
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Graph_HitTest", state);
     qint32 found = 0;
     for (auto _ : state) {
         first.Start();

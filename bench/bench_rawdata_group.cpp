@@ -45,6 +45,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -99,7 +100,7 @@ void Grid_Populate(benchmark::State& state)
     KeyedGrid grid;
     grid.resize(900, 600);
     grid.show();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Grid_Populate");
     for (auto _ : state) {
         first.Start();
         PopulateGridView(*s.model, grid, &ilsIcons(), false, true);
@@ -116,7 +117,7 @@ void Baseline_TableWidget(benchmark::State& state)
     QTableWidget table;
     table.resize(900, 600);
     table.show();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Baseline_TableWidget");
     for (auto _ : state) {
         first.Start();
         table.setUpdatesEnabled(false);
@@ -217,7 +218,7 @@ void Group_TickToggle(benchmark::State& state)
     view.resize(1200, 900);
     view.show();
     view.AssociateRawData(s.model);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Group_TickToggle");
     for (auto _ : state) {
         first.Start();
         view.ToggleDataSetTick(3);
@@ -233,7 +234,7 @@ void Floor_ThreeRedraws(benchmark::State& state)
     view.resize(1200, 900);
     view.show();
     view.AssociateRawData(s.model);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_ThreeRedraws");
     for (auto _ : state) {
         first.Start();
         for (qint32 i = 0; i < view.LoadedGraphCount(); ++i)

@@ -23,6 +23,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 using test::DataFileBuilder;
 
 namespace {
@@ -100,7 +101,7 @@ void Floor_KeyedCollectionAdd(benchmark::State& state)
 {
     if (!Prepare(state))
         return;
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_KeyedCollectionAdd");
     qint32 count = 0;
     for (auto _ : state) {
         first.Start();
@@ -120,7 +121,7 @@ void RawData_AddDataSets(benchmark::State& state)
     if (!Prepare(state))
         return;
     const KeyedCollection<clsDataSet> steps = EverySteps();
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RawData_AddDataSets");
     for (auto _ : state) {
         state.PauseTiming();
         clsRawData model;
@@ -140,7 +141,7 @@ void RawData_SortDSSelected(benchmark::State& state)
     const KeyedCollection<clsDataSet> steps = EverySteps();
     clsRawData model;
     Fill(model, steps);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RawData_SortDSSelected");
     for (auto _ : state) {
         first.Start();
         model.SortDSSelected();
@@ -160,7 +161,7 @@ void RawData_TickTagList(benchmark::State& state)
     clsStringList tags;
     for (const auto& ds : steps)
         tags.AddStr(ds->UIDStr());
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RawData_TickTagList");
     for (auto _ : state) {
         first.Start();
         model.TickTagList(tags, true);
@@ -177,7 +178,7 @@ void RawData_XmlSaveLoad(benchmark::State& state)
     const KeyedCollection<clsDataSet> steps = EverySteps();
     clsRawData model;
     Fill(model, steps);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("RawData_XmlSaveLoad");
     qint32 loadedCount = 0;
     for (auto _ : state) {
         first.Start();

@@ -35,6 +35,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 
 namespace {
 
@@ -116,7 +117,7 @@ void Plot_Redraw(benchmark::State& state)
     float lo = 0.0f;
     float hi = 0.0f;
     WindowOf(kind, lo, hi);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Plot_Redraw", state);
     for (auto _ : state) {
         first.Start();
         graph.SetScales(lo, hi, 10.0f, -10.0f, 0.0f, 0.0f);
@@ -157,7 +158,7 @@ void Floor_DrawPolyline(benchmark::State& state)
     }
     const clsQAreaPx& plot = graph.PlotArea();
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Floor_DrawPolyline", state);
     for (auto _ : state) {
         first.Start();
         image.fill(Qt::white);
@@ -199,7 +200,7 @@ void Peer_Redraw(benchmark::State& state)
     plot.setAntialiasedElements(QCP::aeAll);
     plot.yAxis->setRange(-10.0, 10.0);
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    FirstPass first;
+    FirstPass& first = FirstPassOf("Peer_Redraw", state);
     for (auto _ : state) {
         first.Start();
         plot.xAxis->setRange(lo, hi);

@@ -35,6 +35,7 @@
 
 using namespace sorvala;
 using bench::FirstPass;
+using bench::FirstPassOf;
 
 namespace {
 
@@ -105,14 +106,6 @@ private:
 int TimedFiles(const benchmark::State& state)
 {
     return bench::Size(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) / 20);
-}
-
-// The first pass of a case in this process, one per case and size: the
-// library runs a case several times, each with a state of its own.
-FirstPass& FirstPassOf(const char* name, const benchmark::State& state)
-{
-    static std::map<std::pair<std::string, qint64>, FirstPass> passes;
-    return passes[{name, state.range(0)}];
 }
 
 void View_UpdateTimerConsolidation(benchmark::State& state)
