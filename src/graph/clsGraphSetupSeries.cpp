@@ -16,6 +16,7 @@
 #include "graph/clsGraphText.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesPlotRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
@@ -325,11 +326,81 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 yStds.push_back(yStd);
             }
         };
-        vertices.reserve(series.PointCount());
+        // On the fast path the walk reads the series' record of its points,
+        // not the point objects; the points' page rectangles are written when
+        // first asked for.
+        const clsSeriesPlotRecord* record = m_FastPath ? series.PlotRecord(true) : nullptr;
+        if (!record) {
+            // Rectangles an earlier pass left unwritten must not later cover
+            // the ones this walk writes.
+            series.PlacePointAreas();
+            vertices.reserve(series.PointCount());
+        } else {
+            const size_t count = record->Flags().size();
+            // The positions go into room the record holds in memory already.
+            vertices = series.TakePlotPositions();
+            if (!vertices.isDetached() || vertices.capacity() < static_cast<qsizetype>(count))
+                vertices = QList<PointF>();
+            vertices.resize(static_cast<qsizetype>(count));
+            PointF* out = vertices.data();
+            qsizetype made = 0;
+            const PageMap map = PageMapping(primary);
+            const float* xs = record->X().data();
+            const float* ys = record->Y().data();
+            const quint8* flags = record->Flags().data();
+            const bool showPreShear = series.SCShowPreShear();
+            const bool barsX[2] = {series.ErrorBarsXVisible(), series.SC_ShowPreShear_ErrorBarX()};
+            const bool barsY[2] = {series.ErrorBarsYVisible(), series.SC_ShowPreShear_ErrorBarY()};
+            const bool stds = !record->XStd().empty() || !record->YStd().empty();
+            std::vector<qint32> vertexOf;
+            if (!record->AllShownPlain())
+                vertexOf.assign(count, -1);
+            for (size_t i = 0; i < count; ++i) {
+                const quint8 f = flags[i];
+                if ((f & clsSeriesPlotRecord::Labelled) != 0)
+                    walk->Labelled.push_back(static_cast<qint32>(i));
+                const bool preShear = (f & clsSeriesPlotRecord::PreShear) != 0;
+                if ((f & clsSeriesPlotRecord::Shown) == 0 || (preShear && !showPreShear))
+                    continue;
+                if (!vertexOf.empty())
+                    vertexOf[i] = static_cast<qint32>(made);
+                out[made] = PointF{map.X(xs[i]), map.Y(ys[i])};
+                if (stds) {
+                    const auto at = static_cast<qsizetype>(i);
+                    const float xStd = barsX[preShear ? 1 : 0] ? record->XStdAt(at) : 0.0f;
+                    const float yStd = barsY[preShear ? 1 : 0] ? record->YStdAt(at) : 0.0f;
+                    if (!anyStd && (xStd != 0.0f || yStd != 0.0f)) {
+                        anyStd = true;
+                        xStds.reserve(count);
+                        yStds.reserve(count);
+                        xStds.assign(static_cast<size_t>(made), 0.0f);
+                        yStds.assign(static_cast<size_t>(made), 0.0f);
+                    }
+                    if (anyStd) {
+                        xStds.push_back(xStd);
+                        yStds.push_back(yStd);
+                    }
+                }
+                ++made;
+                if ((f & clsSeriesPlotRecord::Linked) == 0) {
+                    if (runLength > 1)
+                        drawRun();
+                    runStart = static_cast<qint32>(made) - 1;
+                    runLength = 0;
+                }
+                ++runLength;
+            }
+            vertices.resize(made);
+            if (runLength > 1)
+                drawRun();
+            runLength = 0;
+            series.DeferPointAreas(series.PointCollection(), vertices, std::move(vertexOf), half, size);
+        }
 
         // A copy of the list (shared, not copied point by point) keeps every
         // point alive for the walk without touching each one's count.
-        const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
+        const QList<std::shared_ptr<clsSeriesPoint>> points
+            = record ? QList<std::shared_ptr<clsSeriesPoint>>() : series.PointCollection();
         for (qsizetype index = 0; index < points.size(); ++index) {
             const std::shared_ptr<clsSeriesPoint>& point = points[index];
             if (!point)
@@ -564,6 +635,7 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         return false;
     const clsAreaSg& data = *DataArea();
     ClipSeriesTo(dc, data);
+    series.PlacePointAreas();
     const bool primary = series.PrimaryAxis();
     const qint32 groupCount = m_SeriesGroupList->GroupCount();
     clsGDIBrush brush;

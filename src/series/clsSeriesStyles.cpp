@@ -12,6 +12,7 @@
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPlotRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
@@ -199,7 +200,41 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
             y.Offer(kept.YMax);
         }
     }
-    for (const auto& point : reuse ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
+    // Without title lists the values come from the points' record, which
+    // reads the point objects only after a change other than an append.
+    const clsSeriesPlotRecord* record = reuse || titles ? nullptr : PlotRecord(false);
+    if (record) {
+        const bool showPreShear = SCShowPreShear();
+        const bool barsX[2] = {ErrorBarsXVisible(), SC_ShowPreShear_ErrorBarX()};
+        const bool barsY[2] = {ErrorBarsYVisible(), SC_ShowPreShear_ErrorBarY()};
+        const std::vector<float>& xs = record->X();
+        const std::vector<float>& ys = record->Y();
+        const std::vector<quint8>& flags = record->Flags();
+        const size_t count = flags.size();
+        for (size_t i = 0; i < count; ++i) {
+            const quint8 f = flags[i];
+            const bool preShear = (f & clsSeriesPlotRecord::PreShear) != 0;
+            if ((f & clsSeriesPlotRecord::Shown) == 0 || (preShear && !showPreShear))
+                continue;
+            if (drawType == kDrawTypeLine) {
+                const float value = xs[i];
+                offerX(value);
+                if (barsX[preShear ? 1 : 0]) {
+                    const float sd = record->XStdAt(static_cast<qsizetype>(i));
+                    offerX(value - sd);
+                    offerX(value + sd);
+                }
+            }
+            const float value = ys[i];
+            offerY(value);
+            if (barsY[preShear ? 1 : 0]) {
+                const float sd = record->YStdAt(static_cast<qsizetype>(i));
+                offerY(value - sd);
+                offerY(value + sd);
+            }
+        }
+    }
+    for (const auto& point : reuse || record ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
         if (!point->PointPlot_Visible())
             continue;
         const bool clusters = point->PointPlot_ShowDataClusters();
