@@ -167,6 +167,10 @@ public:
             const float value = m_Left + m_XScale * (x - m_XMin);
             return std::isfinite(value) ? value : m_Left;
         }
+        // X grows with the value; the page X without the fallback of a
+        // result that overflowed (which keeps it growing).
+        bool XIncreasing() const { return m_XScaled && m_XScale > 0.0f; }
+        float XUnchecked(float x) const { return m_Left + m_XScale * (x - m_XMin); }
         float Y(float y) const
         {
             if (!m_YInUse)

@@ -336,43 +336,100 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             series.PlacePointAreas();
             vertices.reserve(series.PointCount());
         } else {
-            const size_t count = record->Flags().size();
-            // The positions go into room the record holds in memory already.
-            vertices = series.TakePlotPositions();
-            if (!vertices.isDetached() || vertices.capacity() < static_cast<qsizetype>(count))
-                vertices = QList<PointF>();
-            vertices.resize(static_cast<qsizetype>(count));
-            PointF* out = vertices.data();
-            qsizetype made = 0;
             const PageMap map = PageMapping(primary);
-            const float* xs = record->X().data();
-            const float* ys = record->Y().data();
-            const quint8* flags = record->Flags().data();
+            const std::vector<float>& xs = record->X();
+            const std::vector<float>& ys = record->Y();
+            const std::vector<quint8>& flags = record->Flags();
+            const qsizetype count = record->Count();
             const bool showPreShear = series.SCShowPreShear();
             const bool barsX[2] = {series.ErrorBarsXVisible(), series.SC_ShowPreShear_ErrorBarX()};
             const bool barsY[2] = {series.ErrorBarsYVisible(), series.SC_ShowPreShear_ErrorBarY()};
             const bool stds = !record->XStd().empty() || !record->YStd().empty();
-            std::vector<qint32> vertexOf;
-            if (!record->AllShownPlain())
-                vertexOf.assign(count, -1);
-            for (size_t i = 0; i < count; ++i) {
-                const quint8 f = flags[i];
-                if ((f & clsSeriesPlotRecord::Labelled) != 0)
-                    walk->Labelled.push_back(static_cast<qint32>(i));
-                const bool preShear = (f & clsSeriesPlotRecord::PreShear) != 0;
-                if ((f & clsSeriesPlotRecord::Shown) == 0 || (preShear && !showPreShear))
-                    continue;
-                if (!vertexOf.empty())
-                    vertexOf[i] = static_cast<qint32>(made);
-                out[made] = PointF{map.X(xs[i]), map.Y(ys[i])};
+            const auto shownAt = [&](qsizetype i) {
+                const quint8 f = flags[static_cast<size_t>(i)];
+                return (f & clsSeriesPlotRecord::Shown) != 0
+                    && ((f & clsSeriesPlotRecord::PreShear) == 0 || showPreShear);
+            };
+            const auto linkedAt = [&](qsizetype i) {
+                return (flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Linked) != 0;
+            };
+            if (record->LabelledCount() > 0) {
+                for (qsizetype i = 0; i < count; ++i)
+                    if ((flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Labelled) != 0)
+                        walk->Labelled.push_back(static_cast<qint32>(i));
+            }
+            // With X growing along the points and no X error bars, the points
+            // beyond the plot's left and right edges (and the reach of the
+            // pens and markers) are left out, in whole device columns as the
+            // reduction gathers them; of the runs that cross an edge only the
+            // far ends stay, which the culling keeps as well.
+            qsizetype from = 0;
+            qsizetype to = count;
+            qsizetype runHead = -1;
+            qsizetype runTail = -1;
+            if (fastRuns && PolylineFastPath::RasterDevice(dc.Painter()) && record->XAscending() && map.XIncreasing()
+                && toDevice.m11() > 0.0 && (record->XStd().empty() || (!barsX[0] && !barsX[1]))) {
+                const float penWidth = std::max(markerPen ? std::fabs(markerPen->PenWidth()) : 0.0f,
+                                                errPen ? std::fabs(errPen->PenWidth()) : 0.0f);
+                const float markerReach = std::max(half, kSeriesMinimumCap) + PolylineFastPath::CullMargin(dc, penWidth);
+                const float reach = std::max(fast.Margin, markerReach) + static_cast<float>(2.0 / toDevice.m11());
+                const float low = data.Left() - reach;
+                const float high = data.Left() + data.Width() + reach;
+                const auto firstIn = std::partition_point(xs.begin(), xs.end(),
+                                                          [&](float x) { return map.XUnchecked(x) < low; });
+                const auto firstBeyond = std::partition_point(firstIn, xs.end(),
+                                                              [&](float x) { return map.XUnchecked(x) <= high; });
+                from = std::max<qsizetype>(firstIn - xs.begin() - 1, 0);
+                to = std::min<qsizetype>(firstBeyond - xs.begin() + 1, count);
+                const auto columnAt = [&](qsizetype i) {
+                    return std::floor(toDevice.m11() * static_cast<double>(map.X(xs[static_cast<size_t>(i)]))
+                                      + toDevice.dx());
+                };
+                while (from > 0 && columnAt(from - 1) == columnAt(from))
+                    --from;
+                while (to < count && columnAt(to) == columnAt(to - 1))
+                    ++to;
+                // The start of the run the first point kept belongs to.
+                qsizetype firstShown = from;
+                while (firstShown < to && !shownAt(firstShown))
+                    ++firstShown;
+                if (firstShown < to && linkedAt(firstShown)) {
+                    for (qsizetype i = from - 1; i >= 0; --i) {
+                        if (!shownAt(i))
+                            continue;
+                        runHead = i;
+                        if (!linkedAt(i))
+                            break;
+                    }
+                }
+                // The end of the run the last point kept belongs to.
+                for (qsizetype i = to; i < count; ++i) {
+                    if (!shownAt(i))
+                        continue;
+                    if (!linkedAt(i))
+                        break;
+                    runTail = i;
+                }
+            }
+            const qsizetype room = to - from + 2;
+            // The positions go into room the record holds in memory already.
+            vertices = series.TakePlotPositions();
+            if (!vertices.isDetached() || vertices.capacity() < room)
+                vertices = QList<PointF>();
+            vertices.resize(room);
+            PointF* out = vertices.data();
+            qsizetype made = 0;
+            const auto put = [&](qsizetype i) {
+                const auto at = static_cast<size_t>(i);
+                const bool preShear = (flags[at] & clsSeriesPlotRecord::PreShear) != 0;
+                out[made] = PointF{map.X(xs[at]), map.Y(ys[at])};
                 if (stds) {
-                    const auto at = static_cast<qsizetype>(i);
-                    const float xStd = barsX[preShear ? 1 : 0] ? record->XStdAt(at) : 0.0f;
-                    const float yStd = barsY[preShear ? 1 : 0] ? record->YStdAt(at) : 0.0f;
+                    const float xStd = barsX[preShear ? 1 : 0] ? record->XStdAt(i) : 0.0f;
+                    const float yStd = barsY[preShear ? 1 : 0] ? record->YStdAt(i) : 0.0f;
                     if (!anyStd && (xStd != 0.0f || yStd != 0.0f)) {
                         anyStd = true;
-                        xStds.reserve(count);
-                        yStds.reserve(count);
+                        xStds.reserve(static_cast<size_t>(room));
+                        yStds.reserve(static_cast<size_t>(room));
                         xStds.assign(static_cast<size_t>(made), 0.0f);
                         yStds.assign(static_cast<size_t>(made), 0.0f);
                     }
@@ -382,7 +439,17 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                     }
                 }
                 ++made;
-                if ((f & clsSeriesPlotRecord::Linked) == 0) {
+            };
+            if (runHead >= 0) {
+                put(runHead);
+                runStart = 0;
+                runLength = 1;
+            }
+            for (qsizetype i = from; i < to; ++i) {
+                if (!shownAt(i))
+                    continue;
+                put(i);
+                if (!linkedAt(i)) {
                     if (runLength > 1)
                         drawRun();
                     runStart = static_cast<qint32>(made) - 1;
@@ -390,11 +457,17 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 }
                 ++runLength;
             }
+            if (runTail >= 0) {
+                put(runTail);
+                ++runLength;
+            }
             vertices.resize(made);
             if (runLength > 1)
                 drawRun();
             runLength = 0;
-            series.DeferPointAreas(series.PointCollection(), vertices, std::move(vertexOf), half, size);
+            series.DeferPointAreas(series.PointCollection(),
+                                   [map](float x, float y) { return PointF{map.X(x), map.Y(y)}; }, showPreShear,
+                                   half, size);
         }
 
         // A copy of the list (shared, not copied point by point) keeps every

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
@@ -185,7 +186,12 @@ public:
     // --- what a drawing pass reads of the points (clsSeriesRecord.cpp)
     // Moves with every change to one of the series' points or to its list.
     quint64 PointsRevision() const { return m_PointsRevision; }
-    void PointsChanged() { ++m_PointsRevision; }
+    void PointsChanged()
+    {
+        if (m_DeferredAreas)
+            PlacePointAreas();
+        ++m_PointsRevision;
+    }
     // The side-by-side record of the points' values and flags, made again
     // first when a point changed since. Null while the pass must read the
     // points themselves: single values drawn as clusters, or (for a drawing
@@ -202,12 +208,12 @@ public:
     // appends keep it and other changes remake it).
     quint64 PlotRecordsMade() const { return m_PlotRecordsMade; }
     void PointAppended(clsSeriesPoint& point, bool recordWasCurrent);
-    // Page rectangles of the shown points from a drawing pass: `positions`
-    // holds the centres, `vertexOf` the position of each point of `points`
-    // (-1: not placed; empty: the same position). They are written into the
-    // points when one of them is first asked for its rectangle.
-    void DeferPointAreas(QList<PointPtr> points, QList<PointF> positions, std::vector<qint32> vertexOf, float half,
-                         float size);
+    // Page rectangles of the points from a drawing pass through the record:
+    // `toPage` converts a point's values to the centre of its rectangle. They
+    // are written into the points when one of them is first asked for its
+    // rectangle, and before anything about the points changes.
+    void DeferPointAreas(QList<PointPtr> points, std::function<PointF(float, float)> toPage, bool showPreShear,
+                         float half, float size);
     // Writes the deferred rectangles now (into points the series still owns).
     void PlacePointAreas();
     // Forgets them (the points are going).
@@ -603,8 +609,8 @@ private:
     quint64 m_PlotRecordsMade = 0;
     struct DeferredAreas {
         QList<PointPtr> Points;
-        QList<PointF> Positions;
-        std::vector<qint32> VertexOf;
+        std::function<PointF(float, float)> ToPage;
+        bool ShowPreShear = false;
         float Half = 0.0F;
         float Size = 0.0F;
     };

@@ -3,6 +3,8 @@
 
 #include "series/clsSeriesPoint.h"
 
+#include <cmath>
+
 namespace sorvala {
 
 namespace {
@@ -21,6 +23,8 @@ void clsSeriesPlotRecord::Clear()
     m_Flags.clear();
     m_Positions.resize(0);
     m_HiddenOrPreShear = 0;
+    m_Labelled = 0;
+    m_XAscending = true;
     m_WithDataPoints = 0;
     m_WithValues = 0;
     m_PreShearWithValues = 0;
@@ -62,8 +66,12 @@ void clsSeriesPlotRecord::Append(clsSeriesPoint& point)
         flags |= Linked;
     if (preShear)
         flags |= PreShear;
-    if (point.PointLabel_Visible())
+    if (point.PointLabel_Visible()) {
         flags |= Labelled;
+        ++m_Labelled;
+    }
+    if (!std::isfinite(x) || (!m_X.empty() && !(x >= m_X.back())))
+        m_XAscending = false;
     if (!point.Visible() || preShear)
         ++m_HiddenOrPreShear;
     if (!preShear && point.DataPointCount() > 0)

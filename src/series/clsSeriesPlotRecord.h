@@ -39,6 +39,10 @@ public:
     const std::vector<quint8>& Flags() const { return m_Flags; }
     // Every point shown and none a pre-shear point.
     bool AllShownPlain() const { return m_HiddenOrPreShear == 0; }
+    // Every X finite and none smaller than the one before.
+    bool XAscending() const { return m_XAscending; }
+    // Points whose value label is shown.
+    qsizetype LabelledCount() const { return m_Labelled; }
 
     // Whether a pass must read the point objects themselves: their single
     // values are drawn as sub-points (values not averaged, a point with data
@@ -76,6 +80,8 @@ private:
     std::vector<quint8> m_Flags;
     QList<PointF> m_Positions;
     qsizetype m_HiddenOrPreShear = 0;
+    qsizetype m_Labelled = 0;
+    bool m_XAscending = true;
     // Points other than pre-shear points that hold data points.
     qsizetype m_WithDataPoints = 0;
     // Points with two or more single values, pre-shear points apart.

@@ -17,6 +17,7 @@ bool clsSeries::PlotRecordCurrent()
     clsSeriesPlotRecord& record = *m_PlotRecord;
     if (m_PointList->count() == 0) {
         // Nothing to read: an empty record is right whatever happened before.
+        PlacePointAreas();
         record.Clear();
         record.List(m_PointList.get());
         record.Revision(m_PointsRevision);
@@ -43,6 +44,8 @@ const clsSeriesPlotRecord* clsSeries::PlotRecord(bool forDrawing)
 {
     if (!PlotRecordCurrent()) {
         ++m_PlotRecordsMade;
+        // Rectangles a pass left unwritten read the record about to go.
+        PlacePointAreas();
         clsSeriesPlotRecord& record = *m_PlotRecord;
         record.Clear();
         record.Made(false);
@@ -86,19 +89,16 @@ QList<PointF> clsSeries::TakePlotPositions()
     return m_PlotRecord ? m_PlotRecord->TakePositions() : QList<PointF>();
 }
 
-void clsSeries::DeferPointAreas(QList<PointPtr> points, QList<PointF> positions, std::vector<qint32> vertexOf,
-                                float half, float size)
+void clsSeries::DeferPointAreas(QList<PointPtr> points, std::function<PointF(float, float)> toPage,
+                                bool showPreShear, float half, float size)
 {
-    // Rectangles left from a pass over other points are written first; a pass
-    // over the same points replaces them.
-    if (m_DeferredAreas
-        && (m_DeferredAreas->Points.constData() != points.constData()
-            || m_DeferredAreas->Points.size() != points.size()))
-        PlacePointAreas();
+    // Rectangles left from an earlier pass are written first (they hold its
+    // conversion).
+    PlacePointAreas();
     auto deferred = std::make_unique<DeferredAreas>();
     deferred->Points = std::move(points);
-    deferred->Positions = std::move(positions);
-    deferred->VertexOf = std::move(vertexOf);
+    deferred->ToPage = std::move(toPage);
+    deferred->ShowPreShear = showPreShear;
     deferred->Half = half;
     deferred->Size = size;
     m_DeferredAreas = std::move(deferred);
@@ -109,22 +109,28 @@ void clsSeries::PlacePointAreas()
     if (!m_DeferredAreas)
         return;
     const std::unique_ptr<DeferredAreas> deferred = std::move(m_DeferredAreas);
-    const bool same = deferred->VertexOf.empty();
+    // The record is the one the pass read: every change to the points writes
+    // the rectangles before it is taken in.
+    if (!m_PlotRecord || m_PlotRecord->Count() != deferred->Points.size())
+        return;
+    const clsSeriesPlotRecord& record = *m_PlotRecord;
+    const std::vector<quint8>& flags = record.Flags();
     const qsizetype count = deferred->Points.size();
     for (qsizetype i = 0; i < count; ++i) {
+        const quint8 f = flags[static_cast<size_t>(i)];
+        if ((f & clsSeriesPlotRecord::Shown) == 0
+            || ((f & clsSeriesPlotRecord::PreShear) != 0 && !deferred->ShowPreShear))
+            continue;
         const PointPtr& point = deferred->Points[i];
         // A point that has gone to another series has its rectangle from there.
         if (!point || point->OwnerSeries() != this)
-            continue;
-        const qsizetype v = same ? i : deferred->VertexOf[static_cast<size_t>(i)];
-        if (v < 0 || v >= deferred->Positions.size())
             continue;
         clsAreaSg* area = point->AreaPageObject();
         if (!area) {
             point->AreaPage(std::make_shared<clsAreaSg>());
             area = point->AreaPageObject();
         }
-        const PointF& centre = deferred->Positions[v];
+        const PointF centre = deferred->ToPage(record.X()[static_cast<size_t>(i)], record.Y()[static_cast<size_t>(i)]);
         area->SetValues(centre.X - deferred->Half, centre.Y - deferred->Half, deferred->Size, deferred->Size);
     }
 }

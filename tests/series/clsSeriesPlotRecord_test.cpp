@@ -45,7 +45,7 @@ struct RecordGraph {
     std::shared_ptr<clsSeries> other;
     std::vector<RecordPointPtr> points;
 
-    RecordGraph()
+    explicit RecordGraph(int count = 40, float step = 1.0f)
     {
         for (clsGraphRange* range : {graph.X1Range().get(), graph.Y1Range().get()}) {
             range->UseAutoMin(false);
@@ -64,19 +64,20 @@ struct RecordGraph {
             s->ErrorBarsXVisible(true);
             s->ErrorBarsYVisible(true);
         }
-        for (int i = 0; i < 40; ++i)
-            points.push_back(AddRecordPoint(*series, static_cast<float>(i), 20.0f * std::sin(i * 0.4f),
+        for (int i = 0; i < count; ++i)
+            points.push_back(AddRecordPoint(*series, static_cast<float>(i) * step, 20.0f * std::sin(i * 0.4f),
                                             i % 7 == 0 ? 0.8f : 0.0f, i % 5 == 0 ? 3.0f : 0.0f));
         AddRecordPoint(*other, 1.0f, 1.0f, 0.0f, 0.0f);
     }
     ~RecordGraph() { graph.Master_ClearSession(); }
 
     // One series drawn on the line layout; fast: through the record.
-    QImage Draw(bool fast)
+    QImage Draw(bool fast, bool antialiased = false)
     {
         QImage image(400, 300, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
         painter.scale(1.5, 1.5);
         const DrawingContext dc(painter, 1.0f);
         clsGraphSetup& setup = *graph.GraphSetup();
@@ -219,5 +220,73 @@ TEST(SeriesPlotRecord, PointsLeavingTheListAreNotHeldByUnwrittenRectangles)
         g.points.clear();
         removals[r](g);
         EXPECT_TRUE(kept.expired());
+    }
+}
+
+// Points beyond the plot's left and right edges are left out of the walk; what
+// shows is the full walk's drawing: runs crossing an edge, breaks and hidden
+// points beside it, markers and error bars reaching in.
+TEST(SeriesPlotRecord, PointsBeyondTheEdgesLeftOutAlike)
+{
+    struct Case {
+        const char* Name;
+        float XMin, XMax;
+        qint32 Style;
+        std::function<void(RecordGraph&)> Change;
+    };
+    // 2,000 points 0.02 apart: the plot's edges at 10.5 and 29.5 fall on
+    // points 525 and 1475.
+    const auto breaks = [](RecordGraph& g) {
+        for (int i : {100, 500, 524, 527, 1474, 1477, 1800})
+            g.points[static_cast<size_t>(i)]->LinkedToPrevious(false);
+        for (int i : {450, 523, 526, 1475, 1478, 1850})
+            g.points[static_cast<size_t>(i)]->Visible(false);
+    };
+    const std::vector<Case> cases = {
+        {"a window, lines", 10.5f, 29.5f, -1, [](RecordGraph&) {}},
+        {"a window, markers", 10.5f, 29.5f, 1, [](RecordGraph&) {}},
+        {"breaks and hidden points at the edges", 10.5f, 29.5f, 0, breaks},
+        {"only the left edge", 20.0f, 60.0f, 2, breaks},
+        {"breaks just beyond the edges", 10.52f, 29.48f, 1, breaks},
+        {"only the right edge", -5.0f, 9.5f, 3, [](RecordGraph&) {}},
+        {"nothing inside", 100.0f, 120.0f, 1, [](RecordGraph&) {}},
+        {"steps of equal X", 10.5f, 29.5f, 1, [](RecordGraph& g) {
+             for (int i = 0; i < 2000; i += 2)
+                 g.points[static_cast<size_t>(i)]->SetPointValuesX_Shifted(static_cast<float>(i + 1) * 0.02f, 0.0f);
+         }},
+        {"X error bars drawn (no window)", 10.5f, 29.5f, 1, [](RecordGraph& g) {
+             g.series->ErrorBarsXVisible(true);
+             g.points[500]->SetPointValuesX_Shifted(5.0f, 9.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordGraph g(2000, 0.02f);
+        g.graph.X1Range()->Min(c.XMin);
+        g.graph.X1Range()->Max(c.XMax);
+        g.series->PointStyle(c.Style);
+        g.series->PointSize(3.0f);
+        g.series->ErrorBarsXVisible(false);
+        c.Change(g);
+        for (const bool antialiased : {false, true}) {
+            const QImage full = g.Draw(false, antialiased);
+            const QImage fromRecord = g.Draw(true, antialiased);
+            EXPECT_TRUE(full == fromRecord) << antialiased;
+        }
+        // The rectangles of the points left out are written all the same.
+        RecordGraph h(2000, 0.02f);
+        h.graph.X1Range()->Min(c.XMin);
+        h.graph.X1Range()->Max(c.XMax);
+        h.series->PointSize(3.0f);
+        h.series->ErrorBarsXVisible(false);
+        c.Change(h);
+        h.Draw(true);
+        const clsAreaSg first = *h.points[0]->AreaPage();
+        const clsAreaSg last = *h.points[1999]->AreaPage();
+        h.Draw(false);
+        EXPECT_EQ(first.Left(), h.points[0]->AreaPageObject()->Left());
+        EXPECT_EQ(first.Top(), h.points[0]->AreaPageObject()->Top());
+        EXPECT_EQ(last.Left(), h.points[1999]->AreaPageObject()->Left());
+        EXPECT_EQ(last.Width(), h.points[1999]->AreaPageObject()->Width());
     }
 }
