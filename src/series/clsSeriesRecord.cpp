@@ -92,9 +92,16 @@ QList<PointF> clsSeries::TakePlotPositions()
 void clsSeries::DeferPointAreas(QList<PointPtr> points, std::function<PointF(float, float)> toPage,
                                 bool showPreShear, float half, float size)
 {
-    // Rectangles left from an earlier pass are written first (they hold its
-    // conversion).
-    PlacePointAreas();
+    // Rectangles an earlier pass left for the same points (nothing about them
+    // has changed since: a change writes them) are replaced; others are
+    // written first.
+    if (m_DeferredAreas) {
+        if (m_DeferredAreas->Points.constData() == points.constData()
+            && m_DeferredAreas->Points.size() == points.size() && m_DeferredAreas->ShowPreShear == showPreShear)
+            m_DeferredAreas.reset();
+        else
+            PlacePointAreas();
+    }
     auto deferred = std::make_unique<DeferredAreas>();
     deferred->Points = std::move(points);
     deferred->ToPage = std::move(toPage);

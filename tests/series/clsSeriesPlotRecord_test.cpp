@@ -193,6 +193,10 @@ TEST(SeriesPlotRecord, PointRectanglesAreThoseOfTheFullWalk)
     // one is asked for; until then they stand as they were.
     for (const auto& point : g.points)
         point->AreaPageObject()->SetValues(-1.0f, -1.0f, 0.0f, 0.0f);
+    // A pass at another scale, then one at the first: the last one counts.
+    g.graph.X1Range()->Max(30.0f);
+    g.Draw(true);
+    g.graph.X1Range()->Max(60.0f);
     g.Draw(true);
     EXPECT_EQ(g.points[0]->AreaPageObject()->Left(), -1.0f);
     for (size_t i = 0; i < g.points.size(); ++i) {
