@@ -25,6 +25,8 @@ void clsSeriesPlotRecord::Clear()
     m_HiddenOrPreShear = 0;
     m_Labelled = 0;
     m_XAscending = true;
+    for (int k = 0; k < 2; ++k)
+        m_XSpan[k] = m_XBarSpan[k] = m_YSpan[k] = m_YBarSpan[k] = Span();
     m_WithDataPoints = 0;
     m_WithValues = 0;
     m_PreShearWithValues = 0;
@@ -74,6 +76,15 @@ void clsSeriesPlotRecord::Append(clsSeriesPoint& point)
         m_XAscending = false;
     if (!point.Visible() || preShear)
         ++m_HiddenOrPreShear;
+    if (point.Visible()) {
+        const int k = preShear ? 1 : 0;
+        m_XSpan[k].Offer(x);
+        m_XBarSpan[k].Offer(x - xStd);
+        m_XBarSpan[k].Offer(x + xStd);
+        m_YSpan[k].Offer(y);
+        m_YBarSpan[k].Offer(y - yStd);
+        m_YBarSpan[k].Offer(y + yStd);
+    }
     if (!preShear && point.DataPointCount() > 0)
         ++m_WithDataPoints;
     if (point.ValCount() >= 2) {
@@ -90,6 +101,21 @@ void clsSeriesPlotRecord::Append(clsSeriesPoint& point)
     m_Y.push_back(y);
     m_Flags.push_back(flags);
     m_Positions.append(PointF{x, y});
+}
+
+void clsSeriesPlotRecord::Span::Offer(float value)
+{
+    if (!std::isfinite(value))
+        return;
+    if (!Started) {
+        Low = High = value;
+        Started = true;
+        return;
+    }
+    if (value < Low)
+        Low = value;
+    if (value > High)
+        High = value;
 }
 
 bool clsSeriesPlotRecord::SubPointsDrawn(qint32 averagingMethod) const

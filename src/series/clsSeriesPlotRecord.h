@@ -44,6 +44,21 @@ public:
     // Points whose value label is shown.
     qsizetype LabelledCount() const { return m_Labelled; }
 
+    // The smallest and largest finite value offered; nothing offered: not
+    // started.
+    struct Span {
+        bool Started = false;
+        float Low = 0.0F;
+        float High = 0.0F;
+        void Offer(float value);
+    };
+    // Over the shown points, the pre-shear ones (1) apart from the others
+    // (0): X and Y, and the ends of their error bars (value -/+ half-length).
+    const Span& XSpan(int preShear) const { return m_XSpan[preShear]; }
+    const Span& XBarSpan(int preShear) const { return m_XBarSpan[preShear]; }
+    const Span& YSpan(int preShear) const { return m_YSpan[preShear]; }
+    const Span& YBarSpan(int preShear) const { return m_YBarSpan[preShear]; }
+
     // Whether a pass must read the point objects themselves: their single
     // values are drawn as sub-points (values not averaged, a point with data
     // points), or as clusters around the mean (values averaged, the graph's
@@ -81,6 +96,10 @@ private:
     QList<PointF> m_Positions;
     qsizetype m_HiddenOrPreShear = 0;
     qsizetype m_Labelled = 0;
+    Span m_XSpan[2];
+    Span m_XBarSpan[2];
+    Span m_YSpan[2];
+    Span m_YBarSpan[2];
     bool m_XAscending = true;
     // Points other than pre-shear points that hold data points.
     qsizetype m_WithDataPoints = 0;

@@ -207,31 +207,22 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
         const bool showPreShear = SCShowPreShear();
         const bool barsX[2] = {ErrorBarsXVisible(), SC_ShowPreShear_ErrorBarX()};
         const bool barsY[2] = {ErrorBarsYVisible(), SC_ShowPreShear_ErrorBarY()};
-        const std::vector<float>& xs = record->X();
-        const std::vector<float>& ys = record->Y();
-        const std::vector<quint8>& flags = record->Flags();
-        const size_t count = flags.size();
-        for (size_t i = 0; i < count; ++i) {
-            const quint8 f = flags[i];
-            const bool preShear = (f & clsSeriesPlotRecord::PreShear) != 0;
-            if ((f & clsSeriesPlotRecord::Shown) == 0 || (preShear && !showPreShear))
-                continue;
+        // The record keeps the spans as points are added: no walk.
+        const auto offerSpan = [](const clsSeriesPlotRecord::Span& span, const auto& offer) {
+            if (span.Started) {
+                offer(span.Low);
+                offer(span.High);
+            }
+        };
+        for (int k = 0; k < (showPreShear ? 2 : 1); ++k) {
             if (drawType == kDrawTypeLine) {
-                const float value = xs[i];
-                offerX(value);
-                if (barsX[preShear ? 1 : 0]) {
-                    const float sd = record->XStdAt(static_cast<qsizetype>(i));
-                    offerX(value - sd);
-                    offerX(value + sd);
-                }
+                offerSpan(record->XSpan(k), offerX);
+                if (barsX[k])
+                    offerSpan(record->XBarSpan(k), offerX);
             }
-            const float value = ys[i];
-            offerY(value);
-            if (barsY[preShear ? 1 : 0]) {
-                const float sd = record->YStdAt(static_cast<qsizetype>(i));
-                offerY(value - sd);
-                offerY(value + sd);
-            }
+            offerSpan(record->YSpan(k), offerY);
+            if (barsY[k])
+                offerSpan(record->YBarSpan(k), offerY);
         }
     }
     for (const auto& point : reuse || record ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
