@@ -71,12 +71,6 @@ struct Model {
         }
         graph.SeriesShowXErrorBars(false);
         graph.SeriesShowYErrorBars(false);
-        if (tenth) {
-            graph.X1Range()->UseAutoMin(false);
-            graph.X1Range()->UseAutoMax(false);
-            graph.X1Range()->Min(0.0f);
-            graph.X1Range()->Max(static_cast<float>(points) / 10.0f);
-        }
         graph.GraphSetup()->FastPath(fast);
         // The points hold their values: no recalculation from data points.
         graph.SetupChanged(16, false);
@@ -85,6 +79,14 @@ struct Model {
         // points are there (with the default markers a million points would
         // take most of a minute), and a second one takes in the new points.
         Pass();
+        // The fixed X range is set after that pass: a range without data
+        // gets the minimum width about 0 whatever its automatic switches.
+        if (tenth) {
+            graph.X1Range()->UseAutoMin(false);
+            graph.X1Range()->UseAutoMax(false);
+            graph.X1Range()->Min(0.0f);
+            graph.X1Range()->Max(static_cast<float>(points) / 10.0f);
+        }
         std::mt19937 rng(5);
         std::normal_distribution<float> step(0.0f, 1.0f);
         qint32 s = 0;

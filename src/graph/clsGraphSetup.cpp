@@ -150,6 +150,24 @@ void clsGraphSetup::GraphXYToPage(float x, float y, bool tPrimaryYAxis, float& r
     rYMM = tPrimaryYAxis ? GraphYPrimaryToPage(y) : GraphYSecondaryToPage(y);
 }
 
+clsGraphSetup::PageMap clsGraphSetup::PageMapping(bool primary) const
+{
+    PageMap map;
+    const clsAreaSg& area = plotArea();
+    const AxisLimits x = Limits(m_XRange);
+    map.m_Left = area.Left();
+    map.m_XMin = x.Min;
+    map.m_XScaled = Scale(area.Width(), x, map.m_XScale);
+    const AxisLimits y = Limits(primary ? m_Y1Range : m_Y2Range);
+    map.m_YInUse = primary || !NotInUse(y);
+    map.m_Top = area.Top();
+    map.m_Height = area.Height();
+    map.m_Bottom = area.Top() + area.Height();
+    map.m_YMin = y.Min;
+    map.m_YScaled = Scale(area.Height(), y, map.m_YScale);
+    return map;
+}
+
 float clsGraphSetup::GraphXToPage(float x) const
 {
     const clsAreaSg& area = plotArea();

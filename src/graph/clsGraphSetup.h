@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -153,6 +154,48 @@ public:
     // range) maps every value to its low edge (left for X, bottom for Y) and every
     // length to 0; a secondary range of exactly 0..0 is not in use and gives 0.
     void GraphXYToPage(float x, float y, bool tPrimaryYAxis, float& rXMM, float& rYMM) const;
+    // The same conversions with the plot area and limits read once, for a
+    // pass over many values: value for value the results of GraphXToPage and
+    // GraphYToPage.
+    class PageMap
+    {
+    public:
+        float X(float x) const
+        {
+            if (!m_XScaled)
+                return m_Left;
+            const float value = m_Left + m_XScale * (x - m_XMin);
+            return std::isfinite(value) ? value : m_Left;
+        }
+        // X grows with the value; the page X without the fallback of a
+        // result that overflowed (which keeps it growing).
+        bool XIncreasing() const { return m_XScaled && m_XScale > 0.0f; }
+        float XUnchecked(float x) const { return m_Left + m_XScale * (x - m_XMin); }
+        float Y(float y) const
+        {
+            if (!m_YInUse)
+                return 0.0f;
+            if (!m_YScaled)
+                return m_Bottom;
+            const float value = m_Top + m_Height - m_YScale * (y - m_YMin);
+            return std::isfinite(value) ? value : m_Bottom;
+        }
+
+    private:
+        friend class clsGraphSetup;
+        bool m_XScaled = false;
+        float m_Left = 0.0f;
+        float m_XScale = 0.0f;
+        float m_XMin = 0.0f;
+        bool m_YInUse = true;
+        bool m_YScaled = false;
+        float m_Top = 0.0f;
+        float m_Height = 0.0f;
+        float m_Bottom = 0.0f;
+        float m_YScale = 0.0f;
+        float m_YMin = 0.0f;
+    };
+    PageMap PageMapping(bool primary) const;
     float GraphXToPage(float x) const;
     float GraphYToPage(float y, bool primary) const;
     float GraphYPrimaryToPage(float y) const;

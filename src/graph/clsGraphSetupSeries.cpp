@@ -16,6 +16,7 @@
 #include "graph/clsGraphText.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
+#include "series/clsSeriesPlotRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
@@ -325,11 +326,154 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 yStds.push_back(yStd);
             }
         };
-        vertices.reserve(series.PointCount());
+        // On the fast path the walk reads the series' record of its points,
+        // not the point objects; the points' page rectangles are written when
+        // first asked for.
+        const clsSeriesPlotRecord* record = m_FastPath ? series.PlotRecord(true) : nullptr;
+        if (!record) {
+            // Rectangles an earlier pass left unwritten must not later cover
+            // the ones this walk writes.
+            series.PlacePointAreas();
+            vertices.reserve(series.PointCount());
+        } else {
+            const PageMap map = PageMapping(primary);
+            const std::vector<float>& xs = record->X();
+            const std::vector<float>& ys = record->Y();
+            const std::vector<quint8>& flags = record->Flags();
+            const qsizetype count = record->Count();
+            const bool showPreShear = series.SCShowPreShear();
+            const bool barsX[2] = {series.ErrorBarsXVisible(), series.SC_ShowPreShear_ErrorBarX()};
+            const bool barsY[2] = {series.ErrorBarsYVisible(), series.SC_ShowPreShear_ErrorBarY()};
+            const bool stds = !record->XStd().empty() || !record->YStd().empty();
+            const auto shownAt = [&](qsizetype i) {
+                const quint8 f = flags[static_cast<size_t>(i)];
+                return (f & clsSeriesPlotRecord::Shown) != 0
+                    && ((f & clsSeriesPlotRecord::PreShear) == 0 || showPreShear);
+            };
+            const auto linkedAt = [&](qsizetype i) {
+                return (flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Linked) != 0;
+            };
+            if (record->LabelledCount() > 0) {
+                for (qsizetype i = 0; i < count; ++i)
+                    if ((flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Labelled) != 0)
+                        walk->Labelled.push_back(static_cast<qint32>(i));
+            }
+            // With X growing along the points and no X error bars, the points
+            // beyond the plot's left and right edges (and the reach of the
+            // pens and markers) are left out, in whole device columns as the
+            // reduction gathers them; of the runs that cross an edge only the
+            // far ends stay, which the culling keeps as well.
+            qsizetype from = 0;
+            qsizetype to = count;
+            qsizetype runHead = -1;
+            qsizetype runTail = -1;
+            if (fastRuns && PolylineFastPath::RasterDevice(dc.Painter()) && record->XAscending() && map.XIncreasing()
+                && toDevice.m11() > 0.0 && (record->XStd().empty() || (!barsX[0] && !barsX[1]))) {
+                const float penWidth = std::max(markerPen ? std::fabs(markerPen->PenWidth()) : 0.0f,
+                                                errPen ? std::fabs(errPen->PenWidth()) : 0.0f);
+                const float markerReach = std::max(half, kSeriesMinimumCap) + PolylineFastPath::CullMargin(dc, penWidth);
+                const float reach = std::max(fast.Margin, markerReach) + static_cast<float>(2.0 / toDevice.m11());
+                const float low = data.Left() - reach;
+                const float high = data.Left() + data.Width() + reach;
+                const auto firstIn = std::partition_point(xs.begin(), xs.end(),
+                                                          [&](float x) { return map.XUnchecked(x) < low; });
+                const auto firstBeyond = std::partition_point(firstIn, xs.end(),
+                                                              [&](float x) { return map.XUnchecked(x) <= high; });
+                from = std::max<qsizetype>(firstIn - xs.begin() - 1, 0);
+                to = std::min<qsizetype>(firstBeyond - xs.begin() + 1, count);
+                const auto columnAt = [&](qsizetype i) {
+                    return std::floor(toDevice.m11() * static_cast<double>(map.X(xs[static_cast<size_t>(i)]))
+                                      + toDevice.dx());
+                };
+                while (from > 0 && columnAt(from - 1) == columnAt(from))
+                    --from;
+                while (to < count && columnAt(to) == columnAt(to - 1))
+                    ++to;
+                // The start of the run the first point kept belongs to.
+                qsizetype firstShown = from;
+                while (firstShown < to && !shownAt(firstShown))
+                    ++firstShown;
+                if (firstShown < to && linkedAt(firstShown)) {
+                    for (qsizetype i = from - 1; i >= 0; --i) {
+                        if (!shownAt(i))
+                            continue;
+                        runHead = i;
+                        if (!linkedAt(i))
+                            break;
+                    }
+                }
+                // The end of the run the last point kept belongs to.
+                for (qsizetype i = to; i < count; ++i) {
+                    if (!shownAt(i))
+                        continue;
+                    if (!linkedAt(i))
+                        break;
+                    runTail = i;
+                }
+            }
+            const qsizetype room = to - from + 2;
+            // The positions go into room the record holds in memory already.
+            vertices = series.TakePlotPositions();
+            if (!vertices.isDetached() || vertices.capacity() < room)
+                vertices = QList<PointF>();
+            vertices.resize(room);
+            PointF* out = vertices.data();
+            qsizetype made = 0;
+            const auto put = [&](qsizetype i) {
+                const auto at = static_cast<size_t>(i);
+                const bool preShear = (flags[at] & clsSeriesPlotRecord::PreShear) != 0;
+                out[made] = PointF{map.X(xs[at]), map.Y(ys[at])};
+                if (stds) {
+                    const float xStd = barsX[preShear ? 1 : 0] ? record->XStdAt(i) : 0.0f;
+                    const float yStd = barsY[preShear ? 1 : 0] ? record->YStdAt(i) : 0.0f;
+                    if (!anyStd && (xStd != 0.0f || yStd != 0.0f)) {
+                        anyStd = true;
+                        xStds.reserve(static_cast<size_t>(room));
+                        yStds.reserve(static_cast<size_t>(room));
+                        xStds.assign(static_cast<size_t>(made), 0.0f);
+                        yStds.assign(static_cast<size_t>(made), 0.0f);
+                    }
+                    if (anyStd) {
+                        xStds.push_back(xStd);
+                        yStds.push_back(yStd);
+                    }
+                }
+                ++made;
+            };
+            if (runHead >= 0) {
+                put(runHead);
+                runStart = 0;
+                runLength = 1;
+            }
+            for (qsizetype i = from; i < to; ++i) {
+                if (!shownAt(i))
+                    continue;
+                put(i);
+                if (!linkedAt(i)) {
+                    if (runLength > 1)
+                        drawRun();
+                    runStart = static_cast<qint32>(made) - 1;
+                    runLength = 0;
+                }
+                ++runLength;
+            }
+            if (runTail >= 0) {
+                put(runTail);
+                ++runLength;
+            }
+            vertices.resize(made);
+            if (runLength > 1)
+                drawRun();
+            runLength = 0;
+            series.DeferPointAreas(series.PointCollection(),
+                                   [map](float x, float y) { return PointF{map.X(x), map.Y(y)}; }, showPreShear,
+                                   half, size);
+        }
 
         // A copy of the list (shared, not copied point by point) keeps every
         // point alive for the walk without touching each one's count.
-        const QList<std::shared_ptr<clsSeriesPoint>> points = series.PointCollection();
+        const QList<std::shared_ptr<clsSeriesPoint>> points
+            = record ? QList<std::shared_ptr<clsSeriesPoint>>() : series.PointCollection();
         for (qsizetype index = 0; index < points.size(); ++index) {
             const std::shared_ptr<clsSeriesPoint>& point = points[index];
             if (!point)
@@ -564,6 +708,7 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         return false;
     const clsAreaSg& data = *DataArea();
     ClipSeriesTo(dc, data);
+    series.PlacePointAreas();
     const bool primary = series.PrimaryAxis();
     const qint32 groupCount = m_SeriesGroupList->GroupCount();
     clsGDIBrush brush;

@@ -17,6 +17,7 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesHitRecord.h"
+#include "series/clsSeriesPlotRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
@@ -56,6 +57,7 @@ clsSeries::~clsSeries()
         if (pen && pen->LinkedSeries() == this)
             pen->LinkedSeries(nullptr);
     }
+    DropPointAreas();
     ClearPoints();
 }
 
@@ -105,6 +107,8 @@ void clsSeries::AppendPoint(const PointPtr& point)
 
 void clsSeries::ClearPoints()
 {
+    // The points keep the rectangles of the last pass, as if written then.
+    PlacePointAreas();
     for (const auto& point : m_PointList->PointCollection()) {
         if (point->OwnerSeries() == this)
             point->OwnerSeries(nullptr);
@@ -189,7 +193,11 @@ bool clsSeries::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& remo
     return m_PointList->ProcessDataFilesRemoved(removedFiles);
 }
 
-void clsSeries::Master_ClearSession() { m_PointList->Master_ClearSession(); }
+void clsSeries::Master_ClearSession()
+{
+    DropPointAreas();
+    m_PointList->Master_ClearSession();
+}
 
 namespace {
 

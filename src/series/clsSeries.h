@@ -1,4 +1,5 @@
 #pragma once
+#include "drawing/GdiTypes.h"
 #include "drawing/IPageObject.h"
 #include "foundation/KeyedCollection.h"
 #include "platform/LiveObjectCounter.h"
@@ -6,9 +7,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace sorvala {
 
@@ -23,6 +26,7 @@ class clsGraphLabel;
 class clsGraphRange;
 class clsSeriesAnalysis_Fit;
 class clsSeriesHitRecord;
+class clsSeriesPlotRecord;
 class clsSeriesPoint;
 class clsSeriesPointList;
 class ctrlGCanvas;
@@ -178,6 +182,42 @@ public:
     bool RequiresErrorBars() const;
     // Points whose label is shown, and the others.
     void SeriesPointsVisibleCounts(qint32& visible, qint32& hidden) const;
+
+    // --- what a drawing pass reads of the points (clsSeriesRecord.cpp)
+    // Moves with every change to one of the series' points or to its list.
+    quint64 PointsRevision() const { return m_PointsRevision; }
+    void PointsChanged()
+    {
+        if (m_DeferredAreas)
+            PlacePointAreas();
+        ++m_PointsRevision;
+    }
+    // The side-by-side record of the points' values and flags, made again
+    // first when a point changed since. Null while the pass must read the
+    // points themselves: single values drawn as clusters, or (for a drawing
+    // pass) as sub-points.
+    const clsSeriesPlotRecord* PlotRecord(bool forDrawing);
+    // Whether the record is current; the point list asks before an append
+    // and hands the appended point to PointAppended, which keeps a current
+    // record current.
+    bool PlotRecordCurrent();
+    // The record's room for a pass's page positions (see clsSeriesPlotRecord);
+    // empty without a record.
+    QList<PointF> TakePlotPositions();
+    // How often the record was made by reading every point (a probe that
+    // appends keep it and other changes remake it).
+    quint64 PlotRecordsMade() const { return m_PlotRecordsMade; }
+    void PointAppended(clsSeriesPoint& point, bool recordWasCurrent);
+    // Page rectangles of the points from a drawing pass through the record:
+    // `toPage` converts a point's values to the centre of its rectangle. They
+    // are written into the points when one of them is first asked for its
+    // rectangle, and before anything about the points changes.
+    void DeferPointAreas(QList<PointPtr> points, std::function<PointF(float, float)> toPage, bool showPreShear,
+                         float half, float size);
+    // Writes the deferred rectangles now (into points the series still owns).
+    void PlacePointAreas();
+    // Forgets them (the points are going).
+    void DropPointAreas();
     // The data-point counts of the normal, shear-test and wall-friction points
     // for the legend: "" when none, "3" when all equal, "2-5" otherwise.
     QString LegendCountStr() const;
@@ -564,6 +604,17 @@ private:
     };
     KeptExtent m_KeptExtent;
     qint32 keptExtentSwitches() const;
+    quint64 m_PointsRevision = 0;
+    std::unique_ptr<clsSeriesPlotRecord> m_PlotRecord;
+    quint64 m_PlotRecordsMade = 0;
+    struct DeferredAreas {
+        QList<PointPtr> Points;
+        std::function<PointF(float, float)> ToPage;
+        bool ShowPreShear = false;
+        float Half = 0.0F;
+        float Size = 0.0F;
+    };
+    std::unique_ptr<DeferredAreas> m_DeferredAreas;
     QString m_UID;
     float m_TC_CohesionOffset = 0.0F;
     float m_TC_Cohesion = 0.0F;

@@ -50,7 +50,7 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
             m_DataPointSet.insert(d.get());
     }
     m_Dirty = true;
-    HitStateChanged();
+    Changed();
 }
 
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
@@ -66,7 +66,7 @@ bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 
 void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
 {
-    HitStateChanged();
+    Changed();
     m_DataPoints = std::move(dataPoints);
     m_DataPointSet.clear();
     if (m_DataPoints.size() > kLinearIdentityLimit) {
@@ -127,7 +127,7 @@ bool clsSeriesPoint::MouseScroll(qint32 amount, const QString& text)
 void clsSeriesPoint::ReCreate_Start()
 {
     // The list keeps its room: a rebuild usually refills the point alike.
-    HitStateChanged();
+    Changed();
     m_DataPoints.clear();
     m_DataPointSet.clear();
 }
@@ -142,6 +142,30 @@ void clsSeriesPoint::DebugPrint() const
     for (qint32 i = 0; i < DataPointCount(); ++i)
         DebugLog(QStringLiteral("  ") + QString::number(i) + QStringLiteral(": ")
                  + m_DataPoints[i]->Description_OneLiner());
+}
+
+void clsSeriesPoint::Changed()
+{
+    HitStateChanged();
+    if (m_OwnerSeries)
+        m_OwnerSeries->PointsChanged();
+}
+
+void clsSeriesPoint::OwnerSeries(clsSeries* value)
+{
+    if (m_OwnerSeries == value)
+        return;
+    Changed();
+    m_OwnerSeries = value;
+    if (m_OwnerSeries)
+        m_OwnerSeries->PointsChanged();
+}
+
+std::shared_ptr<clsAreaSg> clsSeriesPoint::AreaPage() const
+{
+    if (m_OwnerSeries)
+        m_OwnerSeries->PlacePointAreas();
+    return m_AreaPage;
 }
 
 void clsSeriesPoint::AreaPage(std::shared_ptr<clsAreaSg> value)
@@ -216,14 +240,14 @@ void clsSeriesPoint::SetPointValuesX_Shifted(float mean, float sd)
 {
     m_XValue_Shifted = mean;
     m_XValueStd_Shifted = sd;
-    HitStateChanged();
+    Changed();
 }
 
 void clsSeriesPoint::SetPointValuesY_Shifted(float mean, float sd)
 {
     m_YValue_Shifted = mean;
     m_YValueStd_Shifted = sd;
-    HitStateChanged();
+    Changed();
 }
 
 void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
@@ -244,7 +268,7 @@ void clsSeriesPoint::ResetPointValues()
 
 void clsSeriesPoint::ResizeValueArrays(qint32 count)
 {
-    HitStateChanged();
+    Changed();
     for (QList<float>* values : {&m_XVal, &m_YVal, &m_XVal_Shifted, &m_YVal_Shifted, &m_XOrderVal}) {
         values->clear();
         values->resize(count, 0.0F);

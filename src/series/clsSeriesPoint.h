@@ -53,12 +53,8 @@ public:
     void Index(qint32 value) { m_Index = value; }
     // Back reference; the series clears it when it lets go of the point.
     clsSeries* OwnerSeries() const override { return m_OwnerSeries; }
-    void OwnerSeries(clsSeries* value)
-    {
-        if (m_OwnerSeries != value)
-            HitStateChanged();
-        m_OwnerSeries = value;
-    }
+    // A new owner moves the change marks of both series.
+    void OwnerSeries(clsSeries* value);
     const QString& SeriesIDStr() const { return m_SeriesIDStr; }
     void SeriesIDStr(const QString& value) { m_SeriesIDStr = value; }
     const QString& GroupIDStr() const { return m_GroupIDStr; }
@@ -115,7 +111,7 @@ public:
     void Dirty(bool value)
     {
         if (m_Dirty != value)
-            HitStateChanged();
+            Changed();
         m_Dirty = value;
     }
     float ProRatingValue() const { return m_ProRatingValue; }
@@ -155,7 +151,7 @@ public:
     void PointLabel_Visible(bool value)
     {
         if (m_PointLabel_Visible != value)
-            HitStateChanged();
+            Changed();
         m_PointLabel_Visible = value;
     }
     bool PointLabel_FlagForRePosition() const { return m_PointLabel_FlagForRePosition; }
@@ -167,21 +163,21 @@ public:
     void Visible(bool value)
     {
         if (m_Visible != value)
-            HitStateChanged();
+            Changed();
         m_Visible = value;
     }
     bool LinkedToPrevious() const { return m_LinkedToPrevious; }
     void LinkedToPrevious(bool value)
     {
         if (m_LinkedToPrevious != value)
-            HitStateChanged();
+            Changed();
         m_LinkedToPrevious = value;
     }
     qint32 SeriesPointType() const { return m_SeriesPointType; }
     void SeriesPointType(qint32 value)
     {
         if (m_SeriesPointType != value)
-            HitStateChanged();
+            Changed();
         m_SeriesPointType = value;
     }
     qint32 BarIndex() const { return m_BarIndex; }
@@ -194,10 +190,12 @@ public:
     void GroupBrush(std::shared_ptr<clsGDIBrush> value);
     // The wheel on a point goes to its series.
     bool MouseScroll(qint32 amount, const QString& text = QString());
-    std::shared_ptr<clsAreaSg> AreaPage() const override { return m_AreaPage; }
+    // The page rectangle of the last drawing pass (one its series left to be
+    // written is written first).
+    std::shared_ptr<clsAreaSg> AreaPage() const override;
     void AreaPage(std::shared_ptr<clsAreaSg> value);
-    // The page rectangle itself, for a drawing pass that writes it at every
-    // point without taking a count on the shared object.
+    // The page rectangle object as it stands, for a drawing pass that writes
+    // it at every point without taking a count on the shared object.
     clsAreaSg* AreaPageObject() const { return m_AreaPage.get(); }
 
     // --- page object
@@ -276,7 +274,7 @@ public:
     void PointLabel(std::shared_ptr<clsGraphLabel> value)
     {
         if (m_PointLabel != value)
-            HitStateChanged();
+            Changed();
         m_PointLabel = std::move(value);
     }
     // Makes the value label once (linked to this point, fitted to the page,
@@ -315,6 +313,8 @@ public:
 
 private:
     static inline std::atomic<quint64> s_HitStateStamp{0};
+    // HitStateChanged, and the change mark of the owning series.
+    void Changed();
 
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();

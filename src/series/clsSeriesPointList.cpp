@@ -2,6 +2,7 @@
 
 #include "platform/modBrintelDebugLogger.h"
 #include "graph/clsGraphLabel.h"
+#include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
 
 #include <algorithm>
@@ -26,11 +27,28 @@ QString PointTypeText(qint32 type)
     }
 }
 
+// A change to the list moves the points' common stamp and its series' mark.
+void ListChanged(clsSeries* series)
+{
+    clsSeriesPoint::HitStateChanged();
+    if (series)
+        series->PointsChanged();
+}
+
+// Rectangles a pass left to be written go into the points before any of them
+// leaves the list, so nothing holds a point the list let go of.
+void SettleListAreas(clsSeries* series)
+{
+    if (series)
+        series->PlacePointAreas();
+}
+
 } // namespace
 
 void clsSeriesPointList::Clear()
 {
-    clsSeriesPoint::HitStateChanged();
+    SettleListAreas(m_OwnerSeries);
+    ListChanged(m_OwnerSeries);
     m_Points = {};
     m_Index.clear();
 }
@@ -65,10 +83,14 @@ void clsSeriesPointList::AppendPoint(const PointPtr& point)
 {
     if (!point)
         return;
+    // A record of the points that was current stays current with the new one.
+    const bool recordCurrent = m_OwnerSeries && m_OwnerSeries->PlotRecordCurrent();
     point->OwnerSeries(m_OwnerSeries);
-    clsSeriesPoint::HitStateChanged();
+    ListChanged(m_OwnerSeries);
     m_Points.append(point);
     IndexPoint(point);
+    if (m_OwnerSeries)
+        m_OwnerSeries->PointAppended(*point, recordCurrent);
 }
 
 clsSeriesPointList::PointPtr clsSeriesPointList::CreateSeriesPoint(const QString& groupId, const QString& seriesId,
@@ -137,11 +159,12 @@ bool clsSeriesPointList::GetPreShearPoint(PointPtr& point, bool create)
 
 qint32 clsSeriesPointList::RemoveSpecialPoints(qint32 pointType)
 {
+    SettleListAreas(m_OwnerSeries);
     const qsizetype before = m_Points.size();
     m_Points.removeIf([pointType](const PointPtr& point) { return point->SeriesPointType() == pointType; });
     const auto removed = static_cast<qint32>(before - m_Points.size());
     if (removed > 0) {
-        clsSeriesPoint::HitStateChanged();
+        ListChanged(m_OwnerSeries);
         RebuildIndex();
     }
     return removed;
@@ -163,10 +186,11 @@ void clsSeriesPointList::ReCreate_End()
 {
     for (const auto& point : m_Points)
         point->ReCreate_End();
+    SettleListAreas(m_OwnerSeries);
     const qsizetype before = m_Points.size();
     m_Points.removeIf([](const PointPtr& point) { return point->DataPointCount() == 0; });
     if (m_Points.size() != before) {
-        clsSeriesPoint::HitStateChanged();
+        ListChanged(m_OwnerSeries);
         RebuildIndex();
     }
 }
@@ -180,7 +204,7 @@ void clsSeriesPointList::ReOrderPoints()
             return a->SeriesPointType() < b->SeriesPointType();
         return a->XOrderValue() < b->XOrderValue();
     });
-    clsSeriesPoint::HitStateChanged();
+    ListChanged(m_OwnerSeries);
     RebuildIndex();
 }
 
@@ -194,6 +218,7 @@ void clsSeriesPointList::RecalculateAllPoints()
 
 bool clsSeriesPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
+    SettleListAreas(m_OwnerSeries);
     bool changed = false;
     const qsizetype before = m_Points.size();
     m_Points.removeIf([&](const PointPtr& point) {
@@ -203,7 +228,7 @@ bool clsSeriesPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFi
         return point->DataPointCount() == 0;
     });
     if (m_Points.size() != before) {
-        clsSeriesPoint::HitStateChanged();
+        ListChanged(m_OwnerSeries);
         RebuildIndex();
     }
     return changed;

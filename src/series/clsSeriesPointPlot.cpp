@@ -129,7 +129,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
 void clsSeriesPoint::CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel)
 {
     if (!m_PointLabel) {
-        HitStateChanged();
+        Changed();
         auto label = std::make_shared<clsGraphLabel>();
         label->LinkedSeriesPoint(weak_from_this().lock());
         label->AutoFitToPage(true);
@@ -157,8 +157,8 @@ void clsSeriesPoint::PointLabel_Position()
     if (const auto text = label->Text())
         text->TextValue(FormatAutoDecimals(YValue_Shifted()));
     const auto area = label->AreaPage();
-    area->Left(m_AreaPage->Left() + 1.0F);
-    area->Top(m_AreaPage->Top() + 3.0F);
+    area->Left(AreaPage()->Left() + 1.0F);
+    area->Top(AreaPage()->Top() + 3.0F);
     m_PointLabel_FlagForRePosition = false;
 }
 
@@ -210,7 +210,7 @@ void clsSeriesPoint::Draw_Selected_SeriesPoint(ctrlGCanvas& tCanvas)
     if (!subPoints) {
         float x = 0.0F;
         float y = 0.0F;
-        tCanvas.Convert_Page_Screen(m_AreaPage->MiddleX(), m_AreaPage->MiddleY(), x, y);
+        tCanvas.Convert_Page_Screen(AreaPage()->MiddleX(), AreaPage()->MiddleY(), x, y);
         tCanvas.DrawHandle_Circle(x, y, false, size);
     }
     if (subPoints || PointPlot_ShowDataClusters()) {
@@ -230,12 +230,12 @@ void clsSeriesPoint::Draw_Selected_SeriesPoint(ctrlGCanvas& tCanvas)
 
 void clsSeriesPoint::Draw_Linked_SeriesPoint(ctrlGCanvas& tCanvas)
 {
-    tCanvas.DrawHandleEx(m_AreaPage->MiddleX(), m_AreaPage->MiddleY(), false, HandleSize(m_OwnerSeries));
+    tCanvas.DrawHandleEx(AreaPage()->MiddleX(), AreaPage()->MiddleY(), false, HandleSize(m_OwnerSeries));
 }
 
 void clsSeriesPoint::Draw_Dragged_SeriesPoint(ctrlGCanvas& tCanvas, float tXOffsetPage)
 {
-    tCanvas.DrawHandleEx(m_AreaPage->MiddleX() + tXOffsetPage, m_AreaPage->MiddleY(), false,
+    tCanvas.DrawHandleEx(AreaPage()->MiddleX() + tXOffsetPage, AreaPage()->MiddleY(), false,
                          HandleSize(m_OwnerSeries));
 }
 

@@ -167,7 +167,7 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
     }
     m_Dirty = false;
     // The calculators write the values in place.
-    HitStateChanged();
+    Changed();
 }
 
 QString clsSeriesPoint::FormatXLabel(const QString& label, const QString& format)

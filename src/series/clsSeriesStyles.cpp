@@ -12,6 +12,7 @@
 #include "graph/clsGraphRange.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPlotRecord.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
@@ -199,7 +200,32 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
             y.Offer(kept.YMax);
         }
     }
-    for (const auto& point : reuse ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
+    // Without title lists the values come from the points' record, which
+    // reads the point objects only after a change other than an append.
+    const clsSeriesPlotRecord* record = reuse || titles ? nullptr : PlotRecord(false);
+    if (record) {
+        const bool showPreShear = SCShowPreShear();
+        const bool barsX[2] = {ErrorBarsXVisible(), SC_ShowPreShear_ErrorBarX()};
+        const bool barsY[2] = {ErrorBarsYVisible(), SC_ShowPreShear_ErrorBarY()};
+        // The record keeps the spans as points are added: no walk.
+        const auto offerSpan = [](const clsSeriesPlotRecord::Span& span, const auto& offer) {
+            if (span.Started) {
+                offer(span.Low);
+                offer(span.High);
+            }
+        };
+        for (int k = 0; k < (showPreShear ? 2 : 1); ++k) {
+            if (drawType == kDrawTypeLine) {
+                offerSpan(record->XSpan(k), offerX);
+                if (barsX[k])
+                    offerSpan(record->XBarSpan(k), offerX);
+            }
+            offerSpan(record->YSpan(k), offerY);
+            if (barsY[k])
+                offerSpan(record->YBarSpan(k), offerY);
+        }
+    }
+    for (const auto& point : reuse || record ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
         if (!point->PointPlot_Visible())
             continue;
         const bool clusters = point->PointPlot_ShowDataClusters();

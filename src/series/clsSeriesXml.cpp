@@ -397,7 +397,7 @@ pugi::xml_node clsSeriesPoint::XML_Save(pugi::xml_node parent, const QString& na
 bool clsSeriesPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, QString& errorText)
 {
     // The fields are read in place.
-    HitStateChanged();
+    Changed();
     qint32 savedIndex = 0; // read only to check the element; Index keeps its value
     if (!XmlGetAttributeValue(element, QStringLiteral("Idx"), savedIndex)) {
         AppendLine(errorText,
@@ -429,7 +429,7 @@ bool clsSeriesPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, Q
 
 bool clsSeriesPoint::XML_Load_Setup(pugi::xml_node setup, const QString& /*name*/, QString& /*errorText*/)
 {
-    HitStateChanged();
+    Changed();
     bool all = true;
     const auto get = [&setup](const char* n, auto& field) { return XmlGetChildValue(setup, QString::fromLatin1(n), field); };
     const auto required = [&get, &all](const char* n, auto& field) { all = get(n, field) && all; };
@@ -467,7 +467,7 @@ bool clsSeriesPoint::XML_Load_Setup(pugi::xml_node setup, const QString& /*name*
 
 bool clsSeriesPoint::XML_Load_DataPoints(pugi::xml_node list, const QString& /*name*/, QString& errorText)
 {
-    HitStateChanged();
+    Changed();
     qint32 wanted = 0;
     if (!XmlGetAttributeValue(list, QStringLiteral("Count"), wanted)) {
         AppendLine(errorText, QStringLiteral("clsSeriesPoint.XML_Load_DataPoints: 'Count' Attribute of the "
