@@ -52,8 +52,9 @@ public:
                 return nullptr;
             QAction* found = Find(menu, wanted);
             EXPECT_NE(found, nullptr) << wanted.toStdString();
-            if (found)
+            if (found) {
                 EXPECT_TRUE(found->isVisible() && found->isEnabled()) << wanted.toStdString();
+            }
             return found;
         });
     }
@@ -278,8 +279,9 @@ TEST_F(IndexGraphsGui, DialogCaptionsInEachLanguage)
             EXPECT_EQ(d.windowTitle(), GetLangString(2336, QStringLiteral("Create New Index Graph(s)")));
             EXPECT_FALSE(d.windowTitle().startsWith(QLatin1Char('@')));
             EXPECT_EQ(d.cmdAllEqn()->text(), GetLangString(1859, QStringLiteral("All")));
-            if (language.all)
+            if (language.all) {
                 EXPECT_EQ(d.cmdAllEqn()->text(), QString::fromLatin1(language.all));
+            }
             const QString file =
                 out + QStringLiteral("/index-graphs-%1-dialog.png").arg(QString::fromLatin1(language.suffix));
             EXPECT_TRUE(d.grab().save(file)) << file.toStdString();
@@ -378,8 +380,9 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     ASSERT_EQ(popups.shown, 2);
     QList<QAction*> options = view.findChild<QMenu*>(QStringLiteral("mnuDisplayOptions"))->actions();
     for (QAction* option : options) {
-        if (!option->isSeparator() && option->isVisible())
+        if (!option->isSeparator() && option->isVisible()) {
             EXPECT_EQ(option->isChecked(), option->text() == QStringLiteral("3 Columns")) << option->text().toStdString();
+        }
     }
     ASSERT_TRUE(QDir().mkpath(TestOutputDir()));
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-thumbs.png")));

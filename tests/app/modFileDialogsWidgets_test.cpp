@@ -38,7 +38,7 @@ QStringList listedNames(QFileDialog& dialog, qsizetype expectedAtLeast)
     if (!view || !view->model())
         return {};
     QStringList names;
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             names.clear();
             const QModelIndex root = view->rootIndex();
@@ -46,7 +46,7 @@ QStringList listedNames(QFileDialog& dialog, qsizetype expectedAtLeast)
                 names << view->model()->index(row, 0, root).data().toString();
             return names.size() >= expectedAtLeast;
         },
-        5000);
+        5000));
     names.sort();
     return names;
 }

@@ -466,8 +466,9 @@ TEST_F(ManageLineGraph, ListsPerAnalysisType)
         EXPECT_EQ(methods.mid(0, 2), (QStringList{"None", "Average Only"}));
         ASSERT_EQ(options.size(), c.options);
         EXPECT_EQ(options.mid(0, 3), (QStringList{"Show X Error Bars", "Show Y Error Bars", "Show Data Clusters"}));
-        if (!c.afterClusters.isEmpty())
+        if (!c.afterClusters.isEmpty()) {
             EXPECT_EQ(options.at(3), c.afterClusters);
+        }
         EXPECT_EQ(options.last(), c.last);
         EXPECT_EQ(save, QStringLiteral("Save as ") + graph->AnalysisTypeText() + QStringLiteral(" defaults"));
     }

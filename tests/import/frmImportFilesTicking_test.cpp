@@ -428,7 +428,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
         ASSERT_TRUE(WriteData(nine + QStringLiteral("n%1.tzb").arg(i)));
     ASSERT_TRUE(WriteText(none + QStringLiteral("readme.txt"), "x"));
     QStringList treeFiles;
-    for (const QString sub : {QString(), QStringLiteral("p/"), QStringLiteral("q/"), QStringLiteral("q/r/")}) {
+    for (const QString& sub : {QString(), QStringLiteral("p/"), QStringLiteral("q/"), QStringLiteral("q/r/")}) {
         ASSERT_TRUE(QDir().mkpath(tree + sub));
         treeFiles << tree + sub + QStringLiteral("t.tzb");
         ASSERT_TRUE(WriteData(treeFiles.last()));

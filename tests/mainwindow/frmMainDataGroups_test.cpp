@@ -455,8 +455,9 @@ TEST(frmMainDataGroups, ASwitchShowsExactlyTheGroupsObjectTabs)
         QApplication::processEvents();
         EXPECT_EQ(App().PlotCount(), plots + 1);
         EXPECT_EQ(objects->height(), objects->TabBar()->sizeHint().height());
-        if (!c.graphShown)
+        if (!c.graphShown) {
             EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-switch-report.png")));
+        }
     }
     EXPECT_FALSE(App().Session_Dirty());
 }

@@ -88,8 +88,9 @@ TEST(frmMainGridExports, EachItemRunsItsExport)
             SCOPED_TRACE(item->objectName().toStdString());
             if (item->objectName().contains(QStringLiteral("Word"))
                 && item->objectName() != QStringLiteral("mnuTOExportToWordExcel")
-                && item->objectName() != QStringLiteral("mnuTOFOExportToWordExcel"))
+                && item->objectName() != QStringLiteral("mnuTOFOExportToWordExcel")) {
                 EXPECT_FALSE(item->isVisible());
+            }
         }
     }
     EXPECT_FALSE(Item(main, "mnuPopTableOptionsOpenWord")->isEnabled());
@@ -142,8 +143,9 @@ TEST(frmMainGridExports, EachItemRunsItsExport)
         } else {
             EXPECT_EQ(copied, u'"' + header + QStringLiteral("\"\t\"Value\"\n\"7\"\t\"3.14\""));
             EXPECT_EQ(opener->Opened.size(), QLatin1String(t.result) == QLatin1String("docx") ? 1 : 0);
-            if (!opener->Opened.isEmpty())
+            if (!opener->Opened.isEmpty()) {
                 EXPECT_EQ(QFileInfo(opener->Opened[0]).suffix(), QStringLiteral("docx"));
+            }
         }
     }
 

@@ -179,8 +179,9 @@ TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
         EXPECT_EQ(App().Opts().IndexOverview_ErrorMode(), m.mode);
         EXPECT_EQ(grid->ColumnVisible(bfe + 1), m.visible);
         EXPECT_EQ(grid->ColumnHeader(bfe + 1), m.header);
-        if (m.visible)
+        if (m.visible) {
             EXPECT_EQ(grid->CellText(1, bfe + 1).toString(), m.error);
+        }
         EXPECT_EQ(grid->CellForeColor(1, bfe + 1), QColor(150, 150, 150));
         // The mode is in the settings file.
         QFile settings(App().Opts().SettingsFileName());
@@ -188,8 +189,9 @@ TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
         const QString content = QString::fromUtf8(settings.readAll());
         EXPECT_TRUE(content.contains(QStringLiteral("IndexOverview_ErrorMode"))) << content.left(200).toStdString();
         previous = m.mode;
-        if (m.mode == 2)
+        if (m.mode == 2) {
             EXPECT_TRUE(grid->grab().save(test::TestOutputDir() + QStringLiteral("/index-overview-percent.png")));
+        }
     }
     // The error texts take the user's decimal separator, whatever the C library's locale.
     for (const auto& [language, territory] : {std::pair{QLocale::German, QLocale::Germany},
@@ -396,15 +398,17 @@ TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)
             if (item->menu())
                 items += item->menu()->actions();
         for (QAction* item : items) {
-            if (item->text() == QStringLiteral("Open Data in Word"))
+            if (item->text() == QStringLiteral("Open Data in Word")) {
                 EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+            }
             // The table menu's word-processor item waits for its command; Manage
             // Table and the exports have theirs.
-            if (item->objectName() == QStringLiteral("mnuPopTableOptionsOpenWord"))
+            if (item->objectName() == QStringLiteral("mnuPopTableOptionsOpenWord")) {
                 EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-            else if (item->text() == QStringLiteral("Manage Table") || item->text() == QStringLiteral("Open Data in Excel")
-                     || item->text() == QStringLiteral("Export to Clipboard"))
+            } else if (item->text() == QStringLiteral("Manage Table") || item->text() == QStringLiteral("Open Data in Excel")
+                     || item->text() == QStringLiteral("Export to Clipboard")) {
                 EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+            }
         }
     }
 

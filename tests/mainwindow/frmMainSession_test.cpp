@@ -153,8 +153,9 @@ TEST(frmMainSession, ClosingAsksToSaveAModifiedSession)
         test::StartedMainWindow env;
         QPointer<frmMain> main = env.Start();
         ASSERT_NE(main, nullptr);
-        if (c.modified)
+        if (c.modified) {
             ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
+        }
         const QString target = env.dir.filePath(c.saveAs);
         if (c.saveAs != QLatin1String("-"))
             env.dialogs->ExpectSave(c.saveAs.isEmpty() ? QString() : target);

@@ -275,8 +275,9 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         EXPECT_EQ(main->DataGroupTabPopup()->findChild<QAction*>(QStringLiteral("mnuMainTabPopup_Rename"))->text(),
                   LookupLanguageText(1917, c.language));
         EXPECT_EQ(main->StatusPanelText(), LookupLanguageText(440, c.language));
-        if (c.language != 9)
+        if (c.language != 9) {
             EXPECT_NE(Item(main, "mnuF_OpenSession")->text(), LookupLanguageText(82, 9));
+        }
 
         // The window with files in its overview and the File menu open, to look at.
         ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P")),
@@ -287,8 +288,9 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
             EXPECT_EQ(main->GraphList()->headerItem()->text(column), LookupLanguageText(headerIds[column], c.language));
         ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 3);
         QApplication::processEvents();
-        if (c.language == 1031)
+        if (c.language == 1031) {
             EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/main-group-de.png")));
+        }
         main->DataGroupTabs()->Select(1);
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));

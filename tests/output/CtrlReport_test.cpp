@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -206,13 +207,19 @@ TEST_F(CtrlReportTest, IncludeBoxesOpenTheirDialogsAndRedraw)
 
     // The user comment with none written: the comment dialog opens; cancelled,
     // the box stays ticked and the page shows no notes.
+    // The footer shows the time to the minute, so the pictures are compared only
+    // when no minute turned between the two drawings.
+    const auto minute = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); };
+    const QString drawnAt = minute();
     const QImage before = view.CtrlCanvas()->picBox().copy();
     view.chkReportIncludeUserComment()->click();
     EXPECT_EQ(dialogs->CommentOpened, 1);
     EXPECT_TRUE(view.chkReportIncludeUserComment()->isChecked());
     EXPECT_TRUE(report->UserComments_Show());
     group->RefreshCurrentObject(true);
-    EXPECT_EQ(view.CtrlCanvas()->picBox(), before);
+    if (minute() == drawnAt) {
+        EXPECT_EQ(view.CtrlCanvas()->picBox(), before);
+    }
 
     // Edited: the comment is kept and drawn once.
     qint32 passes = Passes();

@@ -176,8 +176,9 @@ TEST(IconList, ProgramIconsAtTheirPositions)
     // No two positions share a picture.
     for (qint32 a : used)
         for (qint32 b : used)
-            if (a < b)
+            if (a < b) {
                 EXPECT_NE(icons.Picture(a), icons.Picture(b)) << a << " " << b;
+            }
     EXPECT_EQ(icons.Count(), used.size());
 }
 
