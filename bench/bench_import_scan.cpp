@@ -33,11 +33,13 @@
 //   All Files in this folder" from the tree: the check, the ticks and the one
 //   summary rebuild) and Tick_SyncMouseUp (a mouse-up sync over 5,000 ticked
 //   rows with the summary), against Tick_SummaryBaseline, a text document
-//   built straight from the same 5,000 summary lines; each with first_ms and
-//   as a first run in a fresh process.
+//   built straight from the same 5,000 summary lines, and
+//   Tick_SummaryBaselineShown, that document also set into a shown text box of
+//   the summary box's size, laid out and painted as the dialog's summary is;
+//   each with first_ms and as a first run in a fresh process.
 //
 // Figures are reported, never asserted. The child mode is
-// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress|tick-select|tick-sync|summary-baseline> <folder>`; it
+// `bench_import_scan --child=<list|bare|headers|baseline|dialog|import|import-progress|tick-select|tick-sync|summary-baseline|summary-baseline-shown> <folder>`; it
 // prints the nanoseconds of its work.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
@@ -72,6 +74,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #endif
@@ -324,7 +327,8 @@ int RunChild(const std::string& mode, const QString& folder)
         PrintNanoseconds(ns);
         return 0;
     }
-    if (mode == "tick-select" || mode == "tick-sync" || mode == "summary-baseline") {
+    if (mode == "tick-select" || mode == "tick-sync" || mode == "summary-baseline"
+        || mode == "summary-baseline-shown") {
         PrepareReads(folder);
         const qint64 ns = TickChildNs(mode, folder);
         if (ns < 0)
@@ -795,10 +799,58 @@ qint64 BaselineDocumentNs(const QStringList& lines)
     return document->blockCount() == lines.size() ? ns : -1;
 }
 
+// The baseline as the dialog's rebuild is measured: the same document set into
+// a shown text box of the summary box's size and the events run once, so that
+// it is laid out and painted too.
+qint64 BaselineShownNs(const QStringList& lines, QTextBrowser& box)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto* document = new QTextDocument(&box);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(lines[i]);
+    }
+    cursor.endEditBlock();
+    // The box deletes the document it made itself; one of ours is deleted
+    // here (whose it is is asked before the swap).
+    QTextDocument* const previous = box.document();
+    const bool deletePrevious = previous && previous->parent() == &box;
+    box.setDocument(document);
+    QCoreApplication::processEvents();
+    const qint64 ns = timer.nsecsElapsed();
+    if (deletePrevious)
+        delete previous;
+    return document->blockCount() == lines.size() ? ns : -1;
+}
+
+// A shown box of the size the dialog gives its summary box.
+std::unique_ptr<QTextBrowser> OpenBaselineBox(const QString& folder)
+{
+    QSize size(400, 300);
+    if (auto dialog = OpenTickDialog(folder)) {
+        if (const auto* own = dialog->findChild<QTextBrowser*>())
+            size = own->size();
+    }
+    auto box = std::make_unique<QTextBrowser>();
+    box->resize(size);
+    box->show();
+    QCoreApplication::processEvents();
+    return box;
+}
+
 qint64 TickChildNs(const std::string& mode, const QString& folder)
 {
     if (mode == "summary-baseline")
         return BaselineDocumentNs(SummaryLinesOf(folder));
+    if (mode == "summary-baseline-shown") {
+        const QStringList lines = SummaryLinesOf(folder);
+        const auto box = OpenBaselineBox(folder);
+        return BaselineShownNs(lines, *box);
+    }
     auto dialog = OpenTickDialog(folder);
     if (!dialog)
         return -1;
@@ -875,6 +927,25 @@ void Tick_SummaryBaseline(benchmark::State& state)
 }
 BENCHMARK(Tick_SummaryBaseline)->Unit(benchmark::kMillisecond);
 
+void Tick_SummaryBaselineShown(benchmark::State& state)
+{
+    if (!Ready(state, SmallFiles()))
+        return;
+    const QStringList lines = SummaryLinesOf(SmallFiles().dir.path());
+    const auto box = OpenBaselineBox(SmallFiles().dir.path());
+    static bench::FirstPass first;
+    for (auto _ : state) {
+        first.Start();
+        if (BaselineShownNs(lines, *box) < 0) {
+            state.SkipWithError("the document lost lines");
+            return;
+        }
+        first.Stop(state);
+    }
+    Report(state, SmallFiles().files);
+}
+BENCHMARK(Tick_SummaryBaselineShown)->Unit(benchmark::kMillisecond);
+
 void Tick_SelectAllFolder_FreshProcess(benchmark::State& state) { FreshProcess(state, "tick-select", SmallFiles()); }
 BENCHMARK(Tick_SelectAllFolder_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 void Tick_SyncMouseUp_FreshProcess(benchmark::State& state) { FreshProcess(state, "tick-sync", SmallFiles()); }
@@ -884,6 +955,11 @@ void Tick_SummaryBaseline_FreshProcess(benchmark::State& state)
     FreshProcess(state, "summary-baseline", SmallFiles());
 }
 BENCHMARK(Tick_SummaryBaseline_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void Tick_SummaryBaselineShown_FreshProcess(benchmark::State& state)
+{
+    FreshProcess(state, "summary-baseline-shown", SmallFiles());
+}
+BENCHMARK(Tick_SummaryBaselineShown_FreshProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

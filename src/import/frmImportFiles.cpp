@@ -562,6 +562,35 @@ void frmImportFiles::AddFileToSelection(const QString& path, bool updateSummary)
         UpdateSummary();
 }
 
+void frmImportFiles::AddFolderFilesToSelection(const QStringList& paths)
+{
+    // The files of one folder listing share their folder part: its tick count
+    // is looked up and raised once, and the lists grow once, not per file.
+    m_SelectedIndex.reserve(m_SelectedIndex.size() + paths.size());
+    m_SelectedFiles.reserve(m_SelectedFiles.size() + paths.size());
+    qint32 added = 0;
+    for (const QString& path : paths) {
+        if (m_SelectedIndex.contains(path))
+            continue;
+        m_SelectedIndex.insert(path, m_SelectedFiles.size());
+        m_SelectedFiles.append(path);
+        ++added;
+    }
+    if (added == 0)
+        return;
+    const QString folder = GetFolderPath(paths.first());
+    const auto found = m_FolderTickIndex.constFind(folder);
+    if (found == m_FolderTickIndex.constEnd()) {
+        qint32 position = 0;
+        // The new entry counts the first file, as it does one by one.
+        m_FolderTickCounts->AddStr(folder, false, position);
+        m_FolderTickCounts->ValCount(position, m_FolderTickCounts->ValCount(position) + added - 1);
+        m_FolderTickIndex.insert(folder, position);
+    } else {
+        m_FolderTickCounts->ValCount(*found, m_FolderTickCounts->ValCount(*found) + added);
+    }
+}
+
 void frmImportFiles::RemoveFileFromSelection(const QString& path, bool updateSummary)
 {
     const auto found = m_SelectedIndex.constFind(path);
@@ -1676,8 +1705,8 @@ void frmImportFiles::TickAllFilesInFolder(const QString& folder)
     if (m_HaveCheckedFiles && m_CheckedFolder == folder) {
         const QStringList files = std::move(m_CheckedFiles);
         ForgetCheckedFiles();
-        for (const QString& path : files)
-            AddFileToSelection(path, false);
+        if (!files.isEmpty())
+            AddFolderFilesToSelection(files);
         return;
     }
     ForgetCheckedFiles();

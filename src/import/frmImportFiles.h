@@ -249,6 +249,9 @@ private:
     // Rows of the shown folder whose files were ticked elsewhere show the tick.
     void ShowTicksOfSelection();
     void ForgetCheckedFiles();
+    // Ticks the given files, all listed from one folder, as AddFileToSelection
+    // would one by one (the summary is not asked for).
+    void AddFolderFilesToSelection(const QStringList& paths);
     // The drop handling of the panels, labels and summary box; drops on the
     // grid and the tree are refused.
     bool HandleDropEvent(QObject* watched, QEvent* event);

@@ -426,6 +426,9 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
         ASSERT_TRUE(WriteData(eight + QStringLiteral("e%1.tzb").arg(i)));
     for (qint32 i = 0; i < 9; ++i)
         ASSERT_TRUE(WriteData(nine + QStringLiteral("n%1.tzb").arg(i)));
+    const QString twelve = MakeFolder(QStringLiteral("twelve"));
+    for (qint32 i = 0; i < 12; ++i)
+        ASSERT_TRUE(WriteData(twelve + QStringLiteral("t%1.tzb").arg(i)));
     ASSERT_TRUE(WriteText(none + QStringLiteral("readme.txt"), "x"));
     QStringList treeFiles;
     for (const QString& sub : {QString(), QStringLiteral("p/"), QStringLiteral("q/"), QStringLiteral("q/r/")}) {
@@ -457,6 +460,11 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
                 n += p.startsWith(folder) ? 1 : 0;
             return n;
         };
+        // The count the folder browser shows beside the folder.
+        const auto folderCount = [&](const QString& folder) {
+            const qint32 at = f.FolderTickCounts()->StrIndex(folder);
+            return at < 0 ? 0 : f.FolderTickCounts()->ValCount(at);
+        };
         browser.NavigateToFolder(root, true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
 
@@ -467,6 +475,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
             const char* question; // empty: no box
             qint32 answer;
             qint32 ticked;
+            qint32 handTicked = 0; // files of the folder ticked one by one first
         } cases[] = {
             {"8 files, no question", eight, "mnuSelectAllFiles", "", 0, 8},
             {"9 files, No", nine, "mnuSelectAllFiles", "Are you sure you want to select all 9 unselected files?", vbNo, 0},
@@ -475,9 +484,13 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
             {"9 files, Yes", nine, "mnuSelectAllFiles", "Are you sure you want to select all 9 unselected files?", vbYes, 9},
             {"all ticked already", nine, "mnuSelectAllFiles", "", 0, 9},
             {"no data files", none, "mnuSelectAllFiles", "There are no files to select.", vbOK, 0},
+            {"12 files, 3 ticked first, Yes", twelve, "mnuSelectAllFiles",
+             "Are you sure you want to select all 9 unselected files?", vbYes, 12, 3},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
+            for (qint32 i = 0; i < c.handTicked; ++i)
+                f.AddFileToSelection(c.folder + QStringLiteral("t%1.tzb").arg(i), true);
             const qsizetype shownBefore = boxes->ShownBoxes().size();
             if (*c.question)
                 boxes->Expect(QLatin1String(c.question), c.answer);
@@ -489,6 +502,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
                           c.answer == vbOK ? vbInformation : (vbYesNoCancel | vbQuestion));
             }
             EXPECT_EQ(ticked(c.folder), c.ticked);
+            EXPECT_EQ(folderCount(c.folder), c.ticked);
         }
 
         // The shown folder is listed afresh, not taken from its scan: a file
@@ -502,6 +516,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
         boxes->Expect(QStringLiteral("Are you sure you want to select all 10 unselected files?"), vbYes);
         menuOn(shown, "mnuSelectAllFiles");
         EXPECT_EQ(ticked(shown), 10);
+        EXPECT_EQ(folderCount(shown), 10);
         EXPECT_TRUE(f.SelectedFiles().contains(shown + QStringLiteral("later.tzb")));
 
         const qint64 rebuilds = f.SummaryRebuilds();
