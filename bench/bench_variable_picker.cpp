@@ -6,6 +6,7 @@
 // - BaselineTree: a plain QTreeWidget given the same headings and nodes in
 //   the same order, with nothing looked up, the floor of the widget set.
 // "first_ms" is the first opening of each run in this process.
+#include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/DataFileRecords.h"
@@ -34,29 +35,6 @@ namespace {
 
 constexpr int kHeaderVariables = 6;
 constexpr int kListVariables = 10;
-
-class PickerFirstPass {
-public:
-    void Start()
-    {
-        if (!m_Done)
-            m_Timer.start();
-    }
-    void Stop(benchmark::State& state)
-    {
-        if (m_Done)
-            return;
-        m_Done = true;
-        m_FirstMs = static_cast<double>(m_Timer.nsecsElapsed()) / 1e6;
-    }
-    // Every run reports it: the library keeps the counters of the last run only.
-    void Report(benchmark::State& state) const { state.counters["first_ms"] = m_FirstMs; }
-
-private:
-    QElapsedTimer m_Timer;
-    bool m_Done = false;
-    double m_FirstMs = 0.0;
-};
 
 // The files' group as the graph sees it.
 class PickerBenchGroup : public IGraphDataGroup {
@@ -112,7 +90,7 @@ void Picker(benchmark::State& state)
     App().Opts().DDLists().GetDDList(QStringLiteral("Series Defined By"), 1, 3, graph->AnalysisTypeID(), list, true);
     for (const qint32 id : {0, 9, 128, 512})
         list->AddOption(id, false, true, QString());
-    static PickerFirstPass first;
+    static bench::FirstPass first;
     QElapsedTimer timer;
     qint64 built = 0;
     int nodes = 0;
@@ -136,7 +114,6 @@ void Picker(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(built) / 1e9);
         first.Stop(state);
     }
-    first.Report(state);
     SetModalRunner({});
     graph->DataGroup(nullptr);
     state.counters["headings"] = nodes;
@@ -145,7 +122,7 @@ void Picker(benchmark::State& state)
 void BaselineTree(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    static PickerFirstPass first;
+    static bench::FirstPass first;
     for (auto _ : state) {
         first.Start();
         QTreeWidget tree;
@@ -170,7 +147,6 @@ void BaselineTree(benchmark::State& state)
         benchmark::DoNotOptimize(tree.topLevelItemCount());
         first.Stop(state);
     }
-    first.Report(state);
 }
 
 BENCHMARK(Picker)->ArgName("files")->Arg(bench::Size(500, 20))->UseManualTime()->Unit(benchmark::kMillisecond);

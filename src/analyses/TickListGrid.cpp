@@ -68,16 +68,6 @@ private:
     QSet<QString> m_Folded;
 };
 
-QString TickListFileVariable(const clsDataFile& file, qint32 code)
-{
-    bool grouped = false;
-    bool inError = false;
-    qint32 kind = 0;
-    QString text;
-    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
-    return text;
-}
-
 } // namespace
 
 void TickListFileIndex::BeginRefill()
@@ -128,10 +118,10 @@ const TickListFileIndex::FileTexts& TickListFileIndex::Texts(const clsDataFile& 
         kept.Texts = FileTexts();
     } else if (!current) {
         ++m_FilesRead;
-        kept.Texts.Name = Shared(TickListFileVariable(file, 15));
-        kept.Texts.Program = Shared(TickListFileVariable(file, 9));
-        kept.Texts.MaterialBatch = Shared(TickListFileVariable(file, 20));
-        kept.Texts.Vessel = Shared(TickListFileVariable(file, 22));
+        kept.Texts.Name = Shared(file.DFVariableText(15));
+        kept.Texts.Program = Shared(file.DFVariableText(9));
+        kept.Texts.MaterialBatch = Shared(file.DFVariableText(20));
+        kept.Texts.Vessel = Shared(file.DFVariableText(22));
         kept.Texts.InSession = true;
     }
     return kept.Texts;

@@ -565,6 +565,16 @@ void clsDataFile::Front(const DataFileFront& value)
     RaiseValuesRevision();
 }
 
+QString clsDataFile::DFVariableText(qint32 code) const
+{
+    bool grouped = false;
+    bool inError = false;
+    qint32 kind = 0;
+    QString text;
+    DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
+    return text;
+}
+
 void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind,
                                  bool& eqnInError, qint32 seriesUID, QString& text) const
 {

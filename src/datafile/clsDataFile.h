@@ -286,6 +286,8 @@ public:
     // number, 4 text, 5 date. Unknown codes give "" and kind 4.
     void DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind, bool& eqnInError,
                         qint32 seriesUID, QString& text) const;
+    // The text alone of the file fact of a code, for lists that show it.
+    QString DFVariableText(qint32 code) const;
 
     // --- reading
     // Reads the preamble, header, vessel and blade; the cursor then stands at the

@@ -35,15 +35,6 @@ constexpr qint32 kUserVarNewColumnWidth = 96;
 constexpr qint32 kUserVarCellIndent = 6;
 constexpr qint32 kUserVarFitExtra = 10;
 
-QString UserVarFileFact(const clsDataFile& file, qint32 code)
-{
-    bool grouped = false, inError = false;
-    qint32 kind = 0;
-    QString text;
-    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
-    return text;
-}
-
 int UserVarPixels(qint32 twips, double twipsPerPixel)
 {
     return static_cast<int>(std::nearbyint(twips / twipsPerPixel));
@@ -208,9 +199,9 @@ void frmEditDFUserVars::FillRows()
         const clsDataFile& file = *m_Table.File(r);
         grid.CellDetails(row, 1, file.DFNameNoExt(), KeyedGrid::AlignLeft, m_ReadOnlyColour, QColor(),
                          kUserVarCellIndent, true);
-        grid.CellDetails(row, 2, UserVarFileFact(file, 20), KeyedGrid::AlignCentre, m_ReadOnlyColour, QColor(),
+        grid.CellDetails(row, 2, file.DFVariableText(20), KeyedGrid::AlignCentre, m_ReadOnlyColour, QColor(),
                          kUserVarCellIndent, false);
-        grid.CellDetails(row, 3, UserVarFileFact(file, 22), KeyedGrid::AlignCentre, m_ReadOnlyColour, QColor(),
+        grid.CellDetails(row, 3, file.DFVariableText(22), KeyedGrid::AlignCentre, m_ReadOnlyColour, QColor(),
                          kUserVarCellIndent, false);
         // A header variable the file does not have leaves its cell untouched.
         for (qint32 h = 0; h < headerCount; ++h) {

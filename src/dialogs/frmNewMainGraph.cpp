@@ -33,16 +33,6 @@ constexpr int kColumnAnalysisType = 3;
 constexpr int kColumnCount = 9;
 const QColor kAutoNameBack(222, 223, 224);
 
-QString FileFact(const clsDataFile& file, qint32 code)
-{
-    bool grouped = false;
-    qint32 kind = 0;
-    bool inError = false;
-    QString text;
-    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
-    return text;
-}
-
 } // namespace
 
 frmNewMainGraph::frmNewMainGraph(QWidget* parent) : QDialog(parent)
@@ -262,14 +252,14 @@ void frmNewMainGraph::PopulateFileList(qint32 programTypeId)
                 continue;
             auto* row = new QTreeWidgetItem;
             row->setText(0, QString::number(rows.size() + 1) + QStringLiteral("."));
-            row->setText(1, FileFact(*file, 15));
+            row->setText(1, file->DFVariableText(15));
             row->setText(2, file->OriginalProgramTypeText());
             row->setText(kColumnAnalysisType, file->AnalysisTypeText(false));
-            row->setText(4, FileFact(*file, 9));
-            row->setText(5, FileFact(*file, 20));
-            row->setText(6, FileFact(*file, 2));
-            row->setText(7, FileFact(*file, 3));
-            row->setText(8, FileFact(*file, 4));
+            row->setText(4, file->DFVariableText(9));
+            row->setText(5, file->DFVariableText(20));
+            row->setText(6, file->DFVariableText(2));
+            row->setText(7, file->DFVariableText(3));
+            row->setText(8, file->DFVariableText(4));
             row->setData(0, Qt::UserRole, file->UID());
             row->setFlags((row->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
             row->setCheckState(0, Qt::Unchecked);

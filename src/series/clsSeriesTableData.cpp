@@ -19,11 +19,6 @@
 
 namespace sorvala {
 
-namespace {
-
-
-} // namespace
-
 KeyedCollection<clsDataFile> clsSeries::DataFileListAll() const
 {
     KeyedCollection<clsDataFile> files;
@@ -55,24 +50,10 @@ bool clsSeries::MinMaxTestDate(QDateTime& earliest, QDateTime& latest) const
     return found;
 }
 
-namespace {
-
-QString FileVariable(const clsDataFile& file, qint32 code)
-{
-    bool grouped = false;
-    bool inError = false;
-    qint32 kind = 0;
-    QString text;
-    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
-    return text;
-}
-
-} // namespace
-
 void clsSeries::AddInfoToList(clsStringList& list, qint32 code) const
 {
     for (const auto& file : DataFileListAll()) {
-        const QString text = FileVariable(*file, code).trimmed();
+        const QString text = file->DFVariableText(code).trimmed();
         if (!text.isEmpty())
             list.AddStr(text, true);
     }
@@ -89,10 +70,10 @@ KeyedCollection<clsDataFile> clsSeries::GetDataFileInformation(std::shared_ptr<c
     vessels = std::make_shared<clsStringList>();
     KeyedCollection<clsDataFile> files = DataFileListAll();
     for (const auto& file : files) {
-        fileNames->AddStr(FileVariable(*file, 15), true);
-        programNames->AddStr(FileVariable(*file, 9), true);
-        materials->AddStr(FileVariable(*file, 20), true);
-        vessels->AddStr(FileVariable(*file, 22), true);
+        fileNames->AddStr(file->DFVariableText(15), true);
+        programNames->AddStr(file->DFVariableText(9), true);
+        materials->AddStr(file->DFVariableText(20), true);
+        vessels->AddStr(file->DFVariableText(22), true);
     }
     return files;
 }

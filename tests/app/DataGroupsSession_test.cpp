@@ -83,8 +83,9 @@ void ExpectSameNodes(pugi::xml_node expected, pugi::xml_node actual, const QStri
         actualAttributes << QString::fromUtf8(a.name());
     EXPECT_EQ(actualAttributes.join(u' ').toStdString(), expectedAttributes.join(u' ').toStdString());
     for (pugi::xml_attribute a : expected.attributes()) {
-        if (std::string(a.value()) != "*")
+        if (std::string(a.value()) != "*") {
             EXPECT_EQ(std::string(actual.attribute(a.name()).value()), std::string(a.value())) << a.name();
+        }
     }
     if (masked.contains(QString::fromUtf8(expected.name())))
         return;
@@ -205,8 +206,9 @@ TEST_F(GroupsInSession, GoldenFragmentOfTwoDynamicFiles)
     ASSERT_TRUE(App().Session_Save(path));
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty())
+    if (!xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+    }
 
     pugi::xml_document saved;
     const QByteArray bytes = ReadAll(path);
@@ -372,8 +374,9 @@ TEST_F(GroupsInSession, LoadCases)
         EXPECT_EQ(errorText.toStdString(), c.errorText.toStdString());
         EXPECT_EQ(DescribeList().join(u'\n').toStdString(), c.groups.join(u'\n').toStdString());
         EXPECT_EQ(menu.captions, c.menu);
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(App().DataGroupList()->DataGroup(0), first);
+        }
         // The loaded groups' points are the master points the references name.
         for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
             for (qint32 i = 0; i < g->DataPointCount(); ++i)
@@ -641,8 +644,9 @@ TEST_F(GroupsInSession, FailedLoadsLeaveTheGroupsAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The missing file is there again for the later failure.
-        if (c.path == failsLater)
+        if (c.path == failsLater) {
             ASSERT_TRUE(DynamicFileOfP().WriteTo(p2));
+        }
         const qint32 liveGroups = LiveObjectCounts::Count(QStringLiteral("clsDataGroup"));
         windows->calls.clear();
         menu.captions = {QStringLiteral("old")};

@@ -260,8 +260,9 @@ bool checkEveryWriter(Condition condition)
         const Attempt a = attemptInChild(condition, {folder, name, path, previous},
                                          [&](QString& text) { return file.IO_ExportFile(path, text); });
         expectFailedWhole(a, cause, available);
-        if (!a.unavailable)
+        if (!a.unavailable) {
             EXPECT_TRUE(a.message.startsWith(QStringLiteral("Unable to write file: ") + path)) << a.message.toStdString();
+        }
         // The parent's copy was never touched by the child's attempt.
         EXPECT_TRUE(readSavedFile(path) == previous);
     }

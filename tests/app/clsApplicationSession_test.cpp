@@ -162,8 +162,9 @@ TEST_F(Session, EmptySessionWritesTheSkeleton)
     EXPECT_EQ(text.toStdString(), golden.toStdString());
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty())
+    if (!xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+    }
 
     EXPECT_EQ(App().SessionFileName(), path);
     EXPECT_TRUE(App().SessionFileExists());
@@ -254,8 +255,9 @@ TEST_F(Session, LoadCases)
         SCOPED_TRACE(c.name);
         gCurrentLanguageId = c.language;
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".sv4"));
-        if (!c.body.isNull())
+        if (!c.body.isNull()) {
             ASSERT_TRUE(writeText(path, c.body.toUtf8()));
+        }
         App().MRUListSessions()->AddMRU(path, true);
         App().SessionFileName(QStringLiteral("/before.sv4"));
         App().SessionFileExists(true);

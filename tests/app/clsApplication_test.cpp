@@ -84,8 +84,9 @@ TEST(clsApplication, InitialiseOpensImportDialogOrNamedSession)
         } else {
             EXPECT_FALSE(windows->calls.join(u'|').contains(QStringLiteral("LoadSession")));
         }
-        if (c.dialog) // the cancelled dialog reports that nothing changed
+        if (c.dialog) { // the cancelled dialog reports that nothing changed
             EXPECT_EQ(windows->statusTexts.last(), GetLangString(2052, "No Files Imported / Removed"));
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST(modFileDialogs, OpenFileNumberModes)
         QFile* file = FileOfNumber(number);
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->isReadable(), c.readable);
-        if (!c.write.isEmpty())
+        if (!c.write.isEmpty()) {
             EXPECT_EQ(file->write(c.write), c.write.size());
+        }
         CloseFileNumber(number);
         EXPECT_EQ(FileOfNumber(number), nullptr);
         QFile check(path);

@@ -142,8 +142,9 @@ TEST_F(CanvasEditTest, EachItemOpensItsEditorAndRedrawsOnlyWhenApplied)
             s.log.clear();
             s.canvas.OpenItemEditor(c.type, c.i1, c.i2, 0, false);
             EXPECT_EQ(dialogs->Calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
-            if (c.target)
+            if (c.target) {
                 EXPECT_EQ(dialogs->Last, c.target);
+            }
             EXPECT_EQ(s.log.size(), applied && !c.call.isEmpty() ? 1 : 0);
         }
     }

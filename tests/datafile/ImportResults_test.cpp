@@ -610,12 +610,14 @@ TEST(ImportResults, AerationReferencesAndNames)
         const auto ar = Find(*file, QStringLiteral("AR_5"));
         ASSERT_NE(ar, nullptr);
         EXPECT_EQ(ar->Description(), QStringLiteral("Aeration Ratio (Air Flow Rate: 5mm/s)"));
-        if (c.stored.isEmpty())
+        if (c.stored.isEmpty()) {
             EXPECT_FLOAT_EQ(ValueOf(*ar), unaerated / aerated);
+        }
         // A renamed stored result keeps the description given it here; the
         // standard descriptions fill blanks only.
-        if (const auto renamed = Find(*file, QStringLiteral("AE_2")))
+        if (const auto renamed = Find(*file, QStringLiteral("AE_2"))) {
             EXPECT_EQ(renamed->Description(), QStringLiteral("Aerated Energy (Air Flow Rate: 2mm/s)"));
+        }
         if (c.stored.size() == 1 && QString::fromLatin1(c.stored[0].first) == QStringLiteral("AR")) {
             EXPECT_EQ(file->EquationList().first()->EquName_Original(), QStringLiteral("AR"));
             EXPECT_EQ(file->EquationList().first()->Description(), QStringLiteral("Aeration Ratio (Air Flow Rate: 5mm/s)"));

@@ -52,16 +52,6 @@ std::shared_ptr<clsDataFile> SampleFile()
     return file;
 }
 
-QString Variable(clsDataFile& file, qint32 code)
-{
-    bool grouped = false;
-    bool inError = false;
-    qint32 kind = 0;
-    QString text;
-    file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
-    return text;
-}
-
 } // namespace
 
 TEST(NumberTexts, EveryFormInEverySystemLocale)
@@ -118,13 +108,13 @@ TEST(NumberTexts, EveryFormInEverySystemLocale)
         {"XmlNumberText(pi)", [] { return XmlNumberText(3.141592653589793); },
          {"3.14159265358979", "3.14159265358979", "3.14159265358979", "3.14159265358979"}},
         // The general number values of a data file.
-        {"variable 5", [&] { return Variable(*file, 5); }, {"142.6", "142,6", "142,6", "142,6"}},
-        {"variable 23", [&] { return Variable(*file, 23); }, {"25.5", "25,5", "25,5", "25,5"}},
-        {"variable 24", [&] { return Variable(*file, 24); }, {"12.75", "12,75", "12,75", "12,75"}},
-        {"variable 26", [&] { return Variable(*file, 26); }, {"23.5", "23,5", "23,5", "23,5"}},
-        {"variable 27", [&] { return Variable(*file, 27); }, {"11.75", "11,75", "11,75", "11,75"}},
-        {"variable 29", [&] { return Variable(*file, 29); }, {"43.1", "43,1", "43,1", "43,1"}},
-        {"variable 31", [&] { return Variable(*file, 31); }, {"0.507", "0,507", "0,507", "0,507"}},
+        {"variable 5", [&] { return file->DFVariableText(5); }, {"142.6", "142,6", "142,6", "142,6"}},
+        {"variable 23", [&] { return file->DFVariableText(23); }, {"25.5", "25,5", "25,5", "25,5"}},
+        {"variable 24", [&] { return file->DFVariableText(24); }, {"12.75", "12,75", "12,75", "12,75"}},
+        {"variable 26", [&] { return file->DFVariableText(26); }, {"23.5", "23,5", "23,5", "23,5"}},
+        {"variable 27", [&] { return file->DFVariableText(27); }, {"11.75", "11,75", "11,75", "11,75"}},
+        {"variable 29", [&] { return file->DFVariableText(29); }, {"43.1", "43,1", "43,1", "43,1"}},
+        {"variable 31", [&] { return file->DFVariableText(31); }, {"0.507", "0,507", "0,507", "0,507"}},
     };
     for (size_t l = 0; l < std::size(kSystemLocales); ++l) {
         const SystemLocale& system = kSystemLocales[l];

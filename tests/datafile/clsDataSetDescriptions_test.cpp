@@ -178,8 +178,9 @@ TEST(DataSetDescriptions, SetPointsAndDirections)
         SCOPED_TRACE(c.name);
         c.f->Set(c.type, c.carriage, 2, {0, 0, 0, 0, 0, 0, c.flag7, 0}, 3.0F, 0.0F);
         EXPECT_EQ(S(c.f->step->Description_List()), c.list);
-        if (c.parameters)
+        if (c.parameters) {
             EXPECT_EQ(S(c.f->step->Description_Parameters()), c.parameters);
+        }
     }
     plain.Set(0, 1, 3);
     EXPECT_EQ(S(plain.step->DSShortDesc()), "Test 3");

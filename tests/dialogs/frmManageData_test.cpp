@@ -407,8 +407,9 @@ TEST_F(ManageData, CaptionsAndPicturesInEachLanguage)
         EXPECT_EQ(title, GetLangString(19, QString()));
         EXPECT_EQ(frame, GetLangString(302, QString()));
         EXPECT_EQ(include, GetLangString(1807, QString()));
-        if (language.id == 1031)
+        if (language.id == 1031) {
             EXPECT_EQ(title, QStringLiteral("Daten verwalten"));
+        }
     }
     gCurrentLanguageId = 9;
 }

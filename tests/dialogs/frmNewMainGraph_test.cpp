@@ -262,8 +262,9 @@ TEST_F(NewMainGraph, CaptionsAndPicturesInEachLanguage)
         EXPECT_EQ(create, GetLangString(2368, QString()));
         EXPECT_EQ(filter, GetLangString(1844, QString()));
         EXPECT_EQ(header, GetLangString(2275, QString()));
-        if (language.id == 1031)
+        if (language.id == 1031) {
             EXPECT_EQ(title, QStringLiteral("Neues Hauptdiagramm erstellen"));
+        }
     }
     gCurrentLanguageId = 9;
 }

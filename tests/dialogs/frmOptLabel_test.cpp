@@ -199,8 +199,9 @@ TEST_F(PropertyDialogTest, LabelApplyToAllReachesOnlyItsOwnSeries)
         const auto label = list.Series(0)->Point(j)->PointLabel();
         EXPECT_TRUE(label->ShowBorder());
         EXPECT_FLOAT_EQ(label->Text()->FontGDI()->FontSize(), 17.0f);
-        if (j > 0)
+        if (j > 0) {
             EXPECT_TRUE(label->AutoFitToPage());
+        }
     }
     EXPECT_EQ(pd::SavedXml(*list.Series(1)->Point(1)->PointLabel()), otherSeries);
 }

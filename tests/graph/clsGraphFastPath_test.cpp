@@ -436,8 +436,9 @@ TEST(LineFastPath, BandsDeclineWhatTheyCannotDrawTheSame)
             p->setBoundingRect(QRect(0, 0, 1123, 794));
             QPainter painter(p);
             painter.scale(kPxPerMm96, kPxPerMm96);
-            if (p == &picture)
+            if (p == &picture) {
                 EXPECT_FALSE(PolylineFastPath::StrokeInBands(painter, QPen(Qt::black, 0.5), points, nullptr));
+            }
         }
         EXPECT_EQ(picture.size(), reference.size());
     }

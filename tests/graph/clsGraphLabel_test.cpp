@@ -264,8 +264,9 @@ TEST(clsGraphLabel, HitCodes)
         qint32 type = -3, i1 = 1, i2 = 2, i3 = 3, handle = -3;
         EXPECT_EQ(label->HitVector(c.canvas, type, i1, i2, i3, handle), k.hit);
         EXPECT_EQ(type, k.hit ? 4098 : -3);
-        if (k.hit)
+        if (k.hit) {
             EXPECT_EQ(handle, k.code);
+        }
         EXPECT_EQ(i1 * 100 + i2 * 10 + i3, 123);
     }
 }

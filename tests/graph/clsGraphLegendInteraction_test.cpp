@@ -238,7 +238,8 @@ TEST(clsGraphLegendInteraction, SessionElement)
         EXPECT_FLOAT_EQ(target.legend().BorderPen()->PenWidth(), 0.6f);
         const bool withLabels = !k.removed || std::string(k.removed) != "LegendLabels";
         ASSERT_EQ(target.legend().LegendLabelCountUngrouped(), withLabels ? 3 : 0);
-        if (withLabels)
+        if (withLabels) {
             EXPECT_FLOAT_EQ(target.legend().LegendLabel(1)->AreaPage()->Left(), 77.0f);
+        }
     }
 }

@@ -160,8 +160,9 @@ TEST(clsGraphSelection, HitTestOrder)
         SCOPED_TRACE(k.what);
         const Hit h = HitAt(*g.graph, canvas, k.x, k.y);
         EXPECT_EQ(h.type, k.type);
-        if (k.sub1 != -7)
+        if (k.sub1 != -7) {
             EXPECT_EQ(h.sub1, k.sub1);
+        }
     }
 
     // "Send to Back" on the upper label: the lower one now lies on top.

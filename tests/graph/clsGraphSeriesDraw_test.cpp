@@ -479,8 +479,9 @@ TEST(LineSeriesDrawing, ShearCellCirclesBeforeLociWallFrictionLocusOnly)
             EXPECT_EQ(circles, 0);
         } else {
             EXPECT_EQ(circles, 2);
-            if (type == 33)
+            if (type == 33) {
                 EXPECT_LT(lastCircle, firstLocus);
+            }
         }
     }
 }

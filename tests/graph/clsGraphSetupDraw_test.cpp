@@ -409,8 +409,9 @@ TEST(GraphFrame, LineGraphOnTheRecording)
             EXPECT_NEAR(t.Box().top() + 2.5, 112.0, kTol);
         } else {
             EXPECT_NEAR(t.Box().left() + w, 18.0, kTol);
-            if (v == 20)
+            if (v == 20) {
                 EXPECT_NEAR(t.Box().top() + 2.5, 89.2, kTol);
+            }
         }
     }
     EXPECT_EQ(xLabels, 6);
@@ -513,8 +514,9 @@ TEST(GraphLayout, EqualAspect)
         EXPECT_EQ(clsGraphSetup::ApplyEqualAspect(x, y, c.width, c.height), c.changed);
         EXPECT_FLOAT_EQ(x.Max(), c.xAfter);
         EXPECT_FLOAT_EQ(y.Max(), c.yAfter);
-        if (c.changed) // a second call finds the scales equal
+        if (c.changed) { // a second call finds the scales equal
             EXPECT_FALSE(clsGraphSetup::ApplyEqualAspect(x, y, c.width, c.height));
+        }
     }
     // Through DrawGraph: the ranges end with equal millimetres per unit, after at
     // most two changes.
@@ -655,8 +657,9 @@ TEST(PointMarkers, SmallCapsAveragingAndAxisUnits)
         ASSERT_EQ(strokes.size(), c.xLength == 0 ? 3 : 6);
         EXPECT_NEAR(strokes[0].Points[0].y(), 50 + c.yLength, kTol);
         EXPECT_NEAR(strokes[1].Points[1].x() - strokes[1].Points[0].x(), 2 * c.capHalf, kTol);
-        if (c.xLength != 0)
+        if (c.xLength != 0) {
             EXPECT_NEAR(strokes[3].Points[0].x(), 50 + c.xLength, kTol);
+        }
     }
 }
 

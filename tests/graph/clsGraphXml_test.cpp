@@ -287,12 +287,6 @@ std::vector<std::string> FlagNames(qint32 n)
     return names;
 }
 
-void RemoveAll(pugi::xml_node element, const char* name)
-{
-    while (element.child(name))
-        element.remove_child(name);
-}
-
 const std::vector<qint32> kAllFlags = [] {
     std::vector<qint32> all;
     for (qint32 i = 0; i < 20; ++i)

@@ -137,8 +137,9 @@ TEST_F(DataReportTest, ANewReportHasItsDefaultsAndSavesAndLoadsTheSame)
     const QString path = dir.filePath(QStringLiteral("report.xml"));
     ASSERT_TRUE(document.save_file(path.toLocal8Bit().constData()));
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty())
+    if (!xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);
+    }
     pugi::xml_document golden;
     ASSERT_TRUE(golden.load_string(R"(<DataReport Type="DataReport">
         <TabCaption>Report</TabCaption>

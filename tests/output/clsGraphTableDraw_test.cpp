@@ -320,8 +320,9 @@ TEST_F(TableDrawTest, RecordedDrawingHasBandsOutlineRulesAndAlignedTexts)
                     EXPECT_NEAR(box.left(), cell.left() + pad, 0.3);
                 else if (align == 1)
                     EXPECT_NEAR(box.center().x(), cell.center().x(), 0.3);
-                else if (cellLines.size() == 1)
+                else if (cellLines.size() == 1) {
                     EXPECT_NEAR(box.right(), cell.right() - pad, 0.3);
+                }
                 i += cellLines.size();
                 // No label background or border.
                 EXPECT_FALSE(table.Cell(r, c)->ShowBack());

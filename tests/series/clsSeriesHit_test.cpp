@@ -619,8 +619,9 @@ TEST_F(SeriesHitTest, TheKeptRecordFindsWhatTheWalkOverThePointsFinds)
         EXPECT_GT(found[-7], 0);
         EXPECT_GT(found[2049], 0);
         EXPECT_GT(found[c.method == 0 ? 2051 : 2050], 0);
-        if (c.clusters)
+        if (c.clusters) {
             EXPECT_GT(found[2051], 0);
+        }
         lineGraph->SeriesList().Clear();
     }
     canvas.LinkDataGroupObject(std::make_shared<GraphObject>(lineGraph), lineGraph);

@@ -274,8 +274,9 @@ TEST_F(SeriesXmlTest, RoundTripKeepsSettingsLabelsAndBindings)
             EXPECT_TRUE(point->Dirty());
             EXPECT_EQ(point->DataPointCollection(), original->DataPointCollection());
             EXPECT_EQ(point->PointLabel() != nullptr, original->PointLabel() != nullptr);
-            if (point->PointLabel())
+            if (point->PointLabel()) {
                 EXPECT_EQ(point->PointLabel()->LinkedSeriesPoint(), point);
+            }
         }
         s->SeriesIndex(i); // as the graph's rebuild numbers them
         s->XOffSet(5.0F);  // not in the file: given back for the comparison below
@@ -421,8 +422,9 @@ TEST_F(SeriesXmlTest, PartialElementsLoad)
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(loaded->DataPointCount(), c.dataPoints);
         EXPECT_EQ(loaded->PointLabel(), existing);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(loaded->PointLabel_Visible(), std::string(c.name) == "no label placement");
+        }
     }
     EXPECT_EQ(point->DataPointCount(), 2);
 }
