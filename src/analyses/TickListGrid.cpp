@@ -2,6 +2,9 @@
 
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "platform/IconList.h"
 #include "series/clsSeries.h"
@@ -125,6 +128,23 @@ const TickListFileIndex::FileTexts& TickListFileIndex::Texts(const clsDataFile& 
         kept.Texts.InSession = true;
     }
     return kept.Texts;
+}
+
+void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSeries>&, const QString&)>& visit)
+{
+    if (!ServicesExist())
+        return;
+    const auto groups = Services().DataGroupList();
+    for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
+        const auto group = groups->DataGroup(g);
+        clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+        if (!graph)
+            continue;
+        const QString groupName = group->DataGroupName();
+        for (const auto& series : graph->SeriesList().SeriesCollection())
+            if (series)
+                visit(series, groupName);
+    }
 }
 
 TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files)

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QMouseEvent;
@@ -78,6 +79,10 @@ private:
 // that shows the names only as the tag of a cell counting several need not
 // join them).
 TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files);
+
+// Every series of every data group's main graph in session order, with its
+// group's name; a group without a main graph has no series to offer.
+void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSeries>&, const QString&)>& visit);
 
 // A list of series to tick, over the keyed grid: column 1 shows an empty (6)
 // or ticked (7) box of the program's icons, and the row's selected mark is

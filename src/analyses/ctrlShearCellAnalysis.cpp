@@ -279,31 +279,17 @@ void ctrlShearCellAnalysis::FillSeriesGrid()
     QList<HopperListEntry> entries;
     TickListFileIndex& files = *m_FileTexts;
     files.BeginRefill();
-    if (ServicesExist()) {
-        const auto groups = Services().DataGroupList();
-        for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
-            const auto group = groups->DataGroup(g);
-            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
-            // A group without a main graph has no series to offer.
-            if (!graph)
-                continue;
-            const QString groupName = group->DataGroupName();
-            for (const auto& series : graph->SeriesList().SeriesCollection()) {
-                if (!series)
-                    continue;
-                const qint32 type = series->AnalysisTypeID();
-                if (type != kHopperTypeShearCell && type != kHopperTypeWallFriction
-                    && type != kHopperTypeCompressibility)
-                    continue;
-                HopperListEntry e;
-                e.Series = series.get();
-                e.Type = type;
-                e.GroupName = groupName;
-                static_cast<TickListFileTexts&>(e) = TickListSeriesFileTexts(*series, true, files);
-                entries.append(std::move(e));
-            }
-        }
-    }
+    ForEachMainGraphSeries([&](const std::shared_ptr<clsSeries>& series, const QString& groupName) {
+        const qint32 type = series->AnalysisTypeID();
+        if (type != kHopperTypeShearCell && type != kHopperTypeWallFriction && type != kHopperTypeCompressibility)
+            return;
+        HopperListEntry e;
+        e.Series = series.get();
+        e.Type = type;
+        e.GroupName = groupName;
+        static_cast<TickListFileTexts&>(e) = TickListSeriesFileTexts(*series, true, files);
+        entries.append(std::move(e));
+    });
     // Grouped by analysis type (its number); a type keeps the session order.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const HopperListEntry& a, const HopperListEntry& b) { return a.Type < b.Type; });

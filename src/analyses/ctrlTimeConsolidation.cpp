@@ -287,32 +287,21 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
 
     QList<TcListEntry> entries;
     TickListFileIndex& files = *m_FileTexts;
-    if (ServicesExist()) {
-        const auto groups = Services().DataGroupList();
-        for (qint32 g = 0; groups && g < groups->DataGroupCount(); ++g) {
-            const auto group = groups->DataGroup(g);
-            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
-            // A group without a main graph has no series to offer.
-            if (!graph)
-                continue;
-            const QString groupName = group->DataGroupName();
-            for (const auto& series : graph->SeriesList().SeriesCollection()) {
-                if (!series || series->AnalysisTypeID() != analysisType)
-                    continue;
-                TcListEntry entry;
-                entry.Series = series.get();
-                entry.GroupName = groupName;
-                // The file names are shown only as the tag of a cell counting several.
-                static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false, files);
-                // The time is that of the series' first test file.
-                if (entry.FirstTestFile) {
-                    entry.HasFile = true;
-                    entry.Seconds = static_cast<float>(entry.FirstTestFile->TC_Seconds());
-                }
-                entries.append(std::move(entry));
-            }
+    ForEachMainGraphSeries([&](const std::shared_ptr<clsSeries>& series, const QString& groupName) {
+        if (series->AnalysisTypeID() != analysisType)
+            return;
+        TcListEntry entry;
+        entry.Series = series.get();
+        entry.GroupName = groupName;
+        // The file names are shown only as the tag of a cell counting several.
+        static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false, files);
+        // The time is that of the series' first test file.
+        if (entry.FirstTestFile) {
+            entry.HasFile = true;
+            entry.Seconds = static_cast<float>(entry.FirstTestFile->TC_Seconds());
         }
-    }
+        entries.append(std::move(entry));
+    });
     // Ascending consolidation time in whole seconds, the value the time
     // column shows; equal times keep their session order. Sorting the
     // entries before they are written spares the grid reading every

@@ -109,6 +109,22 @@ protected:
         const auto object = TableObject(group);
         return object && object->Table() ? object->Table()->AsTable() : nullptr;
     }
+    // The whole session saved to a file, cleared with every view let go, and
+    // loaded back: the one group it held.
+    void SaveClearAndReload(const QString& fileName, std::shared_ptr<clsDataGroup>& loaded)
+    {
+        const QString path = dir.filePath(fileName);
+        ASSERT_TRUE(App().Session_Save(path));
+        for (const auto& g : linked)
+            g->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        linked.clear();
+        App().ClearSession();
+        ASSERT_EQ(App().DataGroupList()->count(), 0);
+        QString message;
+        ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+        ASSERT_EQ(App().DataGroupList()->count(), 1);
+        loaded = App().DataGroupList()->DataGroup(0);
+    }
 
     RecordingTableGrid grid;
     QList<std::shared_ptr<clsDataGroup>> linked;
@@ -303,18 +319,8 @@ TEST_F(DataGroupTableTest, AReloadedSessionShowsTheSameTableGrid)
     for (const QString& row : before.mid(1))
         EXPECT_FALSE(row.split(QStringLiteral(" | ")).last().isEmpty()) << row.toStdString();
 
-    const QString path = dir.filePath(QStringLiteral("table-session.sv4"));
-    ASSERT_TRUE(App().Session_Save(path));
-    for (const auto& g : linked)
-        g->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    linked.clear();
-    App().ClearSession();
-    ASSERT_EQ(App().DataGroupList()->count(), 0);
-    QString message;
-    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
-    ASSERT_EQ(App().DataGroupList()->count(), 1);
-
-    const auto loaded = App().DataGroupList()->DataGroup(0);
+    std::shared_ptr<clsDataGroup> loaded;
+    ASSERT_NO_FATAL_FAILURE(SaveClearAndReload(QStringLiteral("table-session.sv4"), loaded));
     RecordingTableGrid again;
     loaded->LinkObjects(nullptr, nullptr, &again, nullptr, nullptr, nullptr);
     linked << loaded;
@@ -361,16 +367,8 @@ TEST_F(DataGroupTableTest, AHeaderTheUserTypedSurvivesASessionReload)
     };
     ASSERT_TRUE(headerLine(*table, point).startsWith(own)) << headerLine(*table, point).toStdString();
 
-    const QString path = dir.filePath(QStringLiteral("table-headers.sv4"));
-    ASSERT_TRUE(App().Session_Save(path));
-    for (const auto& g : linked)
-        g->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    linked.clear();
-    App().ClearSession();
-    QString message;
-    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
-    ASSERT_EQ(App().DataGroupList()->count(), 1);
-    const auto loaded = App().DataGroupList()->DataGroup(0);
+    std::shared_ptr<clsDataGroup> loaded;
+    ASSERT_NO_FATAL_FAILURE(SaveClearAndReload(QStringLiteral("table-headers.sv4"), loaded));
     Link(loaded);
     clsGraphTable* again = TableOf(*loaded);
     ASSERT_TRUE(again && TableObject(*loaded));
