@@ -1,12 +1,16 @@
 #include "import/clsFileFolder.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,6 +114,31 @@ void SortByTime(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
 }
 
 } // namespace
+
+void clsFileFolder::ForEachName(const QString& folder,
+                                const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn)
+{
+    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* const raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        bool isLinked = entry->d_type == DT_LNK;
+        struct stat status{};
+        if (entry->d_type == DT_UNKNOWN && ::fstatat(fd, raw, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            isFolder = S_ISDIR(status.st_mode);
+            isLinked = S_ISLNK(status.st_mode);
+        }
+        if (isLinked)
+            isFolder = ::fstatat(fd, raw, &status, 0) == 0 && S_ISDIR(status.st_mode);
+        fn(QFile::decodeName(raw), isFolder, isLinked);
+    }
+    ::closedir(dir);
+}
 
 bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles,
                                bool tIncludeSubFolders, bool tExitAfterFirstFolder)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace sorvala {
@@ -41,6 +42,16 @@ public:
         // every record is moved as the list grows.
         QList<QString> Str;
     };
+
+    // Calls fn(name, isFolder, isLinked) for every entry of the folder but "."
+    // and "..", hidden ones included, in the order the file system gives them.
+    // isFolder follows a link (a link to a folder is a folder, a broken link is
+    // not); isLinked tells that the entry itself is a symbolic link. Only the
+    // directory is read: the type of a link, or of an entry whose type the
+    // directory does not give, is the one thing asked of each entry. A missing
+    // or unreadable folder calls nothing.
+    static void ForEachName(const QString& folder,
+                            const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn);
 
     static constexpr qint32 kAttributeReadOnly = 1;
     static constexpr qint32 kAttributeHidden = 2;

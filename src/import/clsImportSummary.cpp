@@ -9,9 +9,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace sorvala {
 
@@ -21,49 +18,75 @@ const QColor clsImportSummary::kWaiting(255, 128, 0);
 
 namespace {
 
-// Sorts without regard to case. Thousands of paths sharing a long folder part
-// make a case-blind comparison at every step of the sort costly, so a list of
-// plain ASCII paths (the usual case) is sorted by lower-cased copies made once,
-// which order exactly as the case-blind comparison does; any other list takes
-// that comparison itself.
+// The case-blind order of the summary: a comparison of two texts with equal
+// heads, from where they start to differ. Plain ASCII (the usual case) is
+// compared by lower-cased code units, which order exactly as a case-blind
+// comparison does; from the first unit outside ASCII on, the case-blind
+// comparison itself decides. Texts equal but for case keep a fixed order
+// (their code units), so a list sorts the same whatever order it came in.
+int CompareCaseBlindFrom(const QString& a, const QString& b, qsizetype from)
+{
+    const char16_t* const ua = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* const ub = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype na = a.size();
+    const qsizetype nb = b.size();
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = from; i < n; ++i) {
+        char16_t ca = ua[i];
+        char16_t cb = ub[i];
+        if (ca == cb)
+            continue;
+        if (ca >= 0x80 || cb >= 0x80) {
+            // A surrogate pair is compared whole.
+            const qsizetype at = (i > from && QChar::isHighSurrogate(ua[i - 1])) ? i - 1 : i;
+            const int folded = QStringView(a).mid(at).compare(QStringView(b).mid(at), Qt::CaseInsensitive);
+            return folded != 0 ? folded : QStringView(a).mid(at).compare(QStringView(b).mid(at));
+        }
+        if (ca >= u'A' && ca <= u'Z')
+            ca = static_cast<char16_t>(ca + (u'a' - u'A'));
+        if (cb >= u'A' && cb <= u'Z')
+            cb = static_cast<char16_t>(cb + (u'a' - u'A'));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    // Equal but for case: the code units decide.
+    return QStringView(a).mid(from).compare(QStringView(b).mid(from));
+}
+
+// The length of the head every text of the list shares, unit for unit, never
+// ending inside a surrogate pair.
+qsizetype SharedHead(const QStringList& list)
+{
+    if (list.isEmpty())
+        return 0;
+    const QString& first = list.front();
+    qsizetype shared = first.size();
+    for (const QString& text : list) {
+        shared = std::min(shared, text.size());
+        qsizetype same = 0;
+        while (same < shared && text[same] == first[same])
+            ++same;
+        shared = same;
+    }
+    if (shared > 0 && first[shared - 1].isHighSurrogate())
+        --shared;
+    return shared;
+}
+
+// Sorts in place without regard to case. Thousands of paths of one folder
+// share a long head that cannot order them: comparisons start after it, and
+// the list is sorted where it stands, with no keys made for it.
 void SortCaseBlind(QStringList& list)
 {
-    // The keys lie end to end in one buffer: one allocation for the lot, not
-    // one per path.
-    qsizetype total = 0;
-    for (const QString& text : std::as_const(list))
-        total += text.size();
-    std::string keys(static_cast<size_t>(total), '\0');
-    std::vector<std::string_view> views;
-    views.reserve(static_cast<size_t>(list.size()));
-    size_t at = 0;
-    for (const QString& text : std::as_const(list)) {
-        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = units[i];
-            if (c >= 0x80) {
-                std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-                    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-                });
-                return;
-            }
-            keys[at + static_cast<size_t>(i)] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-        }
-        views.emplace_back(keys.data() + at, static_cast<size_t>(text.size()));
-        at += static_cast<size_t>(text.size());
-    }
-    std::vector<qsizetype> order(views.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<qsizetype>(i);
-    // Keys compare as unsigned bytes, as the lower-cased texts' code units do.
-    std::sort(order.begin(), order.end(), [&views](qsizetype a, qsizetype b) {
-        return views[static_cast<size_t>(a)] < views[static_cast<size_t>(b)];
-    });
-    QStringList sorted;
-    sorted.reserve(list.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(list[i]));
-    list = std::move(sorted);
+    const qsizetype from = SharedHead(list);
+    const auto less = [from](const QString& a, const QString& b) { return CompareCaseBlindFrom(a, b, from) < 0; };
+    // A list sorted already (a rebuild's lists are sorted before they are
+    // compared) is left as it is, and not copied.
+    if (std::is_sorted(std::as_const(list).begin(), std::as_const(list).end(), less))
+        return;
+    std::sort(list.begin(), list.end(), less);
 }
 
 // The folder part of a path, up to and with its last "/" or "\\" (what
@@ -74,6 +97,19 @@ QStringView FolderPartOf(const QString& path)
     while (end > 0 && path[end - 1] != u'/' && path[end - 1] != u'\\')
         --end;
     return QStringView(path).left(end);
+}
+
+// The decimal digits of a positive count, without a text of their own.
+void AppendNumber(QString& text, qint32 value)
+{
+    char16_t digits[12];
+    qsizetype count = 0;
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 12);
+    while (count > 0)
+        text += QChar(digits[--count]);
 }
 
 void StartDocument(QTextDocument& document)
@@ -88,6 +124,11 @@ void StartDocument(QTextDocument& document)
 }
 
 } // namespace
+
+void clsImportSummary::Sort(QStringList& list)
+{
+    SortCaseBlind(list);
+}
 
 QString clsImportSummary::CountNoun(qint32 count, const QString& word)
 {
@@ -113,9 +154,9 @@ void clsImportSummary::WriteWaiting(QTextDocument& document)
 
 qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
 {
-    SortCaseBlind(lists.newFiles);
-    SortCaseBlind(lists.removeFiles);
-    SortCaseBlind(lists.keptFiles);
+    Sort(lists.newFiles);
+    Sort(lists.removeFiles);
+    Sort(lists.keptFiles);
 
     StartDocument(document);
     QTextCursor cursor(&document);
@@ -182,13 +223,16 @@ qint32 clsImportSummary::Write(QTextDocument& document, Lists lists)
                 previousFolder = folder;
                 haveFolder = true;
             }
-            piece.clear();
+            // One buffer for every piece: truncating keeps its storage, where
+            // clearing would free it and each piece would allocate anew.
+            piece.truncate(0);
             piece += QChar::ParagraphSeparator;
             piece += fileIndent;
-            piece += QString::number(++number);
-            piece += QStringLiteral(". ");
+            AppendNumber(piece, ++number);
+            piece += u'.';
+            piece += u' ';
             cursor.insertText(piece, plain);
-            piece.clear();
+            piece.truncate(0);
             piece += kTab;
             piece += QStringView(path).mid(folder.size());
             cursor.insertText(piece, blue);

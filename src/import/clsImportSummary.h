@@ -31,8 +31,12 @@ public:
     static constexpr qreal kPointSize = 9.0;
 
     // Replaces the document's content with the three sections of the lists
-    // (each sorted here) and returns the number of files listed.
+    // (each sorted here unless it is sorted already) and returns the number of
+    // files listed.
     static qint32 Write(QTextDocument& document, Lists lists);
+    // Sorts a list into the summary's order: without regard to case, texts
+    // equal but for case by their code units.
+    static void Sort(QStringList& list);
     // Replaces the document's content with the short note shown while a
     // summary is being made.
     static void WriteWaiting(QTextDocument& document);

@@ -32,7 +32,6 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -227,6 +226,15 @@ void frmImportFiles::BuildLayout()
     m_rtbSumary = new QTextBrowser(m_Stacks[1]);
     m_Stacks[1]->addWidget(m_rtbSumary);
     m_Stacks[1]->addWidget(m_picNoFiles[1]);
+    // The waiting note has a box of its own in the summary's place: the summary
+    // box keeps its document, scroll bars and layout while a rebuild is due, so
+    // a rebuild lays its new document out once and one that finds nothing
+    // changed has nothing to lay out at all.
+    m_rtbWaiting = new QTextBrowser(m_Stacks[1]);
+    m_rtbWaiting->setObjectName(QStringLiteral("rtbSummaryWaiting"));
+    m_WaitingDocument = new QTextDocument(m_rtbWaiting);
+    m_rtbWaiting->setDocument(m_WaitingDocument);
+    m_Stacks[1]->addWidget(m_rtbWaiting);
     // The summary pane shows its "no files" panel until a summary is written.
     m_Stacks[1]->setCurrentWidget(m_picNoFiles[1]);
     // The grid takes no input while a scan fills it.
@@ -1262,18 +1270,14 @@ void ForEachDataFile(const QString& folder, bool subFolders, const std::function
     if (path.isEmpty())
         return;
     QStringList subs;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = info.fileName();
-        if (info.isDir()) {
-            if (subFolders && !info.isSymLink())
+    clsFileFolder::ForEachName(path, [&](const QString& name, bool isFolder, bool isLinked) {
+        if (isFolder) {
+            if (subFolders && !isLinked)
                 subs.append(path + name);
         } else if (IsDataFileName(name)) {
             fn(path + name);
         }
-    }
+    });
     for (const QString& sub : std::as_const(subs)) {
         if (sinceRepaint.elapsed() >= kFolderWalkRepaintMs) {
             LetPendingMessagesRun();
@@ -1339,10 +1343,12 @@ void frmImportFiles::BuildSelectionMenus()
         if (i == 1)
             m_lblNoFiles[i]->installEventFilter(this);
     }
-    m_rtbSumary->setAcceptDrops(true);
-    m_rtbSumary->viewport()->setAcceptDrops(true);
-    m_rtbSumary->installEventFilter(this);
-    m_rtbSumary->viewport()->installEventFilter(this);
+    for (QTextBrowser* box : {m_rtbSumary, m_rtbWaiting}) {
+        box->setAcceptDrops(true);
+        box->viewport()->setAcceptDrops(true);
+        box->installEventFilter(this);
+        box->viewport()->installEventFilter(this);
+    }
     m_Grid->setAcceptDrops(false);
     m_Grid->viewport()->setAcceptDrops(false);
     m_Browser->tvwDirs()->setAcceptDrops(false);
@@ -1752,21 +1758,25 @@ void frmImportFiles::UpdateSummary()
     if (m_SummaryPending)
         return;
     m_SummaryPending = true;
-    // The note goes in a small document of its own, so the summary shown till
-    // now is kept for a rebuild that finds nothing changed.
-    if (!m_WaitingDocument)
-        m_WaitingDocument = new QTextDocument(this);
     clsImportSummary::WriteWaiting(*m_WaitingDocument);
-    // The box deletes the document it made itself when another is set; one of
-    // ours is deleted here unless it is the kept summary. Whose the shown one
-    // is is asked before the swap, while it still exists.
-    QTextDocument* const previous = m_rtbSumary->document();
-    const bool deletePrevious = previous && previous != m_SummaryDocument && previous != m_WaitingDocument
-                                && previous->parent() == m_rtbSumary;
-    m_rtbSumary->setDocument(m_WaitingDocument);
-    if (deletePrevious)
-        delete previous;
+    m_Stacks[1]->setCurrentWidget(m_rtbWaiting);
     QMetaObject::invokeMethod(this, &frmImportFiles::RebuildSummary, Qt::QueuedConnection);
+}
+
+QTextDocument* frmImportFiles::NewSummaryDocument() const
+{
+    auto* document = new QTextDocument(m_rtbSumary);
+    // The box's wrapping and a layout are given before anything is written, with
+    // a null page size, so that the layout ignores the writing: the box then
+    // lays out the visible part once when it takes the document, instead of
+    // once for the layout it would make, once for the wrapping it would set and
+    // once for its width.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(m_rtbSumary->wordWrapMode());
+    document->setDefaultTextOption(option);
+    document->setPageSize(QSizeF(0, 0));
+    document->documentLayout();
+    return document;
 }
 
 void frmImportFiles::RebuildSummary()
@@ -1785,9 +1795,14 @@ void frmImportFiles::RebuildSummary()
         for (const auto& file : master->DataFilesCollection())
             lists[file->FlagForRemove() ? 1 : 2].append(file->DFNameFull());
     }
+    // Sorted here, in place, the lists compare with those of the shown summary
+    // whatever order the files were ticked in, and are not sorted again (nor
+    // copied) when written.
+    for (QStringList& list : lists)
+        clsImportSummary::Sort(list);
     QTextDocument* document = m_SummaryDocument;
     if (!document || m_SummaryLanguage != gCurrentLanguageId || lists != m_SummaryLists) {
-        document = new QTextDocument(m_rtbSumary);
+        document = NewSummaryDocument();
         m_SummaryWritten = clsImportSummary::Write(*document, {lists[0], lists[1], lists[2]});
         m_SummaryLists = std::move(lists);
         m_SummaryLanguage = gCurrentLanguageId;
@@ -1796,7 +1811,8 @@ void frmImportFiles::RebuildSummary()
     // The box is shown before it takes the document, so that the document is
     // laid out once, at the box's own size.
     m_Stacks[1]->setCurrentWidget(m_SummaryWritten > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
-    m_rtbSumary->setDocument(document);
+    if (m_rtbSumary->document() != document)
+        m_rtbSumary->setDocument(document);
     // A summary replaced is deleted here: the box deletes only the document it
     // made itself, and each one left would keep its layout running.
     if (m_SummaryDocument && m_SummaryDocument != document)
@@ -1841,7 +1857,8 @@ bool frmImportFiles::HandleDropEvent(QObject* watched, QEvent* event)
                          || watched == m_Browser->tvwDirs()->viewport();
     const bool taken = watched == m_picNoFiles[0] || watched == m_picNoFiles[1] || watched == m_lblNoFiles[0]
                        || watched == m_lblNoFiles[1] || watched == m_rtbSumary
-                       || watched == m_rtbSumary->viewport();
+                       || watched == m_rtbSumary->viewport() || watched == m_rtbWaiting
+                       || watched == m_rtbWaiting->viewport();
     if (refused) {
         event->ignore();
         return true;

@@ -186,6 +186,7 @@ public:
     QPushButton* cmdOpenFiles() const { return m_cmdOpenFiles; }
     QPushButton* cmdCancel() const { return m_cmdCancel; }
     QTextBrowser* rtbSumary() const { return m_rtbSumary; }
+    QTextBrowser* rtbWaiting() const { return m_rtbWaiting; }
     QMenu* mnuSelectionOptions() const { return m_mnuSelectionOptions; }
     QAction* mnuSelectAllSelected() const { return m_mnuSelectAllSelected; }
     QAction* mnuUnselectAllSelected() const { return m_mnuUnselectAllSelected; }
@@ -241,6 +242,8 @@ private:
     void BuildMenuBar();
     void BuildSelectionMenus();
     void RebuildSummary();
+    // A new summary document, ready to be written and shown in the box.
+    QTextDocument* NewSummaryDocument() const;
     void OnGridMouseDown(Qt::MouseButton button, const QPoint& position, bool& doDefault);
     void OnGridDblClick(qint32 row, qint32 column);
     void OnGridKeyUp(int key);
@@ -326,7 +329,8 @@ private:
     std::array<QStringList, 3> m_SummaryLists;
     qint32 m_SummaryLanguage = 0;
     qint32 m_SummaryWritten = 0;
-    // The waiting note, shown in place of the summary while a rebuild is due.
+    // The waiting note, shown in its own box in place of the summary while a
+    // rebuild is due.
     QTextDocument* m_WaitingDocument = nullptr;
     bool m_Cataloguing = false;
 
@@ -370,6 +374,7 @@ private:
     KeyedGrid* m_Grid = nullptr;
     QObject* m_GridViewport = nullptr; // compared only, never used
     QTextBrowser* m_rtbSumary = nullptr;
+    QTextBrowser* m_rtbWaiting = nullptr;
     QLabel* m_lblInfo = nullptr;
     QProgressBar* m_Progress = nullptr;
     QPushButton* m_cmdOpenFiles = nullptr;

@@ -113,6 +113,37 @@ TEST_F(FileFolderTree, ALinkedFolderIsRecordedButNotEntered)
     EXPECT_EQ(f.FileCount(), 4);
 }
 
+// The bare walk over one folder: every entry once, with its type as a full
+// listing sees it, links followed for the type and told apart; a folder that
+// cannot be opened calls nothing.
+TEST_F(FileFolderTree, ForEachNameGivesEveryEntryWithItsType)
+{
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("Sub"), root + QStringLiteral("toSub")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("a.tzb"), root + QStringLiteral("toA.tzb")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("gone"), root + QStringLiteral("broken.tzb")));
+    ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral(".hidden.tzb"), 1));
+    ASSERT_TRUE(WriteFileOfSize(root + QString::fromUtf8("M\u00fcller \u00e9t\u00e9.tzb"), 1));
+    QStringList seen;
+    clsFileFolder::ForEachName(root, [&](const QString& name, bool isFolder, bool isLinked) {
+        seen.append(name + (isFolder ? QStringLiteral(" folder") : QStringLiteral(" file"))
+                    + (isLinked ? QStringLiteral(" linked") : QString()));
+    });
+    seen.sort();
+    QStringList expected{QStringLiteral(".hidden.tzb file"),  QStringLiteral("TZB file"),
+                         QStringLiteral("Sub folder"),         QStringLiteral("a.tzb file"),
+                         QStringLiteral("b.TZB file"),         QStringLiteral("broken.tzb file linked"),
+                         QStringLiteral("c.txt file"),         QStringLiteral("toA.tzb file linked"),
+                         QStringLiteral("toSub folder linked"),
+                         QString::fromUtf8("M\u00fcller \u00e9t\u00e9.tzb file")};
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+
+    qint32 calls = 0;
+    clsFileFolder::ForEachName(root + QStringLiteral("missing/"), [&](const QString&, bool, bool) { ++calls; });
+    clsFileFolder::ForEachName(root + QStringLiteral("a.tzb"), [&](const QString&, bool, bool) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(FileFolderTree, HiddenEntriesNamesAndAttributes)
 {
     ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral(".hidden.tzb"), 1));

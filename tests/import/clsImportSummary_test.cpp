@@ -14,6 +14,7 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sorvala;
@@ -107,6 +108,9 @@ TEST(ImportSummary, CaseBlindOrderOfFiles)
         {"a name outside ASCII", {"/s/zz.tzb", QString::fromUtf8("/s/\xc3\x84" "b.tzb"), "/s/Ab.tzb", "/s/aa.tzb"},
          {"aa.tzb", "Ab.tzb", "zz.tzb", QString::fromUtf8("\xc3\x84" "b.tzb")}, false},
         {"names equal but for case", {"/s/B.tzb", "/s/a.tzb", "/s/b.tzb"}, {"a.tzb", "B.tzb", "b.tzb"}, true},
+        {"two folders sharing the start of their names",
+         {"/s/run_2.tzb", "/st/run_1.tzb", "/s/RUN_10.tzb", "/s/run_1.tzb"},
+         {"run_1.tzb", "RUN_10.tzb", "run_2.tzb", "     /st/", "run_1.tzb"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,6 +125,42 @@ TEST(ImportSummary, CaseBlindOrderOfFiles)
         if (c.caseOfEqualNames && names.size() == 3 && names[1] == c.names[2])
             names.swapItemsAt(1, 2);
         EXPECT_EQ(names, c.names);
+    }
+}
+
+// The summary's order is the case-blind comparison's, ties between texts equal
+// but for case broken by their code units, whatever order the list came in:
+// checked over every rotation and the reversal of a list with a long shared
+// folder, names that share their start, punctuation between the cases, a name
+// outside ASCII, a pair beyond the basic plane (which has case) and a list
+// sorted already.
+TEST(ImportSummary, SortIsTheCaseBlindOrderWhateverTheInput)
+{
+    const QString folder = QStringLiteral("/data/powder runs/2026/");
+    QStringList files;
+    for (const char* name : {"run_10.tzb", "RUN_1.tzb", "run_1.tzb", "Run_2.tzb", "run_[x.tzb", "run_`.tzb",
+                             "run_a.tzb", "run_.tzb"})
+        files << folder + QLatin1String(name);
+    files << folder + QString::fromUtf8("run_\xc3\x84.tzb") << folder + QString::fromUtf8("run_\xc3\xa4.tzb")
+          << folder + QString::fromUtf8("run_\xf0\x90\x90\x80.tzb") // Deseret capital long I
+          << folder + QString::fromUtf8("run_\xf0\x90\x90\xa8.tzb") // and its small letter
+          << QStringLiteral("/data/other/b.tzb");
+    QStringList expected = files;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    for (qsizetype turn = 0; turn <= files.size(); ++turn) {
+        SCOPED_TRACE(turn);
+        QStringList list = files;
+        if (turn == files.size())
+            std::reverse(list.begin(), list.end());
+        else
+            std::rotate(list.begin(), list.begin() + turn, list.end());
+        clsImportSummary::Sort(list);
+        EXPECT_EQ(list, expected);
+        clsImportSummary::Sort(list);
+        EXPECT_EQ(list, expected);
     }
 }
 

@@ -623,9 +623,16 @@ TEST_F(ImportTicking, SummaryWrittenAgainOnlyWhenItsListsChange)
             const QTextDocument* before = f.rtbSumary()->document();
             s.change();
             f.UpdateSummary();
-            EXPECT_EQ(f.rtbSumary()->document()->toPlainText(),
+            // The note shows in the summary's place; the summary box keeps its
+            // document until the rebuild.
+            EXPECT_TRUE(f.rtbWaiting()->isVisible());
+            EXPECT_FALSE(f.rtbSumary()->isVisible());
+            EXPECT_EQ(f.rtbWaiting()->document()->toPlainText(),
                       LookupLanguageText(2309, gCurrentLanguageId) + QStringLiteral("..."));
+            EXPECT_EQ(f.rtbSumary()->document(), before);
             Settle(f);
+            EXPECT_FALSE(f.rtbWaiting()->isVisible());
+            EXPECT_TRUE(f.rtbSumary()->isVisible());
             EXPECT_EQ(f.rtbSumary()->document() != before, s.written);
             if (s.line)
                 EXPECT_TRUE(SummaryLines(f).contains(QLatin1String(s.line))) << SummaryLines(f).join('|').toStdString();
