@@ -633,6 +633,12 @@ TEST_F(ImportTicking, SummaryWrittenAgainOnlyWhenItsListsChange)
             Settle(f);
             EXPECT_FALSE(f.rtbWaiting()->isVisible());
             EXPECT_TRUE(f.rtbSumary()->isVisible());
+            // The summary is laid out at the box's width, a new one as well as
+            // one shown again.
+            const QTextDocument* shown = f.rtbSumary()->document();
+            EXPECT_EQ(shown->pageSize().width(), f.rtbSumary()->viewport()->width());
+            ASSERT_NE(shown->firstBlock().layout(), nullptr);
+            EXPECT_GT(shown->firstBlock().layout()->lineCount(), 0);
             EXPECT_EQ(f.rtbSumary()->document() != before, s.written);
             if (s.line)
                 EXPECT_TRUE(SummaryLines(f).contains(QLatin1String(s.line))) << SummaryLines(f).join('|').toStdString();
