@@ -442,7 +442,7 @@ void ctrlFolderBrowser::DebugTreeNode(const QModelIndex& node, qint32 depth) con
 
 void ctrlFolderBrowser::OnCurrentChanged(const QModelIndex& current)
 {
-    if (m_Busy || m_ModelChanging > 0 || !m_Tree->updatesEnabled() || !current.isValid())
+    if (m_Busy || m_RebuildQueued || m_ModelChanging > 0 || !m_Tree->updatesEnabled() || !current.isValid())
         return;
     const QString key = NodeKey(current);
     if (FolderExists(key)) {
@@ -453,7 +453,14 @@ void ctrlFolderBrowser::OnCurrentChanged(const QModelIndex& current)
     }
     // The folder went since it was listed: the tree is built again at the
     // current folder, once the view has finished with this selection.
-    QMetaObject::invokeMethod(this, [this]() { Init(m_CurrentFolder, m_FileCounts); }, Qt::QueuedConnection);
+    m_RebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_RebuildQueued = false;
+            Init(m_CurrentFolder, m_FileCounts);
+        },
+        Qt::QueuedConnection);
 }
 
 void ctrlFolderBrowser::OnContextMenu(const QPoint& position)

@@ -133,6 +133,10 @@ private:
     QSet<QString> m_PathNodes;
     bool m_SuppressEvents = false;
     bool m_Busy = false;
+    // A selected folder was found gone and the tree is to be built again: the
+    // view's moves meanwhile (the model dropping the folder's node) are no
+    // selection of the user's.
+    bool m_RebuildQueued = false;
     bool m_SelectingAll = false;
     // Rows are being removed or moved: a change of the current node is the view's.
     qint32 m_ModelChanging = 0;

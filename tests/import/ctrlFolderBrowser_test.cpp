@@ -253,6 +253,10 @@ TEST_F(FolderBrowserRig, UserSelectionsSuppressionAndAFolderDeletedMeanwhile)
     events.clear();
     QSignalSpy status(&browser, &ctrlFolderBrowser::StatusChagned);
     browser.tvwDirs()->setCurrentIndex(browser.NodeOfKey(t + QStringLiteral("Test/B/")));
+    // The model may drop the gone folder's node before the tree is built again,
+    // and the view then moves to a neighbour: no choice of the user's, so
+    // neither reported nor the folder the tree is built at.
+    browser.tvwDirs()->setCurrentIndex(browser.NodeOfKey(t + QStringLiteral("Test/A/")));
     ASSERT_TRUE(status.count() == 2 || status.wait(2000));
     EXPECT_EQ(events, (QStringList{QStringLiteral("status 0"), QStringLiteral("selected ") + t + QStringLiteral("Other"),
                                    QStringLiteral("status 1")}));
