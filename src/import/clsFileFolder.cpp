@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -115,6 +116,22 @@ void SortByTime(std::deque<clsFileFolder::FolderEntry>& entries, bool reverse,
 
 } // namespace
 
+namespace {
+
+// A name as the file system spells it. Names in plain ASCII (nearly all)
+// are widened directly, without going through the decoder.
+QString DecodedName(const char* raw)
+{
+    const size_t length = std::strlen(raw);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(raw[i]) >= 0x80)
+            return QFile::decodeName(QByteArray(raw, static_cast<qsizetype>(length)));
+    }
+    return QString::fromLatin1(raw, static_cast<qsizetype>(length));
+}
+
+} // namespace
+
 void clsFileFolder::ForEachName(const QString& folder,
                                 const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn)
 {
@@ -135,7 +152,7 @@ void clsFileFolder::ForEachName(const QString& folder,
         }
         if (isLinked)
             isFolder = ::fstatat(fd, raw, &status, 0) == 0 && S_ISDIR(status.st_mode);
-        fn(QFile::decodeName(raw), isFolder, isLinked);
+        fn(DecodedName(raw), isFolder, isLinked);
     }
     ::closedir(dir);
 }
