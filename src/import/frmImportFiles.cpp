@@ -1457,10 +1457,15 @@ void frmImportFiles::SetRowTick(qint32 row, qint32 state)
         return;
     const bool redraw = m_Grid->Redraw();
     SetGridRedraw(false);
-    std::shared_ptr<clsDataFile> file;
-    const auto master = Services().DataFileList();
-    if (master && master->FilePresent(m_Grid->RowKey(row), file) && file)
-        file->FlagForRemove(state == kIconSessionRemove);
+    // Only a session file's row shows the session states: a new file's tick
+    // needs no look-up in the session.
+    const auto inSession = [](qint32 icon) { return icon == kIconSessionKept || icon == kIconSessionRemove; };
+    if (inSession(previous) || inSession(state)) {
+        std::shared_ptr<clsDataFile> file;
+        const auto master = Services().DataFileList();
+        if (master && master->FilePresent(m_Grid->RowKey(row), file) && file)
+            file->FlagForRemove(state == kIconSessionRemove);
+    }
     if (const qint32 group = GroupRowOf(row); group > 0) {
         const qint64 ticked = m_Grid->CellNumber(group, kColTick);
         if (previous == kIconUnticked && state == kIconTicked)
