@@ -29,6 +29,8 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QDir>
@@ -1816,8 +1818,23 @@ void frmImportFiles::RebuildSummary()
     // The box is shown before it takes the document, so that the document is
     // laid out once, at the box's own size.
     m_Stacks[1]->setCurrentWidget(m_SummaryWritten > 0 ? static_cast<QWidget*>(m_rtbSumary) : m_picNoFiles[1]);
-    if (m_rtbSumary->document() != document)
+    if (m_rtbSumary->document() != document) {
+        // A summary that cannot fit brings the vertical scroll bar. Shown before
+        // the box takes the document, the document is laid out once, at the
+        // width it keeps, not once without the bar and again with it. Every
+        // line is at least one line high, so the test never shows a bar that
+        // is not needed.
+        QScrollBar* const bar = m_rtbSumary->verticalScrollBar();
+        const bool showBarFirst =
+            m_rtbSumary->isVisible() && !bar->isVisible()
+            && document->blockCount() * QFontMetricsF(document->defaultFont()).lineSpacing()
+                   > m_rtbSumary->viewport()->height();
+        if (showBarFirst)
+            m_rtbSumary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_rtbSumary->setDocument(document);
+        if (showBarFirst)
+            m_rtbSumary->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     // A summary replaced is deleted here: the box deletes only the document it
     // made itself, and each one left would keep its layout running.
     if (m_SummaryDocument && m_SummaryDocument != document)

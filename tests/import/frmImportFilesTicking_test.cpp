@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeView>
@@ -649,6 +650,34 @@ TEST_F(ImportTicking, SummaryWrittenAgainOnlyWhenItsListsChange)
             EXPECT_EQ(documents, QList<QTextDocument*>{f.rtbSumary()->document()});
         }
         gCurrentLanguageId = 9;
+    });
+}
+
+// A summary longer than the box shows it with the vertical scroll bar, laid out
+// at the width left beside the bar, and the bar goes again with a short one.
+TEST_F(ImportTicking, ALongSummaryShowsTheScrollBar)
+{
+    const QString many = MakeFolder(QStringLiteral("many"));
+    QStringList files;
+    for (int i = 0; i < 120; ++i) {
+        files << many + QStringLiteral("note_%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(WriteText(files.last(), "text"));
+    }
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        QScrollBar* bar = f.rtbSumary()->verticalScrollBar();
+        f.AddDroppedFiles(files);
+        Settle(f);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_EQ(f.rtbSumary()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(f.rtbSumary()->document()->pageSize().width(), f.rtbSumary()->viewport()->width());
+        EXPECT_EQ(SummaryLines(f).at(1 + 120), QStringLiteral("       120. \tnote_119.txt"));
+        for (qsizetype i = 1; i < files.size(); ++i)
+            f.RemoveFileFromSelection(files[i], false);
+        f.UpdateSummary();
+        Settle(f);
+        EXPECT_FALSE(bar->isVisible());
     });
 }
 
