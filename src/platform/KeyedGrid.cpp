@@ -652,9 +652,9 @@ class KeptTexts {
 public:
     struct Kept {
         QString shown; // the text after any cut
-        // Null: the text is drawn with drawText (one drawText lays out on
+        // None: the text is drawn with drawText (one drawText lays out on
         // several lines, or decorates with lines of its own).
-        std::unique_ptr<QTextLayout> layout;
+        std::optional<QTextLayout> layout;
         qreal height = 0;
         qreal advance = 0;
     };
@@ -755,29 +755,33 @@ private:
         // drawText on one line shows a line break, carriage return or tab as a
         // space; a text of several length variants it chooses among itself.
         QString single = kept->shown;
-        for (QChar& ch : single) {
-            if (ch == u'\x9c')
-                return kept;
-            if (ch == u'\n' || ch == u'\r' || ch == u'\t')
-                ch = u' ';
+        if (std::any_of(single.cbegin(), single.cend(), [](QChar ch) { return ch == u'\x9c'; }))
+            return kept;
+        if (std::any_of(single.cbegin(), single.cend(),
+                        [](QChar ch) { return ch == u'\n' || ch == u'\r' || ch == u'\t'; })) {
+            for (QChar& ch : single) {
+                if (ch == u'\n' || ch == u'\r' || ch == u'\t')
+                    ch = u' ';
+            }
         }
-        auto layout = std::make_unique<QTextLayout>(single, drawn);
+        QTextLayout& layout = kept->layout.emplace(single, drawn);
         QTextOption option;
         option.setTextDirection(Qt::LeftToRight);
         option.setAlignment(Qt::AlignLeft);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
         line.setLineWidth(0x01000000);
         line.setPosition(QPointF(0, 0));
-        const bool oneLine = !layout->createLine().isValid();
-        layout->endLayout();
-        if (!oneLine)
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine) {
+            kept->layout.reset();
             return kept;
+        }
         kept->height = line.ascent() + line.descent();
         kept->advance = line.horizontalAdvance();
-        kept->layout = std::move(layout);
         return kept;
     }
 
