@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
