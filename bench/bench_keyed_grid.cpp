@@ -6,14 +6,25 @@
 //   date, then one walk that inserts a group row before each new minute and
 //   sets the rows' heights;
 // - BaselineRefillTexts: the same cells' texts written again, the floor a
-//   regroup is measured against.
-// "first_ms" is the first pass of each case in this process.
+//   regroup is measured against;
+// - PaintViewport: one repaint of the grid's viewport (left, centred and right
+//   aligned columns, bold and cut-at-a-word cells among them), the first on a
+//   grid just filled;
+// - BaselinePaintDrawText: the texts of the same visible cells drawn into an
+//   image of the viewport's size with plain QPainter::drawText, each in its
+//   cell's font, colour and clip, as a delegate without kept layouts draws them.
+// "first_ms" is the first pass of each case in this process; both paint cases
+// first draw every printable character once, so neither pays for loading the
+// font and its glyphs.
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "platform/KeyedGrid.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -179,6 +190,132 @@ void BaselineRefillTexts(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BaselineRefillTexts)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
+
+// The file grid as a paint finds it: sizes right-aligned, test numbers centred,
+// one name in ten bold, the value columns cut at a word.
+void DressForPaint(KeyedGrid& grid)
+{
+    grid.Redraw(false);
+    grid.ColumnAlignment(5, KeyedGrid::AlignRight);
+    grid.ColumnAlignment(kTestColumn, KeyedGrid::AlignCentre);
+    grid.ColumnWidth(7, 40);
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        if (r % 10 == 0)
+            grid.CellBold(r, 3, true);
+        for (qint32 c = 7; c <= kGridColumns; ++c)
+            grid.CellElided(r, c, true);
+    }
+    grid.Redraw(true);
+}
+
+// Loads the font engines and glyphs of both fonts once, outside the timings.
+void WarmGlyphs(const QFont& font)
+{
+    QString printable;
+    for (char16_t ch = 0x20; ch < 0x7f; ++ch)
+        printable += QChar(ch);
+    printable += QChar(0x2026);
+    QImage image(2000, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (bool bold : {false, true}) {
+        QFont face(font);
+        face.setBold(bold);
+        painter.setFont(face);
+        painter.drawText(QRect(0, 0, 2000, 40), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, printable);
+    }
+}
+
+struct PaintGrid {
+    explicit PaintGrid(int rows)
+    {
+        // Shown and drawn empty first: a widget paints only once its window is
+        // on screen, and the first timed paint is the first of the filled cells.
+        grid.resize(1200, 700);
+        grid.show();
+        for (int wait = 0; wait < 1000 && !grid.testAttribute(Qt::WA_Mapped); ++wait)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        FillFileGrid(grid, rows);
+        DressForPaint(grid);
+        WarmGlyphs(grid.font());
+    }
+    KeyedGrid grid;
+};
+
+void PaintViewport(benchmark::State& state)
+{
+    PaintGrid shown(static_cast<int>(state.range(0)));
+    KeyedGrid& grid = shown.grid;
+    FirstPass& first = FirstPassOf("PaintViewport", state);
+    for (auto _ : state) {
+        first.Start();
+        grid.viewport()->repaint();
+        first.Stop(state);
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+    state.counters["rows"] = static_cast<double>(grid.Rows());
+}
+BENCHMARK(PaintViewport)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
+
+// One visible cell's text as the grid shows it.
+struct ShownCell {
+    QRect rect;
+    QString text;
+    int flags = 0;
+    bool bold = false;
+    bool elided = false;
+};
+
+void BaselinePaintDrawText(benchmark::State& state)
+{
+    PaintGrid shown(static_cast<int>(state.range(0)));
+    KeyedGrid& grid = shown.grid;
+    const QRect area = grid.viewport()->rect();
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    std::vector<ShownCell> cells;
+    const int firstRow = grid.rowAt(area.top());
+    const int lastRow = grid.rowAt(area.bottom()) < 0 ? grid.Rows() - 1 : grid.rowAt(area.bottom());
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = 0; c < grid.Columns(); ++c) {
+            const QRect rect = grid.visualRect(grid.model()->index(r, c));
+            const QString text = grid.CellFormattedText(r + 1, c + 1);
+            if (!rect.intersects(area) || text.isEmpty())
+                continue;
+            const int align = grid.CellTextAlign(r + 1, c + 1);
+            const int flags = (align == KeyedGrid::AlignRight    ? Qt::AlignRight
+                               : align == KeyedGrid::AlignCentre ? Qt::AlignHCenter
+                                                                 : Qt::AlignLeft) |
+                              Qt::AlignVCenter | Qt::TextSingleLine;
+            cells.push_back({rect.adjusted(margin, 0, -margin, 0), text, flags, grid.CellBold(r + 1, c + 1),
+                             grid.CellElided(r + 1, c + 1)});
+        }
+    }
+    QFont bold(grid.font());
+    bold.setBold(true);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white); // its memory touched once, as the grid's backing store is
+    FirstPass& first = FirstPassOf("BaselinePaintDrawText", state);
+    for (auto _ : state) {
+        first.Start();
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (const ShownCell& cell : cells) {
+            const QFont& font = cell.bold ? bold : grid.font();
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.setClipRect(cell.rect);
+            painter.drawText(cell.rect, cell.flags,
+                             cell.elided ? KeyedGridElideAtWord(QFontMetrics(font), cell.text, cell.rect.width())
+                                         : cell.text);
+            painter.restore();
+        }
+        painter.end();
+        first.Stop(state);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+BENCHMARK(BaselinePaintDrawText)->ArgName("rows")->Arg(bench::Size(5000, 50))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -555,6 +556,21 @@ public:
         const qint32 column = index.column() + 1;
         if (!index.isValid() || !ValidCell(row, column))
             return {};
+        return RoleData(row, column, role);
+    }
+
+    // A delegate asks for a cell's roles together: the cell is found once.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override
+    {
+        const qint32 row = index.row() + 1;
+        const qint32 column = index.column() + 1;
+        const bool valid = index.isValid() && ValidCell(row, column);
+        for (QModelRoleData& roleData : roleDataSpan)
+            roleData.setData(valid ? RoleData(row, column, roleData.role()) : QVariant());
+    }
+
+    QVariant RoleData(qint32 row, qint32 column, int role) const
+    {
         const Cell& cell = At(row, column);
         switch (role) {
         case Qt::DisplayRole:
@@ -618,21 +634,185 @@ public:
 
 namespace {
 
+// Off: every cell's text is laid out afresh by QPainter::drawText on each paint.
+bool g_KeepTextLayouts = true;
+
+// Cell texts laid out once and drawn again from their layouts. QPainter::drawText
+// itemizes and shapes its text afresh on every call, and a grid repaints the
+// same few hundred texts on every scroll, selection or tick. A kept layout is
+// placed as drawText places a single line (left, right or centred, and
+// vertically centred, in the rectangle), so the pixels are the same. A text cut
+// at a word is kept for the width it was cut to, so a repaint does not measure
+// it again.
+//
+// Layouts live in two generations: one drawn again moves to the newer, and when
+// the newer is full the older is dropped, so scrolling through thousands of
+// rows keeps at most twice kGenerationSize of them.
+class KeptTexts {
+public:
+    struct Kept {
+        QString shown; // the text after any cut
+        // None: the text is drawn with drawText (one drawText lays out on
+        // several lines, or decorates with lines of its own).
+        std::optional<QTextLayout> layout;
+        qreal height = 0;
+        qreal advance = 0;
+    };
+
+    void Clear()
+    {
+        m_Newer.clear();
+        m_Older.clear();
+        m_Fonts.clear();
+        m_Device = nullptr;
+    }
+
+    // The painter's device is looked at again on the next cell (a paint
+    // starts; the window may have moved to a screen of another resolution).
+    void CheckDevice() { m_Device = nullptr; }
+
+    // The text as drawn in the font (elideWidth -1: not cut) on this painter's
+    // device; the painter's state is left as it was.
+    const Kept& Find(QPainter& painter, const QFont& font, const QString& text, int elideWidth)
+    {
+        if (painter.device() != m_Device)
+            TakeDevice(painter.device());
+        const Key key{text, FontSlot(painter, font), elideWidth};
+        if (const auto found = m_Newer.constFind(key); found != m_Newer.cend())
+            return *found.value();
+        std::shared_ptr<const Kept> kept;
+        if (const auto found = m_Older.constFind(key); found != m_Older.cend())
+            kept = found.value();
+        else
+            kept = Make(font, m_Fonts[static_cast<size_t>(key.font)].drawn, text, elideWidth);
+        if (m_Newer.size() >= kGenerationSize) {
+            m_Older = std::move(m_Newer);
+            m_Newer.clear();
+        }
+        return **m_Newer.insert(key, std::move(kept));
+    }
+
+private:
+    static constexpr qsizetype kGenerationSize = 2048;
+    // Bold and regular, in a font or two: more means the fonts keep changing.
+    static constexpr size_t kMaxFonts = 16;
+
+    struct Key {
+        QString text;
+        qint32 font = 0;
+        qint32 elideWidth = -1;
+        bool operator==(const Key& other) const
+        {
+            return font == other.font && elideWidth == other.elideWidth && text == other.text;
+        }
+    };
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text, key.font, key.elideWidth); }
+
+    struct Face {
+        QFont asked; // the cell's font
+        QFont drawn; // as the painter draws it on the device
+    };
+
+    void TakeDevice(const QPaintDevice* device)
+    {
+        const int dpi = device ? device->logicalDpiY() : 0;
+        const qreal ratio = device ? device->devicePixelRatio() : 1;
+        if (dpi != m_Dpi || ratio != m_Ratio) {
+            Clear();
+            m_Dpi = dpi;
+            m_Ratio = ratio;
+        }
+        m_Device = device;
+    }
+
+    qint32 FontSlot(QPainter& painter, const QFont& font)
+    {
+        for (size_t at = 0; at < m_Fonts.size(); ++at) {
+            // Equal fonts whose unset properties differ take different ones from the device.
+            if (m_Fonts[at].asked == font && m_Fonts[at].asked.resolveMask() == font.resolveMask())
+                return static_cast<qint32>(at);
+        }
+        if (m_Fonts.size() >= kMaxFonts) {
+            const QPaintDevice* device = m_Device;
+            Clear();
+            m_Device = device;
+        }
+        // The font the painter resolves against its device, as drawText would use it.
+        const QFont before = painter.font();
+        painter.setFont(font);
+        m_Fonts.push_back({font, painter.font()});
+        painter.setFont(before);
+        return static_cast<qint32>(m_Fonts.size() - 1);
+    }
+
+    static std::shared_ptr<const Kept> Make(const QFont& font, const QFont& drawn, const QString& text,
+                                            int elideWidth)
+    {
+        auto kept = std::make_shared<Kept>();
+        kept->shown = elideWidth >= 0 ? KeyedGridElideAtWord(QFontMetrics(font), text, elideWidth) : text;
+        if (kept->shown.isEmpty() || drawn.underline() || drawn.overline() || drawn.strikeOut())
+            return kept;
+        // drawText on one line shows a line break, carriage return or tab as a
+        // space; a text of several length variants it chooses among itself.
+        QString single = kept->shown;
+        if (std::any_of(single.cbegin(), single.cend(), [](QChar ch) { return ch == u'\x9c'; }))
+            return kept;
+        if (std::any_of(single.cbegin(), single.cend(),
+                        [](QChar ch) { return ch == u'\n' || ch == u'\r' || ch == u'\t'; })) {
+            for (QChar& ch : single) {
+                if (ch == u'\n' || ch == u'\r' || ch == u'\t')
+                    ch = u' ';
+            }
+        }
+        QTextLayout& layout = kept->layout.emplace(single, drawn);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine) {
+            kept->layout.reset();
+            return kept;
+        }
+        kept->height = line.ascent() + line.descent();
+        kept->advance = line.horizontalAdvance();
+        return kept;
+    }
+
+    QHash<Key, std::shared_ptr<const Kept>> m_Newer;
+    QHash<Key, std::shared_ptr<const Kept>> m_Older;
+    std::vector<Face> m_Fonts;
+    const QPaintDevice* m_Device = nullptr;
+    int m_Dpi = 0;
+    qreal m_Ratio = 1;
+};
+
 // Draws a cell's text inside its indent, cut at a word with an ellipsis where
 // the cell asks for it; the rest (background, selection, focus) as the style does.
 class KeyedGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The grid's font or style changed.
+    void ForgetTexts() { m_Texts.Clear(); }
+    void PaintStarts() { m_Texts.CheckDevice(); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        QModelRoleData own[] = {QModelRoleData(kRoleGroup), QModelRoleData(kRoleIndent), QModelRoleData(kRoleElided)};
+        index.multiData(own);
         // A group row is drawn whole by the grid, over its cells.
-        if (index.data(kRoleGroup).toBool())
+        if (own[0].data().toBool())
             return;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
+        const QString text = std::exchange(opt.text, QString());
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -640,25 +820,78 @@ public:
             return;
 
         QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        const qint32 indent = std::max(index.data(kRoleIndent).toInt(), 0);
+        const qint32 indent = std::max(own[1].data().toInt(), 0);
         if (opt.displayAlignment & Qt::AlignRight)
             rect.setRight(rect.right() - indent);
         else
             rect.setLeft(rect.left() + indent);
         if (rect.width() <= 0)
             return;
-        const QFontMetrics metrics(opt.font);
-        QString shown = text;
-        if (index.data(kRoleElided).toBool())
-            shown = KeyedGridElideAtWord(metrics, text, rect.width());
+        const bool elided = own[2].data().toBool();
         const bool selected = opt.state & QStyle::State_Selected;
-        painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setClipRect(rect);
-        painter->drawText(rect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, shown);
-        painter->restore();
+        const QColor colour =
+            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
+        const int flags = static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine;
+        if (g_KeepTextLayouts && rect.height() > 0 && painter->layoutDirection() == Qt::LeftToRight &&
+            !(flags & Qt::AlignJustify)) {
+            const KeptTexts::Kept& kept = m_Texts.Find(*painter, opt.font, text, elided ? rect.width() : -1);
+            if (kept.layout) {
+                DrawKept(*painter, kept, rect, flags, colour);
+                return;
+            }
+            if (kept.shown.isEmpty())
+                return;
+            DrawText(*painter, opt.font, rect, flags, colour, kept.shown);
+            return;
+        }
+        DrawText(*painter, opt.font, rect, flags, colour,
+                 elided ? KeyedGridElideAtWord(QFontMetrics(opt.font), text, rect.width()) : text);
     }
+
+private:
+    static void DrawText(QPainter& painter, const QFont& font, const QRect& rect, int flags, const QColor& colour,
+                         const QString& shown)
+    {
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.setClipRect(rect);
+        painter.drawText(rect, flags, shown);
+        painter.restore();
+    }
+
+    // The line where drawText puts it: from the rectangle's left, right or
+    // centre by its advance, and centred (or at the top or bottom) by its height.
+    static void DrawKept(QPainter& painter, const KeptTexts::Kept& kept, const QRect& rect, int flags,
+                         const QColor& colour)
+    {
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = rect.width() - kept.advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (rect.width() - kept.advance) / 2;
+        qreal y = 0;
+        if (flags & Qt::AlignBottom)
+            y = rect.height() - kept.height;
+        else if (flags & Qt::AlignVCenter)
+            y = (rect.height() - kept.height) / 2;
+        // The pen and the clip are set and put back without saving the whole state.
+        const QPen pen = painter.pen();
+        const bool clipped = painter.hasClipping();
+        if (clipped)
+            painter.save();
+        painter.setPen(colour);
+        painter.setClipRect(rect);
+        kept.layout->lineAt(0).draw(&painter, QPointF(rect.x() + x, rect.y() + y));
+        if (clipped) {
+            painter.restore();
+            return;
+        }
+        painter.setClipping(false);
+        painter.setPen(pen);
+    }
+
+    mutable KeptTexts m_Texts;
 };
 
 // The application's style, but for the colour of the grid lines.
@@ -749,6 +982,11 @@ QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, i
     return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
+void KeyedGridKeepTextLayouts(bool on)
+{
+    g_KeepTextLayouts = on;
+}
+
 KeyedGrid::KeyedGrid(QWidget* parent) : QTableView(parent), m_Model(new KeyedGridModel(this))
 {
     setHorizontalHeader(new KeyedGridHeader(this));
@@ -797,6 +1035,10 @@ KeyedGrid::~KeyedGrid() = default;
 void KeyedGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        if (auto* delegate = dynamic_cast<KeyedGridDelegate*>(itemDelegate()))
+            delegate->ForgetTexts();
+    }
     if (event->type() == QEvent::FontChange) {
         m_Model->ForgetTextWidths();
         m_Model->ForgetHeaderWidths();
@@ -1063,6 +1305,8 @@ void KeyedGrid::contextMenuEvent(QContextMenuEvent* event)
 
 void KeyedGrid::paintEvent(QPaintEvent* event)
 {
+    if (auto* delegate = dynamic_cast<KeyedGridDelegate*>(itemDelegate()))
+        delegate->PaintStarts();
     QTableView::paintEvent(event);
     QPainter painter(viewport());
     PaintGroupRows(painter, event->rect());

@@ -19,6 +19,11 @@ class KeyedGridModel;
 // not fit is cut within it.
 QString KeyedGridElideAtWord(const QFontMetrics& metrics, const QString& text, int width);
 
+// Whether grids draw their cells' texts from layouts kept between paints (on at
+// first). Off, every paint lays each text out afresh with QPainter::drawText:
+// the plain drawing the kept layouts give the same pixels as.
+void KeyedGridKeepTextLayouts(bool on);
+
 // The grid control of every window: columns addressed by a unique key (or none)
 // and by position, rows by position, both counted from 1. Every cell holds a
 // value (text or number), its alignment, text and background colours, an

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace sorvala;
 
 namespace {
@@ -37,6 +40,23 @@ qint32 LastRowByScan(const KeyedGrid& grid, qint32 column, const QString& key)
             found = row;
     }
     return found;
+}
+
+// Pixels that differ between two images of one size (all of them when the sizes differ).
+qint64 DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return static_cast<qint64>(std::max(a.width() * a.height(), b.width() * b.height()));
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+            differing += l[x] != r[x];
+    }
+    return differing;
 }
 
 } // namespace
@@ -314,6 +334,78 @@ TEST(KeyedGrid, ElidesAtAWord)
     const QString cut = KeyedGridElideAtWord(metrics, text, metrics.horizontalAdvance(QStringLiteral("Stab")));
     EXPECT_TRUE(cut.endsWith(ellipsis));
     EXPECT_TRUE(QStringLiteral("Stability").startsWith(cut.chopped(1)));
+}
+
+// Texts drawn from the layouts a grid keeps between paints are the very pixels
+// QPainter::drawText gives, on the paint that makes the layouts and on the next
+// that reuses them: left, centred and right, bold, indented from either side,
+// cut at a word or within one, coloured, beside an icon, selected, with a tab,
+// a line break or length variants in them, on rows of odd and even height. A
+// text, font, width or boldness changed afterwards is drawn anew, not as kept.
+TEST(KeyedGrid, KeptTextLayoutsDrawTheSamePixelsAsDrawText)
+{
+    IconList icons;
+    QImage blue(12, 12, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
+    icons.SetPicture(2, blue);
+    KeyedGrid grid;
+    grid.SetImageList(&icons);
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    grid.AddColumn(QStringLiteral("left"), QStringLiteral("Left"), KeyedGrid::AlignLeft, -1, 110);
+    grid.AddColumn(QStringLiteral("centre"), QStringLiteral("Centre"), KeyedGrid::AlignCentre, -1, 97);
+    grid.AddColumn(QStringLiteral("right"), QStringLiteral("Right"), KeyedGrid::AlignRight, -1, 110);
+    grid.AddColumn(QStringLiteral("cut"), QStringLiteral("Cut"), KeyedGrid::AlignLeft, -1, 120);
+    const QStringList texts[] = {
+        {"Alpha 1", "Beta", "12.5 ", "Stability and Variable Flow Rate"},
+        {"Bold text", "tab\there", "line\nbreak", "Short"},
+        {"Indented", "Icon", "Indented right", "Unbreakablewordfartoowideforthecell"},
+        {"Selected", "Selected", "99", "Selected row cut at a word"},
+        {"Red", "Long variant\x9cShort", "j\u00c5g", "Odd width centred"},
+    };
+    grid.Rows(5);
+    for (qint32 r = 1; r <= 5; ++r) {
+        for (qint32 c = 1; c <= 4; ++c)
+            grid.CellText(r, c, texts[r - 1][c - 1]);
+        grid.CellElided(r, 4, true);
+        grid.RowPixelHeight(r, 19 + r);
+    }
+    grid.CellBold(2, 1, true);
+    grid.CellIndent(3, 1, 10);
+    grid.CellIndent(3, 3, 8);
+    grid.CellIcon(3, 2, 2);
+    grid.CellForeColor(5, 1, QColor(200, 0, 0));
+    for (qint32 c = 1; c <= 4; ++c)
+        grid.CellSelected(4, c, true);
+    grid.resize(520, 180);
+
+    const auto grab = [&grid](bool keep) {
+        KeyedGridKeepTextLayouts(keep);
+        const QImage image = grid.grab().toImage();
+        KeyedGridKeepTextLayouts(true);
+        return image;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as filled", [] {}},
+        {"a text changed to another of its length", [&] { grid.CellText(1, 1, QStringLiteral("Omega 7")); }},
+        {"a larger font", [&] { grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 11)); }},
+        {"the cut column narrower", [&] { grid.ColumnWidth(4, 90); }},
+        {"a cell made bold", [&] { grid.CellBold(1, 3, true); }},
+    };
+    QImage previous;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const QImage made = grab(true);
+        const QImage reused = grab(true);
+        const QImage plain = grab(false);
+        EXPECT_EQ(DifferingPixels(made, plain), 0);
+        EXPECT_EQ(DifferingPixels(reused, plain), 0);
+        EXPECT_GT(DifferingPixels(plain, previous), 0); // the step shows
+        previous = plain;
+    }
 }
 
 // A caption wider than its column is cut at its end with an ellipsis, whatever
