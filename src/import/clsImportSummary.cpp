@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvala {
 
@@ -78,6 +79,33 @@ qsizetype SharedHead(const QStringList& list)
 // Sorts in place without regard to case. Thousands of paths of one folder
 // share a long head that cannot order them: comparisons start after it, and
 // the list is sorted where it stands, with no keys made for it.
+// The first four units of a text after its shared head, case-folded as the
+// comparison folds them, packed so that their order is the comparison's on
+// those units (a shorter text first). False when one of them is half of a
+// surrogate pair, which is folded only as a pair.
+bool OrderKey(const QString& text, qsizetype from, quint64& key)
+{
+    key = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t unit = 0;
+        if (from + i < text.size()) {
+            unit = text[from + i].unicode();
+            if (unit >= 0x80) {
+                if (QChar::isSurrogate(unit))
+                    return false;
+                unit = QChar::toCaseFolded(unit);
+            } else if (unit >= u'A' && unit <= u'Z') {
+                unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+            }
+        }
+        key = (key << 16) | unit;
+    }
+    return true;
+}
+
+// Sorts in place without regard to case. Thousands of paths of one folder
+// share a long head that cannot order them: comparisons start after it, and
+// most are decided by a number made of the next few letters.
 void SortCaseBlind(QStringList& list)
 {
     const qsizetype from = SharedHead(list);
@@ -86,7 +114,29 @@ void SortCaseBlind(QStringList& list)
     // compared) is left as it is, and not copied.
     if (std::is_sorted(std::as_const(list).begin(), std::as_const(list).end(), less))
         return;
-    std::sort(list.begin(), list.end(), less);
+    struct Entry
+    {
+        quint64 key;
+        qsizetype index;
+    };
+    std::vector<Entry> entries(static_cast<size_t>(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!OrderKey(std::as_const(list)[i], from, entries[static_cast<size_t>(i)].key)) {
+            std::sort(list.begin(), list.end(), less);
+            return;
+        }
+        entries[static_cast<size_t>(i)].index = i;
+    }
+    std::sort(entries.begin(), entries.end(), [&list, from](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return CompareCaseBlindFrom(std::as_const(list)[a.index], std::as_const(list)[b.index], from) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (const Entry& entry : entries)
+        sorted.append(std::move(list[entry.index]));
+    list = std::move(sorted);
 }
 
 // The folder part of a path, up to and with its last "/" or "\\" (what

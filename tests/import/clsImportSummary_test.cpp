@@ -132,8 +132,8 @@ TEST(ImportSummary, CaseBlindOrderOfFiles)
 // but for case broken by their code units, whatever order the list came in:
 // checked over every rotation and the reversal of a list with a long shared
 // folder, names that share their start, punctuation between the cases, a name
-// outside ASCII, a pair beyond the basic plane (which has case) and a list
-// sorted already.
+// outside ASCII, one that folds into ASCII, a pair beyond the basic plane
+// (which has case) and a list sorted already.
 TEST(ImportSummary, SortIsTheCaseBlindOrderWhateverTheInput)
 {
     const QString folder = QStringLiteral("/data/powder runs/2026/");
@@ -142,25 +142,29 @@ TEST(ImportSummary, SortIsTheCaseBlindOrderWhateverTheInput)
                              "run_a.tzb", "run_.tzb"})
         files << folder + QLatin1String(name);
     files << folder + QString::fromUtf8("run_\xc3\x84.tzb") << folder + QString::fromUtf8("run_\xc3\xa4.tzb")
-          << folder + QString::fromUtf8("run_\xf0\x90\x90\x80.tzb") // Deseret capital long I
-          << folder + QString::fromUtf8("run_\xf0\x90\x90\xa8.tzb") // and its small letter
-          << QStringLiteral("/data/other/b.tzb");
-    QStringList expected = files;
-    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    for (qsizetype turn = 0; turn <= files.size(); ++turn) {
-        SCOPED_TRACE(turn);
-        QStringList list = files;
-        if (turn == files.size())
-            std::reverse(list.begin(), list.end());
-        else
-            std::rotate(list.begin(), list.begin() + turn, list.end());
-        clsImportSummary::Sort(list);
-        EXPECT_EQ(list, expected);
-        clsImportSummary::Sort(list);
-        EXPECT_EQ(list, expected);
+          << folder + QString::fromUtf8("run_\xe2\x84\xaa.tzb") // Kelvin sign, folded to "k"
+          << folder + QStringLiteral("run_k.tzb") << QStringLiteral("/data/other/b.tzb");
+    // Without and with a pair beyond the basic plane.
+    const QStringList beyond{folder + QString::fromUtf8("run_\xf0\x90\x90\x80.tzb"), // Deseret capital long I
+                             folder + QString::fromUtf8("run_\xf0\x90\x90\xa8.tzb")}; // and its small letter
+    for (const QStringList& set : {files, files + beyond}) {
+        QStringList expected = set;
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+            return folded != 0 ? folded < 0 : a < b;
+        });
+        for (qsizetype turn = 0; turn <= set.size(); ++turn) {
+            SCOPED_TRACE(QStringLiteral("%1 names, turn %2").arg(set.size()).arg(turn).toStdString());
+            QStringList list = set;
+            if (turn == set.size())
+                std::reverse(list.begin(), list.end());
+            else
+                std::rotate(list.begin(), list.begin() + turn, list.end());
+            clsImportSummary::Sort(list);
+            EXPECT_EQ(list, expected);
+            clsImportSummary::Sort(list);
+            EXPECT_EQ(list, expected);
+        }
     }
 }
 
