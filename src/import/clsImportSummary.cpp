@@ -135,7 +135,7 @@ void SortCaseBlind(QStringList& list)
     QStringList sorted;
     sorted.reserve(list.size());
     for (const Entry& entry : entries)
-        sorted.append(std::move(list[entry.index]));
+        sorted.append(std::as_const(list)[entry.index]);
     list = std::move(sorted);
 }
 

@@ -1794,13 +1794,24 @@ void frmImportFiles::RebuildSummary()
     ++m_SummaryRebuilds;
     std::array<QStringList, 3> lists; // new, to remove, kept
     const auto master = Services().DataFileList();
-    lists[0].reserve(m_SelectedFiles.size());
-    for (const QString& path : std::as_const(m_SelectedFiles))
-        if (!master || !master->FilePresent(path))
-            lists[0].append(path);
+    // The session is matched against the ticks from its own side, a few files
+    // against thousands ticked: when none of its files is ticked, the new files
+    // are the ticked list as it stands.
+    bool sessionFileTicked = false;
     if (master) {
-        for (const auto& file : master->DataFilesCollection())
-            lists[file->FlagForRemove() ? 1 : 2].append(file->DFNameFull());
+        for (const auto& file : master->DataFilesCollection()) {
+            QString name = file->DFNameFull();
+            sessionFileTicked = sessionFileTicked || m_SelectedIndex.contains(name);
+            lists[file->FlagForRemove() ? 1 : 2].append(std::move(name));
+        }
+    }
+    if (!sessionFileTicked) {
+        lists[0] = m_SelectedFiles;
+    } else {
+        lists[0].reserve(m_SelectedFiles.size());
+        for (const QString& path : std::as_const(m_SelectedFiles))
+            if (!master->FilePresent(path))
+                lists[0].append(path);
     }
     // Sorted here, in place, the lists compare with those of the shown summary
     // whatever order the files were ticked in, and are not sorted again (nor
