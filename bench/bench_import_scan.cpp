@@ -719,6 +719,17 @@ void SettleSummary(frmImportFiles& dialog)
         QCoreApplication::processEvents();
 }
 
+// Runs what the window has queued (its layout once the scan has ended, its
+// repaints) as the idle event loop would, so that a measured action starts
+// from a window at rest, as a user's click does.
+void LetWindowSettle()
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 30)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The dialog shown over the folder, its scan ready and nothing ticked.
 std::unique_ptr<frmImportFiles> OpenTickDialog(const QString& folder)
 {
@@ -728,6 +739,7 @@ std::unique_ptr<frmImportFiles> OpenTickDialog(const QString& folder)
     if (!WaitReady(*dialog))
         return nullptr;
     SettleSummary(*dialog);
+    LetWindowSettle();
     return dialog;
 }
 
@@ -737,6 +749,7 @@ void UntickAll(frmImportFiles& dialog)
         dialog.RemoveFileFromSelection(path, false);
     dialog.UpdateSummary();
     SettleSummary(dialog);
+    LetWindowSettle();
 }
 
 // "Select All Files in this folder" from the folder tree: the check (which
