@@ -57,6 +57,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -720,14 +721,14 @@ void SettleSummary(frmImportFiles& dialog)
 }
 
 // Runs what the window has queued (its layout once the scan has ended, its
-// repaints) as the idle event loop would, so that a measured action starts
-// from a window at rest, as a user's click does.
+// repaints), so that a measured action starts from a window at rest, as a
+// user's click does. Nothing is waited for: the runs stay back to back, as
+// the baseline's are.
 void LetWindowSettle()
 {
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 30)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    for (int i = 0; i < 50 && dispatcher && dispatcher->processEvents(QEventLoop::AllEvents); ++i) {
+    }
 }
 
 // The dialog shown over the folder, its scan ready and nothing ticked.
