@@ -15,7 +15,7 @@
 #include "support/ScopedTextTables.h"
 
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -204,8 +204,10 @@ TEST_F(SeriesDialogs, NameBuilderShowsTheStoredPartsThenTheOtherChoices)
         example = form.Example()->text();
         separator = form.SeparatorBox()->currentText();
         EXPECT_EQ(form.SeparatorBox()->count(), 8);
-        EXPECT_TRUE(form.SeparatorBox()->font().fixedPitch() ||
-                    QFontInfo(form.SeparatorBox()->font()).fixedPitch());
+        // The system's fixed-width font (whether Qt reports a given family as
+        // fixed pitch varies with the fonts installed).
+        EXPECT_EQ(form.SeparatorBox()->font().family(),
+                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         exampleColour = form.Example()->palette().color(QPalette::WindowText);
         Press(d, "cmdOK");
     };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -111,7 +112,10 @@ TEST_F(ViewProgramTest, SavesTheStoredBytesAndALineEnd)
         EXPECT_EQ(viewer.txtProgram()->document()->toRawText(), shown);
         EXPECT_TRUE(viewer.txtProgram()->isReadOnly());
         EXPECT_EQ(viewer.txtProgram()->lineWrapMode(), QPlainTextEdit::NoWrap);
-        EXPECT_TRUE(QFontInfo(viewer.txtProgram()->font()).fixedPitch());
+        // The system's fixed-width font (whether Qt reports a given family as
+        // fixed pitch varies with the fonts installed).
+        EXPECT_EQ(viewer.txtProgram()->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        EXPECT_EQ(viewer.txtProgram()->font().pointSizeF(), 8.25);
 
         const QString target = dir.filePath(QStringLiteral("saved-") + QLatin1String(c.name) + QStringLiteral(".tzs"));
         if (!c.before.isEmpty()) {
