@@ -41,7 +41,9 @@ int CompareCaseBlindFrom(const QString& a, const QString& b, qsizetype from)
             // A surrogate pair is compared whole.
             const qsizetype at = (i > from && QChar::isHighSurrogate(ua[i - 1])) ? i - 1 : i;
             const int folded = QStringView(a).mid(at).compare(QStringView(b).mid(at), Qt::CaseInsensitive);
-            return folded != 0 ? folded : QStringView(a).mid(at).compare(QStringView(b).mid(at));
+            // Equal but for case: the code units decide, from where the heads
+            // end (units before may differ in case).
+            return folded != 0 ? folded : QStringView(a).mid(from).compare(QStringView(b).mid(from));
         }
         if (ca >= u'A' && ca <= u'Z')
             ca = static_cast<char16_t>(ca + (u'a' - u'A'));
@@ -76,9 +78,6 @@ qsizetype SharedHead(const QStringList& list)
     return shared;
 }
 
-// Sorts in place without regard to case. Thousands of paths of one folder
-// share a long head that cannot order them: comparisons start after it, and
-// the list is sorted where it stands, with no keys made for it.
 // The first four units of a text after its shared head, case-folded as the
 // comparison folds them, packed so that their order is the comparison's on
 // those units (a shorter text first). False when one of them is half of a

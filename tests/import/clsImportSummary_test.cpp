@@ -132,7 +132,8 @@ TEST(ImportSummary, CaseBlindOrderOfFiles)
 // but for case broken by their code units, whatever order the list came in:
 // checked over every rotation and the reversal of a list with a long shared
 // folder, names that share their start, punctuation between the cases, a name
-// outside ASCII, one that folds into ASCII, a pair beyond the basic plane
+// outside ASCII, one that folds into ASCII, two that differ in case before
+// and after a letter outside ASCII, a pair beyond the basic plane
 // (which has case) and a list sorted already.
 TEST(ImportSummary, SortIsTheCaseBlindOrderWhateverTheInput)
 {
@@ -143,7 +144,8 @@ TEST(ImportSummary, SortIsTheCaseBlindOrderWhateverTheInput)
         files << folder + QLatin1String(name);
     files << folder + QString::fromUtf8("run_\xc3\x84.tzb") << folder + QString::fromUtf8("run_\xc3\xa4.tzb")
           << folder + QString::fromUtf8("run_\xe2\x84\xaa.tzb") // Kelvin sign, folded to "k"
-          << folder + QStringLiteral("run_k.tzb") << QStringLiteral("/data/other/b.tzb");
+          << folder + QStringLiteral("run_k.tzb") << QStringLiteral("/data/other/b.tzb")
+          << folder + QString::fromUtf8("run_X\xc3\xa4.tzb") << folder + QString::fromUtf8("run_x\xc3\x84.tzb");
     // Without and with a pair beyond the basic plane.
     const QStringList beyond{folder + QString::fromUtf8("run_\xf0\x90\x90\x80.tzb"), // Deseret capital long I
                              folder + QString::fromUtf8("run_\xf0\x90\x90\xa8.tzb")}; // and its small letter
