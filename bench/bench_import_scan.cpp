@@ -795,13 +795,10 @@ QStringList SummaryLinesOf(const QString& folder)
     return lines;
 }
 
-// The baseline: a document built straight from the summary's lines.
-qint64 BaselineDocumentNs(const QStringList& lines)
+// The summary's lines as plain blocks, one insert each.
+void WriteLines(QTextDocument& document, const QStringList& lines)
 {
-    QElapsedTimer timer;
-    timer.start();
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
+    QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -809,6 +806,15 @@ qint64 BaselineDocumentNs(const QStringList& lines)
         cursor.insertText(lines[i]);
     }
     cursor.endEditBlock();
+}
+
+// The baseline: a document built straight from the summary's lines.
+qint64 BaselineDocumentNs(const QStringList& lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto document = std::make_unique<QTextDocument>();
+    WriteLines(*document, lines);
     const qint64 ns = timer.nsecsElapsed();
     return document->blockCount() == lines.size() ? ns : -1;
 }
@@ -821,14 +827,7 @@ qint64 BaselineShownNs(const QStringList& lines, QTextBrowser& box)
     QElapsedTimer timer;
     timer.start();
     auto* document = new QTextDocument(&box);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        cursor.insertText(lines[i]);
-    }
-    cursor.endEditBlock();
+    WriteLines(*document, lines);
     // The box deletes the document it made itself; one of ours is deleted
     // here (whose it is is asked before the swap).
     QTextDocument* const previous = box.document();
