@@ -196,7 +196,19 @@ void clsGraph::UpdateVectorTables()
 
 bool clsGraph::NoDataToPlot()
 {
-    return Y1Range()->HasNoData() && Y2Range()->HasNoData();
+    if (!Y1Range()->HasNoData() || !Y2Range()->HasNoData())
+        return false;
+    // Values that are all exactly 0 leave both ranges looking empty, yet the
+    // pass drew their points: only a graph without a point has nothing to plot.
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        float minX = 0.0F;
+        float maxX = 0.0F;
+        float minY = 0.0F;
+        float maxY = 0.0F;
+        if (series->MaxMinXY(minX, maxX, minY, maxY, nullptr, nullptr, nullptr, nullptr))
+            return false;
+    }
+    return true;
 }
 
 } // namespace sorvala

@@ -240,6 +240,18 @@ TEST_F(DrawPass, StatusTextsAndUnplacedGraph)
     KeepValues(g);
     g.DrawGraph(canvas.dc(), 1.0f, false);
     EXPECT_EQ(Status(), (QStringList{"Drawing Graph: Run 1", "Graph Drawn: Run 1"}));
+
+    // Points whose values are all exactly 0 (a compressibility of 0 %) are
+    // drawn: they are data, though they leave the ranges looking empty.
+    Status().clear();
+    g.SeriesList().Master_ClearSession();
+    auto zeros = g.SeriesList().AddSeries("Z", "Z", &g);
+    AddValuePoint(*zeros, 7.0f, 0.0f);
+    AddValuePoint(*zeros, 9.0f, 0.0f);
+    KeepValues(g);
+    g.DrawGraph(canvas.dc(), 1.0f, false);
+    EXPECT_TRUE(g.Y1Range()->HasNoData());
+    EXPECT_EQ(Status(), (QStringList{"Drawing Graph: Run 1", "Graph Drawn: Run 1"}));
     g.Master_ClearSession();
 }
 
