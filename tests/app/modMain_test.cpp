@@ -17,6 +17,15 @@
 #include "support/ScopedSettingsFolder.h"
 #include "ui/IColourEditor.h"
 #include "ui/IVariablePicker.h"
+#include "analyses/TickListGrid.h"
+#include "analyses/ctrlTimeConsolidation.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "graph/clsGraph.h"
+#include "mainwindow/ApplicationWindowsWidgets.h"
+#include "mainwindow/frmMain.h"
+#include "platform/KeyedTabStrip.h"
+#include "series/clsSeriesList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,7 +164,7 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
     QStringList arguments;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         arguments << QDir(folder).filePath(name);
-    ASSERT_EQ(arguments.size(), 6);
+    ASSERT_EQ(arguments.size(), test::SampleFiles().size());
     SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
     SetModalRunner([](QDialog& d) { return d.result(); });
     HandOverTiming timing;
@@ -166,9 +175,9 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
     ASSERT_TRUE(Main(arguments, timing));
     QElapsedTimer waited;
     waited.start();
-    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(App().DataFileList()->count(), 6);
+    EXPECT_EQ(App().DataFileList()->count(), arguments.size());
     EXPECT_EQ(App().DDECmd_Count(), 0);
     if (QMainWindow* window = mainWindow()) {
         // The imported files made the session modified: closing asks first.
@@ -195,7 +204,7 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     QStringList arguments;
     for (const QString& name : QDir(folder + QStringLiteral("/samples")).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         arguments << QStringLiteral("samples/") + name;
-    ASSERT_EQ(arguments.size(), 6);
+    ASSERT_EQ(arguments.size(), test::SampleFiles().size());
     arguments[1] = QStringLiteral("./") + arguments[1];
     SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
     SetModalRunner([](QDialog& d) { return d.result(); });
@@ -211,9 +220,9 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     ASSERT_TRUE(running);
     QElapsedTimer waited;
     waited.start();
-    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(App().DataFileList()->count(), 6);
+    EXPECT_EQ(App().DataFileList()->count(), arguments.size());
     QStringList imported;
     for (const auto& file : App().DataFileList()->DataFilesCollection())
         imported << file->DFNameFull();
@@ -224,6 +233,105 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     EXPECT_EQ(imported, expected);
     if (QMainWindow* window = mainWindow()) {
         // The imported files made the session modified: closing asks first.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
+        EXPECT_TRUE(window->close());
+    }
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+    SetGraphDialogs(nullptr);
+}
+
+// The sample folder started as the run command starts it (every .tzb file of
+// resources/samples, by name): each kind of test shows its results, and the
+// time-consolidation page offers the instantaneous and the timed tests.
+TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    const QDir samples(test::TestDataDir() + QStringLiteral("/../resources/samples"));
+    QStringList arguments;
+    for (const QString& name : samples.entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+        arguments << samples.absoluteFilePath(name);
+    ASSERT_EQ(arguments.size(), test::SampleFiles().size());
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    HandOverTiming timing;
+    timing.pollMs = 20;
+    timing.enabledPollMs = 20;
+    timing.quietSeconds = 0.1;
+    ReleaseApp();
+    ASSERT_TRUE(Main(arguments, timing));
+    QElapsedTimer waited;
+    waited.start();
+    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(App().DataFileList()->count(), arguments.size());
+    auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
+    ASSERT_NE(windows, nullptr);
+    frmMain* main = windows->MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    // Each group shown as the user shows it, by its tab: its graph is drawn
+    // and its series analysed.
+    const auto groups = App().DataGroupList();
+    for (qint32 g = 0; g < groups->DataGroupCount(); ++g) {
+        main->DataGroupTabs()->Select(g + 1);
+        QCoreApplication::processEvents();
+        clsGraph* graph = groups->DataGroup(g)->GetMainGraph();
+        ASSERT_NE(graph, nullptr);
+        SCOPED_TRACE(groups->DataGroup(g)->DataGroupName().toStdString());
+        ASSERT_GT(graph->SeriesList().count(), 0);
+    }
+
+    // Every shear-cell and wall-friction result of every file is available
+    // (none reads "n/a").
+    const QStringList shearCell = {QStringLiteral("Cohesion"), QStringLiteral("UYS"),     QStringLiteral("MPS"),
+                                   QStringLiteral("MCS"),      QStringLiteral("FF"),      QStringLiteral("Rel (p)"),
+                                   QStringLiteral("AIF"),      QStringLiteral("AIF (E)"), QStringLiteral("AIF (SS)"),
+                                   QStringLiteral("PSS")};
+    const QStringList wallFriction = {QStringLiteral("WFA"), QStringLiteral("WFA(O)")};
+    QList<qint32> types;
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        SCOPED_TRACE(file->DFNameFull().toStdString());
+        types << file->AnalysisTypeID();
+        const QStringList* names = file->AnalysisTypeID() == 33   ? &shearCell
+                                   : file->AnalysisTypeID() == 34 ? &wallFriction
+                                                                  : nullptr;
+        if (!names)
+            continue;
+        for (const QString& name : *names) {
+            float value = 0.0F;
+            QString units;
+            bool grouped = false;
+            bool inError = true;
+            qint32 series = 0;
+            EXPECT_TRUE(file->GetEqnValue(name, value, units, grouped, inError, series, true, file->AnalysisTypeID()))
+                << name.toStdString();
+            EXPECT_NE(series, 0) << name.toStdString();
+            EXPECT_FALSE(inError) << name.toStdString();
+            EXPECT_GT(value, 0.0F) << name.toStdString();
+        }
+    }
+    // A test of each kind: dynamic, aeration, shear cell, timed shear cell,
+    // wall friction, compressibility, permeability.
+    for (qint32 type : {16, 17, 33, 34, 35, 64, 128})
+        EXPECT_TRUE(types.contains(type)) << type;
+    EXPECT_GE(types.count(35), 2);
+
+    // The time-consolidation page lists the instantaneous test and both timed
+    // tests when its tab is chosen.
+    KeyedTabStrip* overview = main->OverviewTabs();
+    main->DataGroupTabs()->Select(0);
+    overview->Select(overview->IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+    ctrlTimeConsolidation* tc = main->TimeConsolidationCtrl();
+    ASSERT_NE(tc, nullptr);
+    tc->UpdateTimerConsolidation();
+    EXPECT_EQ(tc->InstantaneousList()->Rows(), 1);
+    EXPECT_EQ(tc->TimedList()->Rows(), 2);
+
+    if (QMainWindow* window = mainWindow()) {
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
         EXPECT_TRUE(window->close());

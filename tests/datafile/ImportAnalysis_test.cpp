@@ -103,16 +103,21 @@ TEST(ImportAnalysis, AnalysisTypeFromProgramTypeNameProgramAndVariables)
 
 TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
 {
-    // The aeration sample is decided by the aeration results.
+    // The aeration sample is decided by the aeration results; a shear-cell
+    // test of one shear point after a timed consolidation is a timed test.
     const QMap<QString, qint32> expected = {
         {QStringLiteral("dynamic.tzb"), 16},         {QStringLiteral("shear-cell.tzb"), 33},
+        {QStringLiteral("shear-cell-timed-1h.tzb"), 35}, {QStringLiteral("shear-cell-timed-4h.tzb"), 35},
         {QStringLiteral("wall-friction.tzb"), 34},   {QStringLiteral("compressibility.tzb"), 64},
         {QStringLiteral("permeability.tzb"), 128},   {QStringLiteral("aeration.tzb"), 17}};
-    // The last compressibility step, the last pressure-controlled permeability
-    // step, and every aeration step (each candidate is checked for completion).
+    // The first compressibility step after the split (its first force gives
+    // the split height) and the last one, the last pressure-controlled
+    // permeability step, and every aeration step (each candidate is checked
+    // for completion).
     const QMap<QString, qint32> decodedSteps = {
         {QStringLiteral("dynamic.tzb"), 0},       {QStringLiteral("shear-cell.tzb"), 0},
-        {QStringLiteral("wall-friction.tzb"), 0}, {QStringLiteral("compressibility.tzb"), 1},
+        {QStringLiteral("shear-cell-timed-1h.tzb"), 0}, {QStringLiteral("shear-cell-timed-4h.tzb"), 0},
+        {QStringLiteral("wall-friction.tzb"), 0}, {QStringLiteral("compressibility.tzb"), 2},
         {QStringLiteral("permeability.tzb"), 1},  {QStringLiteral("aeration.tzb"), 5}};
     qint32 seen = 0;
     for (const test::SampleFile& sample : test::SampleFiles()) {
@@ -127,7 +132,7 @@ TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
             decoded += ds->SampleCount() > 0 && !ds->SamplesPending() ? 1 : 0;
         EXPECT_EQ(decoded, decodedSteps.value(sample.FileName));
     }
-    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(seen, expected.size());
 }
 
 TEST(ImportAnalysis, ShearStepsAreClassifiedAndPaired)

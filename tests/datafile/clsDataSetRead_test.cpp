@@ -356,7 +356,13 @@ TEST(clsDataSetRead, SampleFilesReadWithEveryStep)
         }
         // The tagged sections follow the data sets, up to the end-of-file id.
         ASSERT_TRUE(file.IO_ImportSections(cursor, message)) << message.toStdString();
-        EXPECT_EQ(file.TestEventList().size(), 2);
+        QList<test::DataFileBuilder::Record> records;
+        sample.Builder.Build(&records);
+        qsizetype events = 0;
+        for (const auto& record : records)
+            events += record.Label == QStringLiteral("test event") ? 1 : 0;
+        EXPECT_GE(events, 2); // the test's start and end at least
+        EXPECT_EQ(file.TestEventList().size(), events);
         EXPECT_EQ(file.ProgramString(), QStringLiteral("EnvTitle = ") + file.ProgramNameFull() + QStringLiteral("\r\n"));
         EXPECT_TRUE(cursor.AtEnd());
     }

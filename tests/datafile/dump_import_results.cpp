@@ -1,6 +1,6 @@
 // dump_import_results <file.tzb>...: imports each file and prints its derived
 // equations and equation log (see ImportResultsDump.h). Without arguments it
-// prints those of the six sample files.
+// prints those of the sample files.
 #include "ImportResultsDump.h"
 #include "support/SampleFiles.h"
 

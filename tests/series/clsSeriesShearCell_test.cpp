@@ -13,6 +13,7 @@
 #include "series/modMohrCircle.h"
 #include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
+#include "support/ShearCellFile.h"
 #include "support/ScopedLocale.h"
 
 #include <QProcess>
@@ -769,49 +770,89 @@ TEST_F(ShearCellTest, EndToEndOnSampleFiles)
         ADD_FAILURE() << name.toStdString();
         return DataFileBuilder();
     };
-    auto shearFile = Import(QStringLiteral("shear-cell"), sample(QStringLiteral("shear-cell.tzb")), 33);
-    ASSERT_TRUE(shearFile);
-    ASSERT_EQ(shearFile->AnalysisTypeID(), 33);
-    ASSERT_EQ(EquationsNamed(*shearFile, QStringLiteral("UYS")).size(), 1); // the import's placeholder
-    const qsizetype equationsBefore = shearFile->EquationList().size();
-
     clsSeriesList& list = graph.SeriesList();
-    list.ReCreate_Start();
-    for (qint32 i = 1; i <= shearFile->DSList().Count(); ++i) {
-        const auto ds = shearFile->DSList().Item(i);
-        if (ds->DSType() != 14)
-            continue;
-        if (!ds->SCPreShear())
-            ds->SCPreShear(shearFile->DSList().Item(i - 1));
-        auto point = StepPoint(*shearFile, i - 1);
-        auto series = list.FindOrAddSeries(point);
-        ASSERT_TRUE(series);
-        series->AddSeriesDataPoint(QString::number(ds->DSTypeNumber()), point, 1);
+    // Every shear step into the series of its consolidation stress.
+    const auto buildSeries = [&list](clsDataFile& file) {
+        list.ReCreate_Start();
+        for (qint32 i = 1; i <= file.DSList().Count(); ++i) {
+            const auto ds = file.DSList().Item(i);
+            if (ds->DSType() != 14)
+                continue;
+            if (!ds->SCPreShear())
+                ds->SCPreShear(file.DSList().Item(i - 1));
+            auto point = StepPoint(file, i - 1);
+            auto series = list.FindOrAddSeries(point);
+            ASSERT_TRUE(series);
+            series->AddSeriesDataPoint(QString::number(ds->DSTypeNumber()), point, 1);
+        }
+        list.ReCreate_End();
+    };
+    {
+        SCOPED_TRACE("three pairs consolidated at three stresses");
+        auto threeFile = Import(QStringLiteral("three-stresses"),
+                                test::ShearCellTestFile({test::ShearTestStep{{5.0F, 3.5F}, {9.0F, 5.2F}},
+                                                         test::ShearTestStep{{4.0F, 3.0F}, {6.0F, 3.8F}},
+                                                         test::ShearTestStep{{2.0F, 2.0F}, {3.0F, 2.4F}}}),
+                                33);
+        ASSERT_TRUE(threeFile);
+        ASSERT_EQ(threeFile->AnalysisTypeID(), 33);
+        ASSERT_EQ(EquationsNamed(*threeFile, QStringLiteral("UYS")).size(), 1); // the import's placeholder
+        const qsizetype equationsBefore = threeFile->EquationList().size();
+        buildSeries(*threeFile);
+        // Three series of one point each, whose lines cannot be fitted, all
+        // writing into the one file.
+        ASSERT_EQ(list.count(), 3);
+        for (const auto& s : list.SeriesCollection()) {
+            SCOPED_TRACE(s->SeriesIDStrHidden().toStdString());
+            EXPECT_EQ(s->AnalysisTypeID(), 33);
+            ASSERT_TRUE(s->MethodCalc_ShearCell(false));
+            EXPECT_FALSE(s->SCFitOK());
+            ASSERT_TRUE(s->SCPreShearFound());
+            for (const QString& name : kShearNames) {
+                const EqnRead r = Read(*threeFile, name, *s);
+                const bool fromPreShear = name == QStringLiteral("PSS") || name == QStringLiteral("AIF (SS)");
+                // Per-series values are kept as text of 7 significant digits.
+                ExpectRel(r.value,
+                          fromPreShear ? (name == QStringLiteral("PSS") ? s->SCPreShear_ShearStress() : s->AIF_Steady())
+                                       : 0.0F,
+                          1e-6);
+                EXPECT_EQ(r.inError, !fromPreShear) << name.toStdString();
+                EXPECT_EQ(EquationsNamed(*threeFile, name).size(), 1);
+                EXPECT_EQ(EquationsNamed(*threeFile, name).first()->SeriesValueCount(), s->SeriesIndex() + 1);
+            }
+        }
+        EXPECT_EQ(threeFile->EquationList().size(), equationsBefore);
     }
-    list.ReCreate_End();
-    // Its three pairs are consolidated at three stresses: three series of one
-    // point each, whose lines cannot be fitted, all writing into the one file.
-    ASSERT_EQ(list.count(), 3);
-    for (const auto& s : list.SeriesCollection()) {
-        SCOPED_TRACE(s->SeriesIDStrHidden().toStdString());
-        EXPECT_EQ(s->AnalysisTypeID(), 33);
+    {
+        SCOPED_TRACE("the sample: five points under one pre-shear");
+        auto shearFile = Import(QStringLiteral("shear-cell"), sample(QStringLiteral("shear-cell.tzb")), 33);
+        ASSERT_TRUE(shearFile);
+        ASSERT_EQ(shearFile->AnalysisTypeID(), 33);
+        const qsizetype equationsBefore = shearFile->EquationList().size();
+        buildSeries(*shearFile);
+        ASSERT_EQ(list.count(), 1);
+        const auto s = list.Series(0);
+        ASSERT_EQ(s->PointCount(), 5);
         ASSERT_TRUE(s->MethodCalc_ShearCell(false));
-        EXPECT_FALSE(s->SCFitOK());
-        ASSERT_TRUE(s->SCPreShearFound());
+        EXPECT_TRUE(s->SCFitOK());
+        EXPECT_TRUE(s->SCMohr1Done());
+        EXPECT_TRUE(s->SCMohr2Done());
+        // Every result is available and has the series' value.
         for (const QString& name : kShearNames) {
             const EqnRead r = Read(*shearFile, name, *s);
-            const bool fromPreShear = name == QStringLiteral("PSS") || name == QStringLiteral("AIF (SS)");
-            // Per-series values are kept as text of 7 significant digits.
-            ExpectRel(r.value,
-                      fromPreShear ? (name == QStringLiteral("PSS") ? s->SCPreShear_ShearStress() : s->AIF_Steady())
-                                   : 0.0F,
-                      1e-6);
-            EXPECT_EQ(r.inError, !fromPreShear) << name.toStdString();
-            EXPECT_EQ(EquationsNamed(*shearFile, name).size(), 1);
-            EXPECT_EQ(EquationsNamed(*shearFile, name).first()->SeriesValueCount(), s->SeriesIndex() + 1);
+            EXPECT_TRUE(r.found) << name.toStdString();
+            EXPECT_FALSE(r.inError) << name.toStdString();
+            EXPECT_GT(r.value, 0.0F) << name.toStdString();
         }
+        ExpectRel(Read(*shearFile, QStringLiteral("Cohesion"), *s).value, s->Cohesion(), 1e-6);
+        ExpectRel(Read(*shearFile, QStringLiteral("UYS"), *s).value, s->UYS(), 1e-6);
+        ExpectRel(Read(*shearFile, QStringLiteral("MPS"), *s).value, s->MPS(), 1e-6);
+        ExpectRel(Read(*shearFile, QStringLiteral("FF"), *s).value, s->FF(), 1e-6);
+        // The locus the sample was made on: cohesion 1 kPa, slope 0.5.
+        EXPECT_NEAR(s->Cohesion(), 1.0F, 0.1F);
+        EXPECT_NEAR(s->Trendline()->Coeff(1), 0.5F, 0.05F);
+        EXPECT_EQ(shearFile->EquationList().size(), equationsBefore);
     }
-    EXPECT_EQ(shearFile->EquationList().size(), equationsBefore);
 
     SCOPED_TRACE("a recorded builder file of one consolidation stress");
     auto recorded = Import(QStringLiteral("recorded"),
@@ -888,8 +929,7 @@ TEST_F(ShearCellTest, EndToEndOnSampleFiles)
 
     SCOPED_TRACE("wall friction");
     clsGraph wallGraph;
-    // The sample's two wall-friction steps differ in their requested normal
-    // force only.
+    // The sample's wall-friction steps, each at its own requested normal force.
     wallGraph.SetX1By(12, QString());
     wallGraph.SetYBy(18, QString());
     wallGraph.AveragingMethod(1);
@@ -923,6 +963,13 @@ TEST_F(ShearCellTest, EndToEndOnSampleFiles)
     ASSERT_EQ(a.size(), 2);
     ExpectRel(Read(*wallFile, QStringLiteral("WFA"), *wall).value, a[0].toDouble(), 1e-4);
     ExpectRel(Read(*wallFile, QStringLiteral("WFA(O)"), *wall).value, a[1].toDouble(), 1e-5);
+    // Its wall yield locus lies below the line of 45 degrees, both angles available.
+    for (const char* name : {"WFA", "WFA(O)"}) {
+        const EqnRead r = Read(*wallFile, QString::fromLatin1(name), *wall);
+        EXPECT_FALSE(r.inError) << name;
+        EXPECT_GT(r.value, 10.0F) << name;
+        EXPECT_LT(r.value, 45.0F) << name;
+    }
     EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA")).size(), 1);
     EXPECT_EQ(EquationsNamed(*wallFile, QStringLiteral("WFA(O)")).size(), 1);
 }

@@ -1,13 +1,18 @@
 #include "support/SampleFiles.h"
 
+#include "support/ShearCellFile.h"
+
 #include <QDir>
+
+#include <cmath>
 
 namespace sorvala::test {
 namespace {
 
 constexpr qint32 kEndOfFileId = 0x43455307;
 
-DataFileBuilder Base(qint32 code, const QString& program, qint32 programType, qint32 testNumber)
+DataFileBuilder Base(qint32 code, const QString& program, qint32 programType, qint32 testNumber,
+                     const QList<DataFileBuilder::TestEvent>& during = {})
 {
     DataFileBuilder b(code);
     auto& h = b.header();
@@ -30,7 +35,10 @@ DataFileBuilder Base(qint32 code, const QString& program, qint32 programType, qi
     end.EventType = 2;
     end.DateTime = h.DateTime + 0.01;
     end.Notes = QStringLiteral("Test ended");
-    b.AppendTestEvent(start).AppendTestEvent(end);
+    b.AppendTestEvent(start);
+    for (const DataFileBuilder::TestEvent& event : during)
+        b.AppendTestEvent(event);
+    b.AppendTestEvent(end);
     b.AppendTestProgram(QByteArray("EnvTitle = ") + h.ProgramNameFull.toLatin1() + QByteArray("\r\n"));
     return b;
 }
@@ -75,16 +83,95 @@ void AddDynamicSteps(DataFileBuilder& b, const QList<float>& airVelocities)
     }
 }
 
-void AddShearSteps(DataFileBuilder& b, qint16 preShear, qint16 shear, const QList<float>& normalForces)
+// The shear cell of the samples: a 50 mm split vessel of 85 mL under the
+// 48 mm shear head the step builder turns stresses into forces and torques for.
+void ShearCellVessel(DataFileBuilder& b, qint32 bladeId, const QString& blade)
 {
-    qint16 number = 1;
-    for (float force : normalForces) {
-        Step pre = MakeStep(preShear, number++, 80, 40.0F, 39.0F);
-        pre.Flags = {2, 3, 18.0F, 0, 0, 0, force, 0};
-        b.AppendDataSet(pre);
-        Step sh = MakeStep(shear, number++, 80, 39.0F, 38.9F);
-        sh.Flags = {2, 3, 18.0F, 0, 0, 0, force * 0.8F, 0};
-        b.AppendDataSet(sh);
+    b.vessel().VesselID = 2;
+    b.vessel().Name = QStringLiteral("50 mm x 85 mL Split Vessel");
+    b.vessel().Diameter = 50.0F;
+    b.vessel().SecondValue = 85.0F;
+    b.vessel().SplitHeight = 45000.0F;
+    b.vessel().SplitVolume = 85.0F;
+    b.blade().BladeID = bladeId;
+    b.blade().Name = blade;
+    b.blade().Diameter = 48.0F;
+}
+
+// The instantaneous yield locus of the shear-cell samples: cohesion 1 kPa,
+// slope 0.5, the shear points a little off it as measured points are, each
+// sheared after a pre-shear at 9 kPa that ends slightly below the locus.
+constexpr float kCohesion = 1.0F;
+constexpr float kSlope = 0.5F;
+constexpr float kPreShearSigma = 9.0F;
+
+float OnLocus(float sigma)
+{
+    return kCohesion + kSlope * sigma;
+}
+
+QList<ShearTestStep> InstantaneousShearSteps()
+{
+    const float sigmas[] = {7.0F, 6.0F, 5.0F, 4.0F, 3.0F};
+    const float offLocus[] = {0.02F, -0.03F, 0.01F, -0.02F, 0.02F};
+    const float preShearTau[] = {5.21F, 5.19F, 5.22F, 5.18F, 5.20F};
+    QList<ShearTestStep> steps;
+    for (int k = 0; k < 5; ++k)
+        steps.append(ShearTestStep{{sigmas[k], OnLocus(sigmas[k]) + offLocus[k]}, {kPreShearSigma, preShearTau[k]}});
+    return steps;
+}
+
+// A timed test: one shear point at 3 kPa, `above` kPa above the instantaneous
+// locus after `seconds` of consolidation under the pre-shear's normal stress.
+DataFileBuilder TimedShearCellSample(qint32 testNumber, qint32 seconds, float above)
+{
+    DataFileBuilder b = Base(31, QStringLiteral("Shear Cell 9kPa Timed"), 32, testNumber);
+    b.header().Material = QStringLiteral("Microcrystalline cellulose");
+    ShearCellVessel(b, 21, QStringLiteral("48 mm Shear Head"));
+    AppendTimedShearCellSteps(b, {3.0F, OnLocus(3.0F) + above}, {kPreShearSigma, 5.2F}, seconds);
+    return b;
+}
+
+// The steps of a compressibility test in a 25 mm vessel of 10 mL split at
+// 45 mm: a conditioning traverse, the split, then the vented piston pressing
+// the bed at each normal stress in turn, the force rising to the stress and
+// held while the bed settles to its height.
+constexpr float kCompressibilitySplitMm = 45.0F;
+
+void AddCompressionSteps(DataFileBuilder& b, const QList<float>& stressesKPa)
+{
+    b.AppendDataSet(MakeStep(1, 1, 80, 60.0F, kCompressibilitySplitMm + 5.0F));
+    const float pistonArea = 3.1415927F * 0.012F * 0.012F; // m^2 of the 24 mm piston
+    // The bed's volume change in percent of the split volume follows a
+    // logarithmic law, as a fine cohesive powder's does; a 25 mm vessel loses
+    // 0.4909 mL per mm of height, that is 4.909 % of 10 mL.
+    const auto heightAt = [&](float kPa) {
+        const float percent = kPa <= 0.0F ? 0.0F : 3.2F * std::log(1.0F + kPa);
+        return kCompressibilitySplitMm - percent / 4.909F;
+    };
+    float fromKPa = 0.0F;
+    qint16 number = 2;
+    qint16 point = 1;
+    for (float kPa : stressesKPa) {
+        Step s = MakeStep(19, number++, 100, heightAt(fromKPa), heightAt(kPa));
+        s.DSTypeNumber = point++;
+        const float force = kPa * 1000.0F * pistonArea;
+        const float fromForce = fromKPa * 1000.0F * pistonArea;
+        s.Flags = {2, 0, 0, 0, 60.0F, 0, force, 0};
+        const qsizetype n = s.Samples.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            // The piston reaches the stress in the first 3 s and holds it.
+            const float f = std::min(1.0F, static_cast<float>(i) / 30.0F);
+            auto& sample = s.Samples[i];
+            sample[1] = f < 1.0F ? 0.5F : 0.0F;
+            sample[3] = heightAt(fromKPa) + (heightAt(kPa) - heightAt(fromKPa)) * (1.0F - (1.0F - f) * (1.0F - f));
+            sample[4] = fromForce + (force - fromForce) * f + (fromKPa == 0.0F && i == 0 ? 0.0F : 0.002F * static_cast<float>(i % 3));
+            sample[5] = 0.0F;
+            sample[6] = 0.0F;
+            sample[7] = 0.0F;
+        }
+        b.AppendDataSet(s);
+        fromKPa = kPa;
     }
 }
 
@@ -109,41 +196,56 @@ QList<SampleFile> SampleFiles()
         samples.append({QStringLiteral("dynamic.tzb"), b});
     }
     {
-        DataFileBuilder b = Base(29, QStringLiteral("Shear Cell 9kPa"), 32, 102);
+        // An instantaneous shear-cell test: five shear points below a 9 kPa
+        // pre-shear, whose yield locus fits and gives both Mohr circles.
+        DataFileBuilder b = Base(31, QStringLiteral("Shear Cell 9kPa"), 32, 102);
         b.header().Material = QStringLiteral("Microcrystalline cellulose");
-        SmallSplitVessel(b);
-        b.vessel().SplitHeight = 45000.0F;
-        b.vessel().SplitVolume = 10.0F;
-        b.blade().BladeID = 21;
-        b.blade().Name = QStringLiteral("24 mm Shear Head");
-        b.blade().Diameter = 24.0F;
-        AddShearSteps(b, 12, 14, {4.07F, 3.0F, 2.0F});
+        ShearCellVessel(b, 21, QStringLiteral("48 mm Shear Head"));
+        AppendShearCellSteps(b, InstantaneousShearSteps());
         samples.append({QStringLiteral("shear-cell.tzb"), b});
     }
+    // Two timed tests of the same powder, an hour and four hours under the
+    // pre-shear's normal stress: the longer, the stronger.
+    samples.append({QStringLiteral("shear-cell-timed-1h.tzb"), TimedShearCellSample(107, 3600, 0.4F)});
+    samples.append({QStringLiteral("shear-cell-timed-4h.tzb"), TimedShearCellSample(108, 14400, 0.7F)});
     {
-        DataFileBuilder b = Base(28, QStringLiteral("Wall Friction 9kPa"), 32, 103);
+        // Wall friction on stainless steel: a wall pre-shear at 9 kPa, then the
+        // wall shear at falling normal stresses; the wall yield locus (about
+        // 19 degrees) lies well below the line of 45 degrees.
+        DataFileBuilder b = Base(31, QStringLiteral("Wall Friction 9kPa"), 32, 103);
         b.header().Material = QStringLiteral("Calcium carbonate");
         b.header().BetaTag = QStringLiteral("b2");
-        SmallSplitVessel(b);
-        b.blade().BladeID = 31;
-        b.blade().Name = QStringLiteral("24 mm Wall Friction Head 316L");
-        b.blade().Diameter = 24.0F;
-        AddShearSteps(b, 20, 22, {4.07F, 3.0F});
-        b.dataSets()[0].DSType = 21; // pre-shear at zero
+        ShearCellVessel(b, 31, QStringLiteral("48 mm Wall Friction Head 316L"));
+        const auto onWall = [](float sigma) { return 0.1F + 0.34F * sigma; };
+        QList<ShearTestStep> steps;
+        const float sigmas[] = {8.0F, 6.5F, 5.0F, 3.5F, 2.0F};
+        const float offWall[] = {0.01F, -0.02F, 0.02F, -0.01F, 0.01F};
+        for (int k = 0; k < 5; ++k)
+            steps.append(ShearTestStep{{sigmas[k], onWall(sigmas[k]) + offWall[k]}, {kPreShearSigma, onWall(kPreShearSigma)}});
+        AppendShearCellSteps(b, steps, 20, 22);
         samples.append({QStringLiteral("wall-friction.tzb"), b});
     }
     {
-        DataFileBuilder b = Base(27, QStringLiteral("Compressibility 1-15kPa"), 64, 104);
+        // Compressibility from 1 to 15 kPa after a split at 45 mm; the split
+        // mass gives the bulk density the changes are measured from.
+        DataFileBuilder::TestEvent split;
+        split.EventType = 18;
+        split.DateTime = 45000.4375 + 100.0 / 86400.0; // after the conditioning, before the first step
+        split.Notes = QStringLiteral("Split Mass: 4.82 g");
+        DataFileBuilder b = Base(31, QStringLiteral("Compressibility 1-15kPa"), 64, 104, {split});
         b.header().Material = QStringLiteral("Maize starch");
+        b.header().SplitMass = 4.82F;
         SmallSplitVessel(b);
+        b.vessel().SplitHeight = kCompressibilitySplitMm * 1000.0F;
+        b.vessel().SplitVolume = 10.0F;
         b.blade().BladeID = 41;
         b.blade().Name = QStringLiteral("24 mm Vented Piston");
         b.blade().Diameter = 24.0F;
-        for (qint16 i = 0; i < 3; ++i) {
-            Step s = MakeStep(19, static_cast<qint16>(i + 1), 100, 45.0F, 43.5F - i);
-            s.Flags = {2, 0, 0, 0, 60.0F, 0, 1.0F + 2.0F * i, 0};
-            b.AppendDataSet(s);
-        }
+        AddCompressionSteps(b, {1.0F, 2.0F, 4.0F, 6.0F, 8.0F, 10.0F, 12.0F, 15.0F});
+        DataFileBuilder::TestInformation info;
+        info.Text = QStringLiteral("Split bulk density (10ml)");
+        info.Value = 0.482F;
+        b.AppendTestInformation(info);
         samples.append({QStringLiteral("compressibility.tzb"), b});
     }
     {

@@ -69,14 +69,34 @@ DataFileBuilder ShearCellTestFile(const QList<ShearStress>& shears, ShearStress 
     return ShearCellTestFile(steps);
 }
 
+void AppendShearCellSteps(DataFileBuilder& b, const QList<ShearTestStep>& steps, qint16 preShearType, qint16 shearType)
+{
+    qint16 number = static_cast<qint16>(b.dataSets().size() + 1);
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        DataFileBuilder::DataSet pre = PreShearStep(number++, steps[k].PreShear);
+        pre.DSType = preShearType;
+        b.AppendDataSet(pre);
+        DataFileBuilder::DataSet shear = ShearStep(number++, static_cast<qint16>(k + 1), steps[k].Shear);
+        shear.DSType = shearType;
+        b.AppendDataSet(shear);
+    }
+}
+
+void AppendTimedShearCellSteps(DataFileBuilder& b, ShearStress shear, ShearStress preShear, qint32 seconds)
+{
+    qint16 number = static_cast<qint16>(b.dataSets().size() + 1);
+    b.AppendDataSet(PreShearStep(number++, preShear));
+    // The consolidation holds the pre-shear's normal stress for the time.
+    DataFileBuilder::DataSet hold = ConstantStep(8, number++, {preShear.Sigma, 0.0F});
+    hold.Flags = {2, 3, 18.0F, 0, static_cast<float>(seconds), 0, ShearHeadForce(preShear.Sigma), 0};
+    b.AppendDataSet(hold);
+    b.AppendDataSet(ShearStep(number++, 1, shear));
+}
+
 DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps)
 {
     DataFileBuilder b = ShearCellBuilder();
-    qint16 number = 1;
-    for (qsizetype k = 0; k < steps.size(); ++k) {
-        b.AppendDataSet(PreShearStep(number++, steps[k].PreShear));
-        b.AppendDataSet(ShearStep(number++, static_cast<qint16>(k + 1), steps[k].Shear));
-    }
+    AppendShearCellSteps(b, steps);
     b.AppendEndOfFile();
     return b;
 }
@@ -84,13 +104,7 @@ DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps)
 DataFileBuilder TimedShearCellTestFile(ShearStress shear, ShearStress preShear, qint32 seconds)
 {
     DataFileBuilder b = ShearCellBuilder();
-    qint16 number = 1;
-    b.AppendDataSet(PreShearStep(number++, preShear));
-    // The consolidation holds the pre-shear's normal stress for the time.
-    DataFileBuilder::DataSet hold = ConstantStep(8, number++, {preShear.Sigma, 0.0F});
-    hold.Flags = {2, 3, 18.0F, 0, static_cast<float>(seconds), 0, ShearHeadForce(preShear.Sigma), 0};
-    b.AppendDataSet(hold);
-    b.AppendDataSet(ShearStep(number++, 1, shear));
+    AppendTimedShearCellSteps(b, shear, preShear, seconds);
     b.AppendEndOfFile();
     return b;
 }

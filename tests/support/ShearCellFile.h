@@ -34,6 +34,15 @@ DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps);
 // makes the import class it as a timed test with that time.
 DataFileBuilder TimedShearCellTestFile(ShearStress shear, ShearStress preShear, qint32 seconds);
 
+// The steps of the two files above appended to a builder of the caller's,
+// numbered on from its last step (its header, vessel, blade and tagged
+// sections stay as the caller made them; the blade must be the 48 mm head).
+// Pre-shear and shear steps take the given types: 12 and 14 for a shear
+// cell, 20 and 22 for the wall-friction forms.
+void AppendShearCellSteps(DataFileBuilder& b, const QList<ShearTestStep>& steps, qint16 preShearType = 12,
+                          qint16 shearType = 14);
+void AppendTimedShearCellSteps(DataFileBuilder& b, ShearStress shear, ShearStress preShear, qint32 seconds);
+
 // The force (N) and torque (mNm) that the builder's shear head turns into
 // these stresses.
 float ShearHeadForce(float sigmaKPa);
