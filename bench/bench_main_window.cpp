@@ -4,7 +4,12 @@
 //   the bare drawing pass of the same graph on the same canvas (UpdateScreen
 //   alone) and, as the floor of showing a finished page, one QPainter::drawImage
 //   of the page image;
-// - a start with the six sample files (windows made, files imported, tabs and
+// - the program's own start as the run command makes it, the sample files on
+//   its command line, from the start to the main window's first drawn frame
+//   (the files are imported later, once the hand-over's quiet period has
+//   passed), beside the import of the same files alone; this case runs first,
+//   so its first pass is the first start in a fresh process and a fresh home;
+// - a start with the sample files (windows made, files imported, tabs and
 //   rows added, the last group drawn), beside the same start with windows that
 //   only record what they are asked and the application object importing the
 //   same files with those windows.
@@ -20,6 +25,10 @@
 #include "foundation/clsStringList.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/modMain.h"
+#include "graph/IGraphDialogs.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "platform/modSettingsStore.h"
 #include "platform/KeyedTabStrip.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
@@ -29,6 +38,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -98,6 +109,62 @@ QStringList sampleFiles()
     }();
     return paths;
 }
+
+// Notes when the main window has been painted for the first time.
+class FirstFrameWatcher : public QObject {
+public:
+    bool drawn = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<frmMain*>(watched))
+            drawn = true;
+        return false;
+    }
+};
+
+// The program's start (Main, as main() calls it, with the sample files as its
+// arguments) until the main window's first frame: the time is taken when the
+// window messages that carried its paint have been handled. The windows then
+// close before the hand-over's quiet period ends, so nothing is imported.
+void StartToFirstFrame(benchmark::State& state)
+{
+    static FirstPass first;
+    const QStringList files = sampleFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("the sample files are missing");
+        return;
+    }
+    // A user who chose a language at the first start is not asked again.
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    frmDDE::Timing timing;
+    timing.quietSeconds = 60;
+    for (auto _ : state) {
+        FirstFrameWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        QElapsedTimer clock;
+        clock.start();
+        first.Start();
+        const bool running = Main(files, timing);
+        while (running && !watcher.drawn && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        first.Stop(state);
+        qApp->removeEventFilter(&watcher);
+        if (!running || !watcher.drawn)
+            state.SkipWithError("the main window was not drawn");
+        state.PauseTiming();
+        if (auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows()); windows && windows->MainWindow())
+            windows->MainWindow()->close();
+        ReleaseHandOver();
+        ReleaseApp();
+        SetGraphDialogs(nullptr);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    SetModalRunner({});
+}
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A started program: the application object with the program's windows.
 class StartedProgram {
@@ -209,8 +276,8 @@ void StartWithSampleFiles(benchmark::State& state)
     delete twoGroups();
     twoGroups() = nullptr;
     const QStringList files = sampleFiles();
-    if (files.size() != 6) {
-        state.SkipWithError("the six sample files are missing");
+    if (files.isEmpty()) {
+        state.SkipWithError("the sample files are missing");
         return;
     }
     for (auto _ : state) {

@@ -16,6 +16,10 @@
 #include "output/OutputDialogsWidgets.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+#include <QWidget>
 
 #include <memory>
 
@@ -27,6 +31,44 @@ std::unique_ptr<frmDDE>& HandOverObject()
     static std::unique_ptr<frmDDE> handOver;
     return handOver;
 }
+
+// Registers the program's file types with the desktop once the main window has
+// drawn its first frame. On a user's first start that writes the type and
+// application entries and runs the desktop's cache tools, which take longer
+// than drawing the whole window; nothing on screen needs them.
+class FileTypesAfterFirstFrame : public QObject {
+public:
+    FileTypesAfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
+    {
+        // The start lets window messages run once the window shows: an exposed
+        // window has drawn its frame by now.
+        const QWindow* handle = window->windowHandle();
+        if (handle && handle->isExposed())
+            RegisterSoon();
+        else
+            m_Window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_Window && event->type() == QEvent::Paint) {
+            m_Window->removeEventFilter(this);
+            RegisterSoon();
+        }
+        return false;
+    }
+
+private:
+    // After the paint and its flush to the screen.
+    void RegisterSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            RegisterFileAssociations();
+            deleteLater();
+        });
+    }
+
+    QWidget* m_Window;
+};
 } // namespace
 
 frmDDE* HandOver()
@@ -97,9 +139,15 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
 
     handOver.EnableDDEExecute();
     InitialiseGlobals();
-    RegisterFileAssociations();
     // A settings folder that cannot be written ends the program after its message.
     const bool running = app.Initialise();
+    // The file types are registered once the main window is drawn.
+    auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(app.Windows());
+    QWidget* window = windows ? windows->MainWindow() : nullptr;
+    if (running && window)
+        new FileTypesAfterFirstFrame(window, &handOver);
+    else
+        RegisterFileAssociations();
     DebugLog(QStringLiteral("Main exit point"));
     return running;
 }

@@ -25,6 +25,7 @@
 #include "mainwindow/ApplicationWindowsWidgets.h"
 #include "mainwindow/frmMain.h"
 #include "platform/KeyedTabStrip.h"
+#include "platform/clsRegistryFileAssociation.h"
 #include "series/clsSeriesList.h"
 
 #include <QApplication>
@@ -336,6 +337,58 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
         boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
         EXPECT_TRUE(window->close());
     }
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+    SetGraphDialogs(nullptr);
+}
+
+// The desktop is told of the file types once the main window has drawn its
+// first frame: on a user's first start that takes longer than the window.
+TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(test::WriteSampleFiles(dir.path()));
+    const QString entry = clsRegistryFileAssociation::DataHome() + QStringLiteral("/applications/sorvala4-datafile.desktop");
+    QFile::remove(entry);
+    ASSERT_FALSE(QFile::exists(entry));
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+
+    // Whether the entry was there when the main window first painted.
+    struct FirstFrame : QObject {
+        QString entry;
+        bool painted = false;
+        bool entryThen = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (!painted && e->type() == QEvent::Paint && qobject_cast<frmMain*>(o)) {
+                painted = true;
+                entryThen = QFile::exists(entry);
+            }
+            return false;
+        }
+    } firstFrame;
+    firstFrame.entry = entry;
+    qApp->installEventFilter(&firstFrame);
+    HandOverTiming timing;
+    timing.quietSeconds = 60; // the file waits: nothing is imported here
+    ReleaseApp();
+    const bool running = Main({dir.filePath(QStringLiteral("shear-cell.tzb"))}, timing);
+    EXPECT_TRUE(running);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(entry) && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qApp->removeEventFilter(&firstFrame);
+    EXPECT_TRUE(firstFrame.painted);
+    EXPECT_FALSE(firstFrame.entryThen);
+    EXPECT_TRUE(QFile::exists(entry));
+    if (QMainWindow* window = mainWindow())
+        EXPECT_TRUE(window->close());
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();
