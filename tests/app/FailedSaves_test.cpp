@@ -240,7 +240,7 @@ bool checkEveryWriter(Condition condition)
     const struct {
         const char* name;
         qsizetype minSize, maxSize;
-    } samples[] = {{"compressibility.tzb", 8193, 19 * 1024}, {"aeration.tzb", 19 * 1024 + 1, 1 << 20}};
+    } samples[] = {{"shear-cell-timed-1h.tzb", 8193, 19 * 1024}, {"aeration.tzb", 19 * 1024 + 1, 1 << 20}};
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
         const QString name = QString::fromLatin1(sample.name);

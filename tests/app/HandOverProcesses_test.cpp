@@ -181,8 +181,6 @@ TEST_F(HandOverProcesses, ASecondCopyHandsItsFilesOverAndACopyGivenASessionStart
     Copy a(Root(), QStringLiteral("a"));
     ASSERT_TRUE(a.Start({}));
     ASSERT_TRUE(a.WaitFor(QStringLiteral("running"))) << a.Transcript();
-    // A full start writes the associations.
-    EXPECT_FALSE(FilesBelow(a.Folder(QStringLiteral("xdg_data_home"))).isEmpty());
 
     Copy b(Root(), QStringLiteral("b"));
     ASSERT_TRUE(b.Start(m_Files));
@@ -196,6 +194,8 @@ TEST_F(HandOverProcesses, ASecondCopyHandsItsFilesOverAndACopyGivenASessionStart
     EXPECT_EQ(a.CountLines(QStringLiteral("import 2")), 1) << a.Transcript();
     EXPECT_EQ(a.CountLines(QStringLiteral("import ")), 1) << a.Transcript();
     EXPECT_EQ(a.CountLines(QStringLiteral("files 2")), 1) << a.Transcript();
+    // A full start writes the associations (once its window is drawn).
+    EXPECT_FALSE(FilesBelow(a.Folder(QStringLiteral("xdg_data_home"))).isEmpty());
 
     // A copy given a session opens it itself, beside the running one.
     const QString session = Root() + QStringLiteral("/two files.sv4");

@@ -513,7 +513,7 @@ TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
     QStringList arguments;
     for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         arguments << QDir(dir.path()).filePath(name);
-    ASSERT_EQ(arguments.size(), 6);
+    ASSERT_EQ(arguments.size(), test::SampleFiles().size());
     SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"),
                 QStringLiteral("0"));
     auto dialogs = std::make_shared<test::DialogResponder>();
@@ -527,9 +527,9 @@ TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
     SetFileDialogService(dialogs);
     QElapsedTimer waited;
     waited.start();
-    while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(App().DataFileList()->count(), 6);
+    ASSERT_EQ(App().DataFileList()->count(), arguments.size());
     frmMain* main = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<frmMain*>(w); m && m->isVisible())

@@ -599,7 +599,7 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
         QStringList samples;
         for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
             samples << QDir(dir.path()).filePath(name);
-        ASSERT_EQ(samples.size(), 6);
+        ASSERT_EQ(samples.size(), test::SampleFiles().size());
         ASSERT_TRUE(Env::Import(samples));
         QString path = session;
         ASSERT_TRUE(main->SaveSessionFile(path, false));
@@ -626,9 +626,9 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
         ASSERT_TRUE(Main({session}, timing));
         QElapsedTimer waited;
         waited.start();
-        while (App().DataFileList()->count() < 6 && waited.elapsed() < 20000)
+        while (App().DataFileList()->count() < test::SampleFiles().size() && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(App().DataFileList()->count(), 6);
+        ASSERT_EQ(App().DataFileList()->count(), test::SampleFiles().size());
         frmMain* main = ShownMainWindow();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(gCurrentLanguageId, language.id);
@@ -639,7 +639,7 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
         EXPECT_EQ(index->ColumnHeader(2), LookupLanguageText(442, language.id));
         EXPECT_EQ(index->ColumnHeader(3), LookupLanguageText(375, language.id));
         EXPECT_EQ(main->OverviewTabs()->Caption(3), LookupLanguageText(439, language.id));
-        EXPECT_EQ(main->FileOverviewGrid()->Rows(), 6);
+        EXPECT_EQ(main->FileOverviewGrid()->Rows(), test::SampleFiles().size());
         EXPECT_GE(index->Rows(), 1);
 
         main->resize(1100, 700);

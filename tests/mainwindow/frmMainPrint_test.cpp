@@ -99,7 +99,7 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     QStringList samples;
     for (const QString& name : QDir(env.dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         samples << QDir(env.dir.path()).filePath(name);
-    ASSERT_EQ(samples.size(), 6);
+    ASSERT_EQ(samples.size(), test::SampleFiles().size());
     ASSERT_TRUE(Env::Import(samples));
     QAction* print = test::Item(main, "mnuF_Print");
     ASSERT_TRUE(print);
