@@ -9,6 +9,8 @@ packages=(
   libpugixml-dev libxlsxwriter-dev libzip-dev libgif-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev libqcustomplot-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
+  # the X keyboard's lock indicators for the status bar; the X test keyboard
+  libx11-dev libxtst-dev
   xvfb xauth libxml2-utils poppler-utils python3 python3-numpy python3-openpyxl
   desktop-file-utils shared-mime-info
   libreoffice-calc-nogui libreoffice-writer-nogui

@@ -1,6 +1,7 @@
 #include "canvas/CanvasMenuWidget.h"
 
 #include "canvas/ctrlGCanvasWidget.h"
+#include "foundation/modCaptionText.h"
 #include "platform/modDialogServicesWidgets.h"
 
 #include <QAction>
@@ -60,8 +61,10 @@ std::unique_ptr<QMenu> BuildCanvasQMenu(const clsCanvasMenu& menu, QWidget* pare
             const auto& elements = menu.Elements(row.Id);
             for (qint32 e = 0; e < static_cast<qint32>(elements.size()); ++e) {
                 const CanvasMenuElement& element = elements[e];
-                QAction* action = owner->addAction(element.Caption);
-                ApplyState(*action, element.Caption, state.Visible && element.Visible, state.Enabled && element.Enabled,
+                // A list's items name things of the user's (labels, points,
+                // files): an "&" in them is text.
+                QAction* action = owner->addAction(QString());
+                ApplyState(*action, LiteralCaption(element.Caption), state.Visible && element.Visible, state.Enabled && element.Enabled,
                            element.Checked);
                 action->setData(ActionData(row.Id, e, element.Tag));
             }

@@ -215,12 +215,13 @@ void clsDataGroupList::Master_UpdateMainMenuList()
     IMenuControlArray* menu = windows ? windows->DataGroupMenu() : nullptr;
     if (!menu)
         return;
-    clsMRUList names;
-    names.MaxMRU(0);
-    names.MRUListType(0);
+    // One item per group in the order of their tabs, also where two groups
+    // share a name: item i selects group i.
+    QStringList names;
+    names.reserve(m_Groups.size());
     for (const GroupPtr& group : m_Groups)
-        names.AddMRU(group->DataGroupName(), false);
-    names.UpdateMenu(*menu, windows->DataGroupMenuSeparator(), true, false);
+        names.append(group->DataGroupName());
+    clsMRUList::WriteMenu(*menu, windows->DataGroupMenuSeparator(), names, true, false);
 }
 
 void clsDataGroupList::Master_ClearSession()

@@ -339,6 +339,9 @@ void ctrlFolderBrowser::NavigateToFolder(const QString& tFolder, bool tExpandFol
     m_Tree->setUpdatesEnabled(false);
 
     const QString key = NearestExistingFolderKey(tFolder);
+    // The folder shown is the current one: a refresh and "Open Folder" act on
+    // what the user sees.
+    m_CurrentFolder = key;
     // Every path is known before the nodes are asked for, so that a dot-folder
     // on one of them is shown.
     AddPathNodes(key);

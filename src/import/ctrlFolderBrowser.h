@@ -48,8 +48,9 @@ public:
     // Opens the tree down to the nearest existing folder of tFolder (the home
     // folder for an empty text; ~/Tressel/ or home for a path that is not
     // absolute, such as a Windows path of an old settings file), selects it,
-    // raises FolderSelected (whatever SuppressEvents holds) and opens the path
-    // down to every folder of the file-count list.
+    // makes it the current folder, raises FolderSelected (whatever
+    // SuppressEvents holds) and opens the path down to every folder of the
+    // file-count list.
     void NavigateToFolder(const QString& tFolder, bool tExpandFolder, bool tSelectFolder = true);
     // Builds the tree again at the current folder, with events suppressed, then
     // raises FolderListRefreshed.
@@ -70,7 +71,8 @@ public:
     bool SuppressEvents() const { return m_SuppressEvents; }
     void SuppressEvents(bool value) { m_SuppressEvents = value; }
 
-    // The start folder of the last Init, then each existing folder the user selects.
+    // The start folder of the last Init, then each existing folder the user
+    // selects or NavigateToFolder shows (as its key, ending in "/").
     QString CurrentFolder() const { return m_CurrentFolder; }
     QTreeView* tvwDirs() const { return m_Tree; }
     QMenu* mnuOptions() const { return m_Options; }

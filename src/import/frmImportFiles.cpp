@@ -4,6 +4,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modCaptionText.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "import/clsFileFolder.h"
@@ -307,9 +308,11 @@ void frmImportFiles::BuildMenuBar()
         m_Browser->setFocus();
     });
     for (qint32 i = 0; i < 3; ++i) {
-        QAction* item = m_mnuRecentFolders->addAction(ShortcutFolder(i));
+        // The path is the item's data; its caption shows an "&" of it as text.
+        QAction* item = m_mnuRecentFolders->addAction(LiteralCaption(ShortcutFolder(i)));
+        item->setData(ShortcutFolder(i));
         connect(item, &QAction::triggered, this, [this, item]() {
-            m_Browser->NavigateToFolder(item->text(), true);
+            m_Browser->NavigateToFolder(item->data().toString(), true);
             m_Browser->setFocus();
         });
         m_FolderShortcuts.append(item);
@@ -409,7 +412,7 @@ void frmImportFiles::BuildMenus()
 
     m_mnuDesktop->setVisible(true);
     for (QAction* item : std::as_const(m_FolderShortcuts))
-        item->setVisible(FolderExists(item->text()));
+        item->setVisible(FolderExists(item->data().toString()));
     // The separator stands between the shortcuts and the recent folders.
     m_mnuSepMRU->setVisible(!RecentFolderItems().isEmpty());
 }

@@ -22,6 +22,8 @@
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
+#include "platform/LockKeyPanels.h"
+#include "platform/clsLockKeyTracker.h"
 #include "platform/clsMonitors.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "platform/modDialogServices.h"
@@ -190,6 +192,8 @@ frmMain::frmMain(QWidget* parent)
     // Texts shown here may carry names read from data files: never markup.
     m_StatusPanel->setTextFormat(Qt::PlainText);
     bar->addWidget(m_StatusPanel, 1);
+    // NUM, CAPS and INS beside it, following the keyboard.
+    AddLockKeyPanels(*bar, LockKeyTracker());
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlMain"));
@@ -223,23 +227,23 @@ frmMain::frmMain(QWidget* parent)
     ConnectInHouseTools(*this);
     buildGroupViews();
     // The time-consolidation and hopper-design pages are made when their tabs
-    // are first chosen: most starts never show them. A click on either tab
-    // shows the session's series afresh.
-    connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
-            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
-                if (button != Qt::LeftButton)
-                    return;
-                if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
-                    TimeConsolidationCtrl()->UpdateTimerConsolidation();
-                else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
-                    HopperDesignCtrl()->UpdateShearAnalysis();
-            });
-    connect(m_OverviewTabs, &KeyedTabStrip::TabSelected, this, [this](qint32 index) {
+    // are first chosen: most starts never show them. Each time either tab
+    // becomes the current one, however it was chosen (a click, the keyboard,
+    // the mouse wheel, the program), its page shows the session's series
+    // afresh; so does a click on it while it is current.
+    const auto refillOverviewPage = [this](qint32 index) {
         if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
-            TimeConsolidationCtrl();
+            TimeConsolidationCtrl()->UpdateTimerConsolidation();
         else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
-            HopperDesignCtrl();
-    });
+            HopperDesignCtrl()->UpdateShearAnalysis();
+    };
+    connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
+            [this, refillOverviewPage](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+                // A click on another tab selects it, which refills its page.
+                if (button == Qt::LeftButton && index == m_OverviewTabs->SelectedIndex())
+                    refillOverviewPage(index);
+            });
+    connect(m_OverviewTabs, &KeyedTabStrip::TabSelected, this, refillOverviewPage);
     buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
@@ -509,14 +513,13 @@ void frmMain::FormInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
 
 void frmMain::UpdateGroupMenu()
 {
-    clsMRUList names;
-    names.MaxMRU(0);
-    names.MRUListType(0);
+    // One item per group, in tab order, also where two groups share a name.
+    QStringList names;
     if (p_DataGroupList) {
         for (const auto& group : p_DataGroupList->DataGroupCollection())
-            names.AddMRU(group->DataGroupName(), false);
+            names.append(group->DataGroupName());
     }
-    names.UpdateMenu(*m_GroupItems, m_GraphSep1, true, false);
+    clsMRUList::WriteMenu(*m_GroupItems, m_GraphSep1, names, true, false);
 }
 
 void frmMain::FormShow()

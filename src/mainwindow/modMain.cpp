@@ -12,6 +12,8 @@
 #include "foundation/MlStringModule.h"
 #include "platform/PrinterServiceWidgets.h"
 #include "platform/clsKeyStateTracker.h"
+#include "platform/LockKeyPanels.h"
+#include "platform/clsLockKeyTracker.h"
 #include "tools/modDebugWidgets.h"
 #include "output/OutputDialogsWidgets.h"
 
@@ -86,6 +88,9 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     gShearCellFitOrder = 2;
     InitDebugLogger(false);
     InstallKeyStateTracker();
+    // The status bar's lock panels: the insert state from now on, the lock
+    // indicators where the desktop reports them.
+    WatchLockIndicators(LockKeyTracker());
     clsApplication& app = App();
     app.SetWindows(std::make_shared<ApplicationWindowsWidgets>());
     InstallWidgetPrinterService();

@@ -1,5 +1,7 @@
 #include "platform/KeyedTabStrip.h"
 
+#include "foundation/modCaptionText.h"
+
 #include "platform/IconList.h"
 
 #include <QEvent>
@@ -129,7 +131,8 @@ qint32 KeyedTabStrip::Add(const QString& key, const QString& caption, qint32 ico
         m_Pages->addWidget(page);
     m_Tabs.insert(at - 1, info);
     // The bar selects its first tab as it is inserted: the tab's data must be in place.
-    m_Bar->insertTab(at - 1, caption);
+    // A caption is shown as given: an "&" in a name is no access key.
+    m_Bar->insertTab(at - 1, LiteralCaption(caption));
     applyIcon(at);
     if (closable) {
         m_Bar->setTabsClosable(true);
@@ -188,13 +191,16 @@ QString KeyedTabStrip::Key(qint32 index) const
 
 QString KeyedTabStrip::Caption(qint32 index) const
 {
-    return validIndex(index) ? m_Bar->tabText(index - 1) : QString();
+    if (!validIndex(index))
+        return QString();
+    QString caption = m_Bar->tabText(index - 1);
+    return caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 void KeyedTabStrip::SetCaption(qint32 index, const QString& caption)
 {
     if (validIndex(index))
-        m_Bar->setTabText(index - 1, caption);
+        m_Bar->setTabText(index - 1, LiteralCaption(caption));
 }
 
 qint32 KeyedTabStrip::IconIndex(qint32 index) const

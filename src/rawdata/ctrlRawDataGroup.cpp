@@ -1,5 +1,7 @@
 #include "rawdata/ctrlRawDataGroup.h"
 
+#include "foundation/modCaptionText.h"
+
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
@@ -836,7 +838,8 @@ void ctrlRawDataGroup::ShowGridViewMenu()
             m_mnuGridTickSameOpt.append(item);
         }
         QAction* item = m_mnuGridTickSameOpt[k];
-        item->setText(m_Grid->ColumnHeader(c));
+        // A column's caption is a variable's name: an "&" in it is text.
+        item->setText(LiteralCaption(m_Grid->ColumnHeader(c)));
         item->setData(QString::number(c));
         item->setVisible(true);
     }

@@ -1,5 +1,7 @@
 #include "settings/clsMRUList.h"
 
+#include "foundation/modCaptionText.h"
+
 #include <QAction>
 #include <algorithm>
 #include <limits>
@@ -44,22 +46,32 @@ void clsMRUList::AddMRU(const QString& name, bool tMoveToTop)
 bool clsMRUList::UpdateMenu(IMenuControlArray& tMnuList, QAction* tMnuSep, bool tAddNumberPrefix,
                             bool tDisable) const
 {
+    WriteMenu(tMnuList, tMnuSep, m_Entries, tAddNumberPrefix, tDisable);
+    return true;
+}
+
+void clsMRUList::WriteMenu(IMenuControlArray& tMnuList, QAction* tMnuSep, const QStringList& entries,
+                           bool tAddNumberPrefix, bool tDisable)
+{
     for (qint32 i = tMnuList.Count() - 1; i >= 1; --i)
         tMnuList.Unload(i);
-    const bool any = !m_Entries.isEmpty();
+    const bool any = !entries.isEmpty();
     if (tMnuSep)
         tMnuSep->setVisible(any);
     tMnuList.SetVisible(0, any);
-    for (qint32 i = 0; i < m_Entries.size(); ++i) {
+    for (qint32 i = 0; i < entries.size(); ++i) {
         if (i > 0)
             tMnuList.Load(i);
         tMnuList.SetVisible(i, true);
-        const QString& entry = m_Entries.at(i);
-        tMnuList.SetCaption(i, tAddNumberPrefix ? QStringLiteral("&") + QString::number(i + 1) + QStringLiteral(". ") + entry : entry);
+        const QString& entry = entries.at(i);
+        // The number's "&" is the item's access key; the entry's own are text.
+        const QString caption = LiteralCaption(entry);
+        tMnuList.SetCaption(i, tAddNumberPrefix
+                                   ? QStringLiteral("&") + QString::number(i + 1) + QStringLiteral(". ") + caption
+                                   : caption);
         tMnuList.SetTag(i, entry);
         tMnuList.SetEnabled(i, !tDisable);
     }
-    return true;
 }
 
 QString clsMRUList::MRUListStr() const

@@ -45,6 +45,11 @@ public:
     void AddMRU(const QString& name, bool tMoveToTop);
     // Mirrors the list into a menu: numbered captions "&1. path" when asked.
     bool UpdateMenu(IMenuControlArray& tMnuList, QAction* tMnuSep, bool tAddNumberPrefix, bool tDisable) const;
+    // Writes one item per entry, in the order given, into a menu array (the
+    // same names twice give two items); each entry is also the item's tag. An
+    // "&" of an entry shows as itself.
+    static void WriteMenu(IMenuControlArray& tMnuList, QAction* tMnuSep, const QStringList& entries,
+                          bool tAddNumberPrefix, bool tDisable);
 
     // The text form: entries joined by "|", each trimmed, leading empty ones dropped.
     QString MRUListStr() const;

@@ -85,7 +85,8 @@ protected:
 } // namespace
 
 // Import and removal tell the main window of new and removed groups before the
-// files; the group menu lists the groups by number, a name once.
+// files; the group menu lists the groups by number, each group once, also
+// where two share a name.
 TEST_F(AppGroups, CallOrdersAndTheGroupMenu)
 {
     const QString a = Write(QStringLiteral("a"), ProgramFile(QStringLiteral("A"), 2));
@@ -104,10 +105,10 @@ TEST_F(AppGroups, CallOrdersAndTheGroupMenu)
     EXPECT_EQ(windows->calls,
               (QStringList{"Process_DataGroupsAdded 0", "Process_DataFilesAdded 1 0", "PopulateIndexOverview 1 1"}));
 
-    // Two groups of one name make one menu item.
+    // Two groups of one name keep an item each, in their order.
     App().DataGroupList()->DataGroup(1)->DataGroupName(QStringLiteral("A"));
     App().DataGroupList()->Master_UpdateMainMenuList();
-    EXPECT_EQ(menu.captions, (QStringList{"&1. A"}));
+    EXPECT_EQ(menu.captions, (QStringList{"&1. A", "&2. A"}));
 
     // Removing the only file of group A removes the group before the files are reported.
     windows->calls.clear();

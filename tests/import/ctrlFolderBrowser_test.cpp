@@ -358,3 +358,43 @@ TEST_F(FolderBrowserRig, TheTreeInEnglishAndGerman)
                                                : QStringLiteral("folder-browser-de.png"))));
     }
 }
+
+// The folder NavigateToFolder shows is the current one: F5 builds the tree again
+// there and "Open Folder in Explorer..." opens it, not the folder the browser
+// was opened at.
+TEST_F(FolderBrowserRig, NavigatingMakesTheShownFolderCurrent)
+{
+    test::ScopedPopupResponder popups;
+    auto desktop = std::make_shared<test::DesktopResponder>();
+    SetDesktopService(desktop);
+    browser.Init(t + QStringLiteral("Test/"), nullptr);
+    const struct {
+        QString asked;
+        QString shown;
+    } cases[] = {
+        {t + QStringLiteral("Other/"), t + QStringLiteral("Other/")},
+        {t + QStringLiteral("Test/B/C"), t + QStringLiteral("Test/B/C/")},
+        {t + QStringLiteral("Test/A/gone/x"), t + QStringLiteral("Test/A/")},
+        {t + QStringLiteral("Test/"), t + QStringLiteral("Test/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        browser.NavigateToFolder(c.asked, true);
+        EXPECT_EQ(CurrentKey(), c.shown);
+        EXPECT_EQ(browser.CurrentFolder(), c.shown);
+
+        QSignalSpy refreshed(&browser, &ctrlFolderBrowser::FolderListRefreshed);
+        browser.RefreshList();
+        ASSERT_EQ(refreshed.count(), 1);
+        EXPECT_EQ(refreshed.first().first().toString(), c.shown);
+        EXPECT_EQ(CurrentKey(), c.shown);
+
+        // The pop-up of the shown (already selected) folder opens that folder.
+        desktop->Opened.clear();
+        desktop->ExpectOpen(c.shown);
+        popups->Expect(QStringLiteral("mnuOpenInExplorer"));
+        RightPress(c.shown);
+        EXPECT_EQ(desktop->Opened, QStringList{c.shown});
+    }
+    SetDesktopService(std::make_shared<test::DesktopResponder>());
+}
