@@ -298,7 +298,20 @@ bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString&
     QString folder = FileEditLogFolder();
     CreateFolderPath(folder, true);
     backupPath = BackupPathFor(dataFilePath, when);
-    return MyFileCopy(dataFilePath, backupPath, error);
+    if (!MyFileCopy(dataFilePath, backupPath, error))
+        return false;
+    // On disk before the data file is touched: a change written into the file
+    // itself has only this copy to go back to.
+    const int fd = ::open(QFile::encodeName(backupPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int errorNumber = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        error = QStringLiteral("Error occured: ") + systemErrorText(errorNumber);
+        return false;
+    }
+    return true;
 }
 
 bool CheckDataFileForChange(const QString& dataFilePath, QString& error)
@@ -424,8 +437,12 @@ bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, Q
             ranges.emplace_back(offset, 32);
         }
         bool ownerRefused = false;
-        if (replaceKeepingOwner(dataFilePath, original, bytes, ownerRefused, error))
+        if (replaceKeepingOwner(dataFilePath, original, bytes, ownerRefused, error)) {
+            // A copy an earlier change left when it was stopped before its rename
+            // goes with this one.
+            RemoveStraySaveCopies(dataFilePath);
             return true;
+        }
         if (!ownerRefused)
             return false;
         return patchInPlace(dataFilePath, original, bytes, ranges, error);

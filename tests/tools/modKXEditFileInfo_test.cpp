@@ -511,6 +511,11 @@ TEST_F(KXEditFiles, AWriteStoppedHalfWayKeepsModeAndBytes)
         }
         EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
         EXPECT_EQ(readAll(path), before);
+        // The next change completes and takes the copy a killed one left.
+        QString error;
+        ASSERT_TRUE(ChangeFileData(path, change, error)) << error.toStdString();
+        EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
     }
 }
 
