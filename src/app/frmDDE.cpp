@@ -1,6 +1,7 @@
 #include "app/frmDDE.h"
 
 #include "app/clsApplication.h"
+#include "foundation/modFileNames.h"
 #include "platform/modBrintelDebugLogger.h"
 
 #include <QDir>
@@ -146,7 +147,9 @@ bool frmDDE::Accept(const QByteArray& payload, QString& path, QString& reason) c
         return false;
     }
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    // A file whose name is not text arrives as that name's text, which names no
+    // file; it is queued all the same, so that its import says why it fails.
+    if ((!info.exists() || !info.isFile()) && !PathNameIsNotText(path)) {
         reason = QStringLiteral("not an existing regular file");
         return false;
     }

@@ -7,6 +7,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFileNames.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -122,8 +123,12 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
 
     const QFileInfo info(fileName);
     if (!info.exists()) {
-        errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ")
-                  + GetLangString(2115, QStringLiteral("File not found")) + QStringLiteral(": ") + fileName;
+        // A name stored in bytes that are not text arrives with replacement
+        // characters: the file is there, but cannot be named; say so.
+        const QString why = PathNameIsNotText(fileName) ? FileNameNotTextReason()
+                                                        : GetLangString(2115, QStringLiteral("File not found"));
+        errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ") + why
+                  + QStringLiteral(": ") + fileName;
         dataFile.reset();
         return false;
     }

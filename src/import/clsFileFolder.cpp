@@ -1,5 +1,7 @@
 #include "import/clsFileFolder.h"
 
+#include "foundation/modFileNames.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -132,17 +134,22 @@ QString DecodedName(const char* raw)
 
 } // namespace
 
-void clsFileFolder::ForEachName(const QString& folder,
-                                const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn)
+qint32 clsFileFolder::ForEachName(const QString& folder,
+                                  const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn)
 {
     DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return;
+        return 0;
+    qint32 notText = 0;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const char* const raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
             continue;
+        if (!IsFileNameText(QByteArray::fromRawData(raw, static_cast<qsizetype>(std::strlen(raw))))) {
+            ++notText;
+            continue;
+        }
         bool isFolder = entry->d_type == DT_DIR;
         bool isLinked = entry->d_type == DT_LNK;
         struct stat status{};
@@ -155,6 +162,7 @@ void clsFileFolder::ForEachName(const QString& folder,
         fn(DecodedName(raw), isFolder, isLinked);
     }
     ::closedir(dir);
+    return notText;
 }
 
 bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles,
@@ -168,6 +176,7 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
     folder = folder.trimmed();
     m_Folders.clear();
     m_Files.clear();
+    m_UnlistedFiles = 0;
     if (folder.isEmpty()) {
         // No folder named: nothing is listed (not the root).
         m_CurrentFolder.clear();
@@ -196,6 +205,8 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
 void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder)
 {
     static const FolderListingIdentity identity;
+    if (!skipFiles)
+        CountUnlistedFiles(path);
     QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -239,6 +250,29 @@ void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
             m_Files.push_back(std::move(entry));
         }
     }
+}
+
+void clsFileFolder::CountUnlistedFiles(const QString& path)
+{
+    // The folder iterator passes over names that are not text without a word; they
+    // are counted here from the directory alone (the names' bytes and, where the
+    // directory does not say, the entry's type).
+    DIR* const dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw = QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
+        if (IsFileNameText(raw) || entry->d_type == DT_DIR)
+            continue;
+        struct stat status {};
+        if (entry->d_type != DT_REG && (::fstatat(fd, entry->d_name, &status, 0) != 0 || S_ISDIR(status.st_mode)))
+            continue;
+        const QString ext = ExtensionOfName(QFile::decodeName(raw));
+        if (!m_Filter.isEmpty() && m_Filter.contains(u'|' + ext + u'|'))
+            ++m_UnlistedFiles;
+    }
+    ::closedir(dir);
 }
 
 const clsFileFolder::FolderEntry& clsFileFolder::FolderAt(qint32 index) const

@@ -50,8 +50,10 @@ public:
     // directory is read: the type of a link, or of an entry whose type the
     // directory does not give, is the one thing asked of each entry. A missing
     // or unreadable folder calls nothing.
-    static void ForEachName(const QString& folder,
-                            const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn);
+    // A name whose bytes are not text (see IsFileNameText) is not passed: its text
+    // names no file. Returns how many such names were passed over.
+    static qint32 ForEachName(const QString& folder,
+                              const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn);
 
     static constexpr qint32 kAttributeReadOnly = 1;
     static constexpr qint32 kAttributeHidden = 2;
@@ -84,6 +86,10 @@ public:
     QDateTime FolderLastWriteTime(qint32 index) const;
 
     qint32 FileCount() const { return static_cast<qint32>(m_Files.size()); }
+    // Files the filter takes that are left out of the listing because their names
+    // are not text (the file system's bytes are not valid UTF-8): such a file
+    // cannot be opened by its listed name nor kept in a session.
+    qint32 UnlistedFileCount() const { return m_UnlistedFiles; }
     QString FileNameFull(qint32 index) const { return FileAt(index).FullName; }
     QString FileName(qint32 index) const { return FileAt(index).Name; }
     QString FileExt(qint32 index) const { return FileAt(index).Ext; }
@@ -115,6 +121,7 @@ public:
 
 private:
     void ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder);
+    void CountUnlistedFiles(const QString& path);
     const FolderEntry& FolderAt(qint32 index) const;
     const FolderEntry& FileAt(qint32 index) const;
     FolderEntry& FileAt(qint32 index);
@@ -126,6 +133,7 @@ private:
     // Records stay where they were made as the listing grows (no moves).
     std::deque<FolderEntry> m_Folders;
     std::deque<FolderEntry> m_Files;
+    qint32 m_UnlistedFiles = 0;
 };
 
 } // namespace sorvala

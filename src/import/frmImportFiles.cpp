@@ -140,6 +140,14 @@ const QColor kGroupRowBack(255, 255, 160);
 
 QString PlainDots(qint32 id, const char* text) { return GetLangString(id, QString::fromLatin1(text)) + QStringLiteral("..."); }
 
+// How many data files of the folder cannot be listed, why, and what to do.
+QString UnlistedFilesText(qint32 count)
+{
+    return ReplacePlaceholders(GetLangString(5980, "Data files not listed because their names are not valid text "
+                                                   "(UTF-8): [1]. Rename them to import them."),
+                               {QString::number(count)});
+}
+
 QLabel* PlainLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -993,9 +1001,11 @@ void frmImportFiles::ScanFolder(const QString& folder)
         QString shown = folder;
         while (shown.size() > 1 && shown.endsWith(u'/'))
             shown.chop(1);
+        const qint32 unlisted = m_Scan->Listing().UnlistedFileCount();
         m_lblNoFiles[0]->setText(GetLangString(2303, QStringLiteral("This folder does not contain any Tressel data files"))
                                  + QStringLiteral("\r\n\r\n") + (shown == QStringLiteral("/") ? QString() : shown)
-                                 + QStringLiteral("/"));
+                                 + QStringLiteral("/")
+                                 + (unlisted > 0 ? QStringLiteral("\r\n\r\n") + UnlistedFilesText(unlisted) : QString()));
         m_Stacks[0]->setCurrentWidget(m_picNoFiles[0]);
         FinishScan(generation);
         return;
@@ -1088,7 +1098,9 @@ void frmImportFiles::ShowScan(quint64 generation)
         AutoSizeFileColumns();
     }
     SetGridRedraw(true);
-    m_lblInfo->setText(PlainDots(440, "Ready"));
+    // Files the listing had to leave out are counted, with why and what to do.
+    const qint32 unlisted = m_Scan ? m_Scan->Listing().UnlistedFileCount() : 0;
+    m_lblInfo->setText(unlisted > 0 ? UnlistedFilesText(unlisted) : PlainDots(440, "Ready"));
     m_lblInfo->repaint();
     m_ScanReady = true;
     m_LongestSliceMs = std::max(m_LongestSliceMs, clock.elapsed());

@@ -16,6 +16,7 @@
 #include "datagroup/clsDataGroupList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFileNames.h"
 #include "foundation/modGeneral.h"
 #include "mainwindow/MenuActionArray.h"
 #include "model/clsDataPointList.h"
@@ -811,8 +812,10 @@ void frmMain::dropEvent(QDropEvent* event)
     auto list = std::make_shared<clsStringList>();
     for (const QString& item : DroppedLocalFiles(event->mimeData())) {
         const QString path = StripQuotes(item.trimmed()).trimmed();
-        // Folders, session files and anything else are passed over in silence.
-        if (IsExistingFile(path) && IsDataFileName(path))
+        // Folders, session files and anything else are passed over in silence. A
+        // data file whose name is not text goes to the import, which says why it
+        // cannot be read.
+        if ((IsExistingFile(path) || PathNameIsNotText(path)) && IsDataFileName(path))
             list->AddStr(path);
     }
     event->acceptProposedAction();

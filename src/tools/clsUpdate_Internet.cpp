@@ -123,6 +123,9 @@ QNetworkReply* clsUpdate_Internet::startRequest(const QUrl& url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The bytes as stored: a compressed reply has no length to check the download
+    // against, and the signature is over the file itself.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     const UpdateConfiguration& configuration = GetUpdateConfiguration();
     if (!configuration.ExtraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -350,6 +353,7 @@ bool clsUpdate_Internet::GetFile_RevisionDoc(const QString& localPath, QString& 
 bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
 {
     m_FileInfoValid = false;
+    m_RecordRefused = false;
     const QString fileName = UpdateVersionFileName(m_AppType);
     if (fileName.isEmpty())
         return false;
@@ -386,10 +390,14 @@ bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
                      + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
                  true);
         m_SignatureFailed = true;
+        m_RecordRefused = true;
         rErr = ReplacePlaceholders(GetLangString(5740, "The downloaded file failed its signature check: [1]"),
                                    {localPath});
         return false;
     }
+    // From here on the server answered with a signed record: a failure is the
+    // record's, said as such.
+    m_RecordRefused = true;
     UpdateVersionRecord record;
     if (!ReadUpdateVersionRecord(bytes, record, rErr)) {
         DebugLog(QStringLiteral("Update: ") + rErr, true);
@@ -417,6 +425,7 @@ bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
     m_UrlUpdate = configuration.ServerBase + QStringLiteral("/_dl/_updates/") + File_UpdateEXE();
     m_UrlSetup = m_UrlBase + File_SetupEXE();
     m_UrlRevisionDoc = m_UrlBase + File_RevisionDoc();
+    m_RecordRefused = false;
     m_FileInfoValid = true;
     return true;
 }

@@ -65,6 +65,10 @@ public:
     bool Cancelled() const { return m_Cancel; }
     // True when the last failed download arrived but its signature did not match.
     bool LastFailureWasSignature() const { return m_SignatureFailed; }
+    // True when the last Get_VersionInfo reached the server and got a record but
+    // refused it (its signature, its contents or the file names it gives); rErr
+    // then holds the reason.
+    bool RecordRefused() const { return m_RecordRefused; }
 
 signals:
     void DownloadStarted(const QString& tSrcURL, const QString& tDstFile);
@@ -87,6 +91,7 @@ private:
     bool m_FileInfoValid = false;
     bool m_Cancel = false;
     bool m_SignatureFailed = false;
+    bool m_RecordRefused = false;
     UpdateVersionRecord m_Record;
     QString m_UrlBase;
     QString m_UrlUpdate;

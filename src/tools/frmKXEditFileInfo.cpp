@@ -3,8 +3,10 @@
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "settings/modGlobals.h"
 #include "tools/modKXEditFileInfo.h"
 #include "ui/modListView.h"
 
@@ -20,6 +22,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace sorvala {
 
@@ -277,6 +281,8 @@ void frmKXEditFileInfo::UpdateTickedFiles()
     qint32 successes = 0;
     qint32 failures = 0;
     QString errors;
+    QString notLogged;
+    QString logReason;
     m_Filling = true;
     for (int i = 0; i < m_List->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_List->topLevelItem(i);
@@ -288,24 +294,43 @@ void frmKXEditFileInfo::UpdateTickedFiles()
         const QString path = file ? file->DFNameFull() : QString();
         QString error;
         QString backupPath;
-        QString result;
+        QString result = QStringLiteral("FAILED");
         QString note;
-        if (BackupDataFile(path, m_Clock(), backupPath, error)) {
-            if (ChangeFileData(path, change, error)) {
-                row->setText(0, QStringLiteral("Changed"));
-                row->setForeground(0, palette().color(QPalette::Text));
-                ++successes;
+        bool changed = false;
+        // Out of memory is this file's failure; the other ticked files still follow.
+        try {
+            // The file is checked before it is copied: a large file that is no data
+            // file is never copied into the backup folder.
+            if (!CheckDataFileForChange(path, error)) {
+                note = QStringLiteral("ChangeFileData: ") + error;
+            } else if (!BackupDataFile(path, m_Clock(), backupPath, error)) {
+                note = QStringLiteral("BackupDataFile: ") + error;
+            } else if (ChangeFileData(path, change, error)) {
+                changed = true;
                 result = QStringLiteral("Sucess");
                 note = QStringLiteral("ChangeFileData");
             } else {
-                result = QStringLiteral("FAILED");
                 note = QStringLiteral("ChangeFileData: ") + error;
             }
-        } else {
-            result = QStringLiteral("FAILED");
-            note = QStringLiteral("BackupDataFile: ") + error;
+        } catch (const std::bad_alloc&) {
+            error = ReplacePlaceholders(GetLangString(5972, "Not enough memory to change the file: [1]"), {path});
+            note = QStringLiteral("ChangeFileData: ") + error;
         }
-        AppendRenameLog(result, note, path, backupPath, m_Clock());
+        if (changed) {
+            row->setText(0, QStringLiteral("Changed"));
+            row->setForeground(0, palette().color(QPalette::Text));
+            ++successes;
+        }
+        QString logError;
+        if (!AppendRenameLog(result, note, path, backupPath, m_Clock(), &logError)) {
+            logReason = logError;
+            if (!notLogged.isEmpty())
+                notLogged += QLatin1Char('\n');
+            notLogged += QStringLiteral("  - ")
+                         + ReplacePlaceholders(changed ? GetLangString(5973, "Changed, not logged: [1]")
+                                                       : GetLangString(5974, "Failed, not logged: [1]"),
+                                               {path});
+        }
         if (!error.isEmpty()) {
             row->setText(0, QStringLiteral("FAILED"));
             row->setForeground(0, QColor(255, 0, 0));
@@ -319,6 +344,14 @@ void frmKXEditFileInfo::UpdateTickedFiles()
     ListViewAutoSizeColumns(*m_List);
     if (!errors.isEmpty())
         MsgBox(QStringLiteral("File Backup Errors: \n\n") + errors, vbInformation);
+    // A change nobody can trace later is said as such: the file was changed (or
+    // failed) but the change log does not show it.
+    if (!notLogged.isEmpty())
+        MsgBox(ReplacePlaceholders(GetLangString(5975, "These changes were made or tried but could not be written to "
+                                                       "the change log [1] ([2]):"),
+                                   {RenameLogPath(), logReason})
+                   + QStringLiteral("\n\n") + notLogged,
+               vbExclamation);
     MsgBox(QStringLiteral("Count Sucess: ") + QString::number(successes) + QStringLiteral("\nCount Failure: ")
                + QString::number(failures) + QStringLiteral("\n\nNOTE: You need to re-import the modified data files!"),
            vbInformation);

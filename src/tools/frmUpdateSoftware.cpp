@@ -256,6 +256,13 @@ void frmUpdateSoftware::FirstActivation()
     if (!ok) {
         if (!error.isEmpty())
             DebugLog(QStringLiteral("Update check failed: ") + error, true);
+        // The server answered, but with a record that is refused: its reason, not
+        // a connection failure.
+        if (m_HTTP->RecordRefused()) {
+            m_UpdateAvailable->setText(u'[' + GetLangString(5978, "Version record refused") + u']');
+            ShowInfo(error);
+            return;
+        }
         m_UpdateAvailable->setText(u'[' + GetLangString(2433, "Connection Error") + u']');
         ShowInfo(GetLangString(2434, "Unable to connect to Velmora Technology Website") + QStringLiteral("..."));
         return;

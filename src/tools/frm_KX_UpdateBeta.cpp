@@ -1,5 +1,7 @@
 #include "tools/frm_KX_UpdateBeta.h"
 
+#include "foundation/MlStringModule.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/modGeneral.h"
 #include "import/clsFileFolder.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -10,6 +12,7 @@
 #include "tools/modUpdate_Signature.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +30,57 @@ bool insideShare(const QString& share, const QString& path)
     const QString root = QDir(share).canonicalPath();
     const QString target = QFileInfo(path).canonicalFilePath();
     return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + u'/');
+}
+
+enum class CopyFailure { None, Signature, Copy };
+
+// Copies a file of the share into the per-user download folder, where no one else
+// can change it before it runs: its bytes are read once and checked against the
+// signature beside it, exactly those bytes are written, and the copy on disk is
+// checked again. The copy's path, or the failure and its reason.
+CopyFailure copyVerified(const QString& sharePath, const QString& localName, const QByteArray& publicKey,
+                         bool executable, QString& localPath, QString& reason)
+{
+    localPath.clear();
+    QFile source(sharePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        reason = source.errorString();
+        return CopyFailure::Signature;
+    }
+    if (source.size() > kUpdateLargestSignedFile) {
+        reason = QStringLiteral("larger than any update file");
+        return CopyFailure::Signature;
+    }
+    const QByteArray bytes = source.read(kUpdateLargestSignedFile + 1);
+    source.close();
+    QFile signatureFile(sharePath + QStringLiteral(".sig"));
+    QByteArray signature;
+    if (signatureFile.open(QIODevice::ReadOnly))
+        signature = signatureFile.read(kUpdateSignatureSize + 1);
+    if (bytes.size() > kUpdateLargestSignedFile || !VerifyUpdateSignature(bytes, signature, publicKey)) {
+        reason = QStringLiteral("the signature does not match: ") + sharePath;
+        return CopyFailure::Signature;
+    }
+    const QString path = GetUniqueUpdateDownloadPath(localName);
+    if (path.isEmpty()) {
+        reason = GetLangString(5976, "The download folder cannot be made.");
+        return CopyFailure::Copy;
+    }
+    clsSaveFile copy(path);
+    if (!copy.Open() || !copy.Write(bytes) || !copy.Commit()) {
+        reason = copy.ErrorText();
+        return CopyFailure::Copy;
+    }
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (executable)
+        permissions |= QFileDevice::ExeOwner;
+    QFile::setPermissions(path, permissions);
+    if (!VerifyUpdateFileSignature(path, signature, publicKey, reason)) {
+        QFile::remove(path);
+        return CopyFailure::Signature;
+    }
+    localPath = path;
+    return CopyFailure::None;
 }
 
 } // namespace
@@ -126,19 +180,37 @@ bool frm_KX_UpdateBeta::StartBetaUpdate()
     const QDir share(configuration.BetaShareFolder);
     const QString setupPath = share.filePath(m_SelectedFileName);
     const QString updaterPath = share.filePath(UpdaterRelativePath());
-    // Both files must lie in the share and carry the update key's signature.
+    // Both files must lie in the share and carry the update key's signature. What
+    // runs are copies in the per-user download folder, checked there: a file
+    // changed on the share after the check is never the one started.
+    QString localUpdater;
+    QString localSetup;
     for (const QString& path : {updaterPath, setupPath}) {
+        const bool isUpdater = path == updaterPath;
         QString reason;
-        if (!insideShare(share.path(), path)
-            || !VerifyUpdateFileBesideSignature(path, configuration.PublicKey, reason)) {
+        QString local;
+        const CopyFailure failure =
+            insideShare(share.path(), path)
+                ? copyVerified(path, QFileInfo(path).fileName(), configuration.PublicKey, isUpdater, local, reason)
+                : CopyFailure::Signature;
+        if (failure == CopyFailure::Signature) {
             DebugLog(QStringLiteral("Beta update: ") + (reason.isEmpty() ? path : reason), true);
             MsgBox(QStringLiteral("The file failed its signature check and was not started:") + tail + path,
                    vbInformation | vbOKOnly);
             return false;
         }
+        if (failure == CopyFailure::Copy) {
+            DebugLog(QStringLiteral("Beta update: ") + path + QStringLiteral(": ") + reason, true);
+            MsgBox(ReplacePlaceholders(GetLangString(5977, "The file could not be copied to the download folder: [1]"),
+                                       {path})
+                       + tail + reason,
+                   vbInformation | vbOKOnly);
+            return false;
+        }
+        (isUpdater ? localUpdater : localSetup) = local;
     }
     QString commandLine;
-    if (UpdaterCommandLine(GetWindowProcessId(this), setupPath, commandLine) && StartUpdater(updaterPath, commandLine))
+    if (UpdaterCommandLine(GetWindowProcessId(this), localSetup, commandLine) && StartUpdater(localUpdater, commandLine))
         return true;
     MsgBox(QStringLiteral("Unable to Start the Update Process:") + tail + setupPath, vbInformation | vbOKOnly);
     return false;

@@ -4,10 +4,13 @@
 #include "datafile/DataFileRecords.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/modDataFileFormat.h"
+#include "datafile/clsDataFile.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
 #include "foundation/modAnsiText.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
+#include "settings/modGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,12 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -25,8 +34,9 @@ namespace sorvala {
 
 namespace {
 
-// Data files are read whole for the check; anything larger is not one of them.
-constexpr qint64 kEditMaxFileBytes = 2LL * 1024 * 1024 * 1024;
+// Data files are read whole for the check; the import reads none larger either.
+constexpr qint64 kEditMaxFileBytes = clsDataFile::MaxFileBytes;
+const QByteArray kDataFileMagic("TZ_BIN\r\n", 8);
 
 QString& logFolderOverride()
 {
@@ -92,34 +102,153 @@ bool isSymLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// Gives a read-only file the owner's write right for the time of a change, and its
-// own mode bits back whatever happens.
-class WriteRightScope {
-public:
-    explicit WriteRightScope(const QString& path) : m_Path(QFile::encodeName(path))
-    {
-        struct stat info {};
-        if (::stat(m_Path.constData(), &info) != 0)
-            return;
-        m_Mode = info.st_mode & 07777;
-        m_Known = true;
-        if (!(m_Mode & S_IWUSR))
-            ::chmod(m_Path.constData(), m_Mode | S_IWUSR);
-    }
-    ~WriteRightScope()
-    {
-        // The rename put a new file at the path: it gets the old one's mode.
-        if (m_Known)
-            ::chmod(m_Path.constData(), m_Mode);
-    }
-    WriteRightScope(const WriteRightScope&) = delete;
-    WriteRightScope& operator=(const WriteRightScope&) = delete;
+QString notADataFileText(const QString& path)
+{
+    return QStringLiteral("The file is not a data file that can be changed: ") + path;
+}
 
-private:
-    QByteArray m_Path;
-    mode_t m_Mode = 0;
-    bool m_Known = false;
-};
+QString tooLargeText(const QString& path)
+{
+    return ReplacePlaceholders(GetLangString(5970, "The file is too large to be a data file, unable to change: [1]"),
+                               {path});
+}
+
+// Why a system call failed: a full disk and a file-size limit in the words every
+// save uses.
+QString systemErrorText(int errorNumber)
+{
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return GetLangString(5060, "The disk is full.");
+    if (errorNumber == EFBIG)
+        return GetLangString(5061, "The file would exceed the file-size limit.");
+    return qt_error_string(errorNumber);
+}
+
+QString unableToWriteText(const QString& path, int errorNumber)
+{
+    return QStringLiteral("Unable to write the file: ") + path + QStringLiteral(" - ") + systemErrorText(errorNumber);
+}
+
+bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The new bytes go into a copy beside the file that already has the file's owner,
+// group and mode, and the copy is renamed over it: a kill at any point leaves the
+// file as it was, its mode included. False with ownerRefused when this process may
+// not give the copy the file's owner or group; nothing is changed then.
+bool replaceKeepingOwner(const QString& path, const struct stat& original, const QByteArray& bytes,
+                         bool& ownerRefused, QString& error)
+{
+    ownerRefused = false;
+    QByteArray name = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = unableToWriteText(path, errno);
+        return false;
+    }
+    const auto fail = [&](int errorNumber) {
+        ::close(fd);
+        ::unlink(name.constData());
+        error = unableToWriteText(path, errorNumber);
+        return false;
+    };
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0)
+        return fail(errno);
+    if ((copy.st_uid != original.st_uid || copy.st_gid != original.st_gid)
+        && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
+        const int errorNumber = errno;
+        if (errorNumber == EPERM) {
+            ::close(fd);
+            ::unlink(name.constData());
+            ownerRefused = true;
+            return false;
+        }
+        return fail(errorNumber);
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, original.st_mode & 07777) != 0)
+        return fail(errno);
+    if (!writeAll(fd, bytes.constData(), bytes.size(), 0) || ::fsync(fd) != 0)
+        return fail(errno);
+    // The file must still be the one that was read.
+    struct stat now {};
+    if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !sameFile(now, original))
+        return fail(ESTALE);
+    if (::close(fd) != 0) {
+        const int errorNumber = errno;
+        ::unlink(name.constData());
+        error = unableToWriteText(path, errorNumber);
+        return false;
+    }
+    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int errorNumber = errno;
+        ::unlink(name.constData());
+        error = unableToWriteText(path, errorNumber);
+        return false;
+    }
+    return true;
+}
+
+// For a file this process may write but not give away (a colleague's file in a
+// shared group): only the changed fields are written into the file itself, which
+// keeps its owner, group, mode, links and extended attributes. The backup was made
+// and synced before.
+bool patchInPlace(const QString& path, const struct stat& original, const QByteArray& bytes,
+                  const std::vector<std::pair<qint64, qint64>>& ranges, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int errorNumber = errno;
+        if (errorNumber == EACCES || errorNumber == EPERM)
+            error = ReplacePlaceholders(
+                GetLangString(5971, "The file belongs to another user and you may not write it, unable to change: [1]"),
+                {path});
+        else
+            error = unableToWriteText(path, errorNumber);
+        return false;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !sameFile(now, original) || now.st_size != original.st_size) {
+        ::close(fd);
+        error = unableToWriteText(path, ESTALE);
+        return false;
+    }
+    for (const auto& [offset, width] : ranges) {
+        if (!writeAll(fd, bytes.constData() + offset, width, offset)) {
+            const int errorNumber = errno;
+            ::close(fd);
+            error = unableToWriteText(path, errorNumber);
+            return false;
+        }
+    }
+    const int synced = ::fsync(fd);
+    const int syncError = errno;
+    if (::close(fd) != 0 || synced != 0) {
+        error = unableToWriteText(path, synced != 0 ? syncError : errno);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -169,68 +298,158 @@ bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString&
     QString folder = FileEditLogFolder();
     CreateFolderPath(folder, true);
     backupPath = BackupPathFor(dataFilePath, when);
-    return MyFileCopy(dataFilePath, backupPath, error);
+    if (!MyFileCopy(dataFilePath, backupPath, error))
+        return false;
+    // On disk before the data file is touched: a change written into the file
+    // itself has only this copy to go back to.
+    const int fd = ::open(QFile::encodeName(backupPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int errorNumber = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        error = QStringLiteral("Error occured: ") + systemErrorText(errorNumber);
+        return false;
+    }
+    return true;
 }
 
-bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, QString& error)
+bool CheckDataFileForChange(const QString& dataFilePath, QString& error)
 {
-    const QString name = GetFileNameNoExt(dataFilePath);
     if (isSymLink(dataFilePath)) {
         error = QStringLiteral("The file is a symbolic link, unable to change: ") + dataFilePath;
         return false;
     }
-    QFile file(dataFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + file.errorString();
+    const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(errno);
         return false;
     }
-    QByteArray bytes = ReadFileCapped(file, kEditMaxFileBytes);
-    file.close();
-    if (!bytes.startsWith(QByteArray("TZ_BIN\r\n", 8)) || bytes.size() < kEditMinimumFileSize
-        || bytes.size() > kEditMaxFileBytes) {
-        error = QStringLiteral("The file is not a data file that can be changed: ") + dataFilePath;
+    struct stat info {};
+    char magic[8] = {};
+    const bool known = ::fstat(fd, &info) == 0;
+    const bool regular = known && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? ::pread(fd, magic, sizeof magic, 0) : -1;
+    ::close(fd);
+    if (regular && info.st_size > kEditMaxFileBytes) {
+        error = tooLargeText(dataFilePath);
         return false;
     }
-    // The header as it stands on disk decides, not the one imported earlier: the
-    // file may have been replaced since.
-    clsBinCursor cursor(bytes);
-    DataFileFront front;
-    QString message;
-    if (!IO_ImportFileHeader(cursor, dataFilePath, front, message)) {
-        error = QStringLiteral("The file header cannot be read: ") + dataFilePath + QStringLiteral(" - ") + message;
-        return false;
-    }
-    if (front.Preamble.DataFileVersion < kEditMinimumVersionCode) {
-        error = QStringLiteral("The file is too old to change: ") + name;
-        return false;
-    }
-    if (change.Material)
-        WriteFixedString64(bytes, kEditOffsetMaterial, change.NewMaterial);
-    if (change.Batch) {
-        // A batch kept in a user variable is written there: in that variable's own
-        // slot, so no other variable is overwritten.
-        qint64 offset = kEditOffsetBatch;
-        if (front.Header.BatchFromUserVar) {
-            const qint64 slot = userVariableValueOffset(bytes, QStringLiteral("Batch Code"));
-            offset = slot >= 0 ? slot : kEditOffsetUserVarValues;
-        }
-        WriteFixedString32(bytes, offset, change.NewBatch);
-    }
-    if (change.LogRef) {
-        qint64 offset = kEditOffsetLogRef;
-        if (front.Header.LogRefFromUserVar) {
-            const qint64 slot = userVariableValueOffset(bytes, QStringLiteral("Log Ref"));
-            offset = slot >= 0 ? slot : kEditOffsetUserVarValues + 32;
-        }
-        WriteFixedString32(bytes, offset, change.NewLogRef);
-    }
-    WriteRightScope writeRight(dataFilePath);
-    clsSaveFile save(dataFilePath);
-    if (!save.Open() || !save.Write(bytes) || !save.Commit()) {
-        error = QStringLiteral("Unable to write the file: ") + dataFilePath + QStringLiteral(" - ") + save.ErrorText();
+    if (!regular || info.st_size < kEditMinimumFileSize || got != qint64(sizeof magic)
+        || QByteArray(magic, sizeof magic) != kDataFileMagic) {
+        error = notADataFileText(dataFilePath);
         return false;
     }
     return true;
+}
+
+bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, QString& error)
+{
+    try {
+        const QString name = GetFileNameNoExt(dataFilePath);
+        if (isSymLink(dataFilePath)) {
+            error = QStringLiteral("The file is a symbolic link, unable to change: ") + dataFilePath;
+            return false;
+        }
+        const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(errno);
+            return false;
+        }
+        struct stat original {};
+        if (::fstat(fd, &original) != 0 || !S_ISREG(original.st_mode) || original.st_size < kEditMinimumFileSize) {
+            ::close(fd);
+            error = notADataFileText(dataFilePath);
+            return false;
+        }
+        if (original.st_size > kEditMaxFileBytes) {
+            ::close(fd);
+            error = tooLargeText(dataFilePath);
+            return false;
+        }
+        QByteArray bytes;
+        try {
+            bytes.resize(static_cast<qsizetype>(original.st_size));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        qint64 done = 0;
+        int readError = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                readError = n < 0 ? errno : 0;
+                break;
+            }
+            done += n;
+        }
+        ::close(fd);
+        if (readError != 0) {
+            error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(readError);
+            return false;
+        }
+        // A file that shrank while it was read is judged by what was read.
+        bytes.truncate(done);
+        if (!bytes.startsWith(kDataFileMagic) || bytes.size() < kEditMinimumFileSize) {
+            error = notADataFileText(dataFilePath);
+            return false;
+        }
+        original.st_size = bytes.size();
+        // The header as it stands on disk decides, not the one imported earlier: the
+        // file may have been replaced since.
+        clsBinCursor cursor(bytes);
+        DataFileFront front;
+        QString message;
+        if (!IO_ImportFileHeader(cursor, dataFilePath, front, message)) {
+            error = QStringLiteral("The file header cannot be read: ") + dataFilePath + QStringLiteral(" - ") + message;
+            return false;
+        }
+        if (front.Preamble.DataFileVersion < kEditMinimumVersionCode) {
+            error = QStringLiteral("The file is too old to change: ") + name;
+            return false;
+        }
+        std::vector<std::pair<qint64, qint64>> ranges;
+        if (change.Material) {
+            WriteFixedString64(bytes, kEditOffsetMaterial, change.NewMaterial);
+            ranges.emplace_back(kEditOffsetMaterial, 64);
+        }
+        if (change.Batch) {
+            // A batch kept in a user variable is written there: in that variable's own
+            // slot, so no other variable is overwritten.
+            qint64 offset = kEditOffsetBatch;
+            if (front.Header.BatchFromUserVar) {
+                const qint64 slot = userVariableValueOffset(bytes, QStringLiteral("Batch Code"));
+                offset = slot >= 0 ? slot : kEditOffsetUserVarValues;
+            }
+            WriteFixedString32(bytes, offset, change.NewBatch);
+            ranges.emplace_back(offset, 32);
+        }
+        if (change.LogRef) {
+            qint64 offset = kEditOffsetLogRef;
+            if (front.Header.LogRefFromUserVar) {
+                const qint64 slot = userVariableValueOffset(bytes, QStringLiteral("Log Ref"));
+                offset = slot >= 0 ? slot : kEditOffsetUserVarValues + 32;
+            }
+            WriteFixedString32(bytes, offset, change.NewLogRef);
+            ranges.emplace_back(offset, 32);
+        }
+        bool ownerRefused = false;
+        if (replaceKeepingOwner(dataFilePath, original, bytes, ownerRefused, error)) {
+            // A copy an earlier change left when it was stopped before its rename
+            // goes with this one.
+            RemoveStraySaveCopies(dataFilePath);
+            return true;
+        }
+        if (!ownerRefused)
+            return false;
+        return patchInPlace(dataFilePath, original, bytes, ranges, error);
+    } catch (const std::bad_alloc&) {
+        error = ReplacePlaceholders(GetLangString(5972, "Not enough memory to change the file: [1]"), {dataFilePath});
+        return false;
+    }
 }
 
 QByteArray RenameLogLine(const QString& result, const QString& note, const QString& changedPath,
@@ -255,29 +474,45 @@ QByteArray RenameLogLine(const QString& result, const QString& note, const QStri
     return TextToAnsiBytes(line + QLatin1String("\r\n"));
 }
 
-void AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
-                     const QString& backupPath, const QDateTime& when)
+bool AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
+                     const QString& backupPath, const QDateTime& when, QString* error)
 {
     QString folder = FileEditLogFolder();
     CreateFolderPath(folder, true);
     const QByteArray native = QFile::encodeName(RenameLogPath());
-    // Never through a link planted at the log's name.
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
+    // Never through a link planted at the log's name. The log is shared by everyone
+    // who corrects files: it takes the permissions the umask and the folder's
+    // default permissions give a new file, so that a shared group can append.
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
     QByteArray bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size == 0)
         bytes = QByteArray("Date,User Name,Computer,Result,Note,Changed File Name,Back-up File Name\r\n");
     bytes += RenameLogLine(result, note, changedPath, backupPath, when);
     qint64 done = 0;
+    int errorNumber = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            errorNumber = n < 0 ? errno : EIO;
             break;
+        }
         done += n;
     }
-    ::close(fd);
+    if (::close(fd) != 0 && errorNumber == 0)
+        errorNumber = errno;
+    if (errorNumber == 0)
+        return true;
+    if (error)
+        *error = systemErrorText(errorNumber);
+    return false;
 }
 
 bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr)

@@ -11,11 +11,14 @@ namespace sorvala {
 // chosen fields are overwritten, and a line goes to the change log
 // "_RenameLog.txt" in the same folder.
 //
-// The file on disk is read again and checked before anything is written: it must
-// start with the data-file magic, be long enough for the fields, not be a
-// symbolic link, and its own header decides the version (20 and above) and where
-// the batch and log reference live. The new bytes replace the file in one step
-// (a copy renamed into place); a read-only file stays read-only.
+// The file on disk is checked before its backup is made (not a symbolic link, a
+// plain file no larger than the import reads, the data-file magic) and read again
+// and checked before anything is written: long enough for the fields, and its own
+// header decides the version (20 and above) and where the batch and log reference
+// live. The new bytes replace the file in one step (a copy with the file's owner,
+// group and mode renamed into place), so a kill leaves the file as it was; where
+// this process may not give the copy the file's owner or group, the changed fields
+// are written into the file itself instead. The file's mode is never changed.
 
 // The fields of a data file's header that the editor writes (byte offsets).
 constexpr qint64 kEditOffsetMaterial = 92;
@@ -49,11 +52,17 @@ QString BackupPathFor(const QString& dataFilePath, const QDateTime& when);
 
 // Copies the data file to its backup path (given back even when the copy fails).
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error);
-// Checks the file on disk and writes the chosen fields; false with the reason.
+// What is checked before the backup: not a link, a plain file of at least the
+// fields' size and at most the import's limit, starting with the data-file magic.
+// Reads 8 bytes whatever the file's size; false with the reason.
+bool CheckDataFileForChange(const QString& dataFilePath, QString& error);
+// Checks the file on disk and writes the chosen fields; false with the reason (also
+// when memory runs out for the file).
 bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, QString& error);
-// Appends one line to the change log, creating it with its header line.
-void AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
-                     const QString& backupPath, const QDateTime& when);
+// Appends one line to the change log, creating it with its header line; false with
+// the reason in error (when given) when the line could not be written.
+bool AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
+                     const QString& backupPath, const QDateTime& when, QString* error = nullptr);
 // The log line's seven fields as written (for the log and its tests).
 QByteArray RenameLogLine(const QString& result, const QString& note, const QString& changedPath,
                          const QString& backupPath, const QDateTime& when);

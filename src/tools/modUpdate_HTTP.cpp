@@ -34,6 +34,12 @@ bool IsExistingFile(const QString& fileName)
 
 namespace {
 
+UpdaterStarter& updaterStarter()
+{
+    static UpdaterStarter starter;
+    return starter;
+}
+
 const char* productCode(qint32 appType)
 {
     static const char* const codes[] = {"TZv3", "TZv4", "SVv3", "SVv4", "TP", "SD"};
@@ -217,7 +223,14 @@ bool StartUpdater(const QString& updaterPath, const QString& commandLine)
     // A file on a share we do not own may already be executable and not ours to change.
     if (!(updater.permissions() & QFileDevice::ExeOwner))
         updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner);
+    if (const UpdaterStarter& starter = updaterStarter())
+        return starter(updaterPath, commandLine);
     return QProcess::startDetached(updaterPath, {commandLine});
+}
+
+void SetUpdaterStarter(UpdaterStarter starter)
+{
+    updaterStarter() = std::move(starter);
 }
 
 } // namespace sorvala

@@ -4,6 +4,8 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 namespace sorvala {
@@ -84,5 +86,11 @@ bool UpdaterCommandLine(qint64 processId, const QString& setupPath, QString& com
 // Starts the updater without a shell, its command line as the one argument, once
 // its execute bit is set. False when it cannot be started.
 bool StartUpdater(const QString& updaterPath, const QString& commandLine);
+
+// What StartUpdater does once the file is found and executable: by default the
+// process start. Tests put their own in place (an empty function restores the
+// default) to act between the checks and the start.
+using UpdaterStarter = std::function<bool(const QString& updaterPath, const QString& commandLine)>;
+void SetUpdaterStarter(UpdaterStarter starter);
 
 } // namespace sorvala

@@ -12,12 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,15 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         bool queued;
     };
     const QByteArray good = files[0].toUtf8();
+    // A file whose name is not text, as another copy names it: its text, with a
+    // replacement character. It is queued, so that its import says why it fails.
+    const QByteArray native = QFile::encodeName(dir.path()) + "/M\xfcller.tzb";
+    {
+        QFile latin(QFile::decodeName(QFile::encodeName(dir.path()) + "/latin.tzb"));
+        ASSERT_TRUE(latin.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::rename((QFile::encodeName(dir.path()) + "/latin.tzb").constData(), native.constData()), 0);
+    const QByteArray notText = QFile::decodeName(native).toUtf8();
     const Case cases[] = {
         {"oversize", Frame(QByteArray(16, 'a'), frmDDE::MaxFrameBytes + 1), false},
         {"bad UTF-8", Frame(QByteArray("/tmp/\xff\xfe.tzb"), 11), false},
@@ -192,6 +203,7 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         {"directory", Frame(dir.path().toUtf8(), static_cast<quint32>(dir.path().toUtf8().size())), false},
         {"missing", Frame("/nonexistent/x.tzb", 18), false},
         {"an existing file", Frame(good, static_cast<quint32>(good.size())), true},
+        {"a name that is not text", Frame(notText, static_cast<quint32>(notText.size())), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -217,7 +229,7 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         EXPECT_EQ(reply.at(0), c.queued ? '\1' : '\0');
         EXPECT_EQ(App().DDECmd_Count(), before + (c.queued ? 1 : 0));
     }
-    EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[0]});
+    EXPECT_EQ(App().DDECmd_Queue(), (QStringList{files[0], QFile::decodeName(native)}));
 }
 
 TEST_F(HandOver, SenderKeepsItsItemsWhenNoAnswerComes)

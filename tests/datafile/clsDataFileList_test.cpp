@@ -279,6 +279,34 @@ TEST_F(DataFileListTest, PipesAndFoldersAreNotOpened)
                                            + dir.path() + QStringLiteral("\r\n"));
 }
 
+// A file whose name (or its folder's) is not valid text, named as the command line
+// or a drop gives it (with replacement characters), is refused with that reason; a
+// file that is not there is still "File not found".
+TEST_F(DataFileListTest, ANameThatIsNotTextIsSaidSo)
+{
+    const QString good = Write(QStringLiteral("good.tzb"), Steps(1));
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    ASSERT_TRUE(QFile::copy(good, dir.filePath(QStringLiteral("x.tzb"))));
+    ASSERT_EQ(::rename(QFile::encodeName(good).constData(), (folder + "M\xfcller.tzb").constData()), 0);
+    ASSERT_EQ(::mkdir((folder + "Ordner\xe9").constData(), 0755), 0);
+    ASSERT_EQ(::rename((folder + "x.tzb").constData(), (folder + "Ordner\xe9/x.tzb").constData()), 0);
+    const QString asGiven = QFile::decodeName(folder + "M\xfcller.tzb");
+    ASSERT_TRUE(asGiven.contains(QChar(QChar::ReplacementCharacter)));
+    const QString inFolder = QFile::decodeName(folder + "Ordner\xe9/x.tzb");
+    const QString otherMissing = QFile::decodeName(folder + "Andere\xe9.tzb");
+    KeyedCollection<clsDataFile> added;
+    EXPECT_EQ(list.ImportFileList(Paths({asGiven, inFolder, otherMissing}), false, added, true), 0);
+    EXPECT_EQ(list.ImportErrorsList(),
+              QStringLiteral("1) Unable to import file -> The file's name is not valid text (UTF-8); rename the file to "
+                             "import it: ")
+                  + asGiven
+                  + QStringLiteral("\r\n2) Unable to import file -> The file's name is not valid text (UTF-8); rename "
+                                   "the file to import it: ")
+                  + inFolder
+                  + QStringLiteral("\r\n3) Unable to import file -> File not found: ") + otherMissing
+                  + QStringLiteral("\r\n"));
+}
+
 TEST_F(DataFileListTest, PathsCompareExactly)
 {
     const QString upper = Write(QStringLiteral("Run.tzb"), Steps(1));

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -137,6 +141,23 @@ TEST_F(FileFolderTree, ForEachNameGivesEveryEntryWithItsType)
                          QString::fromUtf8("M\u00fcller \u00e9t\u00e9.tzb file")};
     expected.sort();
     EXPECT_EQ(seen, expected);
+
+    // Names that are not text are passed over, and counted.
+    const QByteArray native = QFile::encodeName(root);
+    ASSERT_TRUE(WriteFileOfSize(QFile::decodeName(native + "latin.tzb"), 1));
+    ASSERT_EQ(::rename((native + "latin.tzb").constData(), (native + "M\xfcller.tzb").constData()), 0);
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);
+    seen.clear();
+    EXPECT_EQ(clsFileFolder::ForEachName(root, [&](const QString& name, bool, bool) { seen.append(name); }), 2);
+    seen.sort();
+    EXPECT_EQ(seen, expected.replaceInStrings(QRegularExpression(QStringLiteral(" (file|folder)( linked)?$")), QString()));
+    // The listing leaves the file out as the system's listing does, and counts it
+    // when the filter takes it.
+    clsFileFolder f;
+    f.LoadFolder(root, QStringLiteral("|TZB|"));
+    EXPECT_EQ(f.UnlistedFileCount(), 1);
+    f.LoadFolder(root, QStringLiteral("|TXT|"));
+    EXPECT_EQ(f.UnlistedFileCount(), 0);
 
     qint32 calls = 0;
     clsFileFolder::ForEachName(root + QStringLiteral("missing/"), [&](const QString&, bool, bool) { ++calls; });

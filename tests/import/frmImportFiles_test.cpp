@@ -294,6 +294,42 @@ TEST_F(ImportDialog, ScanShowsHeadersTicksAndTheEmptyPanel)
     });
 }
 
+// Data files whose names are not valid text cannot be listed (their text names no
+// file): the dialog says how many and why, in the status line and on the empty
+// panel; other files so named and folders are not counted.
+TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
+{
+    const QString folder = MakeFolder(QStringLiteral("latin1"));
+    const QString only = MakeFolder(QStringLiteral("only"));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("good.tzb"), 1));
+    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray onlyNative = QFile::encodeName(only);
+    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfcfung 2.TZB"), QByteArray("Notiz\xe4.txt")}) {
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("good.tzb"), QFile::decodeName(native + "good-copy.tzb")));
+        ASSERT_EQ(::rename((native + "good-copy.tzb").constData(), (native + name).constData()), 0);
+    }
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9.tzb").constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("good.tzb"), only + QStringLiteral("x.tzb")));
+    ASSERT_EQ(::rename((onlyNative + "x.tzb").constData(), (onlyNative + "\xff.tzb").constData()), 0);
+    App().Opts().Import_StartFolder(folder);
+
+    frmImportFiles dlg(Host());
+    Run(dlg, [&](frmImportFiles& f) {
+        const QString counted = QStringLiteral(
+            "Data files not listed because their names are not valid text (UTF-8): 2. Rename them to import them.");
+        EXPECT_EQ(f.lblInfo()->text(), counted);
+        EXPECT_EQ(RowsOf(*f.grdFilesImport()).filter(QStringLiteral("good")).size(), 1);
+        ASSERT_TRUE(ScanAndWait(f, only));
+        EXPECT_TRUE(f.picNoFiles(0)->isVisible());
+        EXPECT_EQ(f.lblNoFiles(0)->text(),
+                  QStringLiteral("This folder does not contain any Tressel data files\r\n\r\n") + only
+                      + QStringLiteral("\r\n\r\nData files not listed because their names are not valid text (UTF-8): "
+                                       "1. Rename them to import them."));
+        EXPECT_EQ(f.lblInfo()->text(), QStringLiteral("Data files not listed because their names are not valid text "
+                                                      "(UTF-8): 1. Rename them to import them."));
+    });
+}
+
 // The columns fitted at the end of a scan, from the widths kept as its rows
 // came, are those of a fit over every cell: for a folder of many files (read
 // over several slices where the reads are slow), for a folder of narrower texts

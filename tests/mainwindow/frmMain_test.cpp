@@ -452,6 +452,37 @@ TEST(frmMain, DroppingImportsOnlyTheDataFiles)
     EXPECT_EQ(App().DataFileList()->count(), 1);
 }
 
+// A dropped data file whose name is not valid text (its text names no file) goes to
+// the import, which gives that reason, not "File not found".
+TEST(frmMain, ADroppedFileWhoseNameIsNotTextSaysWhy)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString data = env.WriteProgramFile(QStringLiteral("latin"), QStringLiteral("P"));
+    const QByteArray native = QFile::encodeName(data);
+    const QByteArray renamed = native.left(native.lastIndexOf('/') + 1) + "M\xfcller.tzb";
+    ASSERT_EQ(::rename(native.constData(), renamed.constData()), 0);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QFile::decodeName(renamed))});
+    // The import's closing report, as the progress window receives it.
+    QString reported;
+    QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, main,
+                     [&](qint32 status, const QString& text) {
+                         if (status == 5)
+                             reported = text;
+                     });
+    const QPoint at = main->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    EXPECT_EQ(App().DataFileList()->count(), 0);
+    EXPECT_EQ(reported, QStringLiteral("1) Unable to import file -> The file's name is not valid text (UTF-8); rename "
+                                       "the file to import it: ")
+                            + QFile::decodeName(renamed) + QStringLiteral("\r\n"));
+}
+
 // In in-house mode the in-house items show; the application folder, the manual
 // and the configured addresses open through the desktop's programs.
 TEST(frmMain, HelpItemsOpenThroughTheDesktop)

@@ -21,8 +21,11 @@ Path segments that change a reply (removed before the file is looked up):
   page404  status 200 with the server's "file not found" page
   redir    302 to the same path without it, on the same host
   redirhost  302 to the same path on "localhost" (another host name)
+  gzip     compresses the body when the request's Accept-Encoding names gzip,
+           sent without Content-Length, as compressing servers do
 A missing file is a real 404.
 """
+import gzip
 import http.server
 import json
 import os
@@ -79,7 +82,7 @@ def make_record(spec: dict) -> bytes:
     return data
 
 
-SPECIAL = {"slow", "trunc", "nolen", "zero", "page404", "redir", "redirhost"}
+SPECIAL = {"slow", "trunc", "nolen", "zero", "page404", "redir", "redirhost", "gzip"}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -126,6 +129,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = f.read()
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
+        accepted = [e.strip().split(";")[0] for e in self.headers.get("Accept-Encoding", "").split(",")]
+        if "gzip" in flags and "gzip" in accepted:
+            self.send_header("Content-Encoding", "gzip")
+            self.end_headers()
+            self.wfile.write(gzip.compress(body))
+            return
         if "zero" in flags:
             self.send_header("Content-Length", "0")
             self.end_headers()

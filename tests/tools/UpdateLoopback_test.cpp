@@ -128,6 +128,8 @@ TEST(update_loopback, FailedRepliesLeaveNoFile)
         {"/trunc", QStringLiteral("The download did not arrive complete: ") + base + QStringLiteral("/trunc/_dl/_updates/SVv4.ver")},
         {"/redirhost", QStringLiteral("The server answered with status 302: ") + base + QStringLiteral("/redirhost/_dl/_updates/SVv4.ver")},
         {"/redir", QString()},
+        // A server that compresses when asked is not asked.
+        {"/gzip", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -148,6 +150,11 @@ TEST(update_loopback, FailedRepliesLeaveNoFile)
         }
         if (QLatin1String(c.prefix) == QLatin1String("/redirhost")) {
             EXPECT_FALSE(requestedPaths(site.server).contains(QStringLiteral("/_dl/_updates/SVv4.ver")));
+        }
+        if (QLatin1String(c.prefix) == QLatin1String("/gzip")) {
+            ASSERT_FALSE(site.server.Log().isEmpty());
+            EXPECT_EQ(lowerCaseHeaders(site.server.Log().front()).value(QStringLiteral("accept-encoding")).toString(),
+                      QStringLiteral("identity"));
         }
         if (QLatin1String(c.prefix) == QLatin1String("/redir")) {
             EXPECT_TRUE(requestedPaths(site.server).contains(QStringLiteral("/_dl/_updates/SVv4.ver")));

@@ -16,6 +16,7 @@
 #include "support/TestResponders.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -168,6 +172,47 @@ TEST(frmKXEditFileInfo, AFailedFileDoesNotStopTheOthers)
     EXPECT_TRUE(fileBytes(RenameLogPath()).contains("\"FAILED\",\"ChangeFileData: The file is not a data file"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Edit TZB: Batch / Material / Log Ref"));
     form.grab().save(test::TestOutputDir() + QStringLiteral("/kx-fileinfo-de.png"));
+}
+
+// A file grown past any data file is refused before its backup is made (nothing
+// of it is copied); when the change log cannot be written the user is told which
+// changes it does not show.
+TEST(frmKXEditFileInfo, LargeFileRefusedBeforeBackupAndUnloggedChangesSaid)
+{
+    test::ScopedTextTables texts;
+    EditorSession session;
+    const QString huge = session.Add(QStringLiteral("Huge"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("L"));
+    const QString fine = session.Add(QStringLiteral("Fine"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("L"));
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 600LL * 1024 * 1024), 0);
+    ASSERT_TRUE(QDir().mkpath(RenameLogPath())); // the log cannot be appended to
+    frmKXEditFileInfo form;
+    form.SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(11, 0, 0), Qt::UTC); });
+    form.FillFileList();
+    form.lvwFileList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    form.lvwFileList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    form.chkBatch()->setChecked(true);
+    form.txtNewBatchCode()->setText(QStringLiteral("B-2"));
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("File Backup Errors: \n\n  - The file is too large to be a data file, unable to "
+                                     "change: ")
+                          + huge,
+                      1);
+        boxes->Expect(QStringLiteral("These changes were made or tried but could not be written to the change log ")
+                          + RenameLogPath() + QStringLiteral(" (") + qt_error_string(EISDIR)
+                          + QStringLiteral("):\n\n  - Failed, not logged: ") + huge
+                          + QStringLiteral("\n  - Changed, not logged: ") + fine,
+                      1);
+        boxes->Expect(QStringLiteral("Count Sucess: 1\nCount Failure: 1"), 1);
+        form.UpdateTickedFiles();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    EXPECT_EQ(form.lvwFileList()->topLevelItem(0)->text(0), QStringLiteral("FAILED"));
+    EXPECT_EQ(form.lvwFileList()->topLevelItem(1)->text(0), QStringLiteral("Changed"));
+    EXPECT_EQ(fileBytes(fine).mid(1762, 3), QByteArray("B-2"));
+    // The only backup is the changed file's.
+    const QStringList backups = QDir(FileEditLogFolder()).entryList(QDir::Files);
+    EXPECT_EQ(backups, QStringList{QStringLiteral("20261214_110000_Fine.tzb")});
 }
 
 // Lines in table order as "reference  -  count  -  name"; a new object shows at

@@ -11,6 +11,7 @@
 #include "tools/frmUpdateSoftware.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -87,9 +88,15 @@ TEST(frmUpdateSoftware, ShowsTheServersVersion)
          QStringLiteral("An update is available (4.04.0000)"), true, true},
         {"older", [&] { site.WriteRecord(4, 3, 11); }, QStringLiteral("v4.03.0011  (") + date + u')',
          QStringLiteral("No update is available at this time"), true, false},
+        // A record the server gave but that is refused says why.
         {"other key", [&] { site.WriteRecord(4, 4, 0, {}, QStringLiteral("stranger")); },
-         QStringLiteral("[Connection Error]"), QStringLiteral("Unable to connect to Velmora Technology Website..."),
+         QStringLiteral("[Version record refused]"),
+         QStringLiteral("The downloaded file failed its signature check: ")
+             + QDir(UpdateDownloadFolder()).filePath(QStringLiteral("SVv4.ver")),
          false, false},
+        {"unusable name", [&] { site.WriteRecord(4, 4, 0, {{"setup", "../Setup.exe"}}); },
+         QStringLiteral("[Version record refused]"),
+         QStringLiteral("The update server named a file that cannot be used: ../Setup.exe"), false, false},
         {"no server", [&] { SetUpdateConfiguration(noServer); }, QStringLiteral("[Connection Error]"),
          QStringLiteral("Unable to connect to Velmora Technology Website..."), false, false},
     };

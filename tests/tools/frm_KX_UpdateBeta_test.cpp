@@ -5,12 +5,14 @@
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "tools/frm_KX_UpdateBeta.h"
+#include "tools/modUpdate_HTTP.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,8 +143,53 @@ TEST(frm_KX_UpdateBeta, ListsVerifiesAndStarts)
     EXPECT_EQ(QString::fromUtf8(output.readAll()),
               QString::number(QCoreApplication::applicationPid()) + u'|'
                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + u'|'
-                  + QCoreApplication::applicationDirPath() + u'|' + QDir(share.share).filePath(QStringLiteral("setup_sv4_a.exe"))
-                  + QStringLiteral(" /VERYSILENT"));
+                  + QCoreApplication::applicationDirPath() + u'|'
+                  + QDir(UpdateDownloadFolder()).filePath(QStringLiteral("setup_sv4_a.exe")) + QStringLiteral(" /VERYSILENT"));
+}
+
+// Setup and updater are copied to the user's download folder and checked there:
+// both files swapped on the share after the check, before the updater starts, are
+// not what runs; the copies hold the signed bytes.
+TEST(frm_KX_UpdateBeta, AFileSwappedOnTheShareIsNotWhatRuns)
+{
+    BetaShare share;
+    ASSERT_TRUE(share.tools.Started());
+    const QString shareUpdater = QDir(share.share).filePath(frm_KX_UpdateBeta::UpdaterRelativePath());
+    const QByteArray signedUpdater = [&] {
+        QFile f(shareUpdater);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString swappedOutput = QDir(share.tools.Work()).filePath(QStringLiteral("swapped-ran.txt"));
+    QString startedUpdater;
+    SetUpdaterStarter([&](const QString& updater, const QString& commandLine) {
+        startedUpdater = updater;
+        share.write(frm_KX_UpdateBeta::UpdaterRelativePath(), test::FakeUpdaterScript(swappedOutput));
+        share.write(QStringLiteral("setup_sv4_a.exe"), QByteArrayLiteral("swapped setup"));
+        return QProcess::startDetached(updater, {commandLine});
+    });
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: setup_sv4_a.exe"), vbYes);
+    const bool result = runBetaForm([&](frm_KX_UpdateBeta& form) {
+        selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+        QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+    });
+    SetUpdaterStarter({});
+    EXPECT_TRUE(result);
+    EXPECT_EQ(boxes->Pending(), 0);
+    EXPECT_EQ(startedUpdater, QDir(UpdateDownloadFolder()).filePath(QStringLiteral("KX7SoftwareUpdate_v1.exe")));
+    QFile output(share.output);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.exists() && output.size() > 0; }, 60000));
+    EXPECT_FALSE(QFileInfo::exists(swappedOutput));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const QString setupArgument = QString::fromUtf8(output.readAll()).section(u'|', 3);
+    const QString localSetup = QDir(UpdateDownloadFolder()).filePath(QStringLiteral("setup_sv4_a.exe"));
+    EXPECT_EQ(setupArgument, localSetup + QStringLiteral(" /VERYSILENT"));
+    QFile setup(localSetup);
+    ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(setup.readAll(), QByteArrayLiteral("setup a"));
+    QFile updater(startedUpdater);
+    ASSERT_TRUE(updater.open(QIODevice::ReadOnly));
+    EXPECT_EQ(updater.readAll(), signedUpdater);
 }
 
 // An updater changed after signing, a build without a key, an empty share and

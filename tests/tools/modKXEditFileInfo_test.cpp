@@ -3,6 +3,7 @@
 #include "datafile/DataFileRecords.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/modDataFileFormat.h"
+#include "support/ChildProcess.h"
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 
@@ -15,6 +16,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -81,6 +88,24 @@ QList<qint64> differingOffsets(const QString& a, const QString& b)
             offsets.append(first.toLongLong() - 1);
     }
     return offsets;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+// A file of `size` bytes that starts with the data-file magic and holds nothing
+// else: sparse, so it costs no disk space.
+void writeSparseDataFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TZ_BIN\r\n", 8);
+    f.close();
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0);
 }
 
 DataFileFront readFront(const QString& path)
@@ -357,4 +382,188 @@ TEST(modKXEditFileInfo, SmallHelpers)
     EXPECT_TRUE(MyFileExists(path));
     EXPECT_TRUE(SafeKill(path));
     EXPECT_FALSE(MyFileExists(path));
+}
+
+// Files of two users in one folder: root keeps a file's owner, group and mode; a
+// member of the owner's group corrects a colleague's group-writable file in place
+// (same file, its hard link sees the change) and replaces its own file as before;
+// a colleague's read-only file is refused unchanged with the reason.
+TEST_F(KXEditFiles, EachFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test must run as root to give files to other users";
+    constexpr uid_t kColleague = 4001;
+    constexpr uid_t kUser = 4002;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QDir().mkpath(FileEditLogFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(FileEditLogFolder()).constData(), 0777), 0);
+    struct Prepared {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Prepared prepared[] = {{"root.tzb", kColleague, 0664}, {"colleague.tzb", kColleague, 0664},
+                                 {"mine.tzb", kUser, 0640}, {"locked.tzb", kColleague, 0444}};
+    for (const Prepared& p : prepared) {
+        const QString path = file(QLatin1String(p.name));
+        writeFrontWithPython(path, 31, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), p.owner, p.owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), p.mode), 0);
+    }
+    const QString link = file(QStringLiteral("colleague-link.tzb"));
+    ASSERT_EQ(::link(QFile::encodeName(file(QStringLiteral("colleague.tzb"))).constData(),
+                     QFile::encodeName(link).constData()),
+              0);
+    const struct stat colleagueBefore = statOf(file(QStringLiteral("colleague.tzb")));
+    const QByteArray lockedBefore = readAll(file(QStringLiteral("locked.tzb")));
+    FileInfoChange change;
+    change.Material = true;
+    change.NewMaterial = QStringLiteral("Edited");
+
+    QString error;
+    ASSERT_TRUE(ChangeFileData(file(QStringLiteral("root.tzb")), change, error)) << error.toStdString();
+
+    // The other user, a member of the colleague's group, in a child process.
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        const gid_t groups[] = {kColleague};
+        if (::setgroups(1, groups) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+            return QByteArray("cannot become the user");
+        QByteArray report;
+        for (const char* name : {"colleague.tzb", "mine.tzb", "locked.tzb"}) {
+            QString reason;
+            const bool changed = ChangeFileData(file(QLatin1String(name)), change, reason);
+            report += QByteArray(name) + (changed ? " changed" : " refused: ") + reason.toUtf8() + '\n';
+        }
+        return report;
+    });
+    ASSERT_TRUE(outcome.exited) << outcome.signal;
+    const QString report = QString::fromUtf8(outcome.output);
+    EXPECT_TRUE(report.contains(QStringLiteral("colleague.tzb changed\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("mine.tzb changed\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("locked.tzb refused: The file belongs to another user and you may not "
+                                               "write it, unable to change: ")
+                                + file(QStringLiteral("locked.tzb"))))
+        << report.toStdString();
+
+    struct Expected {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool changed;
+    };
+    const Expected expected[] = {{"root.tzb", kColleague, 0664, true},
+                                 {"colleague.tzb", kColleague, 0664, true},
+                                 {"colleague-link.tzb", kColleague, 0664, true},
+                                 {"mine.tzb", kUser, 0640, true},
+                                 {"locked.tzb", kColleague, 0444, false}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const QString path = file(QLatin1String(e.name));
+        const struct stat now = statOf(path);
+        EXPECT_EQ(now.st_uid, e.owner);
+        EXPECT_EQ(now.st_gid, e.owner);
+        EXPECT_EQ(now.st_mode & 07777, e.mode);
+        EXPECT_EQ(readAll(path).mid(92, 6), e.changed ? QByteArray("Edited") : QByteArray("M     "));
+    }
+    // Written in place: the same file, both its names.
+    EXPECT_EQ(statOf(file(QStringLiteral("colleague.tzb"))).st_ino, colleagueBefore.st_ino);
+    EXPECT_EQ(statOf(link).st_nlink, 2u);
+    EXPECT_EQ(readAll(file(QStringLiteral("locked.tzb"))), lockedBefore);
+}
+
+// A write that stops half-way, killed by a file-size limit or refused by it, leaves
+// the read-only file as it was, bytes and mode; a refused write leaves no copy.
+TEST_F(KXEditFiles, AWriteStoppedHalfWayKeepsModeAndBytes)
+{
+    FileInfoChange change;
+    change.Batch = true;
+    change.NewBatch = QStringLiteral("Half");
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "refused");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("ro.tzb"));
+        writeFrontWithPython(path, 31, QStringLiteral("M"), QStringLiteral("B"), QStringLiteral("L"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const QByteArray before = readAll(path);
+        ASSERT_GT(before.size(), 2048);
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1024;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            const bool changed = ChangeFileData(path, change, error);
+            return (changed ? QByteArray("changed") : QByteArray("refused: ")) + error.toUtf8();
+        });
+        if (killed) {
+            EXPECT_FALSE(outcome.exited);
+            EXPECT_EQ(outcome.signal, SIGXFSZ);
+        } else {
+            ASSERT_TRUE(outcome.exited);
+            EXPECT_EQ(QString::fromUtf8(outcome.output),
+                      QStringLiteral("refused: Unable to write the file: ") + path
+                          + QStringLiteral(" - The file would exceed the file-size limit."));
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
+        }
+        EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
+        EXPECT_EQ(readAll(path), before);
+        // The next change completes and takes the copy a killed one left.
+        QString error;
+        ASSERT_TRUE(ChangeFileData(path, change, error)) << error.toStdString();
+        EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
+    }
+}
+
+// The log takes the permissions a new file gets in its folder (group-writable
+// under a group's umask), and a line that cannot be written is reported.
+TEST_F(KXEditFiles, SharedChangeLogAndItsFailures)
+{
+    const mode_t previous = ::umask(0002);
+    const QDateTime when(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QString error;
+    const bool written = AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("n"), file(QStringLiteral("x.tzb")),
+                                         QString(), when, &error);
+    ::umask(previous);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(statOf(RenameLogPath()).st_mode & 07777, 0664u);
+
+    ASSERT_TRUE(QFile::remove(RenameLogPath()));
+    ASSERT_TRUE(QDir().mkpath(RenameLogPath())); // nothing can be appended to a folder
+    EXPECT_FALSE(AppendRenameLog(QStringLiteral("FAILED"), QStringLiteral("n"), file(QStringLiteral("x.tzb")), QString(),
+                                 when, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// Too large a file is refused before anything of it is read or copied; memory
+// running out while a file is read is that file's failure, not the program's end.
+TEST_F(KXEditFiles, LargeFilesAndMemoryShortage)
+{
+    const QString huge = file(QStringLiteral("huge.tzb"));
+    writeSparseDataFile(huge, 3LL * 1024 * 1024 * 1024);
+    QString error;
+    EXPECT_FALSE(CheckDataFileForChange(huge, error));
+    EXPECT_EQ(error, QStringLiteral("The file is too large to be a data file, unable to change: ") + huge);
+    FileInfoChange change;
+    change.Material = true;
+    error.clear();
+    EXPECT_FALSE(ChangeFileData(huge, change, error));
+    EXPECT_EQ(error, QStringLiteral("The file is too large to be a data file, unable to change: ") + huge);
+
+    const QString big = file(QStringLiteral("big.tzb"));
+    writeSparseDataFile(big, 400LL * 1024 * 1024);
+    EXPECT_TRUE(CheckDataFileForChange(big, error)) << error.toStdString();
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        const QByteArray why = test::LimitAddressSpaceAboveCurrent(64LL * 1024 * 1024);
+        if (!why.isEmpty())
+            return why;
+        QString reason;
+        return ChangeFileData(big, change, reason) ? QByteArray("changed") : reason.toUtf8();
+    });
+    ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_EQ(QString::fromUtf8(outcome.output), QStringLiteral("Not enough memory to change the file: ") + big);
 }
