@@ -299,9 +299,19 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!writeFile(part, folder.path(), !normal, error))
             return false;
     }
-    // Read back as an office program would read it.
+    // Read back as an office program would read it. A template's workbook is
+    // also the very bytes made in memory (its parts copied from the template
+    // are the template's, whatever follows their root elements).
     QString damage;
-    if (!VerifyZipPackage(part, damage)) {
+    bool whole = true;
+    if (m_Template) {
+        QFile written(part);
+        whole = written.open(QIODevice::ReadOnly) && written.size() == templateBytes.size()
+                && written.readAll() == templateBytes;
+        if (!whole)
+            damage = QStringLiteral("the file differs from what was written");
+    }
+    if (!whole || !VerifyZipPackage(part, damage, !m_Template)) {
         error = incompleteFileText(folderPath);
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace sorvala {
 
@@ -100,7 +101,7 @@ bool isXmlPart(const QByteArray& name)
 
 } // namespace
 
-bool VerifyZipPackage(const QString& path, QString& error)
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
 {
     error.clear();
     int zipError = 0;
@@ -132,7 +133,7 @@ bool VerifyZipPackage(const QString& path, QString& error)
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!file)
             return fail(QString::fromUtf8(zip_strerror(archive)));
-        const bool xml = isXmlPart(name);
+        const bool xml = xmlEnds && isXmlPart(name);
         const bool keepAll = name == "[Content_Types].xml";
         QByteArray head, tail, all;
         zip_uint64_t total = 0;
@@ -152,7 +153,7 @@ bool VerifyZipPackage(const QString& path, QString& error)
             if (xml) {
                 if (head.size() < 4096)
                     head += chunk.left(4096 - head.size());
-                tail = (tail + chunk).right(256);
+                tail = (tail + chunk).right(1024);
             }
         }
         const QString why = readOk ? QString() : QString::fromUtf8(zip_file_strerror(file));
@@ -165,7 +166,18 @@ bool VerifyZipPackage(const QString& path, QString& error)
         if (xml) {
             qsizetype rootAt = -1;
             const QByteArray root = xmlRootName(head, rootAt);
-            const QByteArray end = tail.trimmed();
+            QByteArray end = tail.trimmed();
+            // Comments and processing instructions may follow the root element.
+            for (bool more = true; more;) {
+                more = false;
+                for (const auto& [open, close] : {std::pair<QByteArray, QByteArray>{"<!--", "-->"}, {"<?", "?>"}}) {
+                    const qsizetype at = end.endsWith(close) ? end.lastIndexOf(open) : -1;
+                    if (at >= 0) {
+                        end = end.left(at).trimmed();
+                        more = true;
+                    }
+                }
+            }
             // Closed by its end tag, or a whole part that is one empty root element.
             const bool closed = !root.isEmpty()
                                 && (end.endsWith("</" + root + ">")

@@ -9,6 +9,7 @@
 #include "foundation/MlStringModule.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/modExportFiles.h"
+#include "output/modZipParts.h"
 #include "foundation/modFiles.h"
 
 #include <QDate>
@@ -690,4 +691,53 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
         << error.toStdString();
     EXPECT_EQ(savedFolderEntries(exports), QStringList{QFileInfo(saved).fileName()});
     QDir(exports).removeRecursively();
+}
+
+// The read-back check finds what a full disk or a size limit does to a
+// package that the zip itself does not show: a part cut short, a part
+// missing, a file cut off; whole packages pass.
+TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
+{
+    const QByteArray types = "<?xml version=\"1.0\"?>\n<Types xmlns=\"t\"><Override PartName=\"/xl/workbook.xml\"/>"
+                             "<Override PartName=\"/xl/worksheets/sheet1.xml\"/></Types>";
+    const QByteArray book = "<?xml version=\"1.0\"?><workbook><sheets/></workbook>\n";
+    const QByteArray sheet = "<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>";
+    const struct {
+        const char* name;
+        std::vector<std::pair<QByteArray, QByteArray>> parts;
+        qint32 cutBytes; // taken off the end of the file
+        bool whole;
+    } cases[] = {
+        {"whole", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 0, true},
+        {"a comment after the root",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book + "<!-- made -->\n"}, {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         true},
+        {"an empty root element",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook/>"},
+          {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         true},
+        {"a sheet cut short",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet.left(60)}},
+         0,
+         false},
+        {"an empty sheet", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", ""}}, 0, false},
+        {"a part missing", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}}, 0, false},
+        {"the file cut off", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 30, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        QString error;
+        ASSERT_TRUE(ZipPartsToBytes(c.parts, bytes, error)) << error.toStdString();
+        const QString path = dir.filePath(QStringLiteral("p.zip"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.left(bytes.size() - c.cutBytes));
+        file.close();
+        EXPECT_EQ(VerifyZipPackage(path, error), c.whole) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.whole);
+    }
 }
