@@ -276,6 +276,9 @@ bool clsApplication::Initialise()
         m_Initialising = false;
         return false;
     }
+    // Working folders that saves of earlier runs left in the temporary folder
+    // when they were cut off.
+    RemoveStaleTemporaryFolders();
     if (m_Monitors)
         m_Monitors->Refresh();
     else

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFile;
+class QRegularExpression;
 
 namespace sorvala {
 
@@ -19,5 +20,43 @@ QByteArray ReadFileCapped(QFile& file, qint64 maxBytes);
 // (its name, a dot and six letters or digits). Only copies of that one file are
 // touched. Returns how many were removed.
 qint32 RemoveStraySaveCopies(const QString& path);
+
+// Leftovers of interrupted saves, swept with care: a save of this or another
+// running instance is never touched. A working file or folder counts as left
+// over only when it carries the program's own naming, belongs to this user, has
+// not changed for kStaleWorkingFileSeconds, and no running save holds its lock
+// (WorkingFileLock; a killed save's lock goes with its process).
+constexpr qint64 kStaleWorkingFileSeconds = 10 * 60;
+
+// Held by a save on its working file or folder for as long as it uses it.
+class WorkingFileLock {
+public:
+    explicit WorkingFileLock(const QString& path);
+    ~WorkingFileLock();
+    WorkingFileLock(const WorkingFileLock&) = delete;
+    WorkingFileLock& operator=(const WorkingFileLock&) = delete;
+    bool Locked() const { return m_Fd >= 0; }
+
+private:
+    int m_Fd = -1;
+};
+
+// The stale copies an atomic save leaves beside a file when it is cut off at
+// its rename: "<name>.XXXXXX" with six letters of mixed case (a user's
+// "<name>.backup" or "<name>.Backup" is never taken). Such a copy has a name
+// only for the instant of its rename, so its age alone decides. RemoveStaleSaveCopies
+// looks beside the file at path; the other form takes every file in folder
+// whose name (without the six letters) matches targetNames. Returns how many
+// were removed.
+qint32 RemoveStaleSaveCopies(const QString& path);
+qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames);
+
+// The stale hidden working files of the program's writers in folder: part files
+// (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX").
+qint32 RemoveStaleWorkingFiles(const QString& folder);
+
+// The stale working folders ("sorvala-xlsx-XXXXXX") that earlier saves made
+// in the system's temporary folder; run at the start.
+qint32 RemoveStaleTemporaryFolders();
 
 } // namespace sorvala

@@ -88,7 +88,10 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
     }
     m_File = &file;
     m_Count = 0;
-    bool written = WriteLine(HeaderLine()) && CatalogueFolderFiles(folder, includeSubFolders);
+    // A byte-order mark first: spreadsheet programs then read the file as UTF-8
+    // and show its umlauts, not their bytes as two characters each.
+    bool written = file.Write(QByteArrayLiteral("\xEF\xBB\xBF")) && WriteLine(HeaderLine())
+                   && CatalogueFolderFiles(folder, includeSubFolders);
     m_File = nullptr;
     if (written)
         written = file.Commit();

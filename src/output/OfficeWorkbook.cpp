@@ -5,12 +5,14 @@
 #include "foundation/MlStringModule.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
+#include "output/modZipParts.h"
+#include "foundation/modFiles.h"
+#include "platform/modBrintelDebugLogger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -19,6 +21,8 @@
 #include <clocale>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace sorvala {
@@ -118,6 +122,62 @@ void OfficeWorkbook::Colors(qint32 index, qint32 rgb)
         m_Palette[size_t(index - 1)] = rgb & 0xFFFFFF;
 }
 
+namespace {
+
+QString writeErrorText(int errorNumber)
+{
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return GetLangString(5060, "The disk is full.");
+    if (errorNumber == EFBIG)
+        return GetLangString(5061, "The file would exceed the file-size limit.");
+    if (errorNumber != 0)
+        return qt_error_string(errorNumber);
+    return GetLangString(5062, "The file could not be written completely.");
+}
+
+// Why a file written in folder came out incomplete when no call said so: a
+// full disk or a file-size limit, else that it is incomplete.
+QString incompleteFileText(const QString& folder)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail < 64)
+        return writeErrorText(ENOSPC);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return writeErrorText(EFBIG);
+    return writeErrorText(0);
+}
+
+// The bytes as the whole contents of the (empty) file at path, every write checked.
+bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        error = writeErrorText(errno);
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int errorNumber = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            error = writeErrorText(errorNumber);
+            return false;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) {
+        error = writeErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error) const
 {
     // The library prints numbers with the C library's printf, which follows the
@@ -164,16 +224,19 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
     if (ok && closed != LXW_NO_ERROR) {
         // The library names its own step; a full disk or a size limit is the cause
         // the user can act on.
-        if (errno == ENOSPC || errno == EDQUOT)
-            error = GetLangString(5060, "The disk is full.");
-        else if (errno == EFBIG)
-            error = GetLangString(5061, "The file would exceed the file-size limit.");
-        else
-            error = QString::fromUtf8(lxw_strerror(closed));
+        const int errorNumber = errno;
+        if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG) {
+            error = writeErrorText(errorNumber);
+        } else {
+            error = incompleteFileText(QFileInfo(path).absolutePath());
+            if (error == writeErrorText(0))
+                error = QString::fromUtf8(lxw_strerror(closed));
+        }
         ok = false;
     }
     return ok;
 }
+
 
 bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalMode) const
 {
@@ -182,18 +245,11 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         error = QStringLiteral("A cell lies beyond the sheet's limits.");
         return false;
     }
-    if (m_Template) {
-        // A template's workbook is its package with the cells written in.
-        QByteArray bytes;
-        if (!m_Template->Write(*this, bytes, error))
-            return false;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            error = file.errorString();
-            return false;
-        }
-        return true;
-    }
+    // A template's workbook is its package with the cells written in, made
+    // whole in memory before anything is written.
+    QByteArray templateBytes;
+    if (m_Template && !m_Template->Write(*this, templateBytes, error))
+        return false;
     bool normal = forceNormalMode;
     for (const auto& sheet : m_Sheets)
         normal = normal || sheet->NeedsNormalMode();
@@ -201,22 +257,22 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     QFileInfo target(path);
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
         target.setFile(target.symLinkTarget());
-    if (target.exists() && !target.isWritable()) {
-        error = qt_error_string(EACCES);
+    // A file the user may not change stays as it is (the system says why: no
+    // permission, a read-only file system).
+    if (target.exists() && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0) {
+        error = qt_error_string(errno);
         return false;
     }
-    // The library's working files go to a private folder (owner-only, removed on
-    // leaving).
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sorvala-xlsx-XXXXXX"));
-    if (!folder.isValid()) {
-        error = folder.errorString();
-        return false;
-    }
-    // The file itself is written once, under a hidden name beside the target,
-    // and takes the target's name only when whole: a failed save leaves the old
-    // file as it was and nothing else behind.
+    const QString folderPath = target.absolutePath();
+    // What earlier saves here left when they were cut off (never a running
+    // save's files) goes first.
+    RemoveStaleWorkingFiles(folderPath);
+    RemoveStaleSaveCopies(target.absoluteFilePath());
+    // The file is written once, under a hidden name beside the target, checked
+    // whole, put on the disk, and only then takes the target's name: a failed
+    // save leaves the old file as it was and nothing else behind.
     QString part;
-    if (!CreateHiddenPartFile(target.absolutePath(), part, error))
+    if (!CreateHiddenPartFile(folderPath, part, error))
         return false;
     const QByteArray partName = QFile::encodeName(part);
     bool placed = false;
@@ -224,21 +280,63 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!placed)
             ::unlink(partName.constData());
     });
+    const WorkingFileLock partLock(part);
     if (target.exists())
         QFile::setPermissions(part, target.permissions());
-    if (!writeFile(part, folder.path(), !normal, error))
+    if (m_Template) {
+        if (!writeAll(part, templateBytes, error))
+            return false;
+    } else {
+        // The library's working files go to a private folder beside the target
+        // (owner-only, locked while used, removed on leaving): on the target's
+        // own disk, never in a system folder that may be small or full.
+        QTemporaryDir folder(folderPath + QStringLiteral("/.sorvala-xlsx-XXXXXX"));
+        if (!folder.isValid()) {
+            error = folder.errorString();
+            return false;
+        }
+        const WorkingFileLock folderLock(folder.path());
+        if (!writeFile(part, folder.path(), !normal, error))
+            return false;
+    }
+    // Read back as an office program would read it. A template's workbook is
+    // also the very bytes made in memory (its parts copied from the template
+    // are the template's, whatever follows their root elements).
+    QString damage;
+    bool whole = true;
+    if (m_Template) {
+        QFile written(part);
+        whole = written.open(QIODevice::ReadOnly) && written.size() == templateBytes.size()
+                && written.readAll() == templateBytes;
+        if (!whole)
+            damage = QStringLiteral("the file differs from what was written");
+    }
+    if (!whole || !VerifyZipPackage(part, damage, !m_Template)) {
+        error = incompleteFileText(folderPath);
+        DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;
+    }
     // On the disk before it takes the name.
     const int fd = ::open(partName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    // (A file system that cannot sync says EINVAL: nothing to wait for there.)
+    if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+        error = writeErrorText(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
+    ::close(fd);
     if (::rename(partName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         error = qt_error_string(errno);
         return false;
     }
     placed = true;
+    // The new name on the disk too.
+    const int dirFd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -278,6 +279,8 @@ bool clsGDIOpenSave::SaveImageFile(const QImage& image, qint32 type, qint32 widt
 bool clsGDIOpenSave::SaveDCAsImage(const QImage& picture, const QString& encoder, const QString& path,
                                    qint32 quality, QString& reason)
 {
+    // Copies that earlier saves of this image left when cut off at their rename.
+    RemoveStaleSaveCopies(path);
     clsSaveFile file(path);
     if (!file.Open()) {
         reason = file.ErrorText();

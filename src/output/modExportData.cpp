@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sorvala {
@@ -35,6 +36,18 @@ constexpr qint32 kXlMedium = -4138;
 constexpr qint32 kXlThin = 2;
 constexpr qint32 kEquationColumn = 28;
 const QString kExportValueFormat = QStringLiteral("0.00");
+
+// A value the program formatted itself (its shortest form of a single, the
+// exponent form included) goes in as that number; any other text, such as a
+// batch "0012" the file holds, through the cell writer, which keeps it whole.
+void writeFileValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text)
+{
+    double number = 0;
+    if (TextToDouble(text, number) && std::isfinite(number) && SingleToText(static_cast<float>(number)) == text)
+        WriteExcelCell(sheet, row, column, number, false, kExportValueFormat);
+    else
+        WriteExcelCell(sheet, row, column, text, false, kExportValueFormat);
+}
 
 // One column of a file-data table: a data-file variable (name empty) or a
 // named equation with its units.
@@ -327,15 +340,14 @@ bool FillExportWorkbook(OfficeWorkbook& book, const QList<std::shared_ptr<clsDat
                 } else if (item.Kind == QLatin1String("AT")) {
                     if (typeMatches) {
                         const FileDataColumn column = GetFileDataColumn(&file, item.AnalysisType(), j);
-                        WriteExcelCell(data, row, c, column.Exists ? column.Value : QStringLiteral("Error"), false,
-                                       kExportValueFormat);
+                        writeFileValue(data, row, c, column.Exists ? column.Value : QStringLiteral("Error"));
                     }
                 } else if (typeMatches) {
                     QString text;
                     const bool found = file.ExportDataPoint(
                         item.Kind == QLatin1String("YVALS") ? 2 : 1, j, item.ValueId(), text);
                     if (found)
-                        WriteExcelCell(data, row, c, text, false, kExportValueFormat);
+                        writeFileValue(data, row, c, text);
                     else
                         WriteExcelText(data, row, c, QStringLiteral("Error"), false);
                     if (series) {

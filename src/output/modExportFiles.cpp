@@ -2,6 +2,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 #include "platform/modDialogServices.h"
 #include "platform/modOfficeDetection.h"
 #include "settings/modGlobals.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -19,6 +21,17 @@
 namespace sorvala {
 
 namespace {
+
+// What saves into the exports folder left there when they were cut off: part
+// files, working folders, and the copies of exports ("<name> <date> <time>
+// [(n)].<type>.XXXXXX"). Never a running save's.
+void sweepExportFolder(const QString& folder)
+{
+    static const QRegularExpression exportName(
+        QStringLiteral("^.+ \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}( \\(\\d+\\))?\\.[A-Za-z0-9]{1,8}$"));
+    RemoveStaleWorkingFiles(folder);
+    RemoveStaleSaveCopiesIn(folder, exportName);
+}
 
 // Picks the first free name and writes it through the atomic save.
 bool exportSaveWith(const QString& baseName, const QString& extension, QString& savedPath, QString& error,
@@ -32,6 +45,7 @@ bool exportSaveWith(const QString& baseName, const QString& extension, QString& 
         error = GetLangString(5364, "The folder cannot be made.");
         return false;
     }
+    sweepExportFolder(folder);
     savedPath = NextExportFilePath(baseName, extension);
     clsSaveFile file(savedPath);
     if (!file.Open()) {
@@ -114,9 +128,11 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
         error = GetLangString(5364, "The folder cannot be made.");
         return false;
     }
+    sweepExportFolder(folder);
     QString part;
     if (!CreateHiddenPartFile(folder, part, error))
         return false;
+    const WorkingFileLock partLock(part);
     if (!writeFile(part, error)) {
         QFile::remove(part);
         return false;

@@ -77,13 +77,22 @@ QStringList HopperTemplateFolders(const QString& installDataFolder)
     return folders;
 }
 
-HopperTemplateSearch FindHopperTemplate(const QStringList& folders, QString& path)
+QStringList HopperSearchedFolders(const QStringList& folders)
 {
-    QString legacy;
+    QStringList searched;
     for (const QString& folder : folders) {
         // A relative folder would be the current one: never searched.
         if (folder.isEmpty() || QDir::isRelativePath(folder) || QDir(folder).isRoot())
             continue;
+        searched << folder;
+    }
+    return searched;
+}
+
+HopperTemplateSearch FindHopperTemplate(const QStringList& folders, QString& path)
+{
+    QString legacy;
+    for (const QString& folder : HopperSearchedFolders(folders)) {
         for (const QString& extension : {QStringLiteral(".xltx"), QStringLiteral(".xlsx")}) {
             const QFileInfo candidate(QDir(folder).filePath(kHopperTemplateBase + extension));
             if (candidate.isFile()) {
@@ -266,10 +275,15 @@ bool CreateHopperWorkbook(const HopperSelection& selection, bool protect, const 
 {
     QString path;
     switch (FindHopperTemplate(templateFolders, path)) {
-    case HopperTemplateSearch::Missing:
-        MsgBoxMultiLine(GetLangString(2787, QString()) + QStringLiteral(":||   ") + QDir::toNativeSeparators(path),
-                        vbOKOnly | vbInformation);
+    case HopperTemplateSearch::Missing: {
+        // Every folder looked in, so the user knows where a template may go.
+        QString text = GetLangString(2787, QString()) + QStringLiteral(":||")
+                       + GetLangString(5930, "HopperDesign.xltx or HopperDesign.xlsx was looked for in these folders:");
+        for (const QString& folder : HopperSearchedFolders(templateFolders))
+            text += QStringLiteral("|   ") + QDir::toNativeSeparators(folder);
+        MsgBoxMultiLine(text, vbOKOnly | vbInformation);
         return false;
+    }
     case HopperTemplateSearch::LegacyOnly:
         MsgBoxMultiLine(ReplacePlaceholders(GetLangString(5560, QString()), {QDir::toNativeSeparators(path)}),
                         vbOKOnly | vbExclamation);
@@ -281,7 +295,6 @@ bool CreateHopperWorkbook(const HopperSelection& selection, bool protect, const 
     // The password lives only here, and is wiped on every way out.
     QString password;
     auto wipe = qScopeGuard([&] { HopperWipe(password); });
-    const bool protectConfirmed = protect && askPassword && askPassword(password);
 
     std::shared_ptr<OfficeWorkbook> workbook;
     if (!CreateExcelWorkbook(workbook, path))
@@ -305,6 +318,13 @@ bool CreateHopperWorkbook(const HopperSelection& selection, bool protect, const 
                             vbOKOnly | vbExclamation);
             return false;
         }
+    }
+    // Asked only once the template is known to be usable: a refused template
+    // never makes the user type a password for nothing.
+    bool protectConfirmed = false;
+    if (protect && askPassword) {
+        CloseExcelProgress();
+        protectConfirmed = askPassword(password);
     }
 
     WriteHopperSummary(*workbook->Sheets(1), selection, QDateTime::currentDateTime());

@@ -27,6 +27,10 @@ using HopperPasswordAsker = std::function<bool(QString& password)>;
 // folder's "Templates", the install data folder, the user's data folder.
 QStringList HopperTemplateFolders(const QString& installDataFolder);
 
+// The folders of the list that the search looks in (absolute ones only; a
+// relative or empty folder would be the current one), in order.
+QStringList HopperSearchedFolders(const QStringList& folders);
+
 enum class HopperTemplateSearch { Found, Missing, LegacyOnly };
 // The first "HopperDesign.xltx", then "HopperDesign.xlsx", of the folders in
 // order. LegacyOnly (path the legacy file) when none but a "HopperDesign.xlt"
@@ -53,7 +57,7 @@ double HopperRoundedStress(float stress);
 bool ProtectWorkbook(OfficeWorkbook& workbook, QString& password, const HopperPasswordAsker& askPassword);
 bool ProtectWorksheet(OfficeWorksheet& sheet, const QString& password, QString& error);
 
-// The whole run: template, password (when protection is asked), workbook,
+// The whole run: template (read and checked), password (when protection is asked), workbook,
 // cells, protection, save as "Hopper Design … .xlsx" in the exports folder,
 // the final message, then the file opened. False, with one message and no
 // file, on any failure; the progress window is closed in every case.

@@ -13,6 +13,7 @@
 #include "settings/modGlobals.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <charconv>
@@ -39,18 +40,54 @@ void officeProgressClose()
         w->ProgressClose();
 }
 
-// A number the program formatted itself: "," read as ".", the whole text (blanks
-// around allowed) in the C locale, finite. Signs other than a leading "-",
-// brackets, words and infinities stay text.
+// A text becomes a number only where nothing of it is lost: a plain decimal
+// number in the user's format ("-" allowed in front, the user's decimal
+// separator with digits on both sides), no leading zeros before other digits,
+// no exponent, no blanks, no more significant digits than a double keeps.
+// Identifiers such as batch "0012" or material "1E5" stay the texts they are.
 bool officeTextAsNumber(const QString& text, double& value)
 {
-    const QByteArray bytes = text.trimmed().replace(u',', u'.').toLatin1();
-    if (bytes.isEmpty() || text.trimmed().size() != bytes.size())
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String(".") && point != QLatin1String(","))
         return false;
-    const char* first = bytes.constData();
-    const char* last = first + bytes.size();
-    const auto res = std::from_chars(first, last, value, std::chars_format::general);
-    return res.ec == std::errc() && res.ptr == last && std::isfinite(value);
+    const QChar separator = point.front();
+    std::string plain;
+    plain.reserve(static_cast<size_t>(text.size()));
+    qsizetype i = 0;
+    if (text.startsWith(u'-')) {
+        plain += '-';
+        i = 1;
+    }
+    const qsizetype intStart = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        plain += char(text[i++].unicode());
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == u'0'))
+        return false;
+    if (i < text.size() && text[i] == separator) {
+        plain += '.';
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            plain += char(text[i++].unicode());
+        if (i == fracStart)
+            return false;
+    }
+    if (i != text.size())
+        return false;
+    // Significant digits: from the first non-zero digit to the last one, and
+    // every digit of the whole part (its zeros are the number's size).
+    const size_t first = plain.find_first_of("123456789");
+    if (first != std::string::npos) {
+        const size_t last = plain.find_last_of("123456789");
+        const size_t pointAt = plain.find('.');
+        const bool pointInside = pointAt != std::string::npos && pointAt > first && pointAt < last;
+        const qsizetype significant = qsizetype(last - first + 1) - (pointInside ? 1 : 0);
+        if (significant > 15 || intDigits > 15)
+            return false;
+    }
+    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
+    return res.ec == std::errc() && res.ptr == plain.data() + plain.size() && std::isfinite(value);
 }
 
 // The settings that follow the value, as the cell writer applies them.
@@ -248,18 +285,43 @@ bool MakeValidSheetName(const QString& name, QString& validName)
 {
     if (name.trimmed().isEmpty())
         return false;
-    static const QString allowed =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890=-+_!\u00A3$%^&()<>,.|");
+    // Every character a sheet name may hold stays, the user's letters in any
+    // script; the ones the format forbids ([ ] : * ? / \), control characters
+    // and broken surrogates become "_", and no two "_" stand together.
+    // The limit is 31 characters as the format counts them (UTF-16 units); a
+    // character is never cut in half.
+    constexpr qsizetype kMaxUnits = 31;
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
     QString result;
-    for (QChar ch : name) {
-        result += allowed.contains(ch) ? ch : QChar(u'_');
-        qsizetype before = -1;
-        while (before != result.size()) {
-            before = result.size();
-            result.replace(QStringLiteral("__"), QStringLiteral("_"));
+    for (qsizetype i = 0; i < name.size();) {
+        QString piece;
+        const QChar ch = name[i];
+        if (ch.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(ch, name[i + 1]);
+            piece = QChar::isNonCharacter(code) ? QStringLiteral("_") : name.mid(i, 2);
+            i += 2;
+        } else {
+            const bool bad = ch.isSurrogate() || ch.isNonCharacter() || ch.category() == QChar::Other_Control
+                             || forbidden.contains(ch);
+            piece = bad ? QStringLiteral("_") : QString(ch);
+            ++i;
         }
-        if (result.size() > 30)
+        if (piece == QLatin1String("_") && result.endsWith(u'_'))
+            continue;
+        if (result.size() + piece.size() > kMaxUnits)
             break;
+        result += piece;
+    }
+    // A sheet name may neither begin nor end with an apostrophe.
+    if (result.startsWith(u'\'')) {
+        result[0] = u'_';
+        if (result.startsWith(QLatin1String("__")))
+            result.remove(0, 1);
+    }
+    if (result.endsWith(u'\'')) {
+        result.chop(1);
+        if (!result.endsWith(u'_'))
+            result += u'_';
     }
     validName = result;
     return true;

@@ -27,8 +27,9 @@ bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QStrin
 // Closes the progress window that CreateExcelWorkbook showed.
 void CloseExcelProgress();
 
-// One cell from a text the program formatted: a text that reads as a number
-// (after "," → ".", in the C locale) becomes a number; with asDate a text that
+// One cell from a text: a plain decimal number in the user's format that loses
+// nothing as a number (no leading zeros, no exponent, at most 15 significant
+// digits) becomes a number, every other text stays text; with asDate a text that
 // reads as a date becomes a date cell keeping its time ("dd/mm/yyyy hh:mm" when
 // no format is given). Everything else is stored as text, never as a formula;
 // one leading "'" marks a text and is dropped. Colour indexes below 0 leave the
@@ -71,7 +72,8 @@ void AutoFitExcelColumns(OfficeWorksheet& sheet, const QString& rangeText);
 QString ExcelColumnLetter(qint32 column);
 QString ExcelCellAddress(qint32 row, qint32 column);
 // False (validName untouched) for a name of blanks; else the name with every
-// character a sheet name should not hold as "_", no "__", at most 31 characters.
+// character a sheet name cannot hold ([ ] : * ? / \, controls, an apostrophe at
+// either end) as "_", no "__", at most 31 UTF-16 units; letters of any script stay.
 bool MakeValidSheetName(const QString& name, QString& validName);
 
 // The grid's visible columns into a new workbook: the headers bold in row 1,

@@ -12,4 +12,12 @@ namespace sorvala {
 // error and bytes empty.
 bool ZipPartsToBytes(const std::vector<std::pair<QByteArray, QByteArray>>& parts, QByteArray& bytes, QString& error);
 
+// Reads the package at path back whole, as an office program would: every
+// part its content types name is present, every part reads to its recorded
+// size with its checksum right, and (with xmlEnds) every XML part ends with
+// its root element's end, a comment or processing instruction after it
+// allowed (a part cut short is found even when the zip itself is sound).
+// False, with what is wrong, otherwise.
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds = true);
+
 } // namespace sorvala

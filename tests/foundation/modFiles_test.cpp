@@ -1,10 +1,17 @@
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace sorvala;
 
@@ -104,4 +111,88 @@ TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
     EXPECT_TRUE(SaveFileContents(path, "replaced", message)) << message.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("replaced"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.dat")});
+}
+
+namespace {
+
+// The file or folder's times set back by the given seconds.
+bool ageBy(const QString& path, qint64 seconds)
+{
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - seconds;
+    const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+// Leftovers of saves cut off by a kill go with the next save there; a running
+// save's working files (recent, or locked) and files the user named stay.
+TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(writeAll(target, "the workbook"));
+    const qint64 old = kStaleWorkingFileSeconds + 60;
+    const struct {
+        const char* name;
+        bool folder;
+        qint64 age;
+        bool locked;
+        bool removed;
+    } rows[] = {
+        {"book.xlsx.AbCdEf", false, old, false, true},             // a copy cut off at its rename
+        {".sorvala-1f2e3d4c5b6a7980.part", false, old, false, true}, // a part file
+        {".sorvala-xlsx-Ab12Cd", true, old, false, true},          // a working folder
+        {"book.xlsx.QwErTy", false, 5, false, false},              // a running save's copy, recent
+        {".sorvala-abc.part", false, old, true, false},            // a long save holding its lock
+        {".sorvala-xlsx-Zz99Yy", true, old, true, false},
+        {"book.xlsx.backup", false, old, false, false},            // names the user chose
+        {"book.xlsx.Backup", false, old, false, false},
+        {"book.xlsx.BACKUP", false, old, false, false},
+        {"other.xlsx.AbCdEf", false, old, false, false},           // another file's copy
+        {".sorvala-notes.txt", false, old, false, false},          // not the program's naming
+    };
+    std::vector<std::unique_ptr<WorkingFileLock>> locks;
+    for (const auto& r : rows) {
+        const QString path = dir.filePath(QLatin1String(r.name));
+        if (r.folder) {
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+            ASSERT_TRUE(writeAll(path + QStringLiteral("/inner/sheet"), "x"));
+            ASSERT_TRUE(ageBy(path + QStringLiteral("/inner"), r.age));
+        } else {
+            ASSERT_TRUE(writeAll(path, "left"));
+        }
+        ASSERT_TRUE(ageBy(path, r.age));
+        if (r.locked) {
+            locks.push_back(std::make_unique<WorkingFileLock>(path));
+            ASSERT_TRUE(locks.back()->Locked()) << r.name;
+        }
+    }
+    EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target), 3);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QLatin1String(r.name))), !r.removed);
+    }
+    EXPECT_EQ(readAll(target), QByteArray("the workbook"));
+    // A lock let go (the save was killed): the leftover goes with the next sweep.
+    locks.clear();
+    EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()), 2);
+
+    // The start removes the working folders earlier saves left in the
+    // temporary folder, and only those.
+    QTemporaryDir temporary;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    for (const char* name : {"sorvala-xlsx-AbCdEf", "sorvala-xlsx-recent", "sorvala-1000", "sorvala-AbCdEf"})
+        ASSERT_TRUE(QDir().mkpath(temporary.filePath(QLatin1String(name))));
+    for (const char* name : {"sorvala-xlsx-AbCdEf", "sorvala-1000", "sorvala-AbCdEf"})
+        ASSERT_TRUE(ageBy(temporary.filePath(QLatin1String(name)), old));
+    EXPECT_EQ(RemoveStaleTemporaryFolders(), 1);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"sorvala-1000", "sorvala-AbCdEf", "sorvala-xlsx-recent"}));
 }

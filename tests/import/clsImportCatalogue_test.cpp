@@ -30,7 +30,7 @@ namespace {
 // of fields per record.
 const char* const kCsvOracle = R"(
 import csv, io, json, sys
-text = sys.stdin.buffer.read().decode('utf-8')
+text = sys.stdin.buffer.read().decode('utf-8-sig')
 print(json.dumps(list(csv.reader(io.StringIO(text, newline='')))))
 )";
 
@@ -131,6 +131,8 @@ TEST_F(ImportCatalogue, CsvReadsBackFieldForField)
         EXPECT_EQ(statuses.first(), tree + QStringLiteral(" (Adding 2 files)"));
 
         const QByteArray bytes = ReadAll(target);
+        // UTF-8 with its byte-order mark, so that spreadsheet programs read the umlauts.
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "File")) << bytes.left(8).toHex().toStdString();
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         EXPECT_EQ(bytes.count("\r\n"), c.count + 1);
         const QList<QStringList> records = ReadCsv(bytes);

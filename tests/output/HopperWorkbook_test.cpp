@@ -381,8 +381,11 @@ TEST_F(HopperWorkbook, RefusedAndMissingTemplatesWriteNothing)
         {"four", "at least five sheets; it has 4"},
         {"chart2", "Sheet 2 of the Hopper Design template must be a worksheet"},
     };
+    // With protection asked for too: a refused template is found before the
+    // user types a password.
+    for (const bool protect : {false, true})
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.variant);
+        SCOPED_TRACE(std::string(k.variant) + (protect ? ", protected" : ""));
         for (const QString& f : folders)
             for (const QString& name : QDir(f).entryList(QDir::Files))
                 QFile::remove(f + name);
@@ -398,8 +401,13 @@ TEST_F(HopperWorkbook, RefusedAndMissingTemplatesWriteNothing)
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QLatin1String(k.message), vbOK);
         qint32 asked = 0;
-        EXPECT_FALSE(CreateHopperWorkbook(selection, false, folders, [&](QString&) { return ++asked > 0; }));
-        EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_FALSE(CreateHopperWorkbook(selection, protect, folders, [&](QString&) { return ++asked > 0; }));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        // A missing template's message names every folder looked in, the
+        // user's own data folder (the last) among them.
+        if (variant.isEmpty())
+            for (const QString& f : folders)
+                EXPECT_TRUE(boxes->ShownBoxes().first().prompt.contains(QDir::toNativeSeparators(f))) << f.toStdString();
         EXPECT_EQ(boxes->Pending(), 0);
         EXPECT_EQ(asked, 0);
         EXPECT_TRUE(capture.SavedFiles().isEmpty());

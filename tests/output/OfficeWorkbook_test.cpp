@@ -4,6 +4,13 @@
 #include "output/OfficeWorksheet.h"
 #include "output/modMSOffice.h"
 #include "support/ChildProcess.h"
+#include "support/MountHelpers.h"
+#include "support/ScopedTextTables.h"
+#include "foundation/MlStringModule.h"
+#include "output/OfficeTemplatePackage.h"
+#include "output/modExportFiles.h"
+#include "output/modZipParts.h"
+#include "foundation/modFiles.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,7 +24,9 @@
 #include <csignal>
 #include <cmath>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace sorvala;
 
@@ -470,4 +479,265 @@ TEST(OfficeWorkbook, AFailedSaveKeepsTheOldFile)
     const auto f = test::ReadWorkbookFacts(path);
     EXPECT_NEAR(test::CellFact(f, "Sheet1!B20000", "v").toDouble(), many.back(), 1e-9);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), onlyTheFile);
+}
+
+namespace {
+
+QByteArray savedFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in folder, hidden working files and folders included.
+QStringList savedFolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// 2000 rows of 30 values that do not pack small: a sheet of well over a
+// megabyte, its packed file several hundred kilobytes.
+void fillLargeGrid(OfficeWorksheet& sheet)
+{
+    // Cell by cell: a template's workbook takes no number blocks.
+    for (qint32 r = 0; r < 2000; ++r)
+        for (qint32 c = 0; c < 30; ++c)
+            sheet.Cells(r + 1, c + 1).SetNumber(std::sqrt(double(r * 30 + c) + 0.5) * 1000.0);
+}
+
+} // namespace
+
+// A workbook is whole or not written: under a full disk, a small folder, a
+// file-size limit and in a read-only folder, a plain workbook, one made from a template and an export
+// each refuse with the reason, keep the earlier file byte for byte and leave
+// nothing behind, neither beside the file nor in the temporary folder. With
+// the temporary folder itself full, the save does not depend on it: the file
+// is written whole.
+TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The template: a plain workbook of two sheets, read as a package.
+    QString templatePath;
+    {
+        OfficeWorkbook plain(2);
+        plain.Sheets(1)->Cells(1, 1).SetText(QStringLiteral("from the template"));
+        templatePath = savedWorkbookPath(dir, plain, QStringLiteral("template.xlsx"));
+    }
+    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+    QString openError;
+    const auto package = OfficeTemplatePackage::Open(templatePath, refusal, openError);
+    ASSERT_TRUE(package) << openError.toStdString();
+
+    enum class Kind { Plain, Template, Export };
+    enum class Fault { FullDisk, SmallFolder, SizeLimit, ReadOnlyFolder, FullTemporaryFolder };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* reason; // empty: saved whole; "*": any reason
+    } faults[] = {
+        {"full disk", Fault::FullDisk, "The disk is full."},
+        {"small folder", Fault::SmallFolder, "The disk is full."},
+        {"size limit", Fault::SizeLimit, "The file would exceed the file-size limit."},
+        {"read-only folder", Fault::ReadOnlyFolder, "*"}, // the system's words
+        {"full temporary folder", Fault::FullTemporaryFolder, ""},
+    };
+    const QByteArray earlier = savedFileBytes(templatePath);
+    bool mounted = true;
+    for (const Kind kind : {Kind::Plain, Kind::Template, Kind::Export}) {
+        for (const auto& f : faults) {
+            const char* kindName = kind == Kind::Plain ? "plain" : kind == Kind::Template ? "template" : "export";
+            SCOPED_TRACE(std::string(kindName) + ", " + f.name);
+            const QString caseName = QStringLiteral("%1-%2").arg(int(kind)).arg(int(f.fault));
+            const QString folder = kind == Kind::Export ? ExportFolderPath() : dir.filePath(caseName);
+            const QString temporary = dir.filePath(caseName + QStringLiteral("-tmp"));
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(temporary));
+            // The earlier file: the one a save would replace, or an earlier export.
+            const QString path = folder + (kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
+                                                                : QStringLiteral("/book.xlsx"));
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+            }
+            std::unique_ptr<OfficeWorkbook> book = kind == Kind::Template ? std::make_unique<OfficeWorkbook>(package)
+                                                                           : std::make_unique<OfficeWorkbook>(1);
+            fillLargeGrid(*book->Sheets(1));
+            const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+                qputenv("TMPDIR", QFile::encodeName(temporary));
+                bool ready = true;
+                switch (f.fault) {
+                case Fault::FullDisk:
+                    ready = test::MountFullDiskOver(folder, path, earlier);
+                    break;
+                case Fault::SmallFolder:
+                    ready = test::MountSmallFolderOver(folder, 256, path, earlier);
+                    break;
+                case Fault::ReadOnlyFolder:
+                    ready = test::MountFolderReadOnly(folder);
+                    break;
+                case Fault::FullTemporaryFolder:
+                    ready = test::MountFullDiskOver(temporary);
+                    break;
+                case Fault::SizeLimit: {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{};
+                    getrlimit(RLIMIT_FSIZE, &limit);
+                    limit.rlim_cur = 16384;
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                    break;
+                }
+                }
+                if (!ready)
+                    return "unavailable";
+                QString reason, saved;
+                const bool ok = kind == Kind::Export
+                                    ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                                       QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved,
+                                                       reason)
+                                    : book->Save(path, reason);
+                QStringList left = savedFolderEntries(folder);
+                left.removeAll(QStringLiteral("filler"));
+                QStringList inTemporary = savedFolderEntries(temporary);
+                inTemporary.removeAll(QStringLiteral("filler"));
+                return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"),
+                                   savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                                   left.join(u','), inTemporary.join(u','), reason, saved}
+                    .join(u'\n')
+                    .toUtf8();
+            });
+            ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+            if (outcome.output == "unavailable") {
+                mounted = false;
+                continue;
+            }
+            const QStringList report = QString::fromUtf8(outcome.output).split(u'\n');
+            ASSERT_EQ(report.size(), 6);
+            EXPECT_EQ(report[3], QString()) << "left in the temporary folder";
+            const QString name = QFileInfo(path).fileName();
+            if (*f.reason) {
+                EXPECT_EQ(report[0], QStringLiteral("refused"));
+                EXPECT_EQ(report[1], QStringLiteral("kept"));
+                EXPECT_EQ(report[2], name);
+                if (qstrcmp(f.reason, "*") == 0)
+                    EXPECT_FALSE(report[4].isEmpty());
+                else
+                    EXPECT_EQ(report[4], QLatin1String(f.reason));
+                continue;
+            }
+            // Saved whole: every value there, the file named as asked, nothing else.
+            EXPECT_EQ(report[0], QStringLiteral("saved")) << report[4].toStdString();
+            const QString written = kind == Kind::Export ? report[5] : path;
+            QStringList expected{name};
+            if (kind == Kind::Export)
+                expected << QFileInfo(written).fileName();
+            expected.sort();
+            EXPECT_EQ(report[2].split(u',').join(u','), expected.join(u','));
+            const auto facts = test::ReadWorkbookFacts(written);
+            EXPECT_NEAR(test::CellFact(facts, QStringLiteral("Sheet1!AD2000"), "v").toDouble(),
+                        std::sqrt(double(2000 * 30 - 1) + 0.5) * 1000.0, 1e-6);
+        }
+    }
+    QDir(ExportFolderPath()).removeRecursively();
+    if (!mounted)
+        GTEST_SKIP() << "size limits checked; this machine does not let a test mount a file system of its own";
+}
+
+// A workbook saved in a folder takes away what saves killed there earlier
+// left (part files, working folders, copies of the workbook), and nothing else.
+TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    const QStringList leftovers{".sorvala-0123456789abcdef.part", "book.xlsx.QwErTy", ".sorvala-xlsx-Ab12Cd"};
+    const QStringList kept{"book.xlsx.backup", "notes.txt"};
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - kStaleWorkingFileSeconds - 60;
+    const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    for (const QString& name : leftovers + kept) {
+        const QString p = dir.filePath(name);
+        if (name.startsWith(QStringLiteral(".sorvala-xlsx-"))) {
+            ASSERT_TRUE(QDir().mkpath(p));
+        } else {
+            QFile file(p);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("left");
+        }
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+    }
+    OfficeWorkbook book;
+    book.Sheets(1)->Cells(1, 1).SetNumber(1);
+    QString error;
+    ASSERT_TRUE(book.Save(path, error)) << error.toStdString();
+    EXPECT_EQ(savedFolderEntries(dir.path()), (QStringList{"book.xlsx", "book.xlsx.backup", "notes.txt"}));
+
+    // So does an export in the exports folder.
+    const QString exports = ExportFolderPath();
+    ASSERT_TRUE(QDir().mkpath(exports));
+    const QStringList exportLeftovers{".sorvala-fedcba9876543210.part", "Sorvala Export 2020-01-01 10.00.00.xlsx.AbCdEf",
+                                      "Hopper Design 2020-01-01 10.00.00 (2).xlsx.XyZaBc"};
+    for (const QString& name : exportLeftovers) {
+        QFile file(exports + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left");
+        file.close();
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0), 0);
+    }
+    QString saved;
+    ASSERT_TRUE(SaveExportFileBy([&](const QString& file, QString& why) { return book.Save(file, why); },
+                                 QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, error))
+        << error.toStdString();
+    EXPECT_EQ(savedFolderEntries(exports), QStringList{QFileInfo(saved).fileName()});
+    QDir(exports).removeRecursively();
+}
+
+// The read-back check finds what a full disk or a size limit does to a
+// package that the zip itself does not show: a part cut short, a part
+// missing, a file cut off; whole packages pass.
+TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
+{
+    const QByteArray types = "<?xml version=\"1.0\"?>\n<Types xmlns=\"t\"><Override PartName=\"/xl/workbook.xml\"/>"
+                             "<Override PartName=\"/xl/worksheets/sheet1.xml\"/></Types>";
+    const QByteArray book = "<?xml version=\"1.0\"?><workbook><sheets/></workbook>\n";
+    const QByteArray sheet = "<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>";
+    const struct {
+        const char* name;
+        std::vector<std::pair<QByteArray, QByteArray>> parts;
+        qint32 cutBytes; // taken off the end of the file
+        bool whole;
+    } cases[] = {
+        {"whole", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 0, true},
+        {"a comment after the root",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book + "<!-- made -->\n"}, {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         true},
+        {"an empty root element",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook/>"},
+          {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         true},
+        {"a sheet cut short",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet.left(60)}},
+         0,
+         false},
+        {"an empty sheet", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", ""}}, 0, false},
+        {"a part missing", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}}, 0, false},
+        {"the file cut off", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 30, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        QString error;
+        ASSERT_TRUE(ZipPartsToBytes(c.parts, bytes, error)) << error.toStdString();
+        const QString path = dir.filePath(QStringLiteral("p.zip"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.left(bytes.size() - c.cutBytes));
+        file.close();
+        EXPECT_EQ(VerifyZipPackage(path, error), c.whole) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.whole);
+    }
 }

@@ -1,10 +1,12 @@
 #include "output/clsGDIOpenSave.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
 #include "support/ScopedTextTables.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace sorvala;
 
@@ -359,4 +363,27 @@ TEST(clsGDIOpenSave, CutOffSavesKeepTheEarlierFile)
     }
     if (!fullDiskAvailable)
         GTEST_SKIP() << "size limits checked; this machine does not let a test mount a small file system of its own";
+}
+
+// A save of an image takes away the copies that earlier saves of it, killed
+// at their rename, left beside it; a recent copy and a name the user chose stay.
+TEST(clsGDIOpenSave, ASaveSweepsStaleCopiesOfItsImage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.png"));
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - kStaleWorkingFileSeconds - 60;
+    const timespec old[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    for (const char* name : {"page.png.XyZaBc", "page.png.QwErTy", "page.png.backup"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier copy");
+        file.close();
+        if (qstrcmp(name, "page.png.QwErTy") != 0)
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), old, 0), 0);
+    }
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(saveImage(image, clsGDIOpenSave::kTypePng, path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"page.png", "page.png.backup", "page.png.QwErTy"}));
 }

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -102,58 +103,94 @@ TEST(modMSOffice, ExcelColumnLetterClampsToTheOldSheet)
         EXPECT_EQ(ExcelColumnLetter(i), QString::fromLatin1(expected[i - 1])) << i;
 }
 
+// Sheet names keep the user's letters in any script; only what the format
+// forbids becomes "_", within 31 characters as the format counts them.
 TEST(modMSOffice, MakeValidSheetName)
 {
     QString valid = QStringLiteral("untouched");
     EXPECT_FALSE(MakeValidSheetName(QStringLiteral("   "), valid));
     EXPECT_FALSE(MakeValidSheetName(QString(), valid));
     EXPECT_EQ(valid, QStringLiteral("untouched"));
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // two UTF-16 units
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("a:b /c [d] e"), QStringLiteral("a_b _c _d_ e")},
         {QStringLiteral("x__y"), QStringLiteral("x_y")},
         {QStringLiteral(" lead and trail "), QStringLiteral(" lead and trail ")},
         {QStringLiteral("a*?b"), QStringLiteral("a_b")},
+        {QStringLiteral("back\\slash"), QStringLiteral("back_slash")},
         {QString(40, u'k'), QString(31, u'k')},
-        {QStringLiteral("Probe \u00e4\u00df 1"), QStringLiteral("Probe _ 1")},
+        {QStringLiteral("Pr\u00fcfung(1)"), QStringLiteral("Pr\u00fcfung(1)")},
+        {QStringLiteral("Probe \u00e4\u00df 1"), QStringLiteral("Probe \u00e4\u00df 1")},
+        {QStringLiteral("\u00c9chantillon \u00e0 l'essai"), QStringLiteral("\u00c9chantillon \u00e0 l'essai")},
+        {QStringLiteral("\u8a66\u9a13 \u03a3\u03b1 #1 ~@{}"), QStringLiteral("\u8a66\u9a13 \u03a3\u03b1 #1 ~@{}")},
+        {QStringLiteral("'quoted'"), QStringLiteral("_quoted_")},
+        {QStringLiteral("tab\there\nnew"), QStringLiteral("tab_here_new")},
+        {QString(30, u'\u00f6') + QStringLiteral("\u00fc\u00e4"), QString(30, u'\u00f6') + QStringLiteral("\u00fc")},
+        {QString(30, u'k') + clef, QString(30, u'k')},
+        {QString(29, u'k') + clef + QStringLiteral("z"), QString(29, u'k') + clef},
     };
+    OfficeWorkbook book(static_cast<qint32>(std::size(cases)));
+    qint32 sheet = 0;
+    QStringList names;
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(MakeValidSheetName(name, valid));
         EXPECT_EQ(valid, expected);
-        // The workbook accepts what comes out.
-        OfficeWorkbook book;
-        EXPECT_TRUE(book.Sheets(1)->Name(valid));
+        // The workbook accepts what comes out, and the file keeps it.
+        EXPECT_TRUE(book.Sheets(++sheet)->Name(valid));
+        names << book.Sheets(sheet)->Name();
     }
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(book.Save(dir.filePath(QStringLiteral("names.xlsx")), error)) << error.toStdString();
+    EXPECT_EQ(test::ReadWorkbookFacts(dir.filePath(QStringLiteral("names.xlsx"))).value(QStringLiteral("sheets")),
+              names.join(u','));
 }
 
-// Texts the program formatted become numbers in every locale; everything else
-// stays the exact text, never a formula.
-TEST(modMSOffice, WriteExcelCellReadsProgramNumbersInEveryLocale)
+// A text becomes a number only where nothing of it is lost: a plain decimal
+// number in the user's format. Identifiers (leading zeros, an exponent, more
+// digits than a double keeps, the other separator) stay the exact text, never
+// a formula; the grid's value writer reads texts the same way.
+TEST(modMSOffice, WriteExcelCellKeepsTextsThatAreNotPlainNumbers)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
                                   QLocale(QLocale::French, QLocale::France)}) {
         SCOPED_TRACE(locale.name().toStdString());
         test::ScopedLocale scoped(locale);
+        const QString dp = locale.decimalPoint();
+        const QString other = dp == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
         OfficeWorkbook book;
         OfficeWorksheet& s = *book.Sheets(1);
-        const std::pair<QString, double> numbers[] = {{"1,5", 1.5}, {"1.5", 1.5}, {" 2,25 ", 2.25},
-                                                      {"1E-05", 1e-05}, {"-3", -3}};
+        const std::pair<QString, double> numbers[] = {{"1" + dp + "5", 1.5},
+                                                      {"-3", -3},
+                                                      {"0" + dp + "25", 0.25},
+                                                      {"123456789012345", 123456789012345.0},
+                                                      {"-0" + dp + "000000000000001", -1e-15}};
         qint32 row = 1;
         for (const auto& [text, value] : numbers) {
             SCOPED_TRACE(text.toStdString());
             WriteExcelCell(s, row, 1, text, false);
             EXPECT_EQ(s.CellKind(row, 1), OfficeWorksheet::ValueKind::Number);
             EXPECT_EQ(s.CellNumber(row, 1), value);
+            WriteExcelValue(s, row, 3, text);
+            EXPECT_EQ(s.CellKind(row, 3), OfficeWorksheet::ValueKind::Number);
             ++row;
         }
         const QString texts[] = {"abc", "=HYPERLINK(\"x\")", "+1+1", "@SUM(A1)", "-", "n/a", "(1.5)", "+1", "inf",
-                                 "nan", "1,5x", "0x10", ""};
+                                 "nan", "1,5x", "0x10", "",
+                                 // identifiers and numbers that would change
+                                 "0012", "-0012", "00", "1E5", "1e5", "1E-05", "1" + other + "5", " 2" + dp + "25 ",
+                                 "2" + dp + "25 ", dp + "5", "5" + dp, "1234567890123456", "0" + dp + "1234567890123456",
+                                 "1 000", "1" + other + "234" + dp + "5", "\u0661\u0662", "\uFF11"};
         for (const QString& text : texts) {
             SCOPED_TRACE(text.toStdString());
             WriteExcelCell(s, row, 1, text, false);
             EXPECT_EQ(s.CellKind(row, 1), OfficeWorksheet::ValueKind::Text);
             EXPECT_EQ(s.CellText(row, 1), text);
+            WriteExcelValue(s, row, 3, text);
+            EXPECT_EQ(s.CellKind(row, 3), OfficeWorksheet::ValueKind::Text);
+            EXPECT_EQ(s.CellText(row, 3), text);
             ++row;
         }
         WriteExcelCell(s, row, 1, QStringLiteral("'1/2"), false);
@@ -228,7 +265,9 @@ TEST(modMSOffice, ShadingBordersAndAutoFit)
     WriteExcelCell(s, 3, 5, QStringLiteral("short"), false);
     SetExcelBoxBorders(s, 7, 7, 7, 7); // one cell: no inside edges to draw
     SetExcelRightBorder(s, 8, 3, 4);
-    WriteExcelCell(s, 3, 8, QStringLiteral("123456.789"), false, QStringLiteral("0.00"));
+    // A number in the user's format, as the program writes it.
+    WriteExcelCell(s, 3, 8, QStringLiteral("123456") + QLocale().decimalPoint() + QStringLiteral("789"), false,
+                   QStringLiteral("0.00"));
     s.Columns(9, 9).ColumnWidth(2.29); // stays: nothing in it
     AutoFitExcelColumns(s, QStringLiteral("A:IV"));
     EXPECT_DOUBLE_EQ(s.ColumnWidthOf(9), 2.29);

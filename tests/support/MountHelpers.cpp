@@ -66,4 +66,14 @@ bool MountFullDiskOver(const QString& folder, const QString& path, const QByteAr
     return full;
 }
 
+bool MountSmallFolderOver(const QString& folder, qint32 sizeKiB, const QString& path, const QByteArray& previous)
+{
+    if (!EnterOwnMountNamespace())
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(sizeKiB) + "k";
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+        return false;
+    return path.isEmpty() || writeWholeFile(path, previous);
+}
+
 } // namespace sorvala::test

@@ -17,4 +17,9 @@ bool MountFolderReadOnly(const QString& folder);
 // given) with the previous bytes and a filler "filler" that takes every free block.
 bool MountFullDiskOver(const QString& folder, const QString& path = QString(), const QByteArray& previous = QByteArray());
 
+// A small empty file system (sizeKiB) over the folder, holding only the file at
+// path (when given) with the previous bytes.
+bool MountSmallFolderOver(const QString& folder, qint32 sizeKiB, const QString& path = QString(),
+                          const QByteArray& previous = QByteArray());
+
 } // namespace sorvala::test
