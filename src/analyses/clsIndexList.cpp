@@ -10,6 +10,7 @@
 #include "settings/ISessionServices.h"
 #include "settings/clsMRUList.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace sorvala {
@@ -60,6 +61,12 @@ clsIndexList::GraphPtr clsIndexList::IndexGraph(qint32 index) const
     if (index < 0 || index >= IndexGraphCount())
         return nullptr;
     return m_Graphs.at(index);
+}
+
+bool clsIndexList::HoldsGraph(const clsGraph* graph) const
+{
+    return graph != nullptr
+           && std::any_of(m_Graphs.cbegin(), m_Graphs.cend(), [graph](const GraphPtr& g) { return g.get() == graph; });
 }
 
 clsIndexList::GraphPtr clsIndexList::CurrentZoomedGraph() const

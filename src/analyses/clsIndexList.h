@@ -35,6 +35,7 @@ public:
     ctrlGCanvas* CtrlCanvas() const override { return m_CtrlCanvas; }
     void CtrlCanvas(ctrlGCanvas* value) { m_CtrlCanvas = value; }
     clsIndexList* AsIndexList() override { return this; }
+    bool HoldsGraph(const clsGraph* graph) const override;
 
     // --- view state
     // The thumbnail layout choice of the view; not checked.

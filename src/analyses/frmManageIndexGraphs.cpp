@@ -92,6 +92,14 @@ bool frmManageIndexGraphs::CreateIndexGraphs(clsIndexList& indexList, bool autom
 
 bool frmManageIndexGraphs::ManageIndexGraph(clsIndexList& indexList, clsGraph& indexGraph, QWidget* parent)
 {
+    // The dialog edits the graph through the list that holds it; a graph of
+    // another list (a group may hold several) is not this list's to change.
+    if (!indexList.HoldsGraph(&indexGraph)) {
+        MsgBox(GetLangString(5810, QStringLiteral("This index graph belongs to another list of index graphs and "
+                                                  "cannot be edited here.")),
+               vbExclamation | vbOKOnly, GetProductTitle());
+        return false;
+    }
     frmManageIndexGraphs dialog(indexList, &indexGraph, parent);
     dialog.InitForm(false, false);
     RunModal(dialog);
@@ -341,7 +349,7 @@ void frmManageIndexGraphs::InitForm(bool automatic, bool singleGraph)
         m_ctrlDDBarSeriesGroups->Init(ddName, 3, 1, kEquationNameChoice, SeriesByName(kEquationNameChoice), true, true,
                                       nullptr);
         m_optGroupBy[0]->click();
-    } else {
+    } else if (m_EditedGraph) {
         m_optSeriesDefniedBy[m_EditedGraph->BarSeriesFromMainGraph() ? 0 : 1]->click();
         m_ctrlDDBarSeriesGroups->Init(ddName, 3, 1, m_EditedGraph->BarSeriesBy(), m_EditedGraph->BarSeriesByStr(),
                                       true, true, m_EditedGraph);

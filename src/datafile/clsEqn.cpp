@@ -399,6 +399,19 @@ float clsEqn::Result_Sng(const QList<qint32>& seriesUIDs) const
     return result;
 }
 
+bool clsEqn::Result_Available(const QList<qint32>& seriesUIDs) const
+{
+    if (!m_Grouped)
+        return !InError();
+    // The same series as Result_Sng: the last listed one that has a value.
+    const SeriesValue* taken = nullptr;
+    for (qint32 uid : seriesUIDs) {
+        if (const SeriesValue* item = FindSeriesValue(uid))
+            taken = item;
+    }
+    return taken ? !taken->InError : !m_InError;
+}
+
 float clsEqn::Result_Sng_Series(qint32 seriesUID) const
 {
     const SeriesValue* item = FindSeriesValue(seriesUID);

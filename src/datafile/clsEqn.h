@@ -109,6 +109,11 @@ public:
     // equation the value of the last listed series that has one (0 when none).
     float Result_Sng() const;
     float Result_Sng(const QList<qint32>& seriesUIDs) const;
+    // Whether the value Result_Sng(seriesUIDs) gives is one: false when the
+    // value it takes is in error (a per-series equation: the flag stored with
+    // that series' value, or the equation's own when no listed series has one).
+    // Read after Result_Sng, whose last evaluation it includes.
+    bool Result_Available(const QList<qint32>& seriesUIDs) const;
     // The value stored for one series; 0 when none.
     float Result_Sng_Series(qint32 seriesUID) const;
     // The in-error flag stored with that series' value; the equation's own flag

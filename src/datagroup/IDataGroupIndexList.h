@@ -26,6 +26,8 @@ public:
     virtual bool CreateAllParameterGraphs(clsGraph* mainGraph) = 0;
     // The list itself, for the view and the dialogs that know its class.
     virtual clsIndexList* AsIndexList() = 0;
+    // Whether the graph is one of the list's index graphs.
+    virtual bool HoldsGraph(const clsGraph* /*graph*/) const { return false; }
 };
 
 using DataGroupIndexListMaker = std::shared_ptr<IDataGroupIndexList> (*)();

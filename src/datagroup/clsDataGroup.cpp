@@ -458,6 +458,22 @@ IGraphDataGroupObject* clsDataGroup::IndexListGroupObject() const
     return object.get();
 }
 
+IGraphDataGroupObject* clsDataGroup::IndexListGroupObjectOf(const clsGraph* graph) const
+{
+    IGraphDataGroupObject* first = nullptr;
+    for (qint32 i = 0; i < ObjectCount(); ++i) {
+        const ObjectPtr& object = m_Objects.at(i);
+        if (object->ObjectType() != clsDataGroupObject::TypeIndexList)
+            continue;
+        const std::shared_ptr<IDataGroupIndexList> list = object->IndexList();
+        if (list && list->HoldsGraph(graph))
+            return object.get();
+        if (!first)
+            first = object.get();
+    }
+    return first;
+}
+
 void clsDataGroup::RenumberObjects()
 {
     for (qint32 i = 0; i < ObjectCount(); ++i)

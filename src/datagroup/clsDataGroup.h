@@ -177,6 +177,7 @@ public:
     // The index list of the first index-list object; null when none.
     std::shared_ptr<IDataGroupIndexList> GetIndexList() const;
     IGraphDataGroupObject* IndexListGroupObject() const override;
+    IGraphDataGroupObject* IndexListGroupObjectOf(const clsGraph* graph) const override;
 
     qint32 Index() const { return m_Index; }
     void Index(qint32 value) { m_Index = value; }

@@ -49,6 +49,12 @@ public:
     // --- index graphs
     // The group's first index-list object; null when it has none.
     virtual IGraphDataGroupObject* IndexListGroupObject() const { return nullptr; }
+    // The index-list object whose list holds the graph; the first one when
+    // none does (a group may hold several index lists).
+    virtual IGraphDataGroupObject* IndexListGroupObjectOf(const clsGraph* /*graph*/) const
+    {
+        return IndexListGroupObject();
+    }
 };
 
 // What a graph uses of the data-group object that holds it: the group that owns

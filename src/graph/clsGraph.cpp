@@ -676,12 +676,13 @@ bool clsGraph::ManageGraph()
 bool clsGraph::ManageIndexGraph()
 {
     // A bar graph is an index graph: its dialog works on the index list of the
-    // group object that shows it, else on the first index list of its main
-    // graph's group. Without one there is nothing to open.
+    // group object that shows it, else on the index list of its main graph's
+    // group that holds it (a group may hold several). Without one there is
+    // nothing to open.
     if (!m_OwnerDataGroupObject) {
         IGraphDataGroup* group = m_MainGraph ? m_MainGraph->DataGroup() : m_DataGroup;
         if (group)
-            m_OwnerDataGroupObject = group->IndexListGroupObject();
+            m_OwnerDataGroupObject = group->IndexListGroupObjectOf(this);
     }
     if (!m_OwnerDataGroupObject)
         return false;

@@ -62,10 +62,13 @@ void clsGraph::ExportAllSeriesDataToExcel()
             unshifted = true;
         else if (type == 35)
             unshifted = false;
+        // Any point of any series with replicates keeps the deviation columns
+        // for the whole sheet; a later series without them does not undo it.
         for (const auto& point : series->PointCollection()) {
-            deviations = point->DataPointCount() > 1;
-            if (deviations)
+            if (point->DataPointCount() > 1) {
+                deviations = true;
                 break;
+            }
         }
     }
 

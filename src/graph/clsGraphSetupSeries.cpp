@@ -720,6 +720,13 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         float x1 = 0.0f, x2 = 0.0f;
         CalculateBarPosition(*point, x1, x2);
         const float yBase = GraphYToPage(0.0f, primary);
+        // A value that is not available keeps its slot, so its neighbours
+        // stand where they would, but draws no bar: a bar at 0 would read as
+        // the value 0. Its area is empty, so nothing finds it there.
+        if (!point->YValueAvailable()) {
+            PointArea(*point, std::min(x1, x2), yBase, 0.0f, 0.0f);
+            continue;
+        }
         const float yVal = GraphYToPage(point->YValue_Shifted(), primary);
         const auto [yTop, yBottom] = std::minmax(yVal, yBase);
         if (x2 < x1)

@@ -383,7 +383,9 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
             QString statistics;
             QString units;
             if (cell->result(average, deviation, relative, count, statistics, units, 0)) {
-                grid.CellDetails(row, valueColumn, SingleToText(average), KeyedGrid::AlignRight, QColor(),
+                // The average goes in as a number, so it reads in the column's
+                // "3SF" format as the file overview's values do.
+                grid.CellDetails(row, valueColumn, QVariant(average), KeyedGrid::AlignRight, QColor(),
                                  kOverviewValueBlue, 0, false);
                 grid.CellIcon(row, valueColumn, count != 1 ? kOverviewAveragedIcon : -1);
                 QString error;

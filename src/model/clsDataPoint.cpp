@@ -189,6 +189,13 @@ float clsDataPoint::YValue(qint32 code, float& yMin, float& yMax, const QList<qi
     }
 }
 
+bool clsDataPoint::YValueAvailable(const QList<qint32>& seriesIds) const
+{
+    if (m_DataPointValueType != KindEquation)
+        return true;
+    return m_Equation && m_Equation->Result_Available(seriesIds);
+}
+
 float clsDataPoint::X1Value(qint32 code, const QString& name, clsStringList* categories, qint32 code2) const
 {
     switch (m_DataPointValueType) {

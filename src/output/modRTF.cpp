@@ -8,19 +8,94 @@
 #include "platform/modDialogServices.h"
 
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace sorvala {
 
 namespace {
 
-// Twips per character of a grid column's header.
-constexpr qint32 kGridTwipsPerCharacter = 140;
+// The table's font is Arial at 10 points (\fs20); at 200 pixels to the em its
+// advances are twips.
+constexpr qint32 kTableFontTwips = 200;
+// \trgaph: the space on each side of a cell's text.
+constexpr qint32 kTableCellGapTwips = 90;
+// The narrowest column shows a number of this many digits.
+constexpr qint32 kTableMinimumDigits = 6;
+// Where the program has no fonts (no GUI application): twips per character.
+constexpr double kTableFallbackTwipsPerCharacter = 140.0;
+
+// Widths of texts in the table's font, in twips. A plain ASCII line is the sum
+// of its characters' advances, each measured once, so a large table costs a
+// table lookup per character; any other line is measured whole.
+class TableTextMeasure {
+public:
+    explicit TableTextMeasure(bool bold)
+    {
+        m_Ascii.fill(-1.0);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+            return;
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(kTableFontTwips);
+        font.setBold(bold);
+        font.setKerning(false);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        m_Metrics.emplace(font);
+    }
+
+    // The widest line of the text.
+    double Width(const QString& text)
+    {
+        double widest = 0.0;
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && units[i] != u'\n' && units[i] != u'\r')
+                continue;
+            if (i > start)
+                widest = std::max(widest, lineWidth(text, start, i - start));
+            start = i + 1;
+        }
+        return widest;
+    }
+    double DigitsWidth(qint32 digits) { return advance(u'0') * digits; }
+
+private:
+    double lineWidth(const QString& text, qsizetype start, qsizetype length)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16()) + start;
+        double width = 0.0;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (units[i] >= 0x80) {
+                if (!m_Metrics)
+                    return kTableFallbackTwipsPerCharacter * static_cast<double>(length);
+                return m_Metrics->horizontalAdvance(text.mid(start, length));
+            }
+            width += advance(units[i]);
+        }
+        return width;
+    }
+    double advance(char16_t unit)
+    {
+        double& known = m_Ascii[unit & 0x7F];
+        if (known < 0.0)
+            known = m_Metrics ? m_Metrics->horizontalAdvance(QChar(unit)) : kTableFallbackTwipsPerCharacter;
+        return known;
+    }
+
+    std::optional<QFontMetricsF> m_Metrics;
+    std::array<double, 128> m_Ascii{};
+};
 
 // The rows the texts hold: a short list never reads beyond its end.
 qint32 TableRowsHeld(const std::vector<QString>& texts, qint32 rows, qint32 columns)
@@ -116,18 +191,35 @@ private:
 
 } // namespace
 
-QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 columns)
+std::vector<qint32> TableColumnEdges(const std::vector<QString>& texts, qint32 rows, qint32 columns)
 {
     rows = TableRowsHeld(texts, rows, columns);
+    columns = std::max(columns, 0);
+    // The header row is bold.
+    TableTextMeasure header(true);
+    TableTextMeasure body(false);
+    std::vector<double> widths(static_cast<size_t>(columns), body.DigitsWidth(kTableMinimumDigits));
+    size_t i = 0;
+    for (qint32 r = 0; r < rows; ++r) {
+        TableTextMeasure& measure = r == 0 ? header : body;
+        for (qint32 c = 0; c < columns; ++c, ++i) {
+            if (!texts[i].isEmpty())
+                widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], measure.Width(texts[i]));
+        }
+    }
     std::vector<qint32> edges;
-    edges.reserve(static_cast<size_t>(std::max(columns, 0)));
+    edges.reserve(widths.size());
     qint32 x = 0;
-    for (qint32 c = 0; c < columns; ++c) {
-        if (rows > 0)
-            x += kGridTwipsPerCharacter * static_cast<qint32>(texts[static_cast<size_t>(c)].size());
+    for (const double width : widths) {
+        x += static_cast<qint32>(std::ceil(width)) + 2 * kTableCellGapTwips;
         edges.push_back(x);
     }
-    return BuildTableRTF(texts, rows, columns, edges);
+    return edges;
+}
+
+QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 columns)
+{
+    return BuildTableRTF(texts, rows, columns, TableColumnEdges(texts, rows, columns));
 }
 
 QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 columns,

@@ -14,11 +14,15 @@ class ITableGridSource;
 
 // The rich-text form: bold centred header, first column left, the others
 // right, Arial 10 pt, no borders; every text escaped and its line breaks as
-// "\par". rightEdges are the columns' right edges in twips; without them each
-// column is 140 twips per character of its header text wide.
+// "\par". rightEdges are the columns' right edges in twips; without them the
+// columns are as wide as TableColumnEdges makes them.
 QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 columns);
 QString BuildTableRTF(const std::vector<QString>& texts, qint32 rows, qint32 columns,
                       const std::vector<qint32>& rightEdges);
+// The right edges in twips of columns that fit their texts: each column is as
+// wide as its widest line of text (the header included) in the table's font,
+// but never narrower than six digits, plus the gap on both sides of a cell.
+std::vector<qint32> TableColumnEdges(const std::vector<QString>& texts, qint32 rows, qint32 columns);
 // The text form: each text in double quotes (a quote inside doubled), tabs
 // between the cells of a row, a line feed between rows, none after the last.
 QString BuildTableText(const std::vector<QString>& texts, qint32 rows, qint32 columns);

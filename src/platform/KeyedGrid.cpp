@@ -2345,8 +2345,11 @@ QString KeyedGrid::FormatNumber(const QVariant& value, const QString& format)
 {
     if (!IsNumber(value))
         return value.toString();
+    // "nSF" keeps every integer digit and pads decimals to n significant
+    // figures (1.5 reads "1.50", 1234.4 "1234"), as the same format reads
+    // in a graph's texts.
     if (const qint32 figures = FormatSignificantFigures(format); figures > 0)
-        return FormatSigFigs(value.toFloat(), figures);
+        return FormatNumberSmart(value, figures).toString();
     if (const qint32 decimals = FormatPatternDecimals(format); decimals >= 0)
         return FormatWithDecimals(value.toDouble(), decimals);
     switch (value.typeId()) {

@@ -199,6 +199,7 @@ float clsSeriesPoint::YValue_Real() { EnsureCalculated(); return m_YValue_Real; 
 float clsSeriesPoint::YValueStd_Real() { EnsureCalculated(); return m_YValueStd_Real; }
 float clsSeriesPoint::YValue_Shifted() { EnsureCalculated(); return m_YValue_Shifted; }
 float clsSeriesPoint::YValueStd_Shifted() { EnsureCalculated(); return m_YValueStd_Shifted; }
+bool clsSeriesPoint::YValueAvailable() { EnsureCalculated(); return m_YValueAvailable; }
 float clsSeriesPoint::XValueRSD_Real() { EnsureCalculated(); return SafeDivide(m_XValueStd_Real, m_XValue_Real) * 100.0F; }
 float clsSeriesPoint::XValueRSD_Shifted()
 {
@@ -258,6 +259,7 @@ void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
 
 void clsSeriesPoint::ResetPointValues()
 {
+    m_YValueAvailable = true;
     SetPointValuesX_Unshifted(0.0F, 0.0F);
     SetPointValuesY_Unshifted(0.0F, 0.0F);
     SetPointValuesX_Shifted(0.0F, 0.0F);

@@ -87,6 +87,10 @@ public:
     float YValueStd_Real();
     float YValue_Shifted();
     float YValueStd_Shifted();
+    // False when none of the point's data points has a Y value (an equation in
+    // error: "n/a" in a table); the Y values then read 0 and a bar graph draws
+    // no bar for the point.
+    bool YValueAvailable();
     float XValueRSD_Real();
     float XValueRSD_Shifted();
     float YValueRSD();
@@ -350,6 +354,7 @@ private:
     float m_YValueStd_Real = 0.0F;
     float m_YValue_Shifted = 0.0F;
     float m_YValueStd_Shifted = 0.0F;
+    bool m_YValueAvailable = true;
     QList<float> m_XVal;
     QList<float> m_YVal;
     QList<float> m_XVal_Shifted;

@@ -149,6 +149,7 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
     if (averagingMethod == -1)
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
     ++m_CalculationCount;
+    m_YValueAvailable = true;
     switch (m_SeriesPointType) {
     case TypeNormal:
         CalculatePointValue_Normal(link, seriesUIDs);
@@ -218,6 +219,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     PointLabels labels;
     LabelFormatter formatLabel(v.X2By);
     qint32 n = 0;
+    bool anyAvailable = false;
     for (qint32 i = 0; i < count; ++i) {
         const clsDataPoint& dataPoint = *m_DataPoints[i];
         ++n;
@@ -225,6 +227,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
         float lo = hMin;
         float hi = hMax;
         m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, ids, 0);
+        anyAvailable = anyAvailable || dataPoint.YValueAvailable(ids);
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
         // Ordering along the plotted X reads nothing twice.
@@ -259,6 +262,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     }
     if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
         SetPointValuesY_Unshifted(mean, sd);
+    m_YValueAvailable = anyAvailable;
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
         SetPointValuesXOrder(mean, sd);
     SetPointLabelX(labels.Joined());

@@ -258,6 +258,40 @@ TEST_F(IndexGraphsGui, EditModeKeepsTheGraphsOrderAndAppliesOnlyChanges)
     EXPECT_FALSE(frmManageIndexGraphs::ManageIndexGraph(*list, *graph));
 }
 
+// Given a graph of another index list of the group (a session may hold two),
+// the edit dialog says so and changes nothing; it used to open on a graph it
+// could not find and crash.
+TEST_F(IndexGraphsGui, EditRefusesAGraphOfAnotherIndexList)
+{
+    const std::shared_ptr<clsDataGroup> group = ThreeIndexGroup();
+    clsIndexList* first = IndexListOf(*group);
+    ASSERT_NE(first, nullptr);
+    qint32 index = -1;
+    group->CreateIndexList(group->Object(0)->Graph(), index);
+    ASSERT_GE(index, 0);
+    clsIndexList* second = group->Object(index)->IndexList()->AsIndexList();
+    clsIndexList::GraphPtr graph;
+    ASSERT_TRUE(second->CreateParameterGraph(QStringLiteral("SI"), QString(), graph, false, false, 0, 0, true, false));
+    SetModalRunner([](QDialog& dialog) {
+        ADD_FAILURE() << "no dialog was to open: " << dialog.objectName().toStdString();
+        return 0;
+    });
+    {
+        ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("belongs to another list of index graphs"), vbOK);
+        EXPECT_FALSE(frmManageIndexGraphs::ManageIndexGraph(*first, *graph));
+        EXPECT_EQ(boxes->ShownBoxes().size(), 1);
+    }
+    EXPECT_EQ(Names(*graph), QStringList{QStringLiteral("SI")});
+    EXPECT_EQ(first->IndexGraphCount(), 0);
+    // Its own list opens the dialog on it.
+    OnDialog([](frmManageIndexGraphs& d) {
+        EXPECT_EQ(Rows(*d.lstEquations()).first(), QStringLiteral("SI"));
+        d.cmdCancel()->click();
+    });
+    EXPECT_FALSE(frmManageIndexGraphs::ManageIndexGraph(*second, *graph));
+}
+
 TEST_F(IndexGraphsGui, DialogCaptionsInEachLanguage)
 {
     const std::shared_ptr<clsDataGroup> group = ThreeIndexGroup();

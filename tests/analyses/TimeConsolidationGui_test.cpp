@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala::test {
@@ -166,6 +167,25 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     EXPECT_EQ(table.CellForeColor(1, 8), QColor(Qt::black));
     EXPECT_EQ(table.ColumnFormat(5), QStringLiteral("3SF"));
     EXPECT_EQ(table.CellFormattedText(2, 5), QStringLiteral("4.85")) << "UYS of the point 0.5 above the locus";
+    // The worked example, the 7200 s test 0.5 above the locus 1 + 0.5 sigma:
+    // its cohesion 1.5 reads with the zero of its third figure.
+    EXPECT_FLOAT_EQ(table.CellText(2, 4).toFloat(), 1.5F);
+    EXPECT_EQ(table.CellFormattedText(2, 4), QStringLiteral("1.50")) << "cohesion 0.5 + 1";
+    EXPECT_NEAR(table.CellText(2, 5).toDouble(), 4.854102, 1e-5);
+    // Every number cell reads with three significant figures, every integer
+    // digit kept: e = floor(log10 |x|) gives 2 - e decimals below 100, none
+    // from 100 up, and 0 reads "0".
+    for (qint32 r = 1; r <= table.Rows(); ++r) {
+        for (qint32 c = 4; c <= 13; ++c) {
+            const QVariant value = table.CellText(r, c);
+            if (value.typeId() == QMetaType::QString)
+                continue;
+            const double x = value.toDouble();
+            const int e = x == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(x))));
+            const QString expected = x == 0.0 ? QStringLiteral("0") : QString::number(x, 'f', std::max(0, 2 - e));
+            EXPECT_EQ(table.CellFormattedText(r, c), expected) << "row " << r << " column " << c << " value " << x;
+        }
+    }
     {
         ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         EXPECT_EQ(KeyedGrid::FormatNumber(4.85410, QStringLiteral("3SF")), QStringLiteral("4,85"));

@@ -458,5 +458,48 @@ TEST_F(IndexListGroups, ManageGraphOfABarGraphOpensTheIndexDialogOnTheGroupsList
     SetGraphDialogs(nullptr);
 }
 
+// A group may hold several index lists (a session can): the dialog of a graph
+// of the second list works on that list, and the graph takes that list's
+// object as its owner, so the view that redraws is the one that shows it.
+TEST_F(IndexListGroups, ManageGraphFindsTheIndexListThatHoldsTheGraph)
+{
+    class RecordingDialogs : public IGraphDialogs {
+    public:
+        clsIndexList* list = nullptr;
+        bool ManageIndexGraph(clsIndexList& indexList, clsGraph&) override
+        {
+            list = &indexList;
+            return true;
+        }
+    };
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    SetGraphDialogs(dialogs);
+    const std::shared_ptr<clsDataGroup> group = TwoFileGroup();
+    clsIndexList* first = IndexListOf(*group);
+    ASSERT_NE(first, nullptr);
+    qint32 index = -1;
+    group->CreateIndexList(group->Object(0)->Graph(), index);
+    ASSERT_GE(index, 0);
+    const std::shared_ptr<clsDataGroupObject> secondObject = group->Object(index);
+    clsIndexList* second = secondObject->IndexList()->AsIndexList();
+    ASSERT_NE(second, first);
+    clsIndexList::GraphPtr inFirst;
+    clsIndexList::GraphPtr inSecond;
+    first->CreateParameterGraph(QStringLiteral("BFE"), QString(), inFirst, false, false, 0, 0, true, false);
+    second->CreateParameterGraph(QStringLiteral("SI"), QString(), inSecond, false, false, 0, 0, true, false);
+    EXPECT_TRUE(second->HoldsGraph(inSecond.get()));
+    EXPECT_FALSE(first->HoldsGraph(inSecond.get()));
+
+    // Whichever of the two stands first among the group's objects.
+    EXPECT_TRUE(inSecond->ManageGraph());
+    EXPECT_EQ(dialogs->list, second);
+    EXPECT_EQ(inSecond->OwnerDataGroupObject(), secondObject.get());
+    EXPECT_TRUE(inFirst->ManageGraph());
+    EXPECT_EQ(dialogs->list, first);
+    ASSERT_NE(inFirst->OwnerDataGroupObject(), nullptr);
+    EXPECT_EQ(inFirst->OwnerDataGroupObject()->IndexListObject(), first);
+    SetGraphDialogs(nullptr);
+}
+
 } // namespace
 } // namespace sorvala::test

@@ -1,5 +1,6 @@
 #include "settings/modGlobals.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
@@ -198,26 +199,35 @@ TEST(Globals, ClampSnapAndTolerance)
 TEST(Globals, UnitsAndTwips)
 {
     // d = 50 mm, v = 2 mm/s: 2 x pi x 25^2 x 60 / 1000 mL/min.
-    EXPECT_NEAR(AirFlowRateFromVelocity(2.0f, 50.0f), 235.6194f, 1e-3f);
+    EXPECT_NEAR(AirFlowRateFromVelocity(2.0f, 50.0f), 235.6195f, 1e-3f);
     EXPECT_EQ(AirFlowRateFromVelocity(0.0f, 50.0f), 0.0f);
     EXPECT_NEAR(AirFlowRateFromVelocity(10.0f, 100.0f), 4712.389f, 1e-2f);
-    // The product is worked out in double and rounded to a float once; values
-    // rounded after every step come out an ulp or two off.
+    // The product is worked out in double with pi the Single 3.1415927
+    // (3.14159274101257...) and rounded to a float once; values rounded after
+    // every step, or worked out with the shorter decimal pi, come out an ulp
+    // or two off. The labels are the values' seven-digit texts; 2 mm/s lies
+    // just above the edge between "235.6194" and "235.6195" (the decimal pi
+    // puts it below), 0.2 mm/s just below the edge of "23.56194".
     const struct {
         float velocity;
         float diameter;
-        float expected; // (d/2)^2 x (v x 60 x 3.1415927) / 10^6 x 1000 by hand, then to a float
+        float expected; // the exact product of the inputs as floats, then to a float
+        const char* label;
     } flows[] = {
-        {6.0f, 50.0f, 706.858337f}, // 706.8583575 mL/min
-        {6.0f, 25.0f, 176.714584f}, // 176.714589375
-        {2.0f, 50.0f, 235.619446f}, // 235.6194525
-        {1.234f, 62.0f, 223.531982f},
-        {10.0f, 100.0f, 4712.38916f},
+        {6.0f, 50.0f, 706.858337f, "706.8583"},  // 706.85836673 mL/min
+        {6.0f, 25.0f, 176.714584f, "176.7146"},  // 176.71459168
+        {2.0f, 50.0f, 235.619461f, "235.6195"},  // 235.61945558
+        {0.2f, 50.0f, 23.5619450f, "23.56194"},  // 23.561945909
+        {1.234f, 62.0f, 223.531982f, "223.532"}, // 223.53198314
+        {10.0f, 100.0f, 4712.38916f, "4712.389"},
     };
+    ScopedLocale c(QLocale::c());
     for (const auto& f : flows) {
         SCOPED_TRACE(f.velocity);
         SCOPED_TRACE(f.diameter);
-        EXPECT_EQ(AirFlowRateFromVelocity(f.velocity, f.diameter), f.expected);
+        const float flow = AirFlowRateFromVelocity(f.velocity, f.diameter);
+        EXPECT_EQ(flow, f.expected);
+        EXPECT_EQ(SingleToText(flow), QString::fromLatin1(f.label));
     }
 
     const QScreen* screen = QGuiApplication::primaryScreen();

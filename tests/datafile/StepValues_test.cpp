@@ -465,8 +465,8 @@ TEST(StepValues, CalculatedChannels)
         }
         // Channel 24 against a value worked out by hand: the first sample's
         // velocity is 0.004 (the float nearest, 0.004000000189989805) in a 50 mm
-        // vessel: 625 x 0.004000000189989805 x 60 x 3.1415927 / 1000 =
-        // 0.4712389411..., the float 0.471238941 (step-by-step rounding in
+        // vessel: 625 x 0.004000000189989805 x 60 x 3.1415927410125732 / 1000 =
+        // 0.4712389335..., the float 0.471238941 (step-by-step rounding in
         // float gives 0.471238911).
         const float s80 = s8->Data(0) / 1000.0F;
         ASSERT_EQ(s80, 0.004F);
@@ -898,7 +898,8 @@ TEST(StepValues, KeptValuesAreReusedUntilTheirInputsChange)
 }
 
 // X code 41 is the air flow rate of the step's air velocity set-point, checked
-// against values worked out by hand (one rounding to a float, seven digits).
+// against values worked out by hand with the single-precision pi (one rounding
+// to a float, seven digits).
 TEST(StepValues, AirFlowRateLabelsAgainstHandValues)
 {
     test::EnglishProgramTexts english;
@@ -909,9 +910,13 @@ TEST(StepValues, AirFlowRateLabelsAgainstHandValues)
         const char* label;
         float value;
     } cases[] = {
-        {50.0F, 6.0F, "706.8583", 706.8583F},  // 706.8583575 mL/min
-        {25.0F, 6.0F, "176.7146", 176.7146F},  // 176.714589375
-        {50.0F, 3.5F, "412.334", 412.334F},    // 412.3340419
+        {50.0F, 6.0F, "706.8583", 706.8583F},  // 706.8583667 mL/min
+        {25.0F, 6.0F, "176.7146", 176.7146F},  // 176.7145917
+        {50.0F, 3.5F, "412.334", 412.334F},    // 412.3340473
+        // Either side of a rounding edge, with pi the Single 3.14159274...:
+        // 235.6194556 is the float 235.619461; 23.5619459 the float 23.5619450.
+        {50.0F, 2.0F, "235.6195", 235.6195F},
+        {50.0F, 0.2F, "23.56194", 23.56194F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

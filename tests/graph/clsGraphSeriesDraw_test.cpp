@@ -12,6 +12,7 @@
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
+#include "datafile/clsEqn.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sorvala;
@@ -533,6 +535,93 @@ TEST(BarSeriesDrawing, SlotsCentringHiddenPointsAndNegativeBars)
     auto c = empty.AddSeries("C");
     EXPECT_FALSE(empty.setup.DrawSeries_Bar(empty.canvas.dc(), 1.0f, *c, 1));
     EXPECT_TRUE(empty.canvas.Events().isEmpty());
+}
+
+// A value that is not available (an equation in error, "n/a" in a table) draws
+// no bar, not a bar at 0 nor at a value left over; it keeps its slot, so the
+// bars around it and those of the next series stand where they would.
+TEST(BarSeriesDrawing, UnavailableValuesDrawNoBar)
+{
+    SeriesStage stage(2);
+    auto groups = stage.Groups();
+    auto a = stage.AddSeries("A");
+    auto b = stage.AddSeries("B");
+    constexpr qint32 kSeriesUID = 77;
+    // An index of a file: a value of its own, or one per series (a shear-cell
+    // result), in error or not.
+    const auto indexPoint = [](float value, bool inError, bool perSeries) {
+        auto equation = std::make_shared<clsEqn>();
+        equation->SetSingleVal(value, QStringLiteral("Index"), QString(), QString(), nullptr);
+        if (perSeries) {
+            std::shared_ptr<clsEqn> seriesEquation;
+            equation->AddSeriesEqn(value, inError, QString(), kSeriesUID, seriesEquation);
+            equation->Grouped(true);
+        } else {
+            equation->InError(inError);
+        }
+        auto dataPoint = std::make_shared<clsDataPoint>();
+        dataPoint->DataPointValueType(clsDataPoint::KindEquation);
+        dataPoint->Equation(equation);
+        return dataPoint;
+    };
+    struct Bar {
+        float value;
+        bool inError;
+        bool perSeries;
+    };
+    // Group 1 holds a value left over from before the equation failed; group 3
+    // a series' result written as unavailable (0, in error).
+    const Bar bars[] = {{10.0F, false, false}, {30.0F, true, false}, {20.0F, false, true}, {0.0F, true, true}};
+    const char* ids[] = {"G0", "G1", "G2", "G3"};
+    const QList<qint32> seriesIds{kSeriesUID};
+    for (int g = 0; g < 4; ++g) {
+        auto p = std::make_shared<clsSeriesPoint>();
+        p->SeriesPointType(clsSeriesPoint::TypeNormal);
+        a->AppendPoint(p);
+        p->AddDataPoint(indexPoint(bars[g].value, bars[g].inError, bars[g].perSeries));
+        qint32 averaging = 0;
+        p->CalculateSeriesPointValue(averaging, true, &seriesIds);
+        p->GroupIDStr(QString::fromLatin1(ids[g]));
+        groups->AddSeriesPoint(p);
+        auto q = AddValuePoint(*b, 0, 5.0f);
+        q->GroupIDStr(QString::fromLatin1(ids[g]));
+        groups->AddSeriesPoint(q);
+    }
+    for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(a->Point(g)->YValueAvailable(), !bars[g].inError) << g;
+    stage.setup.SetBarValues(groups);
+    groups->ClearPlotCounts();
+    EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *a, 2));
+    EXPECT_TRUE(stage.setup.DrawSeries_Bar(stage.canvas.dc(), 1.0f, *b, 2));
+
+    // Bars filled and outlined: A's two and B's four, none in A's slots of
+    // groups 1 and 3.
+    QList<double> fillLefts;
+    for (const RecordedEvent& e : stage.canvas.EventsOf(RecordedEvent::Fill))
+        fillLefts.append(e.Bounds.left());
+    QList<double> outlineLefts;
+    for (const RecordedEvent& e : stage.Strokes(kLineRGB))
+        outlineLefts.append(e.Bounds.left());
+    std::sort(fillLefts.begin(), fillLefts.end());
+    std::sort(outlineLefts.begin(), outlineLefts.end());
+    const QList<double> expected{23.5, 33.5, 58.5, 73.5, 83.5, 108.5};
+    for (const QList<double>* lefts : {&fillLefts, &outlineLefts}) {
+        ASSERT_EQ(lefts->size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(lefts->at(i), expected[i], kSeriesDrawTol) << i;
+    }
+    auto bar = [&](const std::shared_ptr<clsSeries>& s, int i) { return *s->Point(i)->AreaPage(); };
+    // A's bars of 10 and 20 as ever; its unavailable points have no area to find.
+    EXPECT_NEAR(bar(a, 0).Height(), 10.0, kSeriesDrawTol);
+    EXPECT_NEAR(bar(a, 2).Left(), 20.0 + 53.5, kSeriesDrawTol);
+    EXPECT_NEAR(bar(a, 2).Height(), 20.0, kSeriesDrawTol);
+    for (int g : {1, 3}) {
+        EXPECT_EQ(bar(a, g).Width(), 0.0f) << g;
+        EXPECT_EQ(bar(a, g).Height(), 0.0f) << g;
+    }
+    // B's bars in the second slot of every group.
+    for (int g = 0; g < 4; ++g)
+        EXPECT_NEAR(bar(b, g).Left(), 20.0 + 25.0 * g + 13.5, kSeriesDrawTol) << g;
 }
 
 TEST(BarSeriesDrawing, ColoursFromGroupOrSeriesAndAxisLinesAfterEachSeries)

@@ -145,6 +145,8 @@ TEST(frmMainOverview, IndexOverviewAveragesAndErrorModes)
     ASSERT_GT(bfe, 3);
     EXPECT_EQ(grid->ColumnIndex(TitleWithUnits(QStringLiteral("Grouped"), QStringLiteral("kPa"))), 0);
     EXPECT_EQ(grid->CellText(1, bfe).toString(), QStringLiteral("14"));
+    // The average is a number, shown in the column's "3SF" format.
+    EXPECT_EQ(grid->CellFormattedText(1, bfe), QStringLiteral("14.0"));
     EXPECT_EQ(grid->CellForeColor(1, bfe), QColor(0, 0, 255));
     EXPECT_EQ(grid->CellTextAlign(1, bfe), KeyedGrid::AlignRight);
     EXPECT_EQ(grid->CellIcon(1, bfe), 26);

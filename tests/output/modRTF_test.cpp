@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -157,12 +160,17 @@ TEST(modRTF, TableFormsOfSmallTables)
 {
     const std::vector<QString> abcd{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     EXPECT_EQ(BuildTableText(abcd, 2, 2), QStringLiteral("\"a\"\t\"b\"\n\"c\"\t\"d\""));
+    // The columns fit their texts (see ColumnsFitTheirWidestText).
+    const std::vector<qint32> edges = TableColumnEdges(abcd, 2, 2);
+    ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(BuildTableRTF(abcd, 2, 2),
               QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\par\n"
-                             "\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 \\clvertalc\\cellx140\\clvertalc\\cellx280\n"
+                             "\\trowd \\f0\\fs20\\cf\\trgaph90\\trrh262 \\clvertalc\\cellx%1\\clvertalc\\cellx%2\n"
                              "\\intbl \\b\\qc a\\cell \\qc b\\cell \\b0 \\intbl \\row\n"
                              "\\intbl \\ql c\\cell \\qr d\\cell \\intbl \\row\n"
-                             "\\rtf1\\par}"));
+                             "\\rtf1\\par}")
+                  .arg(edges[0])
+                  .arg(edges[1]));
 
     struct Case {
         const char* name;
@@ -316,6 +324,45 @@ TEST(modRTF, TableFormsMatchThePlainWayExactly)
     }
 }
 
+// Each column of the rich-text form is as wide as its widest line of text in
+// the table's font (Arial 10 pt, the header bold) plus the cell's gaps of 90
+// twips each side, and never narrower than a number of six digits, so an
+// empty header and short row numbers still give a column that shows them.
+TEST(modRTF, ColumnsFitTheirWidestText)
+{
+    // Widths in twips measured whole: a 10 pt font on a device of 1440 dots per inch.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1440 / 0.0254));
+    device.setDotsPerMeterY(qRound(1440 / 0.0254));
+    const auto width = [&device](const QString& text, bool bold) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(10.0);
+        font.setBold(bold);
+        return QFontMetricsF(font, &device).horizontalAdvance(text);
+    };
+    const QString vessel = QStringLiteral("50 mm x 160 mL Aeration Vessel");
+    const std::vector<QString> texts{QString(),         QStringLiteral("Vessel"), QStringLiteral("BFE, mJ"),
+                                     QStringLiteral("1."), vessel,                 QStringLiteral("12.3"),
+                                     QStringLiteral("2."), QStringLiteral("Split\r\n25 mm"), QStringLiteral("1523")};
+    const std::vector<qint32> edges = TableColumnEdges(texts, 3, 3);
+    ASSERT_EQ(edges.size(), 3u);
+    const double widths[] = {double(edges[0]), double(edges[1] - edges[0]), double(edges[2] - edges[1])};
+    // The widest text of each column, plus the gaps: fits, with no more than
+    // rounding to spare.
+    const double wanted[] = {width(QStringLiteral("000000"), false) + 180.0, width(vessel, false) + 180.0,
+                             width(QStringLiteral("BFE, mJ"), true) + 180.0};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(widths[c], wanted[c] - 1.0);
+        EXPECT_LE(widths[c], wanted[c] * 1.01 + 2.0);
+    }
+    // The long value sets its column, not the header "Vessel" (six letters).
+    EXPECT_GT(widths[1], width(QStringLiteral("Vessel"), true) * 4.0);
+    // A line break: the wider line counts.
+    const std::vector<QString> lines{QStringLiteral("H"), QStringLiteral("Split\r\n") + vessel};
+    EXPECT_EQ(TableColumnEdges(lines, 2, 1), std::vector<qint32>{edges[1] - edges[0]});
+}
+
 TEST(modRTF, GridsGiveTheirVisibleColumns)
 {
     RtfFakeGrid grid;
@@ -328,13 +375,15 @@ TEST(modRTF, GridsGiveTheirVisibleColumns)
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(columns, 2);
     const QString rtf = BuildTableRTF(texts, rows, columns);
-    EXPECT_EQ(CellEdges(rtf), (QStringList{QString::number(140 * 4), QString::number(140 * 4 + 140 * 7)}));
+    const std::vector<qint32> edges = TableColumnEdges(texts, rows, columns);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(CellEdges(rtf), (QStringList{QString::number(edges[0]), QString::number(edges[1])}));
     EXPECT_EQ(BuildTableText(texts, rows, columns),
               QStringLiteral("\"Name\"\t\"Value 1\"\n\"a\"\t\"1\"\n\"b\"\t\"2\""));
     EXPECT_FALSE(rtf.contains(QStringLiteral("Hidden")));
 
     // No rows: the header row alone in both forms; an empty header is a column
-    // of no width.
+    // as wide as the narrowest, the same as that of one-letter texts.
     grid.Cells.clear();
     grid.Headers[0].clear();
     const std::vector<QString> header = GridTableTexts(grid, rows, columns);
@@ -342,7 +391,10 @@ TEST(modRTF, GridsGiveTheirVisibleColumns)
     EXPECT_EQ(BuildTableText(header, rows, columns), QStringLiteral("\"\"\t\"Value 1\""));
     const QString headerRtf = BuildTableRTF(header, rows, columns);
     EXPECT_EQ(headerRtf.count(QStringLiteral("\\row")), 1);
-    EXPECT_EQ(CellEdges(headerRtf), (QStringList{"0", "980"}));
+    const std::vector<qint32> headerEdges = TableColumnEdges(header, rows, columns);
+    EXPECT_EQ(CellEdges(headerRtf), (QStringList{QString::number(headerEdges[0]), QString::number(headerEdges[1])}));
+    EXPECT_EQ(headerEdges[0], edges[0]);
+    EXPECT_EQ(headerEdges[1] - headerEdges[0], edges[1] - edges[0]);
 }
 
 TEST_F(GridExportTest, ClipboardHoldsBothFormsAndTheMessageComesWhenAsked)

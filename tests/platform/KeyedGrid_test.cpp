@@ -225,7 +225,9 @@ TEST(KeyedGrid, RowByKeyAgreesWithASearchOfEveryRow)
 }
 
 // Numbers show in their column's format with the user's decimal separator;
-// texts show as they are; a changed format reshows the column.
+// texts show as they are; a changed format reshows the column. "nSF" keeps
+// every integer digit and pads to n significant figures with zeros: with
+// e = Int(Log10(|x|)), n - 1 - e decimals while e < n - 1, else none.
 TEST(KeyedGrid, NumbersShowInTheColumnFormat)
 {
     struct Case {
@@ -235,7 +237,13 @@ TEST(KeyedGrid, NumbersShowInTheColumnFormat)
     };
     const Case cases[] = {
         {QVariant(1234.5678F), "3SF", "1235"},     {QVariant(0.0123456F), "3SF", "0.0123"},
-        {QVariant(2.5F), "3SF", "2.5"},             {QVariant(-45.678F), "3SF", "-45.7"},
+        {QVariant(2.5F), "3SF", "2.50"},            {QVariant(-45.678F), "3SF", "-45.7"},
+        {QVariant(1.5), "3SF", "1.50"},             {QVariant(1234.4), "3SF", "1234"},
+        {QVariant(9.9986F), "3SF", "10.00"},        {QVariant(7.499999F), "3SF", "7.50"},
+        {QVariant(1.9048F), "3SF", "1.90"},         {QVariant(0.05), "3SF", "0.0500"},
+        {QVariant(45.0F), "3SF", "45.0"},           {QVariant(0.0F), "3SF", "0"},
+        {QVariant(123456.7), "3SF", "123457"},      {QVariant(0.5F), "1SF", "0.5"},
+        {QVariant(4.854102F), "2SF", "4.9"},        {QVariant(4.854102F), "6SF", "4.85410"},
         {QVariant(3.14159), "0.00", "3.14"},        {QVariant(2.7F), "0", "3"},
         {QVariant(0.1F), "", "0.1"},                {QVariant(12.5), "", "12.5"},
         {QVariant(qint32(-7)), "0.0", "-7.0"},      {QVariant(qint32(42)), "", "42"},
