@@ -88,7 +88,7 @@ void ctrlGCanvas::ExportPictureToFile()
     options.SaveImageFileName(GetFileNameNoExt(path));
     SetStatusPanelText(QuotedPathStatus(2770, "Image File Saved", path));
     if (options.SaveImageOpenAfterSave())
-        ShellOpenFile(path);
+        OpenSavedImage(path);
 }
 
 } // namespace sorvala

@@ -111,7 +111,7 @@ void ctrlRawDataGroup::SaveGraphImage()
     }
     SetStatusPanelText(GetLangString(2783, QStringLiteral("Image File Saved: '[1]'")).replace(QStringLiteral("[1]"), path));
     if (options.SaveImageOpenAfterSave())
-        ShellOpenFile(path, QString(), 3);
+        OpenSavedImage(path);
 }
 
 } // namespace sorvala
