@@ -315,6 +315,7 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         m_lblFileName->setText(m_lblFileName->fontMetrics().elidedText(name, Qt::ElideMiddle,
                                                                         m_lblFileName->width()));
         m_CurrentRow = tValue;
+        m_CurrentPath = tStr;
         m_CurrentRowHasResult = false;
         break;
     }
@@ -348,6 +349,18 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         else
             WriteRowResult(tStr, kImportRed);
         break;
+    case fisImport_File_Failed: {
+        if (!m_Importing || tValue != m_CurrentRow)
+            break;
+        // The row tells why in words; the whole chain of causes is its tool tip,
+        // as in the import dialog.
+        WriteRowResult(FailureRowText(tStr, m_CurrentPath), kImportRed);
+        if (QTreeWidgetItem* row = m_lvwProgress->topLevelItem(m_CurrentRow)) {
+            for (int c = 0; c < row->columnCount(); ++c)
+                row->setToolTip(c, tStr);
+        }
+        break;
+    }
     case fisImport_End:
         // An end that follows no start belongs to no import shown here.
         if (!m_Importing)
@@ -384,6 +397,16 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         m_LastPump = m_Clock();
     }
+}
+
+QString frmFileImportProgress::FailureRowText(const QString& reason, const QString& path)
+{
+    // Each cause wraps the one after " -> "; the last is what the reader found.
+    const qsizetype arrow = reason.lastIndexOf(QStringLiteral(" -> "));
+    QString text = (arrow >= 0 ? reason.mid(arrow + 4) : reason).trimmed();
+    if (!path.isEmpty() && text.endsWith(QStringLiteral(": ") + path))
+        text.chop(path.size() + 2);
+    return text.isEmpty() ? GetLangString(2086, "Failed to import") : text;
 }
 
 void frmFileImportProgress::ReleaseBars()
