@@ -401,9 +401,12 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
 
 QString frmFileImportProgress::FailureRowText(const QString& reason, const QString& path)
 {
-    // Each cause wraps the one after " -> "; the last is what the reader found.
-    const qsizetype arrow = reason.lastIndexOf(QStringLiteral(" -> "));
-    QString text = (arrow >= 0 ? reason.mid(arrow + 4) : reason).trimmed();
+    // Each cause wraps the one after " -> "; the last one with words is what
+    // the reader found.
+    QString text;
+    const QStringList causes = reason.split(QStringLiteral(" -> "));
+    for (qsizetype i = causes.size() - 1; i >= 0 && text.isEmpty(); --i)
+        text = causes.at(i).trimmed();
     if (!path.isEmpty() && text.endsWith(QStringLiteral(": ") + path))
         text.chop(path.size() + 2);
     return text.isEmpty() ? GetLangString(2086, "Failed to import") : text;

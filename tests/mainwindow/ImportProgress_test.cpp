@@ -456,3 +456,27 @@ TEST(ImportProgress, BarsPaintAtThePumpsNotAtEveryStep)
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.barFile()->updatesEnabled());
 }
+
+// A failed row's text from the reader's chain of causes: the last cause with
+// words, without the file's path (the row names the file).
+TEST(ImportProgress, FailureRowTextIsTheReadersInnermostReason)
+{
+    const QString path = QStringLiteral("/data/run 1.tzb");
+    const struct {
+        QString reason;
+        QString row;
+    } cases[] = {
+        {QStringLiteral("Unable to import file -> File not found: ") + path, QStringLiteral("File not found")},
+        {QStringLiteral("Unable to import file -> Unable to import file header -> Data file is truncated or damaged at h2C"),
+         QStringLiteral("Data file is truncated or damaged at h2C")},
+        {QStringLiteral("Unable to import file -> Unable to import data sets -> Unable to import debug variables -> "),
+         QStringLiteral("Unable to import debug variables")},
+        {QStringLiteral("Unable to open file -> Permission denied: /other/file.tzb"),
+         QStringLiteral("Permission denied: /other/file.tzb")},
+        {QString(), QStringLiteral("Failed to import")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        EXPECT_EQ(frmFileImportProgress::FailureRowText(c.reason, path), c.row);
+    }
+}
