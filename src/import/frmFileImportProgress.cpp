@@ -1,6 +1,7 @@
 #include "import/frmFileImportProgress.h"
 
 #include "datafile/clsDataFileList.h"
+#include "datafile/modDataFileFormat.h"
 #include "drawing/modCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
@@ -409,6 +410,17 @@ QString frmFileImportProgress::FailureRowText(const QString& reason, const QStri
         text = causes.at(i).trimmed();
     if (!path.isEmpty() && text.endsWith(QStringLiteral(": ") + path))
         text.chop(path.size() + 2);
+    // "... damaged at h2C": the words first, the position in the file as detail.
+    const QString truncated = GetLangString(kStrDataFileTruncated, "Data file is truncated or damaged at")
+                              + QStringLiteral(" h");
+    if (text.startsWith(truncated)) {
+        const QString position = text.mid(truncated.size());
+        bool hex = false;
+        position.toLongLong(&hex, 16);
+        if (hex)
+            text = ReplacePlaceholders(
+                GetLangString(5788, "The file is cut short or damaged (at position h[1])"), {position});
+    }
     return text.isEmpty() ? GetLangString(2086, "Failed to import") : text;
 }
 

@@ -134,7 +134,7 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
     };
     const QString complete = QStringLiteral("Complete");
     const QString damaged = QStringLiteral("Unable to recognise file format");
-    const QString cut = QStringLiteral("Data file is truncated or damaged at h");
+    const QString cut = QStringLiteral("The file is cut short or damaged (at position h");
     const QString missing = QStringLiteral("File not found");
     const Case cases[] = {
         {"one damaged", {"good", "damaged"}, {complete, damaged}, QStringLiteral("An error has occurred")},
@@ -184,9 +184,10 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
             SCOPED_TRACE(i);
             const QTreeWidgetItem* row = form->lvwProgress()->topLevelItem(int(i));
             if (c.results[i] == cut) {
-                // The words first, the position in the file after them.
+                // The words first, the position in the file after them as detail.
                 EXPECT_TRUE(rows[i].result.startsWith(cut)) << rows[i].result.toStdString();
-                EXPECT_GT(rows[i].result.size(), cut.size());
+                EXPECT_TRUE(rows[i].result.endsWith(u')'));
+                EXPECT_GT(rows[i].result.size(), cut.size() + 1);
             } else {
                 EXPECT_EQ(rows[i].result, c.results[i]);
             }
@@ -194,8 +195,10 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
             // A failed row's tool tip is the reader's whole reason, with the file.
             if (rows[i].colour == kFailedRed && rows[i].result != QLatin1String("File already imported")) {
                 EXPECT_TRUE(row->toolTip(2).startsWith(QStringLiteral("Unable to "))) << row->toolTip(2).toStdString();
-                EXPECT_TRUE(row->toolTip(2).contains(rows[i].result)) << row->toolTip(2).toStdString();
-                EXPECT_TRUE(row->toolTip(0).contains(rows[i].result));
+                if (c.results[i] != cut) {
+                    EXPECT_TRUE(row->toolTip(2).contains(rows[i].result)) << row->toolTip(2).toStdString();
+                }
+                EXPECT_EQ(row->toolTip(0), row->toolTip(2));
             } else {
                 EXPECT_TRUE(row->toolTip(2).isEmpty());
             }
@@ -468,7 +471,9 @@ TEST(ImportProgress, FailureRowTextIsTheReadersInnermostReason)
     } cases[] = {
         {QStringLiteral("Unable to import file -> File not found: ") + path, QStringLiteral("File not found")},
         {QStringLiteral("Unable to import file -> Unable to import file header -> Data file is truncated or damaged at h2C"),
-         QStringLiteral("Data file is truncated or damaged at h2C")},
+         QStringLiteral("The file is cut short or damaged (at position h2C)")},
+        {QStringLiteral("Unable to import file -> Data file is truncated or damaged at the end"),
+         QStringLiteral("Data file is truncated or damaged at the end")},
         {QStringLiteral("Unable to import file -> Unable to import data sets -> Unable to import debug variables -> "),
          QStringLiteral("Unable to import debug variables")},
         {QStringLiteral("Unable to open file -> Permission denied: /other/file.tzb"),
