@@ -7,7 +7,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"

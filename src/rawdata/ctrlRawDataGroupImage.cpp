@@ -6,7 +6,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
 #include "rawdata/clsRawData.h"
 #include "rawdata/ctrlRawData.h"
 #include "rawdata/ctrlRawDataWidget.h"
