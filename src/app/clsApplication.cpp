@@ -495,6 +495,103 @@ struct SessionLoadSnapshot
 
 bool clsApplication::Session_Load(const QString& fileName, QString& message)
 {
+    QList<std::shared_ptr<clsDataGroup>> groupsBefore;
+    bool showMessage = true;
+    const bool result = Session_LoadLists(fileName, message, showMessage, groupsBefore);
+    if (result)
+        Session_LoadFinished(fileName, groupsBefore);
+    if (showMessage) {
+        if (!message.isEmpty())
+            MsgBox(message, vbInformation | vbOKOnly);
+        if (result && m_MRUListSessions)
+            m_MRUListSessions->AddMRU(fileName, true);
+    }
+    m_SessionImporting = false;
+    UpdateApplicationTitle();
+    return result;
+}
+
+bool clsApplication::Session_Open(const QString& fileName, QString& message)
+{
+    message.clear();
+    // The open session as it is: it comes back whole when the file does not load.
+    struct Kept {
+        std::shared_ptr<clsDataFileList> files;
+        std::shared_ptr<clsDataPointList> points;
+        std::shared_ptr<clsDataGroupList> groups;
+        std::shared_ptr<clsStringList> colourTables;
+        QString fileName;
+        bool fileExists = false;
+        bool dirty = false;
+        qint32 fileVersion = 0;
+        QString svVersion, dateSaved, infoFileName;
+    } kept{DataFileList(), DataPointList(), DataGroupList(), Opts().SeriesColourList(), m_SessionFileName,
+           m_SessionFileExists, m_SessionDirty, m_SessionFileVersion, m_SessionSVVersion, m_SessionDateSaved,
+           m_SessionInfoFileName};
+
+    // The file loads into lists of its own, as it would into a cleared session.
+    m_DataFileList.reset();
+    m_DataPointList.reset();
+    m_DataGroupList.reset();
+    Opts().Master_ClearSession();
+    // The load's files show in the import-progress window.
+    if (m_Windows)
+        m_Windows->ImportProgressFormInit(DataFileList());
+    QList<std::shared_ptr<clsDataGroup>> groupsBefore;
+    bool showMessage = true;
+    if (!Session_LoadLists(fileName, message, showMessage, groupsBefore)) {
+        // The load took back what it made; the open session returns untouched.
+        m_DataFileList = kept.files;
+        m_DataPointList = kept.points;
+        m_DataGroupList = kept.groups;
+        Opts().SeriesColourList(kept.colourTables);
+        m_SessionFileName = kept.fileName;
+        m_SessionFileExists = kept.fileExists;
+        m_SessionDirty = kept.dirty;
+        m_SessionFileVersion = kept.fileVersion;
+        m_SessionSVVersion = kept.svVersion;
+        m_SessionDateSaved = kept.dateSaved;
+        m_SessionInfoFileName = kept.infoFileName;
+        if (m_Windows)
+            m_Windows->ImportProgressFormInit(DataFileList());
+        // The group menu listed the groups of the failed load.
+        DataGroupList()->Master_UpdateMainMenuList();
+        m_SessionImporting = false;
+        UpdateApplicationTitle();
+        return false;
+    }
+
+    // Loaded: the open session goes now, its windows with it, and the loaded
+    // lists take its place.
+    const auto loadedFiles = DataFileList();
+    const auto loadedPoints = DataPointList();
+    const auto loadedGroups = DataGroupList();
+    const auto loadedColourTables = Opts().SeriesColourList();
+    m_DataFileList = kept.files;
+    m_DataPointList = kept.points;
+    m_DataGroupList = kept.groups;
+    kept = {};
+    ClearSession();
+    m_DataFileList = loadedFiles;
+    m_DataPointList = loadedPoints;
+    m_DataGroupList = loadedGroups;
+    Opts().SeriesColourList(loadedColourTables);
+    if (m_Windows) {
+        m_Windows->MainWindowInit(DataGroupList(), DataFileList());
+        m_Windows->ImportProgressFormInit(DataFileList());
+    }
+    DataGroupList()->Master_UpdateMainMenuList();
+    Session_LoadFinished(fileName, groupsBefore);
+    if (m_MRUListSessions)
+        m_MRUListSessions->AddMRU(fileName, true);
+    m_SessionImporting = false;
+    UpdateApplicationTitle();
+    return true;
+}
+
+bool clsApplication::Session_LoadLists(const QString& fileName, QString& message, bool& showMessage,
+                                       QList<std::shared_ptr<clsDataGroup>>& groupsBefore)
+{
     m_SessionImporting = true;
     // Every load starts from nothing: values of an earlier load never decide this one.
     m_SessionFileVersion = 0;
@@ -566,7 +663,8 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
     } scope(*files, *points);
 
     bool result = false;
-    bool showMessage = true;
+    showMessage = true;
+    groupsBefore = before.groups;
     std::unique_ptr<pugi::xml_document> document;
     if (!CreateXMLDocument(document)) {
         message = xmlDocumentFailureText();
@@ -611,33 +709,30 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
         }
     }
 
-    if (result) {
-        m_SessionFileName = fileName;
-        m_SessionFileExists = true;
-        Session_Dirty(false);
-        // The groups the load let go of in favour of the session's own are finished with.
-        for (const auto& group : before.groups) {
-            if (!groups->DataGroupCollection().contains(group))
-                group->Destroy();
-        }
-        if (m_Windows) {
-            m_Windows->Process_DataFilesAdded(files->DataFilesCollection(), false);
-            KeyedCollection<clsDataGroup> loadedGroups;
-            for (const auto& group : groups->DataGroupCollection())
-                loadedGroups.Add(group);
-            m_Windows->Process_DataGroupsAdded(loadedGroups);
-        }
-        Opts().XMLImportFolder(GetFolderPath(fileName));
-    }
-    if (showMessage) {
-        if (!message.isEmpty())
-            MsgBox(message, vbInformation | vbOKOnly);
-        if (result && m_MRUListSessions)
-            m_MRUListSessions->AddMRU(fileName, true);
-    }
-    m_SessionImporting = false;
-    UpdateApplicationTitle();
     return result;
+}
+
+void clsApplication::Session_LoadFinished(const QString& fileName,
+                                          const QList<std::shared_ptr<clsDataGroup>>& groupsBefore)
+{
+    const auto files = DataFileList();
+    const auto groups = DataGroupList();
+    m_SessionFileName = fileName;
+    m_SessionFileExists = true;
+    Session_Dirty(false);
+    // The groups the load let go of in favour of the session's own are finished with.
+    for (const auto& group : groupsBefore) {
+        if (!groups->DataGroupCollection().contains(group))
+            group->Destroy();
+    }
+    if (m_Windows) {
+        m_Windows->Process_DataFilesAdded(files->DataFilesCollection(), false);
+        KeyedCollection<clsDataGroup> loadedGroups;
+        for (const auto& group : groups->DataGroupCollection())
+            loadedGroups.Add(group);
+        m_Windows->Process_DataGroupsAdded(loadedGroups);
+    }
+    Opts().XMLImportFolder(GetFolderPath(fileName));
 }
 
 bool clsApplication::XML_Load_Session(pugi::xml_node element, QString& message)
@@ -734,15 +829,26 @@ bool clsApplication::ShowLoadFiles(bool /*selectImportedDataGroup*/)
     std::shared_ptr<clsStringList> removeList;
     QString sessionFile;
     bool result = false;
+    qint32 failed = 0;
     if (m_Windows && m_Windows->ImportFilesGetFiles(importList, removeList, sessionFile)) {
         // A picked session replaces the open one the way File > Open Session does:
-        // the main window asks about unsaved changes, clears, then loads.
-        if (!sessionFile.isEmpty())
+        // the main window asks about unsaved changes and loads it in its place.
+        if (!sessionFile.isEmpty()) {
             result = m_Windows->MainWindowLoadSession(sessionFile);
-        else
+        } else {
+            DataFileList()->ImportErrorsClear();
             result = ImportRemoveFiles(importList, removeList);
+            failed = DataFileList()->ImportErrorsCount();
+        }
     }
-    if (result) {
+    if (failed > 0) {
+        // Files that did not come in are no success, whatever else came in.
+        SetStatusPanelText(failed == 1 ? GetLangString(5786, "1 file could not be imported")
+                                       : ReplacePlaceholders(GetLangString(5787, "[1] files could not be imported"),
+                                                             {QString::number(failed)}));
+        if (result)
+            DataGroupList()->CreateAllColourIndex(Opts().Graph_DefaultSeriesBy(), QString());
+    } else if (result) {
         SetStatusPanelText(GetLangString(2051, "Files Imported / Removed Successfully"));
         DataGroupList()->CreateAllColourIndex(Opts().Graph_DefaultSeriesBy(), QString());
     } else {

@@ -21,6 +21,7 @@ namespace sorvala {
 class clsApplicationOptions;
 class clsDataFile;
 class clsDataFileList;
+class clsDataGroup;
 class clsDataGroupList;
 class clsDataPointList;
 class clsLocaleInformation;
@@ -134,6 +135,12 @@ public:
     // reasons in message. Copies that an interrupted save left beside the file
     // are removed.
     bool Session_Load(const QString& fileName, QString& message);
+    // Replaces the open session by the one in the file, but only once the file
+    // has loaded: a file that is missing, unreadable or fails to load leaves the
+    // open session exactly as it was (files, points, groups, colour tables, file
+    // name and changed flag) and returns false with the reason in message. Shows
+    // no message itself; on success message holds the load's notes, if any.
+    bool Session_Open(const QString& fileName, QString& message);
 
     // --- importing, removing and clearing data files
     // The import dialog; true when its session loaded or files were added or removed.
@@ -245,6 +252,13 @@ private:
     void SetupScreenValues();
     bool InitCommonControls();
 
+    // Reads the session file into the master lists (what it adds is taken back
+    // when it fails); showMessage tells whether the message is for a box of the
+    // load's own, groupsBefore the groups the lists held before.
+    bool Session_LoadLists(const QString& fileName, QString& message, bool& showMessage,
+                           QList<std::shared_ptr<clsDataGroup>>& groupsBefore);
+    // A loaded session becomes the open one: its file, the flag, the windows.
+    void Session_LoadFinished(const QString& fileName, const QList<std::shared_ptr<clsDataGroup>>& groupsBefore);
     bool XML_Load_Session(pugi::xml_node element, QString& message);
     bool XML_Load_SessionInfo(pugi::xml_node element, QString& message);
     bool XML_Load_SessionData(pugi::xml_node element, QString& message);

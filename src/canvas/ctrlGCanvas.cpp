@@ -17,6 +17,7 @@
 #include "graph/clsGraphSetup.h"
 #include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
+#include "platform/modDialogServices.h"
 
 #include <QPainter>
 #include <QHashFunctions>
@@ -537,6 +538,16 @@ bool ctrlGCanvas::EndPrint(qint32 tSendTo)
         break;
     case kTargetPrinter:
         m_LastPrintEnded = m_PrintJob && m_PrintJob->End();
+        // A page that did not reach the printer or its file says why (a PDF
+        // file on a full disk, past a size limit, in a folder that cannot be
+        // written); the earlier file is kept.
+        if (m_PrintJob && !m_LastPrintEnded) {
+            const QString reason = m_PrintJob->ErrorText();
+            m_PrintJob.reset();
+            MsgBox(reason.isEmpty() ? GetLangString(5781, QStringLiteral("The page could not be finished for the printer."))
+                                    : reason,
+                   vbOKOnly | vbExclamation);
+        }
         m_PrintJob.reset();
         break;
     default: break;

@@ -7,7 +7,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
 #include "settings/ISessionServices.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
@@ -88,7 +87,7 @@ void ctrlGCanvas::ExportPictureToFile()
     options.SaveImageFileName(GetFileNameNoExt(path));
     SetStatusPanelText(QuotedPathStatus(2770, "Image File Saved", path));
     if (options.SaveImageOpenAfterSave())
-        ShellOpenFile(path);
+        OpenSavedImage(path);
 }
 
 } // namespace sorvala

@@ -82,6 +82,8 @@ qint32 clsDataFileList::ImportFileList(const std::shared_ptr<clsStringList>& fil
                 ++m_ImportErrorsCount;
                 m_ImportErrorsList += QString::number(m_ImportErrorsCount) + QStringLiteral(") ") + errText
                                       + QStringLiteral("\r\n");
+                // Why this file failed, for its row of the progress window.
+                emit DataFileImportStatus(6, errText, i, nullptr);
             }
             LetPendingMessagesRun();
         }

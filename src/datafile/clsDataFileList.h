@@ -20,8 +20,9 @@ class clsStringList;
 // Progress goes out through DataFileImportStatus: 0 list start (text "Importing
 // ..."), 1 file start (the path, its 0-based position), 2 and 3 the data sets
 // of the file being read, 4 file end, 5 list end (the numbered error texts and
-// their count). Statuses 2 to 4 of a read are the data file's own events passed
-// on unchanged.
+// their count), 6 a file that failed (the reader's whole reason, its 0-based
+// position), after its 4 if any. Statuses 2 to 4 of a read are the data file's
+// own events passed on unchanged.
 class clsDataFileList : public QObject, public LiveCounted<clsDataFileList>
 {
     Q_OBJECT

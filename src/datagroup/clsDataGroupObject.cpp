@@ -5,6 +5,7 @@
 #include "canvas/ctrlGCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "graph/clsGraph.h"
+#include "platform/modDialogServices.h"
 #include "platform/modPendingMessages.h"
 #include "model/IDataGroupObjectContent.h"
 #include "datagroup/clsDataGroup.h"
@@ -168,6 +169,14 @@ bool clsDataGroupObject::UpdateScreen()
 
 bool clsDataGroupObject::PrintOut()
 {
+    // The index list prints its zoomed graph: without one there is nothing to
+    // print, which the user learns before choosing a printer.
+    if (m_ObjectType == TypeIndexList && !(m_IndexList && m_IndexList->CurrentZoomedGraph())) {
+        MsgBox(GetLangString(5783, "There is no index graph to print. Open one of the index graphs (double-click "
+                                   "its thumbnail), then print it."),
+               vbOKOnly | vbInformation);
+        return false;
+    }
     QString printerName;
     if (!Services().PrinterDoPrint(printerName))
         return false;

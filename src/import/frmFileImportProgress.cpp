@@ -1,6 +1,7 @@
 #include "import/frmFileImportProgress.h"
 
 #include "datafile/clsDataFileList.h"
+#include "datafile/modDataFileFormat.h"
 #include "drawing/modCanvas.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
@@ -315,6 +316,7 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         m_lblFileName->setText(m_lblFileName->fontMetrics().elidedText(name, Qt::ElideMiddle,
                                                                         m_lblFileName->width()));
         m_CurrentRow = tValue;
+        m_CurrentPath = tStr;
         m_CurrentRowHasResult = false;
         break;
     }
@@ -348,6 +350,18 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         else
             WriteRowResult(tStr, kImportRed);
         break;
+    case fisImport_File_Failed: {
+        if (!m_Importing || tValue != m_CurrentRow)
+            break;
+        // The row tells why in words; the whole chain of causes is its tool tip,
+        // as in the import dialog.
+        WriteRowResult(FailureRowText(tStr, m_CurrentPath), kImportRed);
+        if (QTreeWidgetItem* row = m_lvwProgress->topLevelItem(m_CurrentRow)) {
+            for (int c = 0; c < row->columnCount(); ++c)
+                row->setToolTip(c, tStr);
+        }
+        break;
+    }
     case fisImport_End:
         // An end that follows no start belongs to no import shown here.
         if (!m_Importing)
@@ -384,6 +398,30 @@ void frmFileImportProgress::e_DataFileList_DataFileImportStatus(qint32 tStatus, 
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         m_LastPump = m_Clock();
     }
+}
+
+QString frmFileImportProgress::FailureRowText(const QString& reason, const QString& path)
+{
+    // Each cause wraps the one after " -> "; the last one with words is what
+    // the reader found.
+    QString text;
+    const QStringList causes = reason.split(QStringLiteral(" -> "));
+    for (qsizetype i = causes.size() - 1; i >= 0 && text.isEmpty(); --i)
+        text = causes.at(i).trimmed();
+    if (!path.isEmpty() && text.endsWith(QStringLiteral(": ") + path))
+        text.chop(path.size() + 2);
+    // "... damaged at h2C": the words first, the position in the file as detail.
+    const QString truncated = GetLangString(kStrDataFileTruncated, "Data file is truncated or damaged at")
+                              + QStringLiteral(" h");
+    if (text.startsWith(truncated)) {
+        const QString position = text.mid(truncated.size());
+        bool hex = false;
+        position.toLongLong(&hex, 16);
+        if (hex)
+            text = ReplacePlaceholders(
+                GetLangString(5788, "The file is cut short or damaged (at position h[1])"), {position});
+    }
+    return text.isEmpty() ? GetLangString(2086, "Failed to import") : text;
 }
 
 void frmFileImportProgress::ReleaseBars()

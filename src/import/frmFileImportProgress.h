@@ -38,7 +38,13 @@ public:
         fisImport_DataSet = 3,
         fisImport_DataSet_End = 4,
         fisImport_End = 5,
+        fisImport_File_Failed = 6,
     };
+
+    // A failed file's row text: the reader's innermost reason in words (the
+    // causes it was wrapped in and the file's own path left out, which the row
+    // and its tool tip show), a position in the file kept as detail.
+    static QString FailureRowText(const QString& reason, const QString& path);
 
     explicit frmFileImportProgress(QWidget* parent = nullptr);
     ~frmFileImportProgress() override;
@@ -102,6 +108,7 @@ private:
     double m_LastRowUpdate = -1.0e9;
     double m_LastPump = -1.0e9;
     qint32 m_CurrentRow = -1;
+    QString m_CurrentPath; // the file of the current row
     bool m_CurrentRowHasResult = true;
     bool m_Importing = false;
     bool m_FilterInstalled = false;

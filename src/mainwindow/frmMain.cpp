@@ -711,17 +711,41 @@ bool frmMain::AskClearSession(bool askUser)
     return true;
 }
 
+bool frmMain::AskSaveBeforeOpening()
+{
+    if (!App().Session_Dirty())
+        return true;
+    switch (MsgBox(GetLangString(5780, "Would you like to save the Session before opening another one?"),
+                   vbYesNoCancel | vbQuestion)) {
+    case vbNo:
+        return true;
+    case vbYes: {
+        QString path = App().SessionFileName();
+        return SaveSessionFile(path, !App().SessionFileExists());
+    }
+    default:
+        return false;
+    }
+}
+
 bool frmMain::LoadSession(const QString& path)
 {
-    if (!AskClearSession(true))
+    // Unsaved changes are offered a save first, as closing does; the open
+    // session itself stays until the chosen file has loaded.
+    if (!AskSaveBeforeOpening())
         return false;
     SetStatusPanelText(GetLangString(2326, "Loading Session") + QStringLiteral(": ") + path);
     QString message;
-    if (App().Session_Load(path, message)) {
+    if (App().Session_Open(path, message)) {
         UpdateRecentSessions();
         SetStatusPanelText(GetLangString(2327, "Session loaded: ") + path);
+        // What the load noted about a session it could load.
+        if (!message.trimmed().isEmpty())
+            MsgBox(message.trimmed(), vbInformation | vbOKOnly);
         return true;
     }
+    // A missing file left the recent list.
+    UpdateRecentSessions();
     SetStatusPanelText(GetLangString(2328, "Session failed to load: ") + path);
     QString text = GetLangString(3828, "Unable to load Session file") + QStringLiteral(": \r\n\r\n   ") + path;
     if (!message.trimmed().isEmpty())

@@ -67,8 +67,9 @@ public:
     void FormInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
                   const std::shared_ptr<clsDataFileList>& dataFileList);
     void FormShow();
-    // Asks before a modified session is cleared, clears it and loads the file;
-    // true when the session loaded.
+    // Opens the session file in place of the open one: unsaved changes are
+    // offered a save first; a file that does not load leaves the open session
+    // as it was and says why in one message.
     bool LoadSession(const QString& path);
     // Saves the session into path, asking for a name first when askName is set
     // or path is empty (path becomes the chosen file). True only when the file
@@ -77,6 +78,9 @@ public:
     // Clears the session; a modified one only when the user agrees (askUser).
     // True when it was cleared.
     bool AskClearSession(bool askUser);
+    // Offers to save a modified session before another is opened: false on
+    // Cancel or when the save did not happen.
+    bool AskSaveBeforeOpening();
     // The window's side of a session clear.
     void Master_ClearSession();
     // Shows the in-house items while InHouseMode is set.

@@ -594,11 +594,18 @@ void frmMain::CreateReportForCurrentGraph()
 
 void frmMain::PrintCurrentObject()
 {
-    // The Overview has nothing to print, whichever group was shown last.
-    if (m_DataGroupTabs->SelectedIndex() <= 1 || !p_CurrentDataGroup)
+    // The Overview has nothing to print, whichever group was shown last; the
+    // user is told so rather than left with nothing.
+    const auto object = m_DataGroupTabs->SelectedIndex() > 1 && p_CurrentDataGroup
+                            ? p_CurrentDataGroup->CurrentObject()
+                            : nullptr;
+    if (!object) {
+        MsgBox(GetLangString(5784, "There is nothing to print here. Open a data group's graph, index graph or "
+                                   "report, then print it."),
+               vbOKOnly | vbInformation);
         return;
-    if (const auto object = p_CurrentDataGroup->CurrentObject())
-        object->PrintOut();
+    }
+    object->PrintOut();
 }
 
 void frmMain::CreateNewMainGraph()

@@ -155,7 +155,8 @@ void frmMain::buildOverviewPanes()
     }
 
     // --- the file overview: Delete removes, the right button keeps the
-    // selection and opens the menu as it is released.
+    // selection when it presses a selected row (else that row alone becomes
+    // the selection, as in every file list) and opens the menu as it is released.
     connect(m_FileOverview, &KeyedGrid::KeyDown, this, [this](int key, Qt::KeyboardModifiers, bool& doDefault) {
         if (key == Qt::Key_Delete) {
             doDefault = false;
@@ -163,9 +164,18 @@ void frmMain::buildOverviewPanes()
         }
     });
     connect(m_FileOverview, &KeyedGrid::MouseDown, this,
-            [](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&, bool& doDefault) {
-                if (button == Qt::RightButton)
-                    doDefault = false;
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& position, bool& doDefault) {
+                if (button != Qt::RightButton)
+                    return;
+                doDefault = false;
+                qint32 row = 0;
+                qint32 column = 0;
+                if (m_FileOverview->CellFromPoint(position, row, column) && row >= 1
+                    && !m_FileOverview->CellSelected(row, 1)) {
+                    m_FileOverview->clearSelection();
+                    m_FileOverview->CellSelected(row, 1, true);
+                    m_FileOverview->SetCurrentCell(row, column);
+                }
             });
     connect(m_FileOverview, &KeyedGrid::MouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& position) {
@@ -528,8 +538,11 @@ void frmMain::RemoveSelectedOverviewFiles()
     clsStringList files;
     QString text;
     const qint32 count = GetSelectedOverviewFiles(text, files);
-    if (count == 0)
+    if (count == 0) {
+        MsgBox(GetLangString(5785, "No file is selected. Select the files to remove in the list, then remove them."),
+               vbOKOnly | vbInformation);
         return;
+    }
     const QString question =
         count == 1 ? GetLangString(2333, "Are you sure you want to remove the following file from Sorvala")
                    : GetLangString(2334, "Are you sure you want to remove the following files from Sorvala?");

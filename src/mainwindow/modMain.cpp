@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <QWidget>
 
+#include <csignal>
 #include <memory>
 
 namespace sorvala {
@@ -85,6 +86,10 @@ void ReleaseHandOver()
 
 bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
 {
+    // Under a file-size limit a write past it would end the program by this
+    // signal; ignored, the write fails (EFBIG) and the save says why and keeps
+    // the earlier file.
+    std::signal(SIGXFSZ, SIG_IGN);
     gShearCellFitOrder = 2;
     InitDebugLogger(false);
     InstallKeyStateTracker();

@@ -6,7 +6,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
 #include "rawdata/clsRawData.h"
 #include "rawdata/ctrlRawData.h"
 #include "rawdata/ctrlRawDataWidget.h"
@@ -111,7 +110,7 @@ void ctrlRawDataGroup::SaveGraphImage()
     }
     SetStatusPanelText(GetLangString(2783, QStringLiteral("Image File Saved: '[1]'")).replace(QStringLiteral("[1]"), path));
     if (options.SaveImageOpenAfterSave())
-        ShellOpenFile(path, QString(), 3);
+        OpenSavedImage(path);
 }
 
 } // namespace sorvala

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,19 @@ public:
     }
 
     QString Folder(const QString& what) const { return m_Root + QLatin1Char('/') + m_Name + QLatin1Char('-') + what; }
+
+    // The copy starts under a file-size limit of that many bytes, with the
+    // limit's signal as a shell leaves it (a test runner may ignore it).
+    void LimitFileSize(rlim_t bytes)
+    {
+        m_Process.setChildProcessModifier([bytes] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
 
     bool Start(const QStringList& arguments, const QString& workingFolder = QString())
     {
@@ -253,4 +268,24 @@ TEST_F(HandOverProcesses, RelativePathsFromTheFolderACopyStartsIn)
     EXPECT_EQ(second.CountLines(QStringLiteral("handed over")), 1) << second.Transcript();
     EXPECT_TRUE(lone.WaitFor(QStringLiteral("files 3"))) << lone.Transcript();
     EXPECT_EQ(lone.Finish(), 0) << lone.Transcript();
+}
+
+// Under a file-size limit (ulimit -f) the program runs on: a session save past
+// the limit fails with the limit's reason instead of ending the program.
+TEST_F(HandOverProcesses, ASaveBeyondAFileSizeLimitFailsAndTheProgramRunsOn)
+{
+    Copy limited(Root(), QStringLiteral("limited"));
+    limited.LimitFileSize(4096);
+    ASSERT_TRUE(limited.Start(m_Files));
+    ASSERT_TRUE(limited.WaitFor(QStringLiteral("running"))) << limited.Transcript();
+    ASSERT_TRUE(limited.WaitFor(QStringLiteral("files 2"))) << limited.Transcript();
+    const QString session = Root() + QStringLiteral("/limited.sv4");
+    limited.Send(QStringLiteral("save ") + session);
+    ASSERT_TRUE(limited.WaitFor(QStringLiteral("not saved: "))) << limited.Transcript();
+    EXPECT_EQ(limited.CountLines(QStringLiteral("not saved: The file ") + session
+                                 + QStringLiteral(" could not be saved. -> The file would exceed the file-size limit.")),
+              1)
+        << limited.Transcript();
+    EXPECT_FALSE(QFileInfo::exists(session));
+    EXPECT_EQ(limited.Finish(), 0) << limited.Transcript();
 }

@@ -458,12 +458,24 @@ TEST_F(Session, ShowLoadFilesRoutes)
     };
     const QString ok = QStringLiteral("Files Imported / Removed Successfully");
     const QString none = QStringLiteral("No Files Imported / Removed");
+    // Files that are no data files (and one that is not there) fail to import.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.tzb"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(200, 'x'));
+    }
+    const QString missing = dir.filePath(QStringLiteral("missing.tzb"));
     const Case cases[] = {
         {"cancelled", false, {files[1]}, {}, QString(), false, none, {}},
         {"a chosen session wins over the files", true, {files[1], files[2]}, {}, session, true, ok, {files[0]}},
         {"files imported", true, {files[1]}, {}, QString(), true, ok, {files[0], files[1]}},
         {"a removal only", true, {}, {files[1]}, QString(), true, ok, {files[0]}},
         {"nothing chosen", true, {}, {}, QString(), false, none, {files[0]}},
+        {"one of two files fails", true, {damaged, files[2]}, {}, QString(), true,
+         QStringLiteral("1 file could not be imported"), {files[0], files[2]}},
+        {"every file fails", true, {damaged, missing}, {}, QString(), false,
+         QStringLiteral("2 files could not be imported"), {files[0], files[2]}},
     };
     // The main window's load: clear, then load the picked session.
     windows->onLoadSession = [&] {

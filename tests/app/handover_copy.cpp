@@ -7,7 +7,7 @@
 //   "import <n>"           an import of n files starts;
 //   "files <n>"            an import ended with n files in the session.
 // Lines on standard input: "save <path>" saves the session ("saved" or
-// "not saved"); "quit" or the end of input closes the windows and ends it.
+// "not saved: <why>"); "quit" or the end of input closes the windows and ends it.
 #include "app/clsApplication.h"
 #include "mainwindow/modMain.h"
 #include "datafile/clsDataFileList.h"
@@ -68,7 +68,9 @@ void Quit()
 void Command(const QString& line)
 {
     if (line.startsWith(QStringLiteral("save "))) {
-        Report(App().Session_Save(line.mid(5)) ? QStringLiteral("saved") : QStringLiteral("not saved"));
+        QString message;
+        Report(App().Session_Save(line.mid(5), message) ? QStringLiteral("saved")
+                                                        : QStringLiteral("not saved: ") + message);
     } else if (line == QStringLiteral("quit")) {
         Quit();
     }

@@ -78,8 +78,8 @@ TEST(modGlobalsWidgets, ClearingASessionShowsItsStepsInTheMainWindow)
     App().SetWindows(nullptr);
 }
 
-// A session that cannot be loaded: the load's own box, then the main window's
-// message with the reasons, and the status panel says so.
+// A session that cannot be loaded: one message, the main window's, with the
+// reasons, and the status panel says so.
 TEST(modGlobalsWidgets, MainWindowReportsAFailedSessionLoad)
 {
     test::ScopedSettingsFolder settings;
@@ -96,12 +96,11 @@ TEST(modGlobalsWidgets, MainWindowReportsAFailedSessionLoad)
     const QString path = dir.filePath(QStringLiteral("gone.sv4"));
     {
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("The session file does not exist:"), vbOK);
         boxes->Expect(QStringLiteral("Unable to load Session file: \r\n\r\n   ") + path
                           + QStringLiteral("\r\n\r\nThe session file does not exist:"),
                       vbOK);
         windows->MainWindowLoadSession(path);
-        EXPECT_EQ(boxes->ShownBoxes().size(), 2);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 1);
     }
     EXPECT_EQ(windows->MainWindow()->StatusPanelText(), QStringLiteral("Session failed to load: ") + path);
     EXPECT_TRUE(App().SessionFileName().isEmpty());

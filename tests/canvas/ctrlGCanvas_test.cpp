@@ -14,17 +14,26 @@
 #include "graph/clsGraphSetup.h"
 #include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
+#include "platform/modDialogServices.h"
+#include "support/ChildProcess.h"
+#include "support/MountHelpers.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
+#include "support/TestResponders.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <csignal>
+#include <iostream>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace sorvala;
@@ -509,6 +518,113 @@ TEST(ctrlGCanvas, PrinterPassWritesOneLandscapePage)
     ASSERT_TRUE(size.hasMatch()) << out.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), 841.89, 0.5);
     EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 0.5);
+}
+
+// A page printed to a PDF file that cannot be written whole (a full disk, a
+// file-size limit, a read-only folder) keeps the earlier file byte for byte,
+// leaves nothing beside it and tells the user why; each case runs in a child
+// that sets up the condition.
+TEST(ctrlGCanvas, PrinterPassToAPdfThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
+{
+    class PdfPrinters : public IPrinterService {
+    public:
+        explicit PdfPrinters(QString path) : m_Path(std::move(path)) {}
+        QList<PrinterEntry> Printers() const override { return {}; }
+        QString DefaultPrinterName() const override { return {}; }
+        std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry&, const QString& name, QSizeF paper,
+                                                 qint32 orientation) override
+        {
+            return StartPdfPrintJob(m_Path, name, paper, orientation);
+        }
+
+    private:
+        QString m_Path;
+    };
+    enum class Condition { FullDisk, SizeLimit, ReadOnlyFolder };
+    const struct {
+        const char* label;
+        Condition condition;
+        QString cause;
+    } cases[] = {
+        {"full disk", Condition::FullDisk, QStringLiteral("The disk is full.")},
+        {"size limit", Condition::SizeLimit, QStringLiteral("The file would exceed the file-size limit.")},
+        {"read-only folder", Condition::ReadOnlyFolder, QStringLiteral("is not writable")},
+    };
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables texts;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray earlier = QByteArray("%PDF-1.4 the earlier page\n") + QByteArray(2000, 'e');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString folder = dir.filePath(QString::fromLatin1(c.label));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/page.pdf");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            if (c.condition == Condition::FullDisk && !test::MountFullDiskOver(folder, path, earlier))
+                return QByteArray("unavailable");
+            if (c.condition == Condition::ReadOnlyFolder && !test::MountFolderReadOnly(folder))
+                return QByteArray("unavailable");
+            if (c.condition == Condition::SizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 4096;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            SetPrinterService(std::make_shared<PdfPrinters>(path));
+            PrinterEntry chosen;
+            App().Printer_SetCurrentPrinter(PdfPrinterName(), chosen);
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("could not be saved"), vbOK);
+            ctrlGCanvas canvas;
+            clsAreaSg page;
+            DrawingContext* dc = nullptr;
+            QString name = QStringLiteral("-1");
+            qint32 width = 0;
+            QString opened = QStringLiteral("not opened");
+            if (canvas.StartPrint(ctrlGCanvas::kTargetPrinter, page, clsAreaSg(), dc, name, width)) {
+                opened = QStringLiteral("opened");
+                // Lines that do not compress away: a page well past 4 KB.
+                quint32 seed = 7;
+                const auto next = [&seed] {
+                    seed = seed * 1103515245u + 12345u;
+                    return static_cast<double>((seed >> 8) % 2000) / 10.0;
+                };
+                for (int i = 0; i < 3000; ++i)
+                    dc->Painter().drawLine(QPointF(next(), next()), QPointF(next(), next()));
+                canvas.EndPrint(ctrlGCanvas::kTargetPrinter);
+            }
+            SetPrinterService(nullptr);
+            QFile file(path);
+            const bool kept = file.open(QIODevice::ReadOnly) && file.readAll() == earlier;
+            QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            names.removeAll(QStringLiteral("filler"));
+            const QString prompt = boxes->ShownBoxes().isEmpty() ? QString() : boxes->ShownBoxes().first().prompt;
+            return QStringList{opened, canvas.LastPrintEnded() ? QStringLiteral("ended") : QStringLiteral("failed"),
+                               kept ? QStringLiteral("kept") : QStringLiteral("changed"), names.join(u','), prompt}
+                .join(QChar(0x1f))
+                .toUtf8();
+        });
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << "signal " << outcome.signal;
+        if (outcome.output == "unavailable") {
+            std::cout << "[  SKIPPED ] " << c.label << ": this machine cannot set it up\n";
+            continue;
+        }
+        const QStringList report = QString::fromUtf8(outcome.output).split(QChar(0x1f));
+        ASSERT_EQ(report.size(), 5) << outcome.output.toStdString();
+        EXPECT_EQ(report[0], QStringLiteral("opened"));
+        EXPECT_EQ(report[1], QStringLiteral("failed"));
+        EXPECT_EQ(report[2], QStringLiteral("kept"));
+        EXPECT_EQ(report[3], QStringLiteral("page.pdf"));
+        EXPECT_TRUE(report[4].startsWith(QStringLiteral("The PDF file '") + path + QStringLiteral("' could not be saved: ")))
+            << report[4].toStdString();
+        EXPECT_TRUE(report[4].contains(c.cause)) << report[4].toStdString();
+    }
 }
 
 TEST(ctrlGCanvas, ConvertsBetweenScreenPageAndGraph)

@@ -150,9 +150,14 @@ TEST_F(DataFileListTest, ImportsNumbersAndReportsEveryKindOfItem)
         {1, b, 0, false}, {2, none, 2, false}, {3, none, 0, false}, {3, none, 1, false}, {4, none, 0, false},
         {4, none, 0, false},
         {1, missing, 1, false},
+        // A failed file's whole reason follows, for its row of the progress window.
+        {6, QStringLiteral("Unable to import file -> File not found: ") + missing, 1, false},
         {1, b, 2, false}, {4, QStringLiteral("File already imported"), 5, true},
         {1, broken, 3, false}, {2, none, 5, false}, {3, none, 0, false}, {3, none, 1, false}, {3, none, 2, false},
         {3, none, 3, false}, {4, failed, 0, false},
+        {6, QStringLiteral("Unable to import file -> Unable to import data sets -> Unable to import data set 3 -> "
+                           "Unable to import debug variables -> "),
+         3, false},
         {1, c, 4, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
         {5, list.ImportErrorsList(), 2, false},
     };
@@ -205,6 +210,7 @@ TEST_F(DataFileListTest, AnUnreadableFileIsReportedAndTheNextOneImported)
         {0, QStringLiteral("Importing 3 files"), 3, true},
         {1, a, 0, false}, {2, none, 1, false}, {3, none, 0, false}, {4, none, 0, false}, {4, none, 0, false},
         {1, unreadable, 1, false},
+        {6, QStringLiteral("Unable to open file -> Permission denied: ") + unreadable, 1, false},
         {1, c, 2, false}, {2, none, 2, false}, {3, none, 0, false}, {3, none, 1, false}, {4, none, 0, false},
         {4, none, 0, false},
         {5, list.ImportErrorsList(), 1, false},

@@ -215,9 +215,12 @@ TEST_F(ImageExportTest, WiderPicturesAreDrawnAgainAndTheFileOpensWhenAsked)
         const char* name;
         int width;
         bool open;
+        bool programOpens; // the desktop has a program that opens it
     } cases[] = {
-        {2, clsGDIOpenSave::kTypePng, "wide.png", 1000, true},
-        {3, clsGDIOpenSave::kTypeBmp, "wider.bmp", 2000, false},
+        {2, clsGDIOpenSave::kTypePng, "wide.png", 1000, true, true},
+        {3, clsGDIOpenSave::kTypeBmp, "wider.bmp", 2000, false, false},
+        // Saved all the same; the user learns that nothing opened it.
+        {2, clsGDIOpenSave::kTypePng, "unopened.png", 1000, true, false},
     };
     const double aspect = static_cast<double>(canvas.picBox().height()) / canvas.picBox().width();
     for (const auto& c : cases) {
@@ -226,11 +229,19 @@ TEST_F(ImageExportTest, WiderPicturesAreDrawnAgainAndTheFileOpensWhenAsked)
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         files->ExpectSave(path);
         if (c.open)
-            desktop->ExpectOpen(path);
+            desktop->ExpectOpen(path, c.programOpens);
         dialogs->Type = c.type;
         dialogs->Resolution = c.resolution;
         dialogs->Open = c.open;
+        test::ScopedMessageBoxResponder boxes;
+        if (c.open && !c.programOpens)
+            boxes->Expect(QStringLiteral("No program on this computer opened it."), vbOK);
         Export();
+        EXPECT_EQ(boxes->Pending(), 0);
+        if (c.open && !c.programOpens) {
+            ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+            EXPECT_TRUE(boxes->ShownBoxes().first().prompt.contains(path));
+        }
         const QImage saved = QImageReader(path).read();
         EXPECT_EQ(saved.width(), c.width);
         EXPECT_NEAR(saved.height(), c.width * aspect, 1.0);

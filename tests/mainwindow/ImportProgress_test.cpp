@@ -119,10 +119,11 @@ TEST(ImportProgress, ThreeGoodFilesCompleteAndTheWindowHides)
     }
 }
 
-// Failed files: their rows read the failure in red; the window stays with the
-// list, the count and "Close". A missing path gets "Failed to import" once the
-// next file starts; a path queued twice reads "File already imported" on its
-// second row without counting as an error.
+// Failed files: their rows read the reader's reason in words, in red, with the
+// whole chain of causes as the row's tool tip (as the import dialog shows it);
+// the window stays with the list, the count and "Close". A missing path's row
+// says so as soon as it fails; a path queued twice reads "File already
+// imported" on its second row without counting as an error.
 TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
 {
     struct Case {
@@ -132,12 +133,15 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
         QString errors; // empty: the window hides
     };
     const QString complete = QStringLiteral("Complete");
-    const QString failed = QStringLiteral("Failed to import");
+    const QString damaged = QStringLiteral("Unable to recognise file format");
+    const QString cut = QStringLiteral("The file is cut short or damaged (at position h");
+    const QString missing = QStringLiteral("File not found");
     const Case cases[] = {
-        {"one damaged", {"good", "damaged"}, {complete, failed}, QStringLiteral("An error has occurred")},
-        {"two damaged", {"damaged", "good", "damaged"}, {failed, complete, failed}, QStringLiteral("There were 2 errors")},
-        {"missing path", {"missing", "good"}, {failed, complete}, QStringLiteral("An error has occurred")},
-        {"missing path last", {"good", "missing"}, {complete, failed}, QStringLiteral("An error has occurred")},
+        {"one damaged", {"good", "damaged"}, {complete, damaged}, QStringLiteral("An error has occurred")},
+        {"two damaged", {"damaged", "good", "damaged"}, {damaged, complete, damaged}, QStringLiteral("There were 2 errors")},
+        {"cut short", {"cut", "good"}, {cut, complete}, QStringLiteral("An error has occurred")},
+        {"missing path", {"missing", "good"}, {missing, complete}, QStringLiteral("An error has occurred")},
+        {"missing path last", {"good", "missing"}, {complete, missing}, QStringLiteral("An error has occurred")},
         {"queued twice", {"good", "good"}, {complete, QStringLiteral("File already imported")}, QString()},
     };
     for (const Case& c : cases) {
@@ -156,11 +160,18 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
                 paths << good;
             } else if (c.files[i] == QLatin1String("damaged")) {
                 paths << WriteDamaged(session, name + QStringLiteral(".tzb"));
+            } else if (c.files[i] == QLatin1String("cut")) {
+                // A data file that ends part-way through its data.
+                const QString path = session.WriteProgramFile(name, QStringLiteral("Stability"));
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+                EXPECT_TRUE(file.resize(file.size() * 2 / 3));
+                paths << path;
             } else {
                 paths << session.dir.filePath(name + QStringLiteral("_missing.tzb"));
             }
         }
-        // The missing path's row fails once the next file starts, not before.
+        // The missing path's row says why before the next file starts.
         QString missingRowWhenNextStarts;
         StatusSpy spy([&](qint32 status, const QString&, qint32 value) {
             if (status == frmFileImportProgress::fisImport_File && value == 1)
@@ -171,11 +182,29 @@ TEST(ImportProgress, FailuresShowInRedWithTheErrorCount)
         ASSERT_EQ(rows.size(), c.results.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(rows[i].result, c.results[i]);
+            const QTreeWidgetItem* row = form->lvwProgress()->topLevelItem(int(i));
+            if (c.results[i] == cut) {
+                // The words first, the position in the file after them as detail.
+                EXPECT_TRUE(rows[i].result.startsWith(cut)) << rows[i].result.toStdString();
+                EXPECT_TRUE(rows[i].result.endsWith(u')'));
+                EXPECT_GT(rows[i].result.size(), cut.size() + 1);
+            } else {
+                EXPECT_EQ(rows[i].result, c.results[i]);
+            }
             EXPECT_EQ(rows[i].colour, c.results[i] == complete ? kQueuedGreen : kFailedRed);
+            // A failed row's tool tip is the reader's whole reason, with the file.
+            if (rows[i].colour == kFailedRed && rows[i].result != QLatin1String("File already imported")) {
+                EXPECT_TRUE(row->toolTip(2).startsWith(QStringLiteral("Unable to "))) << row->toolTip(2).toStdString();
+                if (c.results[i] != cut) {
+                    EXPECT_TRUE(row->toolTip(2).contains(rows[i].result)) << row->toolTip(2).toStdString();
+                }
+                EXPECT_EQ(row->toolTip(0), row->toolTip(2));
+            } else {
+                EXPECT_TRUE(row->toolTip(2).isEmpty());
+            }
         }
         if (QLatin1String(c.name) == QLatin1String("missing path")) {
-            EXPECT_EQ(missingRowWhenNextStarts, failed);
+            EXPECT_EQ(missingRowWhenNextStarts, missing);
         }
         if (c.errors.isEmpty()) {
             EXPECT_FALSE(form->isVisible());
@@ -429,4 +458,30 @@ TEST(ImportProgress, BarsPaintAtThePumpsNotAtEveryStep)
     form.e_DataFileList_DataFileImportStatus(5, QString(), 0, nullptr);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.barFile()->updatesEnabled());
+}
+
+// A failed row's text from the reader's chain of causes: the last cause with
+// words, without the file's path (the row names the file).
+TEST(ImportProgress, FailureRowTextIsTheReadersInnermostReason)
+{
+    const QString path = QStringLiteral("/data/run 1.tzb");
+    const struct {
+        QString reason;
+        QString row;
+    } cases[] = {
+        {QStringLiteral("Unable to import file -> File not found: ") + path, QStringLiteral("File not found")},
+        {QStringLiteral("Unable to import file -> Unable to import file header -> Data file is truncated or damaged at h2C"),
+         QStringLiteral("The file is cut short or damaged (at position h2C)")},
+        {QStringLiteral("Unable to import file -> Data file is truncated or damaged at the end"),
+         QStringLiteral("Data file is truncated or damaged at the end")},
+        {QStringLiteral("Unable to import file -> Unable to import data sets -> Unable to import debug variables -> "),
+         QStringLiteral("Unable to import debug variables")},
+        {QStringLiteral("Unable to open file -> Permission denied: /other/file.tzb"),
+         QStringLiteral("Permission denied: /other/file.tzb")},
+        {QString(), QStringLiteral("Failed to import")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        EXPECT_EQ(frmFileImportProgress::FailureRowText(c.reason, path), c.row);
+    }
 }

@@ -34,11 +34,11 @@ TEST(frmMainImportDialog, RecentSessionReplacesTheSessionAfterTheQuestion)
         qint32 files;
         bool dirty;
     } cases[] = {{"Cancel keeps the modified session", vbCancel, 2, true},
-                 {"Yes replaces it; nothing is merged", vbYes, 1, false}};
+                 {"No (no save first) replaces it; nothing is merged", vbNo, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), c.answer);
+        boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), c.answer);
         bool opened = false;
         SetModalRunner([&](QDialog& d) {
             auto& dlg = dynamic_cast<frmImportFiles&>(d);

@@ -386,6 +386,65 @@ TEST(frmMainOverview, RemovingSelectedFilesFromTheFileOverview)
     App().ClearSession();
 }
 
+// Remove Selected File with no row selected says so instead of doing nothing;
+// a right press on a row that is not selected makes that row alone the
+// selection before the menu opens, as in every file list.
+TEST(frmMainOverview, RemovingWithoutASelectionSaysSoAndARightPressSelectsItsRow)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3")})
+        paths << WriteIndexFile(env, name, QStringLiteral("V1"), "10");
+    ASSERT_TRUE(Env::Import(paths));
+    App().Session_Dirty(false);
+    main->resize(1000, 640);
+    main->DataGroupTabs()->Select(1);
+    main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_FILE")));
+    QApplication::processEvents();
+    KeyedGrid* grid = main->FileOverviewGrid();
+    ASSERT_EQ(grid->Rows(), 3);
+
+    const struct {
+        const char* label;
+        QList<qint32> selectedBefore;
+        bool byMenu;              // the menu's item after a right press on row 2, else Delete
+        QList<qint32> selectedAfter;
+        QString box;              // the one message
+    } cases[] = {
+        {"Delete, nothing selected", {}, false, {}, QStringLiteral("No file is selected.")},
+        {"right press on an unselected row", {}, true, {2},
+         QStringLiteral("Are you sure you want to remove the following file from Sorvala:")},
+        {"right press beside the selection", {1, 3}, true, {2},
+         QStringLiteral("Are you sure you want to remove the following file from Sorvala:")},
+        {"right press inside the selection", {2, 3}, true, {2, 3},
+         QStringLiteral("Are you sure you want to remove the following files from Sorvala?:")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        grid->clearSelection();
+        for (const qint32 row : c.selectedBefore)
+            grid->CellSelected(row, 1, true);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(c.box, vbNo);
+        if (c.byMenu) {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuPopTableFileRemoveFile"));
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, CellCentre(grid, 2, 2));
+            EXPECT_EQ(popups->Pending(), 0);
+        } else {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Delete);
+        }
+        EXPECT_EQ(boxes->Pending(), 0);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(grid->SelectedRows(), c.selectedAfter);
+        EXPECT_EQ(App().DataFileList()->count(), 3);
+        EXPECT_FALSE(App().Session_Dirty());
+    }
+}
+
 // What the grid menus offer, the table grid's menu and column 1, the main
 // graph's items, and the debug panel's brushes.
 TEST(frmMainOverview, MenusOfTheGridsAndTheMainGraph)

@@ -6,6 +6,7 @@
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "output/CtrlReport.h"
 #include "output/frmPrinter.h"
@@ -153,11 +154,28 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     EXPECT_EQ(chooser.Shown, 4);
     EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
 
-    // On the Overview nothing is printed and nothing asked.
+    // The index list without an opened index graph: the user is told why
+    // before any printer is asked for, and nothing is printed.
+    const qint32 indexAt = qint32(kinds.indexOf(clsDataGroupObject::TypeIndexList));
+    ASSERT_GE(indexAt, 0);
+    main->SelectDataGroupObjectTab(indexAt, true);
+    ASSERT_EQ(group->Object(indexAt)->IndexList()->CurrentZoomedGraph(), nullptr);
+    qsizetype shown = boxes->ShownBoxes().size();
+    boxes->Expect(QStringLiteral("There is no index graph to print."), vbOK);
+    print->trigger();
+    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
+    EXPECT_EQ(env.dialogs->Requests.size(), requests + 1);
+
+    // On the Overview nothing is printed and no printer asked for: the user is
+    // told there is nothing to print.
     main->DataGroupTabs()->Select(1);
+    shown = boxes->ShownBoxes().size();
+    boxes->Expect(QStringLiteral("There is nothing to print here."), vbOK);
     print->trigger();
     EXPECT_EQ(chooser.Shown, 4);
     EXPECT_EQ(boxes->Pending(), 0);
+    EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
     App().Session_Dirty(false);
 }
 

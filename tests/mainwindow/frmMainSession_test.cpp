@@ -92,29 +92,31 @@ TEST(frmMainSession, OpenSaveAndReloadSessions)
     Item(main, "mnuF_SaveSessionAs")->trigger();
     EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session was not saved"));
 
-    // The first recent item loads its session; over a modified session only after Yes.
+    // The first recent item loads its session; a modified session is offered a
+    // save first, as closing does: Cancel keeps it, Yes saves it and goes on.
     App().Session_Dirty(true);
     const qint32 files = App().DataFileList()->count();
-    for (const qint32 answer : {vbNo, vbCancel}) {
-        SCOPED_TRACE(answer);
+    {
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), answer);
+        boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbCancel);
         status.clear();
         EXPECT_FALSE(main->LoadSession(second));
         ASSERT_EQ(boxes->ShownBoxes().size(), 1);
-        EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNoCancel | vbExclamation);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNoCancel | vbQuestion);
         EXPECT_TRUE(status.isEmpty());
         EXPECT_TRUE(App().Session_Dirty());
         EXPECT_EQ(App().DataFileList()->count(), files);
     }
+    QFile::remove(second);
     {
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbYes);
         status.clear();
         main->RecentSessionsMenu()->Item(0)->trigger();
         EXPECT_EQ(boxes->Pending(), 0);
     }
-    // The clear's own texts come first.
+    // Saved before it was opened again.
+    EXPECT_TRUE(status.contains(QStringLiteral("Session saved: ") + second)) << status.join(u'|').toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("Loading Session: ") + second)) << status.join(u'|').toStdString();
     EXPECT_EQ(status.last().toStdString(), (QStringLiteral("Session loaded: ") + second).toStdString());
     EXPECT_EQ(App().SessionFileName(), second);
@@ -126,6 +128,126 @@ TEST(frmMainSession, OpenSaveAndReloadSessions)
     EXPECT_TRUE(env.windows->MainWindowLoadSession(first));
     EXPECT_EQ(App().SessionFileName(), first);
     EXPECT_EQ(recentCaptions(main), (QStringList{QStringLiteral("&1. ") + first, QStringLiteral("&2. ") + second}));
+}
+
+// A session file that cannot be read or loaded, opened over a modified session,
+// leaves that session exactly as it was (files, points, groups and their tabs,
+// the file name, the title and the changed flag) and says why in one message;
+// a good file then replaces it.
+TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString a = env.WriteProgramFile(QStringLiteral("a"), QStringLiteral("A"));
+    const QString b = env.WriteProgramFile(QStringLiteral("b"), QStringLiteral("B"));
+    const QString c = env.WriteProgramFile(QStringLiteral("c"), QStringLiteral("C"));
+
+    // The good file: a session of one data file.
+    ASSERT_TRUE(test::StartedMainWindow::Import({c}));
+    const QString good = env.dir.filePath(QStringLiteral("good.sv4"));
+    ASSERT_TRUE(App().Session_Save(good));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    goodFile.close();
+    // A well-formed session whose data file is gone: it fails only part-way
+    // through the load.
+    const QString gone = env.dir.filePath(QStringLiteral("gone.tzb"));
+    ASSERT_TRUE(QFile::copy(c, gone));
+    ASSERT_TRUE(test::StartedMainWindow::Import({gone}));
+    const QString orphan = env.dir.filePath(QStringLiteral("orphan.sv4"));
+    ASSERT_TRUE(App().Session_Save(orphan));
+    ASSERT_TRUE(QFile::remove(gone));
+
+    // The open session: saved, then changed.
+    {
+        test::ScopedMessageBoxResponder boxes;
+        App().ClearSession();
+    }
+    ASSERT_TRUE(test::StartedMainWindow::Import({a}));
+    const QString open = env.dir.filePath(QStringLiteral("open.sv4"));
+    ASSERT_TRUE(App().Session_Save(open));
+    ASSERT_TRUE(test::StartedMainWindow::Import({b}));
+    ASSERT_TRUE(App().Session_Dirty());
+
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = env.dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    const struct {
+        const char* label;
+        QString path;
+        QString reason; // a fragment of the one message
+    } cases[] = {
+        {"damaged (cut short)", write(QStringLiteral("damaged.sv4"), goodBytes.left(goodBytes.size() / 2)),
+         QStringLiteral("The session file could not be read")},
+        {"garbage", write(QStringLiteral("garbage.sv4"), QByteArray("\x01\x7fPK\x03\x04 not a session \xff\xfe", 22)),
+         QStringLiteral("The session file could not be read")},
+        {"a data file it names is gone", orphan, QStringLiteral("File not found")},
+        {"missing", env.dir.filePath(QStringLiteral("nowhere.sv4")), QStringLiteral("does not exist")},
+    };
+    const auto fileObjects = [] {
+        QList<const clsDataFile*> files;
+        for (const auto& file : App().DataFileList()->DataFilesCollection())
+            files.append(file.get());
+        return files;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        const QList<const clsDataFile*> files = fileObjects();
+        const auto points = App().DataPointList()->Collection();
+        const auto groups = App().DataGroupList()->DataGroupCollection();
+        const qint32 tabs = main->DataGroupTabs()->Count();
+        const QString title = main->windowTitle();
+        ASSERT_EQ(files.size(), 2);
+        ASSERT_FALSE(groups.isEmpty());
+        {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
+            boxes->Expect(QStringLiteral("Unable to load Session file"), vbOK);
+            EXPECT_FALSE(main->LoadSession(k.path));
+            EXPECT_EQ(boxes->Pending(), 0);
+            ASSERT_EQ(boxes->ShownBoxes().size(), 2);
+            EXPECT_TRUE(boxes->ShownBoxes().at(1).prompt.contains(k.path));
+            EXPECT_TRUE(boxes->ShownBoxes().at(1).prompt.contains(k.reason))
+                << boxes->ShownBoxes().at(1).prompt.toStdString();
+        }
+        EXPECT_EQ(fileObjects(), files);
+        EXPECT_EQ(App().DataPointList()->Collection(), points);
+        EXPECT_EQ(App().DataGroupList()->DataGroupCollection(), groups);
+        EXPECT_EQ(main->DataGroupTabs()->Count(), tabs);
+        EXPECT_EQ(App().SessionFileName(), open);
+        EXPECT_TRUE(App().SessionFileExists());
+        EXPECT_TRUE(App().Session_Dirty());
+        EXPECT_EQ(main->windowTitle(), title);
+        EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + k.path);
+    }
+
+    // The good file replaces the open session (No: its changes are let go).
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
+        EXPECT_TRUE(main->LoadSession(good));
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    ASSERT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->DataFilesCollection().Item(1)->DFNameFull(), c);
+    EXPECT_EQ(App().SessionFileName(), good);
+    EXPECT_FALSE(App().Session_Dirty());
+    EXPECT_FALSE(App().DataGroupList()->DataGroupCollection().isEmpty());
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (const auto& file : group->DataFileList()->DataFilesCollection())
+            EXPECT_EQ(file->DFNameFull(), c);
+    }
+    // The session saved before the changes still holds them as they were.
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
+    EXPECT_TRUE(main->LoadSession(open));
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->DataFilesCollection().Item(1)->DFNameFull(), a);
 }
 
 // Closing asks to save a modified session; only Cancel, a cancelled save
