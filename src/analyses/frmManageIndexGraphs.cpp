@@ -366,8 +366,9 @@ void frmManageIndexGraphs::SetChanged(bool changed)
         // The change is pending until the write-back that follows at once.
         m_Changed = true;
         ApplyAndRedraw();
-    } else
+    } else {
         m_Changed = changed;
+    }
     UpdateButtons();
 }
 

@@ -277,10 +277,11 @@ public:
     // The page as an image file or on the clipboard, as the user chooses in the
     // image output dialog; a failed save says so with the path and the reason.
     void ExportPictureToFile();
-    // An edit of the shown page ended (a command of the object menu, an item
-    // editor that applied, Delete, the in-place text, a drag, the wheel on
-    // the selection): a page of a data group is kept by the session, which is
-    // marked changed; then the shown object is drawn again.
+    // An edit of the shown page ended (a command of the object menu, an object
+    // added, Delete, a changed in-place text, a drag, the wheel on the
+    // selection): a page of a data group is kept by the session, which is
+    // marked changed; then the shown object is drawn again. The item editors'
+    // dialogs mark the session themselves when they write a change.
     void ApplyChanges();
     // Draws the shown object again; nothing on the page changed.
     void RedrawShownObject();

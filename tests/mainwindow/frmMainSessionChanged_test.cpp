@@ -1,9 +1,11 @@
 // Every edit the session file keeps marks the session changed, on a freshly
 // loaded session: the title shows "*" and closing the window asks to save.
-// Cancel, OK without a change and choices the session does not keep ask nothing.
+// Showing the views, Cancel and OK without a change ask nothing.
 #include "MainWindowTestSupport.h"
 
 #include "analyses/ctrlIndexGraphs.h"
+#include "analyses/ctrlShearCellAnalysis.h"
+#include "analyses/ctrlTimeConsolidation.h"
 #include "canvas/clsCanvasMenu.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
@@ -140,7 +142,16 @@ TEST(frmMainSessionChanged, EditsMarkTheSessionAndClosingAsksToSave)
         std::function<void(LoadedSession&)> edit;
     };
     const Case cases[] = {
-        {"opened and closed without an edit", false, [](LoadedSession&) {}},
+        {"every view shown, nothing edited", false,
+         [](LoadedSession& s) {
+             for (const qint32 kind : {clsDataGroupObject::TypeTable, clsDataGroupObject::TypeReport,
+                                       clsDataGroupObject::TypeRawData, clsDataGroupObject::TypeIndexList,
+                                       clsDataGroupObject::TypeGraph})
+                 EXPECT_TRUE(s.ShowObject(kind)) << kind;
+             s.main->SelectOverview();
+             s.main->TimeConsolidationCtrl()->UpdateTimerConsolidation();
+             s.main->HopperDesignCtrl()->UpdateShearAnalysis();
+         }},
         {"Graph Properties: a change and OK", true,
          [](LoadedSession& s) {
              Answer<PropertyDialog>([](PropertyDialog& d) {
