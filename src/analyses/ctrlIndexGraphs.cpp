@@ -483,6 +483,9 @@ void ctrlIndexGraphs::OnNewDisplayOption(qint32 option)
     clsIndexList* list = IndexList();
     if (!list)
         return;
+    // The index list keeps its display option in the session.
+    if (list->DisplayOption() != option)
+        Services().Session_Dirty(true);
     list->DisplayOption(option);
     if (const std::shared_ptr<clsDataGroupObject> object = m_DataGroupObject.lock())
         object->UpdateScreen();
@@ -497,7 +500,8 @@ void ctrlIndexGraphs::DeleteOneGraph(qint32 index)
                vbYesNoCancel | vbQuestion)
         != vbYes)
         return;
-    list->DeleteGraph(index);
+    if (list->DeleteGraph(index))
+        Services().Session_Dirty(true);
     m_CurrentThumbnail = -1;
     ArrangeControls(list->CurrentMode());
     DrawIndexList(0);
@@ -512,7 +516,8 @@ void ctrlIndexGraphs::DeleteAllGraphs()
                vbYesNoCancel | vbQuestion)
         != vbYes)
         return;
-    list->DeleteGraph_All();
+    if (list->DeleteGraph_All())
+        Services().Session_Dirty(true);
     m_CurrentThumbnail = -1;
     ArrangeControls(list->CurrentMode());
     DrawIndexList(0);

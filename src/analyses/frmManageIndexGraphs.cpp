@@ -15,6 +15,7 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
+#include "settings/ISessionServices.h"
 #include "settings/modGlobals.h"
 #include "ui/ctrlDropDown.h"
 
@@ -369,10 +370,13 @@ void frmManageIndexGraphs::FillSeriesList()
 
 void frmManageIndexGraphs::SetChanged(bool changed)
 {
-    if (m_chkAutoApply->isChecked() && changed)
+    if (m_chkAutoApply->isChecked() && changed) {
+        // The change is pending until the write-back that follows at once.
+        m_Changed = true;
         ApplyAndRedraw();
-    else
+    } else {
         m_Changed = changed;
+    }
     UpdateButtons();
 }
 
@@ -442,10 +446,20 @@ void frmManageIndexGraphs::ApplyAndRedraw()
 
 void frmManageIndexGraphs::ApplyChanges()
 {
-    if (m_Mode == 0)
+    // New graphs, and a change written into the edited graph, are kept by the
+    // session; OK on an edited graph with nothing changed changes nothing.
+    if (m_Mode == 0) {
+        const bool earlier = m_Result;
+        m_Result = false;
         CreateGraphs();
-    else
+        if (m_Result)
+            Services().Session_Dirty(true);
+        m_Result = m_Result || earlier;
+    } else {
+        if (m_Changed && m_EditedGraph)
+            Services().Session_Dirty(true);
         UpdateGraph();
+    }
 }
 
 void frmManageIndexGraphs::UpdateGraph()

@@ -1058,17 +1058,23 @@ bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 new
 {
     qint32 analysisType = 0;
     bool axesChange = false;
+    // The choice is kept by the session (its settings and the graphs derived
+    // from it): a new choice marks the session changed.
+    bool changed = false;
     switch (seriesPointType) {
     case 1:
+        changed = Opts().SC_ST_DerivedFrom() != newDerivedType;
         Opts().SC_ST_DerivedFrom(newDerivedType);
         analysisType = 33;
         axesChange = true;
         break;
     case 2:
+        changed = Opts().SC_PS_DerivedFrom() != newDerivedType;
         Opts().SC_PS_DerivedFrom(newDerivedType);
         analysisType = 33;
         break;
     case 3:
+        changed = Opts().WF_DerivedFrom() != newDerivedType;
         Opts().WF_DerivedFrom(newDerivedType);
         analysisType = 34;
         axesChange = true;
@@ -1078,6 +1084,8 @@ bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 new
     }
     if (analysisType == 0)
         return true;
+    if (changed)
+        Session_Dirty(true);
     struct Axes {
         qint32 x;
         qint32 y;
@@ -1105,6 +1113,7 @@ bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 new
                 group->UpdateAfterDataPointsChange();
             newAxisType = GetLangString(axes.textId, QString::fromLatin1(axes.text));
             ++graphsAxisUpdated;
+            Session_Dirty(true);
         } else {
             graph->SetupChanged(3, true);
             if (IGraphDataGroup* group = graph->DataGroup())

@@ -277,8 +277,14 @@ public:
     // The page as an image file or on the clipboard, as the user chooses in the
     // image output dialog; a failed save says so with the path and the reason.
     void ExportPictureToFile();
-    // Redraws the shown object.
+    // An edit of the shown page ended (a command of the object menu, an object
+    // added, Delete, a changed in-place text, a drag, the wheel on the
+    // selection): a page of a data group is kept by the session, which is
+    // marked changed; then the shown object is drawn again. The item editors'
+    // dialogs mark the session themselves when they write a change.
     void ApplyChanges();
+    // Draws the shown object again; nothing on the page changed.
+    void RedrawShownObject();
     void ToggleConnectedToPrevious(qint32 seriesNumber, qint32 pointNumber);
     void SetSeriesPointVisible(qint32 seriesNumber, qint32 pointNumber, bool visible);
     void SetSeriesPointLabelsVisible(bool visible);
@@ -465,6 +471,8 @@ private:
     qint16 m_LastMouseDownButton = 0;
     qint16 m_LastMouseDownShift = 0;
     std::shared_ptr<IPageObject> m_EditLabel;
+    // The edit box's text when the in-place edit began.
+    QString m_EditStartText;
     float m_EditMinWidth = 0.0f;
     float m_EditMinHeight = 0.0f;
     QString m_ToolTipText;
@@ -493,7 +501,6 @@ private:
     void StartLabelEdit(const std::shared_ptr<IPageObject>& label);
     std::shared_ptr<clsSeriesPoint> SeriesPointAt(qint32 seriesIndex, qint32 pointIndex) const;
     QPoint PictureMMToGlobal(float X, float Y) const;
-    void RedrawShownObject();
     bool m_InMouseMove = false;
     qint32 m_WheelRemainder = 0;
     QString m_InfoCaption;

@@ -123,6 +123,8 @@ void ctrlGCanvas::OpenItemEditor(qint32 ObjectType, qint32 Index1, qint32 Index2
     }
     default: break;
     }
+    // The dialog marked the session when it wrote a change: some write back
+    // on OK whatever was changed, so what they report is no measure of one.
     if (applied)
         RedrawShownObject();
 }
@@ -143,7 +145,7 @@ void ctrlGCanvas::HandleKeyDown(qint32 keyCode, qint32 shift)
     if (keyCode != kKeyDelete || !m_Graph)
         return;
     if (m_Graph->HandleKeyDown(keyCode, shift))
-        RedrawShownObject();
+        ApplyChanges();
 }
 
 // --- the in-place edit box
@@ -155,6 +157,7 @@ void ctrlGCanvas::StartLabelEdit(const std::shared_ptr<IPageObject>& label)
     ClearFeedback();
     m_EditLabel = label;
     m_EditLabel->EditStart(*this, m_View->EditBox());
+    m_EditStartText = m_View->EditBox().Text();
     m_EditMinWidth = 0.0f;
     m_EditMinHeight = 0.0f;
     // The minimums are the very values sized here: the starting size becomes
@@ -238,9 +241,14 @@ void ctrlGCanvas::EndEdit(bool cancel)
     // causes then finds no edit and does nothing.
     const std::shared_ptr<IPageObject> label = std::move(m_EditLabel);
     m_EditLabel.reset();
+    // Only a text that differs from the one the edit began with is a change.
+    const bool changed = !cancel && m_View && m_View->EditBox().Text() != m_EditStartText;
     if (m_View)
         label->EditStop(m_View->EditBox(), cancel);
-    RedrawShownObject();
+    if (changed)
+        ApplyChanges();
+    else
+        RedrawShownObject();
 }
 
 } // namespace sorvala

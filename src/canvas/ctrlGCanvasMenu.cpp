@@ -38,6 +38,16 @@ using namespace CanvasMenu;
 
 namespace {
 
+// The names of the graph's series in their order.
+QStringList SeriesNames(clsGraph& graph)
+{
+    QStringList names;
+    const clsSeriesList& list = graph.SeriesList();
+    for (qint32 i = 0; i < list.count(); ++i)
+        names << (list.Series(i) ? list.Series(i)->SeriesName() : QString());
+    return names;
+}
+
 // A hidden legend label's text is cut beyond this many characters.
 constexpr qint32 kLegendTextMax = 42;
 constexpr qint32 kLegendTextShown = 38;
@@ -615,15 +625,29 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
     const qint32 i2 = m_MouseDownIndex2;
     switch (choice.Item) {
     case mnuOSeries_ChangeOrder: {
+        // The order dialog has no changed flag: OK changes the page only when
+        // the series now come in another order.
+        const QStringList before = SeriesNames(graph);
         std::shared_ptr<clsStringList> noOrder;
-        if (graph.ChangeSeriesOrder(noOrder, true))
-            ApplyChanges();
+        if (graph.ChangeSeriesOrder(noOrder, true)) {
+            if (SeriesNames(graph) != before)
+                ApplyChanges();
+            else
+                RedrawShownObject();
+        }
         break;
     }
-    case mnuOSeriesPoint_ModifyHRanges:
-        if (graph.EditHRanges())
-            ApplyChanges();
+    case mnuOSeriesPoint_ModifyHRanges: {
+        const float low = graph.HMin();
+        const float high = graph.HMax();
+        if (graph.EditHRanges()) {
+            if (graph.HMin() != low || graph.HMax() != high)
+                ApplyChanges();
+            else
+                RedrawShownObject();
+        }
         break;
+    }
     case mnuOSeriesPoint_ConnectedPrev:
         ToggleConnectedToPrevious(i1, i2);
         break;
@@ -660,7 +684,8 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
                 if (point && point->PointLabel_Visible() && point->PointLabel())
                     graph.SelectedObjects_Add(point->PointLabel());
             }
-            ApplyChanges();
+            // A selection is not kept by the session.
+            RedrawShownObject();
         }
         break;
     case mnuOSeriesPoint_NoTrendLine:
@@ -685,6 +710,7 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
     case mnuShearOptions_DataFromAll:
         if (series) {
             series->SC_PreShearFromAverage(true);
+            Services().Session_Dirty(true);
             if (graph.DataGroup())
                 graph.DataGroup()->UpdateAfterDataPointsChange();
         }
@@ -693,6 +719,7 @@ void ctrlGCanvas::RunSeriesMenuCommand(const CanvasMenuChoice& choice)
         if (series && choice.Element < ShearTestPointCount(*series)) {
             series->SC_PreShearFromAverage(false);
             series->SC_PreShearSinglePointIndex(choice.Element);
+            Services().Session_Dirty(true);
             if (graph.DataGroup())
                 graph.DataGroup()->UpdateAfterDataPointsChange();
         }
@@ -826,8 +853,10 @@ qint32 ctrlGCanvas::ImageWidthForResolution(qint32 resolution)
 
 void ctrlGCanvas::ApplyChanges()
 {
-    if (m_DataGroupObject)
-        m_DataGroupObject->UpdateScreen();
+    if (!m_DataGroupObject)
+        return;
+    Services().Session_Dirty(true);
+    m_DataGroupObject->UpdateScreen();
 }
 
 void ctrlGCanvas::ToggleConnectedToPrevious(qint32 seriesNumber, qint32 pointNumber)

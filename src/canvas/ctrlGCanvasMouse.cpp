@@ -303,12 +303,17 @@ void ctrlGCanvas::DragSelectionMid()
 
 void ctrlGCanvas::DragSelectionStop()
 {
-    for (const std::shared_ptr<IPageObject>& object : DraggableSelection()) {
+    const std::vector<std::shared_ptr<IPageObject>> dragged = DraggableSelection();
+    for (const std::shared_ptr<IPageObject>& object : dragged) {
         float xPage = m_LastMouseXPage, yPage = m_LastMouseYPage;
         float xGraph = m_LastMouseXGraph, yGraph = m_LastMouseYGraph;
         object->DragStop(xPage, yPage, xGraph, yGraph);
     }
-    RedrawShownObject();
+    // Objects moved or resized are a change; a drag over nothing draggable is not.
+    if (dragged.empty())
+        RedrawShownObject();
+    else
+        ApplyChanges();
 }
 
 void ctrlGCanvas::RedrawShownObject()

@@ -104,14 +104,19 @@ void ctrlGCanvas::HandleMouseWheel(qint32 angleDelta, qint32 buttonsCode)
     if (notches == 0 || !m_Graph)
         return;
     const std::vector<std::shared_ptr<IPageObject>> selection = m_Graph->SelectedObjects();
+    bool scrolled = false;
     for (const std::shared_ptr<IPageObject>& object : selection) {
         if (!object)
             continue;
         qint32 n = notches;
         QString text;
-        object->MouseScroll(n, text);
+        scrolled = object->MouseScroll(n, text) || scrolled;
     }
-    RedrawShownObject();
+    // An object that took the wheel changed its size.
+    if (scrolled)
+        ApplyChanges();
+    else
+        RedrawShownObject();
     qint32 buttons = buttonsCode;
     emit MouseScroll(notches, buttons);
 }

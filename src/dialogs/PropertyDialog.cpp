@@ -107,6 +107,11 @@ void PropertyDialog::WriteBack()
 {
     if (m_Rules.writeOnlyWhenChanged && !m_Changed)
         return;
+    // What the dialog writes is kept by the session: a write of a change marks
+    // it changed. A dialog whose rules write on every OK writes back the values
+    // it loaded when nothing was changed, which changes nothing.
+    if (m_Changed)
+        App().Session_Dirty(true);
     ApplySettings();
     m_Applied = true;
     if (m_Rules.writeClearsChanged)

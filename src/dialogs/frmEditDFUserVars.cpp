@@ -467,6 +467,8 @@ void frmEditDFUserVars::HeaderClicked(qint32 column)
 void frmEditDFUserVars::SaveAndClose()
 {
     if (m_Changed) {
+        // The files' user variables are kept by the session.
+        App().Session_Dirty(true);
         std::shared_ptr<clsDataGroupList> groups = App().DataGroupList();
         m_Table.Save(groups ? groups->GetAll_MainGraphs_Coll() : QList<clsGraph*>());
         SetChanged(false);

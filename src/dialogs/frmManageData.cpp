@@ -255,6 +255,10 @@ QRect frmManageData::CheckRectOf(QTreeWidgetItem* item) const
 
 void frmManageData::ApplySelection()
 {
+    // OK writes the choice back even when nothing was changed; only a change
+    // is one the session keeps.
+    if (m_Changed)
+        App().Session_Dirty(true);
     const std::shared_ptr<clsDataPointList> shown = m_Graph.DataPointList();
     if (shown && m_Source) {
         shown->RePopulateFromSelected(*m_Source, !m_Include);

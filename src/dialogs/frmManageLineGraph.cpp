@@ -388,6 +388,10 @@ void frmManageLineGraph::ApplyToGraph()
 
 void frmManageLineGraph::ApplyChanges()
 {
+    // OK writes the set-up back even when nothing was changed; only a change
+    // is one the session keeps.
+    if (m_Changed)
+        App().Session_Dirty(true);
     if (m_Graph.GraphDrawType() == kLineGraph) {
         const std::pair<ctrlTextBox*, std::shared_ptr<clsGraphText>> titles[] = {
             {m_ctxtLineY1Title, m_Graph.Y1TitleText()},

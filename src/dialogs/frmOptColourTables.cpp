@@ -213,6 +213,10 @@ void frmOptColourTables::Move(qint32 row, qint32 direction)
 
 void frmOptColourTables::SaveTable()
 {
+    // The colour tables are kept by the session; Close on an unchanged table
+    // changes nothing.
+    if (CopyDiffers())
+        App().Session_Dirty(true);
     if (m_Copy)
         App().Opts().SeriesColourUpdateTable(m_SeriesVarId, *m_Copy);
     m_Saved = true;

@@ -138,7 +138,8 @@ void frmOptGraph::RestoreClicked()
     if (MsgBox(question, vbYesNoCancel | vbQuestion, App().ApplicationTitle()) != vbYes)
         return;
     // Every pen, also the axis and tick pens this dialog does not show; the
-    // border width stays.
+    // border width stays. The graph's own settings change: the session keeps them.
+    App().Session_Dirty(true);
     m_Graph.SetupBrushs();
     m_Graph.SetupPens();
     Load();

@@ -245,8 +245,11 @@ void frmOptLabel::ApplyToAllSeriesPointLabels()
 {
     WriteBack();
     if (const std::shared_ptr<clsSeriesPoint> point = m_Label.LinkedSeriesPoint()) {
-        if (clsSeries* series = point->OwnerSeries())
+        if (clsSeries* series = point->OwnerSeries()) {
+            // The other labels of the series take this one's format.
+            App().Session_Dirty(true);
             series->SeriesPointLabelFormatUpdate(m_Label);
+        }
     }
     if (IApplicationWindows* windows = App().Windows())
         windows->MainCanvasApplyChanges();

@@ -445,6 +445,8 @@ void frmOptSeries::ApplyToSeries()
 {
     bool xOffsetChanged = false;
     if (m_Changed || m_ShearLineChanged) {
+        // The series' styles are kept by the session.
+        App().Session_Dirty(true);
         clsSeries& series = *m_Series;
         const QString name = m_ctxtSeriesName->Text();
         if (name.isEmpty()) {

@@ -147,8 +147,9 @@ void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
 
 void ApplicationWindowsWidgets::MainCanvasApplyChanges()
 {
+    // A redraw only: the dialog that applied a change has marked the session.
     if (m_Main && m_Main->GCanvas())
-        m_Main->GCanvas()->Canvas().ApplyChanges();
+        m_Main->GCanvas()->Canvas().RedrawShownObject();
 }
 
 void ApplicationWindowsWidgets::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab)

@@ -10,6 +10,7 @@
 #include "graph/IGraphDialogs.h"
 #include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
+#include "settings/ISessionServices.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -257,6 +258,16 @@ void CtrlReport::Redraw()
         object->OwnerGroup()->RefreshCurrentObject(true);
 }
 
+void CtrlReport::SettingChanged(bool wholeGroup)
+{
+    // Every setting of the panel is kept with the report in the session.
+    Services().Session_Dirty(true);
+    if (wholeGroup)
+        Redraw();
+    else
+        UpdateScreen();
+}
+
 void CtrlReport::UpdateScreen()
 {
     if (const auto object = m_DataGroupObject.lock())
@@ -298,7 +309,7 @@ void CtrlReport::lstTitleOptions_Click()
         qint32 position = -1;
         options.AddStr(QString::number(id), false, position, false, id);
     }
-    UpdateScreen();
+    SettingChanged(false);
     UpdateTitleControls();
 }
 
@@ -333,7 +344,7 @@ void CtrlReport::chkShowTitle_Click()
         return;
     report->TitleVisible(m_chkShowTitle->isChecked());
     UpdateTitleControls();
-    Redraw();
+    SettingChanged(true);
 }
 
 void CtrlReport::optTitleLocation_Click(int index)
@@ -342,7 +353,7 @@ void CtrlReport::optTitleLocation_Click(int index)
     if (!report)
         return;
     report->TitleLocationAbove(index == 0);
-    UpdateScreen();
+    SettingChanged(false);
 }
 
 void CtrlReport::chkReportSignatureBlock_Click()
@@ -351,7 +362,7 @@ void CtrlReport::chkReportSignatureBlock_Click()
     if (!report)
         return;
     report->SignatureLocation(m_chkReportSignatureBlock->isChecked() ? 4 : 0);
-    Redraw();
+    SettingChanged(true);
 }
 
 void CtrlReport::chkReportIncludeUserComment_Click()
@@ -361,10 +372,13 @@ void CtrlReport::chkReportIncludeUserComment_Click()
         return;
     const bool ticked = m_chkReportIncludeUserComment->isChecked();
     report->UserComments_Show(ticked);
-    if (ticked && report->UserComments_Value().isEmpty())
+    if (ticked && report->UserComments_Value().isEmpty()) {
+        // The tick stays whether or not a comment is written now.
+        Services().Session_Dirty(true);
         cmdReportEditUserComment_Click();
-    else
-        Redraw();
+    } else {
+        SettingChanged(true);
+    }
 }
 
 void CtrlReport::cmdReportEditUserComment_Click()
@@ -378,7 +392,7 @@ void CtrlReport::cmdReportEditUserComment_Click()
         return;
     report->UserComments_Value(comment);
     if (report->UserComments_Show()) {
-        Redraw();
+        SettingChanged(true);
         return;
     }
     report->UserComments_Show(true);
@@ -392,20 +406,24 @@ void CtrlReport::chkReportIncludeIndexTable_Click()
     if (!report)
         return;
     const bool ticked = m_chkReportIncludeIndexTable->isChecked();
+    const bool shown = report->ShowTable();
     if (ticked != report->ShowTable())
         report->ShowTable(ticked);
     if (!report->Table() || !report->Table()->HasColumns())
         report->ShowTable(false);
     m_chkReportIncludeIndexTable->setChecked(report->ShowTable());
     m_cmdReportEditTable->setEnabled(report->ShowTable());
-    Redraw();
+    if (report->ShowTable() != shown)
+        SettingChanged(true);
+    else
+        Redraw();
 }
 
 void CtrlReport::cmdReportEditTable_Click()
 {
     const auto report = m_Report.lock();
     if (report && report->EditTable())
-        Redraw();
+        SettingChanged(true);
 }
 
 void CtrlReport::chkScreenFitToWidth_Click()

@@ -81,6 +81,9 @@ private:
     void Redraw();
     // The report object draws itself again.
     void UpdateScreen();
+    // A setting of the report was changed by the user: the session is marked
+    // changed, and the group's current object (else the report alone) redrawn.
+    void SettingChanged(bool wholeGroup);
     void PlaceCanvas();
 
     void lstTitleOptions_Click();

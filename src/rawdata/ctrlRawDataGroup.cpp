@@ -153,6 +153,8 @@ ctrlRawDataGroup::ctrlRawDataGroup(QWidget* parent) : QWidget(parent)
     connect(m_chkShowAllDataSets, &QCheckBox::toggled, this, [this](bool ticked) {
         if (!m_RawData)
             return;
+        if (m_RawData->ShowAllDataSets() != ticked)
+            SettingChanged();
         m_RawData->ShowAllDataSets(ticked);
         RefreshDataSets(true);
     });
@@ -311,16 +313,20 @@ void ctrlRawDataGroup::OptionsMenuChosen(const QAction* action)
                                      QStringLiteral("mnuOptions_Color_DataSetIndex"),
                                      QStringLiteral("mnuOptions_Color_File")};
     if (const qint32 k = static_cast<qint32>(counts.indexOf(name)); k >= 0) {
+        SettingChanged();
         SetGraphCount(k + 1);
         Refresh();
     } else if (name == QLatin1String("mnuOrientationHorizontal") || name == QLatin1String("mnuOrientationVertical")) {
+        SettingChanged();
         m_RawData->GraphOrientation(name.endsWith(QLatin1String("Horizontal")) ? 2 : 1);
         ArrangeGraphs();
         Refresh();
     } else if (const qint32 p = static_cast<qint32>(points.indexOf(name)); p >= 0) {
+        SettingChanged();
         m_RawData->ShowDataPoints(p);
         RefreshDataSets(false);
     } else if (const qint32 c = static_cast<qint32>(colours.indexOf(name)); c >= 0) {
+        SettingChanged();
         m_RawData->ColourBy(c);
         Refresh();
     } else if (name == QLatin1String("mnuOptions_Save")) {
@@ -493,12 +499,18 @@ void ctrlRawDataGroup::ConnectGraph(ctrlRawDataWidget* graph, qint32 index)
     connect(rd, &ctrlRawData::XValueVariableChanged, this,
             [this](qint32& value) { GraphXValueVariableChanged(value); });
     connect(rd, &ctrlRawData::Y1ValueVariableChanged, this, [this, index](qint32& value) {
-        if (m_RawData)
-            m_RawData->VarY1(index, value);
+        if (!m_RawData)
+            return;
+        if (m_RawData->VarY1(index) != value)
+            SettingChanged();
+        m_RawData->VarY1(index, value);
     });
     connect(rd, &ctrlRawData::Y2ValueVariableChanged, this, [this, index](qint32& value) {
-        if (m_RawData)
-            m_RawData->VarY2(index, value);
+        if (!m_RawData)
+            return;
+        if (m_RawData->VarY2(index) != value)
+            SettingChanged();
+        m_RawData->VarY2(index, value);
     });
     connect(rd, &ctrlRawData::SeriesHighlighted, this,
             [this, index](QString& tag, float&, qint32& click) { GraphSeriesHighlighted(index, tag, click); });
@@ -687,6 +699,8 @@ void ctrlRawDataGroup::GraphXValueVariableChanged(qint32 value)
 {
     if (!m_RawData)
         return;
+    if (m_RawData->VarX() != value)
+        SettingChanged();
     m_RawData->VarX(value);
     const qint32 count = std::min(m_RawData->GraphCount(), LoadedGraphCount());
     for (qint32 i = 0; i < count; ++i) {
@@ -815,6 +829,7 @@ void ctrlRawDataGroup::ToggleDataSetTick(qint32 row)
         return;
     const bool ticked = m_Grid->CellIcon(row, kGroupTickColumn) != clsRawData::kTickImageOn;
     m_Grid->CellIcon(row, kGroupTickColumn, ticked ? clsRawData::kTickImageOn : clsRawData::kTickImageOff);
+    SettingChanged();
     m_RawData->DataSet_SelectChange(m_Grid->RowKey(row), ticked);
     // A tick changes only which steps are drawn: each graph takes its ranges
     // once and redraws once. Other events are not let in between: they would
@@ -857,14 +872,20 @@ void ctrlRawDataGroup::GridMenuChosen(const QAction* action)
             keys.AddStr(key);
         ApplyTickList(keys, true);
     } else if (name == QLatin1String("mnuGridTickAll")) {
-        if (m_RawData->TickAll())
+        if (m_RawData->TickAll()) {
+            SettingChanged();
             RefreshDataSets(true);
+        }
     } else if (name == QLatin1String("mnuGridTickNone")) {
-        if (m_RawData->TickNone())
+        if (m_RawData->TickNone()) {
+            SettingChanged();
             RefreshDataSets(true);
+        }
     } else if (name == QLatin1String("mnuGridTickDefaultOnly")) {
-        if (m_RawData->TickDefaultOnly())
+        if (m_RawData->TickDefaultOnly()) {
+            SettingChanged();
             RefreshDataSets(true);
+        }
     } else if (name == QLatin1String("mnuGridZoomToDataSet")) {
         const QString key = SelectedRowKey();
         if (!key.isEmpty())
@@ -928,8 +949,16 @@ void ctrlRawDataGroup::CollectRowsWithValues(const QList<QString>& values, qint3
 
 void ctrlRawDataGroup::ApplyTickList(const clsStringList& keys, bool selectOnly)
 {
-    if (m_RawData && m_RawData->TickTagList(keys, selectOnly))
+    if (m_RawData && m_RawData->TickTagList(keys, selectOnly)) {
+        SettingChanged();
         RefreshDataSets(true);
+    }
+}
+
+void ctrlRawDataGroup::SettingChanged()
+{
+    if (m_RawData && !m_RawData->IsHRange())
+        Services().Session_Dirty(true);
 }
 
 } // namespace sorvala

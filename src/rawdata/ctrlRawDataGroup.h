@@ -109,6 +109,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The user changed a setting of the shown model: a group's raw data is kept
+    // by the session, which is marked changed; the height-range dialog's own
+    // model is not.
+    void SettingChanged();
     void BuildMenus();
     void SetupHeightRangeView();
     void AddGraphDataSets(bool firstTime);

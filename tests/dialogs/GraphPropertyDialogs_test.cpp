@@ -520,5 +520,8 @@ TEST_F(PropertyDialogTest, ApplyRedrawsTheMainWindowsPage)
     };
     EXPECT_FALSE(owned.EditGraph(*graph));
     EXPECT_EQ(parent, main);
+    // The line's change marked the session; the window closes without the question.
+    EXPECT_TRUE(App().Session_Dirty());
+    App().Session_Dirty(false);
     main->close();
 }
