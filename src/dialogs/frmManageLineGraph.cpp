@@ -43,6 +43,8 @@ constexpr qint32 kShearProgram = 32;
 constexpr qint32 kSeriesByNone = 0;
 constexpr qint32 kTableObjectType = 2;
 constexpr int kDropDownWidth = 190;
+// The three variables take a wider box: their names carry the units.
+constexpr int kVariableDropDownWidth = 250;
 constexpr int kTitleWidth = 170;
 constexpr int kInfoStyle = vbOKOnly | vbInformation;
 
@@ -116,6 +118,8 @@ frmManageLineGraph::frmManageLineGraph(clsGraph& graph, QWidget* parent) : QDial
     variables->addWidget(label(177, QStringLiteral("lblXAxisLabel"), m_fraLine[0]), 3, 0);
     variables->addWidget(m_ctrlDDLineX2, 3, 1);
     variables->addWidget(m_ctxtLineX2Title, 3, 2);
+    for (ctrlDropDown* dd : {m_ctrlDDLineY1, m_ctrlDDLineX1, m_ctrlDDLineX2})
+        dd->setFixedWidth(kVariableDropDownWidth);
     for (ctrlDropDown* dd : {m_ctrlDDLineY1, m_ctrlDDLineX1, m_ctrlDDLineX2})
         connect(dd, &ctrlDropDown::ValueChanged, this, [this](qint32&, QString&) { SetChanged(true); });
 

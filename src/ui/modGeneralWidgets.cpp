@@ -5,7 +5,14 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -230,6 +237,27 @@ void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString&
         grid.CellDetails(row, column, text, alignment, QColor(), valueBlue, 1, false);
         grid.CellKey(row, column, QString());
     }
+}
+
+void SetFittedCaption(QAbstractButton& button, const QString& caption)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(&button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(&button))
+        contents = QStyle::SE_RadioButtonContents;
+    const int room = button.style()->subElementRect(contents, &option, &button).width();
+    const QFontMetrics metrics(button.font());
+    if (metrics.horizontalAdvance(caption) <= room) {
+        button.setText(caption);
+        button.setToolTip(QString());
+        return;
+    }
+    button.setText(metrics.elidedText(caption, Qt::ElideRight, room));
+    button.setToolTip(caption);
 }
 
 } // namespace sorvala

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QAbstractButton;
 class QComboBox;
 class QListWidget;
 class QTabBar;
@@ -58,5 +59,10 @@ qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column);
 // with the tag text; otherwise in blue with an empty tag.
 void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
                       qint32 alignment, const QString& tagText, bool highlight);
+
+// Sets the caption of a push button, check box or radio button placed at a
+// fixed size: a caption wider than the place the style leaves for it shows
+// shortened with an ellipsis and whole in the button's tool tip.
+void SetFittedCaption(QAbstractButton& button, const QString& caption);
 
 } // namespace sorvala
