@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -314,11 +315,12 @@ void ctrlIndexGraphs::ArrangeControls(qint32 mode)
         m_cmdMenu->show();
         m_ZoomCanvas->hide();
         m_ZoomCanvas->Canvas().ClearPicture();
-        m_Thumbs->setGeometry(0, 0, width(), height());
+        // The Menu button stands above the grid, so it covers no thumbnail.
+        const int below = m_cmdMenu->height();
+        m_Thumbs->setGeometry(0, below, width(), std::max(0, height() - below));
         m_Thumbs->show();
         m_cmdMin->hide();
         m_cmdMax->hide();
-        // The Menu button lies over the grid's top-left corner.
         m_cmdMenu->raise();
     } else {
         m_cmdMenu->hide();

@@ -586,6 +586,13 @@ void ctrlRawDataGroup::ArrangeGraphs()
     m_cmdMenu->adjustSize();
     m_cmdMenu->move(0, 0);
     m_cmdMenu->raise();
+    // The button lies over the first graph's top-left corner: that graph's Y
+    // titles and tick labels begin below it.
+    for (qint32 i = 0; i < count; ++i) {
+        const QSize covered = i == 0 && !m_cmdMenu->isHidden() ? m_cmdMenu->size() : QSize();
+        if (m_Graphs[static_cast<size_t>(i)]->RawData().ReserveTopLeft(covered))
+            m_Graphs[static_cast<size_t>(i)]->RawData().Refresh();
+    }
     LetPendingMessagesRun();
 }
 
