@@ -368,6 +368,14 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     EXPECT_GT(view.ThumbCanvas(1)->x(), first.x());
     EXPECT_GT(view.ThumbCanvas(2)->y(), first.y());
     EXPECT_EQ(view.ThumbCanvas(2)->x(), first.x());
+    // The Menu button above the grid covers no thumbnail.
+    const auto menuCovers = [this](qint32 index) {
+        ctrlGCanvasWidget* thumb = view.ThumbCanvas(index);
+        return view.cmdMenu()->geometry().intersects(QRect(thumb->mapTo(&view, QPoint(0, 0)), thumb->size()));
+    };
+    EXPECT_TRUE(view.cmdMenu()->isVisible());
+    for (qint32 i = 0; i < 3; ++i)
+        EXPECT_FALSE(menuCovers(i)) << i;
 
     // "3 Columns" from the menu: option 5, and only its check mark.
     NestedPopups popups;
@@ -375,6 +383,7 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     view.cmdMenu()->click();
     EXPECT_EQ(list->DisplayOption(), 5);
     EXPECT_EQ(view.Thumbs()->Layout().Columns, 3);
+    EXPECT_FALSE(menuCovers(0));
     popups.Expect(QString());
     view.cmdMenu()->click();
     ASSERT_EQ(popups.shown, 2);
