@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -233,6 +234,9 @@ void ctrlRawDataGroup::BuildMenus()
 void ctrlRawDataGroup::ApplyLanguage()
 {
     m_chkShowAllDataSets->setText(GetLangString(1936, "Show All Data Sets"));
+    // As wide as its caption needs in the language shown.
+    m_chkShowAllDataSets->resize(std::max(220, m_chkShowAllDataSets->sizeHint().width()),
+                                 m_chkShowAllDataSets->height());
     m_chkUseIntegerValues->setText(GetLangString(1935, "Use 1mm Increments"));
     m_cmdMenu->setText(GetLangString(1762, "Menu"));
     QMenu& o = *m_mnuOptions;

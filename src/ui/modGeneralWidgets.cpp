@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -258,6 +260,28 @@ void SetFittedCaption(QAbstractButton& button, const QString& caption)
     }
     button.setText(metrics.elidedText(caption, Qt::ElideRight, room));
     button.setToolTip(caption);
+}
+
+void SetFittedCaption(QGroupBox& frame, const QString& title)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = title;
+    option.lineWidth = 1;
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    const QFontMetrics metrics(frame.font());
+    // The label's place beyond its text, and the frame's line at its right edge.
+    const int padding = label.width() - metrics.horizontalAdvance(title);
+    const int room = frame.width() - 2 - label.left() - padding;
+    if (label.right() + 1 <= frame.width() - 2) {
+        frame.setTitle(title);
+        frame.setToolTip(QString());
+        return;
+    }
+    frame.setTitle(metrics.elidedText(title, Qt::ElideRight, std::max(room, 0)));
+    frame.setToolTip(title);
 }
 
 } // namespace sorvala

@@ -3,6 +3,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QGroupBox;
 class QListWidget;
 class QTabBar;
 class QTabWidget;
@@ -64,5 +65,7 @@ void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString&
 // fixed size: a caption wider than the place the style leaves for it shows
 // shortened with an ellipsis and whole in the button's tool tip.
 void SetFittedCaption(QAbstractButton& button, const QString& caption);
+// The same for the title of a frame placed at a fixed size.
+void SetFittedCaption(QGroupBox& frame, const QString& title);
 
 } // namespace sorvala

@@ -8,7 +8,39 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "dialogs/GraphDialogsWidgets.h"
+#include "app/frmSplash.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "dialogs/frmDataFileViewer.h"
+#include "dialogs/frmEditDFUserVars.h"
+#include "dialogs/frmFileInformation.h"
 #include "dialogs/frmManageData.h"
+#include "dialogs/frmOptSeries.h"
+#include "dialogs/frmOptTable.h"
+#include "dialogs/frmPickColour.h"
+#include "dialogs/frmVariables.h"
+#include "dialogs/frmViewProgram.h"
+#include "dialogs/frmOptLabel.h"
+#include "graph/clsGraphLabel.h"
+#include "drawing/clsAreaSg.h"
+#include "graph/clsGraphLine.h"
+#include "import/frmFileImportProgress.h"
+#include "import/frmImportFiles.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
+#include "output/frmDataExport.h"
+#include "output/frmPrinter.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "settings/LanguageSelect.h"
+#include "settings/clsMRUList.h"
+#include "tools/frmDebugObjects.h"
+#include "tools/frmExperiment.h"
+#include "tools/frmKXEditFileInfo.h"
+#include "tools/frmUpdateSoftware.h"
+#include "tools/frm_KX_ExploreXMLNode.h"
+#include "tools/frm_KX_UpdateBeta.h"
 #include "dialogs/frmManageLineGraph.h"
 #include "dialogs/frmNewMainGraph.h"
 #include "dialogs/frmOptChartTitle.h"
@@ -76,6 +108,8 @@ public:
         EXPECT_TRUE(cuts.isEmpty()) << window.objectName().toStdString() << DescribeCuts(cuts);
         window.hide();
     }
+
+    QString Folder() const { return dir.path() + QLatin1Char('/'); }
 
     // The main graph of the first group of an analysis type.
     std::shared_ptr<clsGraph> MainGraphOfType(qint32 analysisType)
@@ -179,8 +213,144 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
              frmImageType form;
              fixture.Measure(form);
          }},
-        {"frmPassword", [](TextsFit& fixture) {
+        {"frmPassword", [](TextsFit&) {
              frmPassword form;
+             QString password;
+             form.GetPassword(QStringLiteral("Sheet password"), password, false);
+         }},
+        {"frmOptSeries", everyGroupGraph([](clsDataGroup&, clsGraph& graph) {
+             if (graph.SeriesList().count() > 0)
+                 frmOptSeries::ShowOptions(graph, graph.SeriesList(), *graph.SeriesList().Series(0), nullptr, nullptr);
+         })},
+        {"frmOptTable", everyGroupGraph([](clsDataGroup& group, clsGraph& graph) {
+             auto table = std::make_shared<clsGraphTable>();
+             table->Init(&graph);
+             table->TableConfig()->GroupRowsByGraphSeries(true);
+             table->TableConfig()->AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0.0F, 0, -1,
+                                             QString());
+             frmOptTable::EditTable(graph, group.DataFileList(), *table, false, nullptr);
+         })},
+        {"frmOptLine", [](TextsFit&) {
+             clsGraphLine line;
+             GraphDialogs()->EditLine(line);
+         }},
+        {"frmOptLabel", everyGroupGraph([](clsDataGroup&, clsGraph& graph) {
+             auto label = std::make_shared<clsGraphLabel>();
+             label->AreaPage()->SetValues(30.0F, 40.0F, 24.0F, 9.0F);
+             frmOptLabel::EditLabel(*label, nullptr);
+         })},
+        {"frmHeightRanges", everyGroupGraph([](clsDataGroup&, clsGraph& graph) {
+             // Heights by Y: the band of the group's steps.
+             const qint32 yBy = graph.YBy();
+             const QString yName = graph.YByStr();
+             graph.SetYBy(5, QString());
+             graph.EditHRanges();
+             graph.SetYBy(yBy, yName);
+         })},
+        {"frmManageIndexGraphs", [](TextsFit& fixture) {
+             for (const auto& group : fixture.Groups()) {
+                 const auto list = group->GetIndexList();
+                 if (list && list->AsIndexList())
+                     frmManageIndexGraphs::CreateIndexGraphs(*list->AsIndexList(), false, false);
+             }
+         }},
+        {"frmEditDFUserVars", [](TextsFit&) {
+             frmEditDFUserVars::EditDFUserVariables(App().DataFileList()->DataFilesCollection());
+         }},
+        {"frmOptColourTables", [](TextsFit&) {
+             // A colour table of the series' material with a few values.
+             constexpr qint32 kMaterialBy = 8;
+             if (!App().Opts().SeriesColourList())
+                 App().Opts().Master_ClearSession();
+             std::shared_ptr<clsStringList> table;
+             ASSERT_TRUE(App().Opts().GetSeriesColourTable(kMaterialBy, table));
+             for (const char* value : {"Lactose", "Microcrystalline cellulose"})
+                 App().Opts().GetSeriesColourIndex(kMaterialBy, QString::fromLatin1(value));
+             frmOptColourTables::EditColourTable(kMaterialBy, true);
+         }},
+        {"frmFileInformation", [](TextsFit&) {
+             for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+                 frmFileInformation form;
+                 form.ShowFileInfo(file);
+             }
+         }},
+        {"frmViewProgram", [](TextsFit&) {
+             frmViewProgram form;
+             form.ViewProgram(*App().DataFileList()->DataFilesCollection().Item(1));
+         }},
+        {"frmDataFileViewer", [](TextsFit& fixture) {
+             frmDataFileViewer form;
+             fixture.Measure(form);
+         }},
+        {"frmVariables", [](TextsFit& fixture) {
+             frmVariables form;
+             fixture.Measure(form);
+         }},
+        {"frmPickColour", [](TextsFit& fixture) {
+             frmPickColour form;
+             fixture.Measure(form);
+         }},
+        {"frmDataExport", [](TextsFit&) {
+             frmDataExport form{QString()};
+             form.ExportData();
+         }},
+        {"frmPrinter", [](TextsFit&) {
+             clsApplicationOptions& options = App().Opts();
+             clsPrinterChooser::Host host;
+             host.Printers = [] { return QList<PrinterEntry>{}; };
+             host.CurrentPrinter = [] { return QString(); };
+             host.SetCurrentPrinter = [](const QString&) { return true; };
+             frmPrinter form(options, host);
+             QString name;
+             form.DoPrint(name);
+         }},
+        {"frmFileImportProgress", [](TextsFit& fixture) {
+             frmFileImportProgress form;
+             fixture.Measure(form);
+         }},
+        {"frmImportFiles", [](TextsFit& fixture) {
+             ImportDialogHost host;
+             host.sessions = std::make_shared<clsMRUList>();
+             host.nearestFolder = [](const QString& path) { return path; };
+             host.desktopFolder = [&fixture] { return fixture.Folder(); };
+             host.documentsFolder = [&fixture] { return fixture.Folder(); };
+             host.today = [] { return QDate(2023, 3, 15); };
+             frmImportFiles form(host);
+             std::shared_ptr<clsStringList> imports;
+             std::shared_ptr<clsStringList> removals;
+             QString session;
+             form.GetFiles(imports, removals, session);
+         }},
+        {"frmDebugObjects", [](TextsFit& fixture) {
+             frmDebugObjects form(nullptr, 60000);
+             fixture.Measure(form);
+         }},
+        {"frmExperiment", [](TextsFit& fixture) {
+             frmExperiment form;
+             fixture.Measure(form);
+         }},
+        {"frmKXEditFileInfo", [](TextsFit& fixture) {
+             frmKXEditFileInfo form;
+             fixture.Measure(form);
+         }},
+        {"frmUpdateSoftware", [](TextsFit& fixture) {
+             frmUpdateSoftware form;
+             fixture.Measure(form);
+         }},
+        {"frm_KX_ExploreXMLNode", [](TextsFit& fixture) {
+             frm_KX_ExploreXMLNode form;
+             fixture.Measure(form);
+         }},
+        {"frm_KX_UpdateBeta", [](TextsFit& fixture) {
+             frm_KX_UpdateBeta form;
+             fixture.Measure(form);
+         }},
+        {"frmSplash", [](TextsFit& fixture) {
+             frmSplash form;
+             fixture.Measure(form);
+         }},
+        {"LanguageSelect", [](TextsFit& fixture) {
+             LanguageSelect form;
              fixture.Measure(form);
          }},
     };

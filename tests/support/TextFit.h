@@ -56,6 +56,18 @@ inline QString WidgetPath(const QWidget* widget, const QWidget* root)
 
 namespace textfit_detail {
 
+// The part of a widget its parents leave in view, in the widget's coordinates.
+inline QRect VisibleRect(const QWidget* widget, const QWidget* root)
+{
+    QRect visible = widget->rect();
+    QPoint offset;
+    for (const QWidget* w = widget; w != root && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        visible &= QRect(-offset, w->parentWidget()->size());
+    }
+    return visible;
+}
+
 // The width a line of text takes up to the ink of its last character: the
 // blank after a final ":" or "." may fall outside the place.
 inline int TextWidth(const QFontMetrics& fm, const QString& line)
@@ -80,6 +92,7 @@ inline void CheckLabel(const QLabel* label, const QWidget* root, QList<CutText>&
     QRect room = label->contentsRect();
     const int margin = label->margin();
     room.adjust(margin, margin, -margin, -margin);
+    room &= VisibleRect(label, root);
     const QFontMetrics fm(label->font());
     if (label->wordWrap()) {
         const QRect need = fm.boundingRect(QRect(0, 0, room.width(), INT_MAX / 4), Qt::TextWordWrap, shown);
@@ -129,7 +142,7 @@ inline void CheckButton(const QAbstractButton* button, const QWidget* root, QLis
     } else {
         return;
     }
-    const QRect room = button->style()->subElementRect(element, &option, button);
+    const QRect room = button->style()->subElementRect(element, &option, button) & VisibleRect(button, root);
     const int needed = TextWidth(QFontMetrics(button->font()), PlainCaption(text)) + IconRoom(button);
     if (needed > room.width())
         cuts.append({WidgetPath(button, root), text, needed, room.width()});
@@ -138,7 +151,7 @@ inline void CheckButton(const QAbstractButton* button, const QWidget* root, QLis
 inline void CheckGroupBox(const QGroupBox* box, const QWidget* root, QList<CutText>& cuts)
 {
     const QString title = box->title();
-    if (title.isEmpty())
+    if (title.isEmpty() || ElidedWithTip(box, title))
         return;
     QStyleOptionGroupBox option;
     option.initFrom(box);
@@ -152,27 +165,29 @@ inline void CheckGroupBox(const QGroupBox* box, const QWidget* root, QList<CutTe
         option.features |= QStyleOptionFrame::Flat;
     const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
     // The frame's line turns down a few pixels inside the box's edge.
-    const int room = box->width() - 2;
+    const int room = std::min(box->width() - 2, VisibleRect(box, root).right() + 1);
     if (label.right() + 1 > room)
         cuts.append({WidgetPath(box, root), title, label.right() + 1, room});
 }
 
 inline void CheckCombo(const QComboBox* combo, const QWidget* root, QList<CutText>& cuts)
 {
-    if (combo->isEditable() || combo->count() == 0)
+    // The list that drops down is as wide as its longest entry: the closed box
+    // shows the current entry, which must fit or show whole in the tool tip.
+    if (combo->isEditable() || combo->currentIndex() < 0)
+        return;
+    const QString text = combo->currentText();
+    if (text.isEmpty() || combo->toolTip() == text)
         return;
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = false;
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    const QFontMetrics fm(combo->font());
-    for (int i = 0; i < combo->count(); ++i) {
-        const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
-        const int needed = TextWidth(fm, combo->itemText(i)) + icon;
-        if (needed > field.width())
-            cuts.append({WidgetPath(combo, root) + QStringLiteral("[%1]").arg(i), combo->itemText(i), needed,
-                         field.width()});
-    }
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                        & VisibleRect(combo, root);
+    const int icon = combo->itemIcon(combo->currentIndex()).isNull() ? 0 : combo->iconSize().width() + 4;
+    const int needed = TextWidth(QFontMetrics(combo->font()), text) + icon;
+    if (needed > field.width())
+        cuts.append({WidgetPath(combo, root), text, needed, field.width()});
 }
 
 inline void CheckList(const QListWidget* list, const QWidget* root, QList<CutText>& cuts)
@@ -242,7 +257,8 @@ inline QList<CutText> CutTexts(const QWidget& root)
     for (const QWidget* w : widgets) {
         if (w != &root && !w->isVisibleTo(&root))
             continue;
-        if (w->width() <= 0 || w->height() <= 0)
+        // A widget wholly outside its parents' bounds is not shown at all.
+        if (w->width() <= 0 || w->height() <= 0 || textfit_detail::VisibleRect(w, &root).isEmpty())
             continue;
         if (const auto* label = qobject_cast<const QLabel*>(w))
             textfit_detail::CheckLabel(label, &root, cuts);

@@ -1,0 +1,57 @@
+// The main window over a session of the sample files in each of the four
+// languages: on the Overview and on every tab of every data group, no caption,
+// label, button or list text is wider than its place. The German window's
+// Overview and raw-data view are saved as pictures.
+#include "MainWindowTestSupport.h"
+
+#include "platform/KeyedTabStrip.h"
+#include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
+#include "support/TextFit.h"
+
+#include <QApplication>
+#include <QDir>
+
+using namespace sorvala;
+
+TEST(MainWindowTextsFit, EveryTabsTextsFitTheirPlacesInEachLanguage)
+{
+    const struct {
+        qint32 id;
+        const char* suffix;
+    } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.suffix);
+        test::StartedMainWindow env(language.id);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1024, 720);
+        main->show();
+        ASSERT_TRUE(test::WriteSampleFiles(env.dir.path()));
+        QStringList files;
+        for (const QString& name : QDir(env.dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            files << env.dir.filePath(name);
+        ASSERT_TRUE(test::StartedMainWindow::Import(files));
+        KeyedTabStrip* groups = main->DataGroupTabs();
+        ASSERT_GT(groups->Count(), 1);
+        int measured = 0;
+        for (qint32 g = 1; g <= groups->Count(); ++g) {
+            groups->Select(g);
+            QApplication::processEvents();
+            const qint32 tabs = g == 1 ? 1 : main->GraphTabs()->Count();
+            for (qint32 t = 1; t <= tabs; ++t) {
+                if (g > 1)
+                    main->SelectDataGroupObjectTab(t, true);
+                QApplication::processEvents();
+                SCOPED_TRACE(groups->Caption(g).toStdString() + " / "
+                             + (g > 1 ? main->GraphTabs()->Caption(t).toStdString() : std::string()));
+                const QList<test::CutText> cuts = test::CutTexts(*main);
+                EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+                ++measured;
+            }
+        }
+        EXPECT_GT(measured, groups->Count());
+        App().Session_Dirty(false);
+        main->close();
+    }
+}
