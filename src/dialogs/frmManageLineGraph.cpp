@@ -22,6 +22,7 @@
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "ui/ctrlDropDown.h"
+#include "ui/modGeneralWidgets.h"
 #include "ui/ctrlTextBox.h"
 
 #include <QCheckBox>
@@ -478,6 +479,9 @@ void frmManageLineGraph::FillDisplayAndPlotting()
     m_lstPlottingOptions->clear();
     for (const PlottingOptionChoice& choice : PlottingOptionsOffered(type))
         AddPlottingOption(PlottingOptionText(choice), choice.number, PlottingOptionFlag(m_Graph, choice.number));
+    // The lists take the width their entries need in the language shown.
+    FitListWidthToEntries(*m_lstDisplayOptions, kDropDownWidth);
+    FitListWidthToEntries(*m_lstPlottingOptions, kDropDownWidth + 60);
 }
 
 void frmManageLineGraph::AddDisplayMethod(const QString& text, qint32 code, qint32 currentMethod)

@@ -284,4 +284,17 @@ void SetFittedCaption(QGroupBox& frame, const QString& title)
     frame.setToolTip(title);
 }
 
+void FitListWidthToEntries(QListWidget& list, int minimumWidth)
+{
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * list.frameWidth();
+    int rows = 0;
+    for (int i = 0; i < list.count(); ++i)
+        rows += list.isRowHidden(i) ? 0 : list.sizeHintForRow(i);
+    const bool scrolls = rows + frame > list.height();
+    const int bar = scrolls ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
+    const int wanted = list.count() > 0 ? list.sizeHintForColumn(0) + frame + bar + 2 : 0;
+    list.setFixedWidth(std::max(minimumWidth, wanted));
+}
+
 } // namespace sorvala

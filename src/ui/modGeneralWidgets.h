@@ -65,6 +65,10 @@ void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString&
 // fixed size: a caption wider than the place the style leaves for it shows
 // shortened with an ellipsis and whole in the button's tool tip.
 void SetFittedCaption(QAbstractButton& button, const QString& caption);
+// Widens a list of a fixed height to its longest entry (never below
+// minimumWidth), so that no entry is cut and none scrolls sideways.
+void FitListWidthToEntries(QListWidget& list, int minimumWidth);
+
 // The same for the title of a frame placed at a fixed size.
 void SetFittedCaption(QGroupBox& frame, const QString& title);
 

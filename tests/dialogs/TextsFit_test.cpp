@@ -81,16 +81,25 @@ protected:
         SetGraphDialogs(std::make_shared<GraphDialogsWidgets>());
         windows = std::make_shared<RecordingWindows>();
         App().SetWindows(windows);
-        QList<std::pair<QString, DataFileBuilder>> files;
-        for (const SampleFile& sample : SampleFiles())
-            files.append({sample.FileName.section(u'.', 0, 0), sample.Builder});
-        Import(files);
         // Each dialog the program opens is measured as shown, then closed.
         modal.script = [this](QDialog& dialog) {
             Measure(dialog);
             dialog.reject();
         };
     }
+    // A session of the sample files, made in the current language as a user's
+    // session is.
+    void ImportSamples()
+    {
+        App().DataGroupList()->Master_ClearSession();
+        App().DataPointList()->Master_ClearSession();
+        App().DataFileList()->Master_ClearSession();
+        QList<std::pair<QString, DataFileBuilder>> files;
+        for (const SampleFile& sample : SampleFiles())
+            files.append({sample.FileName.section(u'.', 0, 0), sample.Builder});
+        Import(files);
+    }
+
     void TearDown() override
     {
         App().SetWindows(nullptr);
@@ -106,6 +115,14 @@ public:
         ++measured;
         const QList<CutText> cuts = CutTexts(window);
         EXPECT_TRUE(cuts.isEmpty()) << window.objectName().toStdString() << DescribeCuts(cuts);
+        const QStringList untranslated = UntranslatedTexts(window);
+        EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
+        // The German dialogs' pictures, to look at.
+        if (gCurrentLanguageId == 1031) {
+            const QString out = TestOutputDir() + QStringLiteral("/texts-de");
+            ASSERT_TRUE(QDir().mkpath(out));
+            EXPECT_TRUE(window.grab().save(QStringLiteral("%1/%2-%3.png").arg(out, window.objectName()).arg(measured)));
+        }
         window.hide();
     }
 
@@ -357,6 +374,7 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
     for (const Language& language : kLanguages) {
         SCOPED_TRACE(language.suffix);
         gCurrentLanguageId = language.id;
+        ImportSamples();
         for (const Opening& opening : openings) {
             SCOPED_TRACE(opening.dialog);
             measured = 0;

@@ -47,7 +47,14 @@ TEST(MainWindowTextsFit, EveryTabsTextsFitTheirPlacesInEachLanguage)
                              + (g > 1 ? main->GraphTabs()->Caption(t).toStdString() : std::string()));
                 const QList<test::CutText> cuts = test::CutTexts(*main);
                 EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+                const QStringList untranslated = test::UntranslatedTexts(*main);
+                EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
                 ++measured;
+                if (language.id == 1031) {
+                    const QString out = test::TestOutputDir() + QStringLiteral("/texts-de");
+                    ASSERT_TRUE(QDir().mkpath(out));
+                    EXPECT_TRUE(main->grab().save(QStringLiteral("%1/main-%2-%3.png").arg(out).arg(g).arg(t)));
+                }
             }
         }
         EXPECT_GT(measured, groups->Count());

@@ -192,8 +192,9 @@ inline void CheckCombo(const QComboBox* combo, const QWidget* root, QList<CutTex
 
 inline void CheckList(const QListWidget* list, const QWidget* root, QList<CutText>& cuts)
 {
+    // An entry the user must scroll sideways to read counts as cut.
     const int room = list->viewport()->width();
-    if (list->horizontalScrollBar()->isVisible() || list->wordWrap())
+    if (list->wordWrap())
         return;
     QStyleOptionViewItem option;
     option.initFrom(list);
@@ -274,6 +275,37 @@ inline QList<CutText> CutTexts(const QWidget& root)
             textfit_detail::CheckDropDown(dropDown, &root, cuts);
     }
     return cuts;
+}
+
+// The shown texts of `root` that the text tables lack in the current language:
+// a lookup shows such a text as "@" + English + "@".
+inline QStringList UntranslatedTexts(const QWidget& root)
+{
+    QStringList found;
+    const auto check = [&found](const QWidget* w, const QString& text) {
+        if (text.size() > 2 && text.startsWith(u'@') && text.endsWith(u'@'))
+            found << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(": ") + text;
+    };
+    check(&root, root.windowTitle());
+    for (const QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&root))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            check(w, label->text());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            check(w, button->text());
+        else if (const auto* box = qobject_cast<const QGroupBox*>(w))
+            check(w, box->title());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                check(w, combo->itemText(i));
+        } else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                check(w, list->item(i)->text());
+        }
+        check(w, w->toolTip());
+    }
+    return found;
 }
 
 inline std::string DescribeCuts(const QList<CutText>& cuts)
