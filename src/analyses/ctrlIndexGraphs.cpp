@@ -179,6 +179,17 @@ ctrlIndexGraphs::ctrlIndexGraphs(QWidget* parent) : QWidget(parent)
     m_mnuPrintIndexGraph = m_mnuZoomedPopup->addAction(QStringLiteral("Print Index Graph"));
     m_mnuPrintIndexGraph->setObjectName(QStringLiteral("mnuPrintIndexGraph"));
 
+    // Every caption with a text id speaks the user's language; the Menu button
+    // and the panel take the size their captions need.
+    ApplyCaptions();
+    m_cmdMenu->adjustSize();
+    const QMargins margins = m_picNoGraphs->layout()->contentsMargins();
+    int panelWidth = 360;
+    for (QPushButton* button : {m_cmdCreate, m_cmdCreateAll, m_cmdCreateOne})
+        panelWidth = std::max(panelWidth, button->sizeHint().width() + margins.left() + margins.right()
+                                              + 2 * m_picNoGraphs->frameWidth());
+    m_picNoGraphs->setFixedWidth(panelWidth);
+    m_picNoGraphs->adjustSize();
 }
 
 ctrlIndexGraphs::~ctrlIndexGraphs() = default;

@@ -397,6 +397,30 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-thumbs.png")));
 }
 
+// The view's captions that have text ids speak the user's language.
+TEST_F(IndexGraphsGui, TheViewsCaptionsFollowTheLanguage)
+{
+    for (const qint32 language : {9, 1031, 1036, 3082}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        ctrlIndexGraphs view;
+        const struct {
+            QString shown;
+            qint32 id;
+        } captions[] = {{view.cmdMenu()->text(), 1762},
+                        {view.cmdCreateIndexGraphs()->text(), 1853},
+                        {view.cmdCreateIndexGraphs_Auto_All()->text(), 1864},
+                        {view.cmdCreateIndexGraphs_Auto_OneWithAll()->text(), 1863},
+                        {view.cmdMin()->text(), 1866},
+                        {view.cmdMax()->text(), 1867}};
+        for (const auto& caption : captions)
+            EXPECT_EQ(caption.shown, LookupLanguageText(caption.id, language)) << caption.id;
+        if (language == 1031)
+            EXPECT_EQ(view.cmdMenu()->text(), QStringLiteral("Menü"));
+    }
+    gCurrentLanguageId = 9;
+}
+
 TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
 {
     const std::shared_ptr<clsDataGroup> group = ThreeIndexGroup();

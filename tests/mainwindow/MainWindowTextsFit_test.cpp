@@ -38,13 +38,14 @@ TEST(MainWindowTextsFit, EveryTabsTextsFitTheirPlacesInEachLanguage)
         for (qint32 g = 1; g <= groups->Count(); ++g) {
             groups->Select(g);
             QApplication::processEvents();
+            // The group's objects count from 0, their tabs from 1.
             const qint32 tabs = g == 1 ? 1 : main->GraphTabs()->Count();
-            for (qint32 t = 1; t <= tabs; ++t) {
+            for (qint32 t = 0; t < tabs; ++t) {
                 if (g > 1)
                     main->SelectDataGroupObjectTab(t, true);
                 QApplication::processEvents();
                 SCOPED_TRACE(groups->Caption(g).toStdString() + " / "
-                             + (g > 1 ? main->GraphTabs()->Caption(t).toStdString() : std::string()));
+                             + (g > 1 ? main->GraphTabs()->Caption(t + 1).toStdString() : std::string()));
                 const QList<test::CutText> cuts = test::CutTexts(*main);
                 EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
                 const QStringList untranslated = test::UntranslatedTexts(*main);
