@@ -13,9 +13,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QLabel>
 #include <QTreeWidget>
 
 #include <algorithm>

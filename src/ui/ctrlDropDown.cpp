@@ -4,10 +4,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
