@@ -300,14 +300,14 @@ void frmPickColour::BuildControls()
     m_lblLineStartCap->setGeometry(PickTwRect(180, 360, 690, 225));
     m_cmbLineStartArrow = new QComboBox(m_fraLineStartCap);
     named(m_cmbLineStartArrow, "cmbLineStartArrow");
-    m_cmbLineStartArrow->setGeometry(PickTwRect(870, 300, 1215, 315));
+    m_cmbLineStartArrow->setGeometry(PickTwRect(870, 300, 1275, 315));
     connect(m_cmbLineStartArrow, &QComboBox::activated, this, [this] { ArrowChosen(true); });
     m_lblLineEndCap = new QLabel(m_fraLineStartCap);
     named(m_lblLineEndCap, "lblLineEndCap");
     m_lblLineEndCap->setGeometry(PickTwRect(180, 810, 690, 225));
     m_cmbLineEndArrow = new QComboBox(m_fraLineStartCap);
     named(m_cmbLineEndArrow, "cmbLineEndArrow");
-    m_cmbLineEndArrow->setGeometry(PickTwRect(870, 750, 1215, 315));
+    m_cmbLineEndArrow->setGeometry(PickTwRect(870, 750, 1275, 315));
     connect(m_cmbLineEndArrow, &QComboBox::activated, this, [this] { ArrowChosen(false); });
 
     // The transparency choice is filled and wired but not shown.

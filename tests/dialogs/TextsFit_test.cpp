@@ -19,6 +19,8 @@
 #include "dialogs/frmOptSeries.h"
 #include "dialogs/frmOptTable.h"
 #include "dialogs/frmPickColour.h"
+#include "drawing/clsGDIBrush.h"
+#include "drawing/clsGDIPen.h"
 #include "dialogs/frmVariables.h"
 #include "dialogs/frmViewProgram.h"
 #include "dialogs/frmOptLabel.h"
@@ -65,6 +67,7 @@
 #include "ui/UiFakePickers.h"
 
 #include <QApplication>
+#include <QTabBar>
 
 using namespace sorvala;
 using namespace sorvala::test;
@@ -108,11 +111,36 @@ protected:
     }
 
 public:
+    // Measures the window as shown, and again with each page of each of its
+    // tab strips in front.
     void Measure(QWidget& window)
     {
         window.show();
         QApplication::processEvents();
         ++measured;
+        MeasureShown(window, QString());
+        for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+            if (!bar->isVisibleTo(&window))
+                continue;
+            const int shown = bar->currentIndex();
+            for (int page = 0; page < bar->count(); ++page) {
+                if (page == shown || !bar->isTabEnabled(page))
+                    continue;
+                bar->setCurrentIndex(page);
+                QApplication::processEvents();
+                MeasureShown(window, bar->tabText(page));
+            }
+            bar->setCurrentIndex(shown);
+        }
+        window.hide();
+    }
+
+    QString Folder() const { return dir.path() + QLatin1Char('/'); }
+
+private:
+    void MeasureShown(QWidget& window, const QString& page)
+    {
+        SCOPED_TRACE(page.toStdString());
         const QList<CutText> cuts = CutTexts(window);
         EXPECT_TRUE(cuts.isEmpty()) << window.objectName().toStdString() << DescribeCuts(cuts);
         const QStringList untranslated = UntranslatedTexts(window);
@@ -121,12 +149,13 @@ public:
         if (gCurrentLanguageId == 1031) {
             const QString out = TestOutputDir() + QStringLiteral("/texts-de");
             ASSERT_TRUE(QDir().mkpath(out));
-            EXPECT_TRUE(window.grab().save(QStringLiteral("%1/%2-%3.png").arg(out, window.objectName()).arg(measured)));
+            ++pictures;
+            EXPECT_TRUE(window.grab().save(QStringLiteral("%1/%2-%3.png").arg(out, window.objectName()).arg(pictures)));
         }
-        window.hide();
     }
+    int pictures = 0;
 
-    QString Folder() const { return dir.path() + QLatin1Char('/'); }
+public:
 
     // The main graph of the first group of an analysis type.
     std::shared_ptr<clsGraph> MainGraphOfType(qint32 analysisType)
@@ -303,9 +332,19 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
              frmVariables form;
              fixture.Measure(form);
          }},
-        {"frmPickColour", [](TextsFit& fixture) {
+        {"frmPickColour", [](TextsFit&) {
+             // As the pickers open it: on a brush with its three pages, on a
+             // brush without gradients, and on a pen with line ends.
+             for (const bool gradients : {true, false}) {
+                 frmPickColour form;
+                 auto brush = std::make_shared<clsGDIBrush>();
+                 brush->ShowGradients(gradients);
+                 form.EditBrush(brush, nullptr);
+             }
              frmPickColour form;
-             fixture.Measure(form);
+             auto pen = std::make_shared<clsGDIPen>();
+             pen->AllowArrows(true);
+             form.EditPen(pen, nullptr);
          }},
         {"frmDataExport", [](TextsFit&) {
              frmDataExport form{QString()};
