@@ -106,6 +106,8 @@ public:
         dlg.setLabelText(prompt);
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setTextValue(defaultText);
+        dlg.setOkButtonText(GetLangString(180, QStringLiteral("OK")));
+        dlg.setCancelButtonText(GetLangString(56, QStringLiteral("Cancel")));
         // Prompts carry names from data files and paths: never markup.
         for (QLabel* label : dlg.findChildren<QLabel*>())
             label->setTextFormat(Qt::PlainText);

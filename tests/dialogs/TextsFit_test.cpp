@@ -328,10 +328,18 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
              frmDataFileViewer form;
              fixture.Measure(form);
          }},
-        {"frmVariables", [](TextsFit& fixture) {
+        {"frmVariables", everyGroupGraph([](clsDataGroup& group, clsGraph&) {
+             // As a Y value drop-down opens it over the group's main graph.
              frmVariables form;
-             fixture.Measure(form);
-         }},
+             QString name = QStringLiteral("Y Axis Value");
+             qint32 type = 2;
+             qint32 location = 1;
+             qint32 id = 0;
+             QString text;
+             bool none = false;
+             std::shared_ptr<clsGraph> graph = group.Object(0)->Graph();
+             form.GetVariable(name, type, location, id, text, nullptr, none, graph);
+         })},
         {"frmPickColour", [](TextsFit&) {
              // As the pickers open it: on a brush with its three pages, on a
              // brush without gradients, and on a pen with line ends.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTabBar>
 
 using namespace sorvala;
 
@@ -46,15 +47,35 @@ TEST(MainWindowTextsFit, EveryTabsTextsFitTheirPlacesInEachLanguage)
                 QApplication::processEvents();
                 SCOPED_TRACE(groups->Caption(g).toStdString() + " / "
                              + (g > 1 ? main->GraphTabs()->Caption(t + 1).toStdString() : std::string()));
-                const QList<test::CutText> cuts = test::CutTexts(*main);
-                EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
-                const QStringList untranslated = test::UntranslatedTexts(*main);
-                EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
-                ++measured;
-                if (language.id == 1031) {
-                    const QString out = test::TestOutputDir() + QStringLiteral("/texts-de");
-                    ASSERT_TRUE(QDir().mkpath(out));
-                    EXPECT_TRUE(main->grab().save(QStringLiteral("%1/main-%2-%3.png").arg(out).arg(g).arg(t)));
+                const auto measure = [&](const QString& page) {
+                    SCOPED_TRACE(page.toStdString());
+                    const QList<test::CutText> cuts = test::CutTexts(*main);
+                    EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+                    const QStringList untranslated = test::UntranslatedTexts(*main);
+                    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
+                    ++measured;
+                    if (language.id == 1031) {
+                        const QString out = test::TestOutputDir() + QStringLiteral("/texts-de");
+                        ASSERT_TRUE(QDir().mkpath(out));
+                        EXPECT_TRUE(main->grab().save(
+                            QStringLiteral("%1/main-%2-%3-%4.png").arg(out).arg(g).arg(t).arg(measured)));
+                    }
+                };
+                measure(QString());
+                // The pages of the view's own tab strips (the Overview's), each in front.
+                for (QTabBar* bar : main->findChildren<QTabBar*>()) {
+                    if (!bar->isVisibleTo(main) || bar == groups->TabBar() || bar == main->GraphTabs()->TabBar())
+                        continue;
+                    const int shown = bar->currentIndex();
+                    for (int page = 0; page < bar->count(); ++page) {
+                        if (page == shown)
+                            continue;
+                        bar->setCurrentIndex(page);
+                        QApplication::processEvents();
+                        measure(bar->tabText(page));
+                    }
+                    bar->setCurrentIndex(shown);
+                    QApplication::processEvents();
                 }
             }
         }
