@@ -336,7 +336,10 @@ void ctrlIndexGraphs::ArrangeControls(qint32 mode)
     } else {
         m_cmdMenu->hide();
         m_Thumbs->hide();
-        m_ZoomCanvas->setGeometry(0, 0, width(), height());
+        // The Min button stands above the zoomed graph, so it covers none of
+        // its titles or tick labels.
+        const int below = m_cmdMin->height();
+        m_ZoomCanvas->setGeometry(0, below, width(), std::max(0, height() - below));
         m_ZoomCanvas->show();
         m_cmdMin->move(0, 0);
         m_cmdMin->show();

@@ -462,6 +462,8 @@ TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
     EXPECT_EQ(view.ZoomCanvas()->Canvas().Graph(), list->IndexGraph(1));
     EXPECT_EQ(list->IndexGraph(1)->GCanvas(), &view.ZoomCanvas()->Canvas());
     EXPECT_EQ(App().PlotCount(), afterResize + 1);
+    // The Min button stands above the zoomed graph.
+    EXPECT_FALSE(view.cmdMin()->geometry().intersects(view.ZoomCanvas()->geometry()));
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-zoom.png")));
     view.cmdMin()->click();
     EXPECT_EQ(list->CurrentMode(), 0);
