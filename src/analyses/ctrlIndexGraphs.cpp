@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -178,6 +179,17 @@ ctrlIndexGraphs::ctrlIndexGraphs(QWidget* parent) : QWidget(parent)
     m_mnuPrintIndexGraph = m_mnuZoomedPopup->addAction(QStringLiteral("Print Index Graph"));
     m_mnuPrintIndexGraph->setObjectName(QStringLiteral("mnuPrintIndexGraph"));
 
+    // Every caption with a text id speaks the user's language; the Menu button
+    // and the panel take the size their captions need.
+    ApplyCaptions();
+    m_cmdMenu->adjustSize();
+    const QMargins margins = m_picNoGraphs->layout()->contentsMargins();
+    int panelWidth = 360;
+    for (QPushButton* button : {m_cmdCreate, m_cmdCreateAll, m_cmdCreateOne})
+        panelWidth = std::max(panelWidth, button->sizeHint().width() + margins.left() + margins.right()
+                                              + 2 * m_picNoGraphs->frameWidth());
+    m_picNoGraphs->setFixedWidth(panelWidth);
+    m_picNoGraphs->adjustSize();
 }
 
 ctrlIndexGraphs::~ctrlIndexGraphs() = default;
@@ -314,16 +326,20 @@ void ctrlIndexGraphs::ArrangeControls(qint32 mode)
         m_cmdMenu->show();
         m_ZoomCanvas->hide();
         m_ZoomCanvas->Canvas().ClearPicture();
-        m_Thumbs->setGeometry(0, 0, width(), height());
+        // The Menu button stands above the grid, so it covers no thumbnail.
+        const int below = m_cmdMenu->height();
+        m_Thumbs->setGeometry(0, below, width(), std::max(0, height() - below));
         m_Thumbs->show();
         m_cmdMin->hide();
         m_cmdMax->hide();
-        // The Menu button lies over the grid's top-left corner.
         m_cmdMenu->raise();
     } else {
         m_cmdMenu->hide();
         m_Thumbs->hide();
-        m_ZoomCanvas->setGeometry(0, 0, width(), height());
+        // The Min button stands above the zoomed graph, so it covers none of
+        // its titles or tick labels.
+        const int below = m_cmdMin->height();
+        m_ZoomCanvas->setGeometry(0, below, width(), std::max(0, height() - below));
         m_ZoomCanvas->show();
         m_cmdMin->move(0, 0);
         m_cmdMin->show();

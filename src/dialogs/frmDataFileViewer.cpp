@@ -12,7 +12,10 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -43,6 +46,8 @@ frmDataFileViewer::frmDataFileViewer(QWidget* parent) : QWidget(parent, Qt::Wind
     ApplyLanguageCaptions();
     SetupSplitter();
     FillFileList();
+    connect(m_cmbFileTypes, &QComboBox::currentIndexChanged, this, [this] { ShowFileTypeTip(); });
+    ShowFileTypeTip();
 }
 
 frmDataFileViewer::~frmDataFileViewer() = default;
@@ -116,8 +121,22 @@ void frmDataFileViewer::LayoutLeftPane()
     const QRect inner = m_picLeft->contentsRect();
     const QRect combo = m_cmbFileTypes->geometry();
     m_cmbFileTypes->setGeometry(combo.left(), combo.top(), std::max(inner.width() - combo.left(), 1), combo.height());
+    ShowFileTypeTip();
     const int top = combo.bottom() + 1 + 4; // 60 twips
     m_lvwFiles->setGeometry(inner.left(), top, inner.width(), std::max(inner.bottom() + 1 - top, 1));
+}
+
+void frmDataFileViewer::ShowFileTypeTip()
+{
+    // A program name longer than the box shows whole in its tool tip (the list
+    // that drops down is as wide as its names).
+    QStyleOptionComboBox option;
+    option.initFrom(m_cmbFileTypes);
+    const QRect field = m_cmbFileTypes->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                QStyle::SC_ComboBoxEditField, m_cmbFileTypes);
+    const QString text = m_cmbFileTypes->currentText();
+    const bool cut = QFontMetrics(m_cmbFileTypes->font()).horizontalAdvance(text) > field.width();
+    m_cmbFileTypes->setToolTip(cut ? text : QString());
 }
 
 } // namespace sorvala

@@ -38,6 +38,7 @@ protected:
 
 private:
     void LayoutLeftPane();
+    void ShowFileTypeTip();
 
     QWidget* m_picSplit;
     QWidget* m_picLeft;

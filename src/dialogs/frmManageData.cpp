@@ -3,6 +3,7 @@
 #include "app/clsApplication.h"
 #include "datagroup/clsDataGroup.h"
 #include "foundation/MlStringModule.h"
+#include "ui/modGeneralWidgets.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
 #include "model/clsDataPointList.h"
@@ -72,7 +73,7 @@ frmManageData::frmManageData(IGraphDataGroup* dataGroup, clsGraph& graph, QWidge
     m_optFileView->setGeometry(166, 2, 113, 19);
     m_optDataSetView = new QRadioButton(viewMode);
     m_optDataSetView->setObjectName(QStringLiteral("optDataFileView1"));
-    m_optDataSetView->setGeometry(282, 2, 163, 19);
+    m_optDataSetView->setGeometry(282, 2, 179, 19);
     m_optFileView->setChecked(true);
     m_tvwPrograms = new KeyedTreeWidget(m_fraWhatData);
     m_tvwPrograms->setObjectName(QStringLiteral("tvwPrograms"));
@@ -80,17 +81,17 @@ frmManageData::frmManageData(IGraphDataGroup* dataGroup, clsGraph& graph, QWidge
     m_tvwPrograms->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_chkIncludeNonAutoImport = new QCheckBox(m_fraWhatData);
     m_chkIncludeNonAutoImport->setObjectName(QStringLiteral("chkIncludeNonAutoImport"));
-    m_chkIncludeNonAutoImport->setGeometry(10, 470, 527, 19);
+    m_chkIncludeNonAutoImport->setGeometry(10, 470, 643, 19);
     m_chkAutoImportPrograms = new QCheckBox(m_fraWhatData);
     m_chkAutoImportPrograms->setObjectName(QStringLiteral("chkAutoImpotPrograms"));
-    m_chkAutoImportPrograms->setGeometry(10, 488, 527, 19);
+    m_chkAutoImportPrograms->setGeometry(10, 488, 643, 19);
 
     m_cmdOK = new QPushButton(this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setGeometry(450, 524, 65, 23);
+    m_cmdOK->setGeometry(436, 524, 72, 23);
     m_cmdCancel = new QPushButton(this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(518, 524, 65, 23);
+    m_cmdCancel->setGeometry(511, 524, 72, 23);
     m_cmdApply = new QPushButton(this);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(586, 524, 79, 23);
@@ -141,8 +142,8 @@ void frmManageData::ApplyLanguageCaptions()
     findChild<QLabel*>(QStringLiteral("lbl9"))->setText(GetLangString(306, QString()));
     m_optFileView->setText(GetLangString(304, QString()));
     m_optDataSetView->setText(GetLangString(305, QString()));
-    m_chkIncludeNonAutoImport->setText(GetLangString(1807, QString()));
-    m_chkAutoImportPrograms->setText(GetLangString(1808, QString()));
+    SetFittedCaption(*m_chkIncludeNonAutoImport, GetLangString(1807, QString()));
+    SetFittedCaption(*m_chkAutoImportPrograms, GetLangString(1808, QString()));
     m_cmdOK->setText(GetLangString(180, QString()));
     m_cmdCancel->setText(GetLangString(56, QString()));
     m_cmdApply->setText(GetLangString(181, QString()));

@@ -22,6 +22,7 @@
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "ui/ctrlDropDown.h"
+#include "ui/modGeneralWidgets.h"
 #include "ui/ctrlTextBox.h"
 
 #include <QCheckBox>
@@ -43,6 +44,8 @@ constexpr qint32 kShearProgram = 32;
 constexpr qint32 kSeriesByNone = 0;
 constexpr qint32 kTableObjectType = 2;
 constexpr int kDropDownWidth = 190;
+// The three variables take a wider box: their names carry the units.
+constexpr int kVariableDropDownWidth = 250;
 constexpr int kTitleWidth = 170;
 constexpr int kInfoStyle = vbOKOnly | vbInformation;
 
@@ -116,6 +119,8 @@ frmManageLineGraph::frmManageLineGraph(clsGraph& graph, QWidget* parent) : QDial
     variables->addWidget(label(177, QStringLiteral("lblXAxisLabel"), m_fraLine[0]), 3, 0);
     variables->addWidget(m_ctrlDDLineX2, 3, 1);
     variables->addWidget(m_ctxtLineX2Title, 3, 2);
+    for (ctrlDropDown* dd : {m_ctrlDDLineY1, m_ctrlDDLineX1, m_ctrlDDLineX2})
+        dd->setFixedWidth(kVariableDropDownWidth);
     for (ctrlDropDown* dd : {m_ctrlDDLineY1, m_ctrlDDLineX1, m_ctrlDDLineX2})
         connect(dd, &ctrlDropDown::ValueChanged, this, [this](qint32&, QString&) { SetChanged(true); });
 
@@ -478,6 +483,9 @@ void frmManageLineGraph::FillDisplayAndPlotting()
     m_lstPlottingOptions->clear();
     for (const PlottingOptionChoice& choice : PlottingOptionsOffered(type))
         AddPlottingOption(PlottingOptionText(choice), choice.number, PlottingOptionFlag(m_Graph, choice.number));
+    // The lists take the width their entries need in the language shown.
+    FitListWidthToEntries(*m_lstDisplayOptions, kDropDownWidth);
+    FitListWidthToEntries(*m_lstPlottingOptions, kDropDownWidth + 60);
 }
 
 void frmManageLineGraph::AddDisplayMethod(const QString& text, qint32 code, qint32 currentMethod)

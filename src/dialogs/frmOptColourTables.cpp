@@ -91,6 +91,13 @@ frmOptColourTables::frmOptColourTables(QWidget* parent) : QDialog(parent)
     const int right = kColourValueLeft + kColourValueWidth;
     const int cancelWidth = std::max(81, m_cmdCancel->sizeHint().width());
     const int closeWidth = std::max(103, m_cmdClose->sizeHint().width());
+    // The caption before the list takes the width its language needs; the list
+    // starts after it and ends where the values end.
+    auto* caption = findChild<QLabel*>(QStringLiteral("lbl"));
+    const int captionWidth = std::max(110, caption->sizeHint().width());
+    caption->setGeometry(kColourSwatchLeft, 10, captionWidth, 20);
+    const int listLeft = std::max(kColourValueLeft, kColourSwatchLeft + captionWidth + 4);
+    m_cmbSeriesVariables->setGeometry(listLeft, 8, std::min(300, right - listLeft), 22);
     m_cmdCancel->setGeometry(right - cancelWidth, buttonsTop, cancelWidth, 25);
     m_cmdClose->setGeometry(right - cancelWidth - 6 - closeWidth, buttonsTop, closeWidth, 25);
     setFixedSize(right + 8, buttonsTop + 25 + 8);

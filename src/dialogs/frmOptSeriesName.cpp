@@ -43,7 +43,7 @@ frmOptSeriesName::frmOptSeriesName(clsStringList& parts, QWidget* parent) : QDia
     auto* listRow = new QGridLayout;
     m_lstItems = new QListWidget(this);
     m_lstItems->setObjectName(QStringLiteral("lstItems"));
-    m_lstItems->setFixedSize(260, 190);
+    m_lstItems->setFixedSize(270, 190);
     m_cmdUp = new QToolButton(this);
     m_cmdUp->setObjectName(QStringLiteral("cmdUp"));
     m_cmdUp->setArrowType(Qt::UpArrow);

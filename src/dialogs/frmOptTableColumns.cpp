@@ -29,6 +29,8 @@ QListWidgetItem* NewTickLine(const QString& text, qint32 data, bool ticked)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setData(Qt::UserRole, data);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    // A column's line longer than the list ends in an ellipsis; the tip gives it whole.
+    item->setToolTip(text);
     return item;
 }
 
@@ -45,6 +47,7 @@ void frmOptTable::BuildColumnPage(QWidget* page)
     m_lstContents = new QListWidget(page);
     m_lstContents->setObjectName(QStringLiteral("lstContents"));
     m_lstContents->setMinimumSize(260, 300);
+    m_lstContents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listRow->addWidget(m_lstContents, 1);
     auto* arrows = new QVBoxLayout;
     m_cmdUp = new QPushButton(QString(QChar(0x25B2)), page);
@@ -258,6 +261,7 @@ void frmOptTable::ColumnTextEdited(qint32 field)
         info.Units = m_ctrlUnits->Text();
     m_Filling = true;
     m_lstContents->currentItem()->setText(m_Entries->LineText(entry));
+    m_lstContents->currentItem()->setToolTip(m_Entries->LineText(entry));
     m_Filling = false;
     Changed(true);
 }

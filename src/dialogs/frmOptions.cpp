@@ -554,8 +554,11 @@ void frmOptions::InitControls()
                             + QStringLiteral(")"));
     // At least the designed size (7695 x 5565 twips with the frame); larger
     // where a language's captions need the room.
+    // (adjustSize keeps a window within part of a small screen; the captions
+    // come first.)
     adjustSize();
-    resize(std::max(width(), 505), std::max(height(), 341));
+    const QSize wanted = sizeHint();
+    resize(std::max({width(), wanted.width(), 505}), std::max({height(), wanted.height(), 341}));
     m_IndexOverviewChanged = false;
     m_OptionsSaved = false;
 }

@@ -188,7 +188,7 @@ void frmPickColour::BuildControls()
     m_fraColours->setGeometry(PickTwRect(150, 390, 3585, 4065));
     m_lbl[2] = new QLabel(m_fraColours);
     named(m_lbl[2], "lbl2");
-    m_lbl[2]->setGeometry(PickTwRect(210, 1800, 2775, 255));
+    m_lbl[2]->setGeometry(PickTwRect(120, 1800, 3345, 255));
     m_lbl[2]->setAlignment(Qt::AlignCenter);
     m_Picture1 = named(new QWidget(m_fraColours), "Picture1");
     m_Picture1->setGeometry(PickTwRect(120, 240, 3375, 3765));
@@ -233,7 +233,7 @@ void frmPickColour::BuildControls()
     for (int i = 0; i < 3; ++i) {
         m_lblColours[i] = new QLabel(m_Picture1);
         m_lblColours[i]->setObjectName(QStringLiteral("lblColours%1").arg(i));
-        m_lblColours[i]->setGeometry(PickTwRect(0, labelTop[i], 1005, 225));
+        m_lblColours[i]->setGeometry(PickTwRect(0, labelTop[i], 1050, 225));
         m_lblColours[i]->setMouseTracking(true);
         m_lblColours[i]->installEventFilter(this);
         m_picColours[i] = new PickColourPicture(m_Picture1);
@@ -266,10 +266,10 @@ void frmPickColour::BuildControls()
     // The pen page.
     m_fraLineWidth = new QGroupBox(this);
     named(m_fraLineWidth, "fraLineWidth");
-    m_fraLineWidth->setGeometry(PickTwRect(3930, 390, 1335, 4065));
+    m_fraLineWidth->setGeometry(PickTwRect(3810, 390, 1455, 4065));
     m_chkNoLine = new QCheckBox(m_fraLineWidth);
     named(m_chkNoLine, "chkNoLine");
-    m_chkNoLine->setGeometry(PickTwRect(120, 210, 1095, 435));
+    m_chkNoLine->setGeometry(PickTwRect(120, 210, 1290, 435));
     connect(m_chkNoLine, &QCheckBox::clicked, this, [this] { NoLineClicked(); });
     m_txtPenWidth = new QLineEdit(m_fraLineWidth);
     named(m_txtPenWidth, "txtPenWidth");
@@ -278,7 +278,7 @@ void frmPickColour::BuildControls()
     connect(m_txtPenWidth, &QLineEdit::editingFinished, this, [this] { PenWidthFinished(); });
     m_lblPenWidth = new QLabel(QStringLiteral("mm"), m_fraLineWidth);
     named(m_lblPenWidth, "lblPenWidth");
-    m_lblPenWidth->setGeometry(PickTwRect(900, 690, 285, 225));
+    m_lblPenWidth->setGeometry(PickTwRect(900, 690, 360, 225));
     m_lstPenWidth = new QListWidget(m_fraLineWidth);
     named(m_lstPenWidth, "lstPenWidth");
     m_lstPenWidth->setGeometry(PickTwRect(120, 960, 735, 2985));
@@ -297,17 +297,17 @@ void frmPickColour::BuildControls()
     m_fraLineStartCap->setGeometry(PickTwRect(5340, 3270, 2235, 1185));
     m_lblLineStartCap = new QLabel(m_fraLineStartCap);
     named(m_lblLineStartCap, "lblLineStartCap");
-    m_lblLineStartCap->setGeometry(PickTwRect(180, 360, 615, 225));
+    m_lblLineStartCap->setGeometry(PickTwRect(180, 360, 690, 225));
     m_cmbLineStartArrow = new QComboBox(m_fraLineStartCap);
     named(m_cmbLineStartArrow, "cmbLineStartArrow");
-    m_cmbLineStartArrow->setGeometry(PickTwRect(870, 300, 1215, 315));
+    m_cmbLineStartArrow->setGeometry(PickTwRect(870, 300, 1275, 315));
     connect(m_cmbLineStartArrow, &QComboBox::activated, this, [this] { ArrowChosen(true); });
     m_lblLineEndCap = new QLabel(m_fraLineStartCap);
     named(m_lblLineEndCap, "lblLineEndCap");
-    m_lblLineEndCap->setGeometry(PickTwRect(180, 810, 615, 225));
+    m_lblLineEndCap->setGeometry(PickTwRect(180, 810, 690, 225));
     m_cmbLineEndArrow = new QComboBox(m_fraLineStartCap);
     named(m_cmbLineEndArrow, "cmbLineEndArrow");
-    m_cmbLineEndArrow->setGeometry(PickTwRect(870, 750, 1215, 315));
+    m_cmbLineEndArrow->setGeometry(PickTwRect(870, 750, 1275, 315));
     connect(m_cmbLineEndArrow, &QComboBox::activated, this, [this] { ArrowChosen(false); });
 
     // The transparency choice is filled and wired but not shown.
@@ -356,11 +356,11 @@ void frmPickColour::BuildControls()
 
 void frmPickColour::ApplyLanguageCaptions()
 {
-    m_chkNoLine->setText(GetLangString(193, QStringLiteral("No Line")));
+    SetFittedCaption(*m_chkNoLine, GetLangString(193, QStringLiteral("No Line")));
     m_cmdCancel->setText(GetLangString(56, QStringLiteral("Cancel")));
     m_cmdOK->setText(GetLangString(180, QStringLiteral("OK")));
     m_fraColours->setTitle(GetLangString(195, QStringLiteral("Colour")));
-    m_fraLineStartCap->setTitle(GetLangString(189, QStringLiteral("Line End Marker")));
+    SetFittedCaption(*m_fraLineStartCap, GetLangString(189, QStringLiteral("Line End Marker")));
     m_fraLineStyle->setTitle(GetLangString(188, QStringLiteral("Style")));
     m_fraLineWidth->setTitle(GetLangString(192, QStringLiteral("Width")));
     m_fraStyles->setTitle(GetLangString(188, QStringLiteral("Style")));

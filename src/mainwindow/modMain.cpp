@@ -147,6 +147,14 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
         }
     }
 
+    if (otherCopyRuns) {
+        // This copy starts fully beside the running one (a session on its
+        // command line, or none): it takes the saved language without asking,
+        // so its texts, the closing question among them, are the user's.
+        InitLanguageStrings();
+        LanguageSelect::ApplySavedLanguage();
+    }
+
     handOver.EnableDDEExecute();
     InitialiseGlobals();
     // A settings folder that cannot be written ends the program after its message.

@@ -11,6 +11,7 @@
 #include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
 #include "settings/ISessionServices.h"
+#include "ui/modGeneralWidgets.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -152,7 +153,9 @@ void CtrlReport::SetCaptions()
     m_fraScreen->setTitle(GetLangString(1922, "Screen Display Options"));
     m_chkScreenFitToWidth->setText(GetLangString(1923, "Fit Report to Width"));
     m_fra[0]->setTitle(GetLangString(1832, "Include:"));
-    m_chkReportIncludeIndexTable->setText(GetLangString(1834, "Index Table"));
+    // The panel keeps its fixed places: a caption longer than its place shows
+    // shortened, whole in its tool tip.
+    SetFittedCaption(*m_chkReportIncludeIndexTable, GetLangString(1834, "Index Table"));
     m_cmdReportEditTable->setText(GetLangString(1833, "Edit Table"));
     m_chkReportSignatureBlock->setText(GetLangString(70, "Show Signature Block"));
     m_chkReportIncludeUserComment->setText(QStringLiteral("Include User Comment"));
@@ -231,6 +234,9 @@ void CtrlReport::AddTitleOptionItem(QListWidget& list, clsStringList& titleOptio
     }
     if (!item) {
         item = new QListWidgetItem(FileVariableText(id, true), &list);
+        // The list is narrower than some names: they end in an ellipsis and show
+        // whole in their tip.
+        item->setToolTip(item->text());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     }
     item->setData(kReportTitleIdRole, id);

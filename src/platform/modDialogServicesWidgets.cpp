@@ -2,6 +2,8 @@
 
 #include "platform/modDialogServices.h"
 
+#include "foundation/MlStringModule.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -62,6 +64,21 @@ public:
         for (const Button& b : buttons)
             all |= b.qt;
         box.setStandardButtons(all);
+        // The buttons speak the user's language where the program's tables
+        // hold their words; the others keep the toolkit's.
+        struct Caption { QMessageBox::StandardButton qt; qint32 id; const char* english; bool accessKey; };
+        const Caption captions[] = {{QMessageBox::Ok, 180, "OK", false},
+                                    {QMessageBox::Cancel, 56, "Cancel", false},
+                                    {QMessageBox::Yes, 2281, "Yes", true},
+                                    {QMessageBox::No, 358, "No", true}};
+        for (const Caption& caption : captions) {
+            QAbstractButton* button = box.button(caption.qt);
+            if (!button)
+                continue;
+            // Yes and No keep their first letter as the access key.
+            const QString text = GetLangString(caption.id, QString::fromLatin1(caption.english));
+            button->setText(caption.accessKey ? QStringLiteral("&") + text : text);
+        }
         const int defaultIndex = (style & 0x300) >> 8;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].qt);
@@ -89,6 +106,8 @@ public:
         dlg.setLabelText(prompt);
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setTextValue(defaultText);
+        dlg.setOkButtonText(GetLangString(180, QStringLiteral("OK")));
+        dlg.setCancelButtonText(GetLangString(56, QStringLiteral("Cancel")));
         // Prompts carry names from data files and paths: never markup.
         for (QLabel* label : dlg.findChildren<QLabel*>())
             label->setTextFormat(Qt::PlainText);

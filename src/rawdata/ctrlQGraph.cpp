@@ -290,6 +290,10 @@ void ctrlQGraph::layout(DrawingContext& dc, qint32 w, qint32 h)
         for (clsQAreaPx* area : yAreas)
             area->Top(m_ChartTitle.Area.Bottom());
     }
+    if (!m_ReservedTopLeft.isEmpty()) {
+        for (clsQAreaPx* area : yAreas)
+            area->Top(std::max(area->Top(), static_cast<qint32>(m_ReservedTopLeft.height())));
+    }
     m_Y1Title.Area.Left(0);
     m_Y1Tick.Area.Left(m_Y1Title.Area.Right());
     m_Y2Title.Area.Left(w - m_Y2Title.Area.Width());

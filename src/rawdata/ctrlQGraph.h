@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include "drawing/DrawingContext.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIFont.h"
@@ -92,6 +93,11 @@ public:
     void SetFontSizes(qint32 tTitleSz, qint32 tXTitleSz, qint32 tY1TitleSz, qint32 tY2TitleSz, qint32 tXTickSz,
                       qint32 tY1TickSz, qint32 tY2TickSz);
     void SetFixedYTickSpaces(qint32 tFixedYTicksSpace, qint32 tFixedYTitleSpace);
+    // The part of the plot's top-left corner (from the view's origin) that a
+    // host's control covers: the Y titles and tick labels begin below it, so
+    // the control hides none of them. Empty: nothing covers the corner.
+    QSize ReservedTopLeft() const { return m_ReservedTopLeft; }
+    void ReservedTopLeft(const QSize& value) { m_ReservedTopLeft = value; }
     qint16 ShowSecondaryAxis() const { return m_ShowSecondaryAxis; }
     void ShowSecondaryAxis(qint16 value) { m_ShowSecondaryAxis = value; }
     qint32 MouseMode() const { return m_MouseMode; }
@@ -319,6 +325,7 @@ private:
     bool m_FixedYSpaces = true;
     float m_FixedYTickWidth = 60.0f;
     float m_FixedYTitleWidth = 30.0f;
+    QSize m_ReservedTopLeft;
     clsQAreaPx m_PlotArea;
     bool m_Smooth = false;
     std::optional<double> m_ResizeTime;

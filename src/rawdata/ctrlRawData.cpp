@@ -146,6 +146,18 @@ void ctrlRawData::ShowSecondaryY(bool value)
 
 const QImage& ctrlRawData::picBox() const { return m_Main->picBox(); }
 
+bool ctrlRawData::ReserveTopLeft(const QSize& sizeInView)
+{
+    // The main plot's origin lies a pixel up and left of the view's.
+    const QSize inPlot = sizeInView.isEmpty() ? QSize()
+                                              : QSize(sizeInView.width() - m_MainRect.left(),
+                                                      sizeInView.height() - m_MainRect.top());
+    if (m_Main->ReservedTopLeft() == inPlot)
+        return false;
+    m_Main->ReservedTopLeft(inPlot);
+    return true;
+}
+
 void ctrlRawData::Resized(const QSize& innerSize)
 {
     m_InnerSize = innerSize;

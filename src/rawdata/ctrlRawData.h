@@ -89,6 +89,10 @@ public:
     void Resized(const QSize& innerSize);
     QSize InnerSize() const { return m_InnerSize; }
     QRect MainPlotRect() const { return m_MainRect; }
+    // The size of the host's control over the view's top-left corner (empty:
+    // none); the main plot keeps its titles and tick labels clear of it. True
+    // when it changed.
+    bool ReserveTopLeft(const QSize& sizeInView);
     QRect OverviewRect() const { return m_OverviewRect; }
     bool OverviewVisible() const { return m_OverviewVisible; }
     ctrlQGraph* QGraphOverview() const { return m_Overview; }

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -237,6 +238,9 @@ void ctrlRawDataGroup::BuildMenus()
 void ctrlRawDataGroup::ApplyLanguage()
 {
     m_chkShowAllDataSets->setText(GetLangString(1936, "Show All Data Sets"));
+    // As wide as its caption needs in the language shown.
+    m_chkShowAllDataSets->resize(std::max(220, m_chkShowAllDataSets->sizeHint().width()),
+                                 m_chkShowAllDataSets->height());
     m_chkUseIntegerValues->setText(GetLangString(1935, "Use 1mm Increments"));
     m_cmdMenu->setText(GetLangString(1762, "Menu"));
     QMenu& o = *m_mnuOptions;
@@ -600,6 +604,13 @@ void ctrlRawDataGroup::ArrangeGraphs()
     m_cmdMenu->adjustSize();
     m_cmdMenu->move(0, 0);
     m_cmdMenu->raise();
+    // The button lies over the first graph's top-left corner: that graph's Y
+    // titles and tick labels begin below it.
+    for (qint32 i = 0; i < count; ++i) {
+        const QSize covered = i == 0 && !m_cmdMenu->isHidden() ? m_cmdMenu->size() : QSize();
+        if (m_Graphs[static_cast<size_t>(i)]->RawData().ReserveTopLeft(covered))
+            m_Graphs[static_cast<size_t>(i)]->RawData().Refresh();
+    }
     LetPendingMessagesRun();
 }
 

@@ -109,12 +109,7 @@ void LanguageSelect::RunDialog(bool startFlag)
     const QString app = ProgramSettingsAppName();
     m_StartFlag = startFlag;
     if (startFlag) {
-        bool ok = false;
-        qint32 savedId = GetSetting(app, kSection, QStringLiteral("LangId"), QStringLiteral("9")).trimmed().toInt(&ok);
-        if (!ok)
-            savedId = 9;
-        const QString savedName = GetSetting(app, kSection, QStringLiteral("LangName"), QString());
-        SetCurrentLanguage(savedId, savedName);
+        ApplySavedLanguage();
         SetCaptions();
     }
     m_StoredShowFlag = settingToBool(GetSetting(app, kSection, QStringLiteral("ShowDialog"), QString()), true);
@@ -142,6 +137,17 @@ void LanguageSelect::RunDialog(bool startFlag)
         }
         MsgBox(message, vbOKOnly);
     }
+}
+
+void LanguageSelect::ApplySavedLanguage()
+{
+    const QString app = ProgramSettingsAppName();
+    bool ok = false;
+    qint32 savedId = GetSetting(app, kSection, QStringLiteral("LangId"), QStringLiteral("9")).trimmed().toInt(&ok);
+    if (!ok)
+        savedId = 9;
+    const QString savedName = GetSetting(app, kSection, QStringLiteral("LangName"), QString());
+    SetCurrentLanguage(savedId, savedName);
 }
 
 void LanguageSelect::ShowDialog(bool startFlag)

@@ -18,6 +18,10 @@ public:
     // startFlag is true when called at program start (apply the saved language,
     // show only when the saved setting asks for it); false from the Help menu.
     static void ShowDialog(bool startFlag);
+    // Applies the language the settings hold (English when none), without the
+    // dialog: a copy that starts fully while another copy runs speaks the
+    // user's language as well.
+    static void ApplySavedLanguage();
 
     QListWidget* LanguageList() const { return m_LanguageList; }
     QCheckBox* chkShowOnStartup() const { return m_chkShowOnStartup; }

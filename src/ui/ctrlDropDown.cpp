@@ -3,8 +3,11 @@
 #include "ui/IVariablePicker.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -14,6 +17,8 @@ namespace sorvala {
 namespace {
 constexpr int kDropDownHeightPx = 21;
 constexpr int kDropDownMinWidthPx = 50;
+// The blank a line edit keeps on each side of its text inside its contents.
+constexpr int kLineEditTextMarginPx = 2;
 } // namespace
 
 ctrlDropDown::ctrlDropDown(QWidget* parent) : QWidget(parent)
@@ -49,14 +54,36 @@ void ctrlDropDown::Init(const QString& tDDVariableName, qint32 tDDType, qint32 t
     m_ValueText = tValueText;
     m_IncludeNone = tIncNone;
     m_Graph = std::move(tGraph);
-    m_txtValue->setText(m_ValueText);
+    ShowValueText();
 }
 
 void ctrlDropDown::SetValues(qint32 tValueID, const QString& tText)
 {
     m_ValueID = tValueID;
     m_ValueText = tText;
-    m_txtValue->setText(m_ValueText);
+    ShowValueText();
+}
+
+void ctrlDropDown::ShowValueText()
+{
+    // The box shows the value from its start; a value longer than the room left
+    // of the drop button ends in an ellipsis and shows whole in the tool tip.
+    // Only a pick changes the value, so the shown text is never read back.
+    QStyleOptionFrame option;
+    option.initFrom(m_txtValue);
+    option.rect = QRect(0, 0, m_txtValue->width(), kDropDownHeightPx);
+    option.lineWidth = m_txtValue->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_txtValue);
+    const QRect contents = m_txtValue->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, m_txtValue)
+                               .marginsRemoved(m_txtValue->textMargins());
+    const int room = contents.width() - 2 * kLineEditTextMarginPx;
+    const QFontMetrics metrics(m_txtValue->font());
+    const QString shown = metrics.horizontalAdvance(m_ValueText) > room
+                              ? metrics.elidedText(m_ValueText, Qt::ElideRight, std::max(room, 0))
+                              : m_ValueText;
+    m_txtValue->setText(shown);
+    m_txtValue->setCursorPosition(0);
+    m_txtValue->setToolTip(shown == m_ValueText ? QString() : m_ValueText);
 }
 
 void ctrlDropDown::Enabled(bool value)
@@ -95,7 +122,7 @@ void ctrlDropDown::PickerChanged(qint32& rValueID, QString& rText)
 {
     m_ValueID = rValueID;
     m_ValueText = rText;
-    m_txtValue->setText(m_ValueText);
+    ShowValueText();
     ReleasePicker();
     emit ValueChanged(m_ValueID, m_ValueText);
 }
@@ -116,6 +143,8 @@ void ctrlDropDown::showEvent(QShowEvent* event)
     // A text equal to the control's own name is a leftover of the form's design.
     if (!objectName().isEmpty() && m_txtValue->text() == objectName())
         m_txtValue->clear();
+    else if (!m_txtValue->text().isEmpty())
+        ShowValueText();
     QPalette palette = m_txtValue->palette();
     palette.setColor(QPalette::Text, QColor(0, 0, 0));
     m_txtValue->setPalette(palette);
@@ -140,6 +169,11 @@ void ctrlDropDown::Layout()
     m_txtValue->setGeometry(0, 0, w, kDropDownHeightPx);
     const int side = kDropDownHeightPx - 4;
     m_cmdDropDown->setGeometry(w - 2 - side, 2, side, side);
+    // The text stops short of the drop button rather than running under it.
+    m_txtValue->setTextMargins(0, 0, side + 2, 0);
+    // (A box cleared of a design leftover stays clear.)
+    if (!m_txtValue->text().isEmpty())
+        ShowValueText();
     m_InLayout = false;
 }
 

@@ -50,6 +50,7 @@ private:
     void ReleasePicker();
     void ApplyEnabled();
     void Layout();
+    void ShowValueText();
 
     QLineEdit* m_txtValue = nullptr;
     QToolButton* m_cmdDropDown = nullptr;

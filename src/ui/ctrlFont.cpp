@@ -119,7 +119,7 @@ ctrlFont::ctrlFont(QWidget* parent) : QWidget(parent)
     m_chkBold->setGeometry(36, 80, 45, 15);
     m_chkUnderlined = new QCheckBox(QStringLiteral("Underline"), this);
     m_chkUnderlined->setObjectName(QStringLiteral("chkUnderlined"));
-    m_chkUnderlined->setGeometry(88, 80, 65, 15);
+    m_chkUnderlined->setGeometry(88, 80, 100, 15);
     m_chkItalic = new QCheckBox(QStringLiteral("Italic"), this);
     m_chkItalic->setObjectName(QStringLiteral("chkItalic"));
     m_chkItalic->setGeometry(36, 98, 45, 15);
@@ -153,6 +153,8 @@ void ctrlFont::Initialise(std::shared_ptr<clsGraphText> tGraphText)
         auto* item = new QListWidgetItem(name, m_lstFont);
         // The names stay as data; they draw in whatever the system substitutes.
         item->setFont(QFont(name, m_lstFont->font().pointSize()));
+        // A name wider than the list shows shortened; the tip gives it whole.
+        item->setToolTip(name);
     }
     ListSelectByText(*m_lstFont, font->FontName(), false);
     m_lstFontSize->clear();

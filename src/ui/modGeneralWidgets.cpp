@@ -5,8 +5,17 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -230,6 +239,62 @@ void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString&
         grid.CellDetails(row, column, text, alignment, QColor(), valueBlue, 1, false);
         grid.CellKey(row, column, QString());
     }
+}
+
+void SetFittedCaption(QAbstractButton& button, const QString& caption)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(&button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(&button))
+        contents = QStyle::SE_RadioButtonContents;
+    const int room = button.style()->subElementRect(contents, &option, &button).width();
+    const QFontMetrics metrics(button.font());
+    if (metrics.horizontalAdvance(caption) <= room) {
+        button.setText(caption);
+        button.setToolTip(QString());
+        return;
+    }
+    button.setText(metrics.elidedText(caption, Qt::ElideRight, room));
+    button.setToolTip(caption);
+}
+
+void SetFittedCaption(QGroupBox& frame, const QString& title)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = title;
+    option.lineWidth = 1;
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    const QFontMetrics metrics(frame.font());
+    // The label's place beyond its text, and the frame's line at its right edge.
+    const int padding = label.width() - metrics.horizontalAdvance(title);
+    const int room = frame.width() - 2 - label.left() - padding;
+    if (label.right() + 1 <= frame.width() - 2) {
+        frame.setTitle(title);
+        frame.setToolTip(QString());
+        return;
+    }
+    frame.setTitle(metrics.elidedText(title, Qt::ElideRight, std::max(room, 0)));
+    frame.setToolTip(title);
+}
+
+void FitListWidthToEntries(QListWidget& list, int minimumWidth)
+{
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * list.frameWidth();
+    int rows = 0;
+    for (int i = 0; i < list.count(); ++i)
+        rows += list.isRowHidden(i) ? 0 : list.sizeHintForRow(i);
+    const bool scrolls = rows + frame > list.height();
+    const int bar = scrolls ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
+    const int wanted = list.count() > 0 ? list.sizeHintForColumn(0) + frame + bar + 2 : 0;
+    list.setFixedWidth(std::max(minimumWidth, wanted));
 }
 
 } // namespace sorvala

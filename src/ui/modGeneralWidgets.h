@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
+class QAbstractButton;
 class QComboBox;
+class QGroupBox;
 class QListWidget;
 class QTabBar;
 class QTabWidget;
@@ -58,5 +60,16 @@ qint32 GridFindOrAddRow(KeyedGrid& grid, const QString& text, qint32 column);
 // with the tag text; otherwise in blue with an empty tag.
 void SetGridValueCell(KeyedGrid& grid, qint32 row, qint32 column, const QString& text, qint32 count,
                       qint32 alignment, const QString& tagText, bool highlight);
+
+// Sets the caption of a push button, check box or radio button placed at a
+// fixed size: a caption wider than the place the style leaves for it shows
+// shortened with an ellipsis and whole in the button's tool tip.
+void SetFittedCaption(QAbstractButton& button, const QString& caption);
+// Widens a list of a fixed height to its longest entry (never below
+// minimumWidth), so that no entry is cut and none scrolls sideways.
+void FitListWidthToEntries(QListWidget& list, int minimumWidth);
+
+// The same for the title of a frame placed at a fixed size.
+void SetFittedCaption(QGroupBox& frame, const QString& title);
 
 } // namespace sorvala

@@ -402,6 +402,14 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     EXPECT_GT(view.ThumbCanvas(1)->x(), first.x());
     EXPECT_GT(view.ThumbCanvas(2)->y(), first.y());
     EXPECT_EQ(view.ThumbCanvas(2)->x(), first.x());
+    // The Menu button above the grid covers no thumbnail.
+    const auto menuCovers = [this](qint32 index) {
+        ctrlGCanvasWidget* thumb = view.ThumbCanvas(index);
+        return view.cmdMenu()->geometry().intersects(QRect(thumb->mapTo(&view, QPoint(0, 0)), thumb->size()));
+    };
+    EXPECT_TRUE(view.cmdMenu()->isVisible());
+    for (qint32 i = 0; i < 3; ++i)
+        EXPECT_FALSE(menuCovers(i)) << i;
 
     // "3 Columns" from the menu: option 5, and only its check mark.
     NestedPopups popups;
@@ -409,6 +417,7 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     view.cmdMenu()->click();
     EXPECT_EQ(list->DisplayOption(), 5);
     EXPECT_EQ(view.Thumbs()->Layout().Columns, 3);
+    EXPECT_FALSE(menuCovers(0));
     popups.Expect(QString());
     view.cmdMenu()->click();
     ASSERT_EQ(popups.shown, 2);
@@ -420,6 +429,30 @@ TEST_F(IndexGraphsView, EmptyListShowsThePanelThenGraphsInTheChosenGrid)
     }
     ASSERT_TRUE(QDir().mkpath(TestOutputDir()));
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-thumbs.png")));
+}
+
+// The view's captions that have text ids speak the user's language.
+TEST_F(IndexGraphsGui, TheViewsCaptionsFollowTheLanguage)
+{
+    for (const qint32 language : {9, 1031, 1036, 3082}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        ctrlIndexGraphs view;
+        const struct {
+            QString shown;
+            qint32 id;
+        } captions[] = {{view.cmdMenu()->text(), 1762},
+                        {view.cmdCreateIndexGraphs()->text(), 1853},
+                        {view.cmdCreateIndexGraphs_Auto_All()->text(), 1864},
+                        {view.cmdCreateIndexGraphs_Auto_OneWithAll()->text(), 1863},
+                        {view.cmdMin()->text(), 1866},
+                        {view.cmdMax()->text(), 1867}};
+        for (const auto& caption : captions)
+            EXPECT_EQ(caption.shown, LookupLanguageText(caption.id, language)) << caption.id;
+        if (language == 1031)
+            EXPECT_EQ(view.cmdMenu()->text(), QStringLiteral("Menü"));
+    }
+    gCurrentLanguageId = 9;
 }
 
 TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
@@ -463,6 +496,8 @@ TEST_F(IndexGraphsView, ZoomMinScrollDeleteAndClear)
     EXPECT_EQ(view.ZoomCanvas()->Canvas().Graph(), list->IndexGraph(1));
     EXPECT_EQ(list->IndexGraph(1)->GCanvas(), &view.ZoomCanvas()->Canvas());
     EXPECT_EQ(App().PlotCount(), afterResize + 1);
+    // The Min button stands above the zoomed graph.
+    EXPECT_FALSE(view.cmdMin()->geometry().intersects(view.ZoomCanvas()->geometry()));
     EXPECT_TRUE(view.grab().save(TestOutputDir() + QStringLiteral("/index-graphs-en-zoom.png")));
     view.cmdMin()->click();
     EXPECT_EQ(list->CurrentMode(), 0);

@@ -73,6 +73,14 @@ public:
         });
     }
 
+    // The language the copy's settings hold.
+    void Language(qint32 id)
+    {
+        QProcessEnvironment env = m_Process.processEnvironment();
+        env.insert(QStringLiteral("SORVALA_TEST_LANGUAGE"), QString::number(id));
+        m_Process.setProcessEnvironment(env);
+    }
+
     bool Start(const QStringList& arguments, const QString& workingFolder = QString())
     {
         if (!workingFolder.isEmpty())
@@ -225,6 +233,26 @@ TEST_F(HandOverProcesses, ASecondCopyHandsItsFilesOverAndACopyGivenASessionStart
     EXPECT_EQ(a.Finish(), 0) << a.Transcript();
     // The copy given the session had nothing to hand over: the first copy imported once.
     EXPECT_EQ(a.CountLines(QStringLiteral("import ")), 1) << a.Transcript();
+}
+
+// A copy that starts fully while another runs speaks the user's saved language:
+// its closing question over a modified session is German for a German user.
+TEST_F(HandOverProcesses, ACopyStartedBesideARunningOneSpeaksTheSavedLanguage)
+{
+    Copy a(Root(), QStringLiteral("a"));
+    a.Language(1031);
+    ASSERT_TRUE(a.Start({}));
+    ASSERT_TRUE(a.WaitFor(QStringLiteral("running"))) << a.Transcript();
+    Copy b(Root(), QStringLiteral("b"));
+    b.Language(1031);
+    ASSERT_TRUE(b.Start({}));
+    ASSERT_TRUE(b.WaitFor(QStringLiteral("running"))) << b.Transcript();
+    for (Copy* copy : {&b, &a}) {
+        copy->Send(QStringLiteral("dirty"));
+        EXPECT_EQ(copy->Finish(), 0) << copy->Transcript();
+        EXPECT_EQ(copy->CountLines(QStringLiteral("message Möchten Sie die Sitzung vor dem Schließen speichern?")), 1)
+            << copy->Transcript();
+    }
 }
 
 TEST_F(HandOverProcesses, ASocketLeftByACrashedCopyDoesNotStopANewOne)

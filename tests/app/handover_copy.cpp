@@ -5,9 +5,12 @@
 //   "running"              it started fully;
 //   "session <n> <path>"   a session of n files is loaded (after "running");
 //   "import <n>"           an import of n files starts;
-//   "files <n>"            an import ended with n files in the session.
+//   "files <n>"            an import ended with n files in the session;
+//   "message <prompt>"     a message box asked (answered No, Ignore, Cancel or OK).
 // Lines on standard input: "save <path>" saves the session ("saved" or
-// "not saved: <why>"); "quit" or the end of input closes the windows and ends it.
+// "not saved: <why>"); "dirty" marks the session modified; "quit" or the end of
+// input closes the windows and ends it. SORVALA_TEST_LANGUAGE, when set, is the
+// saved language id.
 #include "app/clsApplication.h"
 #include "mainwindow/modMain.h"
 #include "datafile/clsDataFileList.h"
@@ -71,6 +74,8 @@ void Command(const QString& line)
         QString message;
         Report(App().Session_Save(line.mid(5), message) ? QStringLiteral("saved")
                                                         : QStringLiteral("not saved: ") + message);
+    } else if (line == QStringLiteral("dirty")) {
+        App().Session_Dirty(true);
     } else if (line == QStringLiteral("quit")) {
         Quit();
     }
@@ -88,6 +93,9 @@ int main(int argc, char** argv)
     SetModalRunner([](QDialog& dialog) { return dialog.result(); });
     SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"),
                 QStringLiteral("0"));
+    const QString language = qEnvironmentVariable("SORVALA_TEST_LANGUAGE");
+    if (!language.isEmpty())
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId"), language);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

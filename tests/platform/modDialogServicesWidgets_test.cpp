@@ -1,7 +1,10 @@
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "foundation/MlStringModule.h"
+#include "support/ScopedTextTables.h"
 #include "support/TestResponders.h"
 
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -57,6 +60,56 @@ TEST(modDialogServicesWidgets, PromptsAreShownAsPlainText)
     EXPECT_TRUE(InputBox(prompt, QStringLiteral("Title"), QStringLiteral("typed"), answer));
     EXPECT_EQ(answer, QStringLiteral("typed"));
     EXPECT_TRUE(seen.contains(prompt + QStringLiteral(" [plain]"))) << seen.join(u'|').toStdString();
+}
+
+// The buttons of message and input boxes speak the user's language where the
+// program's tables hold their words (Yes and No keep their access keys).
+TEST(modDialogServicesWidgets, ButtonsSpeakTheUsersLanguage)
+{
+    ScopedWidgetDialogServices services;
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    struct Case {
+        qint32 language;
+        qint32 style;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {1031, vbYesNoCancel, {"&Ja", "&Nein", "Abbrechen"}},
+        {1031, vbOKCancel, {"OK", "Abbrechen"}},
+        {3082, vbOKOnly, {"Aceptar"}},
+        {1036, vbYesNo, {"&Oui", "&Non"}},
+        {9, vbYesNoCancel, {"&Yes", "&No", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.style);
+        gCurrentLanguageId = c.language;
+        QStringList shown;
+        SetModalRunner([&](QDialog& dialog) {
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                shown << button->text();
+            dialog.reject();
+            return dialog.result();
+        });
+        MsgBox(QStringLiteral("Question"), c.style, QStringLiteral("Title"));
+        shown.sort();
+        QStringList expected = c.buttons;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+    gCurrentLanguageId = 1031;
+    QStringList shown;
+    SetModalRunner([&](QDialog& dialog) {
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            shown << button->text();
+        dialog.reject();
+        return dialog.result();
+    });
+    QString answer;
+    InputBox(QStringLiteral("Name"), QStringLiteral("Title"), QString(), answer);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Abbrechen", "OK"}));
 }
 
 // The default runner of the test programs answers a dialog that no test answers:

@@ -168,6 +168,54 @@ TEST_F(RawDataGroupView, GraphsAreLaidOutByOrientationAndCount)
     EXPECT_TRUE(view.Graph(0)->RawData().HideOverview());
 }
 
+// The Menu button over the first graph's corner leaves that graph's Y titles
+// and tick labels free, in each language and with one to three graphs; the
+// graphs below it keep their full height.
+TEST_F(RawDataGroupView, TheMenuButtonCoversNoTitleOrTickLabel)
+{
+    const auto model = ThreeFiles();
+    ASSERT_TRUE(model);
+    for (const qint32 language : {9, 1031, 1036, 3082}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        ctrlRawDataGroup view;
+        Show(view, QSize(700, 560));
+        view.AssociateRawData(model);
+        auto* menu = view.findChild<QPushButton*>(QStringLiteral("cmdMenu"));
+        ASSERT_NE(menu, nullptr);
+        for (const qint32 count : {1, 2, 3}) {
+            SCOPED_TRACE(count);
+            model->GraphOrientation(2);
+            view.SetGraphCount(count);
+            view.Refresh();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(menu->isVisible());
+            for (qint32 i = 0; i < count; ++i) {
+                SCOPED_TRACE(i);
+                ctrlRawDataWidget* graph = view.Graph(i);
+                const ctrlQGraph& plot = *graph->RawData().QGraphMain();
+                // The main plot's origin lies a pixel up and left of the widget's.
+                const QRect covered = QRect(graph->mapFrom(menu->parentWidget(), menu->pos()), menu->size())
+                                          .translated(1, 1)
+                                          .intersected(QRect(QPoint(0, 0), graph->size() + QSize(1, 1)));
+                for (const QGraphTitle* title : {&plot.Y1TitleBlock(), &plot.Y2TitleBlock()}) {
+                    const clsQAreaPx& a = title->Area;
+                    if (a.Width() > 0 && a.Height() > 0)
+                        EXPECT_FALSE(covered.intersects(QRect(a.Left(), a.Top(), a.Width(), a.Height())));
+                }
+                // The top tick label stands centred on the plot's top edge.
+                const QGraphAxis& ticks = plot.Y1Tick();
+                const QRect topLabel(ticks.Area.Left(), plot.PlotArea().Top() - static_cast<int>(ticks.MaxLabelHeight / 2),
+                                     ticks.Area.Width(), static_cast<int>(ticks.MaxLabelHeight));
+                EXPECT_FALSE(covered.intersects(topLabel)) << "label " << topLabel.top() << " button " << covered.bottom();
+                if (i > 0)
+                    EXPECT_EQ(graph->RawData().QGraphMain()->ReservedTopLeft(), QSize());
+            }
+        }
+    }
+    gCurrentLanguageId = 9;
+}
+
 TEST_F(RawDataGroupView, TheSplitterTakesTheStoredProportionOnceAndStoresOnlyADrag)
 {
     const auto model = ThreeFiles();
