@@ -23,6 +23,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVALA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVALA_TEST_ASAN 1
+#endif
+#endif
+
 using namespace sorvala;
 
 namespace {
@@ -554,6 +562,10 @@ TEST_F(KXEditFiles, LargeFilesAndMemoryShortage)
     EXPECT_FALSE(ChangeFileData(huge, change, error));
     EXPECT_EQ(error, QStringLiteral("The file is too large to be a data file, unable to change: ") + huge);
 
+#ifdef SORVALA_TEST_ASAN
+    GTEST_SKIP() << "the address sanitizer's allocator ends the process where memory runs out, instead of failing the "
+                    "allocation";
+#else
     const QString big = file(QStringLiteral("big.tzb"));
     writeSparseDataFile(big, 400LL * 1024 * 1024);
     EXPECT_TRUE(CheckDataFileForChange(big, error)) << error.toStdString();
@@ -566,4 +578,5 @@ TEST_F(KXEditFiles, LargeFilesAndMemoryShortage)
     });
     ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
     EXPECT_EQ(QString::fromUtf8(outcome.output), QStringLiteral("Not enough memory to change the file: ") + big);
+#endif
 }
