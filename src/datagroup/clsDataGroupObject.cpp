@@ -177,14 +177,26 @@ bool clsDataGroupObject::PrintOut()
                vbOKOnly | vbInformation);
         return false;
     }
+    // The values table and the raw data have no printed form: the user learns
+    // why, and what does print, before choosing a printer that would print
+    // nothing.
+    if (m_ObjectType == TypeTable) {
+        MsgBox(GetLangString(6020, "The values table is not printed on its own. To print its values, add a table to "
+                                   "the graph (right-click the graph, Add New Object > Table), then print the graph."),
+               vbOKOnly | vbInformation);
+        return false;
+    }
+    if (m_ObjectType == TypeRawData) {
+        MsgBox(GetLangString(6021, "Raw data are not printed. To print a raw-data graph, save it with Save Graph to "
+                                   "Image File in its menu, then print the image."),
+               vbOKOnly | vbInformation);
+        return false;
+    }
     QString printerName;
     if (!Services().PrinterDoPrint(printerName))
         return false;
     if (m_ObjectType == TypeGraph)
         return DrawMainGraph(ctrlGCanvas::kTargetPrinter, 0);
-    // A table refills its grid; nothing of it reaches the printer.
-    if (m_ObjectType == TypeTable)
-        return FillTableGrid();
     if (m_ObjectType == TypeIndexList)
         return DrawIndexListGraph(ctrlGCanvas::kTargetPrinter, 0);
     if (m_ObjectType == TypeReport)

@@ -130,7 +130,9 @@ public:
     // report view (true when its pass ran).
     bool UpdateScreen() override;
     // Asks for a printer and prints the object there; false when the user
-    // cancelled or nothing was printed.
+    // cancelled or nothing was printed. An object with nothing to print (a
+    // values table, raw data, an index list without an opened index graph)
+    // tells the user why instead of asking for a printer.
     bool PrintOut() override;
     // Clamps the width in the caller's variable to 1000..6000 and draws the
     // main graph into the canvas's export image at that width; false for

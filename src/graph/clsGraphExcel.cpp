@@ -24,6 +24,8 @@ constexpr qint32 kSeriesTitleColour = 5;
 constexpr qint32 kSeriesHeaderFill = 15;
 constexpr double kSeriesNarrowWidth = 2.29;
 const QString kSeriesValueFormat = QStringLiteral("0.00");
+// What a value table shows for a value that is not available.
+const QString kNotAvailableText = QStringLiteral("n/a");
 
 // The value a cell holds for a Single as the program shows it: the Single's
 // shortest text of at most 7 significant digits, read back as a double.
@@ -125,13 +127,27 @@ void clsGraph::ExportAllSeriesDataToExcel()
             std::vector<SpreadsheetBlock> blocks(columns.size() / 2);
             for (SpreadsheetBlock& block : blocks)
                 block.Reset(end - first, 2);
+            // Rows of points whose Y is not available: their Y cells (the
+            // second of each pair) read "n/a" as in the value table, not the
+            // 0 the point holds.
+            std::vector<qint32> unavailableRows;
             for (qint32 p = first; p < end; ++p) {
                 clsSeriesPoint& point = *points[p];
-                for (size_t k = 0; k < columns.size(); ++k)
+                const bool available = point.YValueAvailable();
+                if (!available)
+                    unavailableRows.push_back(row + p - first);
+                for (size_t k = 0; k < columns.size(); ++k) {
+                    if (!available && k % 2 == 1)
+                        continue;
                     blocks[k / 2].At(p - first, static_cast<qint32>(k % 2)) = seriesCellValue((point.*columns[k].value)());
+                }
             }
             for (size_t b = 0; b < blocks.size(); ++b)
                 sheet.WriteBlock(row, columns[2 * b].column, std::move(blocks[b]), kSeriesValueFormat);
+            for (const qint32 unavailableRow : unavailableRows) {
+                for (size_t k = 1; k < columns.size(); k += 2)
+                    sheet.WriteText(unavailableRow, columns[k].column, kNotAvailableText, false);
+            }
             row += end - first;
             if (end < count)
                 ++row;

@@ -89,7 +89,8 @@ public:
     float YValueStd_Shifted();
     // False when none of the point's data points has a Y value (an equation in
     // error: "n/a" in a table); the Y values then read 0 and a bar graph draws
-    // no bar for the point.
+    // no bar for the point. Otherwise the Y mean and deviation are those of the
+    // data points that have a value.
     bool YValueAvailable();
     float XValueRSD_Real();
     float XValueRSD_Shifted();

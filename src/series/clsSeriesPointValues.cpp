@@ -219,7 +219,11 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     PointLabels labels;
     LabelFormatter formatLabel(v.X2By);
     qint32 n = 0;
-    bool anyAvailable = false;
+    // The Y values that are values: a data point whose equation is in error
+    // ("n/a" in a table) stands for none and is left out of the mean, as the
+    // tables leave it out of theirs; filled only once one is missing.
+    QList<float> availableY;
+    qint32 unavailable = 0;
     for (qint32 i = 0; i < count; ++i) {
         const clsDataPoint& dataPoint = *m_DataPoints[i];
         ++n;
@@ -227,7 +231,12 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
         float lo = hMin;
         float hi = hMax;
         m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, ids, 0);
-        anyAvailable = anyAvailable || dataPoint.YValueAvailable(ids);
+        if (!dataPoint.YValueAvailable(ids)) {
+            if (unavailable++ == 0)
+                availableY = m_YVal.mid(0, i);
+        } else if (unavailable > 0) {
+            availableY.append(m_YVal[i]);
+        }
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
         // Ordering along the plotted X reads nothing twice.
@@ -260,9 +269,16 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
             m_SpecialTextX.clear();
         }
     }
-    if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
+    if (unavailable == 0) {
+        if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
+            SetPointValuesY_Unshifted(mean, sd);
+    } else if (availableY.isEmpty()) {
+        // No value at all: the point is not available and its Y reads 0.
+        SetPointValuesY_Unshifted(0.0F, 0.0F);
+        m_YValueAvailable = false;
+    } else if (MeanAndStdDev(availableY, 0, static_cast<qint32>(availableY.size()), mean, sd)) {
         SetPointValuesY_Unshifted(mean, sd);
-    m_YValueAvailable = anyAvailable;
+    }
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
         SetPointValuesXOrder(mean, sd);
     SetPointLabelX(labels.Joined());

@@ -1,6 +1,6 @@
 // A data group's "Series Values Table": made with every group, filled into
-// the group's table grid from the main graph, printed (which only refills),
-// saved as "DGO_Table" and read back.
+// the group's table grid from the main graph, not printed on its own (the
+// user is told why), saved as "DGO_Table" and read back.
 #include "../model/DataGroupTestSupport.h"
 #include "graph/PageObjectTestSupport.h"
 
@@ -21,6 +21,7 @@
 #include "platform/IPrintJob.h"
 #include "platform/IPrinterService.h"
 #include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
 
 #include <QDir>
 #include <QProcess>
@@ -202,7 +203,10 @@ TEST_F(DataGroupTableTest, UpdateScreenFillsTheGridFromTheMainGraph)
     EXPECT_EQ(TableOf(*loading)->Graph(), nullptr);
 }
 
-TEST_F(DataGroupTableTest, PrintingAsksForAPrinterAndOnlyRefillsTheGrid)
+// The values table has no printed form: printing it says so, and how its
+// values can be printed, before any printer is asked for; nothing is printed
+// and the grid is left as it was.
+TEST_F(DataGroupTableTest, PrintingSaysWhyBeforeAskingForAPrinter)
 {
     const auto group = ImportedGroup();
     Link(group);
@@ -212,14 +216,19 @@ TEST_F(DataGroupTableTest, PrintingAsksForAPrinterAndOnlyRefillsTheGrid)
     auto printers = std::make_shared<NoJobPrinters>();
     App().SetWindows(windows);
     SetPrinterService(printers);
+    test::ScopedMessageBoxResponder boxes;
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "printer chosen" : "cancelled");
         windows->Print = chosen;
         const qint32 before = grid.Shown;
+        boxes->Expect(QStringLiteral("The values table is not printed on its own."), vbOK);
         EXPECT_FALSE(object->PrintOut());
-        EXPECT_EQ(grid.Shown, before + (chosen ? 1 : 0));
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_EQ(grid.Shown, before);
     }
-    EXPECT_EQ(windows->calls.count(QStringLiteral("DoPrint")), 2);
+    ASSERT_EQ(boxes->ShownBoxes().size(), 2);
+    EXPECT_TRUE(boxes->ShownBoxes().last().prompt.contains(QStringLiteral("Add New Object > Table")));
+    EXPECT_EQ(windows->calls.count(QStringLiteral("DoPrint")), 0);
     EXPECT_EQ(printers->Jobs, 0);
     SetPrinterService(nullptr);
     App().SetWindows(nullptr);

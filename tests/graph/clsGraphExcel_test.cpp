@@ -2,6 +2,7 @@
 #include "../output/OfficeExportCapture.h"
 #include "../series/SeriesTestSupport.h"
 
+#include "datafile/clsEqn.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraphText.h"
 #include "output/OfficeWorkbook.h"
@@ -225,6 +226,53 @@ TEST_F(GraphExcelTest, CellsAndFormats)
     EXPECT_EQ(Fact(f, sheet, "B6", "v"), QStringLiteral("<none>"));
     // The name came after the fit: column C is as wide as its values make it.
     EXPECT_LT(f.value(sheet + QStringLiteral("!width!C")).toDouble(), 12.0);
+}
+
+// A value that is not available (an index in error) reads "n/a" as in the
+// value table, in its Y and Y deviation cells, never 0; a point that combines
+// a file in error with one that has the value takes that value.
+TEST_F(GraphExcelTest, UnavailableValuesReadAsInTheTable)
+{
+    const auto index = [](float value, bool inError) {
+        auto equation = std::make_shared<clsEqn>();
+        equation->SetSingleVal(value, QStringLiteral("Index"), QString(), QString(), nullptr);
+        equation->InError(inError);
+        auto dataPoint = std::make_shared<clsDataPoint>();
+        dataPoint->DataPointValueType(clsDataPoint::KindEquation);
+        dataPoint->Equation(equation);
+        return dataPoint;
+    };
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+    series->AnalysisTypeID(64);
+    // Rows 4, 5 and 6: a value; one in error (30 left over from before);
+    // two files, one of them in error.
+    AddPoint(*series, 0, {index(4.0F, false)});
+    AddPoint(*series, 0, {index(30.0F, true)})->LinkedToPrevious(true);
+    AddPoint(*series, 0, {index(6.0F, false), index(0.0F, true)})->LinkedToPrevious(true);
+    group.Name = QStringLiteral("Main");
+    test::ScopedExportCapture capture;
+    graph.ExportAllSeriesDataToExcel();
+    ASSERT_EQ(capture.Books().size(), 1u);
+    const OfficeWorksheet& sheet = *capture.Books()[0]->Sheets(1);
+    // B X, C Y, E X Std Dev, F Y Std Dev.
+    ASSERT_EQ(sheet.CellText(3, 6), QStringLiteral("Y Std Dev"));
+    using Kind = OfficeWorksheet::ValueKind;
+    for (qint32 row : {4, 5, 6}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(sheet.CellKind(row, 2), Kind::Number);
+        EXPECT_EQ(sheet.CellKind(row, 5), Kind::Number);
+        for (qint32 column : {3, 6}) {
+            if (row == 5) {
+                EXPECT_EQ(sheet.CellKind(row, column), Kind::Text) << column;
+                EXPECT_EQ(sheet.CellText(row, column), QStringLiteral("n/a")) << column;
+            } else {
+                EXPECT_EQ(sheet.CellKind(row, column), Kind::Number) << column;
+            }
+        }
+    }
+    EXPECT_EQ(sheet.CellNumber(4, 3), 4.0);
+    EXPECT_EQ(sheet.CellNumber(6, 3), 6.0);
+    EXPECT_EQ(sheet.CellNumber(6, 6), 0.0);
 }
 
 // No series: one empty sheet named after the group, column A narrowed.

@@ -140,18 +140,31 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     const QSizeF graphPage = PdfPageSize(graphPdf);
     EXPECT_GT(graphPage.width(), graphPage.height());
 
-    // The values table asks the chooser and prints nothing.
-    main->SelectDataGroupObjectTab(tableAt, true);
+    // The values table and the raw data have no printed form: the user is
+    // told why, and what does print, before any printer is asked for.
+    const qint32 rawAt = qint32(kinds.indexOf(clsDataGroupObject::TypeRawData));
+    ASSERT_GE(rawAt, 0);
     const qint32 requests = qint32(env.dialogs->Requests.size());
-    print->trigger();
-    EXPECT_EQ(chooser.Shown, 3);
-    EXPECT_EQ(env.dialogs->Requests.size(), requests);
+    const QList<std::pair<qint32, QString>> unprinted = {
+        {tableAt, QStringLiteral("The values table is not printed on its own.")},
+        {rawAt, QStringLiteral("Raw data are not printed.")}};
+    for (const auto& [at, why] : unprinted) {
+        SCOPED_TRACE(why.toStdString());
+        main->SelectDataGroupObjectTab(at, true);
+        const qsizetype before = boxes->ShownBoxes().size();
+        boxes->Expect(why, vbOK);
+        print->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_EQ(boxes->ShownBoxes().size(), before + 1);
+        EXPECT_EQ(chooser.Shown, 2);
+        EXPECT_EQ(env.dialogs->Requests.size(), requests);
+    }
 
     // A cancelled file dialog writes nothing.
     main->SelectDataGroupObjectTab(reportAt, true);
     env.dialogs->ExpectSave(QString());
     print->trigger();
-    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(chooser.Shown, 3);
     EXPECT_EQ(QDir(env.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
 
     // The index list without an opened index graph: the user is told why
@@ -163,7 +176,7 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     qsizetype shown = boxes->ShownBoxes().size();
     boxes->Expect(QStringLiteral("There is no index graph to print."), vbOK);
     print->trigger();
-    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(chooser.Shown, 3);
     EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
     EXPECT_EQ(env.dialogs->Requests.size(), requests + 1);
 
@@ -173,7 +186,7 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     shown = boxes->ShownBoxes().size();
     boxes->Expect(QStringLiteral("There is nothing to print here."), vbOK);
     print->trigger();
-    EXPECT_EQ(chooser.Shown, 4);
+    EXPECT_EQ(chooser.Shown, 3);
     EXPECT_EQ(boxes->Pending(), 0);
     EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
     App().Session_Dirty(false);

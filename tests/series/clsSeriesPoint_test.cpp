@@ -215,6 +215,56 @@ TEST_F(SeriesPointTest, GroupedEquationAndLabels)
     }
 }
 
+// A point that combines several files' index values, some of them in error
+// ("n/a" in a table): its value is the mean of the values there are, as the
+// table's is, and only a point with none is not available (its Y reads 0).
+TEST_F(SeriesPointTest, IndexValuesInErrorAreLeftOutOfThePointsMean)
+{
+    App().Opts().StandardDevMode(0);
+    const auto index = [](float value, bool inError) {
+        auto equation = std::make_shared<clsEqn>();
+        equation->SetSingleVal(value, QStringLiteral("Index"), QString(), QString(), nullptr);
+        equation->InError(inError);
+        auto dataPoint = std::make_shared<clsDataPoint>();
+        dataPoint->DataPointValueType(clsDataPoint::KindEquation);
+        dataPoint->Equation(equation);
+        return dataPoint;
+    };
+    struct Value {
+        float value;
+        bool inError;
+    };
+    struct Case {
+        const char* name;
+        QList<Value> values;
+        bool available;
+        float mean;
+        float sd;
+    };
+    const float sd10and20 = static_cast<float>(std::sqrt(50.0));
+    const Case cases[] = {
+        {"all available", {{10.0F, false}, {20.0F, false}}, true, 15.0F, sd10and20},
+        {"one in error between two", {{10.0F, false}, {0.0F, true}, {20.0F, false}}, true, 15.0F, sd10and20},
+        {"the first in error", {{0.0F, true}, {8.0F, false}}, true, 8.0F, 0.0F},
+        {"a value left over from before the error", {{12.0F, false}, {30.0F, true}}, true, 12.0F, 0.0F},
+        {"all in error", {{0.0F, true}, {5.0F, true}}, false, 0.0F, 0.0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        QList<std::shared_ptr<clsDataPoint>> dataPoints;
+        for (const Value& v : c.values)
+            dataPoints.append(index(v.value, v.inError));
+        auto point = AddPoint(series, clsSeriesPoint::TypeNormal, dataPoints);
+        EXPECT_EQ(point->YValueAvailable(), c.available);
+        EXPECT_FLOAT_EQ(point->YValue_Real(), c.mean);
+        EXPECT_FLOAT_EQ(point->YValue_Shifted(), c.mean);
+        EXPECT_NEAR(point->YValueStd_Real(), c.sd, 1e-5);
+        EXPECT_EQ(point->ValCount(), c.values.size());
+    }
+}
+
 TEST(clsSeriesPoint, FormatXLabel)
 {
     test::ScopedLocale c(QLocale::c());
