@@ -108,7 +108,8 @@ qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& 
     for (const QString& name : names) {
         if (name.size() < 8 || name[name.size() - 7] != u'.')
             continue;
-        if (!LooksLikeSaveCopyLetters(QStringView(name).right(6)) || !targetNames.match(name.left(name.size() - 7)).hasMatch())
+        if (!LooksLikeSaveCopyLetters(QStringView(name).right(6))
+            || !targetNames.match(name.left(name.size() - 7)).hasMatch())
             continue;
         if (removeIfStale(dir.filePath(name), false))
             ++removed;

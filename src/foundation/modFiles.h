@@ -45,9 +45,9 @@ private:
 // whose name (without the six letters) matches targetNames. Returns how many
 // were removed.
 qint32 RemoveStaleSaveCopies(const QString& path);
+qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames);
 // True for six letters of that naming (what a copy's name carries after its dot).
 bool LooksLikeSaveCopyLetters(QStringView six);
-qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames);
 
 // The stale hidden working files of the program's writers in folder: part files
 // (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX").
