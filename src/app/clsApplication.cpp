@@ -442,8 +442,9 @@ bool clsApplication::Session_Save(const QString& fileName, QString& message)
 {
     message.clear();
     // A save cut off between writing its copy and renaming it leaves the copy
-    // beside the session ("<name>.XXXXXX") for good; each save sweeps them.
-    RemoveStraySaveCopies(fileName);
+    // beside the session ("<name>.XXXXXX") for good; each save sweeps the stale
+    // ones (never a file the user named, nor a copy another save still writes).
+    RemoveStaleSaveCopies(fileName);
     std::unique_ptr<pugi::xml_document> document;
     if (!CreateXMLDocument(document)) {
         // A save never ends the program: it fails and the session stays as it is.
@@ -673,7 +674,7 @@ bool clsApplication::Session_LoadLists(const QString& fileName, QString& message
         if (m_MRUListSessions)
             m_MRUListSessions->RemoveStr(fileName);
     } else {
-        RemoveStraySaveCopies(fileName);
+        RemoveStaleSaveCopies(fileName);
         QString reason;
         if (!LoadXMLDocument(*document, fileName, reason)) {
             message = ReplacePlaceholders(GetLangString(5045, "The session file could not be read: [1]"), {reason});

@@ -3,6 +3,7 @@
 #include "foundation/MlStringModule.h"
 
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -34,8 +35,15 @@ bool clsSaveFile::Open()
 {
     // Unbuffered: every write reaches the file system at once and reports what it
     // really wrote; a buffered tail would only fail inside the commit.
-    if (m_File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (m_File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The copy is locked while it is written, as the program's working files
+        // are: a sweep of stale copies (of this or another running instance)
+        // leaves it alone even when the save pauses long. The lock goes with the
+        // file's closing, or with the process.
+        if (m_File.handle() >= 0)
+            ::flock(m_File.handle(), LOCK_EX | LOCK_NB);
         return true;
+    }
     fail(errno);
     m_Done = true;
     return false;

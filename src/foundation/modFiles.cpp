@@ -44,22 +44,6 @@ QByteArray ReadFileCapped(QFile& file, qint64 maxBytes)
     return bytes;
 }
 
-qint32 RemoveStraySaveCopies(const QString& path)
-{
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    const QRegularExpression copyName(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
-                                      + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    qint32 removed = 0;
-    const QStringList names = folder.entryList({target.fileName() + QStringLiteral(".*")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (copyName.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
-            ++removed;
-    }
-    return removed;
-}
-
 WorkingFileLock::WorkingFileLock(const QString& path)
 {
     // A folder is opened as one; the lock is advisory and held on the open file.
@@ -80,16 +64,16 @@ WorkingFileLock::~WorkingFileLock()
         ::close(m_Fd); // releases the lock
 }
 
-namespace {
-
 // The six letters QTemporaryFile puts after the dot: mixed case, so that a
 // name the user could have chosen ("backup", "Backup", "BACKUP") is never taken.
-bool looksLikeCopyLetters(const QString& six)
+bool LooksLikeSaveCopyLetters(QStringView six)
 {
     static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{6}$"));
     static const QRegularExpression word(QStringLiteral("^[A-Z]?[a-z]{5,6}$|^[A-Z]{6}$"));
     return letters.match(six).hasMatch() && !word.match(six).hasMatch();
 }
+
+namespace {
 
 // Removes the file or folder when it is the stale leftover of a save: this
 // user's, a real file or folder (never a link), unchanged for the stale age,
@@ -124,7 +108,8 @@ qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& 
     for (const QString& name : names) {
         if (name.size() < 8 || name[name.size() - 7] != u'.')
             continue;
-        if (!looksLikeCopyLetters(name.right(6)) || !targetNames.match(name.left(name.size() - 7)).hasMatch())
+        if (!LooksLikeSaveCopyLetters(QStringView(name).right(6))
+            || !targetNames.match(name.left(name.size() - 7)).hasMatch())
             continue;
         if (removeIfStale(dir.filePath(name), false))
             ++removed;

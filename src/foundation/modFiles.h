@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 class QFile;
 class QRegularExpression;
@@ -15,11 +16,6 @@ bool SaveFileContents(const QString& path, const QByteArray& bytes, QString& mes
 // bytes, allocating only what the file holds. More than maxBytes read means the file
 // is over the cap.
 QByteArray ReadFileCapped(QFile& file, qint64 maxBytes);
-
-// Removes the temporary copies that an interrupted save can leave beside a file
-// (its name, a dot and six letters or digits). Only copies of that one file are
-// touched. Returns how many were removed.
-qint32 RemoveStraySaveCopies(const QString& path);
 
 // Leftovers of interrupted saves, swept with care: a save of this or another
 // running instance is never touched. A working file or folder counts as left
@@ -50,6 +46,8 @@ private:
 // were removed.
 qint32 RemoveStaleSaveCopies(const QString& path);
 qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames);
+// True for six letters of that naming (what a copy's name carries after its dot).
+bool LooksLikeSaveCopyLetters(QStringView six);
 
 // The stale hidden working files of the program's writers in folder: part files
 // (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX").

@@ -5,6 +5,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modCaptionText.h"
+#include "foundation/modFileNames.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "import/clsFileFolder.h"
@@ -1932,9 +1933,15 @@ void frmImportFiles::ReadDroppedFiles(const QMimeData* data)
 void frmImportFiles::AddDroppedFiles(const QStringList& names)
 {
     QString folder;
+    // A file whose name is not text arrives with replacement characters in its
+    // name, which names no file: it cannot be added, and the user is told why.
+    qint32 notText = 0;
     for (const QString& name : names) {
-        if (!FileExists(name))
+        if (!FileExists(name)) {
+            if (PathNameIsNotText(name))
+                ++notText;
             continue;
+        }
         AddFileToSelection(name, false);
         folder = GetFolderPath(name);
     }
@@ -1943,6 +1950,11 @@ void frmImportFiles::AddDroppedFiles(const QStringList& names)
         m_Browser->NavigateToFolder(folder, true);
         m_Browser->setFocus();
     }
+    if (notText > 0)
+        MsgBox(ReplacePlaceholders(GetLangString(6000, "Files not added because their names are not valid text "
+                                                       "(UTF-8): [1]. Rename them to import them."),
+                                   {QString::number(notText)}),
+               vbInformation);
 }
 
 } // namespace sorvala

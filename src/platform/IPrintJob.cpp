@@ -5,10 +5,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -89,6 +91,10 @@ public:
             return m_Saved;
         if (!EndPainter())
             return false;
+        // A print cut off by a kill at its rename leaves "<name>.pdf.XXXXXX" in
+        // its folder; each print there sweeps the stale ones.
+        static const QRegularExpression pdfNames(QStringLiteral("^.+\\.[pP][dD][fF]$"));
+        RemoveStaleSaveCopiesIn(QFileInfo(m_FileName).absolutePath(), pdfNames);
         QString reason;
         if (!SaveFileContents(m_FileName, m_Buffer->data(), reason)) {
             // One pass, so that a path holding "[2]" stays as it is.

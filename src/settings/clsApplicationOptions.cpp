@@ -674,8 +674,9 @@ bool clsApplicationOptions::Options_Load()
         return result;
     };
     // A save cut off between writing its copy and renaming it over the file leaves
-    // the copy beside it; the settings file itself is whole either way.
-    if (const qint32 removed = RemoveStraySaveCopies(path))
+    // the copy beside it; the settings file itself is whole either way. Only stale
+    // copies go: another running instance may be saving the settings just now.
+    if (const qint32 removed = RemoveStaleSaveCopies(path))
         DebugLog(QStringLiteral("Stray copies of the settings file removed: ") + QString::number(removed));
     ResetDefaultSeriesColours();
     // The drop-down lists always come from the shipped defaults (the file's copy

@@ -283,6 +283,17 @@ void frmKXEditFileInfo::UpdateTickedFiles()
     QString errors;
     QString notLogged;
     QString logReason;
+    // What earlier changes cut off by a kill left in the log folder and beside
+    // these files goes first (stale copies only, each folder read once).
+    QStringList ticked;
+    for (int i = 0; i < m_List->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_List->topLevelItem(i);
+        if (row->checkState(0) != Qt::Checked)
+            continue;
+        if (const std::shared_ptr<clsDataFile> file = RowFile(row))
+            ticked << file->DFNameFull();
+    }
+    RemoveStaleFileEditCopies(ticked);
     m_Filling = true;
     for (int i = 0; i < m_List->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_List->topLevelItem(i);

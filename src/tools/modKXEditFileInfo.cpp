@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -27,6 +29,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,12 +162,29 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
                          bool& ownerRefused, QString& error)
 {
     ownerRefused = false;
-    QByteArray name = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // The copy carries the program's naming and is locked while it is written, so
+    // that a sweep of stale copies knows it for the program's own and leaves it
+    // alone while it lives; a kill leaves it to the sweep of a later change.
+    QByteArray name;
+    int fd = -1;
+    for (qint32 attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        name = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = unableToWriteText(path, errno);
+            return false;
+        }
+        if (!LooksLikeSaveCopyLetters(QString::fromLatin1(name.right(6)))) {
+            ::close(fd);
+            ::unlink(name.constData());
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        error = unableToWriteText(path, errno);
+        error = unableToWriteText(path, EEXIST);
         return false;
     }
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const auto fail = [&](int errorNumber) {
         ::close(fd);
         ::unlink(name.constData());
@@ -291,6 +311,33 @@ QString BackupPathFor(const QString& dataFilePath, const QDateTime& when)
     for (qint32 n = 2; QFileInfo::exists(path) || isSymLink(path); ++n)
         path = base + stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension;
     return path;
+}
+
+qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths)
+{
+    // A backup is "yyyymmdd_hhnnss_<name>" in the log folder; a data file's copy
+    // lies beside it. Each folder is read once, however many files it holds.
+    static const QRegularExpression backupNames(QStringLiteral("^[0-9]{8}_[0-9]{6}_.+$"));
+    qint32 removed = RemoveStaleSaveCopiesIn(FileEditLogFolder(), backupNames);
+    QHash<QString, QStringList> byFolder;
+    for (const QString& path : dataFilePaths) {
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        byFolder[info.absolutePath()] << info.fileName();
+    }
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+        // Copies of the data files there (".tzb"), and of the files being changed
+        // whatever their names.
+        QString pattern = QStringLiteral("^(?:.+\\.[tT][zZ][bB]");
+        for (const QString& name : it.value()) {
+            if (!name.endsWith(QLatin1String(".tzb"), Qt::CaseInsensitive))
+                pattern += QLatin1Char('|') + QRegularExpression::escape(name);
+        }
+        pattern += QStringLiteral(")$");
+        removed += RemoveStaleSaveCopiesIn(it.key(), QRegularExpression(pattern));
+    }
+    return removed;
 }
 
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error)
@@ -437,12 +484,8 @@ bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, Q
             ranges.emplace_back(offset, 32);
         }
         bool ownerRefused = false;
-        if (replaceKeepingOwner(dataFilePath, original, bytes, ownerRefused, error)) {
-            // A copy an earlier change left when it was stopped before its rename
-            // goes with this one.
-            RemoveStraySaveCopies(dataFilePath);
+        if (replaceKeepingOwner(dataFilePath, original, bytes, ownerRefused, error))
             return true;
-        }
         if (!ownerRefused)
             return false;
         return patchInPlace(dataFilePath, original, bytes, ranges, error);

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace sorvala {
 
@@ -50,6 +51,11 @@ QString RenameLogPath();
 // the file's name; when that name is taken, " (2)", " (3)" ... before the extension.
 QString BackupPathFor(const QString& dataFilePath, const QDateTime& when);
 
+// Removes what changes cut off by a kill left for good: the stale copies of
+// backups in the log folder, and of data files beside the given files. Only
+// copies of the program's naming that no running change still writes go (the
+// rule of RemoveStaleSaveCopiesIn). Run once before the files are changed.
+qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths);
 // Copies the data file to its backup path (given back even when the copy fails).
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error);
 // What is checked before the backup: not a link, a plain file of at least the

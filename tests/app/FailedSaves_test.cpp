@@ -4,6 +4,7 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/modDataFileFormat.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
@@ -306,18 +307,26 @@ TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
         path = first.SettingsFileName();
     }
     const QByteArray settings = readSavedFile(path);
-    // What an interrupted save leaves, and look-alikes that are not its copies.
+    // What an interrupted save leaves (stale), and look-alikes that are not its
+    // copies: names a user could choose, and a copy another running instance may
+    // be writing just now (recent).
     const QString folder = QFileInfo(path).absolutePath() + u'/';
-    const QStringList stray = {QStringLiteral("SVSettings.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QWERTY")};
+    const QStringList stray = {QStringLiteral("SVSettings.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QW3RTY")};
     const QStringList kept = {QStringLiteral("SVSettings.dat.bad"), QStringLiteral("SVSettings.dat.aB3xY9z"),
-                              QStringLiteral("Other.dat.aB3xY9")};
-    for (const QString& name : stray + kept)
+                              QStringLiteral("Other.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QWERTY"),
+                              QStringLiteral("SVSettings.dat.backup")};
+    for (const QString& name : stray + kept) {
         ASSERT_TRUE(writeSavedFile(folder + name, "<partial"));
+        ASSERT_TRUE(test::AgeFile(folder + name, kStaleWorkingFileSeconds + 60));
+    }
+    const QString recent = folder + QStringLiteral("SVSettings.dat.xQ7pLm");
+    ASSERT_TRUE(writeSavedFile(recent, "<partial"));
     // A data folder is never swept, even of names that look like a save's copy.
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QString dataCopy = data.filePath(QStringLiteral("test.tzb.aB3xY9"));
     ASSERT_TRUE(writeSavedFile(dataCopy, "TZ_BIN"));
+    ASSERT_TRUE(test::AgeFile(dataCopy, kStaleWorkingFileSeconds + 60));
 
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
@@ -329,6 +338,7 @@ TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(QFileInfo::exists(folder + name));
     }
+    EXPECT_TRUE(QFileInfo::exists(recent));
     EXPECT_TRUE(QFileInfo::exists(dataCopy));
     EXPECT_TRUE(readSavedFile(path) == settings);
 }

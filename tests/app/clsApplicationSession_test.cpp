@@ -8,6 +8,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFiles.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPoint.h"
@@ -528,7 +529,9 @@ TEST_F(Session, HandedOverPaths)
 }
 
 // A failed save gives its cause; copies that an interrupted save left beside a
-// session go at its next save and at its load, and nothing else beside it.
+// session go at its next save and at its load once they are stale, and nothing
+// else beside it: not a file the user named like a copy ("run.sv4.backup"), not
+// a copy another running save may still be writing (a recent one).
 TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
 {
     ASSERT_TRUE(App().ImportFiles(List({files[0]})));
@@ -541,10 +544,13 @@ TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
     EXPECT_TRUE(App().SessionFileName().isEmpty());
 
     const QString path = dir.filePath(QStringLiteral("run.sv4"));
+    const qint64 stale = kStaleWorkingFileSeconds + 60;
     const QStringList strays = {QStringLiteral("run.sv4.Ab12Cd"), QStringLiteral("run.sv4.000000")};
     const QStringList kept = {QStringLiteral("run.sv4.bak"), QStringLiteral("run.sv4.Ab12C"),
                               QStringLiteral("run.sv4.Ab12Cde"), QStringLiteral("other.sv4.Ab12Cd"),
-                              QStringLiteral("run.sv4.Ab-2Cd")};
+                              QStringLiteral("run.sv4.Ab-2Cd"), QStringLiteral("run.sv4.backup"),
+                              QStringLiteral("run.sv4.Backup"), QStringLiteral("run.sv4.BACKUP")};
+    const QString recent = QStringLiteral("run.sv4.QwErTy");
     auto present = [&](const QStringList& names) {
         QStringList there;
         for (const QString& name : names) {
@@ -553,21 +559,26 @@ TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
         }
         return there;
     };
-    for (const QString& name : strays + kept)
-        ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
+    const auto plant = [&] {
+        for (const QString& name : strays + kept) {
+            ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
+            ASSERT_TRUE(test::AgeFile(dir.filePath(name), stale));
+        }
+        ASSERT_TRUE(writeText(dir.filePath(recent), "<Session/>"));
+    };
+    plant();
     message = QStringLiteral("old");
     ASSERT_TRUE(App().Session_Save(path, message));
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_EQ(present(strays), QStringList());
-    EXPECT_EQ(present(kept), kept);
+    EXPECT_EQ(present(kept + QStringList{recent}), kept + QStringList{recent});
 
-    for (const QString& name : strays)
-        ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
+    plant();
     App().ClearSession();
     test::ScopedMessageBoxResponder boxes;
     ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
     EXPECT_EQ(present(strays), QStringList());
-    EXPECT_EQ(present(kept), kept);
+    EXPECT_EQ(present(kept + QStringList{recent}), kept + QStringList{recent});
 }
 
 namespace {

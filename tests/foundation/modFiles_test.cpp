@@ -10,7 +10,9 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace sorvala;
@@ -195,4 +197,43 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
         qputenv("TMPDIR", savedTmp);
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"sorvala-1000", "sorvala-AbCdEf", "sorvala-xlsx-recent"}));
+}
+
+// A save holds the lock on its copy while it writes, so that a sweep of another
+// running instance leaves the copy alone even when the save pauses past the
+// stale age; the lock goes with the commit.
+TEST(modFiles, ASaveHoldsTheLockOnItsCopy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("run.sv4"));
+    ASSERT_TRUE(writeAll(target, "old"));
+    // The copy is found by the process's open files: the one in the folder.
+    const auto copyLockable = [&](bool& found) {
+        found = false;
+        bool lockable = true;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString link = QFile::symLinkTarget(fds.filePath(fd));
+            if (!link.startsWith(dir.path() + u'/') || link == target)
+                continue;
+            const int other = ::open(QFile::encodeName(fds.filePath(fd)).constData(), O_RDONLY | O_CLOEXEC);
+            if (other < 0)
+                continue;
+            found = true;
+            lockable = lockable && ::flock(other, LOCK_EX | LOCK_NB) == 0;
+            ::close(other);
+        }
+        return lockable;
+    };
+    clsSaveFile save(target);
+    ASSERT_TRUE(save.Open());
+    ASSERT_TRUE(save.Write(QByteArray("new contents")));
+    bool found = false;
+    EXPECT_FALSE(copyLockable(found));
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(save.Commit());
+    EXPECT_EQ(readAll(target), QByteArray("new contents"));
+    const WorkingFileLock after(target);
+    EXPECT_TRUE(after.Locked());
 }

@@ -20,6 +20,7 @@
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
+#include "support/TestResponders.h"
 #include "ui/clsSplit.h"
 
 #include <QAction>
@@ -28,10 +29,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -327,6 +330,44 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
                                        "1. Rename them to import them."));
         EXPECT_EQ(f.lblInfo()->text(), QStringLiteral("Data files not listed because their names are not valid text "
                                                       "(UTF-8): 1. Rename them to import them."));
+    });
+}
+
+// Dropped files whose names are not valid text arrive with replacement
+// characters and name no file: the drop adds the others and says once how many
+// it could not add and why; a drop of only good files says nothing.
+TEST_F(ImportDialog, DroppedFilesWhoseNamesAreNotTextAreCounted)
+{
+    const QString folder = MakeFolder(QStringLiteral("dropped"));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("good.tzb"), 1));
+    const QByteArray native = QFile::encodeName(folder);
+    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfc" "fung.tzb")}) {
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("good.tzb"), QFile::decodeName(native + "copy.tzb")));
+        ASSERT_EQ(::rename((native + "copy.tzb").constData(), (native + name).constData()), 0);
+    }
+    // What a file manager sends: the name's bytes, percent-encoded.
+    const auto urlOf = [&](const QByteArray& name) {
+        return QUrl::fromEncoded("file://" + (native + name).toPercentEncoding("/"));
+    };
+    QMimeData data;
+    data.setUrls({urlOf("M\xfcller.tzb"), QUrl::fromLocalFile(folder + QStringLiteral("good.tzb")),
+                  urlOf("Pr\xfc" "fung.tzb"), QUrl::fromLocalFile(folder + QStringLiteral("missing.tzb"))});
+    frmImportFiles dlg(Host());
+    Run(dlg, [&](frmImportFiles& f) {
+        {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("Files not added because their names are not valid text (UTF-8): 2. "
+                                         "Rename them to import them."),
+                          vbOK);
+            f.ReadDroppedFiles(&data);
+            EXPECT_EQ(boxes->Pending(), 0);
+        }
+        EXPECT_EQ(f.SelectedFiles(), QStringList{folder + QStringLiteral("good.tzb")});
+        QMimeData good;
+        good.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("good.tzb"))});
+        test::ScopedMessageBoxResponder none;
+        f.ReadDroppedFiles(&good);
+        EXPECT_EQ(f.SelectedFiles(), QStringList{folder + QStringLiteral("good.tzb")});
     });
 }
 

@@ -1,9 +1,14 @@
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace sorvala::test {
 
@@ -56,6 +61,13 @@ QString TestOutputDir()
 QString TestDataDir()
 {
     return QStringLiteral(SORVALA_TEST_DATA_DIR);
+}
+
+bool AgeFile(const QString& path, qint64 seconds)
+{
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - seconds;
+    const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 } // namespace sorvala::test

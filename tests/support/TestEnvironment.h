@@ -18,4 +18,8 @@ QString TestOutputDir();
 // Folder of the test sources (fixtures live below it).
 QString TestDataDir();
 
+// Sets the file's (or folder's) times the given seconds back, as a leftover
+// of an earlier run has them. False when the system refused.
+bool AgeFile(const QString& path, qint64 seconds);
+
 } // namespace sorvala::test

@@ -7,6 +7,7 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 #include "platform/LiveObjectCounter.h"
 #include "settings/modGlobals.h"
 #include "support/DataFileBuilder.h"
@@ -135,6 +136,60 @@ TEST(frmKXEditFileInfo, TickUpdateAndReport)
     EXPECT_EQ(App().DataFileList()->DataFile(0)->Batch(), QStringLiteral("B-7"));
     const QByteArray log = fileBytes(RenameLogPath());
     EXPECT_EQ(log.count("\"Sucess\",\"ChangeFileData\""), 2);
+}
+
+// An update first sweeps what changes killed earlier left for good: stale copies
+// of data files beside the ticked ones and of backups in the log folder. Names a
+// user chose, recent copies (another running change may be writing them) and
+// copies of other kinds of file stay.
+TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
+{
+    test::ScopedTextTables texts;
+    EditorSession session;
+    const QString a = session.Add(QStringLiteral("Alpha"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("L"));
+    const QString log = session.dir.filePath(QStringLiteral("log"));
+    ASSERT_TRUE(QDir().mkpath(log));
+    const struct {
+        const char* name;
+        bool inLog;
+        bool stale;
+        bool removed;
+    } rows[] = {
+        {"Alpha.tzb.AbCdEf", false, true, true},               // cut off at its rename
+        {"Other.tzb.xY3zQw", false, true, true},               // another data file's
+        {"20261201_101010_Alpha.tzb.GhIjKl", true, true, true}, // a backup cut off
+        {"Alpha.tzb.backup", false, true, false},              // the user's
+        {"Alpha.tzb.QwErTy", false, false, false},             // recent: may be live
+        {"notes.txt.AbCdEf", false, true, false},              // not a data file's
+        {"_RenameLog.txt.AbCdEf", true, true, false},          // not a backup's
+    };
+    for (const auto& r : rows) {
+        const QString path = (r.inLog ? log : session.dir.path()) + u'/' + QLatin1String(r.name);
+        QFile planted(path);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("left");
+        planted.close();
+        if (r.stale) {
+            ASSERT_TRUE(test::AgeFile(path, kStaleWorkingFileSeconds + 60));
+        }
+    }
+    frmKXEditFileInfo form;
+    form.FillFileList();
+    form.lvwFileList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    form.chkLogRef()->setChecked(true);
+    form.txtNewLogRef()->setText(QStringLiteral("LR-2"));
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Count Sucess: 1\nCount Failure: 0"), 1);
+        form.UpdateTickedFiles();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    EXPECT_EQ(fileBytes(a).mid(1794, 4), QByteArray("LR-2"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = (r.inLog ? log : session.dir.path()) + u'/' + QLatin1String(r.name);
+        EXPECT_EQ(QFile::exists(path), !r.removed);
+    }
 }
 
 // A file that is no longer a data file fails alone: "FAILED" in red, its reason in
