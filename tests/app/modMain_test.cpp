@@ -387,8 +387,9 @@ TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
     EXPECT_TRUE(firstFrame.painted);
     EXPECT_FALSE(firstFrame.entryThen);
     EXPECT_TRUE(QFile::exists(entry));
-    if (QMainWindow* window = mainWindow())
+    if (QMainWindow* window = mainWindow()) {
         EXPECT_TRUE(window->close());
+    }
     SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();

@@ -280,7 +280,7 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
              clsGraphLine line;
              GraphDialogs()->EditLine(line);
          }},
-        {"frmOptLabel", everyGroupGraph([](clsDataGroup&, clsGraph& graph) {
+        {"frmOptLabel", everyGroupGraph([](clsDataGroup&, clsGraph&) {
              auto label = std::make_shared<clsGraphLabel>();
              label->AreaPage()->SetValues(30.0F, 40.0F, 24.0F, 9.0F);
              frmOptLabel::EditLabel(*label, nullptr);

@@ -307,7 +307,7 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
     ASSERT_TRUE(WriteFile(folder + QStringLiteral("good.tzb"), 1));
     const QByteArray native = QFile::encodeName(folder);
     const QByteArray onlyNative = QFile::encodeName(only);
-    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfcfung 2.TZB"), QByteArray("Notiz\xe4.txt")}) {
+    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfc" "fung 2.TZB"), QByteArray("Notiz\xe4.txt")}) {
         ASSERT_TRUE(QFile::copy(folder + QStringLiteral("good.tzb"), QFile::decodeName(native + "good-copy.tzb")));
         ASSERT_EQ(::rename((native + "good-copy.tzb").constData(), (native + name).constData()), 0);
     }

@@ -405,9 +405,10 @@ TEST_F(HopperWorkbook, RefusedAndMissingTemplatesWriteNothing)
         ASSERT_EQ(boxes->ShownBoxes().size(), 1);
         // A missing template's message names every folder looked in, the
         // user's own data folder (the last) among them.
-        if (variant.isEmpty())
+        if (variant.isEmpty()) {
             for (const QString& f : folders)
                 EXPECT_TRUE(boxes->ShownBoxes().first().prompt.contains(QDir::toNativeSeparators(f))) << f.toStdString();
+        }
         EXPECT_EQ(boxes->Pending(), 0);
         EXPECT_EQ(asked, 0);
         EXPECT_TRUE(capture.SavedFiles().isEmpty());

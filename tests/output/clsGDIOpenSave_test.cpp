@@ -378,8 +378,9 @@ TEST(clsGDIOpenSave, ASaveSweepsStaleCopiesOfItsImage)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("an earlier copy");
         file.close();
-        if (qstrcmp(name, "page.png.QwErTy") != 0)
+        if (qstrcmp(name, "page.png.QwErTy") != 0) {
             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), old, 0), 0);
+        }
     }
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
