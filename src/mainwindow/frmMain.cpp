@@ -713,10 +713,14 @@ bool frmMain::AskClearSession(bool askUser)
 
 bool frmMain::AskSaveBeforeOpening()
 {
+    return AskSaveFirst(GetLangString(5780, "Would you like to save the Session before opening another one?"));
+}
+
+bool frmMain::AskSaveFirst(const QString& question)
+{
     if (!App().Session_Dirty())
         return true;
-    switch (MsgBox(GetLangString(5780, "Would you like to save the Session before opening another one?"),
-                   vbYesNoCancel | vbQuestion)) {
+    switch (MsgBox(question, vbYesNoCancel | vbQuestion)) {
     case vbNo:
         return true;
     case vbYes: {
@@ -788,19 +792,7 @@ bool frmMain::SaveSessionFile(QString& path, bool askName)
 
 bool frmMain::QueryUnload()
 {
-    if (!App().Session_Dirty())
-        return true;
-    switch (MsgBox(GetLangString(430, "Would you like to save the Session before closing?"),
-                   vbYesNoCancel | vbQuestion)) {
-    case vbNo:
-        return true;
-    case vbYes: {
-        QString path = App().SessionFileName();
-        return SaveSessionFile(path, !App().SessionFileExists());
-    }
-    default:
-        return false;
-    }
+    return AskSaveFirst(GetLangString(430, "Would you like to save the Session before closing?"));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

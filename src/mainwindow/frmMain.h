@@ -81,6 +81,9 @@ public:
     // Offers to save a modified session before another is opened: false on
     // Cancel or when the save did not happen.
     bool AskSaveBeforeOpening();
+    // A modified session asks the question: Yes saves first, No goes on; false
+    // on Cancel or when the save did not happen.
+    bool AskSaveFirst(const QString& question);
     // The window's side of a session clear.
     void Master_ClearSession();
     // Shows the in-house items while InHouseMode is set.
