@@ -565,15 +565,9 @@ std::shared_ptr<OfficeTemplatePackage> OfficeTemplatePackage::Open(const QString
 {
     refusal = Refusal::Unreadable;
     error.clear();
-    int zipError = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
-    if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zipError);
-        error = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+    zip_t* archive = OpenZipForReading(path, error);
+    if (!archive)
         return nullptr;
-    }
     std::shared_ptr<OfficeTemplatePackage> package(new OfficeTemplatePackage);
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
     qint64 total = 0;

@@ -101,9 +101,8 @@ bool isXmlPart(const QByteArray& name)
 
 } // namespace
 
-bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
+zip* OpenZipForReading(const QString& path, QString& error)
 {
-    error.clear();
     int zipError = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
     if (!archive) {
@@ -111,8 +110,16 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
         zip_error_init_with_code(&e, zipError);
         error = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        return false;
     }
+    return archive;
+}
+
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
+{
+    error.clear();
+    zip_t* archive = OpenZipForReading(path, error);
+    if (!archive)
+        return false;
     const auto fail = [&](const QString& why) {
         error = why;
         zip_discard(archive);

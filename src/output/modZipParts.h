@@ -5,7 +5,13 @@
 #include <utility>
 #include <vector>
 
+struct zip;
+
 namespace sorvala {
+
+// Opens the zip at path for reading; null, with libzip's reason in error, when
+// it cannot be opened. The caller closes it (zip_close or zip_discard).
+zip* OpenZipForReading(const QString& path, QString& error);
 
 // Zips the named parts, in the order given, into an in-memory package (the
 // office formats' container). On failure returns false with libzip's reason in
