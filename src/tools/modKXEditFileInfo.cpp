@@ -361,17 +361,29 @@ bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString&
     return true;
 }
 
-bool CheckDataFileForChange(const QString& dataFilePath, QString& error)
+namespace {
+
+// The data file opened for reading, never through a link; -1 with the reason
+// in error otherwise.
+int openDataFileForReading(const QString& dataFilePath, QString& error)
 {
     if (isSymLink(dataFilePath)) {
         error = QStringLiteral("The file is a symbolic link, unable to change: ") + dataFilePath;
-        return false;
+        return -1;
     }
     const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(errno);
+    return fd;
+}
+
+} // namespace
+
+bool CheckDataFileForChange(const QString& dataFilePath, QString& error)
+{
+    const int fd = openDataFileForReading(dataFilePath, error);
+    if (fd < 0)
         return false;
-    }
     struct stat info {};
     char magic[8] = {};
     const bool known = ::fstat(fd, &info) == 0;
@@ -394,15 +406,9 @@ bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, Q
 {
     try {
         const QString name = GetFileNameNoExt(dataFilePath);
-        if (isSymLink(dataFilePath)) {
-            error = QStringLiteral("The file is a symbolic link, unable to change: ") + dataFilePath;
+        const int fd = openDataFileForReading(dataFilePath, error);
+        if (fd < 0)
             return false;
-        }
-        const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(errno);
-            return false;
-        }
         struct stat original {};
         if (::fstat(fd, &original) != 0 || !S_ISREG(original.st_mode) || original.st_size < kEditMinimumFileSize) {
             ::close(fd);
