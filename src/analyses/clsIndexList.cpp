@@ -3,6 +3,7 @@
 #include "drawing/clsGDIPen.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modCaptionText.h"
 #include "foundation/modXML.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLegend.h"
@@ -187,7 +188,9 @@ void clsIndexList::PopulateMenu(IMenuControlArray& menu, const QString& startTex
     for (qint32 i = 0; i < IndexGraphCount(); ++i) {
         const std::shared_ptr<clsStringList> names = m_Graphs.at(i)->ParameterName_StringList();
         const QString joined = names ? names->GetStringList(false, QStringLiteral(", "), QString()) : QString();
-        menu.SetCaption(i, QString::number(i + 1) + QStringLiteral(". ") + startText + joined + endText);
+        // The names are the files' own: an "&" in them is text, no access key.
+        menu.SetCaption(i, QString::number(i + 1) + QStringLiteral(". ") + startText + LiteralCaption(joined)
+                               + endText);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/KeyedCollection.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modCaptionText.h"
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
 #include "output/CtrlReport.h"
@@ -667,7 +668,7 @@ void frmMain::DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoi
     if (index <= 1 || !GroupFromKey(p_PopupTab))
         return;
     // The caption holds a user's name: an ampersand in it is no access key.
-    m_TabPopupTitle->setText(m_DataGroupTabs->Caption(index).replace(u'&', QStringLiteral("&&")));
+    m_TabPopupTitle->setText(LiteralCaption(m_DataGroupTabs->Caption(index)));
     const QAction* chosen = PopupMenu(*m_TabPopup, m_DataGroupTabs->TabBar()->mapToGlobal(position));
     if (chosen && chosen->objectName() == QLatin1String("mnuMainTabPopup_Rename"))
         RenameDataGroupTab();

@@ -7,8 +7,9 @@
 namespace sorvala {
 
 // One item of a raw-data graph's pop-up menus: its name (the same for every
-// element of an item array, told apart by Element), caption, the stream type
-// or choice it stands for (Tag), its state, and the items of a submenu.
+// element of an item array, told apart by Element), caption (as a menu item
+// takes it: an "&" of a variable's name doubled), the stream type or choice it
+// stands for (Tag), its state, and the items of a submenu.
 struct RawDataMenuItem {
     QString Name;
     qint32 Element = 0;

@@ -8,6 +8,7 @@
 #include "datafile/clsDataStream.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modCaptionText.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "platform/modDesktopApi.h"
@@ -174,6 +175,7 @@ void ctrlRawData::FillAxisVariableMenu(RawDataMenu& menu, const QString& prefix,
     menu.Find(prefix + QStringLiteral("OtherItemSelected"))->Visible = false;
     if (!list)
         return;
+    // A variable's name is text on its item: an "&" in it marks no access key.
     qint32 mains = 0;
     qint32 others = 0;
     for (qint32 k = 0; k < list->count(); ++k) {
@@ -190,14 +192,14 @@ void ctrlRawData::FillAxisVariableMenu(RawDataMenu& menu, const QString& prefix,
                                        [&](const RawDataMenuItem& i) { return i.Separator; });
                 item = &*items.insert(at, RawDataItem(mainName, QString(), mains));
             }
-            item->Caption = entry->Value();
+            item->Caption = LiteralCaption(entry->Value());
             item->Tag = entry->ValID();
             item->Visible = true;
             item->Checked = entry->ValID() == current;
             ++mains;
         } else if (entry->ValID() == current) {
             RawDataMenuItem* extra = menu.Find(prefix + QStringLiteral("OtherItemSelected"));
-            extra->Caption = entry->Value();
+            extra->Caption = LiteralCaption(entry->Value());
             extra->Tag = entry->ValID();
             extra->Visible = true;
             extra->Checked = true;
@@ -206,7 +208,7 @@ void ctrlRawData::FillAxisVariableMenu(RawDataMenu& menu, const QString& prefix,
             if (others > 0)
                 subMenu->Items.push_back(RawDataItem(otherName, QString(), others));
             RawDataMenuItem& item = subMenu->Items.back();
-            item.Caption = entry->Value();
+            item.Caption = LiteralCaption(entry->Value());
             item.Tag = entry->ValID();
             item.Visible = true;
             item.Checked = false;

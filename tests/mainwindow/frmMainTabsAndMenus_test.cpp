@@ -3,19 +3,27 @@
 // refilled however their tab becomes current, and the lock-key panels.
 #include "MainWindowTestSupport.h"
 
+#include "analyses/IndexGraphTestSupport.h"
 #include "analyses/TickListGrid.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/clsLockKeyTracker.h"
+#include "rawdata/clsRawData.h"
+#include "rawdata/ctrlQGraph.h"
+#include "rawdata/ctrlRawData.h"
+#include "rawdata/ctrlRawDataGroup.h"
+#include "rawdata/ctrlRawDataWidget.h"
 #include "settings/clsMRUList.h"
 #include "support/PopupResponder.h"
 #include "support/SampleFiles.h"
 
 #include <QKeySequence>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -96,8 +104,9 @@ TEST(frmMainTabsAndMenus, GraphsMenuHasOneItemPerGroupInTabOrder)
     EXPECT_EQ(main->DataGroupMenu()->Item(3)->text(), QStringLiteral("&4. B"));
 }
 
-// A user's "&" shows as itself on a tab and a menu item: it marks no access
-// key (the item's number keeps its own), and the text read back is the name.
+// A user's "&" shows as itself on a tab and a menu item (also a variable's or
+// an index's name in the raw-data and index-graph views' menus): it marks no
+// access key (the item's number keeps its own), and the text read back is the name.
 TEST(frmMainTabsAndMenus, AnAmpersandOfTheUserShowsAsText)
 {
     Env env;
@@ -115,6 +124,62 @@ TEST(frmMainTabsAndMenus, AnAmpersandOfTheUserShowsAsText)
     ASSERT_EQ(GroupAt(0)->DataGroupName(), QStringLiteral("R&D"));
     App().MRUListSessions()->AddMRU(QStringLiteral("/data/Smith & Sons/run.sv4"), true);
 
+    // The caption of the named item of the last pop-up shown, as the menu holds it.
+    const auto shownItem = [](const test::PopupResponder& popups, const char* item) {
+        const auto& shown = popups.ShownMenus();
+        const test::PopupResponder::Item* found = shown.isEmpty() ? nullptr : shown.last().Find(QLatin1String(item));
+        return found ? found->text : QStringLiteral("<no item %1>").arg(QLatin1String(item));
+    };
+    // The renamed group's tab pop-up, its title the group's name.
+    QString tabPopupTitle;
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(1).center());
+        tabPopupTitle = shownItem(*popups, "mnuMainTabPopup_Title");
+    }
+    // The raw-data view's X axis menu, offering a variable of that name.
+    QString axisVariable;
+    {
+        tabs->Select(2);
+        main->SelectDataGroupObjectTab(3, true);
+        ctrlRawDataGroup* rawData = main->RawDataGroupCtrl();
+        ASSERT_TRUE(rawData->RawData());
+        ASSERT_NE(rawData->Graph(0), nullptr);
+        const auto variables = rawData->RawData()->VariableListX();
+        variables->Clear();
+        qint32 position = 0;
+        variables->AddStr(QStringLiteral("R&D"), false, position, true, 3);
+        ctrlRawData& graph = rawData->Graph(0)->RawData();
+        graph.FillAxisVariableMenus();
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        qint16 button = 1;
+        qint16 shift = 0;
+        emit graph.QGraphMain()->TitleClickX(button, shift);
+        axisVariable = shownItem(*popups, "mnuXAxisItem");
+    }
+    // The index-graph view's Delete submenu, for the graph of an index of
+    // that name.
+    QString deleteIndexGraph;
+    {
+        const QString path = env.dir.filePath(QStringLiteral("index.tzb"));
+        ASSERT_TRUE(test::IndexFile(QStringLiteral("S"), {{QStringLiteral("R&D"), QStringLiteral("mJ"),
+                                                           QStringLiteral("12.5")}})
+                        .WriteTo(path));
+        ASSERT_TRUE(Env::Import({path}));
+        const auto group = main->CurrentDataGroup();
+        ASSERT_TRUE(group && group->GetIndexList());
+        main->SelectDataGroupObjectTab(1, true);
+        ctrlIndexGraphs* indexGraphs = main->IndexGraphsCtrl();
+        indexGraphs->cmdCreateIndexGraphs_Auto_All()->click();
+        ASSERT_EQ(group->GetIndexList()->AsIndexList()->IndexGraphCount(), 1);
+        test::ScopedPopupResponder popups;
+        popups->Expect(QString());
+        indexGraphs->cmdMenu()->click();
+        deleteIndexGraph = shownItem(*popups, "mnuDeleteIndexGraph_0");
+    }
+
     struct Case {
         const char* where;
         QString shown;     // the caption as the control holds it
@@ -127,6 +192,9 @@ TEST(frmMainTabsAndMenus, AnAmpersandOfTheUserShowsAsText)
          QStringLiteral("Alt+1")},
         {"recent session item", main->RecentSessionsMenu()->Item(0)->text(),
          QStringLiteral("&1. /data/Smith && Sons/run.sv4"), QStringLiteral("Alt+1")},
+        {"group tab pop-up title", tabPopupTitle, QStringLiteral("1: R&&D"), QString()},
+        {"raw-data axis variable item", axisVariable, QStringLiteral("R&&D"), QString()},
+        {"index-graph Delete item", deleteIndexGraph, QStringLiteral("1.   Delete:  [R&&D]"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
