@@ -449,8 +449,9 @@ TEST_F(IndexGraphsGui, TheViewsCaptionsFollowTheLanguage)
                         {view.cmdMax()->text(), 1867}};
         for (const auto& caption : captions)
             EXPECT_EQ(caption.shown, LookupLanguageText(caption.id, language)) << caption.id;
-        if (language == 1031)
+        if (language == 1031) {
             EXPECT_EQ(view.cmdMenu()->text(), QStringLiteral("Menü"));
+        }
     }
     gCurrentLanguageId = 9;
 }

@@ -127,8 +127,9 @@ TEST(ctrlGCanvasMenuWidget, PopsUpAtThePressAndRunsTheChosenCommand)
         canvas.ShowObjectMenu(type, i1, i2, i3);
         EXPECT_LE((openedAt - expected).manhattanLength(), 2);
         EXPECT_EQ(manageGraph, GetLangString(18, QString()));
-        if (language == 1031)
+        if (language == 1031) {
             EXPECT_NE(manageGraph, QStringLiteral("Manage Graph"));
+        }
         EXPECT_FALSE(series->Point(2)->Visible());
         EXPECT_EQ(shown->Redraws, 1);
 
@@ -261,8 +262,9 @@ TEST(ctrlGCanvasMenuWidget, ThePopupFollowsTheStates)
             continue;
         QAction* action = FindCanvasMenuAction(*popup, row.Id);
         ASSERT_NE(action, nullptr) << row.Name;
-        if (row.Parent != mnuOptions)
+        if (row.Parent != mnuOptions) {
             EXPECT_TRUE(FindCanvasMenuAction(*popup, row.Parent)->menu()->actions().contains(action)) << row.Name;
+        }
     }
     EXPECT_FALSE(CanvasMenuChoiceOf(nullptr, choice));
 }

@@ -200,16 +200,18 @@ TEST_F(RawDataGroupView, TheMenuButtonCoversNoTitleOrTickLabel)
                                           .intersected(QRect(QPoint(0, 0), graph->size() + QSize(1, 1)));
                 for (const QGraphTitle* title : {&plot.Y1TitleBlock(), &plot.Y2TitleBlock()}) {
                     const clsQAreaPx& a = title->Area;
-                    if (a.Width() > 0 && a.Height() > 0)
+                    if (a.Width() > 0 && a.Height() > 0) {
                         EXPECT_FALSE(covered.intersects(QRect(a.Left(), a.Top(), a.Width(), a.Height())));
+                    }
                 }
                 // The top tick label stands centred on the plot's top edge.
                 const QGraphAxis& ticks = plot.Y1Tick();
                 const QRect topLabel(ticks.Area.Left(), plot.PlotArea().Top() - static_cast<int>(ticks.MaxLabelHeight / 2),
                                      ticks.Area.Width(), static_cast<int>(ticks.MaxLabelHeight));
                 EXPECT_FALSE(covered.intersects(topLabel)) << "label " << topLabel.top() << " button " << covered.bottom();
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_EQ(graph->RawData().QGraphMain()->ReservedTopLeft(), QSize());
+                }
             }
         }
     }
