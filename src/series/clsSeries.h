@@ -408,7 +408,9 @@ public:
     // distinct non-numeric values after it), the count, average, deviation and
     // kind (0 none, 1 mixed, else the files' kind), and a printable listing in
     // which "#UNITS#" stands for the variable's units. An equation (code 28)
-    // is evaluated by the files' own equations only.
+    // is evaluated by the files' own equations only; a file whose equation is
+    // in error adds no value, and `errorFlag` is set when files are in error
+    // and none has a value.
     QString DFVariable_Idx(qint32 code, const QString& equationText, qint32& kind, qint32& count, float& average,
                            float& stdDev, bool& equationOption, QString& listing, const QString& separator,
                            bool& errorFlag) const;

@@ -83,14 +83,22 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
                                   const QString& separator, bool& errorFlag) const
 {
     QList<FileVariableValue> values;
+    bool anyInError = false;
     for (const auto& file : DataFileListAll()) {
         FileVariableValue value;
-        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, errorFlag, UIDNumber(), value.Text);
-        value.InError = errorFlag;
+        // A fresh flag for each file: one without the equation sets none and
+        // must not take over the flag of the file before it.
+        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, value.InError, UIDNumber(), value.Text);
+        anyInError = anyInError || value.InError;
         value.FileName = file->DFNameNoExt();
         values.append(value);
     }
-    return DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+    const QString text = DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+    // The files in error are left out of the statistics; the value is in error
+    // (n/a) only when none of the files has it, whichever file came last.
+    if (!values.isEmpty())
+        errorFlag = anyInError && count == 0;
+    return text;
 }
 
 QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,

@@ -413,3 +413,28 @@ TEST_F(TableContentTest, CellsShowTheBuildTheyCameFrom)
     EXPECT_FALSE(text.contains(QChar(0x00B1)));
     EXPECT_TRUE(table.Cell(1, 0)->Tbl_StdValueToolTip().contains(QStringLiteral("1.00 other")));
 }
+
+// An index column's cell combines the series' files as the series point does:
+// a file whose equation is in error is left out, wherever it comes, and the
+// cell is "n/a" only when no file has the value.
+TEST_F(TableContentTest, IndexCellsAreNotAvailableOnlyWhenNoFileHasTheValue)
+{
+    test::ScopedLocale c(QLocale::c());
+    const QList<IndexCase> cases = IndexCases();
+    IndexSeries(cases);
+    clsGraphTable table;
+    table.Init(&graph);
+    table.TableConfig()->AddColumn(0, 28, QStringLiteral("Idx"), QString(), QStringLiteral("Idx"), QString(), true,
+                                   0, 0, -1, QString());
+    table.TableConfig()->ErrorValueMode(1);
+    table.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(table.CellRows(), cases.size() + 1);
+    for (qint32 r = 1; r <= cases.size(); ++r) {
+        const IndexCase& t = cases.at(r - 1);
+        SCOPED_TRACE(t.name);
+        const auto cell = table.Cell(r, 0);
+        EXPECT_EQ(cell->Text()->TextValue(), t.text);
+        EXPECT_EQ(cell->ValueInError(), t.failed);
+        EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
+    }
+}
