@@ -430,7 +430,11 @@ public:
     // a summary-table column; False for a point index outside the series.
     bool GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex, qint32 columnIndex, PointPtr& point,
                                 qint32& valueKind, qint32& valueCode, qint32& xCode) const;
-    bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count) const;
+    // A summary-table column's value of one point, its deviation and count;
+    // `available` is False when the point has no Y value to show ("n/a"), the
+    // value then reading 0. False for a point index outside the series.
+    bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count,
+                         bool& available) const;
     // "T3" for a test-number column, else the X value with its units ("9.00kPa").
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
     QString TC_Seconds_Text() const;

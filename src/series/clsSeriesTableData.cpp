@@ -186,16 +186,21 @@ bool clsSeries::GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex,
 }
 
 bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev,
-                                qint32& count) const
+                                qint32& count, bool& available) const
 {
     PointPtr point;
     qint32 valueKind = 0;
     qint32 valueCode = 0;
     qint32 xCode = 0;
+    available = true;
     if (!GetTableDataParameters(m_AnalysisTypeID, pointIndex, columnIndex, point, valueKind, valueCode, xCode))
         return false;
-    value = valueKind == 1 ? point->Quick_X1Value(valueCode, stdDev, count)
-                           : point->Quick_YValue(valueCode, stdDev, count);
+    if (valueKind == 1) {
+        value = point->Quick_X1Value(valueCode, stdDev, count);
+    } else {
+        value = point->Quick_YValue(valueCode, stdDev, count);
+        available = point->YValueAvailable();
+    }
     return true;
 }
 
