@@ -118,14 +118,15 @@ qint64 BareBySeries(const TableSession& s)
         for (const auto& column : config.Columns()) {
             qint32 kind = 0, count = 0;
             float average = 0.0F, deviation = 0.0F;
-            bool grouped = false, failed = false;
+            bool grouped = false, failed = false, available = true;
             QString listing;
             if (column->ColType == 0) {
                 sum += series->DFVariable_Idx(column->ID, column->EqnIDStr, kind, count, average, deviation, grouped,
                                               listing, QString(), failed)
                            .size();
             } else if (column->ColType == 2) {
-                sum += series->TableData_Value(column->PointIndex, column->ID, average, deviation, count) ? 1 : 0;
+                if (series->TableData_Value(column->PointIndex, column->ID, average, deviation, count, available))
+                    ++sum;
             } else {
                 sum += series->SeriesName().size();
             }

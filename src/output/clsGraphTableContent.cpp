@@ -304,15 +304,20 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
                 cell.Text = series.SeriesName();
                 kind = kCellKindText;
                 break;
-            case 2:
-                if (series.TableData_Value(column.PointIndex, column.ID, cell.Value, cell.Deviation, cell.Count)) {
-                    cell.Form = CellForm::PointValue;
+            case 2: {
+                bool available = true;
+                if (series.TableData_Value(column.PointIndex, column.ID, cell.Value, cell.Deviation, cell.Count,
+                                           available)) {
+                    // A point none of whose files has the value reads "n/a",
+                    // as an index column's cell does, never 0.
+                    cell.Form = available ? CellForm::PointValue : CellForm::Failed;
                     kind = kCellKindNumber;
                 } else {
                     cell.Text = noValues;
                     kind = kCellKindText;
                 }
                 break;
+            }
             default:
                 cell.Text = error;
                 kind = kCellKindText;

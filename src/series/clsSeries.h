@@ -408,7 +408,9 @@ public:
     // distinct non-numeric values after it), the count, average, deviation and
     // kind (0 none, 1 mixed, else the files' kind), and a printable listing in
     // which "#UNITS#" stands for the variable's units. An equation (code 28)
-    // is evaluated by the files' own equations only.
+    // is evaluated by the files' own equations only; a file whose equation is
+    // in error adds no value, and `errorFlag` is set when files are in error
+    // and none has a value.
     QString DFVariable_Idx(qint32 code, const QString& equationText, qint32& kind, qint32& count, float& average,
                            float& stdDev, bool& equationOption, QString& listing, const QString& separator,
                            bool& errorFlag) const;
@@ -428,7 +430,11 @@ public:
     // a summary-table column; False for a point index outside the series.
     bool GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex, qint32 columnIndex, PointPtr& point,
                                 qint32& valueKind, qint32& valueCode, qint32& xCode) const;
-    bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count) const;
+    // A summary-table column's value of one point, its deviation and count;
+    // `available` is False when the point has no Y value to show ("n/a"), the
+    // value then reading 0. False for a point index outside the series.
+    bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count,
+                         bool& available) const;
     // "T3" for a test-number column, else the X value with its units ("9.00kPa").
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
     QString TC_Seconds_Text() const;

@@ -260,6 +260,7 @@ void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
 void clsSeriesPoint::ResetPointValues()
 {
     m_YValueAvailable = true;
+    m_YValuesMissing = 0;
     SetPointValuesX_Unshifted(0.0F, 0.0F);
     SetPointValuesY_Unshifted(0.0F, 0.0F);
     SetPointValuesX_Shifted(0.0F, 0.0F);

@@ -356,6 +356,8 @@ private:
     float m_YValue_Shifted = 0.0F;
     float m_YValueStd_Shifted = 0.0F;
     bool m_YValueAvailable = true;
+    // The data points without a Y value, left out of the Y mean and deviation.
+    qint32 m_YValuesMissing = 0;
     QList<float> m_XVal;
     QList<float> m_YVal;
     QList<float> m_XVal_Shifted;

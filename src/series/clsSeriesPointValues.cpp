@@ -150,6 +150,7 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
     ++m_CalculationCount;
     m_YValueAvailable = true;
+    m_YValuesMissing = 0;
     switch (m_SeriesPointType) {
     case TypeNormal:
         CalculatePointValue_Normal(link, seriesUIDs);
@@ -279,6 +280,7 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     } else if (MeanAndStdDev(availableY, 0, static_cast<qint32>(availableY.size()), mean, sd)) {
         SetPointValuesY_Unshifted(mean, sd);
     }
+    m_YValuesMissing = unavailable;
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
         SetPointValuesXOrder(mean, sd);
     SetPointLabelX(labels.Joined());
@@ -620,7 +622,8 @@ float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
     if (code == 64) {
         const float value = YValue_Shifted();
         sd = m_YValueStd_Shifted;
-        count = DataPointCount();
+        // The values the mean was taken over: a data point without one adds none.
+        count = DataPointCount() - m_YValuesMissing;
         return value;
     }
     static const QList<qint32> kNoSeries;

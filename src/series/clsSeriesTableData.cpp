@@ -83,14 +83,22 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
                                   const QString& separator, bool& errorFlag) const
 {
     QList<FileVariableValue> values;
+    bool anyInError = false;
     for (const auto& file : DataFileListAll()) {
         FileVariableValue value;
-        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, errorFlag, UIDNumber(), value.Text);
-        value.InError = errorFlag;
+        // A fresh flag for each file: one without the equation sets none and
+        // must not take over the flag of the file before it.
+        file->DFVariable_Idx(code, equationText, equationOption, value.Kind, value.InError, UIDNumber(), value.Text);
+        anyInError = anyInError || value.InError;
         value.FileName = file->DFNameNoExt();
         values.append(value);
     }
-    return DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+    const QString text = DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+    // The files in error are left out of the statistics; the value is in error
+    // (n/a) only when none of the files has it, whichever file came last.
+    if (!values.isEmpty())
+        errorFlag = anyInError && count == 0;
+    return text;
 }
 
 QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, const QString& equationText,
@@ -178,16 +186,21 @@ bool clsSeries::GetTableDataParameters(qint32 analysisTypeId, qint32 pointIndex,
 }
 
 bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev,
-                                qint32& count) const
+                                qint32& count, bool& available) const
 {
     PointPtr point;
     qint32 valueKind = 0;
     qint32 valueCode = 0;
     qint32 xCode = 0;
+    available = true;
     if (!GetTableDataParameters(m_AnalysisTypeID, pointIndex, columnIndex, point, valueKind, valueCode, xCode))
         return false;
-    value = valueKind == 1 ? point->Quick_X1Value(valueCode, stdDev, count)
-                           : point->Quick_YValue(valueCode, stdDev, count);
+    if (valueKind == 1) {
+        value = point->Quick_X1Value(valueCode, stdDev, count);
+    } else {
+        value = point->Quick_YValue(valueCode, stdDev, count);
+        available = point->YValueAvailable();
+    }
     return true;
 }
 

@@ -110,6 +110,51 @@ protected:
         return rows;
     }
 
+    // One file's value of the index "Idx", or its equation in error (the
+    // value it holds then is none to show).
+    struct IndexValue {
+        float value;
+        bool inError;
+    };
+    // The series of one point that combines these files' "Idx" values, and
+    // what a table cell of it reads (index column and point value alike).
+    struct IndexCase {
+        const char* name;
+        QList<IndexValue> files;
+        QString text;
+        bool failed;
+        bool deviation;
+    };
+    static QList<IndexCase> IndexCases()
+    {
+        const QString pm = QString(QChar(0x00B1));
+        return {
+            {"every file", {{10.0F, false}, {20.0F, false}}, QStringLiteral("15.0 (") + pm + QStringLiteral("5.00)"),
+             false, true},
+            {"the last in error", {{10.0F, false}, {30.0F, true}}, QStringLiteral("10"), false, false},
+            {"the first in error", {{30.0F, true}, {8.0F, false}}, QStringLiteral("8"), false, false},
+            {"one between two in error", {{10.0F, false}, {30.0F, true}, {20.0F, false}},
+             QStringLiteral("15.0 (") + pm + QStringLiteral("5.00)"), false, true},
+            {"every file in error", {{30.0F, true}, {5.0F, true}}, QStringLiteral("n/a"), true, false},
+        };
+    }
+    // One series per case, in order, each over files of its own.
+    void IndexSeries(const QList<IndexCase>& cases)
+    {
+        qint32 n = 0;
+        for (const IndexCase& c : cases) {
+            QList<std::shared_ptr<clsDataPoint>> points;
+            for (const IndexValue& v : c.files) {
+                auto file = File(QStringLiteral("f") + QString::number(++n));
+                ASSERT_TRUE(file);
+                points.append(EquationPoint(*file, QStringLiteral("Idx"), v.value, v.inError));
+            }
+            auto series = graph.SeriesList().AddSeries(QString::fromLatin1(c.name), QString(), &graph);
+            series->AnalysisTypeID(kType);
+            AddPoint(*series, 0, points);
+        }
+    }
+
     TableGroupFake group;
 };
 

@@ -8,6 +8,11 @@
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
 #include "support/ScopedLocale.h"
+#include "support/TestResponders.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 using namespace sorvala;
 
@@ -412,4 +417,65 @@ TEST_F(TableContentTest, CellsShowTheBuildTheyCameFrom)
     EXPECT_TRUE(text.endsWith(QStringLiteral("%"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x00B1)));
     EXPECT_TRUE(table.Cell(1, 0)->Tbl_StdValueToolTip().contains(QStringLiteral("1.00 other")));
+}
+
+// A point-value cell of a point that no file has the value for reads "n/a"
+// (greyed), as an index cell does, never the 0 the point holds; a point
+// some of whose files have it shows their mean, with a deviation only when
+// there are several. What the table exports shows the same.
+TEST_F(TableContentTest, PointValuesWithoutAValueReadNotAvailable)
+{
+    test::ScopedLocale c(QLocale::c());
+    const QList<IndexCase> cases = IndexCases();
+    IndexSeries(cases);
+    clsGraphTable table;
+    PointValueTable(table);
+    table.TableConfig()->ErrorValueMode(1);
+    table.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(table.CellRows(), cases.size() + 1);
+    for (qint32 r = 1; r <= cases.size(); ++r) {
+        const IndexCase& t = cases.at(r - 1);
+        SCOPED_TRACE(t.name);
+        const auto cell = table.Cell(r, 0);
+        EXPECT_EQ(cell->Text()->TextValue(), t.text);
+        EXPECT_EQ(cell->ValueInError(), t.failed);
+        EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
+        // What the page draws.
+        if (t.failed)
+            EXPECT_EQ(cell->Text()->ShownText(), QStringLiteral("n/a"));
+    }
+    // The column stays one of numbers.
+    EXPECT_EQ(table.Cell(0, 0)->DataType(), 2);
+
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("The table has been copied to the Clipboard"), vbOK);
+    table.ExportToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->text().endsWith(QStringLiteral("\n\"n/a\""))) << data->text().toStdString();
+}
+
+// An index column's cell combines the series' files as the series point does:
+// a file whose equation is in error is left out, wherever it comes, and the
+// cell is "n/a" only when no file has the value.
+TEST_F(TableContentTest, IndexCellsAreNotAvailableOnlyWhenNoFileHasTheValue)
+{
+    test::ScopedLocale c(QLocale::c());
+    const QList<IndexCase> cases = IndexCases();
+    IndexSeries(cases);
+    clsGraphTable table;
+    table.Init(&graph);
+    table.TableConfig()->AddColumn(0, 28, QStringLiteral("Idx"), QString(), QStringLiteral("Idx"), QString(), true,
+                                   0, 0, -1, QString());
+    table.TableConfig()->ErrorValueMode(1);
+    table.CreateTableContent(graph, nullptr);
+    ASSERT_EQ(table.CellRows(), cases.size() + 1);
+    for (qint32 r = 1; r <= cases.size(); ++r) {
+        const IndexCase& t = cases.at(r - 1);
+        SCOPED_TRACE(t.name);
+        const auto cell = table.Cell(r, 0);
+        EXPECT_EQ(cell->Text()->TextValue(), t.text);
+        EXPECT_EQ(cell->ValueInError(), t.failed);
+        EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
+    }
 }

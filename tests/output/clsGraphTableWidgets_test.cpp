@@ -156,3 +156,35 @@ TEST_F(TableGridTest, DataFilesAreListedOneRowEach)
     EXPECT_EQ(grid.CellForeColor(2, 3), QColorFromColourRGB(0x00FF00));
     EXPECT_TRUE(grid.Redraw());
 }
+
+// The table tab lists a value that no file has as "n/a", greyed, in a point
+// column and an index column alike, and the others as numbers.
+TEST_F(TableGridTest, ValuesNoFileHasAreListedAsNotAvailable)
+{
+    const QList<IndexCase> cases = IndexCases();
+    IndexSeries(cases);
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.AddColumn(2, 1, QString(), QString(), QStringLiteral("P"), QString(), true, 0, 0, 0, QString());
+    config.AddColumn(0, 28, QStringLiteral("Idx"), QString(), QStringLiteral("Idx"), QString(), true, 0, 0, -1,
+                     QString());
+    KeyedGrid grid;
+    DrawTable_ToGrid(&table, &grid);
+    ASSERT_EQ(grid.Rows(), cases.size());
+    ASSERT_EQ(grid.Columns(), 2);
+    for (qint32 r = 1; r <= cases.size(); ++r) {
+        const IndexCase& t = cases.at(r - 1);
+        SCOPED_TRACE(t.name);
+        for (qint32 c = 1; c <= 2; ++c) {
+            SCOPED_TRACE(c);
+            if (t.failed) {
+                EXPECT_EQ(grid.CellFormattedText(r, c), QStringLiteral("n/a"));
+                EXPECT_EQ(grid.CellForeColor(r, c), QColor(192, 192, 192));
+            } else {
+                EXPECT_NE(grid.CellFormattedText(r, c), QStringLiteral("n/a"));
+                EXPECT_EQ(grid.CellForeColor(r, c), QColor(Qt::black));
+            }
+        }
+    }
+}

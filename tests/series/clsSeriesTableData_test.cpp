@@ -253,10 +253,12 @@ TEST_F(SeriesTableDataTest, SummaryTableValuesAndMarkers)
 
         float value = 0.0F, deviation = 0.0F;
         qint32 count = 0;
-        ASSERT_TRUE(series.TableData_Value(0, 1, value, deviation, count));
+        bool available = false;
+        ASSERT_TRUE(series.TableData_Value(0, 1, value, deviation, count, available));
+        EXPECT_TRUE(available);
         EXPECT_FLOAT_EQ(value, 5.0F);
         EXPECT_EQ(count, 2);
-        EXPECT_FALSE(series.TableData_Value(-1, 1, value, deviation, count));
+        EXPECT_FALSE(series.TableData_Value(-1, 1, value, deviation, count, available));
 
         clsSeries::PointPtr point;
         qint32 valueKind = -1, valueCode = -1, xCode = -1;
