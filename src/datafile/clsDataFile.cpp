@@ -578,6 +578,8 @@ QString clsDataFile::DFVariableText(qint32 code) const
 void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind,
                                  bool& eqnInError, qint32 seriesUID, QString& text) const
 {
+    // The flag speaks of this file alone: a caller may pass one flag file after file.
+    eqnInError = false;
     kind = 4;
     text = QString();
     switch (code) {

@@ -222,7 +222,8 @@ TEST(EquationLookups, FileVariableOfAnEquation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool grouped = false;
-        bool inError = false;
+        // A flag left set by an earlier file's lookup is not carried over.
+        bool inError = true;
         qint32 kind = 0;
         QString text = QStringLiteral("x");
         file.DFVariable_Idx(28, QString::fromLatin1(c.name), grouped, kind, inError, 0, text);
