@@ -67,6 +67,33 @@ QMainWindow* mainWindow()
     return nullptr;
 }
 
+// A start without the language dialog, every form answered at once.
+void QuietStart()
+{
+    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
+    SetModalRunner([](QDialog& d) { return d.result(); });
+}
+
+// Hand-over timing short enough for a test: the queue runs a tenth of a second
+// after its last item.
+HandOverTiming FastTiming()
+{
+    HandOverTiming timing;
+    timing.pollMs = 20;
+    timing.enabledPollMs = 20;
+    timing.quietSeconds = 0.1;
+    return timing;
+}
+
+// Lets the start's import run until the session holds count files (20 s at most).
+void WaitForImport(qint32 count)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (App().DataFileList()->count() < count && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
 TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerman)
@@ -166,18 +193,11 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         arguments << QDir(folder).filePath(name);
     ASSERT_EQ(arguments.size(), test::SampleFiles().size());
-    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
-    SetModalRunner([](QDialog& d) { return d.result(); });
-    HandOverTiming timing;
-    timing.pollMs = 20;
-    timing.enabledPollMs = 20;
-    timing.quietSeconds = 0.1;
+    QuietStart();
+    const HandOverTiming timing = FastTiming();
     ReleaseApp();
     ASSERT_TRUE(Main(arguments, timing));
-    QElapsedTimer waited;
-    waited.start();
-    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitForImport(arguments.size());
     EXPECT_EQ(App().DataFileList()->count(), arguments.size());
     EXPECT_EQ(App().DDECmd_Count(), 0);
     if (QMainWindow* window = mainWindow()) {
@@ -207,22 +227,15 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
         arguments << QStringLiteral("samples/") + name;
     ASSERT_EQ(arguments.size(), test::SampleFiles().size());
     arguments[1] = QStringLiteral("./") + arguments[1];
-    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
-    SetModalRunner([](QDialog& d) { return d.result(); });
-    HandOverTiming timing;
-    timing.pollMs = 20;
-    timing.enabledPollMs = 20;
-    timing.quietSeconds = 0.1;
+    QuietStart();
+    const HandOverTiming timing = FastTiming();
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     ReleaseApp();
     const bool running = Main(arguments, timing);
     QDir::setCurrent(before);
     ASSERT_TRUE(running);
-    QElapsedTimer waited;
-    waited.start();
-    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitForImport(arguments.size());
     EXPECT_EQ(App().DataFileList()->count(), arguments.size());
     QStringList imported;
     for (const auto& file : App().DataFileList()->DataFilesCollection())
@@ -256,18 +269,11 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
     for (const QString& name : samples.entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         arguments << samples.absoluteFilePath(name);
     ASSERT_EQ(arguments.size(), test::SampleFiles().size());
-    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
-    SetModalRunner([](QDialog& d) { return d.result(); });
-    HandOverTiming timing;
-    timing.pollMs = 20;
-    timing.enabledPollMs = 20;
-    timing.quietSeconds = 0.1;
+    QuietStart();
+    const HandOverTiming timing = FastTiming();
     ReleaseApp();
     ASSERT_TRUE(Main(arguments, timing));
-    QElapsedTimer waited;
-    waited.start();
-    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitForImport(arguments.size());
     ASSERT_EQ(App().DataFileList()->count(), arguments.size());
     auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
     ASSERT_NE(windows, nullptr);
@@ -355,8 +361,7 @@ TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
     const QString entry = clsRegistryFileAssociation::DataHome() + QStringLiteral("/applications/sorvala4-datafile.desktop");
     QFile::remove(entry);
     ASSERT_FALSE(QFile::exists(entry));
-    SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("ShowDialog"), QStringLiteral("0"));
-    SetModalRunner([](QDialog& d) { return d.result(); });
+    QuietStart();
 
     // Whether the entry was there when the main window first painted.
     struct FirstFrame : QObject {

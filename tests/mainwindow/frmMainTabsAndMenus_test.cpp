@@ -1,6 +1,7 @@
 // Tabs, menu items and status panels of the main window lead where they say:
 // the Graphs menu's group items, a user's "&" in captions, the overview pages
 // refilled however their tab becomes current, and the lock-key panels.
+#include "../platform/LockPanelText.h"
 #include "MainWindowTestSupport.h"
 
 #include "analyses/IndexGraphTestSupport.h"
@@ -283,13 +284,7 @@ TEST(frmMainTabsAndMenus, StatusBarShowsTheLockKeys)
     QStatusBar* bar = main->statusBar();
     clsLockKeyTracker& tracker = LockKeyTracker();
     const bool insertBefore = tracker.InsertMode();
-    const auto shown = [bar](const char* name) {
-        const auto* panel = bar->findChild<QLabel*>(QLatin1String(name));
-        if (!panel)
-            return QStringLiteral("<missing>");
-        return panel->text().isEmpty() ? QString()
-                                       : panel->text() + (panel->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-    };
+    const auto shown = [bar](const char* name) { return test::LockPanelText(*bar, name); };
     // Offscreen the desktop tells no lock indicators: NUM and CAPS stay empty.
     EXPECT_FALSE(tracker.IndicatorsKnown());
     EXPECT_EQ(shown("barInfoPanel2"), QString());

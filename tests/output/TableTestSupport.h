@@ -125,6 +125,23 @@ protected:
         bool failed;
         bool deviation;
     };
+    // The first column's cells, one row per case under the header: text, error
+    // state and deviation as the case says, and "n/a" drawn where it failed.
+    static void ExpectFirstColumnReads(const clsGraphTable& table, const QList<IndexCase>& cases)
+    {
+        ASSERT_EQ(table.CellRows(), cases.size() + 1);
+        for (qint32 r = 1; r <= cases.size(); ++r) {
+            const IndexCase& t = cases.at(r - 1);
+            SCOPED_TRACE(t.name);
+            const auto cell = table.Cell(r, 0);
+            EXPECT_EQ(cell->Text()->TextValue(), t.text);
+            EXPECT_EQ(cell->ValueInError(), t.failed);
+            EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
+            if (t.failed) {
+                EXPECT_EQ(cell->Text()->ShownText(), QStringLiteral("n/a"));
+            }
+        }
+    }
     static QList<IndexCase> IndexCases()
     {
         const QString pm = QString(QChar(0x00B1));

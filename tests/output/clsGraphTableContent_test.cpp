@@ -432,18 +432,7 @@ TEST_F(TableContentTest, PointValuesWithoutAValueReadNotAvailable)
     PointValueTable(table);
     table.TableConfig()->ErrorValueMode(1);
     table.CreateTableContent(graph, nullptr);
-    ASSERT_EQ(table.CellRows(), cases.size() + 1);
-    for (qint32 r = 1; r <= cases.size(); ++r) {
-        const IndexCase& t = cases.at(r - 1);
-        SCOPED_TRACE(t.name);
-        const auto cell = table.Cell(r, 0);
-        EXPECT_EQ(cell->Text()->TextValue(), t.text);
-        EXPECT_EQ(cell->ValueInError(), t.failed);
-        EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
-        // What the page draws.
-        if (t.failed)
-            EXPECT_EQ(cell->Text()->ShownText(), QStringLiteral("n/a"));
-    }
+    ExpectFirstColumnReads(table, cases);
     // The column stays one of numbers.
     EXPECT_EQ(table.Cell(0, 0)->DataType(), 2);
 
@@ -469,13 +458,5 @@ TEST_F(TableContentTest, IndexCellsAreNotAvailableOnlyWhenNoFileHasTheValue)
                                    0, 0, -1, QString());
     table.TableConfig()->ErrorValueMode(1);
     table.CreateTableContent(graph, nullptr);
-    ASSERT_EQ(table.CellRows(), cases.size() + 1);
-    for (qint32 r = 1; r <= cases.size(); ++r) {
-        const IndexCase& t = cases.at(r - 1);
-        SCOPED_TRACE(t.name);
-        const auto cell = table.Cell(r, 0);
-        EXPECT_EQ(cell->Text()->TextValue(), t.text);
-        EXPECT_EQ(cell->ValueInError(), t.failed);
-        EXPECT_EQ(cell->Tbl_HasStdValue(), t.deviation);
-    }
+    ExpectFirstColumnReads(table, cases);
 }

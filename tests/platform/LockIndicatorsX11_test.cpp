@@ -2,6 +2,7 @@
 // display number the server picks itself, runs Qt on it through the xcb
 // platform, presses the lock keys through XTest and watches the status panels.
 // Without Xvfb the test is skipped and says why.
+#include "LockPanelText.h"
 #include "platform/LockKeyPanels.h"
 #include "platform/clsLockKeyTracker.h"
 
@@ -100,17 +101,6 @@ XServer& Server()
     return server;
 }
 
-// A panel's text and whether it is lit.
-QString Shown(const QStatusBar& bar, const char* name)
-{
-    const auto* panel = bar.findChild<QLabel*>(QLatin1String(name));
-    if (!panel)
-        return QStringLiteral("<missing>");
-    if (panel->text().isEmpty())
-        return QString();
-    return panel->text() + (panel->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-}
-
 } // namespace
 
 // Caps Lock and Num Lock pressed on the server's keyboard light CAPS and NUM,
@@ -125,8 +115,8 @@ TEST(LockIndicatorsX11, RealLockKeysLightThePanels)
     QStatusBar bar;
     AddLockKeyPanels(bar, tracker);
     ASSERT_TRUE(WatchLockIndicators(tracker));
-    EXPECT_EQ(Shown(bar, "barInfoPanel2"), QStringLiteral("NUM off"));
-    EXPECT_EQ(Shown(bar, "barInfoPanel3"), QStringLiteral("CAPS off"));
+    EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel2"), QStringLiteral("NUM off"));
+    EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel3"), QStringLiteral("CAPS off"));
 
     // A keyboard of its own, as another client of the server.
     Display* keyboard = XOpenDisplay(Server().display.constData());
@@ -154,8 +144,8 @@ TEST(LockIndicatorsX11, RealLockKeysLightThePanels)
         QSignalSpy changed(&tracker, &clsLockKeyTracker::Changed);
         tap(step.key);
         ASSERT_TRUE(changed.wait(10000)) << "no indicator change reached the program";
-        EXPECT_EQ(Shown(bar, "barInfoPanel2"), QLatin1String(step.num));
-        EXPECT_EQ(Shown(bar, "barInfoPanel3"), QLatin1String(step.caps));
+        EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel2"), QLatin1String(step.num));
+        EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel3"), QLatin1String(step.caps));
     }
     XCloseDisplay(keyboard);
 }

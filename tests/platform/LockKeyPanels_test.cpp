@@ -1,3 +1,4 @@
+#include "LockPanelText.h"
 #include "platform/LockKeyPanels.h"
 #include "platform/clsLockKeyTracker.h"
 
@@ -12,21 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace sorvala;
-
-namespace {
-
-// What a panel shows: its text, and whether it is lit ("on") or dimmed.
-QString Shown(const QStatusBar& bar, const char* name)
-{
-    const auto* panel = bar.findChild<QLabel*>(QLatin1String(name));
-    if (!panel)
-        return QStringLiteral("<missing>");
-    if (panel->text().isEmpty())
-        return QString();
-    return panel->text() + (panel->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-}
-
-} // namespace
 
 // NUM, CAPS and INS follow a tracker fed key presses and the desktop's
 // indicator changes: the lock panels stay empty while the desktop cannot say;
@@ -76,9 +62,9 @@ TEST(LockKeyPanels, FollowKeysAndIndicators)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(Shown(*bar, "barInfoPanel2"), QLatin1String(step.num));
-        EXPECT_EQ(Shown(*bar, "barInfoPanel3"), QLatin1String(step.caps));
-        EXPECT_EQ(Shown(*bar, "barInfoPanel4"), QLatin1String(step.ins));
+        EXPECT_EQ(test::LockPanelText(*bar, "barInfoPanel2"), QLatin1String(step.num));
+        EXPECT_EQ(test::LockPanelText(*bar, "barInfoPanel3"), QLatin1String(step.caps));
+        EXPECT_EQ(test::LockPanelText(*bar, "barInfoPanel4"), QLatin1String(step.ins));
     }
     EXPECT_FALSE(tracker.CapsLock()); // unknown is never "on"
     qApp->removeEventFilter(&tracker);
