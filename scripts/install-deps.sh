@@ -15,6 +15,8 @@ packages=(
   desktop-file-utils shared-mime-info
   libreoffice-calc-nogui libreoffice-writer-nogui
   locales
+  # the toolkit's own texts (file choosers, colour and font dialogs) in the user's language
+  qt6-translations-l10n
 )
 
 missing=()
