@@ -20,6 +20,15 @@
 #include "analyses/TickListGrid.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "datagroup/IDataGroupTable.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
+#include "output/clsGraphTable.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesPoint.h"
 #include "datagroup/clsDataGroupList.h"
 #include "graph/clsGraph.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
@@ -36,6 +45,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace sorvala;
@@ -257,13 +267,13 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     SetGraphDialogs(nullptr);
 }
 
-// The sample folder started as the run command starts it (every .tzb file of
-// resources/samples, by name): each kind of test shows its results, and the
-// time-consolidation page offers the instantaneous and the timed tests.
-TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
+namespace {
+
+// The program started on the sample folder as the run command starts it (every
+// .tzb file of resources/samples, by name), its files imported.
+void StartOnSampleFolder(frmMain*& main)
 {
-    test::ScopedSettingsFolder cleanSettings;
-    test::ScopedTextTables textTables;
+    main = nullptr;
     const QDir samples(test::TestDataDir() + QStringLiteral("/../resources/samples"));
     QStringList arguments;
     for (const QString& name : samples.entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
@@ -277,18 +287,59 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
     ASSERT_EQ(App().DataFileList()->count(), arguments.size());
     auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
     ASSERT_NE(windows, nullptr);
-    frmMain* main = windows->MainWindow();
+    main = windows->MainWindow();
     ASSERT_NE(main, nullptr);
+}
+
+// Shows a group as the user does, by choosing its tab (the tab strip counts
+// from 1, and its first tab is the Overview).
+void ShowGroupByItsTab(frmMain& main, const clsDataGroup& group)
+{
+    const qint32 tab = main.DataGroupTabs()->IndexOf(QStringLiteral("q") + QString::number(group.UID()));
+    ASSERT_GT(tab, 1);
+    main.DataGroupTabs()->Select(tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.DataGroupTabs()->SelectedIndex(), tab);
+}
+
+// Closes the program started on the sample folder without saving its session.
+void CloseSampleFolder()
+{
+    if (QMainWindow* window = mainWindow()) {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
+        EXPECT_TRUE(window->close());
+    }
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+    SetGraphDialogs(nullptr);
+}
+
+} // namespace
+
+// The sample folder started as the run command starts it: each kind of test
+// shows its results, and the time-consolidation page offers the instantaneous
+// and the timed tests.
+TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    frmMain* main = nullptr;
+    StartOnSampleFolder(main);
+    if (!main) {
+        CloseSampleFolder();
+        return;
+    }
 
     // Each group shown as the user shows it, by its tab: its graph is drawn
     // and its series analysed.
     const auto groups = App().DataGroupList();
     for (qint32 g = 0; g < groups->DataGroupCount(); ++g) {
-        main->DataGroupTabs()->Select(g + 1);
-        QCoreApplication::processEvents();
+        SCOPED_TRACE(groups->DataGroup(g)->DataGroupName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(ShowGroupByItsTab(*main, *groups->DataGroup(g)));
         clsGraph* graph = groups->DataGroup(g)->GetMainGraph();
         ASSERT_NE(graph, nullptr);
-        SCOPED_TRACE(groups->DataGroup(g)->DataGroupName().toStdString());
         ASSERT_GT(graph->SeriesList().count(), 0);
     }
 
@@ -330,23 +381,99 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
     // The time-consolidation page lists the instantaneous test and both timed
     // tests when its tab is chosen.
     KeyedTabStrip* overview = main->OverviewTabs();
-    main->DataGroupTabs()->Select(0);
+    main->DataGroupTabs()->Select(1);
     overview->Select(overview->IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
     ctrlTimeConsolidation* tc = main->TimeConsolidationCtrl();
     ASSERT_NE(tc, nullptr);
     tc->UpdateTimerConsolidation();
     EXPECT_EQ(tc->InstantaneousList()->Rows(), 1);
     EXPECT_EQ(tc->TimedList()->Rows(), 2);
+    CloseSampleFolder();
+}
 
-    if (QMainWindow* window = mainWindow()) {
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
-        EXPECT_TRUE(window->close());
+// Each sample group teaches by what its tests vary: its main graph plots more
+// than one X and more than one Y value, as the user reads them (the timed
+// shear-cell tests share their stress by their kind), and each stress its
+// Series Values Table heads a column with is one the graph plots.
+TEST(ProgramStart, SampleGroupsPlotWhatTheirTestsVary)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    frmMain* main = nullptr;
+    StartOnSampleFolder(main);
+    if (!main) {
+        CloseSampleFolder();
+        return;
     }
-    SetModalRunner({});
-    ReleaseHandOver();
-    ReleaseApp();
-    SetGraphDialogs(nullptr);
+    const QString kPa = QStringLiteral("kPa");
+    const auto groups = App().DataGroupList();
+    QList<qint32> types;
+    for (qint32 g = 0; g < groups->DataGroupCount(); ++g) {
+        const auto group = groups->DataGroup(g);
+        SCOPED_TRACE(group->DataGroupName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(ShowGroupByItsTab(*main, *group));
+        clsGraph* graph = group->GetMainGraph();
+        ASSERT_NE(graph, nullptr);
+        types << group->AnalysisTypeID();
+        QSet<QString> xs;
+        QSet<QString> ys;
+        for (qint32 s = 0; s < graph->SeriesList().count(); ++s) {
+            const auto series = graph->SeriesList().Series(s);
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                const auto point = series->Point(p);
+                xs.insert(FormatAutoDecimals(point->XValue_Shifted()));
+                ys.insert(FormatAutoDecimals(point->YValue_Shifted()));
+            }
+        }
+        if (group->AnalysisTypeID() != 35) {
+            EXPECT_GT(xs.size(), 1) << QStringList(xs.values()).join(QStringLiteral(", ")).toStdString();
+            EXPECT_GT(ys.size(), 1) << QStringList(ys.values()).join(QStringLiteral(", ")).toStdString();
+        }
+
+        // The table's point columns, each headed "@ " and its marker (or
+        // "@ (" markers joined by " & " ")" when the series differ).
+        qint32 tableTab = -1;
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            if (group->Object(i)->ObjectType() == clsDataGroupObject::TypeTable)
+                tableTab = i;
+        }
+        ASSERT_GE(tableTab, 0);
+        main->SelectDataGroupObjectTab(tableTab, true);
+        QCoreApplication::processEvents();
+        clsGraphTable* table = group->Object(tableTab)->Table()->AsTable();
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(table->EnsureContent());
+        ASSERT_GT(table->CellCols(), 0);
+        const bool xIsStress = XByUnits(graph->X1By(), QString(), nullptr) == kPa;
+        qint32 stressHeaders = 0;
+        for (qint32 c = 0; c < table->CellCols(); ++c) {
+            const QString header = table->Cell(0, c)->Text()->TextValue();
+            const qsizetype at = header.lastIndexOf(QStringLiteral("@ "));
+            if (at < 0)
+                continue;
+            QString markers = header.mid(at + 2).trimmed();
+            if (markers.startsWith(QLatin1Char('(')) && markers.endsWith(QLatin1Char(')')))
+                markers = markers.mid(1, markers.size() - 2);
+            for (const QString& marker : markers.split(QStringLiteral(" & "))) {
+                if (!marker.endsWith(kPa))
+                    continue;
+                ++stressHeaders;
+                EXPECT_TRUE(xIsStress) << header.toStdString();
+                EXPECT_TRUE(xs.contains(marker.chopped(kPa.size())))
+                    << header.toStdString() << " plotted: " << QStringList(xs.values()).join(QStringLiteral(", ")).toStdString();
+            }
+        }
+        // The compressibility and permeability tables head their point
+        // columns with the stresses (the shear tables have none by default).
+        if (group->AnalysisTypeID() == 64 || group->AnalysisTypeID() == 128) {
+            EXPECT_GT(stressHeaders, 0);
+        }
+    }
+    // Each kind of test has its group: dynamic, aeration, shear cell, timed
+    // shear cell, wall friction, compressibility, permeability.
+    for (qint32 type : {16, 17, 33, 34, 35, 64, 128})
+        EXPECT_TRUE(types.contains(type)) << type;
+    CloseSampleFolder();
 }
 
 // The desktop is told of the file types once the main window has drawn its

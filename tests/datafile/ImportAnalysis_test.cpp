@@ -118,7 +118,7 @@ TEST(ImportAnalysis, SampleFilesImportWithTheirTypes)
         {QStringLiteral("dynamic.tzb"), 0},       {QStringLiteral("shear-cell.tzb"), 0},
         {QStringLiteral("shear-cell-timed-1h.tzb"), 0}, {QStringLiteral("shear-cell-timed-4h.tzb"), 0},
         {QStringLiteral("wall-friction.tzb"), 0}, {QStringLiteral("compressibility.tzb"), 2},
-        {QStringLiteral("permeability.tzb"), 1},  {QStringLiteral("aeration.tzb"), 5}};
+        {QStringLiteral("permeability.tzb"), 1},  {QStringLiteral("aeration.tzb"), 7}};
     qint32 seen = 0;
     for (const test::SampleFile& sample : test::SampleFiles()) {
         SCOPED_TRACE(sample.FileName.toStdString());

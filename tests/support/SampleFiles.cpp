@@ -65,19 +65,46 @@ Step MakeStep(qint16 type, qint16 number, qint32 n, float fromMm, float toMm)
     return s;
 }
 
-void AddDynamicSteps(DataFileBuilder& b, const QList<float>& airVelocities)
+// One test cycle of a dynamic or aeration test: the air velocity and blade
+// tip speed it runs at and the total energy (mJ) the powder takes.
+struct DynamicCycle
+{
+    float AirVelocity = 0.0F;
+    float TipSpeed = 100.0F;
+    float EnergyMJ = 0.0F;
+};
+
+// The total energy of an unscaled 120-sample test traverse from 90 to 15 mm;
+// a test step's force, torque and energy channels are scaled from it.
+constexpr float kTraverseEnergyMJ = 858.5237F;
+
+// A conditioning traverse then a test traverse for each cycle. The blade turns
+// at the cycle's tip speed (a slower blade samples the same path over a longer
+// time) and the air flows at its velocity in both steps.
+void AddDynamicSteps(DataFileBuilder& b, const QList<DynamicCycle>& cycles)
 {
     qint16 number = 1;
-    for (float air : airVelocities) {
+    for (const DynamicCycle& cycle : cycles) {
         Step c = MakeStep(1, number++, 60, 15.0F, 90.0F);
-        c.AirVelocityDemand = air;
+        c.AirVelocityDemand = cycle.AirVelocity;
+        for (auto& sample : c.Samples)
+            sample[8] = cycle.AirVelocity;
         b.AppendDataSet(c);
         Step t = MakeStep(0, number++, 120, 90.0F, 15.0F);
-        t.AirVelocityDemand = air;
-        t.Flags = {0, 0, -5.0F, 100.0F, 0, 0, 0, 0};
-        if (air > 0.0F) {
-            for (auto& sample : t.Samples)
-                sample[8] = air;
+        t.AirVelocityDemand = cycle.AirVelocity;
+        t.Flags = {0, 0, -5.0F, cycle.TipSpeed, 0, 0, 0, 0};
+        const float scale = cycle.EnergyMJ / kTraverseEnergyMJ;
+        const float msPerSample = 100.0F * 100.0F / cycle.TipSpeed;
+        t.MSTimeElapsed = static_cast<qint32>(msPerSample * static_cast<float>(t.Samples.size()));
+        t.EndDate = t.StartDate + t.MSTimeElapsed / 1000.0 / 86400.0;
+        for (qsizetype i = 0; i < t.Samples.size(); ++i) {
+            auto& sample = t.Samples[i];
+            sample[0] = msPerSample * static_cast<float>(i);
+            // The blade holds its speed within 2 % below the set speed.
+            sample[1] = cycle.TipSpeed * (1.0F - 0.01F * (1.0F - std::cos(static_cast<float>(i) * 0.3F)));
+            for (int k = 4; k <= 7; ++k)
+                sample[k] *= scale;
+            sample[8] = cycle.AirVelocity;
         }
         b.AppendDataSet(t);
     }
@@ -181,18 +208,34 @@ QList<SampleFile> SampleFiles()
 {
     QList<SampleFile> samples;
     {
+        // Stability and variable flow rate: seven tests at 100 mm/s, the energy
+        // settling as the bed does (the seventh gives the BFE), then the blade
+        // slowing from 100 to 10 mm/s, the energy rising as a cohesive powder's
+        // does when the blade moves it more slowly.
         DataFileBuilder b = Base(31, QStringLiteral("Stability and Variable Flow Rate"), 16, 101);
         b.header().Material = QStringLiteral("Lactose monohydrate");
         b.header().UserVarName[0] = QStringLiteral("Humidity");
         b.header().UserVarUnits[0] = QStringLiteral("%RH");
         b.header().UserVarValue[0] = QStringLiteral("38");
-        AddDynamicSteps(b, {0, 0, 0});
-        b.dataSets()[3].UserVarName[0] = QStringLiteral("Role");
-        b.dataSets()[3].UserVarValue[0] = QStringLiteral("BFE");
+        AddDynamicSteps(b, {{0, 100, 1598.2F}, {0, 100, 1566.9F}, {0, 100, 1549.1F}, {0, 100, 1537.6F},
+                            {0, 100, 1530.3F}, {0, 100, 1526.0F}, {0, 100, 1523.4F}, {0, 100, 1519.8F},
+                            {0, 70, 1611.5F}, {0, 40, 1742.7F}, {0, 10, 2087.3F}});
+        b.dataSets()[13].UserVarName[0] = QStringLiteral("Role");
+        b.dataSets()[13].UserVarValue[0] = QStringLiteral("BFE");
+        // The results the instrument stored: the BFE (test 7), the stability
+        // index (test 7 over test 1) and the flow rate index (10 mm/s over 100 mm/s).
         DataFileBuilder::AnalysisMacro bfe;
         bfe.Name = QStringLiteral("BFE");
         bfe.Text = QStringLiteral("1523.4");
         b.AppendAnalysisMacro(bfe);
+        DataFileBuilder::AnalysisMacro si;
+        si.Name = QStringLiteral("SI");
+        si.Text = QStringLiteral("0.95");
+        b.AppendAnalysisMacro(si);
+        DataFileBuilder::AnalysisMacro fri;
+        fri.Name = QStringLiteral("FRI");
+        fri.Text = QStringLiteral("1.37");
+        b.AppendAnalysisMacro(fri);
         samples.append({QStringLiteral("dynamic.tzb"), b});
     }
     {
@@ -249,6 +292,10 @@ QList<SampleFile> SampleFiles()
         samples.append({QStringLiteral("compressibility.tzb"), b});
     }
     {
+        // Permeability at 2 mm/s of air under eight normal stresses from 1 to
+        // 15 kPa: the vented piston presses the bed to each stress and holds it
+        // while the pressure drop across the bed settles; the bed packs a
+        // little closer and resists the air a little more at each stress.
         DataFileBuilder b = Base(31, QStringLiteral("Permeability 2mms"), 128, 105);
         b.header().Material = QStringLiteral("Glass beads 100 um");
         b.header().HasAirData = -1;
@@ -258,26 +305,54 @@ QList<SampleFile> SampleFiles()
         b.blade().BladeID = 41;
         b.blade().Name = QStringLiteral("24 mm Vented Piston");
         b.blade().Diameter = 24.0F;
-        for (qint16 i = 0; i < 3; ++i) {
-            Step s = MakeStep(17, static_cast<qint16>(i + 1), 100, 44.0F, 43.8F);
+        const float pistonArea = 3.1415927F * 0.012F * 0.012F; // m^2 of the 24 mm piston
+        const float stresses[] = {1.0F, 2.0F, 4.0F, 6.0F, 8.0F, 10.0F, 12.0F, 15.0F};
+        const float pressureDrops[] = {1.42F, 1.46F, 1.51F, 1.55F, 1.58F, 1.61F, 1.63F, 1.66F};
+        const auto heightAt = [](float kPa) { return 44.0F - 0.45F * std::log(1.0F + kPa) / std::log(16.0F); };
+        float fromKPa = 0.0F;
+        for (qint16 k = 0; k < 8; ++k) {
+            const float kPa = stresses[k];
+            Step s = MakeStep(17, static_cast<qint16>(k + 1), 100, heightAt(fromKPa), heightAt(kPa));
+            s.DSTypeNumber = static_cast<qint16>(k + 1);
             s.AirVelocityDemand = 2.0F;
-            s.Flags = {2, 0, 0, 0, 60.0F, 0, 1.0F + 2.0F * i, 0};
-            for (auto& sample : s.Samples) {
-                sample[8] = 2.0F;           // mm/s of air
-                sample[9] = 4.5F + 1.5F * i; // mBar across the bed
+            const float force = kPa * 1000.0F * pistonArea;
+            const float fromForce = fromKPa * 1000.0F * pistonArea;
+            s.Flags = {2, 0, 0, 0, 60.0F, 0, force, 0};
+            const qsizetype n = s.Samples.size();
+            for (qsizetype i = 0; i < n; ++i) {
+                // The piston reaches the stress in the first 3 s and holds it;
+                // the pressure drop follows within the first 5 s.
+                const float f = std::min(1.0F, static_cast<float>(i) / 30.0F);
+                const float p = std::min(1.0F, static_cast<float>(i) / 50.0F);
+                const float previousDrop = k == 0 ? pressureDrops[0] : pressureDrops[k - 1];
+                auto& sample = s.Samples[i];
+                sample[1] = f < 1.0F ? 0.5F : 0.0F;
+                sample[3] = heightAt(fromKPa) + (heightAt(kPa) - heightAt(fromKPa)) * (1.0F - (1.0F - f) * (1.0F - f));
+                sample[4] = fromForce + (force - fromForce) * f;
+                sample[5] = 0.0F;
+                sample[6] = 0.0F;
+                sample[7] = 0.0F;
+                sample[8] = 2.0F; // mm/s of air
+                sample[9] = previousDrop + (pressureDrops[k] - previousDrop) * p
+                            + 0.004F * std::sin(static_cast<float>(i) * 1.7F); // mBar across the bed
             }
             b.AppendDataSet(s);
+            fromKPa = kPa;
         }
         samples.append({QStringLiteral("permeability.tzb"), b});
     }
     {
+        // Aeration of a toner: two tests without air, then the air velocity
+        // rising from 2 to 10 mm/s; the air carries more of the fine powder's
+        // weight at each step and the energy falls towards fluidisation.
         DataFileBuilder b = Base(30, QStringLiteral("Aeration 0-10mms"), 16, 106);
         b.header().Material = QStringLiteral("Toner powder");
         b.header().HasAirData = -1;
         b.header().ACUSerialNumber = 1207;
         b.vessel().VesselID = 4;
         b.vessel().Name = QStringLiteral("50 mm x 160 mL Aeration Vessel");
-        AddDynamicSteps(b, {0, 0, 2, 5, 0});
+        AddDynamicSteps(b, {{0, 100, 872.6F}, {0, 100, 851.3F}, {2, 100, 418.2F}, {4, 100, 176.5F},
+                            {6, 100, 79.4F}, {8, 100, 43.1F}, {10, 100, 29.8F}});
         samples.append({QStringLiteral("aeration.tzb"), b});
     }
     for (SampleFile& sample : samples)
