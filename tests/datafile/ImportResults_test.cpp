@@ -879,7 +879,7 @@ TEST(ImportResults, StepsRunInOrderAndTheGate)
 TEST(ImportResults, DumpOfTheSampleFilesMatchesTheExpectedText)
 {
     // The names, values, units, descriptions, flags and log texts of every
-    // derived result of the six sample kinds, as the dump program prints them.
+    // derived result of every sample file, as the dump program prints them.
     test::ScopedLocale c(QLocale::c());
     QString dump;
     for (const test::SampleFile& sample : test::SampleFiles()) {
