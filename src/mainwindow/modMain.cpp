@@ -35,19 +35,21 @@ std::unique_ptr<frmDDE>& HandOverObject()
     return handOver;
 }
 
-// Registers the program's file types with the desktop once the main window has
-// drawn its first frame. On a user's first start that writes the type and
-// application entries and runs the desktop's cache tools, which take longer
-// than drawing the whole window; nothing on screen needs them.
-class FileTypesAfterFirstFrame : public QObject {
+// Work the main window's first frame does not need, done once that frame is
+// drawn: the debug log notes the frame (the start benchmark waits for that
+// line) and the program's file types are registered with the desktop. On a
+// user's first start that writes the type and application entries and runs the
+// desktop's cache tools, which take longer than drawing the whole window;
+// nothing on screen needs them.
+class AfterFirstFrame : public QObject {
 public:
-    FileTypesAfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
+    AfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
     {
         // The start lets window messages run once the window shows: an exposed
         // window has drawn its frame by now.
         const QWindow* handle = window->windowHandle();
         if (handle && handle->isExposed())
-            RegisterSoon();
+            RunSoon();
         else
             m_Window->installEventFilter(this);
     }
@@ -55,16 +57,17 @@ public:
     {
         if (watched == m_Window && event->type() == QEvent::Paint) {
             m_Window->removeEventFilter(this);
-            RegisterSoon();
+            RunSoon();
         }
         return false;
     }
 
 private:
     // After the paint and its flush to the screen.
-    void RegisterSoon()
+    void RunSoon()
     {
         QTimer::singleShot(0, this, [this] {
+            DebugLog(QStringLiteral("Main window drawn"));
             RegisterFileAssociations();
             deleteLater();
         });
@@ -163,7 +166,7 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(app.Windows());
     QWidget* window = windows ? windows->MainWindow() : nullptr;
     if (running && window)
-        new FileTypesAfterFirstFrame(window, &handOver);
+        new AfterFirstFrame(window, &handOver);
     else
         RegisterFileAssociations();
     DebugLog(QStringLiteral("Main exit point"));
