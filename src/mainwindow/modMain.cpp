@@ -6,6 +6,7 @@
 #include "app/clsApplication.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "platform/modBrintelDebugLogger.h"
+#include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "app/modFileAssociations.h"
 #include "settings/LanguageSelect.h"
@@ -35,12 +36,24 @@ std::unique_ptr<frmDDE>& HandOverObject()
     return handOver;
 }
 
+// The first read detects the office programs once for the whole run.
+void DetectOfficePrograms()
+{
+    if (!AppExists())
+        return;
+    App().Opts().ExcelIsPresent();
+    App().Opts().WordIsPresent();
+}
+
 // Work the main window's first frame does not need, done once that frame is
 // drawn: the debug log notes the frame (the start benchmark waits for that
-// line) and the program's file types are registered with the desktop. On a
-// user's first start that writes the type and application entries and runs the
-// desktop's cache tools, which take longer than drawing the whole window;
-// nothing on screen needs them.
+// line), the office programs are detected for the whole run, and the program's
+// file types are registered with the desktop. On a user's first start the
+// registration writes the type and application entries and runs the desktop's
+// cache tools, which take longer than drawing the whole window; the detection
+// reads the desktop's application entries and its file-type database. Nothing
+// on screen needs either: a menu that asks for the office programs before this
+// runs detects them itself.
 class AfterFirstFrame : public QObject {
 public:
     AfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
@@ -68,6 +81,7 @@ private:
     {
         QTimer::singleShot(0, this, [this] {
             DebugLog(QStringLiteral("Main window drawn"));
+            DetectOfficePrograms();
             RegisterFileAssociations();
             deleteLater();
         });
@@ -162,7 +176,8 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     InitialiseGlobals();
     // A settings folder that cannot be written ends the program after its message.
     const bool running = app.Initialise();
-    // The file types are registered once the main window is drawn.
+    // The office programs are detected and the file types registered once the
+    // main window is drawn.
     auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(app.Windows());
     QWidget* window = windows ? windows->MainWindow() : nullptr;
     if (running && window)
