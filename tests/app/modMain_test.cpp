@@ -370,7 +370,10 @@ TEST(ProgramStart, FileTypesAndOfficeProgramsAfterTheFirstFrame)
     struct ScopedVariable {
         const char* name;
         QByteArray old;
-        ScopedVariable(const char* n, const QString& value) : name(n), old(qgetenv(n)) { qputenv(n, QFile::encodeName(value)); }
+        ScopedVariable(const char* n, const QString& value) : name(n), old(qgetenv(n))
+        {
+            qputenv(n, QFile::encodeName(value));
+        }
         ~ScopedVariable() { qputenv(name, old); }
     };
     const ScopedVariable path("PATH", bin);
@@ -407,7 +410,8 @@ TEST(ProgramStart, FileTypesAndOfficeProgramsAfterTheFirstFrame)
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
         program.write("#!/bin/sh\n");
     }
-    ASSERT_TRUE(QFile::setPermissions(office, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(office, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(entry) && waited.elapsed() < 20000)
