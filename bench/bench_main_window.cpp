@@ -15,7 +15,7 @@
 //   beside a bare main window of the toolkit (a menu, a tab widget, a status
 //   bar) started the same way, the two taking turns in the same run, each with
 //   its first start and its median reported; on the X display when there is one
-//   (run under xvfb-run for it), else offscreen;
+//   (run under xvfb-run for it), else (and in the smoke run) offscreen;
 // - a start with the sample files (windows made, files imported, tabs and
 //   rows added, the last group drawn), beside the same start with windows that
 //   only record what they are asked and the application object importing the
@@ -184,7 +184,8 @@ constexpr const char* kFirstFrameLine = "Main window drawn";
 
 // The environment of the fresh processes: a home of their own in which the
 // language was chosen at an earlier start (so the first start asks nothing),
-// the debug log on standard error, and the X display when there is one.
+// the debug log on standard error, and the X display when there is one (not in
+// the smoke run).
 QProcessEnvironment freshProcessEnvironment(const QTemporaryDir& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -198,8 +199,9 @@ QProcessEnvironment freshProcessEnvironment(const QTemporaryDir& home)
     env.insert(QStringLiteral("XDG_DATA_HOME"), sub("data"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), sub("cache"));
     env.insert(QStringLiteral("SORVALA_DEBUG_LOG"), QStringLiteral("-"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               env.value(QStringLiteral("DISPLAY")).isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    // The test command's smoke run opens no window on a developer's screen.
+    const bool onDisplay = !bench::Smoke() && !env.value(QStringLiteral("DISPLAY")).isEmpty();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     // The program's own settings store, written as the program reads it.
     QSettings store(home.filePath(QStringLiteral("config/Velmora Technology/Sorvala.conf")), QSettings::IniFormat);
     store.setValue(QStringLiteral("sorvala/MultiLang/ShowDialog"), QStringLiteral("0"));
