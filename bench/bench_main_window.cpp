@@ -9,6 +9,13 @@
 //   (the files are imported later, once the hand-over's quiet period has
 //   passed), beside the import of the same files alone; this case runs first,
 //   so its first pass is the first start in a fresh process and a fresh home;
+// - the same start as a user waits for it, in a fresh process each time: the
+//   program itself with the sample files on its command line, from its process
+//   start to the line its debug log writes at the main window's first frame,
+//   beside a bare main window of the toolkit (a menu, a tab widget, a status
+//   bar) started the same way, the two taking turns in the same run, each with
+//   its first start and its median reported; on the X display when there is one
+//   (run under xvfb-run for it), else (and in the smoke run) offscreen;
 // - a start with the sample files (windows made, files imported, tabs and
 //   rows added, the last group drawn), beside the same start with windows that
 //   only record what they are asked and the application object importing the
@@ -41,8 +48,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace sorvala;
 using bench::FirstPass;
@@ -165,6 +177,129 @@ void StartToFirstFrame(benchmark::State& state)
     SetModalRunner({});
 }
 BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The line the program's debug log writes, and the bare window prints, once the
+// main window's first frame is drawn.
+constexpr const char* kFirstFrameLine = "Main window drawn";
+
+// The environment of the fresh processes: a home of their own in which the
+// language was chosen at an earlier start (so the first start asks nothing),
+// the debug log on standard error, and the X display when there is one (not in
+// the smoke run).
+QProcessEnvironment freshProcessEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto sub = [&](const char* name) {
+        const QString path = home.filePath(QLatin1String(name));
+        QDir().mkpath(path);
+        return path;
+    };
+    env.insert(QStringLiteral("HOME"), sub("home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), sub("config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), sub("data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), sub("cache"));
+    env.insert(QStringLiteral("SORVALA_DEBUG_LOG"), QStringLiteral("-"));
+    // The test command's smoke run opens no window on a developer's screen.
+    const bool onDisplay = !bench::Smoke() && !env.value(QStringLiteral("DISPLAY")).isEmpty();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    // The program's own settings store, written as the program reads it.
+    QSettings store(home.filePath(QStringLiteral("config/Velmora Technology/Sorvala.conf")), QSettings::IniFormat);
+    store.setValue(QStringLiteral("sorvala/MultiLang/ShowDialog"), QStringLiteral("0"));
+    store.sync();
+    return env;
+}
+
+// Starts the program in a fresh process and returns the milliseconds from its
+// start to its first-frame line on standard error; -1 when none came. The
+// process is then ended. Each start has a runtime folder of its own: the ended
+// one leaves its running-copy lock there, which a user's start after a normal
+// exit does not find.
+double freshStartMs(const QString& program, const QStringList& arguments, QProcessEnvironment env,
+                    const QTemporaryDir& home)
+{
+    static int starts = 0;
+    const QString runtime = home.filePath(QStringLiteral("runtime-%1").arg(++starts));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setReadChannel(QProcess::StandardError);
+    constexpr qint64 kLimitMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    double ms = -1;
+    QByteArray seen;
+    while (ms < 0 && clock.elapsed() < kLimitMs) {
+        if (!child.waitForReadyRead(static_cast<int>(kLimitMs - clock.elapsed())))
+            break;
+        seen += child.readAllStandardError();
+        if (seen.contains(kFirstFrameLine))
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    child.kill();
+    child.waitForFinished(10000);
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The program and the bare window, each started afresh, taking turns (the one
+// that starts first alternates); the iteration time is the program's, and the
+// counters give both: the first start, the median and the range.
+void FreshProcessToFirstFrame(benchmark::State& state)
+{
+    const QStringList files = sampleFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("the sample files are missing");
+        return;
+    }
+    QTemporaryDir home;
+    const QProcessEnvironment env = freshProcessEnvironment(home);
+    std::vector<double> program;
+    std::vector<double> bare;
+    bool programFirst = true;
+    for (auto _ : state) {
+        double programMs = -1;
+        double bareMs = -1;
+        if (programFirst) {
+            programMs = freshStartMs(QStringLiteral(SORVALA_BENCH_PROGRAM), files, env, home);
+            bareMs = freshStartMs(QStringLiteral(SORVALA_BENCH_BARE_WINDOW), {}, env, home);
+        } else {
+            bareMs = freshStartMs(QStringLiteral(SORVALA_BENCH_BARE_WINDOW), {}, env, home);
+            programMs = freshStartMs(QStringLiteral(SORVALA_BENCH_PROGRAM), files, env, home);
+        }
+        programFirst = !programFirst;
+        if (programMs < 0 || bareMs < 0) {
+            state.SkipWithError(programMs < 0 ? "the program's main window was not drawn"
+                                              : "the bare window was not drawn");
+            return;
+        }
+        program.push_back(programMs);
+        bare.push_back(bareMs);
+        state.SetIterationTime(programMs / 1000);
+    }
+    state.SetLabel(env.value(QStringLiteral("QT_QPA_PLATFORM")).toStdString());
+    state.counters["program_first_ms"] = program.front();
+    state.counters["program_median_ms"] = median(program);
+    state.counters["program_min_ms"] = *std::min_element(program.begin(), program.end());
+    state.counters["program_max_ms"] = *std::max_element(program.begin(), program.end());
+    state.counters["bare_first_ms"] = bare.front();
+    state.counters["bare_median_ms"] = median(bare);
+    state.counters["bare_min_ms"] = *std::min_element(bare.begin(), bare.end());
+    state.counters["bare_max_ms"] = *std::max_element(bare.begin(), bare.end());
+}
+BENCHMARK(FreshProcessToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench::Size(9, 1));
 
 // A started program: the application object with the program's windows.
 class StartedProgram {

@@ -214,9 +214,11 @@ bool clsApplication::SetupObjects()
     DataFileList();
     DataPointList();
     DataGroupList();
-    // The system's default printer, when there is one, prints; without one the start goes on.
-    PrinterEntry printer;
-    Printer_SetCurrentPrinter(GetPrinterDeviceName(), printer);
+    // The system's default printer, when there is one, prints; without one the
+    // start goes on. It is asked for at the first read of the current printer:
+    // asking the print system loads its libraries and may wait on its server,
+    // and nothing the main window first shows needs the answer.
+    m_DefaultPrinterDue = true;
     BuildPaperList();
     m_SessionFileExists = false;
     m_SessionDirty = false;
@@ -231,6 +233,7 @@ void clsApplication::ReleaseObjects()
     m_DataPointList.reset();
     m_DataGroupList.reset();
     m_CurrentPrinter = PrinterEntry();
+    m_DefaultPrinterDue = false;
     // The stock pens and brushes; the palette no longer reads the options.
     if (m_StockDrawing)
         m_StockDrawing->SetSeriesColourSource({});
@@ -286,9 +289,9 @@ bool clsApplication::Initialise()
     if (m_Windows && Opts().Startup_ShowSplash())
         m_Windows->SplashShow();
     SetSplashStatus(QStringLiteral("Detecting Computer Settings..."));
-    // The first read detects the office programs once for the whole run.
-    Opts().ExcelIsPresent();
-    Opts().WordIsPresent();
+    // The office programs are detected at their first read, once for the whole
+    // run: the start reads them once the main window has drawn its first frame,
+    // which does not need them.
     SetSplashStatus(QStringLiteral("Loading Main Form..."));
     if (m_Windows) {
         m_Windows->ImportProgressKeep();

@@ -240,7 +240,9 @@ public:
     // changes) when no printer has it.
     bool Printer_SetCurrentPrinter(const QString& deviceName, PrinterEntry& printer);
     // The printer printing goes through; an empty device name while none is chosen.
-    PrinterEntry CurrentPrinter() const override { return m_CurrentPrinter; }
+    // The system's default printer is made current at the first read after the
+    // start (or at the first choice), not during it.
+    PrinterEntry CurrentPrinter() const override;
 
     // The window title from the session state.
     QString ApplicationTitle() const;
@@ -285,7 +287,10 @@ private:
     void BuildPaperList();
     QList<PaperRecord> m_Paper;
     qint32 m_PaperCurrent = 1;
-    PrinterEntry m_CurrentPrinter;
+    void chooseDefaultPrinterWhenDue() const;
+    mutable PrinterEntry m_CurrentPrinter;
+    // Set by the start: the system's default printer is still to be made current.
+    mutable bool m_DefaultPrinterDue = false;
     bool m_Initialising = false;
     qint32 m_PlotCount = 0;
     QString m_SessionSVVersion;

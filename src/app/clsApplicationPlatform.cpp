@@ -96,18 +96,48 @@ void clsApplication::PaperHeightMM(float value)
     Opts().Display_CustomPaperHeight(r.Height);
 }
 
-bool clsApplication::Printer_SetCurrentPrinter(const QString& deviceName, PrinterEntry& printer)
+namespace {
+// The printer of exactly that device name; false when no printer has it.
+bool findPrinter(const QString& deviceName, PrinterEntry& found)
 {
     if (deviceName.isEmpty())
         return false;
     for (const PrinterEntry& p : AvailablePrinters()) {
         if (p.DeviceName == deviceName) {
-            m_CurrentPrinter = p;
-            printer = p;
+            found = p;
             return true;
         }
     }
     return false;
+}
+} // namespace
+
+void clsApplication::chooseDefaultPrinterWhenDue() const
+{
+    if (!m_DefaultPrinterDue)
+        return;
+    m_DefaultPrinterDue = false;
+    PrinterEntry printer;
+    if (findPrinter(GetPrinterDeviceName(), printer))
+        m_CurrentPrinter = printer;
+}
+
+PrinterEntry clsApplication::CurrentPrinter() const
+{
+    chooseDefaultPrinterWhenDue();
+    return m_CurrentPrinter;
+}
+
+bool clsApplication::Printer_SetCurrentPrinter(const QString& deviceName, PrinterEntry& printer)
+{
+    // A choice that finds no printer keeps the default the start would have made.
+    chooseDefaultPrinterWhenDue();
+    PrinterEntry found;
+    if (!findPrinter(deviceName, found))
+        return false;
+    m_CurrentPrinter = found;
+    printer = found;
+    return true;
 }
 
 } // namespace sorvala

@@ -6,6 +6,7 @@
 #include "app/clsApplication.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "platform/modBrintelDebugLogger.h"
+#include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "app/modFileAssociations.h"
 #include "settings/LanguageSelect.h"
@@ -35,19 +36,33 @@ std::unique_ptr<frmDDE>& HandOverObject()
     return handOver;
 }
 
-// Registers the program's file types with the desktop once the main window has
-// drawn its first frame. On a user's first start that writes the type and
-// application entries and runs the desktop's cache tools, which take longer
-// than drawing the whole window; nothing on screen needs them.
-class FileTypesAfterFirstFrame : public QObject {
+// The first read detects the office programs once for the whole run.
+void DetectOfficePrograms()
+{
+    if (!AppExists())
+        return;
+    App().Opts().ExcelIsPresent();
+    App().Opts().WordIsPresent();
+}
+
+// Work the main window's first frame does not need, done once that frame is
+// drawn: the debug log notes the frame (the start benchmark waits for that
+// line), the office programs are detected for the whole run, and the program's
+// file types are registered with the desktop. On a user's first start the
+// registration writes the type and application entries and runs the desktop's
+// cache tools, which take longer than drawing the whole window; the detection
+// reads the desktop's application entries and its file-type database. Nothing
+// on screen needs either: a menu that asks for the office programs before this
+// runs detects them itself.
+class AfterFirstFrame : public QObject {
 public:
-    FileTypesAfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
+    AfterFirstFrame(QWidget* window, QObject* owner) : QObject(owner), m_Window(window)
     {
         // The start lets window messages run once the window shows: an exposed
         // window has drawn its frame by now.
         const QWindow* handle = window->windowHandle();
         if (handle && handle->isExposed())
-            RegisterSoon();
+            RunSoon();
         else
             m_Window->installEventFilter(this);
     }
@@ -55,16 +70,18 @@ public:
     {
         if (watched == m_Window && event->type() == QEvent::Paint) {
             m_Window->removeEventFilter(this);
-            RegisterSoon();
+            RunSoon();
         }
         return false;
     }
 
 private:
     // After the paint and its flush to the screen.
-    void RegisterSoon()
+    void RunSoon()
     {
         QTimer::singleShot(0, this, [this] {
+            DebugLog(QStringLiteral("Main window drawn"));
+            DetectOfficePrograms();
             RegisterFileAssociations();
             deleteLater();
         });
@@ -159,11 +176,12 @@ bool Main(const QStringList& arguments, const frmDDE::Timing& timing)
     InitialiseGlobals();
     // A settings folder that cannot be written ends the program after its message.
     const bool running = app.Initialise();
-    // The file types are registered once the main window is drawn.
+    // The office programs are detected and the file types registered once the
+    // main window is drawn.
     auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(app.Windows());
     QWidget* window = windows ? windows->MainWindow() : nullptr;
     if (running && window)
-        new FileTypesAfterFirstFrame(window, &handOver);
+        new AfterFirstFrame(window, &handOver);
     else
         RegisterFileAssociations();
     DebugLog(QStringLiteral("Main exit point"));

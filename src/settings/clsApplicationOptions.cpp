@@ -246,8 +246,9 @@ void clsApplicationOptions::SetupDefaults()
     m_RawData_SecondaryY = false;
     m_RawData_ColourBy = 0;
     m_RawData_ShowDataPoints = 0;
-    // The printer that is current now; a saved choice replaces it on load.
-    m_Printer_DefaultDeviceName = GetPrinterDeviceName();
+    // The printer that is current when first asked; a saved choice replaces it on load.
+    m_Printer_DefaultDeviceName.clear();
+    m_PrinterDefaultDue = true;
     m_Graph_DefaultSeriesBy = 2;
     m_SupressNextSelectGraph = false;
     m_SC_ShowAdvancedShearOptions = false;
@@ -361,6 +362,27 @@ void clsApplicationOptions::checkOfficeComponents()
     m_WordPresent = CheckOfficeComponent(0);
     m_ExcelPresent = CheckOfficeComponent(1);
     m_OfficeChecked = true;
+}
+
+void clsApplicationOptions::askPrinterDefaultWhenDue() const
+{
+    if (!m_PrinterDefaultDue)
+        return;
+    m_PrinterDefaultDue = false;
+    m_Printer_DefaultDeviceName = GetPrinterDeviceName();
+}
+
+QString clsApplicationOptions::Printer_DefaultDeviceName() const
+{
+    askPrinterDefaultWhenDue();
+    return m_Printer_DefaultDeviceName;
+}
+
+void clsApplicationOptions::Printer_DefaultDeviceName(const QString& value)
+{
+    m_PrinterDefaultDue = false;
+    m_Printer_DefaultDeviceName = value;
+    Options_Save();
 }
 
 bool clsApplicationOptions::WordIsPresent()
@@ -543,6 +565,7 @@ bool clsApplicationOptions::Options_Save()
 
 void clsApplicationOptions::Save_Settings(pugi::xml_node parent) const
 {
+    askPrinterDefaultWhenDue();
     for (const ElementEntry& entry : Elements()) {
         const QString name = QString::fromLatin1(entry.element);
         std::visit(
@@ -746,6 +769,9 @@ void clsApplicationOptions::Load_Settings(pugi::xml_node settings)
                     ConvertTypedValue(this->*target, XmlNodeText(child));
             },
             Elements()[*found].target);
+        // A saved printer choice, even an empty one, is the default printer.
+        if (qstrcmp(child.name(), "Printer_DefaultDeviceName") == 0)
+            m_PrinterDefaultDue = false;
     }
 }
 

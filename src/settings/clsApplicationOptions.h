@@ -219,7 +219,11 @@ public:
     SV_OPTION(bool, RawData_SecondaryY)
     SV_OPTION(qint32, RawData_ColourBy)
     SV_OPTION(qint32, RawData_ShowDataPoints)
-    SV_OPTION_TEXT(Printer_DefaultDeviceName)
+    // Without a saved choice, the system's default printer: asked for at the first
+    // read (or save), not when the options are made, since asking the print system
+    // loads its libraries and may wait on its server.
+    QString Printer_DefaultDeviceName() const;
+    void Printer_DefaultDeviceName(const QString& value);
     SV_OPTION(qint32, Graph_DefaultSeriesBy)
     // Run-time request only: never saved, and its setter writes nothing.
     bool SupressNextSelectGraph() const { return m_SupressNextSelectGraph; }
@@ -271,6 +275,10 @@ private:
     bool m_Loaded = false;
     bool m_ChangedBeforeLoad = false;
     bool m_OfficeChecked = false;
+    mutable QString m_Printer_DefaultDeviceName;
+    // No saved or chosen printer yet: the system's default is still to be asked for.
+    mutable bool m_PrinterDefaultDue = true;
+    void askPrinterDefaultWhenDue() const;
     bool m_WordPresent = false;
     bool m_ExcelPresent = false;
     bool m_SettingsPathReady = false;

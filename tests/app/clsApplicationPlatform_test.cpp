@@ -32,8 +32,18 @@ class FakePrinters : public IPrinterService {
 public:
     QList<PrinterEntry> printers;
     QString defaultName;
-    QList<PrinterEntry> Printers() const override { return printers; }
-    QString DefaultPrinterName() const override { return defaultName; }
+    // How often the print system was asked for its printers or its default.
+    mutable int asked = 0;
+    QList<PrinterEntry> Printers() const override
+    {
+        ++asked;
+        return printers;
+    }
+    QString DefaultPrinterName() const override
+    {
+        ++asked;
+        return defaultName;
+    }
 };
 
 struct ScopedPrinters {
@@ -143,6 +153,55 @@ TEST(clsApplicationPrinters, ChosenByExactNameWithThePdfPrinterAlwaysThere)
     printers->printers.append({QStringLiteral("PDF"), false});
     EXPECT_EQ(AvailablePrinters().size(), 3);
     EXPECT_FALSE(AvailablePrinters().at(2).PrintsToFile);
+}
+
+// Asking the print system loads its libraries and may wait on its server: a
+// start with stored settings asks it nothing, and the printers are there at the
+// first read, as the start would have chosen them.
+TEST(clsApplicationPrinters, TheStartLeavesThePrintSystemAloneUntilAPrinterIsRead)
+{
+    test::ScopedSettingsFolder settings;
+    auto printers = std::make_shared<FakePrinters>();
+    printers->printers = {{QStringLiteral("Office Laser"), false}, {QStringLiteral("Lab Inkjet"), false}};
+    printers->defaultName = QStringLiteral("Lab Inkjet");
+    ScopedPrinters scope(printers);
+    // The first start stores the default printer with the other settings.
+    startApplication();
+    ReleaseApp();
+
+    struct Case { const char* label; bool readCurrentFirst; const char* choose; bool found; const char* current; };
+    const Case cases[] = {
+        {"read first", true, nullptr, false, "Lab Inkjet"},
+        // A choice no printer has keeps the default the start would have made.
+        {"unknown choice first", false, "Colour Plotter", false, "Lab Inkjet"},
+        {"choice first", false, "Office Laser", true, "Office Laser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        printers->asked = 0;
+        startApplication(false);
+        EXPECT_EQ(printers->asked, 0);
+        EXPECT_EQ(App().Opts().Printer_DefaultDeviceName(), QStringLiteral("Lab Inkjet"));
+        EXPECT_EQ(printers->asked, 0);
+        if (c.choose) {
+            PrinterEntry chosen;
+            EXPECT_EQ(App().Printer_SetCurrentPrinter(QString::fromLatin1(c.choose), chosen), c.found);
+        }
+        EXPECT_EQ(App().CurrentPrinter().DeviceName, QString::fromLatin1(c.current));
+        EXPECT_GT(printers->asked, 0);
+        ReleaseApp();
+    }
+
+    // A first start asks for the default printer as it writes the settings: the
+    // next start finds it stored, whatever the system's default is by then.
+    test::ScopedSettingsFolder fresh;
+    printers->defaultName = QStringLiteral("Office Laser");
+    startApplication();
+    ReleaseApp();
+    printers->defaultName = QStringLiteral("Lab Inkjet");
+    startApplication(false);
+    EXPECT_EQ(App().Opts().Printer_DefaultDeviceName(), QStringLiteral("Office Laser"));
+    EXPECT_EQ(App().CurrentPrinter().DeviceName, QStringLiteral("Lab Inkjet"));
 }
 
 TEST(clsApplicationPrinters, WithoutAPrinterServiceTheStartGoesOn)

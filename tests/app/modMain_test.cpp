@@ -476,9 +476,10 @@ TEST(ProgramStart, SampleGroupsPlotWhatTheirTestsVary)
     CloseSampleFolder();
 }
 
-// The desktop is told of the file types once the main window has drawn its
-// first frame: on a user's first start that takes longer than the window.
-TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
+// Work the main window's first frame does not need waits for that frame: the
+// desktop is told of the file types (on a user's first start that takes longer
+// than the window) and the office programs are detected, once for the run.
+TEST(ProgramStart, FileTypesAndOfficeProgramsAfterTheFirstFrame)
 {
     test::ScopedSettingsFolder cleanSettings;
     test::ScopedTextTables textTables;
@@ -488,6 +489,24 @@ TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
     const QString entry = clsRegistryFileAssociation::DataHome() + QStringLiteral("/applications/sorvala4-datafile.desktop");
     QFile::remove(entry);
     ASSERT_FALSE(QFile::exists(entry));
+    // The office programs are found only where this test puts them: an office
+    // suite's program on the search path makes the spreadsheet present.
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(empty));
+    struct ScopedVariable {
+        const char* name;
+        QByteArray old;
+        ScopedVariable(const char* n, const QString& value) : name(n), old(qgetenv(n))
+        {
+            qputenv(n, QFile::encodeName(value));
+        }
+        ~ScopedVariable() { qputenv(name, old); }
+    };
+    const ScopedVariable path("PATH", bin);
+    const ScopedVariable dataDirs("XDG_DATA_DIRS", empty);
+    const ScopedVariable configDirs("XDG_CONFIG_DIRS", empty);
+    const QString office = bin + QStringLiteral("/soffice");
     QuietStart();
 
     // Whether the entry was there when the main window first painted.
@@ -511,14 +530,26 @@ TEST(ProgramStart, FileTypesAreRegisteredAfterTheFirstFrame)
     ReleaseApp();
     const bool running = Main({dir.filePath(QStringLiteral("shear-cell.tzb"))}, timing);
     EXPECT_TRUE(running);
+    // The office suite arrives after the start and before the first frame's
+    // follow-up; it leaves again once that has run.
+    {
+        QFile program(office);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(office, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(entry) && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     qApp->removeEventFilter(&firstFrame);
+    QFile::remove(office);
     EXPECT_TRUE(firstFrame.painted);
     EXPECT_FALSE(firstFrame.entryThen);
     EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(App().Opts().ExcelIsPresent());
+    EXPECT_TRUE(App().Opts().WordIsPresent());
     if (QMainWindow* window = mainWindow()) {
         EXPECT_TRUE(window->close());
     }
