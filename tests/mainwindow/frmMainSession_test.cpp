@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace sorvala;
@@ -131,9 +132,9 @@ TEST(frmMainSession, OpenSaveAndReloadSessions)
 }
 
 // A session file that cannot be read or loaded, opened over a modified session,
-// leaves that session exactly as it was (files, points, groups and their tabs,
-// the file name, the title and the changed flag) and says why in one message;
-// a good file then replaces it.
+// leaves that session exactly as it was (the same files, points, groups and
+// tabs, the title, and the session a save writes, byte for byte) and says why
+// in one message; a good file then replaces it.
 TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
 {
     test::StartedMainWindow env;
@@ -195,8 +196,22 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
             files.append(file.get());
         return files;
     };
+    // The whole session as a save writes it (its date aside, which follows the
+    // clock). The save makes `saved` the session's file and clears the changed
+    // flag; marked changed again it is an edited session, which the title shows.
+    const QString saved = env.dir.filePath(QStringLiteral("saved.sv4"));
+    const auto savedBytes = [&] {
+        QByteArray bytes;
+        EXPECT_TRUE(App().Session_Save(saved));
+        QFile file(saved);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        return QString::fromUtf8(bytes).remove(QRegularExpression(QStringLiteral("<Date_Saved>[^<]*</Date_Saved>")));
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
+        const QString before = savedBytes();
+        App().Session_Dirty(true);
         const QList<const clsDataFile*> files = fileObjects();
         const auto points = App().DataPointList()->Collection();
         const auto groups = App().DataGroupList()->DataGroupCollection();
@@ -204,6 +219,7 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
         const QString title = main->windowTitle();
         ASSERT_EQ(files.size(), 2);
         ASSERT_FALSE(groups.isEmpty());
+        ASSERT_TRUE(before.contains(b)) << before.toStdString();
         {
             test::ScopedMessageBoxResponder boxes;
             boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
@@ -215,18 +231,20 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
             EXPECT_TRUE(boxes->ShownBoxes().at(1).prompt.contains(k.reason))
                 << boxes->ShownBoxes().at(1).prompt.toStdString();
         }
+        // The same objects, not copies: the window's tabs and views still show them.
         EXPECT_EQ(fileObjects(), files);
         EXPECT_EQ(App().DataPointList()->Collection(), points);
         EXPECT_EQ(App().DataGroupList()->DataGroupCollection(), groups);
         EXPECT_EQ(main->DataGroupTabs()->Count(), tabs);
-        EXPECT_EQ(App().SessionFileName(), open);
-        EXPECT_TRUE(App().SessionFileExists());
-        EXPECT_TRUE(App().Session_Dirty());
+        // The file, whether it exists and the changed flag.
         EXPECT_EQ(main->windowTitle(), title);
         EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + k.path);
+        // Everything else the session holds, whole.
+        EXPECT_EQ(savedBytes().toStdString(), before.toStdString());
     }
 
     // The good file replaces the open session (No: its changes are let go).
+    App().Session_Dirty(true);
     {
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
