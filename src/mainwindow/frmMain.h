@@ -224,6 +224,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The overview pages that are not kept up to date as the session changes
+    // (time consolidation, hopper design) show the session's series afresh.
+    void RefillOverviewPage(qint32 index);
+    // The same for the overview page current in its strip, after the session's
+    // files or groups changed under it.
+    void RefillCurrentOverviewPage();
     void buildGroupViews();
     bool AddDataGroupTab(const clsDataGroup& group, qint32& position);
     void SetGraphListFileCount(QTreeWidgetItem& row, qint32 count);
@@ -272,7 +278,6 @@ private:
     void SetupMainLayout();
     bool QueryUnload();
     void UpdateRecentSessions();
-    void UpdateGroupMenu();
     void openDocument(const QString& pathOrUrl);
     void openAddress(const QString& address);
     void showAbout();
