@@ -75,8 +75,9 @@ public:
     // or path is empty (path becomes the chosen file). True only when the file
     // was written.
     bool SaveSessionFile(QString& path, bool askName);
-    // Clears the session; a modified one only when the user agrees (askUser).
-    // True when it was cleared.
+    // Clears the session; when askUser, a modified one is offered a save first
+    // and an unmodified one is cleared only when the user agrees. True when it
+    // was cleared.
     bool AskClearSession(bool askUser);
     // Offers to save a modified session before another is opened: false on
     // Cancel or when the save did not happen.

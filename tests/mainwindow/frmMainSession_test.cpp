@@ -329,42 +329,82 @@ TEST(frmMainSession, ClosingAsksToSaveAModifiedSession)
     }
 }
 
-// Clear Session asks about a modified session and clears only on Yes, under the
-// busy pointer; an unmodified session is cleared without a question.
-TEST(frmMainSession, ClearSessionAsksAboutAModifiedSession)
+// Clear Session offers a modified session a save first, as opening and
+// closing do (Yes saves, then clears; No clears; Cancel, a cancelled save
+// dialog or a failed save keep it), and asks once about an unmodified one
+// (only Yes clears). A clear runs under the busy pointer.
+TEST(frmMainSession, ClearSessionOffersASaveFirst)
 {
-    test::StartedMainWindow env;
-    frmMain* main = env.Start();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
-    for (const qint32 answer : {vbNo, vbCancel}) {
-        SCOPED_TRACE(answer);
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), answer);
-        EXPECT_FALSE(main->AskClearSession(true));
-        EXPECT_EQ(boxes->Pending(), 0);
-        EXPECT_EQ(App().DataFileList()->count(), 1);
-        EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+    struct Case {
+        const char* label;
+        bool modified;
+        qint32 answer;
+        QString saveAs; // the save dialog's answer ("" cancels); "-" no dialog
+        bool saveFails;
+        bool clears;
+    };
+    const QString saveFirst = QStringLiteral("Would you like to save the Session before clearing it?");
+    const QString areYouSure = QStringLiteral("Are you sure you want to clear the current session?");
+    const Case cases[] = {
+        {"modified, Yes: saved, then cleared", true, vbYes, QStringLiteral("s.sv4"), false, true},
+        {"modified, Yes, the save dialog cancelled", true, vbYes, QString(), false, false},
+        {"modified, Yes, the file cannot be written", true, vbYes, QStringLiteral("missing/s.sv4"), true, false},
+        {"modified, No", true, vbNo, QStringLiteral("-"), false, true},
+        {"modified, Cancel", true, vbCancel, QStringLiteral("-"), false, false},
+        {"unmodified, Yes", false, vbYes, QStringLiteral("-"), false, true},
+        {"unmodified, No", false, vbNo, QStringLiteral("-"), false, false},
+        {"unmodified, Cancel", false, vbCancel, QStringLiteral("-"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<bool> busy; // outlives the window, whose texts it records
+        test::StartedMainWindow env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const QString data = env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"));
+        ASSERT_TRUE(test::StartedMainWindow::Import({data}));
+        const QString earlier = env.dir.filePath(QStringLiteral("earlier.sv4"));
+        if (!c.modified) {
+            ASSERT_TRUE(App().Session_Save(earlier));
+        }
+        ASSERT_EQ(App().Session_Dirty(), c.modified);
+        const QString target = env.dir.filePath(c.saveAs);
+        if (c.saveAs != QLatin1String("-"))
+            env.dialogs->ExpectSave(c.saveAs.isEmpty() ? QString() : target);
+        QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString& t) {
+            if (t.startsWith(QLatin1String("Clearing")))
+                busy << (QGuiApplication::overrideCursor()
+                         && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+        {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(c.modified ? saveFirst : areYouSure, c.answer);
+            if (c.saveFails)
+                boxes->Expect(QStringLiteral("Unable to save Session File"), vbOK);
+            Item(main, "mnuF_ClearSession")->trigger();
+            EXPECT_EQ(boxes->Pending(), 0);
+            ASSERT_FALSE(boxes->ShownBoxes().isEmpty());
+            EXPECT_EQ(boxes->ShownBoxes().at(0).style,
+                      c.modified ? vbYesNoCancel | vbQuestion : vbYesNoCancel | vbExclamation);
+        }
+        if (c.clears) {
+            EXPECT_EQ(App().DataFileList()->count(), 0);
+            EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
+            EXPECT_FALSE(App().Session_Dirty());
+            EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
+            EXPECT_EQ(busy, QList<bool>{true});
+        } else {
+            EXPECT_EQ(App().DataFileList()->count(), 1);
+            EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+            EXPECT_EQ(App().Session_Dirty(), c.modified);
+            EXPECT_TRUE(busy.isEmpty());
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // Saved first: the file holds the session that was cleared.
+        if (c.answer == vbYes && c.modified && c.clears) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(data));
+        }
     }
-    QList<bool> busy;
-    QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString&) {
-        busy << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    });
-    {
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
-        Item(main, "mnuF_ClearSession")->trigger();
-        EXPECT_EQ(boxes->Pending(), 0);
-    }
-    EXPECT_EQ(App().DataFileList()->count(), 0);
-    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
-    ASSERT_FALSE(busy.isEmpty());
-    EXPECT_TRUE(busy.first());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
-
-    // Unmodified: no question (the strict responder fails on any box).
-    main->SetStatusPanelText(QStringLiteral("before"));
-    EXPECT_TRUE(main->AskClearSession(true));
-    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
 }
