@@ -879,7 +879,7 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
         {"the session reloaded",
          [&](frmMain* main) {
              test::ScopedMessageBoxResponder boxes;
-             boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
+             boxes->Expect(GetLangString(5780, QString()), vbNo);
              ASSERT_GE(main->RecentSessionsMenu()->Count(), 1);
              main->RecentSessionsMenu()->Item(0)->trigger();
              EXPECT_EQ(boxes->Pending(), 0);
@@ -889,14 +889,16 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
         {"the session cleared",
          [&](frmMain* main) {
              test::ScopedMessageBoxResponder boxes;
-             boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+             boxes->Expect(GetLangString(434, QString()), vbYes);
              EXPECT_TRUE(main->AskClearSession(true));
          }},
     };
     for (const char* page : {"OVERVIEW_FILE", "OVERVIEW_GRAPHS", "OVERVIEW_INDEX", "HOPPER_DESIGN", "TIME_CONSOLIDATION"}) {
         SCOPED_TRACE(page);
         const QString key = QLatin1String(page);
-        Env env;
+        // The time-consolidation page as a German user sees it; the others in English.
+        const bool german = key == QLatin1String("TIME_CONSOLIDATION");
+        Env env(german ? 1031 : 9);
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
         main->resize(1000, 640);
@@ -914,6 +916,10 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
             change.apply(main);
             QApplication::processEvents();
             const QStringList shown = OverviewPageRows(main, key);
+            if (german && &change == &changes[0]) {
+                EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                              + QStringLiteral("/overview-time-consolidation-after-open-de.png")));
+            }
             tabs->Select(other);
             tabs->Select(index);
             const QStringList chosen = OverviewPageRows(main, key);
