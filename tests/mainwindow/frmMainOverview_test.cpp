@@ -893,7 +893,8 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
              EXPECT_TRUE(main->AskClearSession(true));
          }},
     };
-    for (const char* page : {"OVERVIEW_FILE", "OVERVIEW_GRAPHS", "OVERVIEW_INDEX", "HOPPER_DESIGN", "TIME_CONSOLIDATION"}) {
+    for (const char* page :
+         {"OVERVIEW_FILE", "OVERVIEW_GRAPHS", "OVERVIEW_INDEX", "HOPPER_DESIGN", "TIME_CONSOLIDATION"}) {
         SCOPED_TRACE(page);
         const QString key = QLatin1String(page);
         // The time-consolidation page as a German user sees it; the others in English.
