@@ -146,29 +146,29 @@ clsLocaleInformation& clsApplication::LocaleInformation()
 
 std::shared_ptr<clsDataFileList> clsApplication::DataFileList()
 {
-    if (!m_DataFileList) {
-        m_DataFileList = std::make_shared<clsDataFileList>();
-        m_DataFileList->IsMaster(true);
+    if (!m_Session.DataFiles) {
+        m_Session.DataFiles = std::make_shared<clsDataFileList>();
+        m_Session.DataFiles->IsMaster(true);
     }
-    return m_DataFileList;
+    return m_Session.DataFiles;
 }
 
 std::shared_ptr<clsDataPointList> clsApplication::DataPointList()
 {
-    if (!m_DataPointList) {
-        m_DataPointList = std::make_shared<clsDataPointList>();
-        m_DataPointList->IsMaster(true);
+    if (!m_Session.DataPoints) {
+        m_Session.DataPoints = std::make_shared<clsDataPointList>();
+        m_Session.DataPoints->IsMaster(true);
     }
-    return m_DataPointList;
+    return m_Session.DataPoints;
 }
 
 std::shared_ptr<clsDataGroupList> clsApplication::DataGroupList()
 {
-    if (!m_DataGroupList) {
-        m_DataGroupList = std::make_shared<clsDataGroupList>();
-        m_DataGroupList->IsMaster(true);
+    if (!m_Session.DataGroups) {
+        m_Session.DataGroups = std::make_shared<clsDataGroupList>();
+        m_Session.DataGroups->IsMaster(true);
     }
-    return m_DataGroupList;
+    return m_Session.DataGroups;
 }
 
 clsApplicationOptions& clsApplication::Opts()
@@ -220,8 +220,8 @@ bool clsApplication::SetupObjects()
     // and nothing the main window first shows needs the answer.
     m_DefaultPrinterDue = true;
     BuildPaperList();
-    m_SessionFileExists = false;
-    m_SessionDirty = false;
+    m_Session.FileExists = false;
+    m_Session.Dirty = false;
     qint32 paper = Opts().Display_PaperTypeIndex();
     PaperDimenstionsSet(paper);
     return true;
@@ -229,9 +229,9 @@ bool clsApplication::SetupObjects()
 
 void clsApplication::ReleaseObjects()
 {
-    m_DataFileList.reset();
-    m_DataPointList.reset();
-    m_DataGroupList.reset();
+    m_Session.DataFiles.reset();
+    m_Session.DataPoints.reset();
+    m_Session.DataGroups.reset();
     m_CurrentPrinter = PrinterEntry();
     m_DefaultPrinterDue = false;
     // The stock pens and brushes; the palette no longer reads the options.
@@ -403,16 +403,16 @@ void clsApplication::DebugPrint_DataFiles(QString& indent)
 
 void clsApplication::Session_Dirty(bool value)
 {
-    m_SessionDirty = value;
+    m_Session.Dirty = value;
     UpdateApplicationTitle();
 }
 
 QString clsApplication::ApplicationTitle() const
 {
     QString title = GetLangString(117, "Velmora Technology") + QStringLiteral(" - ") + GetLangString(2077, "Sorvala v4");
-    if (!m_SessionFileName.isEmpty() && m_SessionFileExists)
-        title += QStringLiteral(" - [") + fileNamePart(m_SessionFileName) + QLatin1Char(']');
-    if (m_SessionDirty)
+    if (!m_Session.FileName.isEmpty() && m_Session.FileExists)
+        title += QStringLiteral(" - [") + fileNamePart(m_Session.FileName) + QLatin1Char(']');
+    if (m_Session.Dirty)
         title += QStringLiteral(" *");
     return title;
 }
@@ -477,8 +477,8 @@ bool clsApplication::Session_Save(const QString& fileName, QString& message)
         DebugLog(QStringLiteral("clsApplication.Session_Save: ") + message, true);
         return false;
     }
-    m_SessionFileName = fileName;
-    m_SessionFileExists = true;
+    m_Session.FileName = fileName;
+    m_Session.FileExists = true;
     Opts().XMLImportFolder(GetFolderPath(fileName));
     Session_Dirty(false);
     return true;
@@ -515,29 +515,25 @@ bool clsApplication::Session_Load(const QString& fileName, QString& message)
     return result;
 }
 
+clsApplication::SessionAside clsApplication::SetSessionAside()
+{
+    SessionAside aside{std::exchange(m_Session, SessionState{}), Opts().SeriesColourList()};
+    Opts().Master_ClearSession();
+    return aside;
+}
+
+void clsApplication::TakeSessionBack(SessionAside aside)
+{
+    m_Session = std::move(aside.State);
+    Opts().SeriesColourList(std::move(aside.SeriesColourTables));
+}
+
 bool clsApplication::Session_Open(const QString& fileName, QString& message)
 {
     message.clear();
-    // The open session as it is: it comes back whole when the file does not load.
-    struct Kept {
-        std::shared_ptr<clsDataFileList> files;
-        std::shared_ptr<clsDataPointList> points;
-        std::shared_ptr<clsDataGroupList> groups;
-        std::shared_ptr<clsStringList> colourTables;
-        QString fileName;
-        bool fileExists = false;
-        bool dirty = false;
-        qint32 fileVersion = 0;
-        QString svVersion, dateSaved, infoFileName;
-    } kept{DataFileList(), DataPointList(), DataGroupList(), Opts().SeriesColourList(), m_SessionFileName,
-           m_SessionFileExists, m_SessionDirty, m_SessionFileVersion, m_SessionSVVersion, m_SessionDateSaved,
-           m_SessionInfoFileName};
-
-    // The file loads into lists of its own, as it would into a cleared session.
-    m_DataFileList.reset();
-    m_DataPointList.reset();
-    m_DataGroupList.reset();
-    Opts().Master_ClearSession();
+    // The file loads into a session of its own, as it would into a cleared one;
+    // the open session waits aside and comes back whole when the file does not load.
+    SessionAside open = SetSessionAside();
     // The load's files show in the import-progress window.
     if (m_Windows)
         m_Windows->ImportProgressFormInit(DataFileList());
@@ -545,17 +541,7 @@ bool clsApplication::Session_Open(const QString& fileName, QString& message)
     bool showMessage = true;
     if (!Session_LoadLists(fileName, message, showMessage, groupsBefore)) {
         // The load took back what it made; the open session returns untouched.
-        m_DataFileList = kept.files;
-        m_DataPointList = kept.points;
-        m_DataGroupList = kept.groups;
-        Opts().SeriesColourList(kept.colourTables);
-        m_SessionFileName = kept.fileName;
-        m_SessionFileExists = kept.fileExists;
-        m_SessionDirty = kept.dirty;
-        m_SessionFileVersion = kept.fileVersion;
-        m_SessionSVVersion = kept.svVersion;
-        m_SessionDateSaved = kept.dateSaved;
-        m_SessionInfoFileName = kept.infoFileName;
+        TakeSessionBack(std::move(open));
         if (m_Windows)
             m_Windows->ImportProgressFormInit(DataFileList());
         // The group menu listed the groups of the failed load.
@@ -566,20 +552,11 @@ bool clsApplication::Session_Open(const QString& fileName, QString& message)
     }
 
     // Loaded: the open session goes now, its windows with it, and the loaded
-    // lists take its place.
-    const auto loadedFiles = DataFileList();
-    const auto loadedPoints = DataPointList();
-    const auto loadedGroups = DataGroupList();
-    const auto loadedColourTables = Opts().SeriesColourList();
-    m_DataFileList = kept.files;
-    m_DataPointList = kept.points;
-    m_DataGroupList = kept.groups;
-    kept = {};
+    // one takes its place.
+    SessionAside loaded = SetSessionAside();
+    TakeSessionBack(std::move(open));
     ClearSession();
-    m_DataFileList = loadedFiles;
-    m_DataPointList = loadedPoints;
-    m_DataGroupList = loadedGroups;
-    Opts().SeriesColourList(loadedColourTables);
+    TakeSessionBack(std::move(loaded));
     if (m_Windows) {
         m_Windows->MainWindowInit(DataGroupList(), DataFileList());
         m_Windows->ImportProgressFormInit(DataFileList());
@@ -598,10 +575,10 @@ bool clsApplication::Session_LoadLists(const QString& fileName, QString& message
 {
     m_SessionImporting = true;
     // Every load starts from nothing: values of an earlier load never decide this one.
-    m_SessionFileVersion = 0;
-    m_SessionSVVersion.clear();
-    m_SessionDateSaved.clear();
-    m_SessionInfoFileName.clear();
+    m_Session.FileVersion = 0;
+    m_Session.SVVersion.clear();
+    m_Session.DateSaved.clear();
+    m_Session.InfoFileName.clear();
 
     const auto files = DataFileList();
     const auto points = DataPointList();
@@ -614,7 +591,7 @@ bool clsApplication::Session_LoadLists(const QString& fileName, QString& message
     const auto groups = DataGroupList();
     before.groups = groups->DataGroupCollection();
     before.colourTables = Opts().SeriesColourList();
-    const bool dirtyBefore = m_SessionDirty;
+    const bool dirtyBefore = m_Session.Dirty;
 
     // Takes back what this load added and forgets the session file.
     auto failLoad = [&] {
@@ -643,10 +620,10 @@ bool clsApplication::Session_LoadLists(const QString& fileName, QString& message
         // The points held before, exactly as they were.
         points->Master_Restore(before.pointList);
         Opts().SeriesColourList(before.colourTables);
-        m_SessionFileName.clear();
-        m_SessionFileExists = false;
+        m_Session.FileName.clear();
+        m_Session.FileExists = false;
         // The files imported and taken back again changed nothing.
-        m_SessionDirty = dirtyBefore;
+        m_Session.Dirty = dirtyBefore;
     };
 
     // The saved file numbers and point references of this session name only
@@ -721,8 +698,8 @@ void clsApplication::Session_LoadFinished(const QString& fileName,
 {
     const auto files = DataFileList();
     const auto groups = DataGroupList();
-    m_SessionFileName = fileName;
-    m_SessionFileExists = true;
+    m_Session.FileName = fileName;
+    m_Session.FileExists = true;
     Session_Dirty(false);
     // The groups the load let go of in favour of the session's own are finished with.
     for (const auto& group : groupsBefore) {
@@ -750,13 +727,13 @@ bool clsApplication::XML_Load_Session(pugi::xml_node element, QString& message)
         const char* name = child.name();
         if (std::strcmp(name, "Session_Info") == 0) {
             result = XML_Load_SessionInfo(child, message);
-            if (m_SessionSVVersion == QLatin1String("v4.0.6_Beta_RC1")
-                || m_SessionSVVersion == QLatin1String("v4.0.6_Beta_RC2")) {
+            if (m_Session.SVVersion == QLatin1String("v4.0.6_Beta_RC1")
+                || m_Session.SVVersion == QLatin1String("v4.0.6_Beta_RC2")) {
                 MsgBoxMultiLine(ReplacePlaceholders(
                                     GetLangString(5046, "The Session File you are loading is from [1].||It is Probable "
                                                         "that the Session will fail to load correctly.||Please contact "
                                                         "Velmora Technology support with any questions."),
-                                    {m_SessionSVVersion}),
+                                    {m_Session.SVVersion}),
                                 vbExclamation | vbOKOnly);
             }
         } else if (std::strcmp(name, "Session_Data") == 0) {
@@ -779,17 +756,17 @@ bool clsApplication::XML_Load_SessionInfo(pugi::xml_node element, QString& messa
         if (std::strcmp(name, "Version_File") == 0) {
             qint32 version = 0;
             ConvertTypedValue(version, XmlNodeText(child));
-            m_SessionFileVersion = version;
+            m_Session.FileVersion = version;
             if (version == 1) {
                 message = GetLangString(2049, "The Data File version cannot be opened with SVv4");
                 return false;
             }
         } else if (std::strcmp(name, "Version_SV") == 0) {
-            m_SessionSVVersion = XmlNodeText(child);
+            m_Session.SVVersion = XmlNodeText(child);
         } else if (std::strcmp(name, "Date_Saved") == 0) {
-            m_SessionDateSaved = XmlNodeText(child);
+            m_Session.DateSaved = XmlNodeText(child);
         } else if (std::strcmp(name, "File_Name") == 0) {
-            m_SessionInfoFileName = XmlNodeText(child);
+            m_Session.InfoFileName = XmlNodeText(child);
         }
     }
     return true;
@@ -968,7 +945,7 @@ void clsApplication::DDECmd_ExecuteNext()
 {
     // A re-entered import does nothing, so a run now would lose its items.
     if (m_Initialising || m_DDEExecuting || m_SessionImporting || m_DDEQueue.isEmpty()
-        || (m_DataFileList && m_DataFileList->Importing()))
+        || (m_Session.DataFiles && m_Session.DataFiles->Importing()))
         return;
     m_DDEExecuting = true;
     QStringList dataFiles;
@@ -1153,8 +1130,8 @@ void clsApplication::ClearSession()
     }
     // The emptied session belongs to no file: a later save asks for a name
     // instead of writing over the old session, and closing asks nothing.
-    m_SessionFileName.clear();
-    m_SessionFileExists = false;
+    m_Session.FileName.clear();
+    m_Session.FileExists = false;
     Session_Dirty(false);
     SetStatusPanelText(GetLangString(2054, "Session Cleared"));
     if (m_Windows)

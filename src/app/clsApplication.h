@@ -106,22 +106,22 @@ public:
     // for the developer form, read by nothing else yet.
     clsLimitedValueSingle& CompHeightThreshold() { return m_CompHeightThreshold; }
 
-    QString SessionFileName() const { return m_SessionFileName; }
-    void SessionFileName(const QString& value) { m_SessionFileName = value; }
-    bool SessionFileExists() const { return m_SessionFileExists; }
-    void SessionFileExists(bool value) { m_SessionFileExists = value; }
-    bool Session_Dirty() const override { return m_SessionDirty; }
+    QString SessionFileName() const { return m_Session.FileName; }
+    void SessionFileName(const QString& value) { m_Session.FileName = value; }
+    bool SessionFileExists() const { return m_Session.FileExists; }
+    void SessionFileExists(bool value) { m_Session.FileExists = value; }
+    bool Session_Dirty() const override { return m_Session.Dirty; }
     void Session_Dirty(bool value) override;
     // While a session file is being loaded, and that file's version: the import
     // analysis leaves out what an older session file brings with it.
     bool Session_Importing() const override { return m_SessionImporting; }
     void Session_Importing(bool value) { m_SessionImporting = value; }
-    qint32 Session_SessionFileVersion() const override { return m_SessionFileVersion; }
-    void Session_SessionFileVersion(qint32 value) { m_SessionFileVersion = value; }
+    qint32 Session_SessionFileVersion() const override { return m_Session.FileVersion; }
+    void Session_SessionFileVersion(qint32 value) { m_Session.FileVersion = value; }
     // What the last load read from its Session_Info; each load starts them afresh.
-    QString Session_SVVersion() const { return m_SessionSVVersion; }
-    QString Session_DateSaved() const { return m_SessionDateSaved; }
-    QString Session_FileName() const { return m_SessionInfoFileName; }
+    QString Session_SVVersion() const { return m_Session.SVVersion; }
+    QString Session_DateSaved() const { return m_Session.DateSaved; }
+    QString Session_FileName() const { return m_Session.InfoFileName; }
 
     // --- the session file
     // Writes the session atomically; false (state and old file unchanged) when the
@@ -249,6 +249,32 @@ public:
     void UpdateApplicationTitle();
 
 private:
+    // Everything the open session is: its master lists, its file and what that
+    // file said of itself. One value, so that the session can be set aside and
+    // taken back whole: whatever is added here comes back with it.
+    struct SessionState {
+        std::shared_ptr<clsDataFileList> DataFiles;
+        std::shared_ptr<clsDataPointList> DataPoints;
+        std::shared_ptr<clsDataGroupList> DataGroups;
+        QString FileName;
+        bool FileExists = false;
+        bool Dirty = false;
+        qint32 FileVersion = 0;
+        QString SVVersion;
+        QString DateSaved;
+        QString InfoFileName;
+    };
+    // The open session set aside with its series colour tables (held by the
+    // options, cleared with the session).
+    struct SessionAside {
+        SessionState State;
+        std::shared_ptr<clsStringList> SeriesColourTables;
+    };
+    // Leaves an empty session in the open one's place and returns the open one.
+    SessionAside SetSessionAside();
+    // Puts a session set aside back in place of the one open now.
+    void TakeSessionBack(SessionAside aside);
+
     bool SetupObjects();
     void ReleaseObjects();
     void SetupScreenValues();
@@ -272,9 +298,6 @@ private:
     std::shared_ptr<clsMRUList> m_MRUListDataFolders;
     std::shared_ptr<clsMRUList> m_MRUListSessions;
     std::unique_ptr<clsStockDrawing> m_StockDrawing = std::make_unique<clsStockDrawing>();
-    std::shared_ptr<clsDataFileList> m_DataFileList;
-    std::shared_ptr<clsDataPointList> m_DataPointList;
-    std::shared_ptr<clsDataGroupList> m_DataGroupList;
     std::unique_ptr<clsLocaleInformation> m_LocaleInformation;
     std::unique_ptr<clsRegistry> m_Registry;
     std::unique_ptr<clsMonitors> m_Monitors;
@@ -293,18 +316,12 @@ private:
     mutable bool m_DefaultPrinterDue = false;
     bool m_Initialising = false;
     qint32 m_PlotCount = 0;
-    QString m_SessionSVVersion;
-    QString m_SessionDateSaved;
-    QString m_SessionInfoFileName;
     QString m_DDESessionToLoad;
     QStringList m_DDEQueue;
     bool m_DDEExecuting = false;
     std::function<void(const QString&)> m_SessionLauncher;
-    QString m_SessionFileName;
-    bool m_SessionFileExists = false;
-    bool m_SessionDirty = false;
     bool m_SessionImporting = false;
-    qint32 m_SessionFileVersion = 0;
+    SessionState m_Session;
     clsLimitedValueSingle m_CompHeightThreshold;
 };
 

@@ -231,20 +231,15 @@ frmMain::frmMain(QWidget* parent)
     // are first chosen: most starts never show them. Each time either tab
     // becomes the current one, however it was chosen (a click, the keyboard,
     // the mouse wheel, the program), its page shows the session's series
-    // afresh; so does a click on it while it is current.
-    const auto refillOverviewPage = [this](qint32 index) {
-        if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
-            TimeConsolidationCtrl()->UpdateTimerConsolidation();
-        else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
-            HopperDesignCtrl()->UpdateShearAnalysis();
-    };
+    // afresh; so does a click on it while it is current, and so does every
+    // change of the session's files or groups while it is current.
     connect(m_OverviewTabs, &KeyedTabStrip::TabClick, this,
-            [this, refillOverviewPage](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+            [this](qint32 index, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 // A click on another tab selects it, which refills its page.
                 if (button == Qt::LeftButton && index == m_OverviewTabs->SelectedIndex())
-                    refillOverviewPage(index);
+                    RefillOverviewPage(index);
             });
-    connect(m_OverviewTabs, &KeyedTabStrip::TabSelected, this, refillOverviewPage);
+    connect(m_OverviewTabs, &KeyedTabStrip::TabSelected, this, &frmMain::RefillOverviewPage);
     buildOverviewPanes();
     ApplyLanguageCaptions();
     if (!GetBetaTag().isEmpty())
@@ -509,18 +504,11 @@ void frmMain::FormInit(const std::shared_ptr<clsDataGroupList>& dataGroupList,
 {
     p_DataGroupList = dataGroupList;
     p_DataFileList = dataFileList;
-    UpdateGroupMenu();
-}
-
-void frmMain::UpdateGroupMenu()
-{
-    // One item per group, in tab order, also where two groups share a name.
-    QStringList names;
-    if (p_DataGroupList) {
-        for (const auto& group : p_DataGroupList->DataGroupCollection())
-            names.append(group->DataGroupName());
-    }
-    clsMRUList::WriteMenu(*m_GroupItems, m_GraphSep1, names, true, false);
+    // The Graphs menu lists the groups as the list itself writes it whenever they change.
+    if (p_DataGroupList)
+        p_DataGroupList->Master_UpdateMainMenuList();
+    // A cleared or newly opened session.
+    RefillCurrentOverviewPage();
 }
 
 void frmMain::FormShow()
@@ -700,13 +688,35 @@ void frmMain::Master_ClearSession()
     m_DataGroupTabs->Select(1);
 }
 
+void frmMain::RefillOverviewPage(qint32 index)
+{
+    if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
+        TimeConsolidationCtrl()->UpdateTimerConsolidation();
+    else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
+        HopperDesignCtrl()->UpdateShearAnalysis();
+}
+
+void frmMain::RefillCurrentOverviewPage()
+{
+    // Also while another tab of the window is in front: the page shows again
+    // as it is, without a choice of its tab.
+    RefillOverviewPage(m_OverviewTabs->SelectedIndex());
+}
+
 bool frmMain::AskClearSession(bool askUser)
 {
-    if (askUser && App().Session_Dirty()
-        && MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
-                  vbYesNoCancel | vbExclamation)
-               != vbYes)
-        return false;
+    if (askUser) {
+        if (App().Session_Dirty()) {
+            // Unsaved changes are offered a save first, as opening and closing
+            // do: Yes clears once they are saved, No lets them go, Cancel keeps them.
+            if (!AskSaveFirst(GetLangString(5901, "Would you like to save the Session before clearing it?")))
+                return false;
+        } else if (MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
+                          vbYesNoCancel | vbExclamation)
+                   != vbYes) {
+            return false;
+        }
+    }
     App().ClearSession();
     return true;
 }

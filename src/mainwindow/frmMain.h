@@ -75,8 +75,9 @@ public:
     // or path is empty (path becomes the chosen file). True only when the file
     // was written.
     bool SaveSessionFile(QString& path, bool askName);
-    // Clears the session; a modified one only when the user agrees (askUser).
-    // True when it was cleared.
+    // Clears the session; when askUser, a modified one is offered a save first
+    // and an unmodified one is cleared only when the user agrees. True when it
+    // was cleared.
     bool AskClearSession(bool askUser);
     // Offers to save a modified session before another is opened: false on
     // Cancel or when the save did not happen.
@@ -224,6 +225,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The overview pages that are not kept up to date as the session changes
+    // (time consolidation, hopper design) show the session's series afresh.
+    void RefillOverviewPage(qint32 index);
+    // The same for the overview page current in its strip, after the session's
+    // files or groups changed under it.
+    void RefillCurrentOverviewPage();
     void buildGroupViews();
     bool AddDataGroupTab(const clsDataGroup& group, qint32& position);
     void SetGraphListFileCount(QTreeWidgetItem& row, qint32 count);
@@ -272,7 +279,6 @@ private:
     void SetupMainLayout();
     bool QueryUnload();
     void UpdateRecentSessions();
-    void UpdateGroupMenu();
     void openDocument(const QString& pathOrUrl);
     void openAddress(const QString& address);
     void showAbout();

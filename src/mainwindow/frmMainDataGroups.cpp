@@ -341,6 +341,7 @@ void frmMain::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& group
     }
     SizeGraphList();
     PopulateIndexOverview(true, true);
+    RefillCurrentOverviewPage();
 }
 
 void frmMain::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups)
@@ -351,12 +352,14 @@ void frmMain::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& gro
             p_CurrentDataGroup.reset();
         RemoveDataGroup(*group);
     }
+    RefillCurrentOverviewPage();
 }
 
 void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool /*selectTab*/)
 {
     AddFilesToEqnGroups(files);
     PopulateIndexOverview(true, true);
+    RefillCurrentOverviewPage();
     clsApplicationOptions& options = App().Opts();
     if (options.Import_AutoSelectGraph() && !options.SupressNextSelectGraph() && p_LastAddedTabIndex > 0) {
         if (m_DataGroupTabs->Count() >= p_LastAddedTabIndex)
@@ -379,6 +382,7 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
+    RefillCurrentOverviewPage();
 }
 
 // ---------------------------------------------------------------------------

@@ -32,31 +32,62 @@ bool insideShare(const QString& share, const QString& path)
     return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + u'/');
 }
 
-enum class CopyFailure { None, Signature, Copy };
+enum class CopyFailure { None, Read, Signature, Copy };
+
+// Reads at most `largest` + 1 bytes of a file of the share; false with the
+// system's reason when it cannot be opened or read.
+bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reason)
+{
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    bytes = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 // Copies a file of the share into the per-user download folder, where no one else
 // can change it before it runs: its bytes are read once and checked against the
 // signature beside it, exactly those bytes are written, and the copy on disk is
-// checked again. The copy's path, or the failure and its reason.
-CopyFailure copyVerified(const QString& sharePath, const QString& localName, const QByteArray& publicKey,
-                         bool executable, QString& localPath, QString& reason)
+// checked again. The copy's path, or the failure, the file it concerns and its reason.
+CopyFailure copyVerified(const QString& share, const QString& sharePath, const QString& localName,
+                         const QByteArray& publicKey, bool executable, QString& localPath, QString& failedPath,
+                         QString& reason)
 {
     localPath.clear();
+    failedPath = sharePath;
+    // A file the share does not give is not one with a bad signature: the user
+    // is told that it could not be read, and why.
     QFile source(sharePath);
     if (!source.open(QIODevice::ReadOnly)) {
         reason = source.errorString();
+        return CopyFailure::Read;
+    }
+    // A link that leads out of the share is refused unchecked.
+    if (!insideShare(share, sharePath)) {
+        reason = QStringLiteral("outside the share: ") + sharePath;
         return CopyFailure::Signature;
     }
     if (source.size() > kUpdateLargestSignedFile) {
         reason = QStringLiteral("larger than any update file");
         return CopyFailure::Signature;
     }
-    const QByteArray bytes = source.read(kUpdateLargestSignedFile + 1);
+    QByteArray bytes;
+    if (!readShareFile(source, kUpdateLargestSignedFile, bytes, reason))
+        return CopyFailure::Read;
     source.close();
+    // A missing signature is an unsigned file; one that is there but cannot be
+    // read is a file that could not be read.
     QFile signatureFile(sharePath + QStringLiteral(".sig"));
     QByteArray signature;
-    if (signatureFile.open(QIODevice::ReadOnly))
-        signature = signatureFile.read(kUpdateSignatureSize + 1);
+    if (signatureFile.exists() && !readShareFile(signatureFile, kUpdateSignatureSize, signature, reason)) {
+        failedPath = signatureFile.fileName();
+        return CopyFailure::Read;
+    }
     if (bytes.size() > kUpdateLargestSignedFile || !VerifyUpdateSignature(bytes, signature, publicKey)) {
         reason = QStringLiteral("the signature does not match: ") + sharePath;
         return CopyFailure::Signature;
@@ -189,10 +220,17 @@ bool frm_KX_UpdateBeta::StartBetaUpdate()
         const bool isUpdater = path == updaterPath;
         QString reason;
         QString local;
-        const CopyFailure failure =
-            insideShare(share.path(), path)
-                ? copyVerified(path, QFileInfo(path).fileName(), configuration.PublicKey, isUpdater, local, reason)
-                : CopyFailure::Signature;
+        QString failedPath;
+        const CopyFailure failure = copyVerified(share.path(), path, QFileInfo(path).fileName(),
+                                                 configuration.PublicKey, isUpdater, local, failedPath, reason);
+        if (failure == CopyFailure::Read) {
+            DebugLog(QStringLiteral("Beta update: ") + failedPath + QStringLiteral(": ") + reason, true);
+            MsgBox(ReplacePlaceholders(GetLangString(5900, "The file could not be read and was not started: [1]"),
+                                       {failedPath})
+                       + tail + reason,
+                   vbInformation | vbOKOnly);
+            return false;
+        }
         if (failure == CopyFailure::Signature) {
             DebugLog(QStringLiteral("Beta update: ") + (reason.isEmpty() ? path : reason), true);
             MsgBox(QStringLiteral("The file failed its signature check and was not started:") + tail + path,

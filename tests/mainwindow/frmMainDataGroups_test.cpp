@@ -560,7 +560,12 @@ TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
     dialogs->ExpectSave(session);
     Item(main, "mnuF_SaveSession")->trigger();
     ASSERT_TRUE(QFileInfo::exists(session));
-    Item(main, "mnuF_ClearSession")->trigger();
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        Item(main, "mnuF_ClearSession")->trigger();
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
     EXPECT_EQ(tabs->Count(), 1);
     EXPECT_EQ(main->GraphList()->topLevelItemCount(), 0);
     EXPECT_EQ(canvas.DataGroupObject(), nullptr);

@@ -35,6 +35,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace sorvala;
 using test::Item;
@@ -568,8 +569,9 @@ TEST(frmMainOverview, ShearCellFitOrderFromTheGraphsMenu)
     EXPECT_GE(index->Rows(), 1);
 
     test::ScopedMessageBoxResponder boxes;
-    boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+    boxes->Expect(QStringLiteral("Would you like to save the Session before clearing it?"), vbNo);
     Item(main, "mnuF_ClearSession")->trigger();
+    EXPECT_EQ(boxes->Pending(), 0);
     EXPECT_EQ(gShearCellFitOrder, 4);
     InHouseMode = false;
     main->UpdateInHouseMenus();
@@ -589,7 +591,8 @@ TEST(frmMainOverview, OverviewsFollowTheSession)
     QString path = session;
     ASSERT_TRUE(main->SaveSessionFile(path, false));
     {
-        test::ScopedMessageBoxResponder none;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
         ASSERT_TRUE(main->AskClearSession(true));
     }
     EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
@@ -788,9 +791,143 @@ TEST(frmMainOverview, HopperDesignTabAndTheTimeConsolidationExport)
     // The session clear empties the list.
     {
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+        boxes->Expect(QStringLiteral("Would you like to save the Session before clearing it?"), vbNo);
         ASSERT_TRUE(main->AskClearSession(true));
     }
     EXPECT_EQ(main->HopperDesignCtrl()->SeriesList()->Rows(), 0);
     EXPECT_FALSE(main->HopperDesignCtrl()->CreateButton()->isEnabled());
+}
+
+namespace {
+
+QStringList GridRows(KeyedGrid* grid)
+{
+    QStringList rows;
+    for (qint32 r = 1; r <= grid->Rows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 1; c <= grid->Columns(); ++c)
+            cells << grid->CellText(r, c).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// What the overview page of the key shows, row by row.
+QStringList OverviewPageRows(frmMain* main, const QString& key)
+{
+    if (key == QLatin1String("OVERVIEW_FILE"))
+        return GridRows(main->FileOverviewGrid());
+    if (key == QLatin1String("OVERVIEW_INDEX"))
+        return GridRows(main->IndexOverviewGrid());
+    if (key == QLatin1String("HOPPER_DESIGN"))
+        return GridRows(main->HopperDesignCtrl()->SeriesList());
+    if (key == QLatin1String("TIME_CONSOLIDATION")) {
+        return GridRows(main->TimeConsolidationCtrl()->InstantaneousList()) + QStringList{QStringLiteral("--")}
+               + GridRows(main->TimeConsolidationCtrl()->TimedList());
+    }
+    QStringList rows;
+    QTreeWidget* list = main->GraphList();
+    for (qint32 i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (qint32 c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+// Each overview page, current and showing while the session's files or groups
+// change under it (a session opened, files imported, a file removed, the
+// session reloaded from the recent list, another opened, the session cleared),
+// shows afterwards exactly the rows that choosing its tab gives.
+TEST(frmMainOverview, TheShownPageFollowsTheSession)
+{
+    QTemporaryDir samples;
+    ASSERT_TRUE(samples.isValid());
+    ASSERT_TRUE(test::WriteSampleFiles(samples.path()));
+    const auto sample = [&](const char* name) { return samples.filePath(QLatin1String(name)); };
+    const QString first = samples.filePath(QStringLiteral("first.sv4"));
+    const QString second = samples.filePath(QStringLiteral("second.sv4"));
+    {
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(Env::Import({sample("shear-cell.tzb"), sample("shear-cell-timed-1h.tzb")}));
+        ASSERT_TRUE(App().Session_Save(first));
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import({sample("shear-cell.tzb"), sample("shear-cell-timed-1h.tzb"),
+                                 sample("shear-cell-timed-4h.tzb"), sample("wall-friction.tzb"),
+                                 sample("compressibility.tzb")}));
+        ASSERT_TRUE(App().Session_Save(second));
+    }
+
+    struct Change {
+        const char* label;
+        std::function<void(frmMain*)> apply;
+    };
+    const Change changes[] = {
+        {"a session opened", [&](frmMain* main) { EXPECT_TRUE(main->LoadSession(first)); }},
+        {"files imported", [&](frmMain*) { EXPECT_TRUE(Env::Import({sample("shear-cell-timed-4h.tzb")})); }},
+        {"a file removed",
+         [&](frmMain*) {
+             clsStringList remove;
+             remove.AddStr(sample("shear-cell-timed-1h.tzb"));
+             App().RemoveFileList(remove);
+         }},
+        {"the session reloaded",
+         [&](frmMain* main) {
+             test::ScopedMessageBoxResponder boxes;
+             boxes->Expect(GetLangString(5780, QString()), vbNo);
+             ASSERT_GE(main->RecentSessionsMenu()->Count(), 1);
+             main->RecentSessionsMenu()->Item(0)->trigger();
+             EXPECT_EQ(boxes->Pending(), 0);
+             EXPECT_EQ(App().SessionFileName(), first);
+         }},
+        {"another session opened", [&](frmMain* main) { EXPECT_TRUE(main->LoadSession(second)); }},
+        {"the session cleared",
+         [&](frmMain* main) {
+             test::ScopedMessageBoxResponder boxes;
+             boxes->Expect(GetLangString(434, QString()), vbYes);
+             EXPECT_TRUE(main->AskClearSession(true));
+         }},
+    };
+    for (const char* page :
+         {"OVERVIEW_FILE", "OVERVIEW_GRAPHS", "OVERVIEW_INDEX", "HOPPER_DESIGN", "TIME_CONSOLIDATION"}) {
+        SCOPED_TRACE(page);
+        const QString key = QLatin1String(page);
+        // The time-consolidation page as a German user sees it; the others in English.
+        const bool german = key == QLatin1String("TIME_CONSOLIDATION");
+        Env env(german ? 1031 : 9);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 640);
+        KeyedTabStrip* tabs = main->OverviewTabs();
+        const qint32 index = tabs->IndexOf(key);
+        ASSERT_GE(index, 1);
+        const qint32 other = index == 1 ? 2 : 1;
+        tabs->Select(index);
+        bool filled = false;
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.label);
+            // The page is the one showing when the session changes.
+            main->DataGroupTabs()->Select(1);
+            ASSERT_EQ(tabs->SelectedIndex(), index);
+            change.apply(main);
+            QApplication::processEvents();
+            const QStringList shown = OverviewPageRows(main, key);
+            if (german && &change == &changes[0]) {
+                EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                              + QStringLiteral("/overview-time-consolidation-after-open-de.png")));
+            }
+            tabs->Select(other);
+            tabs->Select(index);
+            const QStringList chosen = OverviewPageRows(main, key);
+            EXPECT_EQ(shown.join(u'\n').toStdString(), chosen.join(u'\n').toStdString());
+            filled = filled || !chosen.isEmpty();
+        }
+        // The table says something about every page: it shows rows at some step.
+        EXPECT_TRUE(filled);
+    }
 }

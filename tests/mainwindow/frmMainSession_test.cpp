@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace sorvala;
@@ -131,9 +132,9 @@ TEST(frmMainSession, OpenSaveAndReloadSessions)
 }
 
 // A session file that cannot be read or loaded, opened over a modified session,
-// leaves that session exactly as it was (files, points, groups and their tabs,
-// the file name, the title and the changed flag) and says why in one message;
-// a good file then replaces it.
+// leaves that session exactly as it was (the same files, points, groups and
+// tabs, the title, and the session a save writes, byte for byte) and says why
+// in one message; a good file then replaces it.
 TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
 {
     test::StartedMainWindow env;
@@ -195,8 +196,22 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
             files.append(file.get());
         return files;
     };
+    // The whole session as a save writes it (its date aside, which follows the
+    // clock). The save makes `saved` the session's file and clears the changed
+    // flag; marked changed again it is an edited session, which the title shows.
+    const QString saved = env.dir.filePath(QStringLiteral("saved.sv4"));
+    const auto savedBytes = [&] {
+        QByteArray bytes;
+        EXPECT_TRUE(App().Session_Save(saved));
+        QFile file(saved);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        return QString::fromUtf8(bytes).remove(QRegularExpression(QStringLiteral("<Date_Saved>[^<]*</Date_Saved>")));
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
+        const QString before = savedBytes();
+        App().Session_Dirty(true);
         const QList<const clsDataFile*> files = fileObjects();
         const auto points = App().DataPointList()->Collection();
         const auto groups = App().DataGroupList()->DataGroupCollection();
@@ -204,6 +219,7 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
         const QString title = main->windowTitle();
         ASSERT_EQ(files.size(), 2);
         ASSERT_FALSE(groups.isEmpty());
+        ASSERT_TRUE(before.contains(b)) << before.toStdString();
         {
             test::ScopedMessageBoxResponder boxes;
             boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
@@ -215,18 +231,20 @@ TEST(frmMainSession, OpeningAFileThatDoesNotLoadKeepsTheOpenSession)
             EXPECT_TRUE(boxes->ShownBoxes().at(1).prompt.contains(k.reason))
                 << boxes->ShownBoxes().at(1).prompt.toStdString();
         }
+        // The same objects, not copies: the window's tabs and views still show them.
         EXPECT_EQ(fileObjects(), files);
         EXPECT_EQ(App().DataPointList()->Collection(), points);
         EXPECT_EQ(App().DataGroupList()->DataGroupCollection(), groups);
         EXPECT_EQ(main->DataGroupTabs()->Count(), tabs);
-        EXPECT_EQ(App().SessionFileName(), open);
-        EXPECT_TRUE(App().SessionFileExists());
-        EXPECT_TRUE(App().Session_Dirty());
+        // The file, whether it exists and the changed flag.
         EXPECT_EQ(main->windowTitle(), title);
         EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + k.path);
+        // Everything else the session holds, whole.
+        EXPECT_EQ(savedBytes().toStdString(), before.toStdString());
     }
 
     // The good file replaces the open session (No: its changes are let go).
+    App().Session_Dirty(true);
     {
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("Would you like to save the Session before opening another one?"), vbNo);
@@ -311,42 +329,82 @@ TEST(frmMainSession, ClosingAsksToSaveAModifiedSession)
     }
 }
 
-// Clear Session asks about a modified session and clears only on Yes, under the
-// busy pointer; an unmodified session is cleared without a question.
-TEST(frmMainSession, ClearSessionAsksAboutAModifiedSession)
+// Clear Session offers a modified session a save first, as opening and
+// closing do (Yes saves, then clears; No clears; Cancel, a cancelled save
+// dialog or a failed save keep it), and asks once about an unmodified one
+// (only Yes clears). A clear runs under the busy pointer.
+TEST(frmMainSession, ClearSessionOffersASaveFirst)
 {
-    test::StartedMainWindow env;
-    frmMain* main = env.Start();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"))}));
-    for (const qint32 answer : {vbNo, vbCancel}) {
-        SCOPED_TRACE(answer);
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), answer);
-        EXPECT_FALSE(main->AskClearSession(true));
-        EXPECT_EQ(boxes->Pending(), 0);
-        EXPECT_EQ(App().DataFileList()->count(), 1);
-        EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+    struct Case {
+        const char* label;
+        bool modified;
+        qint32 answer;
+        QString saveAs; // the save dialog's answer ("" cancels); "-" no dialog
+        bool saveFails;
+        bool clears;
+    };
+    const QString saveFirst = QStringLiteral("Would you like to save the Session before clearing it?");
+    const QString areYouSure = QStringLiteral("Are you sure you want to clear the current session?");
+    const Case cases[] = {
+        {"modified, Yes: saved, then cleared", true, vbYes, QStringLiteral("s.sv4"), false, true},
+        {"modified, Yes, the save dialog cancelled", true, vbYes, QString(), false, false},
+        {"modified, Yes, the file cannot be written", true, vbYes, QStringLiteral("missing/s.sv4"), true, false},
+        {"modified, No", true, vbNo, QStringLiteral("-"), false, true},
+        {"modified, Cancel", true, vbCancel, QStringLiteral("-"), false, false},
+        {"unmodified, Yes", false, vbYes, QStringLiteral("-"), false, true},
+        {"unmodified, No", false, vbNo, QStringLiteral("-"), false, false},
+        {"unmodified, Cancel", false, vbCancel, QStringLiteral("-"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<bool> busy; // outlives the window, whose texts it records
+        test::StartedMainWindow env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const QString data = env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P"));
+        ASSERT_TRUE(test::StartedMainWindow::Import({data}));
+        const QString earlier = env.dir.filePath(QStringLiteral("earlier.sv4"));
+        if (!c.modified) {
+            ASSERT_TRUE(App().Session_Save(earlier));
+        }
+        ASSERT_EQ(App().Session_Dirty(), c.modified);
+        const QString target = env.dir.filePath(c.saveAs);
+        if (c.saveAs != QLatin1String("-"))
+            env.dialogs->ExpectSave(c.saveAs.isEmpty() ? QString() : target);
+        QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString& t) {
+            if (t.startsWith(QLatin1String("Clearing")))
+                busy << (QGuiApplication::overrideCursor()
+                         && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+        {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(c.modified ? saveFirst : areYouSure, c.answer);
+            if (c.saveFails)
+                boxes->Expect(QStringLiteral("Unable to save Session File"), vbOK);
+            Item(main, "mnuF_ClearSession")->trigger();
+            EXPECT_EQ(boxes->Pending(), 0);
+            ASSERT_FALSE(boxes->ShownBoxes().isEmpty());
+            EXPECT_EQ(boxes->ShownBoxes().at(0).style,
+                      c.modified ? vbYesNoCancel | vbQuestion : vbYesNoCancel | vbExclamation);
+        }
+        if (c.clears) {
+            EXPECT_EQ(App().DataFileList()->count(), 0);
+            EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
+            EXPECT_FALSE(App().Session_Dirty());
+            EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
+            EXPECT_EQ(busy, QList<bool>{true});
+        } else {
+            EXPECT_EQ(App().DataFileList()->count(), 1);
+            EXPECT_EQ(main->FileOverviewGrid()->Rows(), 1);
+            EXPECT_EQ(App().Session_Dirty(), c.modified);
+            EXPECT_TRUE(busy.isEmpty());
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // Saved first: the file holds the session that was cleared.
+        if (c.answer == vbYes && c.modified && c.clears) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(data));
+        }
     }
-    QList<bool> busy;
-    QObject::connect(main, &frmMain::StatusPanelTextChanged, [&](const QString&) {
-        busy << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    });
-    {
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
-        Item(main, "mnuF_ClearSession")->trigger();
-        EXPECT_EQ(boxes->Pending(), 0);
-    }
-    EXPECT_EQ(App().DataFileList()->count(), 0);
-    EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
-    ASSERT_FALSE(busy.isEmpty());
-    EXPECT_TRUE(busy.first());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
-
-    // Unmodified: no question (the strict responder fails on any box).
-    main->SetStatusPanelText(QStringLiteral("before"));
-    EXPECT_TRUE(main->AskClearSession(true));
-    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session Cleared"));
 }

@@ -169,7 +169,7 @@ TEST(frmMain, MenuStatesFollowTheSessionAndTheProgramFolder)
              ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p"), QStringLiteral("P")),
                                       env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"))}));
              test::ScopedMessageBoxResponder boxes;
-             boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
+             boxes->Expect(QStringLiteral("Would you like to save the Session before clearing it?"), vbNo);
              Item(main, "mnuF_ClearSession")->trigger();
              EXPECT_EQ(boxes->Pending(), 0);
          },

@@ -1,5 +1,6 @@
 #include "tools/UpdateTestSupport.h"
 
+#include "foundation/MlStringModule.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/modGlobals.h"
 #include "support/TestEnvironment.h"
@@ -229,4 +230,62 @@ TEST(frm_KX_UpdateBeta, RefusesWithoutAValidUpdaterOrKey)
     }));
     EXPECT_EQ(boxes->Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(share.output));
+}
+
+// A file the share does not give (the updater gone, the chosen setup gone after
+// the list showed, a signature that is there but cannot be read) is reported as
+// unreadable, with the system's reason, in the user's language, never as a file
+// that failed its signature check; nothing starts.
+TEST(frm_KX_UpdateBeta, AFileThatCannotBeReadIsReportedAsUnreadable)
+{
+    const qint32 languageBefore = gCurrentLanguageId;
+    InitLanguageStrings();
+    struct Case {
+        const char* label;
+        qint32 language;
+        QString file;                                      // relative to the share
+        std::function<void(const QString& path)> spoil;    // after the list showed
+        const char* reason;                                // a fragment of the system's reason
+    };
+    const auto removeFile = [](const QString& path) { EXPECT_TRUE(QFile::remove(path)); };
+    const auto makeFolder = [](const QString& path) {
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QDir().mkdir(path));
+    };
+    const Case cases[] = {
+        {"the updater is gone", 9, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, "No such file or directory"},
+        {"the setup went after the list showed", 9, QStringLiteral("setup_sv4_a.exe"), removeFile,
+         "No such file or directory"},
+        {"the setup's signature is a folder", 9, QStringLiteral("setup_sv4_a.exe.sig"), makeFolder, "directory"},
+        {"German: the updater is gone", 1031, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BetaShare share;
+        ASSERT_TRUE(share.tools.Started());
+        gCurrentLanguageId = c.language;
+        const QString path = QDir(share.share).filePath(c.file);
+        const QString expected = ReplacePlaceholders(LookupLanguageText(5900, c.language), {path});
+        ASSERT_FALSE(expected.isEmpty());
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("setup_sv4_a.exe"), vbYes);
+        boxes->Expect(expected + QStringLiteral("\r\n\r\n   "), vbOK);
+        EXPECT_FALSE(runBetaForm([&](frm_KX_UpdateBeta& form) {
+            selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+            c.spoil(path);
+            QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            form.close();
+        }));
+        EXPECT_EQ(boxes->Pending(), 0);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 2);
+        const QString prompt = boxes->ShownBoxes().at(1).prompt;
+        // The reason follows the text: it is there and it is not about a signature.
+        const QString reason = prompt.mid(expected.size()).trimmed();
+        EXPECT_FALSE(reason.isEmpty()) << prompt.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains(QLatin1String("signature"), Qt::CaseInsensitive)) << prompt.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(share.output));
+    }
+    gCurrentLanguageId = languageBefore;
 }
