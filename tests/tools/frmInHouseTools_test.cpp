@@ -293,7 +293,7 @@ TEST(frmKXEditFileInfo, LargeFileRefusedBeforeBackupAndUnloggedChangesSaid)
     EXPECT_EQ(form.lvwFileList()->topLevelItem(1)->text(0), QStringLiteral("Changed"));
     EXPECT_EQ(fileBytes(fine).mid(1762, 3), QByteArray("B-2"));
     // The only backup is the changed file's.
-    const QStringList backups = QDir(FileEditLogFolder()).entryList(QDir::Files);
+    const QStringList backups = QDir(FileEditLogFolder()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(backups, QStringList{QStringLiteral("20261214_110000_Fine.tzb")});
 }
 
