@@ -124,16 +124,17 @@ int CreateWorkingCopy(const QString& folder, const QString& targetName, int mode
 namespace {
 
 // Removes the file or folder when it is the stale leftover of a save: this
-// user's (or any user's, where asked), a real file or folder (never a link), unchanged for the stale age,
-// and its lock free. The lock is held while it is removed, so a save cannot
-// take it up meanwhile.
+// user's (or any user's, where asked), a real file or folder (never a link,
+// nor a file with a second name), unchanged for the stale age, and its lock
+// free. The lock is held while it is removed, so a save cannot take it up
+// meanwhile.
 bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwners::ThisUser)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0 || (owners == CopyOwners::ThisUser && st.st_uid != ::geteuid()))
         return false;
-    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+    if (folder ? !S_ISDIR(st.st_mode) : (!S_ISREG(st.st_mode) || st.st_nlink != 1))
         return false;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (now - static_cast<qint64>(st.st_mtim.tv_sec) < kStaleWorkingFileSeconds)

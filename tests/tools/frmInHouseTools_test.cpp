@@ -163,18 +163,19 @@ TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
         bool inLog;
         bool stale;
         bool otherOwner;
-        bool link;
+        char link; // 's': a symbolic link, 'h': a second name of another file
         bool removed;
     } rows[] = {
-        {".Alpha.tzb.sorvala-0a0a0a0a0a0a0a0a.part", false, true, false, false, true}, // cut off at its rename
-        {".Alpha.tzb.sorvala-1111111111111111.part", false, true, true, false, true},  // a colleague's file's
-        {".Other.tzb.sorvala-fedcba9876543210.part", false, true, false, false, true}, // another data file's
-        {".20261201_101010_Alpha.tzb.sorvala-0b0b0b0b0b0b0b0b.part", true, true, true, false, true}, // a backup cut off
-        {".Alpha.tzb.sorvala-2222222222222222.part", false, false, true, false, false}, // recent: may be live
-        {".Alpha.tzb.sorvala-3333333333333333.part", false, true, true, true, false},  // a link, never followed
-        {"Alpha.tzb.XyZaBc", false, true, true, false, false},                         // the old naming, a colleague's
-        {".notes.txt.sorvala-0123456789abcdef.part", false, true, false, false, false}, // not a data file's
-        {"._RenameLog.txt.sorvala-0123456789abcdef.part", true, true, false, false, false}, // not a backup's
+        {".Alpha.tzb.sorvala-0a0a0a0a0a0a0a0a.part", false, true, false, 0, true}, // cut off at its rename
+        {".Alpha.tzb.sorvala-1111111111111111.part", false, true, true, 0, true},  // a colleague's file's
+        {".Other.tzb.sorvala-fedcba9876543210.part", false, true, false, 0, true}, // another data file's
+        {".20261201_101010_Alpha.tzb.sorvala-0b0b0b0b0b0b0b0b.part", true, true, true, 0, true}, // a backup cut off
+        {".Alpha.tzb.sorvala-2222222222222222.part", false, false, true, 0, false}, // recent: may be live
+        {".Alpha.tzb.sorvala-3333333333333333.part", false, true, true, 's', false},  // a link, never followed
+        {".Alpha.tzb.sorvala-4444444444444444.part", false, true, true, 'h', false}, // a hard link, never removed
+        {"Alpha.tzb.XyZaBc", false, true, true, 0, false},                         // the old naming, a colleague's
+        {".notes.txt.sorvala-0123456789abcdef.part", false, true, false, 0, false}, // not a data file's
+        {"._RenameLog.txt.sorvala-0123456789abcdef.part", true, true, false, 0, false}, // not a backup's
     };
     const QString linkedTo = session.dir.filePath(QStringLiteral("linked.dat"));
     {
@@ -184,8 +185,10 @@ TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
     }
     for (const auto& r : rows) {
         const QString path = (r.inLog ? log : session.dir.path()) + u'/' + QLatin1String(r.name);
-        if (r.link) {
+        if (r.link == 's') {
             ASSERT_TRUE(QFile::link(linkedTo, path));
+        } else if (r.link == 'h') {
+            ASSERT_EQ(::link(QFile::encodeName(linkedTo).constData(), QFile::encodeName(path).constData()), 0);
         } else {
             QFile planted(path);
             ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
