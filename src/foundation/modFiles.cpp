@@ -153,7 +153,8 @@ qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& 
 {
     const QDir dir(folder);
     qint32 removed = 0;
-    const QStringList names = dir.entryList({QStringLiteral(".*.sorvala-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.sorvala-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString target = WorkingCopyTargetName(name);
         if (target.isNull() || !targetNames.match(target).hasMatch())

@@ -568,7 +568,9 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
     struct stat after {};
     if (errorNumber != 0 && done > 0 && before >= 0 && ::fstat(fd, &after) == 0 && after.st_size == before + done)
         if (::ftruncate(fd, static_cast<off_t>(before)) != 0)
-            DebugLog(QStringLiteral("The change log's unfinished line could not be taken back: ") + systemErrorText(errno), true);
+            DebugLog(QStringLiteral("The change log's unfinished line could not be taken back: ")
+                         + systemErrorText(errno),
+                     true);
     if (::close(fd) != 0 && errorNumber == 0)
         errorNumber = errno;
     if (errorNumber == 0)

@@ -270,7 +270,8 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
         const QString copy = copies.first();
         EXPECT_TRUE(copy.startsWith(u'.'));
         EXPECT_LE(QFile::encodeName(copy).size(), 255);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.sorvala-[0-9a-f]{16}\\.part$")).match(copy).hasMatch()) << copy.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.sorvala-[0-9a-f]{16}\\.part$")).match(copy).hasMatch())
+            << copy.toStdString();
         const QString carried = WorkingCopyTargetName(copy);
         EXPECT_FALSE(carried.isEmpty());
         EXPECT_TRUE(name.startsWith(carried));

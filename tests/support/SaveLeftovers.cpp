@@ -30,7 +30,8 @@ bool SaveLeftovers::Plant(const QString& targetPath)
     QStringList kept;
     for (const char* suffix : userSuffixes)
         kept << name + QLatin1String(suffix);
-    kept << u'.' + name + QStringLiteral(".sorvala-notes.part") << u'.' + name + QStringLiteral(".sorvala-0123456789abcdef")
+    kept << u'.' + name + QStringLiteral(".sorvala-notes.part")
+         << u'.' + name + QStringLiteral(".sorvala-0123456789abcdef")
          << name + QStringLiteral(".sorvala-0123456789abcdef.part");
     for (const QString& keptName : kept) {
         const QString path = folder + keptName;
