@@ -445,8 +445,9 @@ bool clsApplication::Session_Save(const QString& fileName, QString& message)
 {
     message.clear();
     // A save cut off between writing its copy and renaming it leaves the copy
-    // beside the session ("<name>.XXXXXX") for good; each save sweeps the stale
-    // ones (never a file the user named, nor a copy another save still writes).
+    // beside the session (".<name>.sorvala-<hex>.part") for good; each save sweeps
+    // the stale ones (never a file the user named, nor a copy another save still
+    // writes).
     RemoveStaleSaveCopies(fileName);
     std::unique_ptr<pugi::xml_document> document;
     if (!CreateXMLDocument(document)) {

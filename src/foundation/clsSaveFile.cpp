@@ -1,11 +1,19 @@
 #include "foundation/clsSaveFile.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace sorvala {
 
@@ -23,7 +31,7 @@ QString SizeLimitText()
 
 } // namespace
 
-clsSaveFile::clsSaveFile(const QString& path) : m_File(path) {}
+clsSaveFile::clsSaveFile(const QString& path) : m_Path(path) {}
 
 clsSaveFile::~clsSaveFile()
 {
@@ -33,36 +41,77 @@ clsSaveFile::~clsSaveFile()
 
 bool clsSaveFile::Open()
 {
-    // Unbuffered: every write reaches the file system at once and reports what it
-    // really wrote; a buffered tail would only fail inside the commit.
-    if (m_File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // The copy is locked while it is written, as the program's working files
-        // are: a sweep of stale copies (of this or another running instance)
-        // leaves it alone even when the save pauses long. The lock goes with the
-        // file's closing, or with the process.
-        if (m_File.handle() >= 0)
-            ::flock(m_File.handle(), LOCK_EX | LOCK_NB);
-        return true;
+    if (m_Done || m_Fd >= 0)
+        return false;
+    // The toolkit's own texts (and their translations) for a target that cannot
+    // be replaced.
+    const QFileInfo existing(m_Path);
+    const QByteArray given = QFile::encodeName(m_Path);
+    if (existing.exists() && ::access(given.constData(), W_OK) != 0) {
+        m_Done = true;
+        m_Failed = true;
+        m_ErrorNumber = errno;
+        m_ErrorText = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(m_Path);
+        return false;
     }
-    fail(errno);
-    m_Done = true;
-    return false;
+    if (existing.isDir()) {
+        m_Done = true;
+        m_Failed = true;
+        m_ErrorNumber = EISDIR;
+        m_ErrorText = QCoreApplication::translate("QSaveFile", "Filename refers to a directory");
+        return false;
+    }
+    // A link is followed to the file it names (also one not made yet).
+    QFileInfo finalFile = existing;
+    for (int depth = 0; depth < 128 && finalFile.isSymLink(); ++depth)
+        finalFile.setFile(finalFile.symLinkTarget());
+    m_FinalPath = finalFile.isSymLink() ? m_Path : finalFile.filePath();
+    const QFileInfo target(m_FinalPath);
+    struct stat targetStat {};
+    const bool replacing = ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
+    // Owner-only until it has the target's permissions; a new file gets what the
+    // umask gives.
+    m_Fd = CreateWorkingCopy(target.absolutePath(), target.fileName(), replacing ? 0600 : 0666, m_CopyPath);
+    if (m_Fd < 0) {
+        const int errorNumber = errno;
+        m_CopyPath.clear();
+        fail(errorNumber);
+        m_Done = true;
+        return false;
+    }
+    if (replacing)
+        ::fchmod(m_Fd, targetStat.st_mode & 0777);
+    // The copy is locked while it is written, as the program's working files
+    // are: a sweep of stale copies (of this or another running instance)
+    // leaves it alone even when the save pauses long. The lock goes with the
+    // copy's descriptor, or with the process.
+    ::flock(m_Fd, LOCK_EX | LOCK_NB);
+    return true;
 }
 
 bool clsSaveFile::Write(const char* data, qint64 size)
 {
-    if (m_Failed || m_Done || !m_File.isOpen())
+    if (m_Failed || m_Done || m_Fd < 0)
         return false;
     if (size <= 0)
         return true;
-    const qint64 wantedEnd = m_File.pos() + size;
-    errno = 0;
-    const qint64 written = m_File.write(data, size);
-    if (written == size)
+    const qint64 wantedEnd = m_Written + size;
+    qint64 done = 0;
+    int errorNumber = 0;
+    while (done < size) {
+        const ssize_t n = ::write(m_Fd, data + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            errorNumber = n < 0 ? errno : 0;
+            break;
+        }
+        done += n;
+    }
+    m_Written += done;
+    if (done == size)
         return true;
-    const int errorNumber = errno;
-    // errno can be lost on the way out of the file layer; the limit and the free
-    // space say the same.
+    // A size limit can show as a short write with no error; the limit says it.
     rlimit limit{};
     if (errorNumber != ENOSPC && errorNumber != EDQUOT && getrlimit(RLIMIT_FSIZE, &limit) == 0
         && limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(wantedEnd) > limit.rlim_cur)
@@ -83,19 +132,31 @@ bool clsSaveFile::Commit()
         return false;
     }
     m_Done = true;
-    errno = 0;
-    if (m_File.commit())
-        return true;
-    m_Failed = true;
-    const int errorNumber = errno;
-    m_ErrorNumber = errorNumber;
-    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
-        m_ErrorText = DiskFullText();
-    else if (errorNumber == EFBIG)
-        m_ErrorText = SizeLimitText();
-    else
-        m_ErrorText = m_File.errorString();
-    return false;
+    // On the disk before it takes the name (a file system that cannot sync says
+    // EINVAL: nothing to wait for there). Renamed while still open, so that the
+    // lock is held to the end.
+    if (::fsync(m_Fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    const QByteArray finalName = QFile::encodeName(m_FinalPath);
+    if (::rename(QFile::encodeName(m_CopyPath).constData(), finalName.constData()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_CopyPath.clear();
+    ::close(m_Fd);
+    m_Fd = -1;
+    // The new name on the disk too.
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_FinalPath).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 void clsSaveFile::Cancel()
@@ -103,11 +164,19 @@ void clsSaveFile::Cancel()
     if (m_Done)
         return;
     m_Done = true;
-    if (!m_File.isOpen())
-        return;
-    // commit() after cancelWriting() discards the temporary file.
-    m_File.cancelWriting();
-    m_File.commit();
+    discard();
+}
+
+void clsSaveFile::discard()
+{
+    if (m_Fd >= 0) {
+        ::close(m_Fd);
+        m_Fd = -1;
+    }
+    if (!m_CopyPath.isEmpty()) {
+        ::unlink(QFile::encodeName(m_CopyPath).constData());
+        m_CopyPath.clear();
+    }
 }
 
 void clsSaveFile::fail(int errorNumber)
@@ -123,13 +192,11 @@ void clsSaveFile::fail(int errorNumber)
         return;
     }
     struct statvfs fs {};
-    if (m_File.handle() >= 0 && fstatvfs(m_File.handle(), &fs) == 0 && (fs.f_bavail == 0 || fs.f_bfree == 0)) {
+    if (m_Fd >= 0 && fstatvfs(m_Fd, &fs) == 0 && (fs.f_bavail == 0 || fs.f_bfree == 0)) {
         m_ErrorText = DiskFullText();
         return;
     }
-    if (m_File.error() != QFileDevice::NoError && !m_File.errorString().isEmpty())
-        m_ErrorText = m_File.errorString();
-    else if (errorNumber != 0)
+    if (errorNumber != 0)
         m_ErrorText = qt_error_string(errorNumber);
     else
         m_ErrorText = GetLangString(5062, QStringLiteral("The file could not be written completely."));

@@ -1,13 +1,14 @@
 #pragma once
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace sorvala {
 
 // Every file the program writes goes through clsSaveFile. The new contents go to a
-// temporary file beside the target and replace the target only when every byte was
-// written; the previous file stays as it was until then. Writes are unbuffered, so a
+// working copy beside the target (named as modFiles' NewWorkingCopyName makes it:
+// ".<name>.sorvala-<16 hex digits>.part") and replace the target only when every
+// byte was written and put on the disk; the previous file stays as it was until
+// then. A link is followed: the file it points to is the one replaced. Writes are unbuffered, so a
 // full disk or a file-size limit shows at the write that hits it, never later, and any
 // short write cancels the save. A cancelled or failed save leaves no copy behind.
 class clsSaveFile {
@@ -34,8 +35,13 @@ public:
 
 private:
     void fail(int errorNumber);
+    void discard();
 
-    QSaveFile m_File;
+    QString m_Path;       // as given
+    QString m_FinalPath;  // the file replaced: the end of any links
+    QString m_CopyPath;   // the working copy, while it exists
+    int m_Fd = -1;
+    qint64 m_Written = 0;
     QString m_ErrorText;
     qint32 m_ErrorNumber = 0;
     bool m_Failed = false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <QDateTime>
@@ -64,28 +65,76 @@ WorkingFileLock::~WorkingFileLock()
         ::close(m_Fd); // releases the lock
 }
 
-// The six letters QTemporaryFile puts after the dot: mixed case, so that a
-// name the user could have chosen ("backup", "Backup", "BACKUP") is never taken.
-bool LooksLikeSaveCopyLetters(QStringView six)
+namespace {
+
+// What a copy's name adds to its target's: ".", ".sorvala-", 16 digits, ".part".
+constexpr qsizetype kWorkingCopyNameExtra = 1 + 9 + 16 + 5;
+constexpr qsizetype kFileNameMaxBytes = 255;
+
+// The target's name as a copy of it carries it: whole, or shortened by whole
+// characters until the copy's name fits the file system.
+QString workingCopyStem(const QString& targetName)
 {
-    static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{6}$"));
-    static const QRegularExpression word(QStringLiteral("^[A-Z]?[a-z]{5,6}$|^[A-Z]{6}$"));
-    return letters.match(six).hasMatch() && !word.match(six).hasMatch();
+    QString stem = targetName;
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > kFileNameMaxBytes - kWorkingCopyNameExtra) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem;
+}
+
+QString randomDigits()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
+}
+
+} // namespace
+
+QString NewWorkingCopyName(const QString& targetName)
+{
+    const QString stem = workingCopyStem(targetName);
+    const QString tail = QStringLiteral("sorvala-") + randomDigits() + QStringLiteral(".part");
+    return stem.isEmpty() ? QLatin1Char('.') + tail : QLatin1Char('.') + stem + QLatin1Char('.') + tail;
+}
+
+QString WorkingCopyTargetName(const QString& name)
+{
+    static const QRegularExpression copy(QStringLiteral("^\\.(.+)\\.sorvala-[0-9a-f]{16}\\.part$"));
+    const QRegularExpressionMatch match = copy.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+int CreateWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + QLatin1Char('/');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        copyPath = prefix + NewWorkingCopyName(targetName);
+        // Exclusive and never through a link: a name planted in the folder is not
+        // written through.
+        const int fd = ::open(QFile::encodeName(copyPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 namespace {
 
 // Removes the file or folder when it is the stale leftover of a save: this
-// user's, a real file or folder (never a link), unchanged for the stale age,
-// and its lock free. The lock is held while it is removed, so a save cannot
-// take it up meanwhile.
-bool removeIfStale(const QString& path, bool folder)
+// user's (or any user's, where asked), a real file or folder (never a link,
+// nor a file with a second name), unchanged for the stale age, and its lock
+// free. The lock is held while it is removed, so a save cannot take it up
+// meanwhile.
+bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwners::ThisUser)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || st.st_uid != ::geteuid())
+    if (::lstat(name.constData(), &st) != 0 || (owners == CopyOwners::ThisUser && st.st_uid != ::geteuid()))
         return false;
-    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+    if (folder ? !S_ISDIR(st.st_mode) : (!S_ISREG(st.st_mode) || st.st_nlink != 1))
         return false;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (now - static_cast<qint64>(st.st_mtim.tv_sec) < kStaleWorkingFileSeconds)
@@ -100,18 +149,17 @@ bool removeIfStale(const QString& path, bool folder)
 
 } // namespace
 
-qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames)
+qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames, CopyOwners owners)
 {
     const QDir dir(folder);
     qint32 removed = 0;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.sorvala-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (name.size() < 8 || name[name.size() - 7] != u'.')
+        const QString target = WorkingCopyTargetName(name);
+        if (target.isNull() || !targetNames.match(target).hasMatch())
             continue;
-        if (!LooksLikeSaveCopyLetters(QStringView(name).right(6))
-            || !targetNames.match(name.left(name.size() - 7)).hasMatch())
-            continue;
-        if (removeIfStale(dir.filePath(name), false))
+        if (removeIfStale(dir.filePath(name), false, owners))
             ++removed;
     }
     return removed;
@@ -120,7 +168,7 @@ qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& 
 qint32 RemoveStaleSaveCopies(const QString& path)
 {
     const QFileInfo target(path);
-    const QRegularExpression exact(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
+    const QRegularExpression exact(QStringLiteral("^") + QRegularExpression::escape(workingCopyStem(target.fileName()))
                                    + QStringLiteral("$"));
     return RemoveStaleSaveCopiesIn(target.absolutePath(), exact);
 }

@@ -37,20 +37,45 @@ private:
     int m_Fd = -1;
 };
 
-// The stale copies an atomic save leaves beside a file when it is cut off at
-// its rename: "<name>.XXXXXX" with six letters of mixed case (a user's
-// "<name>.backup" or "<name>.Backup" is never taken). Such a copy has a name
-// only for the instant of its rename, so its age alone decides. RemoveStaleSaveCopies
-// looks beside the file at path; the other form takes every file in folder
-// whose name (without the six letters) matches targetNames. Returns how many
-// were removed.
+// Working copies. A save writes its new contents into a hidden copy beside the
+// target and renames it over the target once it is whole. The copy's name is
+// one no user would choose, so that a sweep of what killed saves left can never
+// take a file the user named:
+//
+//   ".<target's name>.sorvala-<16 hex digits>.part"   (a copy for a known target)
+//   ".sorvala-<16 hex digits>.part"                    (a part file whose name is
+//                                                        chosen only at its rename)
+//
+// The hex digits are random. A target name too long for the whole to fit the file
+// system's 255 bytes is shortened (by whole characters) to fit; a sweep for that
+// target shortens it the same way.
+QString NewWorkingCopyName(const QString& targetName);
+// The target's name (as the copy carries it) when name is a working copy of a known
+// target; a null string for any other name.
+QString WorkingCopyTargetName(const QString& name);
+// Creates a new working copy in folder for the target named targetName (empty: a
+// part file): a fresh name, created exclusively with the given mode (less the
+// umask), never through a link. Returns the open descriptor (write-only,
+// close-on-exec) and sets copyPath; -1 with errno set when no copy could be made.
+int CreateWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath);
+
+// Whose stale copies a sweep takes: the running user's only, or (for the copies
+// the data-file editor makes beside files of other users) any owner's.
+enum class CopyOwners { ThisUser, AnyUser };
+
+// The stale working copies of killed saves. RemoveStaleSaveCopies looks beside
+// the file at path for copies of that file; the other form takes every copy in
+// folder whose target name matches targetNames. Only names of the working-copy
+// form go (never the "<name>.XXXXXX" copies of earlier versions, which cannot be
+// told from a user's own file), under the rules above. Returns how many were
+// removed.
 qint32 RemoveStaleSaveCopies(const QString& path);
-qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames);
-// True for six letters of that naming (what a copy's name carries after its dot).
-bool LooksLikeSaveCopyLetters(QStringView six);
+qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames,
+                               CopyOwners owners = CopyOwners::ThisUser);
 
 // The stale hidden working files of the program's writers in folder: part files
-// (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX").
+// (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX"). Copies
+// for a known target are left to the sweeps above, which know their targets.
 qint32 RemoveStaleWorkingFiles(const QString& folder);
 
 // The stale working folders ("sorvala-xlsx-XXXXXX") that earlier saves made

@@ -11,20 +11,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <functional>
+#include <unistd.h>
 
 namespace sorvala {
 
 namespace {
 
 // What saves into the exports folder left there when they were cut off: part
-// files, working folders, and the copies of exports ("<name> <date> <time>
-// [(n)].<type>.XXXXXX"). Never a running save's.
+// files, working folders, and the working copies of exports (".<name> <date>
+// <time> [(n)].<type>.sorvala-<hex>.part"). Never a running save's.
 void sweepExportFolder(const QString& folder)
 {
     static const QRegularExpression exportName(
@@ -156,19 +156,13 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
 
 bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        partPath = folder + QStringLiteral("/.sorvala-")
-                   + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".part");
-        QFile file(partPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (!QFileInfo::exists(partPath) && !QFileInfo(partPath).isSymLink()) {
-            error = file.errorString();
-            return false;
-        }
+    const int fd = CreateWorkingCopy(folder, QString(), 0666, partPath);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return false;
     }
-    error = qt_error_string(EEXIST);
-    return false;
+    ::close(fd);
+    return true;
 }
 
 void OpenExportFile(const QString& path)

@@ -91,8 +91,9 @@ public:
             return m_Saved;
         if (!EndPainter())
             return false;
-        // A print cut off by a kill at its rename leaves "<name>.pdf.XXXXXX" in
-        // its folder; each print there sweeps the stale ones.
+        // A print cut off by a kill at its rename leaves its working copy
+        // (".<name>.pdf.sorvala-<hex>.part") in its folder; each print there
+        // sweeps the stale ones.
         static const QRegularExpression pdfNames(QStringLiteral("^.+\\.[pP][dD][fF]$"));
         RemoveStaleSaveCopiesIn(QFileInfo(m_FileName).absolutePath(), pdfNames);
         QString reason;

@@ -10,6 +10,7 @@
 #include "foundation/modAnsiText.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
+#include "platform/modBrintelDebugLogger.h"
 #include "settings/modGlobals.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace sorvala {
@@ -165,25 +167,14 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
     // The copy carries the program's naming and is locked while it is written, so
     // that a sweep of stale copies knows it for the program's own and leaves it
     // alone while it lives; a kill leaves it to the sweep of a later change.
-    QByteArray name;
-    int fd = -1;
-    for (qint32 attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        name = QFile::encodeName(path) + QByteArrayLiteral(".XXXXXX");
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) {
-            error = unableToWriteText(path, errno);
-            return false;
-        }
-        if (!LooksLikeSaveCopyLetters(QString::fromLatin1(name.right(6)))) {
-            ::close(fd);
-            ::unlink(name.constData());
-            fd = -1;
-        }
-    }
+    const QFileInfo target(path);
+    QString copyPath;
+    const int fd = CreateWorkingCopy(target.absolutePath(), target.fileName(), 0600, copyPath);
     if (fd < 0) {
-        error = unableToWriteText(path, EEXIST);
+        error = unableToWriteText(path, errno);
         return false;
     }
+    const QByteArray name = QFile::encodeName(copyPath);
     ::flock(fd, LOCK_EX | LOCK_NB);
     const auto fail = [&](int errorNumber) {
         ::close(fd);
@@ -316,9 +307,12 @@ QString BackupPathFor(const QString& dataFilePath, const QDateTime& when)
 qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths)
 {
     // A backup is "yyyymmdd_hhnnss_<name>" in the log folder; a data file's copy
-    // lies beside it. Each folder is read once, however many files it holds.
+    // lies beside it. Each folder is read once, however many files it holds. A
+    // change of another user's file leaves a copy that carries that user's
+    // ownership (and a backup made by a colleague is theirs), so the copies go
+    // whatever their owner: their naming alone makes them the program's.
     static const QRegularExpression backupNames(QStringLiteral("^[0-9]{8}_[0-9]{6}_.+$"));
-    qint32 removed = RemoveStaleSaveCopiesIn(FileEditLogFolder(), backupNames);
+    qint32 removed = RemoveStaleSaveCopiesIn(FileEditLogFolder(), backupNames, CopyOwners::AnyUser);
     QHash<QString, QStringList> byFolder;
     for (const QString& path : dataFilePaths) {
         if (path.isEmpty())
@@ -335,7 +329,7 @@ qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths)
                 pattern += QLatin1Char('|') + QRegularExpression::escape(name);
         }
         pattern += QStringLiteral(")$");
-        removed += RemoveStaleSaveCopiesIn(it.key(), QRegularExpression(pattern));
+        removed += RemoveStaleSaveCopiesIn(it.key(), QRegularExpression(pattern), CopyOwners::AnyUser);
     }
     return removed;
 }
@@ -538,9 +532,23 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
             *error = qt_error_string(errno);
         return false;
     }
+    // A line is written whole or not at all: the log is locked while this process
+    // appends (other instances take the same lock; one that holds it past a
+    // second is not waited for), and a line that could not be written whole is
+    // cut off again, so that the next entry starts a line of its own.
+    bool locked = false;
+    for (int attempt = 0; attempt < 100 && !locked; ++attempt) {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked) {
+            const timespec pause{0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
     QByteArray bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size == 0)
+    const bool sized = ::fstat(fd, &info) == 0;
+    const qint64 before = sized ? static_cast<qint64>(info.st_size) : -1;
+    if (before == 0)
         bytes = QByteArray("Date,User Name,Computer,Result,Note,Changed File Name,Back-up File Name\r\n");
     bytes += RenameLogLine(result, note, changedPath, backupPath, when);
     qint64 done = 0;
@@ -555,6 +563,14 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
         }
         done += n;
     }
+    // Only what this call added is taken back: the log must still end where its
+    // part ends.
+    struct stat after {};
+    if (errorNumber != 0 && done > 0 && before >= 0 && ::fstat(fd, &after) == 0 && after.st_size == before + done)
+        if (::ftruncate(fd, static_cast<off_t>(before)) != 0)
+            DebugLog(QStringLiteral("The change log's unfinished line could not be taken back: ")
+                         + systemErrorText(errno),
+                     true);
     if (::close(fd) != 0 && errorNumber == 0)
         errorNumber = errno;
     if (errorNumber == 0)

@@ -54,7 +54,9 @@ QString BackupPathFor(const QString& dataFilePath, const QDateTime& when);
 // Removes what changes cut off by a kill left for good: the stale copies of
 // backups in the log folder, and of data files beside the given files. Only
 // copies of the program's naming that no running change still writes go (the
-// rule of RemoveStaleSaveCopiesIn). Run once before the files are changed.
+// rule of RemoveStaleSaveCopiesIn), whoever owns them: a change of another
+// user's file leaves a copy with that user's ownership. Run once before the
+// files are changed.
 qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths);
 // Copies the data file to its backup path (given back even when the copy fails).
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error);
@@ -65,7 +67,8 @@ bool CheckDataFileForChange(const QString& dataFilePath, QString& error);
 // Checks the file on disk and writes the chosen fields; false with the reason (also
 // when memory runs out for the file).
 bool ChangeFileData(const QString& dataFilePath, const FileInfoChange& change, QString& error);
-// Appends one line to the change log, creating it with its header line; false with
+// Appends one line to the change log, creating it with its header line; a line is
+// written whole or not at all (one cut short by a full disk is taken back). False with
 // the reason in error (when given) when the line could not be written.
 bool AppendRenameLog(const QString& result, const QString& note, const QString& changedPath,
                      const QString& backupPath, const QDateTime& when, QString* error = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
@@ -308,32 +309,29 @@ TEST(FailedSaves, StartRemovesStrayCopiesBesideTheSettingsFileOnly)
     }
     const QByteArray settings = readSavedFile(path);
     // What an interrupted save leaves (stale), and look-alikes that are not its
-    // copies: names a user could choose, and a copy another running instance may
-    // be writing just now (recent).
+    // copies: names a user could choose, copies of the old naming, and a copy
+    // another running instance may be writing just now (recent).
     const QString folder = QFileInfo(path).absolutePath() + u'/';
-    const QStringList stray = {QStringLiteral("SVSettings.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QW3RTY")};
-    const QStringList kept = {QStringLiteral("SVSettings.dat.bad"), QStringLiteral("SVSettings.dat.aB3xY9z"),
-                              QStringLiteral("Other.dat.aB3xY9"), QStringLiteral("SVSettings.dat.QWERTY"),
-                              QStringLiteral("SVSettings.dat.backup")};
-    for (const QString& name : stray + kept) {
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(path));
+    const QStringList kept = {QStringLiteral("SVSettings.dat.bad"), QStringLiteral("Other.dat.aB3xY9"),
+                              QStringLiteral(".Other.dat.sorvala-0123456789abcdef.part")};
+    for (const QString& name : kept) {
         ASSERT_TRUE(writeSavedFile(folder + name, "<partial"));
         ASSERT_TRUE(test::AgeFile(folder + name, kStaleWorkingFileSeconds + 60));
     }
-    const QString recent = folder + QStringLiteral("SVSettings.dat.xQ7pLm");
+    const QString recent = folder + QStringLiteral(".SVSettings.dat.sorvala-0000000000c0ffee.part");
     ASSERT_TRUE(writeSavedFile(recent, "<partial"));
-    // A data folder is never swept, even of names that look like a save's copy.
+    // A data folder is never swept, even of names that are a save's copy.
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const QString dataCopy = data.filePath(QStringLiteral("test.tzb.aB3xY9"));
+    const QString dataCopy = data.filePath(QStringLiteral(".test.tzb.sorvala-0123456789abcdef.part"));
     ASSERT_TRUE(writeSavedFile(dataCopy, "TZ_BIN"));
     ASSERT_TRUE(test::AgeFile(dataCopy, kStaleWorkingFileSeconds + 60));
 
     clsApplicationOptions options;
     ASSERT_TRUE(options.Options_Load());
-    for (const QString& name : stray) {
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(QFileInfo::exists(folder + name));
-    }
+    leftovers.ExpectKeptAndSwept();
     for (const QString& name : kept) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(QFileInfo::exists(folder + name));

@@ -23,7 +23,7 @@ constexpr int kWaitMs = 120000;
 QStringList FilesBelow(const QString& folder)
 {
     QStringList files;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (info.isDir())
             files += FilesBelow(info.filePath());
         else

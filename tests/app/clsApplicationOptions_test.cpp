@@ -567,7 +567,8 @@ TEST(clsApplicationOptions, AWriteCutOffHalfWayLeavesThePreviousFile)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readAll(settingsPath()), before);
-    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SVSettings.dat")});
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("SVSettings.dat")});
     EXPECT_EQ(options.XMLImportFolder(), QStringLiteral("/after/")); // kept for this run
 
     // Once the disk takes writes again the next change writes the whole file.

@@ -17,6 +17,7 @@
 #include "support/DataFileBuilder.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
@@ -530,8 +531,9 @@ TEST_F(Session, HandedOverPaths)
 
 // A failed save gives its cause; copies that an interrupted save left beside a
 // session go at its next save and at its load once they are stale, and nothing
-// else beside it: not a file the user named like a copy ("run.sv4.backup"), not
-// a copy another running save may still be writing (a recent one).
+// else beside it: not a file the user named like a copy ("run.sv4.old001",
+// "run.sv4.Zq9xYw"), not a copy another running save may still be writing (a
+// recent one).
 TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
 {
     ASSERT_TRUE(App().ImportFiles(List({files[0]})));
@@ -544,41 +546,24 @@ TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
     EXPECT_TRUE(App().SessionFileName().isEmpty());
 
     const QString path = dir.filePath(QStringLiteral("run.sv4"));
-    const qint64 stale = kStaleWorkingFileSeconds + 60;
-    const QStringList strays = {QStringLiteral("run.sv4.Ab12Cd"), QStringLiteral("run.sv4.000000")};
-    const QStringList kept = {QStringLiteral("run.sv4.bak"), QStringLiteral("run.sv4.Ab12C"),
-                              QStringLiteral("run.sv4.Ab12Cde"), QStringLiteral("other.sv4.Ab12Cd"),
-                              QStringLiteral("run.sv4.Ab-2Cd"), QStringLiteral("run.sv4.backup"),
-                              QStringLiteral("run.sv4.Backup"), QStringLiteral("run.sv4.BACKUP")};
-    const QString recent = QStringLiteral("run.sv4.QwErTy");
-    auto present = [&](const QStringList& names) {
-        QStringList there;
-        for (const QString& name : names) {
-            if (QFile::exists(dir.filePath(name)))
-                there << name;
+    const QString recent = dir.filePath(QStringLiteral(".run.sv4.sorvala-000000000000abcd.part"));
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        test::SaveLeftovers leftovers;
+        ASSERT_TRUE(leftovers.Plant(path));
+        ASSERT_TRUE(writeText(recent, "<Session/>"));
+        if (load) {
+            App().ClearSession();
+            test::ScopedMessageBoxResponder boxes;
+            ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+        } else {
+            message = QStringLiteral("old");
+            ASSERT_TRUE(App().Session_Save(path, message));
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         }
-        return there;
-    };
-    const auto plant = [&] {
-        for (const QString& name : strays + kept) {
-            ASSERT_TRUE(writeText(dir.filePath(name), "<Session/>"));
-            ASSERT_TRUE(test::AgeFile(dir.filePath(name), stale));
-        }
-        ASSERT_TRUE(writeText(dir.filePath(recent), "<Session/>"));
-    };
-    plant();
-    message = QStringLiteral("old");
-    ASSERT_TRUE(App().Session_Save(path, message));
-    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
-    EXPECT_EQ(present(strays), QStringList());
-    EXPECT_EQ(present(kept + QStringList{recent}), kept + QStringList{recent});
-
-    plant();
-    App().ClearSession();
-    test::ScopedMessageBoxResponder boxes;
-    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
-    EXPECT_EQ(present(strays), QStringList());
-    EXPECT_EQ(present(kept + QStringList{recent}), kept + QStringList{recent});
+        leftovers.ExpectKeptAndSwept();
+        EXPECT_TRUE(QFileInfo::exists(recent));
+    }
 }
 
 namespace {

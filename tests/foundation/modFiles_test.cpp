@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,16 +144,20 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
         bool locked;
         bool removed;
     } rows[] = {
-        {"book.xlsx.AbCdEf", false, old, false, true},             // a copy cut off at its rename
+        {".book.xlsx.sorvala-0a1b2c3d4e5f6a7b.part", false, old, false, true}, // a copy cut off at its rename
         {".sorvala-1f2e3d4c5b6a7980.part", false, old, false, true}, // a part file
         {".sorvala-xlsx-Ab12Cd", true, old, false, true},          // a working folder
-        {"book.xlsx.QwErTy", false, 5, false, false},              // a running save's copy, recent
-        {".sorvala-abc.part", false, old, true, false},            // a long save holding its lock
+        {".book.xlsx.sorvala-00000000000000ff.part", false, 5, false, false}, // a running save's copy, recent
+        {".book.xlsx.sorvala-1111111111111111.part", false, old, true, false}, // a long save holding its lock
+        {".sorvala-abc.part", false, old, true, false},
         {".sorvala-xlsx-Zz99Yy", true, old, true, false},
+        {"book.xlsx.AbCdEf", false, old, false, false},            // copies of the old naming, or the user's
+        {"book.xlsx.Zq9xYw", false, old, false, false},
         {"book.xlsx.backup", false, old, false, false},            // names the user chose
-        {"book.xlsx.Backup", false, old, false, false},
-        {"book.xlsx.BACKUP", false, old, false, false},
-        {"other.xlsx.AbCdEf", false, old, false, false},           // another file's copy
+        {"book.xlsx.old001", false, old, false, false},
+        {".book.xlsx.sorvala-0A1B2C3D4E5F6A7B.part", false, old, false, false}, // not the program's digits
+        {".book.xlsx.sorvala-0a1b2c3d4e5f6a7.part", false, old, false, false},
+        {".other.xlsx.sorvala-0a1b2c3d4e5f6a7b.part", false, old, false, false}, // another file's copy
         {".sorvala-notes.txt", false, old, false, false},          // not the program's naming
     };
     std::vector<std::unique_ptr<WorkingFileLock>> locks;
@@ -179,7 +184,7 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
     EXPECT_EQ(readAll(target), QByteArray("the workbook"));
     // A lock let go (the save was killed): the leftover goes with the next sweep.
     locks.clear();
-    EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()), 2);
+    EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target), 3);
 
     // The start removes the working folders earlier saves left in the
     // temporary folder, and only those.
@@ -236,4 +241,53 @@ TEST(modFiles, ASaveHoldsTheLockOnItsCopy)
     EXPECT_EQ(readAll(target), QByteArray("new contents"));
     const WorkingFileLock after(target);
     EXPECT_TRUE(after.Locked());
+}
+
+// A save's working copy carries a name no user would choose, hidden beside its
+// target and telling which file it is for, also when the target's name leaves
+// little room: such a target is saved, and the copy a killed save of it left is
+// swept. The target keeps its permissions.
+TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shortName = QStringLiteral("run.sv4");
+    // 250 bytes in two-byte characters: a copy of the whole name would not fit.
+    const QString longName = QString(123, QChar(0x00E9)) + QStringLiteral(".sv4");
+    ASSERT_EQ(QFile::encodeName(longName).size(), 250);
+    for (const QString& name : {shortName, longName}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = dir.filePath(name);
+        ASSERT_TRUE(writeAll(target, "old"));
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        clsSaveFile save(target);
+        ASSERT_TRUE(save.Open()) << save.ErrorText().toStdString();
+        ASSERT_TRUE(save.Write(QByteArray("new contents")));
+        QStringList copies = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        copies.removeAll(shortName);
+        copies.removeAll(longName);
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = copies.first();
+        EXPECT_TRUE(copy.startsWith(u'.'));
+        EXPECT_LE(QFile::encodeName(copy).size(), 255);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.sorvala-[0-9a-f]{16}\\.part$")).match(copy).hasMatch())
+            << copy.toStdString();
+        const QString carried = WorkingCopyTargetName(copy);
+        EXPECT_FALSE(carried.isEmpty());
+        EXPECT_TRUE(name.startsWith(carried));
+        EXPECT_EQ(carried == name, name == shortName);
+        ASSERT_TRUE(save.Commit()) << save.ErrorText().toStdString();
+        EXPECT_EQ(readAll(target), QByteArray("new contents"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+        // What a kill before the rename leaves goes with the next sweep for the target.
+        const QString left = dir.filePath(copy);
+        ASSERT_TRUE(writeAll(left, "killed"));
+        ASSERT_TRUE(ageBy(left, kStaleWorkingFileSeconds + 60));
+        EXPECT_EQ(RemoveStaleSaveCopies(target), 1);
+        EXPECT_FALSE(QFileInfo::exists(left));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

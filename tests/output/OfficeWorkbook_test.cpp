@@ -5,6 +5,7 @@
 #include "output/modMSOffice.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedTextTables.h"
 #include "foundation/MlStringModule.h"
 #include "output/OfficeTemplatePackage.h"
@@ -647,13 +648,17 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
 }
 
 // A workbook saved in a folder takes away what saves killed there earlier
-// left (part files, working folders, copies of the workbook), and nothing else.
+// left (part files, working folders, copies of the workbook), and nothing else:
+// every name the user chose stays as it was.
 TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-    const QStringList leftovers{".sorvala-0123456789abcdef.part", "book.xlsx.QwErTy", ".sorvala-xlsx-Ab12Cd"};
-    const QStringList kept{"book.xlsx.backup", "notes.txt"};
+    test::SaveLeftovers userFiles;
+    ASSERT_TRUE(userFiles.Plant(path));
+    const QStringList leftovers{".sorvala-0123456789abcdef.part", ".book.xlsx.sorvala-0123456789abcdef.part",
+                                ".sorvala-xlsx-Ab12Cd"};
+    const QStringList kept{"notes.txt"};
     const qint64 when = QDateTime::currentSecsSinceEpoch() - kStaleWorkingFileSeconds - 60;
     const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
     for (const QString& name : leftovers + kept) {
@@ -671,13 +676,22 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
     book.Sheets(1)->Cells(1, 1).SetNumber(1);
     QString error;
     ASSERT_TRUE(book.Save(path, error)) << error.toStdString();
-    EXPECT_EQ(savedFolderEntries(dir.path()), (QStringList{"book.xlsx", "book.xlsx.backup", "notes.txt"}));
+    userFiles.ExpectKeptAndSwept();
+    for (const QString& name : leftovers) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name)));
+    }
+    for (const QString& name : kept) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name)));
+    }
 
     // So does an export in the exports folder.
     const QString exports = ExportFolderPath();
     ASSERT_TRUE(QDir().mkpath(exports));
-    const QStringList exportLeftovers{".sorvala-fedcba9876543210.part", "Sorvala Export 2020-01-01 10.00.00.xlsx.AbCdEf",
-                                      "Hopper Design 2020-01-01 10.00.00 (2).xlsx.XyZaBc"};
+    const QStringList exportLeftovers{".sorvala-fedcba9876543210.part",
+                                      ".Sorvala Export 2020-01-01 10.00.00.xlsx.sorvala-0123456789abcdef.part",
+                                      ".Hopper Design 2020-01-01 10.00.00 (2).xlsx.sorvala-fedcba9876543210.part"};
     for (const QString& name : exportLeftovers) {
         QFile file(exports + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 #include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedTextTables.h"
 
 #include <QDateTime>
@@ -366,25 +367,23 @@ TEST(clsGDIOpenSave, CutOffSavesKeepTheEarlierFile)
 }
 
 // A save of an image takes away the copies that earlier saves of it, killed
-// at their rename, left beside it; a recent copy and a name the user chose stay.
+// at their rename, left beside it; a recent copy and every name the user chose
+// stay as they were.
 TEST(clsGDIOpenSave, ASaveSweepsStaleCopiesOfItsImage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.png"));
-    const qint64 when = QDateTime::currentSecsSinceEpoch() - kStaleWorkingFileSeconds - 60;
-    const timespec old[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
-    for (const char* name : {"page.png.XyZaBc", "page.png.QwErTy", "page.png.backup"}) {
-        QFile file(dir.filePath(QLatin1String(name)));
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(path));
+    const QString recent = dir.filePath(QStringLiteral(".page.png.sorvala-00000000000000aa.part"));
+    {
+        QFile file(recent);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("an earlier copy");
-        file.close();
-        if (qstrcmp(name, "page.png.QwErTy") != 0) {
-            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), old, 0), 0);
-        }
+        file.write("a running save's copy");
     }
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(saveImage(image, clsGDIOpenSave::kTypePng, path));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"page.png", "page.png.backup", "page.png.QwErTy"}));
+    leftovers.ExpectKeptAndSwept();
+    EXPECT_TRUE(QFileInfo::exists(recent));
 }

@@ -1,6 +1,7 @@
 #include "platform/IPrintJob.h"
 
 #include "foundation/modFiles.h"
+#include "support/SaveLeftovers.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -11,24 +12,26 @@
 using namespace sorvala;
 
 // A print to a PDF file first sweeps what prints cut off by a kill left in its
-// folder for good: stale copies of PDF files. Names a user chose, a recent copy
-// (another running print may be writing it) and other files' copies stay.
+// folder for good: stale copies of PDF files. Names a user chose ("report.pdf.draft2"),
+// copies of the old naming, a recent copy (another running print may be writing
+// it) and other files' copies stay.
 TEST(PdfPrintJob, APrintSweepsWhatKilledPrintsLeftInItsFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("print.pdf"));
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(dir.filePath(QStringLiteral("report.pdf"))));
+    ASSERT_TRUE(leftovers.Plant(target));
     const struct {
         const char* name;
         bool stale;
         bool removed;
     } rows[] = {
-        {"print.pdf", true, false},          // the earlier print, replaced
-        {"print.pdf.AbCdEf", true, true},    // cut off at its rename
-        {"earlier.PDF.xY3zQw", true, true},  // another print's, same folder
-        {"print.pdf.backup", true, false},   // the user's
-        {"print.pdf.QwErTy", false, false},  // recent: may be live
-        {"book.xlsx.AbCdEf", true, false},   // not a print's
+        {"print.pdf", true, false},                                    // the earlier print, replaced
+        {".earlier.PDF.sorvala-0123456789abcdef.part", true, true},    // another print's, same folder
+        {".print.pdf.sorvala-00000000000000aa.part", false, false},     // recent: may be live
+        {".book.xlsx.sorvala-0123456789abcdef.part", true, false},     // not a print's
     };
     for (const auto& r : rows) {
         const QString path = dir.filePath(QLatin1String(r.name));
@@ -48,6 +51,7 @@ TEST(PdfPrintJob, APrintSweepsWhatKilledPrintsLeftInItsFolder)
         SCOPED_TRACE(r.name);
         EXPECT_EQ(QFile::exists(dir.filePath(QLatin1String(r.name))), !r.removed);
     }
+    leftovers.ExpectKeptAndSwept();
     QFile printed(target);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(5) == QByteArray("%PDF-"));

@@ -11,6 +11,7 @@
 #include "platform/LiveObjectCounter.h"
 #include "settings/modGlobals.h"
 #include "support/DataFileBuilder.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -139,9 +141,11 @@ TEST(frmKXEditFileInfo, TickUpdateAndReport)
 }
 
 // An update first sweeps what changes killed earlier left for good: stale copies
-// of data files beside the ticked ones and of backups in the log folder. Names a
-// user chose, recent copies (another running change may be writing them) and
-// copies of other kinds of file stay.
+// of data files beside the ticked ones and of backups in the log folder, whoever
+// owns them (a change of a colleague's file leaves a copy that is the
+// colleague's). Names a user chose, copies of the old naming, recent copies
+// (another running change may be writing them), links and copies of other kinds
+// of file stay.
 TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
 {
     test::ScopedTextTables texts;
@@ -149,26 +153,50 @@ TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
     const QString a = session.Add(QStringLiteral("Alpha"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("L"));
     const QString log = session.dir.filePath(QStringLiteral("log"));
     ASSERT_TRUE(QDir().mkpath(log));
+    test::SaveLeftovers userFiles;
+    ASSERT_TRUE(userFiles.Plant(a));
+    ASSERT_TRUE(userFiles.Plant(log + QStringLiteral("/20261201_101010_Alpha.tzb")));
+    // Another user's files where this process may give files away (as root).
+    const uid_t other = ::geteuid() == 0 ? 4321 : ::geteuid();
     const struct {
         const char* name;
         bool inLog;
         bool stale;
+        bool otherOwner;
+        char link; // 's': a symbolic link, 'h': a second name of another file
         bool removed;
     } rows[] = {
-        {"Alpha.tzb.AbCdEf", false, true, true},               // cut off at its rename
-        {"Other.tzb.xY3zQw", false, true, true},               // another data file's
-        {"20261201_101010_Alpha.tzb.GhIjKl", true, true, true}, // a backup cut off
-        {"Alpha.tzb.backup", false, true, false},              // the user's
-        {"Alpha.tzb.QwErTy", false, false, false},             // recent: may be live
-        {"notes.txt.AbCdEf", false, true, false},              // not a data file's
-        {"_RenameLog.txt.AbCdEf", true, true, false},          // not a backup's
+        {".Alpha.tzb.sorvala-0a0a0a0a0a0a0a0a.part", false, true, false, 0, true}, // cut off at its rename
+        {".Alpha.tzb.sorvala-1111111111111111.part", false, true, true, 0, true},  // a colleague's file's
+        {".Other.tzb.sorvala-fedcba9876543210.part", false, true, false, 0, true}, // another data file's
+        {".20261201_101010_Alpha.tzb.sorvala-0b0b0b0b0b0b0b0b.part", true, true, true, 0, true}, // a backup cut off
+        {".Alpha.tzb.sorvala-2222222222222222.part", false, false, true, 0, false}, // recent: may be live
+        {".Alpha.tzb.sorvala-3333333333333333.part", false, true, true, 's', false},  // a link, never followed
+        {".Alpha.tzb.sorvala-4444444444444444.part", false, true, true, 'h', false}, // a hard link, never removed
+        {"Alpha.tzb.XyZaBc", false, true, true, 0, false},                         // the old naming, a colleague's
+        {".notes.txt.sorvala-0123456789abcdef.part", false, true, false, 0, false}, // not a data file's
+        {"._RenameLog.txt.sorvala-0123456789abcdef.part", true, true, false, 0, false}, // not a backup's
     };
+    const QString linkedTo = session.dir.filePath(QStringLiteral("linked.dat"));
+    {
+        QFile planted(linkedTo);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("linked");
+    }
     for (const auto& r : rows) {
         const QString path = (r.inLog ? log : session.dir.path()) + u'/' + QLatin1String(r.name);
-        QFile planted(path);
-        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
-        planted.write("left");
-        planted.close();
+        if (r.link == 's') {
+            ASSERT_TRUE(QFile::link(linkedTo, path));
+        } else if (r.link == 'h') {
+            ASSERT_EQ(::link(QFile::encodeName(linkedTo).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QFile planted(path);
+            ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+            planted.write("left");
+        }
+        if (r.otherOwner) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), other, other), 0);
+        }
         if (r.stale) {
             ASSERT_TRUE(test::AgeFile(path, kStaleWorkingFileSeconds + 60));
         }
@@ -188,8 +216,10 @@ TEST(frmKXEditFileInfo, AnUpdateSweepsWhatKilledChangesLeft)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const QString path = (r.inLog ? log : session.dir.path()) + u'/' + QLatin1String(r.name);
-        EXPECT_EQ(QFile::exists(path), !r.removed);
+        EXPECT_EQ(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !r.removed);
     }
+    EXPECT_EQ(fileBytes(linkedTo), QByteArray("linked"));
+    userFiles.ExpectKeptAndSwept();
 }
 
 // A file that is no longer a data file fails alone: "FAILED" in red, its reason in
@@ -266,7 +296,7 @@ TEST(frmKXEditFileInfo, LargeFileRefusedBeforeBackupAndUnloggedChangesSaid)
     EXPECT_EQ(form.lvwFileList()->topLevelItem(1)->text(0), QStringLiteral("Changed"));
     EXPECT_EQ(fileBytes(fine).mid(1762, 3), QByteArray("B-2"));
     // The only backup is the changed file's.
-    const QStringList backups = QDir(FileEditLogFolder()).entryList(QDir::Files);
+    const QStringList backups = QDir(FileEditLogFolder()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(backups, QStringList{QStringLiteral("20261214_110000_Fine.tzb")});
 }
 

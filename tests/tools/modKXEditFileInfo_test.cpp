@@ -5,6 +5,7 @@
 #include "datafile/modDataFileFormat.h"
 #include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
+#include "support/MountHelpers.h"
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 #include "support/TestEnvironment.h"
@@ -537,6 +538,70 @@ TEST_F(KXEditFiles, AWriteStoppedHalfWayKeepsModeAndBytes)
         EXPECT_EQ(RemoveStaleFileEditCopies({path}), killed ? 1 : 0);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
     }
+}
+
+// A line of the shared change log is written whole or not at all: one that runs
+// out of room (a full disk, a file-size limit) leaves the log as it was, so that
+// the next entry, once there is room again, starts a line of its own.
+TEST_F(KXEditFiles, AChangeLogLineIsWrittenWholeOrNotAtAll)
+{
+    const QDateTime when(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QString error;
+    ASSERT_TRUE(AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("first"), file(QStringLiteral("a.tzb")),
+                                QString(), when, &error))
+        << error.toStdString();
+    const QByteArray earlier = readAll(RenameLogPath());
+    const QString folder = QFileInfo(RenameLogPath()).absolutePath();
+    // Longer than any block's slack: part of it fits, the rest does not.
+    const QString longNote(20000, u'n');
+    const QByteArray nextLine = RenameLogLine(QStringLiteral("Sucess"), QStringLiteral("next"),
+                                              file(QStringLiteral("b.tzb")), QString(), when);
+    enum class Room { FullDisk, SizeLimit };
+    const struct {
+        const char* label;
+        Room room;
+    } cases[] = {{"full disk", Room::FullDisk}, {"file-size limit", Room::SizeLimit}};
+    bool fullDiskChecked = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            rlimit limit{};
+            if (c.room == Room::FullDisk) {
+                if (!test::MountFullDiskOver(folder, RenameLogPath(), earlier))
+                    return QByteArray("unavailable");
+            } else {
+                std::signal(SIGXFSZ, SIG_IGN);
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                rlimit cut = limit;
+                cut.rlim_cur = static_cast<rlim_t>(earlier.size() + 100);
+                ::setrlimit(RLIMIT_FSIZE, &cut);
+            }
+            QString why;
+            const bool cutOff = AppendRenameLog(QStringLiteral("FAILED"), longNote, file(QStringLiteral("b.tzb")),
+                                                QString(), when, &why);
+            const QByteArray afterFailure = readAll(RenameLogPath());
+            // Room again.
+            if (c.room == Room::FullDisk)
+                QFile::remove(folder + QStringLiteral("/filler"));
+            else
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            const bool next = AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("next"),
+                                              file(QStringLiteral("b.tzb")), QString(), when, &why);
+            return QByteArray(cutOff ? "written" : "refused") + (next ? " next written" : " next refused: ")
+                   + (next ? QByteArray() : why.toUtf8()) + '\x1f' + afterFailure + '\x1f' + readAll(RenameLogPath());
+        });
+        if (outcome.output == "unavailable")
+            continue;
+        fullDiskChecked = fullDiskChecked || c.room == Room::FullDisk;
+        ASSERT_TRUE(outcome.exited);
+        const QList<QByteArray> parts = outcome.output.split('\x1f');
+        ASSERT_EQ(parts.size(), 3) << outcome.output.left(200).toStdString();
+        EXPECT_EQ(parts[0], QByteArray("refused next written"));
+        EXPECT_EQ(parts[1], earlier) << "the log kept part of the line that failed";
+        EXPECT_EQ(parts[2], earlier + nextLine);
+    }
+    if (!fullDiskChecked)
+        GTEST_SKIP() << "size limit checked; this machine does not let a test mount a small file system of its own";
 }
 
 // The log takes the permissions a new file gets in its folder (group-writable
