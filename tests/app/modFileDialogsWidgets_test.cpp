@@ -1,4 +1,5 @@
 #include "app/modFileDialogs.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/ToolkitTranslation.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
@@ -9,6 +10,7 @@
 #include "support/TestResponders.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -193,6 +195,13 @@ TEST(modFileDialogsWidgets, TheFileChooserSpeaksTheLanguageChosenInTheProgram)
             texts.lookIn = label("lookInLabel");
             texts.fileName = label("fileNameLabel");
             texts.fileType = label("fileTypeLabel");
+            // The German chooser's picture, to look at.
+            if (gCurrentLanguageId == 1031) {
+                QApplication::processEvents();
+                QDir().mkpath(test::TestOutputDir());
+                dialog.grab().save(test::TestOutputDir() + (save ? QStringLiteral("/file-chooser-save-de.png")
+                                                                 : QStringLiteral("/file-chooser-open-de.png")));
+            }
             return int(QDialog::Rejected);
         });
         QString chosen;
