@@ -603,7 +603,7 @@ void ctrlTimeConsolidation::DrawGraph()
     const QFontMetricsF metrics(legendFont, &image);
     const double rowHeight = metrics.height() * 1.2;
     // The names stand in one column at 75 px, or further right where a time
-    // ("60 minutes", "24 Stunden") would otherwise run into them.
+    // ("60 minutes") would otherwise run into them.
     double widestTime = metrics.horizontalAdvance(QStringLiteral("Instan."));
     for (const clsSeries* owner : owners)
         widestTime = std::max(widestTime, metrics.horizontalAdvance(owner->TC_Seconds_Text()));
