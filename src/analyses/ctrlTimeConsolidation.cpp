@@ -62,6 +62,11 @@ constexpr qint32 kTypeTimed = 35;
 constexpr qint32 kResultColumns = 13;
 // Normal stress at which every drawn locus ends (kPa).
 constexpr float kLocusEnd = 20.0F;
+// The legend's columns in pixels: the times, the names at the least, and the
+// room kept between a time and its name.
+constexpr double kLegendTimeLeft = 30.0;
+constexpr double kLegendNameLeft = 75.0;
+constexpr double kLegendGap = 5.0;
 
 const QColor kTcBlue(0, 0, 255);
 const QColor kTcTakenOverText(128, 128, 128);
@@ -595,16 +600,22 @@ void ctrlTimeConsolidation::DrawGraph()
     QFont legendFont(QStringLiteral("Arial"));
     legendFont.setPointSizeF(7.0);
     p.setFont(legendFont);
-    const double rowHeight = QFontMetricsF(legendFont, &image).height() * 1.2;
+    const QFontMetricsF metrics(legendFont, &image);
+    const double rowHeight = metrics.height() * 1.2;
+    // The names stand in one column at 75 px, or further right where a time
+    // ("60 minutes") would otherwise run into them.
+    double widestTime = metrics.horizontalAdvance(QStringLiteral("Instan."));
+    for (const clsSeries* owner : owners)
+        widestTime = std::max(widestTime, metrics.horizontalAdvance(owner->TC_Seconds_Text()));
+    m_LegendNameLeft = std::ceil(std::max(kLegendNameLeft, kLegendTimeLeft + widestTime + kLegendGap));
     const auto legend = [&](qint32 k, const QString& text1, const QString& text2, const QColor& colour) {
         const double top = 5.0 + k * rowHeight;
         p.setPen(colour);
         p.setPen(QPen(colour, 2));
         p.drawLine(QPointF(5.0, top + 5.0), QPointF(25.0, top + 5.0));
         p.setPen(Qt::black);
-        const QFontMetricsF metrics(legendFont, &image);
-        p.drawText(QPointF(30.0, top + metrics.ascent()), text1);
-        p.drawText(QPointF(75.0, top + metrics.ascent()), text2);
+        p.drawText(QPointF(kLegendTimeLeft, top + metrics.ascent()), text1);
+        p.drawText(QPointF(m_LegendNameLeft, top + metrics.ascent()), text2);
     };
 
     const QColor colour0 = QColor::fromRgb(GraphColour(0));

@@ -55,6 +55,8 @@ public:
     // The drawn plot (empty when cleared) and its scale maximum.
     const QImage& GraphImage() const;
     float ScaleMaximum() const { return m_ScaleMax; }
+    // Where the legend's names begin in the plot, in pixels.
+    double LegendNameLeft() const { return m_LegendNameLeft; }
     // The colour of plot entry k as an RGB value.
     static QRgb GraphColour(qint32 k);
 
@@ -116,6 +118,7 @@ private:
 
     QString m_Message;
     QString m_Warning;
+    double m_LegendNameLeft = 75.0;
     clsTimeConsolidation m_Analysis;
     QHash<float, TimeTexts> m_DurationTexts;
     std::unique_ptr<TickListFileIndex> m_FileTexts;

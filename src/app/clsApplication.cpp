@@ -36,7 +36,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 
 #include <pugixml.hpp>
@@ -270,7 +269,8 @@ bool clsApplication::InitCommonControls()
 bool clsApplication::Initialise()
 {
     m_Initialising = true;
-    QGuiApplication::setApplicationDisplayName(GetProductTitle() + QLatin1Char(' ') + GetVersionText());
+    // No application display name: the toolkit would append it to every
+    // window's title, and each window's title is its own.
     SetSplashStatus(QStringLiteral("Initialising System..."));
     SetupScreenValues();
     InitCommonControls();

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
@@ -510,8 +511,12 @@ void frmEditDFUserVars::closeEvent(QCloseEvent* event)
 void frmEditDFUserVars::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (std::exchange(m_FirstActivation, false) && m_grdFilesImport->Rows() >= 1)
+    if (std::exchange(m_FirstActivation, false) && m_grdFilesImport->Rows() >= 1) {
         SelectCell(1, FirstUserVariableColumn());
+        // Selecting the cell scrolls it into view; the grid still opens at its
+        // left edge, where each row's file name says whose values follow.
+        m_grdFilesImport->horizontalScrollBar()->setValue(m_grdFilesImport->horizontalScrollBar()->minimum());
+    }
 }
 
 void frmEditDFUserVars::resizeEvent(QResizeEvent* event)

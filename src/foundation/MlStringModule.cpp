@@ -1,5 +1,7 @@
 #include "foundation/MlStringModule.h"
 
+#include "foundation/ToolkitTranslation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -107,6 +109,7 @@ void SetCurrentLanguage(qint32 languageId, const QString& /*languageName*/)
             break;
         }
     }
+    ApplyToolkitTranslation(gCurrentLanguageId);
 }
 
 std::array<qint32, 4> GetSupportedLanguageIds()

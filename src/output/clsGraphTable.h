@@ -184,8 +184,8 @@ public:
 private:
     // The built cells' texts, row by row.
     std::vector<QString> ClipboardTexts() const;
-    // The rich-text form; each column as wide as its header cell on the page
-    // (80 twips per mm).
+    // The rich-text form; each column as wide as its widest text
+    // (TableColumnEdges), as a grid's copy.
     QString GetClipboardRTF() const;
     QString GetClipboardText() const;
     bool CreateContent_BySeries(clsGraph* graph);

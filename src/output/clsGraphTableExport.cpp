@@ -24,9 +24,6 @@ namespace sorvala {
 
 namespace {
 
-// Twips per mm of a header cell's width on the page.
-constexpr double kTableTwipsPerMM = 80.0;
-
 void TableNothingToExport()
 {
     MsgBox(GetLangString(2228, "There is no data to export"), vbInformation | vbOKOnly);
@@ -47,16 +44,9 @@ std::vector<QString> clsGraphTable::ClipboardTexts() const
 
 QString clsGraphTable::GetClipboardRTF() const
 {
-    std::vector<qint32> edges;
-    edges.reserve(static_cast<size_t>(m_CellCols));
-    // Whole twips after every column, halves to even.
-    double x = 0.0;
-    for (qint32 c = 0; c < m_CellCols; ++c) {
-        const double width = m_CellRows > 0 ? static_cast<double>(Cell(0, c)->AreaPage()->Width()) : 0.0;
-        x = std::nearbyint(x + width * kTableTwipsPerMM);
-        edges.push_back(static_cast<qint32>(x));
-    }
-    return BuildTableRTF(ClipboardTexts(), m_CellRows, m_CellCols, edges);
+    // The columns fit their texts as the grids' copies do, not the page's
+    // layout: a page column narrower than a number would wrap it.
+    return BuildTableRTF(ClipboardTexts(), m_CellRows, m_CellCols);
 }
 
 QString clsGraphTable::GetClipboardText() const

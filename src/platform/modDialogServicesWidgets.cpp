@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace sorvala {
 
@@ -97,6 +102,17 @@ private:
     using QStandardButtons = QMessageBox::StandardButtons;
 };
 
+// The width a window's title bar needs to show its title whole: the title in
+// the window's font, bold, beside the window's icon and three caption buttons,
+// each about as wide as the bar (a line and 3 px above and below it) is high.
+int TitleBarWidth(const QWidget& window)
+{
+    QFont font = window.font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(window.windowTitle()) + 4 * (fm.height() + 6);
+}
+
 class QtInputBoxService : public IInputBoxService {
 public:
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& answer) override
@@ -108,6 +124,13 @@ public:
         dlg.setTextValue(defaultText);
         dlg.setOkButtonText(GetLangString(180, QStringLiteral("OK")));
         dlg.setCancelButtonText(GetLangString(56, QStringLiteral("Cancel")));
+        // The box is narrow for a short prompt; its title bar still reads
+        // whole. The box sizes itself to its layout, so the text field takes
+        // the width.
+        if (auto* edit = dlg.findChild<QLineEdit*>()) {
+            const QMargins margins = dlg.layout() ? dlg.layout()->contentsMargins() : QMargins();
+            edit->setMinimumWidth(std::max(edit->minimumWidth(), TitleBarWidth(dlg) - margins.left() - margins.right()));
+        }
         // Prompts carry names from data files and paths: never markup.
         for (QLabel* label : dlg.findChildren<QLabel*>())
             label->setTextFormat(Qt::PlainText);

@@ -607,11 +607,15 @@ void ctrlRawDataGroup::ArrangeGraphs()
     // The button lies over the first graph's top-left corner: that graph's Y
     // titles and tick labels begin below it.
     for (qint32 i = 0; i < count; ++i) {
-        const QSize covered = i == 0 && !m_cmdMenu->isHidden() ? m_cmdMenu->size() : QSize();
-        if (m_Graphs[static_cast<size_t>(i)]->RawData().ReserveTopLeft(covered))
+        if (m_Graphs[static_cast<size_t>(i)]->RawData().ReserveTopLeft(MenuCorner(i)))
             m_Graphs[static_cast<size_t>(i)]->RawData().Refresh();
     }
     LetPendingMessagesRun();
+}
+
+QSize ctrlRawDataGroup::MenuCorner(qint32 index) const
+{
+    return index == 0 && !m_cmdMenu->isHidden() ? m_cmdMenu->size() : QSize();
 }
 
 void ctrlRawDataGroup::Master_ClearSession()

@@ -124,6 +124,9 @@ private:
     void ConnectGraph(ctrlRawDataWidget* graph, qint32 index);
     void LayoutBottom();
     void ConnectGridNotifications();
+    // The room graph i keeps free at its top left: the Menu button's over the
+    // first graph, none over the others.
+    QSize MenuCorner(qint32 index) const;
 
     // Splitter events.
     void SplitScroll();

@@ -59,9 +59,16 @@ void ctrlRawDataGroup::SaveGraphImage()
             return;
     }
 
+    // The strip the first graph keeps free under the Menu button belongs to the
+    // screen: the picture's first graph is drawn without it, and the view's
+    // gets it back once the picture is made.
+    ctrlRawData& firstGraph = first->RawData();
+    const bool withoutMenuCorner = firstGraph.ReserveTopLeft(QSize());
+    if (withoutMenuCorner)
+        firstGraph.Refresh();
     // One graph's block is graph 0's main plot less its border pixel each way;
     // every graph gives a block of that size from its corner.
-    const QImage& firstPicture = first->RawData().picBox();
+    const QImage& firstPicture = firstGraph.picBox();
     const double ratio = firstPicture.devicePixelRatio();
     const qint32 border = qRound(2.0 * ratio);
     const qint32 graphWidth = std::max(0, firstPicture.width() - border);
@@ -95,6 +102,8 @@ void ctrlRawDataGroup::SaveGraphImage()
                 at.ry() += graphHeight;
         }
     }
+    if (withoutMenuCorner && firstGraph.ReserveTopLeft(MenuCorner(0)))
+        firstGraph.Refresh();
 
     if (fileType == kGraphImageClipboard) {
         QClipboard* clipboard = QGuiApplication::clipboard();

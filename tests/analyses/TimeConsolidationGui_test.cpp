@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
@@ -268,6 +270,61 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     QApplication::processEvents();
     EXPECT_EQ(view.CalculationCount(), calculations);
     EXPECT_TRUE(view.GraphImage().isNull());
+}
+
+// Every legend entry's time keeps clear of its name, in English and German:
+// in each entry's row the time's ink lies left of the names' column, a few
+// columns before it stay blank, and the name's ink begins in it.
+TEST_F(TimeConsolidationGui, TheLegendsTimesKeepClearOfTheirNames)
+{
+    const QString inst = InstantaneousFile(QStringLiteral("inst"), LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}),
+                                           {9.0F, 5.0F});
+    const QString hour = TimedFile(QStringLiteral("timed-1h"), {{2.0F, 2.5F}, {9.0F, 6.0F}, 3600});
+    const QString day = TimedFile(QStringLiteral("timed-24h"), {{3.0F, 3.2F}, {9.0F, 6.0F}, 86400});
+    ASSERT_TRUE(ImportAll({inst, hour, day}));
+    ScopedTextTables textTables;
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        ctrlTimeConsolidation view;
+        view.resize(900, 760);
+        view.show();
+        QApplication::processEvents();
+        view.UpdateTimerConsolidation();
+        ASSERT_EQ(view.InstantaneousList()->Rows(), 1);
+        ASSERT_EQ(view.TimedList()->Rows(), 2);
+        Click(*view.InstantaneousList(), 1, 1);
+        Click(*view.TimedList(), 1, 1);
+        Click(*view.TimedList(), 2, 1);
+        ASSERT_EQ(view.ResultsGrid()->Rows(), 3);
+        view.Tabs()->setCurrentIndex(0);
+        QApplication::processEvents();
+        const QImage& image = view.GraphImage();
+        ASSERT_FALSE(image.isNull());
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(7.0);
+        const double rowHeight = QFontMetricsF(font, &image).height() * 1.2;
+        const int names = static_cast<int>(std::lround(view.LegendNameLeft()));
+        // Text ink: dark grey to black (the plot's lines are coloured).
+        const auto ink = [&](int top, int left, int right) {
+            for (int y = top; y < top + static_cast<int>(rowHeight) && y < image.height(); ++y)
+                for (int x = std::max(left, 0); x < right && x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::max({c.red(), c.green(), c.blue()}) < 150)
+                        return true;
+                }
+            return false;
+        };
+        for (qint32 k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const int top = static_cast<int>(5.0 + k * rowHeight);
+            EXPECT_TRUE(ink(top, 30, names - 3)) << "the time";
+            EXPECT_FALSE(ink(top, names - 3, names)) << "the gap before the name at " << names;
+            EXPECT_TRUE(ink(top, names, names + 30)) << "the name";
+        }
+        if (language == 1031)
+            Save(view, QStringLiteral("time-consolidation-de-legend.png"));
+    }
 }
 
 // Equal times keep the session order, every row keeps its own series beside

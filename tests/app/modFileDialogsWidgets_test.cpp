@@ -1,14 +1,26 @@
 #include "app/modFileDialogs.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/ToolkitTranslation.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "platform/modSettingsStore.h"
+#include "settings/LanguageSelect.h"
+#include "support/ScopedSettingsFolder.h"
+#include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTranslator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -146,4 +158,97 @@ TEST(modFileDialogsWidgets, SavedNamesTakeTheDialogsTypeUnderEitherFilter)
         EXPECT_EQ(chosen.toStdString(), (folder + QLatin1Char('/') + QLatin1String(c.expected)).toStdString());
     }
     QDir(folder).removeRecursively();
+}
+
+// The language chosen in the program is the file choosers' language too: with
+// the saved language applied as the start applies it, the chooser's buttons
+// and labels read as the toolkit's own translation of that language (looked up
+// here in the same translation file), and back in English the English ones.
+TEST(modFileDialogsWidgets, TheFileChooserSpeaksTheLanguageChosenInTheProgram)
+{
+    ScopedRealDialogs scope;
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables textTables;
+    struct Texts {
+        QString accept, cancel, lookIn, fileName, fileType;
+        bool operator==(const Texts&) const = default;
+    };
+    const auto describe = [](const Texts& t) {
+        return QStringList{t.accept, t.cancel, t.lookIn, t.fileName, t.fileType}.join(QStringLiteral(" | ")).toStdString();
+    };
+    // The texts of the program's open or save chooser as it shows.
+    const auto shown = [](bool save) {
+        Texts texts;
+        SetModalRunner([&](QDialog& d) {
+            auto& dialog = static_cast<QFileDialog&>(d);
+            dialog.show();
+            if (auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+                if (QPushButton* accept = box->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open))
+                    texts.accept = accept->text();
+                if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+                    texts.cancel = cancel->text();
+            }
+            const auto label = [&dialog](const char* name) {
+                auto* l = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+                return l ? l->text() : QStringLiteral("<none>");
+            };
+            texts.lookIn = label("lookInLabel");
+            texts.fileName = label("fileNameLabel");
+            texts.fileType = label("fileTypeLabel");
+            // The German chooser's picture, to look at.
+            if (gCurrentLanguageId == 1031) {
+                QApplication::processEvents();
+                QDir().mkpath(test::TestOutputDir());
+                dialog.grab().save(test::TestOutputDir() + (save ? QStringLiteral("/file-chooser-save-de.png")
+                                                                 : QStringLiteral("/file-chooser-open-de.png")));
+            }
+            return int(QDialog::Rejected);
+        });
+        QString chosen;
+        EXPECT_FALSE(ShowSessionFileDialog(test::TestHome() + QStringLiteral("/run.sv4"), save, chosen));
+        return texts;
+    };
+    const Texts english[] = {{QStringLiteral("&Open"), QStringLiteral("Cancel"), QStringLiteral("Look in:"),
+                              QStringLiteral("File &name:"), QStringLiteral("Files of type:")},
+                             {QStringLiteral("&Save"), QStringLiteral("Cancel"), QStringLiteral("Look in:"),
+                              QStringLiteral("File &name:"), QStringLiteral("Files of type:")}};
+    const struct {
+        qint32 id;
+        const char* file; // the toolkit's translation; none for English
+    } languages[] = {{1031, "qtbase_de"}, {1036, "qtbase_fr"}, {3082, "qtbase_es"}, {9, nullptr}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.id);
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId"),
+                    QString::number(language.id));
+        LanguageSelect::ApplySavedLanguage();
+        QTranslator reference;
+        if (language.file) {
+            ASSERT_TRUE(reference.load(QString::fromLatin1(language.file),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                << "the toolkit's translations are installed with the program's packages";
+        }
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(save ? "save" : "open");
+            const Texts& en = english[save ? 1 : 0];
+            Texts expected = en;
+            if (language.file) {
+                const auto translated = [&reference](const char* context, const QString& text) {
+                    return reference.translate(context, text.toUtf8().constData());
+                };
+                expected = {translated("QFileDialog", en.accept), translated("QPlatformTheme", en.cancel),
+                            translated("QFileDialog", en.lookIn), translated("QFileDialog", en.fileName),
+                            translated("QFileDialog", en.fileType)};
+                // Every text has its translation, and it is not the English one.
+                for (const QString* text : {&expected.accept, &expected.cancel, &expected.lookIn, &expected.fileName,
+                                            &expected.fileType}) {
+                    EXPECT_FALSE(text->isEmpty()) << describe(expected);
+                }
+                EXPECT_NE(expected.accept, en.accept);
+                EXPECT_NE(expected.cancel, en.cancel);
+            }
+            const Texts actual = shown(save);
+            EXPECT_TRUE(actual == expected) << "shown: " << describe(actual) << "\nexpected: " << describe(expected);
+        }
+    }
+    EXPECT_EQ(ToolkitTranslationLanguage(), 9);
 }

@@ -25,6 +25,7 @@
 #include "dialogs/frmViewProgram.h"
 #include "dialogs/frmOptLabel.h"
 #include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
 #include "drawing/clsAreaSg.h"
 #include "graph/clsGraphLine.h"
 #include "import/frmFileImportProgress.h"
@@ -61,12 +62,16 @@
 #include "model/DataGroupTestSupport.h"
 #include "output/frmImageType.h"
 #include "output/frmPassword.h"
+#include "platform/modDialogServices.h"
+#include "platform/modDialogServicesWidgets.h"
 #include "support/SampleFiles.h"
 #include "support/TestResponders.h"
 #include "support/TextFit.h"
 #include "ui/UiFakePickers.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTabBar>
 
 using namespace sorvala;
@@ -303,6 +308,14 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
         {"frmEditDFUserVars", [](TextsFit&) {
              frmEditDFUserVars::EditDFUserVariables(App().DataFileList()->DataFilesCollection());
          }},
+        {"InputBox", [](TextsFit&) {
+             // The user-variable editor's column rename, in the toolkit's box.
+             InstallWidgetDialogServices();
+             QString answer;
+             InputBox(QStringLiteral("Enter the User Variable Name"), App().ApplicationTitle(),
+                      QStringLiteral("Value 1"), answer);
+             InstallStrictResponders();
+         }},
         {"frmOptColourTables", [](TextsFit&) {
              // A colour table of the series' material with a few values.
              constexpr qint32 kMaterialBy = 8;
@@ -428,5 +441,43 @@ TEST_F(TextsFit, EveryDialogsTextsFitTheirPlacesInEachLanguage)
             opening.open(*this);
             EXPECT_GT(measured, 0) << "nothing was shown";
         }
+    }
+}
+
+// A table added to each group's graph, as the graph's menu adds one with its
+// default columns, copies to the clipboard with every column as wide as its
+// texts, in each language.
+TEST_F(TextsFit, EveryGroupsPageTableCopiesWithItsTextsWhole)
+{
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.suffix);
+        gCurrentLanguageId = language.id;
+        ImportSamples();
+        int copied = 0;
+        for (const auto& group : Groups()) {
+            SCOPED_TRACE(group->DataGroupName().toStdString());
+            const std::shared_ptr<clsGraph> graph = group->Object(0) ? group->Object(0)->Graph() : nullptr;
+            if (!graph)
+                continue;
+            clsGraphTable table;
+            table.TransposeAllowed(true);
+            table.Init(graph.get());
+            table.AddDefaultColumns(*graph);
+            if (!table.EnsureContent())
+                continue;
+            boxes->Expect(GetLangString(2227, "The table has been copied"), vbOK);
+            table.ExportToClipboard();
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            ASSERT_NE(data, nullptr);
+            std::vector<QString> texts;
+            for (qint32 r = 0; r < table.CellRows(); ++r)
+                for (qint32 c = 0; c < table.CellCols(); ++c)
+                    texts.push_back(table.Cell(r, c)->Text()->TextValue());
+            const QList<CutText> cuts = RtfTableCuts(QString::fromLatin1(data->data(QStringLiteral("text/rtf"))), texts,
+                                                     table.CellRows(), table.CellCols());
+            EXPECT_TRUE(cuts.isEmpty()) << table.CellCols() << " columns" << DescribeCuts(cuts);
+            ++copied;
+        }
+        EXPECT_GT(copied, 1);
     }
 }

@@ -12,11 +12,13 @@
 #include "support/ScopedSettingsFolder.h"
 #include "support/TestResponders.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -433,4 +435,44 @@ TEST_F(UserVarsGrid, Picture)
     EXPECT_EQ(form->CancelButton()->geometry().right(), grid->geometry().right());
     EXPECT_EQ(form->CancelButton()->y(), grid->geometry().bottom() + 1 + 5);
     EXPECT_EQ(form->SaveButton()->geometry().right() + 1 + 4, form->CancelButton()->x());
+}
+
+// A table wider than its window opens at its left edge, the file names in
+// view, while the first user-variable cell is the current one.
+TEST(frmEditDFUserVars, AWideTableOpensAtItsLeftEdge)
+{
+    ScopedSettingsFolder settings;
+    ModalScript modal;
+    KeyedCollection<clsDataFile> files;
+    for (const char* name : {"Lactose 200M timed-1h", "Lactose 200M timed-4h"}) {
+        DataFileBuilder b(31);
+        for (qint32 i = 0; i < 6; ++i) {
+            b.header().UserVarName[static_cast<size_t>(i)] = QStringLiteral("Header variable %1").arg(i + 1);
+            b.header().UserVarValue[static_cast<size_t>(i)] = QString::number(i);
+        }
+        b.AppendEndOfFile();
+        auto file = std::make_shared<clsDataFile>();
+        QString message;
+        ASSERT_TRUE(file->IO_ImportFile(b.Build(), QStringLiteral("/data/") + QString::fromLatin1(name)
+                                                       + QStringLiteral(".tzb"),
+                                        false, message));
+        files.Add(file);
+    }
+    int seen = 0;
+    modal.script = [&](QDialog& dialog) {
+        auto& form = static_cast<frmEditDFUserVars&>(dialog);
+        form.resize(420, 200);
+        form.show();
+        QApplication::processEvents();
+        KeyedGrid& grid = *form.Grid();
+        ++seen;
+        ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0) << "the table is wider than its window";
+        EXPECT_EQ(grid.horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(grid.columnViewportPosition(0), 0) << "the file names are whole";
+        EXPECT_EQ(grid.CurrentRow(), 1);
+        EXPECT_EQ(grid.CurrentColumn(), form.FirstUserVariableColumn());
+        form.close();
+    };
+    EXPECT_FALSE(frmEditDFUserVars::EditDFUserVariables(files));
+    EXPECT_EQ(seen, 1);
 }

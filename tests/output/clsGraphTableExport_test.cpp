@@ -1,5 +1,5 @@
 // A value table on a graph leaving the program: its built cells to the
-// clipboard (columns as wide as on the page) and into a workbook, built first
+// clipboard (columns as wide as their texts) and into a workbook, built first
 // when a load left them unbuilt.
 #include "OfficeTestSupport.h"
 #include "TableTestSupport.h"
@@ -10,6 +10,7 @@
 #include "support/ScopedLocale.h"
 #include "support/ScopedOfficeDetection.h"
 #include "support/TestResponders.h"
+#include "support/TextFitCore.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -67,15 +68,18 @@ protected:
 
 } // namespace
 
-TEST_F(TableExportTest, ClipboardColumnsAreAsWideAsTheHeaderCells)
+// Page columns narrower than their texts (as a table laid out for a crowded
+// page has them) still give clipboard columns that hold every text, as wide as
+// a grid's copy makes them.
+TEST_F(TableExportTest, ClipboardColumnsFitTheirTextsWhateverThePageWidths)
 {
     clsGraphTable table;
     TwoSeriesTable(table);
     ASSERT_TRUE(table.EnsureContent());
     ASSERT_EQ(table.CellRows(), 3);
     ASSERT_EQ(table.CellCols(), 2);
-    table.Cell(0, 0)->AreaPage()->Width(25.0F);
-    table.Cell(0, 1)->AreaPage()->Width(12.4F);
+    table.Cell(0, 0)->AreaPage()->Width(4.0F);
+    table.Cell(0, 1)->AreaPage()->Width(2.5F);
     test::ScopedMessageBoxResponder boxes;
     boxes->Expect(QStringLiteral("The table has been copied to the Clipboard and can now be pasted into another "
                                  "application"),
@@ -85,7 +89,13 @@ TEST_F(TableExportTest, ClipboardColumnsAreAsWideAsTheHeaderCells)
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     const QString rtf = QString::fromLatin1(data->data(QStringLiteral("text/rtf")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\clvertalc\\cellx2000\\clvertalc\\cellx2992\n"))) << rtf.toStdString();
+    std::vector<QString> texts;
+    for (qint32 r = 0; r < table.CellRows(); ++r)
+        for (qint32 c = 0; c < table.CellCols(); ++c)
+            texts.push_back(table.Cell(r, c)->Text()->TextValue());
+    const QList<test::CutText> cuts = test::RtfTableCuts(rtf, texts, 3, 2);
+    EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+    EXPECT_EQ(rtf, BuildTableRTF(texts, 3, 2)) << "the grids' copy";
     const QStringList rows = CellTexts(table);
     QStringList quoted;
     for (const QString& row : rows)

@@ -111,6 +111,18 @@ protected:
 
     // The block of a graph's picture that goes into the saved picture.
     QImage Block(qint32 index) const { return view.Graph(index)->RawData().picBox().copy(0, 0, 400, 300); }
+    // The first graph's block as it draws without the strip kept free for the
+    // Menu button over its corner; the view's graph keeps the strip after.
+    QImage FirstBlockWithoutMenuStrip()
+    {
+        ctrlRawData& first = view.Graph(0)->RawData();
+        first.ReserveTopLeft(QSize());
+        first.Refresh();
+        const QImage block = Block(0);
+        first.ReserveTopLeft(view.cmdMenu()->size());
+        first.Refresh();
+        return block;
+    }
 
     void Save()
     {
@@ -143,7 +155,8 @@ TEST_F(RawDataGraphImage, TheClipboardTakesTheGraphsSideBySideOrStacked)
         Save();
         const QImage copied = QGuiApplication::clipboard()->image();
         ASSERT_EQ(copied.size(), c.size);
-        EXPECT_EQ(firstDifference(Block(0), copied.copy(QRect(QPoint(0, 0), QSize(400, 300)))), "");
+        EXPECT_EQ(firstDifference(FirstBlockWithoutMenuStrip(), copied.copy(QRect(QPoint(0, 0), QSize(400, 300)))),
+                  "");
         EXPECT_EQ(firstDifference(Block(1), copied.copy(QRect(c.second, QSize(400, 300)))), "");
         // The second graph's mark starts exactly where its block does.
         EXPECT_EQ(copied.pixel(c.second) & 0xffffff, 0xff0000u);
@@ -153,6 +166,25 @@ TEST_F(RawDataGraphImage, TheClipboardTakesTheGraphsSideBySideOrStacked)
     // Only the size shown is offered; the clipboard asks for no file.
     EXPECT_EQ(dialogs->OfferedResolutions, (QList<qint32>{0, 0}));
     EXPECT_TRUE(files->Requests.isEmpty());
+}
+
+// The strip the first graph keeps free under the Menu button is the screen's
+// only: the picture's first graph has its titles and labels where they stand
+// without the button, and the graph on the screen keeps its strip.
+TEST_F(RawDataGraphImage, ThePictureLeavesOutTheMenuButtonsStrip)
+{
+    Arrange(2);
+    const ctrlQGraph& plot = *view.Graph(0)->RawData().QGraphMain();
+    ASSERT_FALSE(plot.ReservedTopLeft().isEmpty()) << "the button lies over the first graph";
+    view.Graph(0)->RawData().Refresh();
+    const QImage onScreen = Block(0);
+    const QImage withoutStrip = FirstBlockWithoutMenuStrip();
+    ASSERT_NE(firstDifference(onScreen, withoutStrip), "") << "the strip shows in the graph";
+    Save();
+    const QImage first = QGuiApplication::clipboard()->image().copy(0, 0, 400, 300);
+    EXPECT_EQ(firstDifference(withoutStrip, first), "");
+    EXPECT_FALSE(plot.ReservedTopLeft().isEmpty());
+    EXPECT_EQ(firstDifference(onScreen, Block(0)), "");
 }
 
 TEST_F(RawDataGraphImage, AFileIsSavedAndOpenedOrTheFailureSaid)

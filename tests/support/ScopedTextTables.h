@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/MlStringModule.h"
+#include "foundation/ToolkitTranslation.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@ public:
     {
         LoadLanguageTablesFromFolder(QStringLiteral(":/strings"));
         gCurrentLanguageId = m_Language;
+        ApplyToolkitTranslation(m_Language);
     }
     ScopedTextTables(const ScopedTextTables&) = delete;
     ScopedTextTables& operator=(const ScopedTextTables&) = delete;

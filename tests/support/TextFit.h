@@ -1,14 +1,19 @@
 #pragma once
 // Finds the texts of a window that do not fit their place: a caption, label,
 // button, list or drop-down text wider (or, wrapped, taller) than the room the
-// widget gives it, as the style lays the widget out. A text shown elided with
-// its whole form in the tool tip counts as fitting.
+// widget gives it, as the style lays the widget out; a window title that is
+// not the window's own or is wider than its title bar; a table shown scrolled
+// sideways. A text shown elided with its whole form in the tool tip counts as
+// fitting. Tables copied as rich text are checked column by column
+// (RtfTableCuts, in TextFitCore.h, which needs no widgets).
+#include "support/TextFitCore.h"
 #include "ui/ctrlDropDown.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -25,12 +31,6 @@
 
 namespace sorvala::test {
 
-struct CutText {
-    QString where; // the widget's path of object names below the window
-    QString text;
-    int needed;
-    int room;
-};
 
 inline QString PlainCaption(const QString& text)
 {
@@ -220,6 +220,15 @@ inline void CheckList(const QListWidget* list, const QWidget* root, QList<CutTex
     }
 }
 
+inline void CheckTable(const QTableView* table, const QWidget* root, QList<CutText>& cuts)
+{
+    // A table shown scrolled sideways has cut its first columns' texts (the
+    // names that say whose values a row holds).
+    const QScrollBar* bar = table->horizontalScrollBar();
+    if (bar->value() > bar->minimum())
+        cuts.append({WidgetPath(table, root), QStringLiteral("scrolled sideways"), bar->value(), bar->minimum()});
+}
+
 inline void CheckDropDown(const ctrlDropDown* dropDown, const QWidget* root, QList<CutText>& cuts)
 {
     const QLineEdit* box = dropDown->TextBox();
@@ -246,12 +255,49 @@ inline void CheckDropDown(const ctrlDropDown* dropDown, const QWidget* root, QLi
         cuts.append({WidgetPath(dropDown, root), shown, needed, room});
 }
 
+// The title bar's text: the window's font, bold, beside the window's icon and
+// three caption buttons, each about as wide as the bar (a line and 3 px above
+// and below it) is high.
+inline void CheckTitle(const QWidget& window, QList<CutText>& cuts)
+{
+    const QString title = window.windowTitle();
+    if (title.isEmpty())
+        return;
+    QFont font = window.font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int room = window.width() - 4 * (fm.height() + 6);
+    const int needed = TextWidth(fm, title);
+    if (needed > room)
+        cuts.append({QStringLiteral("title"), title, needed, room});
+}
+
 } // namespace textfit_detail
+
+// The title the window system shows for a window: under X11 the toolkit
+// appends the application's display name, when one is set, to every window's
+// own title. (Unset, the display name reads as the application's name.)
+inline QString ShownWindowTitle(const QWidget& window)
+{
+    const QString title = window.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name == QCoreApplication::applicationName() || title.endsWith(name))
+        return title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
 
 // Every shown text of `root` and its children that does not fit its place.
 inline QList<CutText> CutTexts(const QWidget& root)
 {
     QList<CutText> cuts;
+    if (root.isWindow()) {
+        // A window's title bar reads its own title, whole.
+        if (ShownWindowTitle(root) != root.windowTitle())
+            cuts.append({QStringLiteral("title"), ShownWindowTitle(root) + QStringLiteral(" (its own: ") + root.windowTitle()
+                                                      + QLatin1Char(')'),
+                         0, 0});
+        textfit_detail::CheckTitle(root, cuts);
+    }
     QList<const QWidget*> widgets{&root};
     for (const QWidget* w : root.findChildren<QWidget*>())
         widgets.append(w);
@@ -273,6 +319,8 @@ inline QList<CutText> CutTexts(const QWidget& root)
             textfit_detail::CheckList(list, &root, cuts);
         else if (const auto* dropDown = qobject_cast<const ctrlDropDown*>(w))
             textfit_detail::CheckDropDown(dropDown, &root, cuts);
+        else if (const auto* table = qobject_cast<const QTableView*>(w))
+            textfit_detail::CheckTable(table, &root, cuts);
     }
     return cuts;
 }
@@ -308,12 +356,5 @@ inline QStringList UntranslatedTexts(const QWidget& root)
     return found;
 }
 
-inline std::string DescribeCuts(const QList<CutText>& cuts)
-{
-    QString out;
-    for (const CutText& cut : cuts)
-        out += QStringLiteral("\n  %1 \"%2\" needs %3 px, has %4").arg(cut.where, cut.text).arg(cut.needed).arg(cut.room);
-    return out.toStdString();
-}
 
 } // namespace sorvala::test
