@@ -128,19 +128,28 @@ public:
     {
         KeyedGrid grid;
         FillFileOverviewGrid(grid, App().DataFileList()->FileCollection());
+        // A column of numbers the program wrote as texts says so by sorting
+        // by number, as the index overview's deviations do.
+        const qint32 written = grid.AddColumn(QStringLiteral("written"), QStringLiteral("Written"));
+        grid.ColumnSortKind(written, KeyedGrid::SortNumber);
+        for (qint32 k = 0; k < kTexts.size(); ++k)
+            grid.CellText(k + 1, written, SingleToText(kSingles[k]));
         ExportTableToExcel(KeyedGridTableSource(grid), true);
         facts = Facts(capture, 1);
         const QString sheet = QStringLiteral("Sheet1");
         const qint32 material = HeaderColumn(facts, sheet, QStringLiteral("Material"));
         const qint32 batch = HeaderColumn(facts, sheet, QStringLiteral("Batch"));
         const qint32 bfe = HeaderColumn(facts, sheet, QStringLiteral("BFE"));
-        EXPECT_TRUE(material > 0 && batch > 0 && bfe > 0);
+        const qint32 texts = HeaderColumn(facts, sheet, QStringLiteral("Written"));
+        EXPECT_TRUE(material > 0 && batch > 0 && bfe > 0 && texts > 0);
         std::vector<CellCheck> checks;
         for (qint32 k = 0; k < kTexts.size(); ++k) {
             const QString r = QString::number(k + 2);
             checks.push_back({Letters(material) + r, false, kTexts[k], 0.0, {}, {}});
             checks.push_back({Letters(batch) + r, false, kTexts[(k + 2) % kTexts.size()], 0.0, {}, {}});
             checks.push_back({Letters(bfe) + r, true, {}, kShownPoint[k], {}, {}});
+            checks.push_back({Letters(texts) + r, true, {}, kShownPoint[k], QString::fromLatin1(kPointFormats[k]),
+                              grid.CellFormattedText(k + 1, written)});
         }
         return checks;
     }
