@@ -162,8 +162,9 @@ TEST(modMSOffice, WriteExcelCellKeepsEveryTextAText)
         const QString other = dp == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
         OfficeWorkbook book;
         OfficeWorksheet& s = *book.Sheets(1);
-        const QString texts[] = {"1" + dp + "5", "-3", "0" + dp + "25", "123456789012345", "-0" + dp + "000000000000001",
-                                 "abc", "=HYPERLINK(\"x\")", "+1+1", "@SUM(A1)", "-", "n/a", "(1.5)", "+1", "inf",
+        const QString texts[] = {"1" + dp + "5", "-3", "0" + dp + "25", "123456789012345",
+                                 "-0" + dp + "000000000000001", "abc", "=HYPERLINK(\"x\")", "+1+1", "@SUM(A1)",
+                                 "-", "n/a", "(1.5)", "+1", "inf",
                                  "nan", "1,5x", "0x10", "",
                                  "0012", "-0012", "00", "1E5", "1e5", "1E-05", "1" + other + "5", " 2" + dp + "25 ",
                                  "2" + dp + "25 ", dp + "5", "5" + dp, "1234567890123456", "0" + dp + "1234567890123456",
