@@ -78,6 +78,12 @@ public:
         return m_Cells[(row - 1) * gridColumns() + column - 1];
     }
     QString CellToolTip(qint32, qint32) const override { return QString(); }
+    // Every cell holds the number its text shows.
+    bool CellNumber(qint32 row, qint32 column, double& value) const override
+    {
+        const QByteArray text = CellText(row, column).toLatin1();
+        return std::from_chars(text.constData(), text.constData() + text.size(), value).ec == std::errc();
+    }
 
 private:
     QStringList m_Headers;

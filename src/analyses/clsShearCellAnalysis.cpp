@@ -23,9 +23,7 @@ constexpr qint32 kCodeNormalIncipient = 16;
 constexpr qint32 kCodeShearIncipient = 17;
 constexpr qint32 kCodeKinematic = 18;
 // The angles take π as the Single the evaluation has always used.
-constexpr double kPiDegrees = 3.1415927 / 180.0;
-
-float ToDegrees(double radians) { return static_cast<float>(radians / kPiDegrees); }
+float ToDegrees(double radians) { return static_cast<float>(RadiansToDegrees(radians)); }
 
 struct SampleRow {
     float Target;

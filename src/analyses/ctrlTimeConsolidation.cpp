@@ -503,7 +503,8 @@ void ctrlTimeConsolidation::SetResultCell(qint32 row, qint32 column, const std::
     } else if (style == StyleOwn) {
         fore = kTcBlue;
     }
-    const QVariant shown = value ? QVariant(static_cast<double>(*value)) : QVariant(QString());
+    // The Single itself, so that a workbook takes it as its shortest decimal.
+    const QVariant shown = value ? QVariant(*value) : QVariant(QString());
     m_Results->CellDetails(row, column, shown, KeyedGrid::AlignRight, back, fore, 1, false);
     if (value)
         m_Results->ColumnFormat(column, QStringLiteral("3SF"));

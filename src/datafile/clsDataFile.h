@@ -216,6 +216,8 @@ public:
     // (from 0) counted step, as number text; "Error" and false for a step or
     // mode that is not there.
     bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QString& text);
+    // The same value as the Single it is; false, value untouched, as above.
+    bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value);
     // The customer value of that name ("Big Bag" only): "1", "2" or the header
     // variable's own text marked as text; false, value unchanged, otherwise.
     bool GetCustomerDerivedValue(const QString& name, QString& value) const;

@@ -60,7 +60,7 @@ bool clsDataStream::IO_ExportToExcel(SpreadsheetBlock& block, qint32 column)
     for (qint32 i = 0; i < n; ++i) {
         const float value = m_Samples[static_cast<size_t>(i)] * m_ScaleFactor;
         if (std::isfinite(value))
-            block.At(i, column) = static_cast<double>(value);
+            block.At(i, column) = SingleToShortestDouble(value);
     }
     return false;
 }
@@ -173,6 +173,17 @@ qint32 clsDataFile::AutoImportCount()
 
 bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QString& text)
 {
+    float value = 0.0F;
+    if (!ExportDataPoint(mode, n, variableCode, value)) {
+        text = QStringLiteral("Error");
+        return false;
+    }
+    text = SingleToText(value);
+    return true;
+}
+
+bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value)
+{
     std::shared_ptr<clsDataSet> chosen;
     qint32 counter = 0;
     for (qint32 k = 1; k <= m_DSList.Count() && !chosen; ++k) {
@@ -187,16 +198,15 @@ bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QS
             ++counter;
     }
     if (chosen && mode == 1) {
-        text = SingleToText(chosen->X1Value(variableCode, QString(), nullptr, 0));
+        value = chosen->X1Value(variableCode, QString(), nullptr, 0);
         return true;
     }
     if (chosen && mode == 2) {
         float yMin = -1.0F;
         float yMax = -1.0F;
-        text = SingleToText(chosen->YValue(variableCode, yMin, yMax, 0));
+        value = chosen->YValue(variableCode, yMin, yMax, 0);
         return true;
     }
-    text = QStringLiteral("Error");
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "datafile/clsDataSet.h"
 #include "datafile/modRepVfr.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modGeneral.h"
 #include "platform/ISpreadsheet.h"
 
 namespace sorvala {
@@ -17,11 +18,11 @@ const QString kRepVfrNumberFormat = QStringLiteral("0.00");
 void writeRepVfrEquation(ISpreadsheetSheet& sheet, qint32 row, qint32 column, const clsDataFile& file,
                          const QString& name)
 {
-    const QString text = GetEqnValueOrDash(file, name);
-    if (text == QLatin1String("-"))
-        sheet.WriteText(row, column, text, false);
+    float value = 0.0F;
+    if (GetEqnValueOfFile(file, name, value))
+        sheet.WriteNumber(row, column, SingleToShortestDouble(value), kRepVfrNumberFormat);
     else
-        sheet.WriteCell(row, column, text, false, kRepVfrNumberFormat);
+        sheet.WriteText(row, column, QStringLiteral("-"), false);
 }
 
 } // namespace
@@ -39,8 +40,8 @@ void clsDataFile::IO_ExportToExcel_QRX(ISpreadsheetSheet& sheet, qint32& row,
     writeRepVfrEquation(sheet, row, 7, *this, QStringLiteral("BFE"));
     writeRepVfrEquation(sheet, row, 8, *this, QStringLiteral("SI"));
     writeRepVfrEquation(sheet, row, 9, *this, QStringLiteral("FRI"));
-    sheet.WriteNumber(row, 10, static_cast<double>(InitialMass()), kRepVfrNumberFormat);
-    sheet.WriteNumber(row, 11, static_cast<double>(SplitMass()), kRepVfrNumberFormat);
+    sheet.WriteNumber(row, 10, SingleToShortestDouble(InitialMass()), kRepVfrNumberFormat);
+    sheet.WriteNumber(row, 11, SingleToShortestDouble(SplitMass()), kRepVfrNumberFormat);
     writeRepVfrEquation(sheet, row, 12, *this, QStringLiteral("SE"));
     writeRepVfrEquation(sheet, row, 13, *this, QStringLiteral("CBD"));
 
@@ -62,7 +63,7 @@ void clsDataFile::IO_ExportToExcel_QRX(ISpreadsheetSheet& sheet, qint32& row,
         float yMin = -1.0F;
         float yMax = -1.0F;
         const float energy = dataSet->YValue(2, yMin, yMax, 0);
-        sheet.WriteNumber(row, kRepVfrFixedColumns + 1 + place, static_cast<double>(energy), kRepVfrNumberFormat);
+        sheet.WriteNumber(row, kRepVfrFixedColumns + 1 + place, SingleToShortestDouble(energy), kRepVfrNumberFormat);
     }
     ++row;
 }

@@ -30,7 +30,6 @@ constexpr qint64 kV11StepHeaderSize = 512;
 constexpr qint64 kV10StepHeaderSize = 32;
 constexpr qint64 kDebugVariableSize = 88;
 constexpr qint32 kRecordedColumns = 10;
-constexpr double kPiDouble = 3.1415927;
 
 qint64 StepHeaderSize(qint32 code)
 {
@@ -743,7 +742,7 @@ float clsDataSet::NormalStressFromForce(float force, float outerRadius_mm, float
 {
     const float ro = outerRadius_mm / 1000.0F;
     const float ri = innerRadius_mm / 1000.0F;
-    const auto pi = static_cast<double>(static_cast<float>(kPiDouble));
+    const double pi = kSinglePiWidened;
     const auto area = static_cast<float>(static_cast<double>(ro) * ro * pi - static_cast<double>(ri) * ri * pi);
     if (area == 0.0F)
         return 0.0F;

@@ -15,16 +15,19 @@ QString RepVfrStepName(const clsDataSet& dataSet)
     return name;
 }
 
-QString GetEqnValueOrDash(const clsDataFile& file, const QString& equationName)
+bool GetEqnValueOfFile(const clsDataFile& file, const QString& equationName, float& value)
 {
-    float value = 0.0F;
     QString units;
     bool grouped = false;
     bool inError = false;
     qint32 seriesUID = 0;
-    if (!file.GetEqnValue(equationName, value, units, grouped, inError, seriesUID, false, file.AnalysisTypeID()))
-        return QStringLiteral("-");
-    return SingleToText(value);
+    return file.GetEqnValue(equationName, value, units, grouped, inError, seriesUID, false, file.AnalysisTypeID());
+}
+
+QString GetEqnValueOrDash(const clsDataFile& file, const QString& equationName)
+{
+    float value = 0.0F;
+    return GetEqnValueOfFile(file, equationName, value) ? SingleToText(value) : QStringLiteral("-");
 }
 
 } // namespace sorvala

@@ -13,8 +13,10 @@ class clsDataSet;
 // value always stands under its own step's heading.
 QString RepVfrStepName(const clsDataSet& dataSet);
 
-// The value of the file's equation of that name (no units, no series) as
-// number text; "-" when the file has no such equation.
+// The value of the file's equation of that name (no units, no series); false
+// when the file has no such equation.
+bool GetEqnValueOfFile(const clsDataFile& file, const QString& equationName, float& value);
+// The same as number text; "-" when the file has no such equation.
 QString GetEqnValueOrDash(const clsDataFile& file, const QString& equationName);
 
 } // namespace sorvala

@@ -296,6 +296,17 @@ QString SingleToText(float value)
     return ShortestText<float>(value, 7);
 }
 
+double SingleToShortestDouble(float value)
+{
+    if (!std::isfinite(value))
+        return static_cast<double>(value);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double result = static_cast<double>(value);
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
+
 bool TextToDouble(const QString& text, double& value)
 {
     bool ok = false;

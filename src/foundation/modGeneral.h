@@ -65,6 +65,11 @@ QString DoubleToText(double value);
 // Shortest text of a Single with at most 7 significant digits (reads back as the
 // same Single wherever 7 digits are enough).
 QString SingleToText(float value);
+// A Single as a Double that holds its shortest decimal (the fewest digits that
+// read back as the same Single): 7 kPa stays 7, 3.9 s stays 3.9, not the
+// widened binary value 6.999999523162842 or 3.9000000953674316. Not finite
+// values pass as they are.
+double SingleToShortestDouble(float value);
 // Reads a number written in the user's locale (blanks around it allowed).
 bool TextToDouble(const QString& text, double& value);
 // True when the value is a number or a text that reads as one.

@@ -94,6 +94,11 @@ bool IsInRange(qint32 value, qint32 low, qint32 high)
     return low <= value && value <= high;
 }
 
+double RadiansToDegrees(double radians)
+{
+    return radians / (kSinglePiWidened / 180.0);
+}
+
 double TanDegrees(float angleDegrees)
 {
     if (angleDegrees == 0.0f)

@@ -12,6 +12,10 @@ class clsSeriesAnalysis_Fit;
 // tolerance of IsNearInteger.
 inline constexpr float kDegreesToRadians = 0.017453292f;
 inline constexpr float kSinglePi = 3.1415927f;
+// That same π widened to a Double (3.1415927410125732), for the conversions
+// worked out in double precision: the decimal 3.1415927 read as a Double is a
+// little smaller and moves some results an ulp.
+inline constexpr double kSinglePiWidened = static_cast<double>(kSinglePi);
 inline constexpr float kNearIntegerTolerance = 2E-05f;
 
 bool IsEven(qint32 x);
@@ -27,6 +31,9 @@ float SafeDivide(float a, float b);
 float SafeRatio(float a, float b);
 // low ≤ value ≤ high.
 bool IsInRange(qint32 value, qint32 low, qint32 high);
+// Radians to degrees in double precision, dividing by (π / 180) with the
+// program's single-precision π.
+double RadiansToDegrees(double radians);
 // tan of an angle in degrees; 1.0 for exactly 0 so that a division by it stays defined.
 double TanDegrees(float angleDegrees);
 

@@ -1,5 +1,6 @@
 // The series data of a graph as a workbook: one block of rows per series.
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 #include "graph/IGraphDataGroup.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphText.h"
@@ -8,7 +9,6 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -27,17 +27,11 @@ const QString kSeriesValueFormat = QStringLiteral("0.00");
 // What a value table shows for a value that is not available.
 const QString kNotAvailableText = QStringLiteral("n/a");
 
-// The value a cell holds for a Single as the program shows it: the Single's
-// shortest text of at most 7 significant digits, read back as a double.
+// The value a cell holds for a Single: its shortest decimal; a value that is
+// not finite leaves the cell empty.
 double seriesCellValue(float value)
 {
-    if (!std::isfinite(value))
-        return std::nan("");
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
-    double result = 0;
-    std::from_chars(text, written.ptr, result);
-    return result;
+    return std::isfinite(value) ? SingleToShortestDouble(value) : std::nan("");
 }
 
 // The value of one column of a point; the columns come in pairs (X, Y).

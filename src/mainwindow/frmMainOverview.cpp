@@ -380,6 +380,9 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
         const qint32 valueColumn =
             GridAddValueColumn(grid, group->EquName(), group->EquUnits(), mode, QStringLiteral("3SF"));
         const qint32 errorColumn = valueColumn + 1;
+        // The deviations are numbers shown as the program writes a Single
+        // (the relative ones carry "%"): the column sorts and exports by number.
+        grid.ColumnSortKind(errorColumn, KeyedGrid::SortNumber);
         grid.ColumnVisible(valueColumn, true);
         grid.ColumnVisible(errorColumn, mode != 0);
         for (qint32 c = 0; c < group->GroupValueCount(); ++c) {

@@ -18,6 +18,10 @@ public:
     virtual QString CellText(qint32 row, qint32 column) const = 0;
     // The cell's tool tip; empty for none.
     virtual QString CellToolTip(qint32 row, qint32 column) const = 0;
+    // True, with the value, when the cell holds a number (a workbook takes it
+    // as that number, whatever form its text shows it in); false for a text,
+    // which goes on as the text it is, whatever it looks like.
+    virtual bool CellNumber(qint32 row, qint32 column, double& value) const = 0;
 };
 
 } // namespace sorvala

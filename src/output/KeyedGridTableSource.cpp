@@ -1,6 +1,9 @@
 #include "output/KeyedGridTableSource.h"
 
+#include "foundation/modGeneral.h"
 #include "platform/KeyedGrid.h"
+
+#include <cmath>
 
 namespace sorvala {
 
@@ -32,6 +35,37 @@ QString KeyedGridTableSource::CellText(qint32 row, qint32 column) const
 QString KeyedGridTableSource::CellToolTip(qint32 row, qint32 column) const
 {
     return m_Grid.CellToolTip(row, column);
+}
+
+bool KeyedGridTableSource::CellNumber(qint32 row, qint32 column, double& value) const
+{
+    const QVariant cell = m_Grid.CellText(row, column);
+    double number = 0.0;
+    switch (cell.typeId()) {
+    case QMetaType::Float:
+        number = SingleToShortestDouble(cell.toFloat());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        number = cell.toDouble();
+        break;
+    case QMetaType::QString:
+        // A column sorted by number holds numbers the program wrote as texts.
+        if (m_Grid.ColumnSortKind(column) != KeyedGrid::SortNumber || !TextToDouble(cell.toString(), number))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(number))
+        return false;
+    value = number;
+    return true;
 }
 
 } // namespace sorvala

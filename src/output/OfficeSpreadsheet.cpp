@@ -16,14 +16,6 @@ bool OfficeSpreadsheetSheet::SetName(const QString& name)
     return m_Sheet.Name(name);
 }
 
-void OfficeSpreadsheetSheet::WriteCell(qint32 row, qint32 column, const QString& text, bool bold,
-                                       const QString& numberFormat, qint32 fontColorIndex, qint32 interiorColorIndex,
-                                       bool borders)
-{
-    WriteExcelCell(m_Sheet, row, column, text, bold, numberFormat, QString(), fontColorIndex, interiorColorIndex,
-                   borders);
-}
-
 void OfficeSpreadsheetSheet::WriteText(qint32 row, qint32 column, const QString& text, bool bold,
                                        const QString& numberFormat, qint32 fontColorIndex, qint32 interiorColorIndex,
                                        bool borders)

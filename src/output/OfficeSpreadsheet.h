@@ -18,8 +18,6 @@ public:
 
     QString Name() const override;
     bool SetName(const QString& name) override;
-    void WriteCell(qint32 row, qint32 column, const QString& text, bool bold, const QString& numberFormat,
-                   qint32 fontColorIndex, qint32 interiorColorIndex, bool borders) override;
     void WriteText(qint32 row, qint32 column, const QString& text, bool bold, const QString& numberFormat,
                    qint32 fontColorIndex, qint32 interiorColorIndex, bool borders) override;
     void WriteNumber(qint32 row, qint32 column, double value, const QString& numberFormat) override;

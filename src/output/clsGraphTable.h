@@ -102,6 +102,11 @@ public:
     // label is made on the first asking and is the same object until the next
     // build; it shows the build it came from, in the user's locale.
     std::shared_ptr<clsGraphLabel> Cell(qint32 row, qint32 column) const;
+    // True, with the value, when the cell at (row, column) shows one number:
+    // a series' value or a point's (not one shown with its deviation) or a
+    // file's numeric variable, as the shortest decimal of the Single it shows.
+    // False for every text, whatever it looks like, and outside the array.
+    bool CellNumber(qint32 row, qint32 column, double& value) const;
     // Rebuilds the cells by series from the graph or by file from the files,
     // then transposes them when asked.
     void CreateTableContent(clsGraph& graph, const std::shared_ptr<clsDataFileList>& dataFiles) override;

@@ -17,6 +17,7 @@
 #include "series/clsSeriesList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -80,8 +81,10 @@ QString clsGraphTable::CellText(const CellValue& cell) const
     case CellForm::Failed:
         return QStringLiteral("n/a");
     case CellForm::FileValue: {
+        // A numeric variable is written afresh; a text (a batch "0012" or
+        // "1,5") stays as the file holds it.
         double number = 0.0;
-        if (TextToDouble(cell.Text, number))
+        if ((cell.DataType == kCellKindNumber || cell.DataType == kCellKindWhole) && TextToDouble(cell.Text, number))
             return FormatAutoDecimals(static_cast<float>(number));
         return cell.Text;
     }
@@ -111,6 +114,40 @@ QString clsGraphTable::CellText(const CellValue& cell) const
         return text;
     }
     return SingleToText(value);
+}
+
+bool clsGraphTable::CellNumber(qint32 row, qint32 column, double& value) const
+{
+    if (row < 0 || column < 0 || row >= m_CellRows || column >= m_CellCols)
+        return false;
+    const CellValue& cell = m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_CellCols)
+                                    + static_cast<size_t>(column)];
+    float number = cell.Value;
+    switch (cell.Form) {
+    case CellForm::Number:
+    case CellForm::PointValue:
+        if (m_CellStyle.ErrorValueMode > 0 && cell.Count > 1 && !cell.Grouped)
+            return false;
+        if (cell.Form == CellForm::PointValue) {
+            double readBack = 0.0;
+            if (TextToDouble(SingleToText(number), readBack))
+                number = static_cast<float>(readBack);
+        }
+        break;
+    case CellForm::FileValue: {
+        double read = 0.0;
+        if ((cell.DataType != kCellKindNumber && cell.DataType != kCellKindWhole) || !TextToDouble(cell.Text, read))
+            return false;
+        number = static_cast<float>(read);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!std::isfinite(number))
+        return false;
+    value = SingleToShortestDouble(number);
+    return true;
 }
 
 std::shared_ptr<clsGraphLabel> clsGraphTable::MakeCellLabel(const CellValue& cell) const
@@ -366,12 +403,13 @@ bool clsGraphTable::CreateContent_ByDataFile(const KeyedCollection<clsDataFile>*
                 bool inError = false;
                 qint32 kind = 0;
                 file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, cell.Text);
+                cell.DataType = kind;
             } else if (column.ColType == 1 || column.ColType == 2) {
                 cell.Text = none;
             } else {
                 cell.Text = error;
             }
-            // A text that reads as a number is written afresh when the cell is read.
+            // A numeric variable is written afresh when the cell is read.
             cell.Form = CellForm::FileValue;
         }
         ++r;

@@ -99,12 +99,18 @@ void clsGraphTable::Excel_Export(bool wholeNumber)
         if (windows)
             windows->ProgressValue(++written);
     }
-    const QString whole = QStringLiteral("0");
-    const QString twoDecimals = QStringLiteral("0.00");
+    // A cell that shows a number goes in as that number, in the format that
+    // shows it as the table does ("0" in the first column when asked); every
+    // other cell as its text, whatever it looks like.
     for (qint32 r = 1; r < rows; ++r) {
         for (qint32 c = 0; c < cols; ++c) {
-            WriteExcelCell(sheet, r + 1, c + 1, Cell(r, c)->Text()->TextValue(), false,
-                           wholeNumber && c == 0 ? whole : twoDecimals);
+            const QString text = Cell(r, c)->Text()->TextValue();
+            double value = 0.0;
+            if (CellNumber(r, c, value))
+                WriteExcelCell(sheet, r + 1, c + 1, value, false,
+                               wholeNumber && c == 0 ? QStringLiteral("0") : ExcelNumberFormatOf(text));
+            else
+                WriteExcelText(sheet, r + 1, c + 1, text, false);
             if (windows)
                 windows->ProgressValue(++written);
         }

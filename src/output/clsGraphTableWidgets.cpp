@@ -99,13 +99,12 @@ void DrawTable_ToGrid(clsGraphTable* table, KeyedGrid* grid)
         for (qint32 c = 0; c < cols; ++c) {
             const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
             const QColor fore = cell->ValueInError() ? kTableGridFailed : QColor(Qt::black);
-            // A number goes in as a number, so the grid shows it in the
-            // column's format; any other text (and any format the grid does
-            // not know) shows as it stands.
-            const QString& text = cell->Text()->TextValue();
-            QVariant value = text;
+            // A cell that shows a number goes in as that number, so the grid
+            // shows it in the column's format; a text (a batch "0012" or
+            // "1,5" among them) shows as it stands.
+            QVariant value = cell->Text()->TextValue();
             double number = 0.0;
-            if (!grid->ColumnFormat(c + 1).isEmpty() && TextToDouble(text, number))
+            if (!grid->ColumnFormat(c + 1).isEmpty() && table->CellNumber(r, c, number))
                 value = number;
             grid->CellDetails(r, c + 1, value, table->Cell(0, c)->AlignConst(), QColor(), fore, kTableGridIndent,
                               false);

@@ -37,16 +37,16 @@ constexpr qint32 kXlThin = 2;
 constexpr qint32 kEquationColumn = 28;
 const QString kExportValueFormat = QStringLiteral("0.00");
 
-// A value the program formatted itself (its shortest form of a single, the
-// exponent form included) goes in as that number; any other text, such as a
-// batch "0012" the file holds, through the cell writer, which keeps it whole.
-void writeFileValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text)
+// A value the file holds as a number goes in as the shortest decimal of its
+// Single, whatever form it is shown in; a text, such as a batch "0012" the
+// file holds, as that text.
+void writeFileValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const std::optional<float>& number,
+                    const QString& text)
 {
-    double number = 0;
-    if (TextToDouble(text, number) && std::isfinite(number) && SingleToText(static_cast<float>(number)) == text)
-        WriteExcelCell(sheet, row, column, number, false, kExportValueFormat);
+    if (number && std::isfinite(*number))
+        WriteExcelCell(sheet, row, column, SingleToShortestDouble(*number), false, kExportValueFormat);
     else
-        WriteExcelCell(sheet, row, column, text, false, kExportValueFormat);
+        WriteExcelText(sheet, row, column, text, false, kExportValueFormat);
 }
 
 // One column of a file-data table: a data-file variable (name empty) or a
@@ -187,6 +187,9 @@ FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, q
             bool inError = false;
             qint32 kind = 0;
             file->DFVariable_Idx(def.Variable, QString(), grouped, kind, inError, 0, result.Value);
+            double number = 0.0;
+            if ((kind == 2 || kind == 3) && TextToDouble(result.Value, number))
+                result.Number = static_cast<float>(number);
         }
     } else {
         const QString name = QString::fromUtf16(def.Name);
@@ -199,8 +202,10 @@ FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, q
             bool grouped = false;
             bool inError = false;
             qint32 seriesUID = 0;
-            if (file->GetEqnValue(name, value, foundUnits, grouped, inError, seriesUID, false, analysisType))
+            if (file->GetEqnValue(name, value, foundUnits, grouped, inError, seriesUID, false, analysisType)) {
                 result.Value = SingleToText(value);
+                result.Number = value;
+            }
         }
     }
     // BFE is always titled with its units.
@@ -335,19 +340,26 @@ bool FillExportWorkbook(OfficeWorkbook& book, const QList<std::shared_ptr<clsDat
                 if (item.Kind == QLatin1String("FILE_INFO")) {
                     writeFileInfoCell(data, row, c, j, file, dateFormat);
                 } else if (item.Kind == QLatin1String("DER")) {
-                    if (derivedFound)
-                        WriteExcelCell(data, row, c, derived, false, QString(), QString(), -1, -1, false, true);
+                    // A code the program gives ("1", "2") is a number; the
+                    // user's own text, marked by a leading "'", stays text.
+                    bool code = false;
+                    const double codeValue = derived.startsWith(u'\'') ? 0.0 : derived.toDouble(&code);
+                    if (derivedFound && code)
+                        WriteExcelCell(data, row, c, codeValue, false, QString(), QString(), -1, -1, false, true);
+                    else if (derivedFound)
+                        WriteExcelText(data, row, c, derived, false, QString(), QString(), -1, -1, false, true);
                 } else if (item.Kind == QLatin1String("AT")) {
                     if (typeMatches) {
                         const FileDataColumn column = GetFileDataColumn(&file, item.AnalysisType(), j);
-                        writeFileValue(data, row, c, column.Exists ? column.Value : QStringLiteral("Error"));
+                        writeFileValue(data, row, c, column.Number,
+                                       column.Exists ? column.Value : QStringLiteral("Error"));
                     }
                 } else if (typeMatches) {
-                    QString text;
+                    float value = 0.0F;
                     const bool found = file.ExportDataPoint(
-                        item.Kind == QLatin1String("YVALS") ? 2 : 1, j, item.ValueId(), text);
+                        item.Kind == QLatin1String("YVALS") ? 2 : 1, j, item.ValueId(), value);
                     if (found)
-                        writeFileValue(data, row, c, text);
+                        writeFileValue(data, row, c, value, SingleToText(value));
                     else
                         WriteExcelText(data, row, c, QStringLiteral("Error"), false);
                     if (series) {

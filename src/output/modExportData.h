@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace sorvala {
@@ -22,6 +23,9 @@ class clsStringList;
 // equation column) and whether the type has such a column at all.
 struct FileDataColumn {
     QString Value;
+    // The value as the number it is, for a numeric column of a file that has
+    // it; a text column (or a value not there) leaves it unset.
+    std::optional<float> Number;
     QString Title;
     qint32 VariableId = 0;
     bool Exists = false;

@@ -16,8 +16,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace sorvala {
@@ -38,56 +36,6 @@ void officeProgressClose()
 {
     if (IApplicationWindows* w = officeWindows())
         w->ProgressClose();
-}
-
-// A text becomes a number only where nothing of it is lost: a plain decimal
-// number in the user's format ("-" allowed in front, the user's decimal
-// separator with digits on both sides), no leading zeros before other digits,
-// no exponent, no blanks, no more significant digits than a double keeps.
-// Identifiers such as batch "0012" or material "1E5" stay the texts they are.
-bool officeTextAsNumber(const QString& text, double& value)
-{
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String(".") && point != QLatin1String(","))
-        return false;
-    const QChar separator = point.front();
-    std::string plain;
-    plain.reserve(static_cast<size_t>(text.size()));
-    qsizetype i = 0;
-    if (text.startsWith(u'-')) {
-        plain += '-';
-        i = 1;
-    }
-    const qsizetype intStart = i;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-        plain += char(text[i++].unicode());
-    const qsizetype intDigits = i - intStart;
-    if (intDigits == 0 || (intDigits > 1 && text[intStart] == u'0'))
-        return false;
-    if (i < text.size() && text[i] == separator) {
-        plain += '.';
-        ++i;
-        const qsizetype fracStart = i;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-            plain += char(text[i++].unicode());
-        if (i == fracStart)
-            return false;
-    }
-    if (i != text.size())
-        return false;
-    // Significant digits: from the first non-zero digit to the last one, and
-    // every digit of the whole part (its zeros are the number's size).
-    const size_t first = plain.find_first_of("123456789");
-    if (first != std::string::npos) {
-        const size_t last = plain.find_last_of("123456789");
-        const size_t pointAt = plain.find('.');
-        const bool pointInside = pointAt != std::string::npos && pointAt > first && pointAt < last;
-        const qsizetype significant = qsizetype(last - first + 1) - (pointInside ? 1 : 0);
-        if (significant > 15 || intDigits > 15)
-            return false;
-    }
-    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    return res.ec == std::errc() && res.ptr == plain.data() + plain.size() && std::isfinite(value);
 }
 
 // The settings that follow the value, as the cell writer applies them.
@@ -165,11 +113,7 @@ void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QSt
         officeCellFormat(cell, bold, QString(), comment, fontColorIndex, interiorColorIndex, borders, centre);
         return;
     }
-    double value = 0;
-    if (!text.startsWith(u'\'') && officeTextAsNumber(text, value))
-        cell.SetNumber(value);
-    else
-        cell.SetText(text);
+    cell.SetText(text);
     officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
 }
 
@@ -204,14 +148,58 @@ void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QSt
     officeCellFormat(cell, bold, numberFormat, comment, fontColorIndex, interiorColorIndex, borders, centre);
 }
 
-void WriteExcelValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text)
+QString ExcelNumberFormatOf(const QString& shown)
 {
-    OfficeRange cell = sheet.Cells(row, column);
-    double value = 0;
-    if (!text.startsWith(u'\'') && officeTextAsNumber(text, value))
-        cell.SetNumber(value);
-    else
-        cell.SetText(text);
+    // [-]digits[<point>digits][E[+-]digits], the digits of the whole part
+    // perhaps grouped with the locale's separator.
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    qsizetype i = shown.startsWith(u'-') ? 1 : 0;
+    qint32 whole = 0;
+    bool grouped = false;
+    while (i < shown.size()) {
+        if (shown[i].isDigit() && shown[i].unicode() < 128) {
+            ++whole;
+            ++i;
+        } else if (whole > 0 && !group.isEmpty() && shown.mid(i, group.size()) == group && group != point) {
+            grouped = true;
+            i += group.size();
+        } else {
+            break;
+        }
+    }
+    if (whole == 0)
+        return QString();
+    qint32 decimals = 0;
+    if (shown.mid(i, point.size()) == point) {
+        i += point.size();
+        while (i < shown.size() && shown[i].isDigit() && shown[i].unicode() < 128) {
+            ++decimals;
+            ++i;
+        }
+    }
+    qint32 exponentDigits = -1;
+    if (i < shown.size() && (shown[i] == u'E' || shown[i] == u'e')) {
+        ++i;
+        if (i < shown.size() && (shown[i] == u'+' || shown[i] == u'-'))
+            ++i;
+        exponentDigits = 0;
+        while (i < shown.size() && shown[i].isDigit() && shown[i].unicode() < 128) {
+            ++exponentDigits;
+            ++i;
+        }
+        if (exponentDigits == 0)
+            return QString();
+    }
+    if (i != shown.size())
+        return QString();
+    QString format = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += u'.' + QString(decimals, u'0');
+    if (exponentDigits >= 0)
+        format += QStringLiteral("E+") + QString(std::max(exponentDigits, 2), u'0');
+    return format;
 }
 
 void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade)

@@ -27,13 +27,11 @@ bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QStrin
 // Closes the progress window that CreateExcelWorkbook showed.
 void CloseExcelProgress();
 
-// One cell from a text: a plain decimal number in the user's format that loses
-// nothing as a number (no leading zeros, no exponent, at most 15 significant
-// digits) becomes a number, every other text stays text; with asDate a text that
-// reads as a date becomes a date cell keeping its time ("dd/mm/yyyy hh:mm" when
-// no format is given). Everything else is stored as text, never as a formula;
-// one leading "'" marks a text and is dropped. Colour indexes below 0 leave the
-// colour unchanged.
+// One cell from a text, stored as that text whatever it looks like (never as
+// a number or a formula: a number goes in through the overload that takes
+// one); with asDate a text that reads as a date becomes a date cell keeping its
+// time ("dd/mm/yyyy hh:mm" when no format is given). One leading "'" is
+// dropped. Colour indexes below 0 leave the colour unchanged.
 void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
                     const QString& numberFormat = QString(), const QString& comment = QString(),
                     qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
@@ -46,10 +44,7 @@ void WriteExcelCell(OfficeWorksheet& sheet, qint32 row, qint32 column, const QDa
                     const QString& numberFormat = QString(), const QString& comment = QString(),
                     qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
                     bool centre = false);
-// The value alone, read as WriteExcelCell reads a text (not as a date); no
-// format is recorded, for callers that format whole ranges at once.
-void WriteExcelValue(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text);
-// The same for a text that is never read as a number or a date.
+// The same for a text that is never read as a date.
 void WriteExcelText(OfficeWorksheet& sheet, qint32 row, qint32 column, const QString& text, bool bold,
                     const QString& numberFormat = QString(), const QString& comment = QString(),
                     qint32 fontColorIndex = -1, qint32 interiorColorIndex = -1, bool borders = false,
@@ -68,6 +63,11 @@ void SetExcelBorders(const OfficeRange& range);
 // Fits the widths of the columns of the range text ("A:IV") to their cells.
 void AutoFitExcelColumns(OfficeWorksheet& sheet, const QString& rangeText);
 
+// The number format that shows a number as the text the program shows for it
+// reads, in the user's locale: "0.00" for "1.50", "0.0E+00" for "3.2E-06",
+// "#,##0" for "1,234"; empty (the general format) for a text of any other form.
+QString ExcelNumberFormatOf(const QString& shown);
+
 // Column letters of 1..256 ("A".."IV"); other numbers are clamped into that range.
 QString ExcelColumnLetter(qint32 column);
 QString ExcelCellAddress(qint32 row, qint32 column);
@@ -77,10 +77,12 @@ QString ExcelCellAddress(qint32 row, qint32 column);
 bool MakeValidSheetName(const QString& name, QString& validName);
 
 // The grid's visible columns into a new workbook: the headers bold in row 1,
-// the rows below (numbers as numbers, "0.00", or "0" in the first grid column
-// with wholeNumberFirstColumn), a tool tip as the cell's hidden comment, a thin
-// grid over the whole, the columns fitted; then saved and opened. A grid
-// without columns only says that there is nothing to export.
+// the rows below (a cell that holds a number as that number, in the format
+// that shows it as the grid does, or "0" in the first grid column with
+// wholeNumberFirstColumn; every other cell as its text), a tool tip as the
+// cell's hidden comment, a thin grid over the whole, the columns fitted; then
+// saved and opened. A grid without columns only says that there is nothing to
+// export.
 void ExportTableToExcel(const ITableGridSource& grid, bool wholeNumberFirstColumn);
 
 // A new, empty word-processor document. False, silently, when no program

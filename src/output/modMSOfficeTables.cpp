@@ -5,6 +5,7 @@
 #include "foundation/MlStringModule.h"
 #include "output/ITableGridSource.h"
 #include "output/OfficeDocument.h"
+#include "output/OfficeRange.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
@@ -57,35 +58,55 @@ void ExportTableToExcel(const ITableGridSource& grid, bool wholeNumberFirstColum
             WriteExcelText(sheet, 1, ++lastColumn, grid.ColumnHeader(c), true);
         advance();
     }
-    // The values cell by cell; their font and number formats once per block
-    // of columns, as the cells would have them each (a workbook of many
-    // thousand cells would otherwise carry two format records per cell).
+    // The values cell by cell: a number as that number, in the format that
+    // shows it as the grid does ("0" in the grid's first column when asked),
+    // a text as its text. The font once over the block and each column's
+    // number formats once per run of rows that share one (a workbook of many
+    // thousand cells would otherwise carry a format record per cell).
     std::vector<qint32> shown;
     for (qint32 c = 1; c <= columns; ++c) {
         if (grid.ColumnVisible(c))
             shown.push_back(c);
     }
+    const bool wholeFirst = wholeNumberFirstColumn && !shown.empty() && shown.front() == 1;
+    std::vector<QString> runFormat(shown.size());
+    std::vector<qint32> runStart(shown.size(), 2);
+    const auto closeRun = [&](size_t k, qint32 endRow) {
+        if (!runFormat[k].isEmpty() && endRow >= runStart[k])
+            sheet.Range(runStart[k], static_cast<qint32>(k) + 1, endRow, static_cast<qint32>(k) + 1)
+                .NumberFormat(runFormat[k]);
+    };
     for (qint32 r = 1; r <= rows; ++r) {
         for (qint32 c = 1, next = 0; c <= columns; ++c) {
             if (next < lastColumn && shown[static_cast<size_t>(next)] == c) {
+                const size_t k = static_cast<size_t>(next);
                 ++next;
-                WriteExcelValue(sheet, r + 1, next, grid.CellText(r, c));
+                OfficeRange cell = sheet.Cells(r + 1, next);
+                const QString text = grid.CellText(r, c);
+                double value = 0.0;
+                QString format;
+                if (grid.CellNumber(r, c, value)) {
+                    cell.SetNumber(value);
+                    format = wholeFirst && next == 1 ? QStringLiteral("0") : ExcelNumberFormatOf(text);
+                } else {
+                    cell.SetText(text);
+                }
+                if (format != runFormat[k]) {
+                    closeRun(k, r);
+                    runFormat[k] = format;
+                    runStart[k] = r + 1;
+                }
                 const QString tip = grid.CellToolTip(r, c);
                 if (!tip.isEmpty())
-                    sheet.Cells(r + 1, next).AddComment(tip, false);
+                    cell.AddComment(tip, false);
             }
             advance();
         }
     }
-    if (rows > 0 && lastColumn > 0) {
+    for (size_t k = 0; k < runFormat.size(); ++k)
+        closeRun(k, rows + 1);
+    if (rows > 0 && lastColumn > 0)
         sheet.Range(2, 1, rows + 1, lastColumn).FontBold(false);
-        // "0" in the grid's first column when asked, "0.00" everywhere else.
-        const qint32 wholeColumns = wholeNumberFirstColumn && shown.front() == 1 ? 1 : 0;
-        if (wholeColumns > 0)
-            sheet.Range(2, 1, rows + 1, 1).NumberFormat(QStringLiteral("0"));
-        if (lastColumn > wholeColumns)
-            sheet.Range(2, wholeColumns + 1, rows + 1, lastColumn).NumberFormat(QStringLiteral("0.00"));
-    }
     if (lastColumn > 0)
         SetExcelBoxBorders(sheet, 1, 1, rows + 1, lastColumn);
     AutoFitExcelColumns(sheet, QStringLiteral("A:IV"));

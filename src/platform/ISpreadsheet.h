@@ -41,13 +41,9 @@ public:
     // False, keeping the old name, for a name the file cannot hold or one in use.
     virtual bool SetName(const QString& name) = 0;
 
-    // A text the program formatted itself: one that reads as a number becomes
-    // a number. Colour indexes below 0 leave the colour unchanged; borders
-    // gives the cell its thin box.
-    virtual void WriteCell(qint32 row, qint32 column, const QString& text, bool bold,
-                           const QString& numberFormat = QString(), qint32 fontColorIndex = -1,
-                           qint32 interiorColorIndex = -1, bool borders = false) = 0;
-    // A text that is stored as text whatever it reads as (never a formula).
+    // A text that is stored as text whatever it reads as (never a formula): a
+    // number goes in through WriteNumber or WriteBlock. Colour indexes below 0
+    // leave the colour unchanged; borders gives the cell its thin box.
     virtual void WriteText(qint32 row, qint32 column, const QString& text, bool bold,
                            const QString& numberFormat = QString(), qint32 fontColorIndex = -1,
                            qint32 interiorColorIndex = -1, bool borders = false) = 0;

@@ -25,7 +25,7 @@ namespace {
 // Radians to degrees with the program's single-precision π.
 float Degrees(double radians)
 {
-    return static_cast<float>(radians / (3.1415927 / 180.0));
+    return static_cast<float>(RadiansToDegrees(radians));
 }
 
 bool AllFinite(std::initializer_list<float> values)

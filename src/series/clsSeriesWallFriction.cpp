@@ -4,6 +4,7 @@
 
 #include "datafile/clsDataFile.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/modMaths.h"
 #include "datafile/clsEqn.h"
 #include "series/clsSeriesPoint.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 double WallAngle(const clsSeriesAnalysis_Fit& fit)
 {
-    return std::atan(static_cast<double>(fit.Coeff(1))) / (3.1415927 / 180.0);
+    return RadiansToDegrees(std::atan(static_cast<double>(fit.Coeff(1))));
 }
 
 } // namespace

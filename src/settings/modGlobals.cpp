@@ -269,11 +269,9 @@ float AirFlowRateFromVelocity(float velocity, float diameter)
 {
     // The whole product in double and one rounding at the end: rounding after
     // every step leaves about half of all values an ulp or two off.
-    // pi is the single-precision value (3.14159274101257...), widened: the
-    // decimal 3.1415927 as a double is smaller and moves some results an ulp
-    // down.
+    // pi is the single-precision value widened.
     const double radius = static_cast<double>(diameter) / 2.0;
-    const double pi = static_cast<double>(kSinglePi);
+    const double pi = kSinglePiWidened;
     return static_cast<float>(radius * radius * (static_cast<double>(velocity) * 60.0 * pi) / 1.0e6 * 1000.0);
 }
 

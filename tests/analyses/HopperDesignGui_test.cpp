@@ -260,10 +260,10 @@ TEST_F(HopperDesignGui, TimeConsolidationTableExport)
             bool number = false;
             const double value = shown.toDouble(&number);
             if (number) {
-                // A number as a number, shown with two decimals.
+                // A number as a number, shown as the grid shows it.
                 EXPECT_FALSE(written.startsWith(u'"')) << written.toStdString();
                 EXPECT_NEAR(written.toDouble(), value, 0.005) << written.toStdString();
-                EXPECT_EQ(written.section(u'.', 1).size(), 2) << written.toStdString();
+                EXPECT_EQ(written, shown);
             } else {
                 EXPECT_EQ(written, QStringLiteral("\"") + shown + QStringLiteral("\"")) << written.toStdString();
             }

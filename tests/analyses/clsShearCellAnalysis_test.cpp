@@ -4,6 +4,7 @@
 #include "analyses/clsShearCellAnalysis.h"
 #include "foundation/modMaths.h"
 #include "TimeConsolidationTestSupport.h"
+#include "support/PythonOracle.h"
 
 #include <array>
 #include <cmath>
@@ -136,6 +137,55 @@ TEST(clsShearCellAnalysis, FailureCases)
     EXPECT_EQ(a.Test_PointCount(), 0.0F);
     EXPECT_EQ(a.PCTargetNormalStress(), 9.0F);
     EXPECT_EQ(a.UYS(), 0.0F);
+}
+
+// The angles divide their radians by (π / 180) with the program's
+// single-precision π widened to a double. Recomputed in float arithmetic from
+// the pre-shear point and the effective circle, they agree to the last bit;
+// the decimal 3.1415927 read as a double puts the steady-state angles of
+// these pre-shear points one unit in the last place off.
+TEST(clsShearCellAnalysis, AnglesTakeTheSinglePi)
+{
+    const std::array<float, 2> pres[] = {{3.0F, 1.0F}, {3.0F, 2.75F}, {3.0F, 4.0F}, {9.0F, 3.5F}, {12.0F, 5.3F}};
+    clsShearCellAnalysis a;
+    QString input;
+    std::vector<std::array<float, 2>> got;
+    const auto bits = [](float v) { return QString::number(double(v), 'g', 9); };
+    for (const auto& pre : pres) {
+        a.Clear(pre[0]);
+        for (const float sigma : {2.0F, 4.0F, 6.0F})
+            a.AddShearTestPoint(sigma, 1.0F + 0.5F * sigma, pre[0], pre[1], QStringLiteral("pre"));
+        a.Anlayse();
+        ASSERT_EQ(a.SCDataFailed(), 0.0F);
+        got.push_back({a.AIF_Effective(), a.AIF_Steady()});
+        input += bits(a.R2()) + u' ' + bits(a.C2()) + u' ' + bits(a.PreShear_AveShearStress()) + u' '
+                 + bits(a.PreShear_AveNormalStress()) + u'\n';
+    }
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import sys, math, numpy as np\n"
+        "f = np.float32\n"
+        "def deg(r, pi): return float(f(r / (pi / 180.0)))\n"
+        "single = float(f(math.pi))\n"
+        "for line in sys.stdin.read().split('\\n'):\n"
+        "    if not line: continue\n"
+        "    r2, c2, tau, sigma = [f(float(v)) for v in line.split()]\n"
+        "    x = float(f(r2 / c2)) if c2 != 0 else None\n"
+        "    e = deg(math.atan(x / math.sqrt(1.0 - x * x)), single) if x is not None else 0.0\n"
+        "    s = math.atan(float(f(tau / sigma)))\n"
+        "    print(repr(e), repr(deg(s, single)), int(deg(s, single) != deg(s, 3.1415927)))\n"),
+        input.toUtf8());
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(got.size()));
+    for (size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "pre-shear " << pres[k][0] << ", " << pres[k][1]);
+        const QList<QByteArray> e = lines[qsizetype(k)].split(' ');
+        ASSERT_EQ(e.size(), 3);
+        EXPECT_EQ(double(got[k][0]), e[0].toDouble()) << "AIF(E)";
+        EXPECT_EQ(double(got[k][1]), e[1].toDouble()) << "AIF(SS)";
+        if (k < 3) {
+            EXPECT_EQ(e[2], QByteArray("1")) << "a case that tells the two constants apart";
+        }
+    }
 }
 
 class ShearCellAnalysisFiles : public test::ShearSession {};

@@ -429,6 +429,32 @@ TEST(NumberFormatting, ShortestTextReadsBackAsTheSameNumber)
 }
 
 // Two decimals grouped as the user's locale groups digits; the plain form never groups.
+// A Single widened for a workbook cell holds its shortest decimal, not the
+// binary value's long tail, under every locale (no locale takes part).
+TEST(NumberFormatting, SingleToShortestDoubleKeepsTheShortestDecimal)
+{
+    const std::pair<float, double> cases[] = {
+        {7.0F, 7.0},           {3.9F, 3.9},
+        {0.1F, 0.1},           {-11.1F, -11.1},
+        {4.5879793F, 4.5879793}, {3.2E-06F, 3.2E-06},
+        {12345680.0F, 12345680.0}, {1.0E-45F, 1.0E-45},
+        {3.4028235E+38F, 3.4028235E+38}, {16777216.0F, 16777216.0},
+        {0.0F, 0.0},           {858.5F, 858.5},
+    };
+    for (const LocaleRun& run : test::kLocales) {
+        test::ScopedLocale locale(run.locale);
+        for (const auto& [single, shortest] : cases) {
+            SCOPED_TRACE(testing::Message() << run.name << " " << shortest);
+            EXPECT_EQ(SingleToShortestDouble(single), shortest);
+            EXPECT_EQ(static_cast<float>(SingleToShortestDouble(single)), single);
+        }
+    }
+    EXPECT_TRUE(std::signbit(SingleToShortestDouble(-0.0F)));
+    EXPECT_TRUE(std::isnan(SingleToShortestDouble(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(SingleToShortestDouble(-std::numeric_limits<float>::infinity()),
+              -std::numeric_limits<double>::infinity());
+}
+
 TEST(NumberText, FormatWithDecimalsGroupedFollowsTheLocale)
 {
     struct Case {

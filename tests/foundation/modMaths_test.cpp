@@ -32,6 +32,43 @@ TEST(modMaths, ConstantsAreTheStoredSingles)
     EXPECT_NEAR(ArcSin(-0.25), std::asin(-0.25), 1e-15);
 }
 
+// Radians become degrees in double precision, dividing by (π / 180) with the
+// Single π widened: over a thousand slopes, rounded to a Single, each agrees
+// to the last bit with the same rule worked in numpy's float32, where the
+// decimal 3.1415927 read as a double differs in a good share of them.
+TEST(modMaths, RadiansToDegreesTakesTheSinglePi)
+{
+    EXPECT_EQ(kSinglePiWidened, 3.1415927410125732);
+    QStringList slopes;
+    std::vector<float> got;
+    for (int i = 1; i <= 1000; ++i) {
+        const float slope = 0.0123F * static_cast<float>(i);
+        slopes << QString::number(double(slope), 'g', 9);
+        got.push_back(static_cast<float>(RadiansToDegrees(std::atan(static_cast<double>(slope)))));
+    }
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import sys, math, numpy as np\n"
+        "f = np.float32\n"
+        "single = float(f(math.pi))\n"
+        "rows = []\n"
+        "differ = 0\n"
+        "for v in sys.stdin.read().split():\n"
+        "    r = math.atan(float(f(float(v))))\n"
+        "    a = f(r / (single / 180.0))\n"
+        "    differ += int(a != f(r / (3.1415927 / 180.0)))\n"
+        "    rows.append(repr(float(a)))\n"
+        "print(differ)\n"
+        "print(' '.join(rows))\n"),
+        slopes.join(u' ').toUtf8());
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_GT(lines[0].toInt(), 50);
+    const QList<QByteArray> expected = lines[1].split(' ');
+    ASSERT_EQ(expected.size(), qsizetype(got.size()));
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(double(got[i]), expected[qsizetype(i)].toDouble()) << slopes[qsizetype(i)].toStdString();
+}
+
 TEST(modMaths, StatisticsByMode)
 {
     const QList<float> values = {100.0f, 1.0f, 3.0f, -7.5f};

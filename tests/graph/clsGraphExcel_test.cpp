@@ -212,10 +212,10 @@ TEST_F(GraphExcelTest, CellsAndFormats)
         for (const char* edge : {"L", "T", "B", "R"})
             EXPECT_EQ(Fact(f, sheet, cell, edge), QStringLiteral("thin")) << edge;
     }
-    // Values as 7 significant digits of the Single, shown with two decimals;
-    // the break before the third point leaves row 6 empty.
+    // Values as the shortest decimals of the Singles, shown with two
+    // decimals; the break before the third point leaves row 6 empty.
     const QList<std::pair<const char*, QString>> values = {
-        {"B4", "9"}, {"C4", "1.1"}, {"C5", "0.3333333"}, {"B7", "27"}, {"C7", "2.5"}};
+        {"B4", "9"}, {"C4", "1.1"}, {"C5", "0.33333334"}, {"B7", "27"}, {"C7", "2.5"}};
     for (const auto& [cell, value] : values) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(Fact(f, sheet, cell, "v"), value);

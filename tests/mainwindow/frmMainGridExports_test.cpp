@@ -134,9 +134,13 @@ TEST(frmMainGridExports, EachItemRunsItsExport)
             EXPECT_EQ(QFileInfo(opener->Opened[0]).suffix(), QStringLiteral("xlsx"));
             const auto f = test::ReadWorkbookFacts(opener->Opened[0]);
             EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "v"), header);
-            EXPECT_EQ(test::CellFact(f, "Sheet1!A2", "fmt"), QStringLiteral("0"));
-            EXPECT_EQ(test::CellFact(f, "Sheet1!B2", "v"), QStringLiteral("3.14"));
+            // The text as a text; the number the grid holds as that number,
+            // in the format that shows it as the grid does.
+            EXPECT_EQ(test::CellFact(f, "Sheet1!A2", "v"), QStringLiteral("7"));
+            EXPECT_EQ(test::CellFact(f, "Sheet1!A2", "t"), QStringLiteral("s"));
+            EXPECT_EQ(test::CellFact(f, "Sheet1!B2", "v"), QStringLiteral("3.14159"));
             EXPECT_EQ(test::CellFact(f, "Sheet1!B2", "t"), QStringLiteral("n"));
+            EXPECT_EQ(test::CellFact(f, "Sheet1!B2", "fmt"), QStringLiteral("0.00"));
             EXPECT_EQ(f.value("Sheet1!comment!B2"), QStringLiteral("n = 2"));
             EXPECT_FALSE(f.contains("Sheet1!C1"));
             EXPECT_TRUE(copied.isEmpty());

@@ -322,7 +322,7 @@ TEST(OfficeWorkbook, BothWritingModesReadBackTheSame)
     OfficeWorkbook plain;
     for (OfficeWorksheet* sheet : {plain.Sheets(1)}) {
         WriteExcelCell(*sheet, 1, 1, QStringLiteral("Name"), true, QString(), QStringLiteral("tip"), -1, 15, true);
-        WriteExcelCell(*sheet, 2, 1, QStringLiteral("2,5"), false, QStringLiteral("0.00"));
+        WriteExcelCell(*sheet, 2, 1, 2.5, false, QStringLiteral("0.00"));
         WriteExcelCell(*sheet, 3, 2, QStringLiteral("text"), false, QString(), QString(), 5, -1, false, true);
         sheet->Cells(5, 1).Resize(20, 3).SetBlock(20, 3, std::vector<double>(60, 1.25));
         sheet->Range(5, 1, 24, 3).NumberFormat(QStringLiteral("0.00"));

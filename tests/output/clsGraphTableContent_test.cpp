@@ -220,7 +220,8 @@ TEST_F(TableContentTest, ContentByDataFile)
 {
     test::ScopedLocale c(QLocale::c());
     auto one = File(QStringLiteral("one"), QStringLiteral("Sand"));
-    auto two = File(QStringLiteral("two"), QStringLiteral("12.5"));
+    // A material that looks like a number stays the text the file holds.
+    auto two = File(QStringLiteral("two"), QStringLiteral("0012"));
     ASSERT_TRUE(one && two);
     EquationPoint(*one, QStringLiteral("Q"), 1.5F);
     EquationPoint(*two, QStringLiteral("Q"), 2.0F);
@@ -246,8 +247,8 @@ TEST_F(TableContentTest, ContentByDataFile)
     EXPECT_EQ(CellTexts(table),
               (QStringList{QStringLiteral("Series Name | Material |  | P | X"),
                            QStringLiteral("[None] | Sand | ") + FormatAutoDecimals(1.5F) + QStringLiteral(" | [None] | [Error]"),
-                           QStringLiteral("[None] | ") + FormatAutoDecimals(12.5F) + QStringLiteral(" | ")
-                               + FormatAutoDecimals(2.0F) + QStringLiteral(" | [None] | [Error]")}));
+                           QStringLiteral("[None] | 0012 | ") + FormatAutoDecimals(2.0F)
+                               + QStringLiteral(" | [None] | [Error]")}));
     EXPECT_EQ(FormatAutoDecimals(1.5F), QStringLiteral("1.50"));
     EXPECT_EQ(config.Column(2)->HeaderText(), QString()); // not supplied here
     for (qint32 col = 0; col < table.CellCols(); ++col) {
@@ -259,6 +260,7 @@ TEST_F(TableContentTest, ContentByDataFile)
     test::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     table.CreateTableContent(graph, App().DataFileList());
     EXPECT_EQ(CellText(table, 1, 2), QStringLiteral("1,50"));
+    EXPECT_EQ(CellText(table, 2, 1), QStringLiteral("0012"));
 }
 
 TEST_F(TableContentTest, TranspositionNeverAccumulates)

@@ -77,7 +77,7 @@ std::unique_ptr<OfficeWorkbook> smallWorkbook()
 {
     auto book = std::make_unique<OfficeWorkbook>();
     WriteExcelCell(*book->Sheets(1), 1, 1, QStringLiteral("Value"), true);
-    WriteExcelCell(*book->Sheets(1), 2, 1, QStringLiteral("1,25"), false, QStringLiteral("0.00"));
+    WriteExcelCell(*book->Sheets(1), 2, 1, 1.25, false, QStringLiteral("0.00"));
     return book;
 }
 
@@ -147,11 +147,11 @@ TEST(modMSOffice, MakeValidSheetName)
               names.join(u','));
 }
 
-// A text becomes a number only where nothing of it is lost: a plain decimal
-// number in the user's format. Identifiers (leading zeros, an exponent, more
-// digits than a double keeps, the other separator) stay the exact text, never
-// a formula; the grid's value writer reads texts the same way.
-TEST(modMSOffice, WriteExcelCellKeepsTextsThatAreNotPlainNumbers)
+// A text is stored as that text whatever it looks like: plain numbers in the
+// user's format, identifiers (leading zeros, an exponent, the other
+// separator) and formula-like texts alike, never as a number or a formula.
+// Numbers go in through the writer that takes a number.
+TEST(modMSOffice, WriteExcelCellKeepsEveryTextAText)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
@@ -162,35 +162,19 @@ TEST(modMSOffice, WriteExcelCellKeepsTextsThatAreNotPlainNumbers)
         const QString other = dp == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
         OfficeWorkbook book;
         OfficeWorksheet& s = *book.Sheets(1);
-        const std::pair<QString, double> numbers[] = {{"1" + dp + "5", 1.5},
-                                                      {"-3", -3},
-                                                      {"0" + dp + "25", 0.25},
-                                                      {"123456789012345", 123456789012345.0},
-                                                      {"-0" + dp + "000000000000001", -1e-15}};
-        qint32 row = 1;
-        for (const auto& [text, value] : numbers) {
-            SCOPED_TRACE(text.toStdString());
-            WriteExcelCell(s, row, 1, text, false);
-            EXPECT_EQ(s.CellKind(row, 1), OfficeWorksheet::ValueKind::Number);
-            EXPECT_EQ(s.CellNumber(row, 1), value);
-            WriteExcelValue(s, row, 3, text);
-            EXPECT_EQ(s.CellKind(row, 3), OfficeWorksheet::ValueKind::Number);
-            ++row;
-        }
-        const QString texts[] = {"abc", "=HYPERLINK(\"x\")", "+1+1", "@SUM(A1)", "-", "n/a", "(1.5)", "+1", "inf",
+        const QString texts[] = {"1" + dp + "5", "-3", "0" + dp + "25", "123456789012345",
+                                 "-0" + dp + "000000000000001", "abc", "=HYPERLINK(\"x\")", "+1+1", "@SUM(A1)",
+                                 "-", "n/a", "(1.5)", "+1", "inf",
                                  "nan", "1,5x", "0x10", "",
-                                 // identifiers and numbers that would change
                                  "0012", "-0012", "00", "1E5", "1e5", "1E-05", "1" + other + "5", " 2" + dp + "25 ",
                                  "2" + dp + "25 ", dp + "5", "5" + dp, "1234567890123456", "0" + dp + "1234567890123456",
-                                 "1 000", "1" + other + "234" + dp + "5", "\u0661\u0662", "\uFF11"};
+                                 "1 000", "1" + other + "234" + dp + "5", "\u0661\u0662", "\uFF11", "2023-04-01"};
+        qint32 row = 1;
         for (const QString& text : texts) {
             SCOPED_TRACE(text.toStdString());
             WriteExcelCell(s, row, 1, text, false);
             EXPECT_EQ(s.CellKind(row, 1), OfficeWorksheet::ValueKind::Text);
             EXPECT_EQ(s.CellText(row, 1), text);
-            WriteExcelValue(s, row, 3, text);
-            EXPECT_EQ(s.CellKind(row, 3), OfficeWorksheet::ValueKind::Text);
-            EXPECT_EQ(s.CellText(row, 3), text);
             ++row;
         }
         WriteExcelCell(s, row, 1, QStringLiteral("'1/2"), false);
@@ -217,11 +201,13 @@ TEST(modMSOffice, WriteExcelCellKeepsTextsThatAreNotPlainNumbers)
         ASSERT_TRUE(book.Save(path, error)) << error.toStdString();
         const auto f = test::ReadWorkbookFacts(path);
         EXPECT_EQ(f.value("Sheet1!formulas"), QStringLiteral("0"));
-        EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "v"), QStringLiteral("1.5"));
-        EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "t"), QStringLiteral("n"));
+        EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "v"), "1" + dp + "5");
+        EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "t"), QStringLiteral("s"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!A7", "v"), QStringLiteral("=HYPERLINK(\"x\")"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!A7", "t"), QStringLiteral("s"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!A9", "v"), QStringLiteral("@SUM(A1)"));
+        EXPECT_EQ(test::CellFact(f, "Sheet1!A22", "v"), QStringLiteral("1E5"));
+        EXPECT_EQ(test::CellFact(f, "Sheet1!A22", "t"), QStringLiteral("s"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!B1", "v"), QStringLiteral("2024-03-05 14:07:00"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!B1", "fmt"), QStringLiteral("dd/mm/yyyy hh:mm"));
         EXPECT_EQ(test::CellFact(f, "Sheet1!B2", "t"), QStringLiteral("s"));
@@ -265,9 +251,8 @@ TEST(modMSOffice, ShadingBordersAndAutoFit)
     WriteExcelCell(s, 3, 5, QStringLiteral("short"), false);
     SetExcelBoxBorders(s, 7, 7, 7, 7); // one cell: no inside edges to draw
     SetExcelRightBorder(s, 8, 3, 4);
-    // A number in the user's format, as the program writes it.
-    WriteExcelCell(s, 3, 8, QStringLiteral("123456") + QLocale().decimalPoint() + QStringLiteral("789"), false,
-                   QStringLiteral("0.00"));
+    // A number in a format of two decimals.
+    WriteExcelCell(s, 3, 8, 123456.789, false, QStringLiteral("0.00"));
     s.Columns(9, 9).ColumnWidth(2.29); // stays: nothing in it
     AutoFitExcelColumns(s, QStringLiteral("A:IV"));
     EXPECT_DOUBLE_EQ(s.ColumnWidthOf(9), 2.29);

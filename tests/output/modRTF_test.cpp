@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMap>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -35,13 +36,15 @@ using namespace sorvala;
 
 namespace {
 
-// A grid of texts: headers, visibility, rows of cells and their tool tips.
+// A grid of texts: headers, visibility, rows of cells and their tool tips;
+// the cells that hold numbers, by (row, column).
 class RtfFakeGrid : public ITableGridSource {
 public:
     QStringList Headers;
     QList<bool> Visible;
     QList<QStringList> Cells;
     QList<QStringList> Tips;
+    QMap<QPair<qint32, qint32>, double> Numbers;
 
     qint32 Rows() const override { return static_cast<qint32>(Cells.size()); }
     qint32 Columns() const override { return static_cast<qint32>(Headers.size()); }
@@ -49,6 +52,14 @@ public:
     QString ColumnHeader(qint32 column) const override { return Headers.value(column - 1); }
     QString CellText(qint32 row, qint32 column) const override { return Cells.value(row - 1).value(column - 1); }
     QString CellToolTip(qint32 row, qint32 column) const override { return Tips.value(row - 1).value(column - 1); }
+    bool CellNumber(qint32 row, qint32 column, double& value) const override
+    {
+        const auto it = Numbers.find(qMakePair(row, column));
+        if (it == Numbers.end())
+            return false;
+        value = it.value();
+        return true;
+    }
 };
 
 // Records the paths opened with the desktop's program.
@@ -498,6 +509,7 @@ TEST_F(GridExportTest, WorkbookOfTheVisibleColumns)
     grid.Cells = {{QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("3,25")},
                   {QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("12,3 (\u00b10,1)")}};
     grid.Tips = {{QString(), QStringLiteral("hidden tip"), QStringLiteral("n = 3")}, {}};
+    grid.Numbers = {{{1, 1}, 1.0}, {{1, 3}, 3.25}, {{2, 1}, 2.0}};
     ExportGridTable(grid, 2, false, true);
     ASSERT_EQ(opener->Opened.size(), 1);
     EXPECT_EQ(windows->calls.mid(2, 1), QStringList{"ProgressBar Export Data to Excel | Exporting Data to "
@@ -513,7 +525,7 @@ TEST_F(GridExportTest, WorkbookOfTheVisibleColumns)
     EXPECT_EQ(f.value("Sheet1!A2"), QStringLiteral("v=1|t=n|fmt=0|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!B2"), QStringLiteral("v=3.25|t=n|fmt=0.00|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!A3"), QStringLiteral("v=2|t=n|fmt=0|b=0|fill=|font=") + box);
-    EXPECT_EQ(f.value("Sheet1!B3"), QStringLiteral("v=12,3 (\u00b10,1)|t=s|fmt=0.00|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!B3"), QStringLiteral("v=12,3 (\u00b10,1)|t=s|fmt=General|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!comment!B2"), QStringLiteral("n = 3"));
     EXPECT_EQ(f.value("Sheet1!hidden!B2"), QStringLiteral("1"));
     EXPECT_FALSE(f.contains("Sheet1!C1"));

@@ -680,11 +680,89 @@ TEST_F(ShearCellTest, CallWhileBusyChangesNothing)
     ExpectRel(series->UYS(), 3.23607, 1e-5);
 }
 
+// Every angle a series works out divides its radians by (π / 180) with the
+// program's single-precision π widened to a double. Recomputed here in float
+// arithmetic from the series' own fits, circle and pre-shear point, each agrees
+// to the last bit (the wall angles as their equations keep them, a Single's
+// text of at most seven digits); the cases include angles that the decimal
+// 3.1415927 read as a double would put one unit in the last place off.
+TEST_F(ShearCellTest, AnglesTakeTheSinglePi)
+{
+    struct Got {
+        QString label;
+        float aif, aifE, aifSS, wfa, wfaO;
+    };
+    std::vector<Got> got;
+    QString input;
+    const auto bits = [](float v) { return QString::number(double(v), 'g', 9); };
+    const QList<Stress> pres = {{3.0F, 1.0F}, {3.0F, 2.75F}, {3.0F, 4.0F}, {10.0F, 5.5F}, {6.0F, 3.8F}};
+    const QList<float> slopes = {0.5F, 0.35F, 0.9F, 0.41F, 0.77F};
+    for (qsizetype k = 0; k < pres.size(); ++k) {
+        const QString label = QStringLiteral("pre%1").arg(k);
+        SCOPED_TRACE(label.toStdString());
+        auto file = ImportStresses(label, OnLine(1.0F, slopes[k], {2, 4, 6, 8, 10}), pres[k]);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file);
+        ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+        auto wallFile = ImportStresses(label + QStringLiteral("_wall"), OnLine(0.3F, slopes[k], {2, 4, 6, 8}),
+                                       {9.0F, 0.0F}, true);
+        ASSERT_TRUE(wallFile);
+        auto wall = ShearSeries(*wallFile, false, 3);
+        ASSERT_TRUE(wall->MethodCalc_WallFriction());
+        got.push_back({label, series->AIF_Linear(), series->AIF_Effective(), series->AIF_Steady(),
+                       Read(*wallFile, QStringLiteral("WFA"), *wall).value,
+                       Read(*wallFile, QStringLiteral("WFA(O)"), *wall).value});
+        // The inputs of the conversions: the locus' slope, the effective
+        // circle's radius and centre, the pre-shear point, the wall's slopes.
+        input += bits(series->Trendline()->Coeff(1)) + u' ' + bits(series->SCRad2()) + u' '
+                 + bits(series->SCCenterX2()) + u' ' + bits(series->SCPreShear_ShearStress()) + u' '
+                 + bits(series->SCPreShear_NormalStress()) + u' ' + bits(wall->Trendline()->Coeff(1)) + u' '
+                 + bits(wall->WallFrictionFit()->Coeff(1)) + u'\n';
+    }
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(
+        "import sys, math, numpy as np\n"
+        "f = np.float32\n"
+        "def deg(r, pi): return float(f(r / (pi / 180.0)))\n"
+        "def kept(v):\n"
+        "    for d in range(1, 8):\n"
+        "        t = f(float('%.*e' % (d - 1, v)))\n"
+        "        if t == f(v): break\n"
+        "    return float(t)\n"
+        "single = float(f(math.pi))\n"
+        "differ = 0\n"
+        "for line in sys.stdin.read().split('\\n'):\n"
+        "    if not line: continue\n"
+        "    slope, rad2, cx2, tau, sigma, wslope, wslope0 = [f(float(v)) for v in line.split()]\n"
+        "    x = float(f(rad2 / cx2)) if cx2 != 0 else 0.0\n"
+        "    radians = [math.atan(float(slope)), math.atan(x / math.sqrt(1.0 - x * x)),\n"
+        "               math.atan(float(f(tau / sigma))), math.atan(float(wslope)), math.atan(float(wslope0))]\n"
+        "    differ += sum(deg(r, single) != deg(r, 3.1415927) for r in radians)\n"
+        "    a = [deg(r, single) for r in radians]\n"
+        "    print(' '.join(repr(v) for v in a[:3] + [kept(a[3]), kept(a[4])]))\n"
+        "print(differ)\n"),
+        input.toUtf8());
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(got.size()) + 1);
+    // The table tells the two constants apart.
+    EXPECT_GT(lines.last().toInt(), 0);
+    for (size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(got[k].label.toStdString());
+        const QList<QByteArray> e = lines[qsizetype(k)].split(' ');
+        ASSERT_EQ(e.size(), 5);
+        EXPECT_EQ(double(got[k].aif), e[0].toDouble()) << "AIF";
+        EXPECT_EQ(double(got[k].aifE), e[1].toDouble()) << "AIF (E)";
+        EXPECT_EQ(double(got[k].aifSS), e[2].toDouble()) << "AIF (SS)";
+        EXPECT_EQ(double(got[k].wfa), e[3].toDouble()) << "WFA";
+        EXPECT_EQ(double(got[k].wfaO), e[4].toDouble()) << "WFA(O)";
+    }
+}
+
 TEST_F(ShearCellTest, WallFrictionAngles)
 {
     const QByteArray out = test::RunPythonOracle(QStringLiteral(
         "import math\n"
-        "deg=lambda v: math.atan(v)/(3.1415927/180)\n"
+        "import numpy as np\n"
+        "deg=lambda v: math.atan(v)/(float(np.float32(math.pi))/180)\n"
         "xs=[2.0,4.0,6.0,8.0]; ys=[2+0.4*x for x in xs]\n"
         "print(repr(deg(0.4)), repr(deg(sum(x*y for x,y in zip(xs,ys))/sum(x*x for x in xs))))\n"
         "xs=xs[:2]; ys=ys[:2]\n"
@@ -957,7 +1035,8 @@ TEST_F(ShearCellTest, EndToEndOnSampleFiles)
         "pts=[%1]; n=len(pts)\n"
         "sx=sum(x for x,y in pts); sy=sum(y for x,y in pts)\n"
         "sxx=sum(x*x for x,y in pts); sxy=sum(x*y for x,y in pts)\n"
-        "deg=lambda v: math.atan(v)/(3.1415927/180)\n"
+        "import numpy as np\n"
+        "deg=lambda v: math.atan(v)/(float(np.float32(math.pi))/180)\n"
         "print(repr(deg((n*sxy-sx*sy)/(n*sxx-sx*sx))), repr(deg(sxy/sxx)))\n").arg(values));
     const QList<QByteArray> a = angles.trimmed().split(' ');
     ASSERT_EQ(a.size(), 2);
