@@ -5,6 +5,11 @@
 
 namespace sorvala {
 
+// Why a write failed, in the words every save uses: a full disk (ENOSPC,
+// EDQUOT) and a file-size limit (EFBIG) named as such, any other error in the
+// system's words, none (0) as a file that could not be written completely.
+QString WriteErrorText(int errorNumber);
+
 // Every file the program writes goes through clsSaveFile. The new contents go to a
 // temporary file beside the target and replace the target only when every byte was
 // written; the previous file stays as it was until then. Writes are unbuffered, so a

@@ -352,7 +352,7 @@ bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode)
                         vbOKOnly | vbExclamation);
         return false;
     }
-    OpenExportFile(savedPath);
+    OpenSavedFile(savedPath);
     return true;
 }
 

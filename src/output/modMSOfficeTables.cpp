@@ -121,7 +121,7 @@ bool ShowDocument(const OfficeDocument& document)
                         vbOKOnly | vbExclamation);
         return false;
     }
-    OpenExportFile(savedPath);
+    OpenSavedFile(savedPath);
     return true;
 }
 
