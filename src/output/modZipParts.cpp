@@ -1,6 +1,7 @@
 #include "output/modZipParts.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -66,37 +67,63 @@ bool ZipPartsToBytes(const std::vector<std::pair<QByteArray, QByteArray>>& parts
 
 namespace {
 
-// The root element's name of an XML part from its first bytes ("" when none
-// is found there); rootAt its "<".
-QByteArray xmlRootName(const QByteArray& head, qsizetype& rootAt)
-{
-    qsizetype at = 0;
-    while (at < head.size()) {
-        at = head.indexOf('<', at);
-        if (at < 0 || at + 1 >= head.size())
-            return QByteArray();
-        const char next = head[at + 1];
-        if (next == '?' || next == '!') {
-            // A declaration, comment or doctype: skipped.
-            const qsizetype end = head.indexOf('>', at);
-            if (end < 0)
-                return QByteArray();
-            at = end + 1;
-            continue;
-        }
-        qsizetype end = at + 1;
-        while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/' && head[end] != '\t'
-               && head[end] != '\r' && head[end] != '\n')
-            ++end;
-        rootAt = at;
-        return head.mid(at + 1, end - at - 1);
-    }
-    return QByteArray();
-}
-
 bool isXmlPart(const QByteArray& name)
 {
     return name.endsWith(".xml") || name.endsWith(".rels") || name.endsWith(".vml");
+}
+
+// Whether the XML part parses whole; when sheet is given, also whether it
+// holds the rows and cells listed there. False with what is wrong in why.
+bool xmlPartWhole(const QByteArray& bytes, const ZipSheetContent* sheet, QString& why)
+{
+    QXmlStreamReader reader(bytes);
+    // Well-formed is what counts here; the prefixes are the readers' business.
+    reader.setNamespaceProcessing(false);
+    quint64 rows = 0, cells = 0;
+    QByteArray lastCell;
+    qint32 depth = 0, dataDepth = -1;
+    bool rooted = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            rooted = true;
+            if (sheet) {
+                const QStringView name = reader.qualifiedName();
+                if (dataDepth < 0 && name == u"sheetData") {
+                    dataDepth = depth;
+                } else if (dataDepth >= 0 && depth == dataDepth + 1 && name == u"row") {
+                    ++rows;
+                } else if (dataDepth >= 0 && depth == dataDepth + 2 && name == u"c") {
+                    ++cells;
+                    lastCell = reader.attributes().value(QLatin1String("r")).toUtf8();
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == dataDepth)
+                dataDepth = -1;
+            --depth;
+        }
+    }
+    if (reader.hasError() || !rooted) {
+        why = !rooted || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                  ? QStringLiteral("the part is cut short.")
+                  : QStringLiteral("the part is not well-formed XML (line %1: %2).")
+                        .arg(reader.lineNumber())
+                        .arg(reader.errorString());
+        return false;
+    }
+    if (sheet && (rows != sheet->Rows || cells != sheet->Cells || lastCell != sheet->LastCell)) {
+        why = QStringLiteral("the sheet holds %1 rows and %2 cells up to %3 of the %4 rows and %5 cells up to %6 written.")
+                  .arg(rows)
+                  .arg(cells)
+                  .arg(QString::fromUtf8(lastCell))
+                  .arg(sheet->Rows)
+                  .arg(sheet->Cells)
+                  .arg(QString::fromUtf8(sheet->LastCell));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -114,7 +141,7 @@ zip* OpenZipForReading(const QString& path, QString& error)
     return archive;
 }
 
-bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const std::vector<ZipSheetContent>& sheets)
 {
     error.clear();
     zip_t* archive = OpenZipForReading(path, error);
@@ -129,6 +156,7 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
     if (entries <= 0)
         return fail(QStringLiteral("The package holds no parts."));
     QByteArray types;
+    std::vector<bool> sheetSeen(sheets.size(), false);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t st;
@@ -140,9 +168,8 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!file)
             return fail(QString::fromUtf8(zip_strerror(archive)));
-        const bool xml = xmlEnds && isXmlPart(name);
-        const bool keepAll = name == "[Content_Types].xml";
-        QByteArray head, tail, all;
+        const bool keepAll = name == "[Content_Types].xml" || (xmlParts && isXmlPart(name));
+        QByteArray all;
         zip_uint64_t total = 0;
         bool readOk = true;
         for (;;) {
@@ -154,14 +181,8 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
             if (got == 0)
                 break;
             total += static_cast<zip_uint64_t>(got);
-            const QByteArray chunk = QByteArray::fromRawData(buffer.constData(), static_cast<qsizetype>(got));
             if (keepAll)
-                all += chunk;
-            if (xml) {
-                if (head.size() < 4096)
-                    head += chunk.left(4096 - head.size());
-                tail = (tail + chunk).right(1024);
-            }
+                all.append(buffer.constData(), static_cast<qsizetype>(got));
         }
         const QString why = readOk ? QString() : QString::fromUtf8(zip_file_strerror(file));
         zip_fclose(file);
@@ -170,32 +191,23 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
             return fail(part + QStringLiteral(": ") + why);
         if (total != st.size)
             return fail(part + QStringLiteral(": the part is shorter than recorded."));
-        if (xml) {
-            qsizetype rootAt = -1;
-            const QByteArray root = xmlRootName(head, rootAt);
-            QByteArray end = tail.trimmed();
-            // Comments and processing instructions may follow the root element.
-            for (bool more = true; more;) {
-                more = false;
-                for (const auto& [open, close] : {std::pair<QByteArray, QByteArray>{"<!--", "-->"}, {"<?", "?>"}}) {
-                    const qsizetype at = end.endsWith(close) ? end.lastIndexOf(open) : -1;
-                    if (at >= 0) {
-                        end = end.left(at).trimmed();
-                        more = true;
-                    }
+        if (xmlParts && isXmlPart(name)) {
+            const ZipSheetContent* sheet = nullptr;
+            for (size_t k = 0; k < sheets.size() && !sheet; ++k)
+                if (sheets[k].Part == name) {
+                    sheet = &sheets[k];
+                    sheetSeen[k] = true;
                 }
-            }
-            // Closed by its end tag, or a whole part that is one empty root element.
-            const bool closed = !root.isEmpty()
-                                && (end.endsWith("</" + root + ">")
-                                    || (static_cast<zip_uint64_t>(head.size()) == total
-                                        && head.lastIndexOf('<') == rootAt && end.endsWith("/>")));
-            if (!closed)
-                return fail(part + QStringLiteral(": the part is cut short."));
+            QString damage;
+            if (!xmlPartWhole(all, sheet, damage))
+                return fail(part + QStringLiteral(": ") + damage);
         }
-        if (keepAll)
+        if (name == "[Content_Types].xml")
             types = all;
     }
+    for (size_t k = 0; k < sheets.size(); ++k)
+        if (!sheetSeen[k])
+            return fail(QString::fromUtf8(sheets[k].Part) + QStringLiteral(": the part is missing."));
     // Every part the content types name is there.
     pugi::xml_document doc;
     if (types.isEmpty() || !doc.load_buffer(types.constData(), static_cast<size_t>(types.size())))
