@@ -866,9 +866,14 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
                 }
             }
             // Comments go with their row: constant-memory writing takes rows in order.
-            for (auto note = m_Notes.lower_bound({row, 0}); note != m_Notes.end() && note->first.first == row; ++note)
+            for (auto note = m_Notes.lower_bound({row, 0}); note != m_Notes.end() && note->first.first == row; ++note) {
                 if (!writeNote(note->first, note->second))
                     return false;
+                // A note's row is written, cells or none, except in constant-memory
+                // writing, which writes rows of cells only.
+                if (!sheet->optimize)
+                    keepRow(row);
+            }
             return true;
         };
 

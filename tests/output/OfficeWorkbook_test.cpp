@@ -970,3 +970,46 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         EXPECT_EQ(error.isEmpty(), c.whole);
     }
 }
+
+// The read-back knows what each sheet was given however it was made: notes
+// alone in their rows, links, blanks with and without a format, formatted
+// rows and columns, merges, blocks with gaps, dates, an empty sheet and one
+// with a column width only, in the ordinary mode (merges and row formats
+// need it, or asked for) and in constant-memory writing. Each is saved.
+TEST(OfficeWorkbook, SheetsOfEveryShapePassTheirReadBack)
+{
+    QTemporaryDir dir;
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode == 0 ? "ordinary mode by need" : mode == 1 ? "ordinary mode asked for" : "constant memory");
+        OfficeWorkbook book(3);
+        OfficeWorksheet& s = *book.Sheets(1);
+        s.Cells(5, 2).AddComment(QStringLiteral("only a note"));
+        s.Cells(7, 3).AddHyperlink(QStringLiteral("Sheet1!A1"), QStringLiteral("tip"));
+        s.Cells(9, 1).SetText(QString());
+        s.Cells(9, 1).FontBold(true);
+        s.Cells(12, 4).SetText(QStringLiteral("x"));
+        if (mode < 2)
+            s.Cells(20, 1).EntireRow().FontBold(true);
+        if (mode < 2)
+            s.Range(30, 1, 31, 3).Merge();
+        if (mode < 2)
+            s.Range(40, 1, 41, 3).Merge();
+        s.Range(40, 1, 41, 3).FontBold(true);
+        s.Cells(40, 1).SetText(QStringLiteral("merged"));
+        s.Cells(50, 2).AddComment(QStringLiteral("last note"));
+        s.Cells(40, 2).AddComment(QStringLiteral("in a merge"));
+        s.Cells(20, 5).AddComment(QStringLiteral("on a formatted row"));
+        std::vector<double> block{1, std::nan(""), 3, 4, 5, std::nan("")};
+        s.Cells(60, 2).Resize(3, 2).SetBlock(3, 2, block);
+        s.Cells(61, 2).EntireColumn().FontBold(true);
+        s.Cells(70, 1).SetDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)));
+        s.Cells(80, 30).AddHyperlink(QStringLiteral("Sheet1!A1"), QString());
+        s.Range(90, 1, 95, 4).FontBold(true);
+        if (mode < 2)
+            s.Range(92, 2, 92, 3).Merge();
+        s.Cells(93, 3).SetNumber(7);
+        book.Sheets(2)->Cells(1, 1).ColumnWidth(20);
+        QString error;
+        EXPECT_TRUE(book.Save(dir.filePath(QStringLiteral("s%1.xlsx").arg(mode)), error, mode == 1)) << error.toStdString();
+    }
+}
