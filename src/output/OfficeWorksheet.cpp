@@ -8,10 +8,10 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <set>
-#include <unordered_set>
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <unordered_set>
 
 namespace sorvala {
 

@@ -95,7 +95,13 @@ public:
                     stop = static_cast<const char*>(at) - data;
             return stop;
         };
-        for (qint64 i = 0; i < size && !m_Broken; ++i) {
+        qint64 i = 0;
+        // A byte-order mark may open the document.
+        if (m_Offset == 0 && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+            i = 3;
+            m_Offset = 3;
+        }
+        for (; i < size && !m_Broken; ++i) {
             const char c = data[i];
             // The long stretches, text and attribute values, go at memchr's pace.
             qint64 stop = i;

@@ -927,7 +927,7 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         {"references, character data and comments",
          {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
           {"xl/worksheets/sheet1.xml",
-           "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet>\n<worksheet a='&amp;&#10;'><t xml:space=\"preserve\">&lt;"
+           "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet>\n<worksheet a='&amp;&#10;'><t xml:space=\"preserve\">&lt;"
            "<![CDATA[<x> & ]]></t ><!-- <a> --><?pi x?><e\n/></worksheet>\n<!-- end -->\n"}},
          0,
          true},
