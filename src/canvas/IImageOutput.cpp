@@ -1,9 +1,6 @@
 #include "canvas/IImageOutput.h"
 
 #include "foundation/MlStringModule.h"
-#include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
-#include "settings/modGlobals.h"
 
 #include <QDir>
 
@@ -51,16 +48,6 @@ QString ImageNotSavedStatus(const QString& path)
 {
     return GetLangString(5441, QStringLiteral("Image File Not Saved")) + QStringLiteral(": '") + path
            + QStringLiteral("'");
-}
-
-void OpenSavedImage(const QString& path)
-{
-    if (ShellOpenFile(path))
-        return;
-    MsgBox(ReplacePlaceholders(GetLangString(5363, "The file was saved as:||[1]||No program on this computer opened it."),
-                               {QDir::toNativeSeparators(path)})
-               .replace(u'|', QStringLiteral("\r\n")),
-           vbInformation);
 }
 
 } // namespace sorvala

@@ -37,8 +37,4 @@ void SetImageOutput(std::shared_ptr<IImageOutput> output);
 QString ImageNotSavedMessage(const QString& path, const QString& reason);
 QString ImageNotSavedStatus(const QString& path);
 
-// Opens a saved image with the desktop's program for it ("Open File After
-// Save"); where no program opens it, says so: the file was saved all the same.
-void OpenSavedImage(const QString& path);
-
 } // namespace sorvala

@@ -87,7 +87,7 @@ void ctrlGCanvas::ExportPictureToFile()
     options.SaveImageFileName(GetFileNameNoExt(path));
     SetStatusPanelText(QuotedPathStatus(2770, "Image File Saved", path));
     if (options.SaveImageOpenAfterSave())
-        OpenSavedImage(path);
+        OpenSavedFile(path);
 }
 
 } // namespace sorvala

@@ -17,19 +17,16 @@
 
 namespace sorvala {
 
-namespace {
-
-QString DiskFullText()
+QString WriteErrorText(int errorNumber)
 {
-    return GetLangString(5060, QStringLiteral("The disk is full."));
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return GetLangString(5060, QStringLiteral("The disk is full."));
+    if (errorNumber == EFBIG)
+        return GetLangString(5061, QStringLiteral("The file would exceed the file-size limit."));
+    if (errorNumber != 0)
+        return qt_error_string(errorNumber);
+    return GetLangString(5062, QStringLiteral("The file could not be written completely."));
 }
-
-QString SizeLimitText()
-{
-    return GetLangString(5061, QStringLiteral("The file would exceed the file-size limit."));
-}
-
-} // namespace
 
 clsSaveFile::clsSaveFile(const QString& path) : m_Path(path) {}
 
@@ -183,23 +180,16 @@ void clsSaveFile::fail(int errorNumber)
 {
     m_Failed = true;
     m_ErrorNumber = errorNumber;
-    if (errorNumber == ENOSPC || errorNumber == EDQUOT) {
-        m_ErrorText = DiskFullText();
-        return;
-    }
-    if (errorNumber == EFBIG) {
-        m_ErrorText = SizeLimitText();
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG) {
+        m_ErrorText = WriteErrorText(errorNumber);
         return;
     }
     struct statvfs fs {};
     if (m_Fd >= 0 && fstatvfs(m_Fd, &fs) == 0 && (fs.f_bavail == 0 || fs.f_bfree == 0)) {
-        m_ErrorText = DiskFullText();
+        m_ErrorText = WriteErrorText(ENOSPC);
         return;
     }
-    if (errorNumber != 0)
-        m_ErrorText = qt_error_string(errorNumber);
-    else
-        m_ErrorText = GetLangString(5062, QStringLiteral("The file could not be written completely."));
+    m_ErrorText = WriteErrorText(errorNumber);
 }
 
 } // namespace sorvala

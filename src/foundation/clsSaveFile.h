@@ -4,6 +4,11 @@
 
 namespace sorvala {
 
+// Why a write failed, in the words every save uses: a full disk (ENOSPC,
+// EDQUOT) and a file-size limit (EFBIG) named as such, any other error in the
+// system's words, none (0) as a file that could not be written completely.
+QString WriteErrorText(int errorNumber);
+
 // Every file the program writes goes through clsSaveFile. The new contents go to a
 // working copy beside the target (named as modFiles' NewWorkingCopyName makes it:
 // ".<name>.sorvala-<16 hex digits>.part") and replace the target only when every

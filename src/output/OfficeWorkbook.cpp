@@ -6,6 +6,7 @@
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
 #include "output/modZipParts.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
 #include "platform/modBrintelDebugLogger.h"
 
@@ -17,8 +18,10 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/resource.h>
@@ -124,28 +127,60 @@ void OfficeWorkbook::Colors(qint32 index, qint32 rgb)
 
 namespace {
 
-QString writeErrorText(int errorNumber)
-{
-    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
-        return GetLangString(5060, "The disk is full.");
-    if (errorNumber == EFBIG)
-        return GetLangString(5061, "The file would exceed the file-size limit.");
-    if (errorNumber != 0)
-        return qt_error_string(errorNumber);
-    return GetLangString(5062, "The file could not be written completely.");
-}
-
 // Why a file written in folder came out incomplete when no call said so: a
-// full disk or a file-size limit, else that it is incomplete.
-QString incompleteFileText(const QString& folder)
+// full disk or a file-size limit, else that it is incomplete. Where only the
+// library's working files can have lost what it wrote (workingFilesLost), the
+// want of room is the cause: the library does not check those writes, the
+// files are gone with the room they took, and a size limit is the one other
+// reason such a write fails.
+QString incompleteFileText(const QString& folder, bool workingFilesLost = false)
 {
     struct statvfs fs {};
     if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail < 64)
-        return writeErrorText(ENOSPC);
+        return WriteErrorText(ENOSPC);
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        return writeErrorText(EFBIG);
-    return writeErrorText(0);
+        return WriteErrorText(EFBIG);
+    return WriteErrorText(workingFilesLost ? ENOSPC : 0);
+}
+
+// The descriptors open now on the file at file or on anything inside folder
+// (names as the system gives them, a removed file's too).
+std::vector<int> descriptorsOn(const QByteArray& file, const QByteArray& folder)
+{
+    std::vector<int> found;
+    if (file.isEmpty() || folder.isEmpty())
+        return found;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return found;
+    const QByteArray inFolder = folder + '/';
+    while (const dirent* entry = ::readdir(fds)) {
+        bool number = false;
+        const int fd = QByteArray(entry->d_name).toInt(&number);
+        if (!number || fd == ::dirfd(fds))
+            continue;
+        char target[4096];
+        const ssize_t n = ::readlink((QByteArray("/proc/self/fd/") + entry->d_name).constData(), target, sizeof target);
+        if (n <= 0 || n >= ssize_t(sizeof target))
+            continue;
+        QByteArray name(target, n);
+        if (name.endsWith(" (deleted)"))
+            name.chop(10);
+        if (name == file || name.startsWith(inFolder))
+            found.push_back(fd);
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// "A1" for a 1-based row and column.
+QByteArray cellReference(qint32 row, qint32 column)
+{
+    QByteArray letters;
+    for (qint32 c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(char('A' + (c - 1) % 26));
+    return letters + QByteArray::number(row);
 }
 
 // The bytes as the whole contents of the (empty) file at path, every write checked.
@@ -153,7 +188,7 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        error = writeErrorText(errno);
+        error = WriteErrorText(errno);
         return false;
     }
     qsizetype done = 0;
@@ -164,13 +199,13 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
         if (n <= 0) {
             const int errorNumber = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            error = writeErrorText(errorNumber);
+            error = WriteErrorText(errorNumber);
             return false;
         }
         done += n;
     }
     if (::close(fd) != 0) {
-        error = writeErrorText(errno);
+        error = WriteErrorText(errno);
         return false;
     }
     return true;
@@ -178,7 +213,8 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
 
 } // namespace
 
-bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error) const
+bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
+                               std::vector<ZipSheetContent>& sheets) const
 {
     // The library prints numbers with the C library's printf, which follows the
     // user's LC_NUMERIC: "1,5" in a German session would corrupt the file. This
@@ -194,12 +230,28 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
             }
         }
     } numericScope;
+    sheets.clear();
     const QByteArray file = QFile::encodeName(path);
     QByteArray temp = QFile::encodeName(tempFolder);
+    // The library leaves files open when it gives up part-way (the file and
+    // its working files): what it opened there is closed after it, so a
+    // refused save keeps no descriptor and no disk space.
+    const QByteArray fileSeen = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    const QByteArray folderSeen = QFile::encodeName(QFileInfo(tempFolder).canonicalFilePath());
+    const std::vector<int> openBefore = descriptorsOn(fileSeen, folderSeen);
+    const auto closeLeftOpen = qScopeGuard([&] {
+        for (const int fd : descriptorsOn(fileSeen, folderSeen))
+            if (std::find(openBefore.begin(), openBefore.end(), fd) == openBefore.end())
+                ::close(fd);
+    });
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = temp.data();
     options.use_zip64 = LXW_TRUE;
+    // The library does not check its writes into its working files, nor say
+    // when one fails. The system's error number may still tell of one (the
+    // library clears it itself at times, so the read-back stays the check).
+    errno = 0;
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     if (!book) {
         error = QStringLiteral("The workbook could not be started.");
@@ -217,19 +269,25 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         }
         if (i == m_Active)
             worksheet_activate(ws);
-        ok = sheet->WriteTo(book, ws, cache, error);
+        OfficeWorksheet::Written written;
+        ok = sheet->WriteTo(book, ws, cache, error, written);
+        // The library names the sheets' parts by their order.
+        sheets.push_back(ZipSheetContent{"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", written.Rows,
+                                         written.Cells,
+                                         written.Cells ? cellReference(written.LastRow, written.LastColumn)
+                                                       : QByteArray()});
     }
-    errno = 0;
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
-    if (ok && closed != LXW_NO_ERROR) {
+    const int errorNumber = errno;
+    if (ok && (closed != LXW_NO_ERROR || errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)) {
         // The library names its own step; a full disk or a size limit is the cause
-        // the user can act on.
-        const int errorNumber = errno;
+        // the user can act on. A write that failed for want of room refuses the
+        // file even when the library went on as if it had not.
         if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG) {
-            error = writeErrorText(errorNumber);
+            error = WriteErrorText(errorNumber);
         } else {
             error = incompleteFileText(QFileInfo(path).absolutePath());
-            if (error == writeErrorText(0))
+            if (error == WriteErrorText(0))
                 error = QString::fromUtf8(lxw_strerror(closed));
         }
         ok = false;
@@ -283,6 +341,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     const WorkingFileLock partLock(part);
     if (target.exists())
         QFile::setPermissions(part, target.permissions());
+    std::vector<ZipSheetContent> sheets;
     if (m_Template) {
         if (!writeAll(part, templateBytes, error))
             return false;
@@ -296,12 +355,13 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
             return false;
         }
         const WorkingFileLock folderLock(folder.path());
-        if (!writeFile(part, folder.path(), !normal, error))
+        if (!writeFile(part, folder.path(), !normal, error, sheets))
             return false;
     }
-    // Read back as an office program would read it. A template's workbook is
-    // also the very bytes made in memory (its parts copied from the template
-    // are the template's, whatever follows their root elements).
+    // Read back as an office program would read it: every XML part whole and
+    // every sheet with the rows and cells given to it. A template's workbook
+    // is instead the very bytes made in memory (its parts copied from the
+    // template are the template's, whatever they hold).
     QString damage;
     bool whole = true;
     if (m_Template) {
@@ -311,8 +371,8 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!whole)
             damage = QStringLiteral("the file differs from what was written");
     }
-    if (!whole || !VerifyZipPackage(part, damage, !m_Template)) {
-        error = incompleteFileText(folderPath);
+    if (!whole || !VerifyZipPackage(part, damage, !m_Template, sheets)) {
+        error = incompleteFileText(folderPath, !m_Template);
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;
     }
@@ -320,7 +380,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     const int fd = ::open(partName.constData(), O_RDONLY | O_CLOEXEC);
     // (A file system that cannot sync says EINVAL: nothing to wait for there.)
     if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
-        error = writeErrorText(errno);
+        error = WriteErrorText(errno);
         if (fd >= 0)
             ::close(fd);
         return false;

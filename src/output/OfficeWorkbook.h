@@ -9,6 +9,7 @@ namespace sorvala {
 
 class OfficeTemplatePackage;
 class OfficeWorksheet;
+struct ZipSheetContent;
 
 // The in-process workbook that every export fills in place of a running
 // spreadsheet program: ordered worksheets with an active one, a colour palette,
@@ -59,7 +60,8 @@ public:
     bool Save(const QString& path, QString& error, bool forceNormalMode = false) const;
 
 private:
-    bool writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error) const;
+    bool writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
+                   std::vector<ZipSheetContent>& sheets) const;
 
     std::vector<std::unique_ptr<OfficeWorksheet>> m_Sheets;
     qint32 m_Active = 1;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <unordered_set>
 
 namespace sorvala {
 
@@ -560,8 +562,29 @@ bool OfficeWorksheet::NeedsNormalMode() const
 }
 
 bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vector<std::pair<Format, lxw_format*>>& cache,
-                              QString& error) const
+                              QString& error, Written& written) const
 {
+    written = Written();
+    // The cells the library holds once a write succeeds, counted as it keeps
+    // them: a later write to a cell replaces it, a blank without a format is
+    // not kept. Rows come in order; only merges, written first, reach back.
+    std::unordered_set<quint64> mergedCells;
+    std::set<qint32> mergedRows;
+    qint32 countedRow = 0;
+    const auto keepCell = [&](qint32 row, qint32 column) {
+        if (!mergedCells.empty() && mergedCells.count(quint64(row) << 32 | quint32(column)))
+            return;
+        ++written.Cells;
+        if (row > written.LastRow || (row == written.LastRow && column > written.LastColumn)) {
+            written.LastRow = row;
+            written.LastColumn = column;
+        }
+    };
+    const auto keepRow = [&](qint32 row) {
+        if (row != countedRow && !mergedRows.count(row))
+            ++written.Rows;
+        countedRow = row;
+    };
     auto formatOf = [&](const Format& f) -> lxw_format* {
         if (officeFormatEmpty(f))
             return nullptr;
@@ -645,10 +668,26 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
 
     // Merges: the top-left cell's format over the range; its value follows with the cells.
     for (const Rect& m : m_Merges) {
+        lxw_format* const fmt = formatOf(ResolvedFormat(m.r1, m.c1));
         if (!check(worksheet_merge_range(sheet, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
-                                         lxw_col_t(m.c2 - 1), "", formatOf(ResolvedFormat(m.r1, m.c1)))))
+                                         lxw_col_t(m.c2 - 1), "", fmt)))
             return false;
+        // Formatted blanks over the range; without a format nothing is kept.
+        if (fmt)
+            for (qint32 r = m.r1; r <= m.r2; ++r)
+                for (qint32 c = m.c1; c <= m.c2; ++c)
+                    mergedCells.insert(quint64(r) << 32 | quint32(c));
     }
+    for (const quint64 cell : mergedCells) {
+        const qint32 r = qint32(cell >> 32), c = qint32(cell & 0xFFFFFFFFu);
+        mergedRows.insert(r);
+        ++written.Cells;
+        if (r > written.LastRow || (r == written.LastRow && c > written.LastColumn)) {
+            written.LastRow = r;
+            written.LastColumn = c;
+        }
+    }
+    written.Rows = mergedRows.size();
 
     auto writeNote = [&](const std::pair<qint32, qint32>& pos, const Note& note) {
         lxw_comment_options options{};
@@ -738,8 +777,11 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
 
         auto writeRow = [&](qint32 row) -> bool {
             entries.clear();
-            if (hasRowFormat && !check(worksheet_set_row(sheet, lxw_row_t(row - 1), LXW_DEF_ROW_HEIGHT, formatOf(rowFmt))))
-                return false;
+            if (hasRowFormat) {
+                if (!check(worksheet_set_row(sheet, lxw_row_t(row - 1), LXW_DEF_ROW_HEIGHT, formatOf(rowFmt))))
+                    return false;
+                keepRow(row);
+            }
             const auto cellsRow = m_Cells.find(row);
             if (cellsRow != m_Cells.end())
                 for (const auto& [c, cell] : cellsRow->second) {
@@ -780,6 +822,7 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
                 const lxw_row_t r0 = lxw_row_t(row - 1);
                 const lxw_col_t c0 = lxw_col_t(e.col - 1);
                 lxw_error err = LXW_NO_ERROR;
+                bool kept = true;
                 const Link* link = nullptr;
                 if (e.kind == 2 && !m_Links.empty()) {
                     const auto l = m_Links.find({row, e.col});
@@ -799,6 +842,8 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
                     err = worksheet_write_number(sheet, r0, c0, e.cell->number, fmt);
                 } else if (e.kind == 2 && e.cell->kind == ValueKind::Text) {
                     err = worksheet_write_string(sheet, r0, c0, e.cell->text.toUtf8().constData(), fmt);
+                    // An empty text is a blank: kept only with a format.
+                    kept = fmt || !e.cell->text.isEmpty();
                 } else if (e.kind == 2 && e.cell->kind == ValueKind::DateTime) {
                     lxw_format* dateFmt = fmt;
                     if (sg.format.a[A_NumFmt].text.isEmpty()) {
@@ -810,14 +855,25 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
                     err = worksheet_write_number(sheet, r0, c0, e.cell->number, dateFmt);
                 } else if (fmt) {
                     err = worksheet_write_blank(sheet, r0, c0, fmt);
+                } else {
+                    kept = false;
                 }
                 if (!check(err))
                     return false;
+                if (kept) {
+                    keepRow(row);
+                    keepCell(row, e.col);
+                }
             }
             // Comments go with their row: constant-memory writing takes rows in order.
-            for (auto note = m_Notes.lower_bound({row, 0}); note != m_Notes.end() && note->first.first == row; ++note)
+            for (auto note = m_Notes.lower_bound({row, 0}); note != m_Notes.end() && note->first.first == row; ++note) {
                 if (!writeNote(note->first, note->second))
                     return false;
+                // A note's row is written, cells or none, except in constant-memory
+                // writing, which writes rows of cells only.
+                if (!sheet->optimize)
+                    keepRow(row);
+            }
             return true;
         };
 

@@ -83,9 +83,17 @@ public:
 
     // --- used by the workbook's save
     bool NeedsNormalMode() const;
+    // What the sheet gave the library: the rows and cells its part must hold
+    // and the last cell (1-based; 0 when none).
+    struct Written {
+        quint64 Rows = 0;
+        quint64 Cells = 0;
+        qint32 LastRow = 0;
+        qint32 LastColumn = 0;
+    };
     // Writes the sheet; the format cache maps resolved formats to the file's.
     bool WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vector<std::pair<Format, lxw_format*>>& cache,
-                 QString& error) const;
+                 QString& error, Written& written) const;
 
     // The format a cell takes from every record covering it.
     Format ResolvedFormat(qint32 row, qint32 column) const;

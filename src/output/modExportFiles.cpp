@@ -3,9 +3,6 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
-#include "platform/modDialogServices.h"
-#include "platform/modOfficeDetection.h"
-#include "settings/modGlobals.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -163,16 +160,6 @@ bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& err
     }
     ::close(fd);
     return true;
-}
-
-void OpenExportFile(const QString& path)
-{
-    if (ShellOpenFile(path))
-        return;
-    MsgBox(ReplacePlaceholders(GetLangString(5363, "The file was saved as:||[1]||No program on this computer opened it."),
-                               {QDir::toNativeSeparators(path)})
-               .replace(u'|', QStringLiteral("\r\n")),
-           vbInformation, GetProductTitle());
 }
 
 } // namespace sorvala

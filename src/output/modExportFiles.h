@@ -34,8 +34,4 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
 // system's reason, when none can be made.
 bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error);
 
-// Opens a saved export with the desktop's program for it. When none opened it,
-// says where the file is (it stays saved).
-void OpenExportFile(const QString& path);
-
 } // namespace sorvala

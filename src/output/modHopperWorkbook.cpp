@@ -359,7 +359,7 @@ bool CreateHopperWorkbook(const HopperSelection& selection, bool protect, const 
         *savedPath = saved;
     text += QStringLiteral("||") + GetLangString(2794, QString());
     MsgBoxMultiLine(text, vbOKOnly | vbInformation);
-    OpenExportFile(saved);
+    OpenSavedFile(saved);
     return true;
 }
 

@@ -340,7 +340,7 @@ bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode)
                         vbOKOnly | vbExclamation);
         return false;
     }
-    OpenExportFile(savedPath);
+    OpenSavedFile(savedPath);
     return true;
 }
 

@@ -142,7 +142,7 @@ bool ShowDocument(const OfficeDocument& document)
                         vbOKOnly | vbExclamation);
         return false;
     }
-    OpenExportFile(savedPath);
+    OpenSavedFile(savedPath);
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace sorvala {
@@ -66,37 +69,332 @@ bool ZipPartsToBytes(const std::vector<std::pair<QByteArray, QByteArray>>& parts
 
 namespace {
 
-// The root element's name of an XML part from its first bytes ("" when none
-// is found there); rootAt its "<".
-QByteArray xmlRootName(const QByteArray& head, qsizetype& rootAt)
-{
-    qsizetype at = 0;
-    while (at < head.size()) {
-        at = head.indexOf('<', at);
-        if (at < 0 || at + 1 >= head.size())
-            return QByteArray();
-        const char next = head[at + 1];
-        if (next == '?' || next == '!') {
-            // A declaration, comment or doctype: skipped.
-            const qsizetype end = head.indexOf('>', at);
-            if (end < 0)
-                return QByteArray();
-            at = end + 1;
-            continue;
-        }
-        qsizetype end = at + 1;
-        while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/' && head[end] != '\t'
-               && head[end] != '\r' && head[end] != '\n')
-            ++end;
-        rootAt = at;
-        return head.mid(at + 1, end - at - 1);
-    }
-    return QByteArray();
-}
-
 bool isXmlPart(const QByteArray& name)
 {
     return name.endsWith(".xml") || name.endsWith(".rels") || name.endsWith(".vml");
+}
+
+// Whether bytes fed in pieces form one whole XML document: tags nested and
+// closed, attributes named and quoted, references complete, one root with
+// nothing but comments, processing instructions and white space around it.
+// Byte by byte, nothing kept but the open elements' names: a sheet of a
+// million cells is checked in a fraction of the time it took to write. On a
+// sheet it also counts the rows and cells of its sheetData and keeps the last
+// cell's reference.
+class XmlWholeCheck {
+public:
+    explicit XmlWholeCheck(bool sheet) : m_Sheet(sheet) {}
+
+    void Feed(const char* data, qint64 size)
+    {
+        // Where the next of the two (or three) bytes that matter is, or the end.
+        const auto next = [&](qint64 from, char a, char b, char c) {
+            qint64 stop = size;
+            for (const char wanted : {a, b, c})
+                if (const void* at = std::memchr(data + from, wanted, size_t(stop - from)))
+                    stop = static_cast<const char*>(at) - data;
+            return stop;
+        };
+        qint64 i = 0;
+        // A byte-order mark may open the document.
+        if (m_Offset == 0 && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+            i = 3;
+            m_Offset = 3;
+        }
+        for (; i < size && !m_Broken; ++i) {
+            const char c = data[i];
+            // The long stretches, text and attribute values, go at memchr's pace.
+            qint64 stop = i;
+            if (m_State == Text && !m_Open.empty() && c != '<' && c != '&')
+                stop = next(i, '<', '&', '<');
+            else if (m_State == Value && !m_Capture && c != m_Quote && c != '<' && c != '&')
+                stop = next(i, m_Quote, '<', '&');
+            if (stop > i) {
+                m_Offset += stop - i;
+                i = stop - 1;
+                continue;
+            }
+            if (m_State == Text && m_Open.empty() && c != '<' && !isSpace(c))
+                return broken();
+            step(c);
+            ++m_Offset;
+        }
+    }
+
+    // Whole when the bytes fed end a document; why it is not otherwise.
+    bool Finish(QString& why) const
+    {
+        if (m_Broken) {
+            why = QStringLiteral("the part is not well-formed XML (at byte %1).").arg(m_BrokenAt);
+            return false;
+        }
+        if (!m_Rooted || m_State != Text || !m_Open.empty()) {
+            why = QStringLiteral("the part is cut short.");
+            return false;
+        }
+        return true;
+    }
+
+    quint64 Rows = 0;
+    quint64 Cells = 0;
+    QByteArray LastCell;
+
+private:
+    enum State {
+        Text, Reference, Open, Bang, Comment, CData, Instruction, Doctype, StartName, InTag, AttrName, AfterAttrName,
+        BeforeValue, Value, EmptyEnd, EndName, AfterEndName
+    };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isNameStart(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c & 0x80);
+    }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    void broken()
+    {
+        if (!m_Broken)
+            m_BrokenAt = m_Offset;
+        m_Broken = true;
+    }
+
+    void startElement(bool empty)
+    {
+        if (m_Open.empty() && m_Rooted)
+            return broken(); // a second root
+        m_Rooted = true;
+        const qint32 depth = qint32(m_Open.size());
+        if (m_Sheet) {
+            if (m_DataDepth < 0 && m_Name == "sheetData" && !empty) {
+                m_DataDepth = depth + 1;
+            } else if (m_DataDepth >= 0 && depth == m_DataDepth && m_Name == "row") {
+                ++Rows;
+            } else if (m_DataDepth >= 0 && depth == m_DataDepth + 1 && m_Name == "c") {
+                ++Cells;
+                LastCell = m_Reference;
+            }
+        }
+        if (!empty)
+            m_Open.push_back(m_Name);
+        m_State = Text;
+    }
+
+    void endElement()
+    {
+        if (m_Open.empty() || m_Open.back() != m_Name)
+            return broken();
+        m_Open.pop_back();
+        if (m_DataDepth >= 0 && qint32(m_Open.size()) < m_DataDepth)
+            m_DataDepth = -1;
+        m_State = Text;
+    }
+
+    void step(char c)
+    {
+        switch (m_State) {
+        case Text:
+            if (c == '<') {
+                m_State = Open;
+            } else if (c == '&') {
+                if (m_Open.empty())
+                    return broken();
+                m_Return = Text;
+                m_Length = 0;
+                m_State = Reference;
+            }
+            return;
+        case Reference:
+            if (c == ';' && m_Length > 0)
+                m_State = m_Return;
+            else if ((isNameChar(c) || c == '#') && ++m_Length < 32)
+                return;
+            else
+                broken();
+            return;
+        case Open:
+            if (c == '/') {
+                m_Name.clear();
+                m_State = EndName;
+            } else if (c == '?') {
+                m_Last = 0;
+                m_State = Instruction;
+            } else if (c == '!') {
+                m_Bang.clear();
+                m_State = Bang;
+            } else if (isNameStart(c)) {
+                m_Name.assign(1, c);
+                m_State = StartName;
+            } else {
+                broken();
+            }
+            return;
+        case Bang:
+            m_Bang += c;
+            if (m_Bang == "--") {
+                m_Last = m_Before = 0;
+                m_State = Comment;
+            } else if (m_Bang == "[CDATA[") {
+                if (m_Open.empty())
+                    return broken();
+                m_Last = m_Before = 0;
+                m_State = CData;
+            } else if (m_Bang == "DOCTYPE") {
+                if (m_Rooted)
+                    return broken();
+                m_State = Doctype;
+            } else if (!std::string_view("--").starts_with(m_Bang) && !std::string_view("[CDATA[").starts_with(m_Bang)
+                       && !std::string_view("DOCTYPE").starts_with(m_Bang)) {
+                broken();
+            }
+            return;
+        case Comment:
+        case CData: {
+            const char close = m_State == Comment ? '-' : ']';
+            if (c == '>' && m_Last == close && m_Before == close)
+                m_State = Text;
+            m_Before = m_Last;
+            m_Last = c;
+            return;
+        }
+        case Instruction:
+            if (c == '>' && m_Last == '?')
+                m_State = Text;
+            m_Last = c;
+            return;
+        case Doctype:
+            if (c == '>')
+                m_State = Text;
+            return;
+        case StartName:
+            if (isNameChar(c)) {
+                m_Name += c;
+                return;
+            }
+            m_Capture = false;
+            m_Reference.clear();
+            m_NeedSpace = false;
+            if (isSpace(c))
+                m_State = InTag;
+            else if (c == '>')
+                startElement(false);
+            else if (c == '/')
+                m_State = EmptyEnd;
+            else
+                broken();
+            return;
+        case InTag:
+            if (isSpace(c)) {
+                m_NeedSpace = false;
+            } else if (c == '>') {
+                startElement(false);
+            } else if (c == '/') {
+                m_State = EmptyEnd;
+            } else if (isNameStart(c) && !m_NeedSpace) {
+                m_Attribute.assign(1, c);
+                m_State = AttrName;
+            } else {
+                broken();
+            }
+            return;
+        case AttrName:
+            if (isNameChar(c))
+                m_Attribute += c;
+            else if (isSpace(c))
+                m_State = AfterAttrName;
+            else if (c == '=')
+                m_State = BeforeValue;
+            else
+                broken();
+            return;
+        case AfterAttrName:
+            if (c == '=')
+                m_State = BeforeValue;
+            else if (!isSpace(c))
+                broken();
+            return;
+        case BeforeValue:
+            if (c == '"' || c == '\'') {
+                m_Quote = c;
+                m_Capture = m_Sheet && m_Name == "c" && m_Attribute == "r";
+                m_State = Value;
+            } else if (!isSpace(c)) {
+                broken();
+            }
+            return;
+        case Value:
+            if (c == m_Quote) {
+                m_Capture = false;
+                m_NeedSpace = true;
+                m_State = InTag;
+            } else if (c == '<') {
+                broken();
+            } else if (c == '&') {
+                m_Return = Value;
+                m_Length = 0;
+                m_State = Reference;
+            } else if (m_Capture && m_Reference.size() < 16) {
+                m_Reference += c;
+            }
+            return;
+        case EmptyEnd:
+            if (c == '>')
+                startElement(true);
+            else
+                broken();
+            return;
+        case EndName:
+            if (isNameChar(c) && (!m_Name.empty() || isNameStart(c)))
+                m_Name += c;
+            else if (isSpace(c) && !m_Name.empty())
+                m_State = AfterEndName;
+            else if (c == '>' && !m_Name.empty())
+                endElement();
+            else
+                broken();
+            return;
+        case AfterEndName:
+            if (c == '>')
+                endElement();
+            else if (!isSpace(c))
+                broken();
+            return;
+        }
+    }
+
+    const bool m_Sheet;
+    State m_State = Text;
+    State m_Return = Text;
+    std::vector<std::string> m_Open;
+    std::string m_Name, m_Attribute, m_Bang;
+    QByteArray m_Reference;
+    char m_Quote = '"', m_Last = 0, m_Before = 0;
+    qint32 m_Length = 0;
+    qint32 m_DataDepth = -1;
+    bool m_Rooted = false, m_NeedSpace = false, m_Capture = false, m_Broken = false;
+    qint64 m_Offset = 0, m_BrokenAt = 0;
+};
+
+// Whether the XML part checked parses whole; when sheet is given, also whether
+// it holds the rows and cells listed there. False with what is wrong in why.
+bool xmlPartWhole(const XmlWholeCheck& check, const ZipSheetContent* sheet, QString& why)
+{
+    if (!check.Finish(why))
+        return false;
+    if (sheet && (check.Rows != sheet->Rows || check.Cells != sheet->Cells || check.LastCell != sheet->LastCell)) {
+        why = QStringLiteral("the sheet holds %1 rows and %2 cells up to %3 of the %4 rows and %5 cells up to %6 written.")
+                  .arg(check.Rows)
+                  .arg(check.Cells)
+                  .arg(QString::fromUtf8(check.LastCell))
+                  .arg(sheet->Rows)
+                  .arg(sheet->Cells)
+                  .arg(QString::fromUtf8(sheet->LastCell));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -114,7 +412,7 @@ zip* OpenZipForReading(const QString& path, QString& error)
     return archive;
 }
 
-bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const std::vector<ZipSheetContent>& sheets)
 {
     error.clear();
     zip_t* archive = OpenZipForReading(path, error);
@@ -129,6 +427,7 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
     if (entries <= 0)
         return fail(QStringLiteral("The package holds no parts."));
     QByteArray types;
+    std::vector<bool> sheetSeen(sheets.size(), false);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t st;
@@ -140,9 +439,16 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!file)
             return fail(QString::fromUtf8(zip_strerror(archive)));
-        const bool xml = xmlEnds && isXmlPart(name);
         const bool keepAll = name == "[Content_Types].xml";
-        QByteArray head, tail, all;
+        const bool xml = xmlParts && isXmlPart(name);
+        const ZipSheetContent* sheet = nullptr;
+        for (size_t k = 0; xml && k < sheets.size() && !sheet; ++k)
+            if (sheets[k].Part == name) {
+                sheet = &sheets[k];
+                sheetSeen[k] = true;
+            }
+        XmlWholeCheck check(sheet != nullptr);
+        QByteArray all;
         zip_uint64_t total = 0;
         bool readOk = true;
         for (;;) {
@@ -154,14 +460,10 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
             if (got == 0)
                 break;
             total += static_cast<zip_uint64_t>(got);
-            const QByteArray chunk = QByteArray::fromRawData(buffer.constData(), static_cast<qsizetype>(got));
             if (keepAll)
-                all += chunk;
-            if (xml) {
-                if (head.size() < 4096)
-                    head += chunk.left(4096 - head.size());
-                tail = (tail + chunk).right(1024);
-            }
+                all.append(buffer.constData(), static_cast<qsizetype>(got));
+            if (xml)
+                check.Feed(buffer.constData(), got);
         }
         const QString why = readOk ? QString() : QString::fromUtf8(zip_file_strerror(file));
         zip_fclose(file);
@@ -171,31 +473,16 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlEnds)
         if (total != st.size)
             return fail(part + QStringLiteral(": the part is shorter than recorded."));
         if (xml) {
-            qsizetype rootAt = -1;
-            const QByteArray root = xmlRootName(head, rootAt);
-            QByteArray end = tail.trimmed();
-            // Comments and processing instructions may follow the root element.
-            for (bool more = true; more;) {
-                more = false;
-                for (const auto& [open, close] : {std::pair<QByteArray, QByteArray>{"<!--", "-->"}, {"<?", "?>"}}) {
-                    const qsizetype at = end.endsWith(close) ? end.lastIndexOf(open) : -1;
-                    if (at >= 0) {
-                        end = end.left(at).trimmed();
-                        more = true;
-                    }
-                }
-            }
-            // Closed by its end tag, or a whole part that is one empty root element.
-            const bool closed = !root.isEmpty()
-                                && (end.endsWith("</" + root + ">")
-                                    || (static_cast<zip_uint64_t>(head.size()) == total
-                                        && head.lastIndexOf('<') == rootAt && end.endsWith("/>")));
-            if (!closed)
-                return fail(part + QStringLiteral(": the part is cut short."));
+            QString damage;
+            if (!xmlPartWhole(check, sheet, damage))
+                return fail(part + QStringLiteral(": ") + damage);
         }
-        if (keepAll)
+        if (name == "[Content_Types].xml")
             types = all;
     }
+    for (size_t k = 0; k < sheets.size(); ++k)
+        if (!sheetSeen[k])
+            return fail(QString::fromUtf8(sheets[k].Part) + QStringLiteral(": the part is missing."));
     // Every part the content types name is there.
     pugi::xml_document doc;
     if (types.isEmpty() || !doc.load_buffer(types.constData(), static_cast<size_t>(types.size())))

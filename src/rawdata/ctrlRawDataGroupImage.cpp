@@ -119,7 +119,7 @@ void ctrlRawDataGroup::SaveGraphImage()
     }
     SetStatusPanelText(GetLangString(2783, QStringLiteral("Image File Saved: '[1]'")).replace(QStringLiteral("[1]"), path));
     if (options.SaveImageOpenAfterSave())
-        OpenSavedImage(path);
+        OpenSavedFile(path);
 }
 
 } // namespace sorvala

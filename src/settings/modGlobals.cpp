@@ -12,7 +12,9 @@
 #include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
 #include "platform/modDialogServices.h"
+#include "platform/modOfficeDetection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -39,6 +41,16 @@ QString GetProductTitle()
 QString GetBetaTag()
 {
     return QStringLiteral(SORVALA_BETA_TAG);
+}
+
+void OpenSavedFile(const QString& path)
+{
+    if (ShellOpenFile(path))
+        return;
+    MsgBox(ReplacePlaceholders(GetLangString(5363, "The file was saved as:||[1]||No program on this computer opened it."),
+                               {QDir::toNativeSeparators(path)})
+               .replace(u'|', QStringLiteral("\r\n")),
+           vbInformation, GetProductTitle());
 }
 
 QString GetVersionText()

@@ -29,6 +29,9 @@ extern bool gLabelEditingActive;
 extern bool InHouseMode;
 
 QString GetProductTitle();
+// Opens a saved file with the desktop's program for it; where no program
+// opens it, says where the file is (it stays saved all the same).
+void OpenSavedFile(const QString& path);
 // "v" + major.minor.revision, with "_Beta_" + tag in beta builds.
 QString GetVersionText();
 // The build's beta tag; empty for a release.

@@ -118,20 +118,9 @@ QString tooLargeText(const QString& path)
                                {path});
 }
 
-// Why a system call failed: a full disk and a file-size limit in the words every
-// save uses.
-QString systemErrorText(int errorNumber)
-{
-    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
-        return GetLangString(5060, "The disk is full.");
-    if (errorNumber == EFBIG)
-        return GetLangString(5061, "The file would exceed the file-size limit.");
-    return qt_error_string(errorNumber);
-}
-
 QString unableToWriteText(const QString& path, int errorNumber)
 {
-    return QStringLiteral("Unable to write the file: ") + path + QStringLiteral(" - ") + systemErrorText(errorNumber);
+    return QStringLiteral("Unable to write the file: ") + path + QStringLiteral(" - ") + WriteErrorText(errorNumber);
 }
 
 bool writeAll(int fd, const char* data, qint64 size, qint64 offset)
@@ -349,7 +338,7 @@ bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString&
     if (fd >= 0)
         ::close(fd);
     if (!synced) {
-        error = QStringLiteral("Error occured: ") + systemErrorText(errorNumber);
+        error = QStringLiteral("Error occured: ") + WriteErrorText(errorNumber);
         return false;
     }
     return true;
@@ -576,7 +565,7 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
     if (errorNumber == 0)
         return true;
     if (error)
-        *error = systemErrorText(errorNumber);
+        *error = WriteErrorText(errorNumber);
     return false;
 }
 

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zip.h>
 
 #include <csignal>
 #include <cmath>
@@ -28,6 +30,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 using namespace sorvala;
 
@@ -647,6 +650,175 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
         GTEST_SKIP() << "size limits checked; this machine does not let a test mount a file system of its own";
 }
 
+namespace {
+
+// The value of the grid's cell (1-based row and column): digits that do not pack small.
+double partWayGridValue(qint32 row, qint32 column)
+{
+    return std::sqrt(double((row - 1) * 30 + column - 1) + 0.5) * 1000.0;
+}
+
+// The first sheet of the workbook at path read back by an XML parser of its
+// own: "" when it holds exactly the rows x columns grid, cell for cell, else
+// what is wrong.
+QString partWayGridReadBack(const QString& path, qint32 rows, qint32 columns)
+{
+    int zipError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+    if (!archive)
+        return QStringLiteral("not a zip");
+    QByteArray xml;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const char* name = "xl/worksheets/sheet1.xml";
+    if (zip_stat(archive, name, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+            xml.resize(static_cast<qsizetype>(st.size));
+            if (zip_fread(file, xml.data(), st.size) != static_cast<zip_int64_t>(st.size))
+                xml.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_discard(archive);
+    pugi::xml_document doc;
+    if (xml.isEmpty() || !doc.load_buffer(xml.constData(), static_cast<size_t>(xml.size())))
+        return QStringLiteral("the sheet is not well-formed");
+    qint64 found = 0;
+    for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row")) {
+        for (pugi::xml_node cell : row.children("c")) {
+            const QString ref = QString::fromUtf8(cell.attribute("r").value());
+            qint32 r = 0, c = 0;
+            for (const QChar ch : ref) {
+                if (ch.isDigit())
+                    r = r * 10 + ch.digitValue();
+                else
+                    c = c * 26 + (ch.unicode() - 'A' + 1);
+            }
+            if (r < 1 || r > rows || c < 1 || c > columns)
+                return QStringLiteral("a cell outside the grid: ") + ref;
+            const double value = QByteArray(cell.child("v").text().get()).toDouble();
+            if (std::abs(value - partWayGridValue(r, c)) > 1e-9 * partWayGridValue(r, c))
+                return ref + QStringLiteral(" holds ") + QString::number(value);
+            ++found;
+        }
+    }
+    if (found != qint64(rows) * columns)
+        return QStringLiteral("%1 of %2 cells").arg(found).arg(qint64(rows) * columns);
+    return QString();
+}
+
+qint32 openDescriptorCount()
+{
+    return qint32(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// A workbook whose working files need more room than the folder has left is
+// either saved whole or refused as a full disk. The free space of the folder
+// steps through the whole range where the room runs out part-way, for a plain
+// workbook in both writing modes, one made from a template and an export: a
+// saved file holds every cell; a refused save keeps the earlier file byte for
+// byte, leaves nothing beside it and gives back every descriptor and every
+// block it took.
+TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint32 rows = 400, columns = 30;
+    QString templatePath;
+    {
+        OfficeWorkbook plain(2);
+        plain.Sheets(1)->Cells(1, 1).SetText(QStringLiteral("from the template"));
+        templatePath = savedWorkbookPath(dir, plain, QStringLiteral("template.xlsx"));
+    }
+    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+    QString openError;
+    const auto package = OfficeTemplatePackage::Open(templatePath, refusal, openError);
+    ASSERT_TRUE(package) << openError.toStdString();
+    const QByteArray earlier = savedFileBytes(templatePath);
+
+    enum class Kind { Constant, Normal, Template, Export };
+    bool mounted = true;
+    for (const Kind kind : {Kind::Constant, Kind::Normal, Kind::Template, Kind::Export}) {
+        const char* kindName = kind == Kind::Constant ? "plain" : kind == Kind::Normal ? "plain, ordinary mode"
+                                                            : kind == Kind::Template ? "template" : "export";
+        std::unique_ptr<OfficeWorkbook> book = kind == Kind::Template ? std::make_unique<OfficeWorkbook>(package)
+                                                                       : std::make_unique<OfficeWorkbook>(1);
+        for (qint32 r = 1; r <= rows; ++r)
+            for (qint32 c = 1; c <= columns; ++c)
+                book->Sheets(1)->Cells(r, c).SetNumber(partWayGridValue(r, c));
+        qint32 saves = 0, refusals = 0;
+        for (qint32 sizeKiB = 64; sizeKiB <= 1088 && mounted; sizeKiB += 32) {
+            SCOPED_TRACE(std::string(kindName) + ", " + std::to_string(sizeKiB) + " KiB");
+            const QString folder = kind == Kind::Export ? ExportFolderPath() : dir.filePath(QStringLiteral("folder"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + (kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
+                                                                : QStringLiteral("/book.xlsx"));
+            const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+                if (!test::MountSmallFolderOver(folder, sizeKiB, path, earlier))
+                    return "unavailable";
+                const QByteArray folderName = QFile::encodeName(folder);
+                struct statvfs before {}, after {};
+                ::statvfs(folderName.constData(), &before);
+                const qint32 descriptorsBefore = openDescriptorCount();
+                QString reason, saved;
+                const bool ok = kind == Kind::Export
+                                    ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                                       QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, reason)
+                                    : book->Save(path, reason, kind == Kind::Normal);
+                const qint32 descriptorsAfter = openDescriptorCount();
+                ::statvfs(folderName.constData(), &after);
+                if (kind != Kind::Export)
+                    saved = path;
+                QStringList left = savedFolderEntries(folder);
+                left.removeAll(QFileInfo(path).fileName());
+                if (ok)
+                    left.removeAll(QFileInfo(saved).fileName());
+                return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
+                                   savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                                   left.join(u','), QString::number(descriptorsAfter - descriptorsBefore),
+                                   QString::number(qint64(after.f_bavail) - qint64(before.f_bavail)),
+                                   ok ? partWayGridReadBack(saved, rows, columns) : QString()}
+                    .join(u'\n')
+                    .toUtf8();
+            });
+            ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+            if (outcome.output == "unavailable") {
+                mounted = false;
+                break;
+            }
+            const QStringList report = QString::fromUtf8(outcome.output).split(u'\n');
+            ASSERT_EQ(report.size(), 7);
+            EXPECT_EQ(report[3].toStdString(), "") << "left in the folder";
+            if (report[0] == QLatin1String("saved")) {
+                ++saves;
+                EXPECT_EQ(report[6].toStdString(), "") << "read back";
+                if (kind != Kind::Export)
+                    EXPECT_EQ(report[2].toStdString(), "changed");
+                continue;
+            }
+            ++refusals;
+            EXPECT_EQ(report[1].toStdString(), "The disk is full.");
+            EXPECT_EQ(report[2].toStdString(), "kept");
+            EXPECT_EQ(report[4].toStdString(), "0") << "descriptors kept open";
+            EXPECT_EQ(report[5].toStdString(), "0") << "blocks not given back";
+        }
+        if (!mounted)
+            break;
+        SCOPED_TRACE(kindName);
+        // The steps reach from a folder too small to one with room to spare.
+        EXPECT_GT(saves, 0);
+        EXPECT_GT(refusals, 0);
+    }
+    QDir(ExportFolderPath()).removeRecursively();
+    if (!mounted)
+        GTEST_SKIP() << "this machine does not let a test mount a file system of its own";
+}
+
 // A workbook saved in a folder takes away what saves killed there earlier
 // left (part files, working folders, copies of the workbook), and nothing else:
 // every name the user chose stays as it was.
@@ -708,7 +880,8 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
 }
 
 // The read-back check finds what a full disk or a size limit does to a
-// package that the zip itself does not show: a part cut short, a part
+// package that the zip itself does not show: a part cut short, a part that
+// lost bytes inside, a sheet short of the rows or cells written to it, a part
 // missing, a file cut off; whole packages pass.
 TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
 {
@@ -716,11 +889,16 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
                              "<Override PartName=\"/xl/worksheets/sheet1.xml\"/></Types>";
     const QByteArray book = "<?xml version=\"1.0\"?><workbook><sheets/></workbook>\n";
     const QByteArray sheet = "<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>";
+    const QByteArray rowsSheet = "<?xml version=\"1.0\"?>\n<worksheet><dimension ref=\"A1:C3\"/><sheetData>"
+                                 "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"
+                                 "<row r=\"3\"><c r=\"C3\"><v>4</v></c></row></sheetData></worksheet>";
     const struct {
         const char* name;
         std::vector<std::pair<QByteArray, QByteArray>> parts;
         qint32 cutBytes; // taken off the end of the file
         bool whole;
+        std::vector<ZipSheetContent> written = {}; // what the sheets were given
     } cases[] = {
         {"whole", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 0, true},
         {"a comment after the root",
@@ -739,6 +917,57 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         {"an empty sheet", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", ""}}, 0, false},
         {"a part missing", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}}, 0, false},
         {"the file cut off", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 30, false},
+        {"rows and cells as written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", rowsSheet}},
+         0,
+         true,
+         {{"xl/worksheets/sheet1.xml", 3, 4, "C3"}}},
+        {"bytes lost inside a sheet",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
+          {"xl/worksheets/sheet1.xml", rowsSheet.left(120) + rowsSheet.mid(150)}},
+         0,
+         false},
+        {"a row lost whole",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
+          {"xl/worksheets/sheet1.xml", QByteArray(rowsSheet).replace("<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>", "")}},
+         0,
+         false,
+         {{"xl/worksheets/sheet1.xml", 3, 4, "C3"}}},
+        {"the last cell elsewhere",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", rowsSheet}},
+         0,
+         false,
+         {{"xl/worksheets/sheet1.xml", 3, 4, "D3"}}},
+        {"references, character data and comments",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
+          {"xl/worksheets/sheet1.xml",
+           "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet>\n<worksheet a='&amp;&#10;'><t xml:space=\"preserve\">&lt;"
+           "<![CDATA[<x> & ]]></t ><!-- <a> --><?pi x?><e\n/></worksheet>\n<!-- end -->\n"}},
+         0,
+         true},
+        {"an element closed by another's tag",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
+          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</c></row></sheetData></worksheet>"}},
+         0,
+         false},
+        {"an attribute's quote lost",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book},
+          {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1><c r=\"A1\"/></row></sheetData></worksheet>"}},
+         0,
+         false},
+        {"a reference cut",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", "<workbook>&am</workbook>"}, {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         false},
+        {"text after the root",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book + "0</v></c>"}, {"xl/worksheets/sheet1.xml", sheet}},
+         0,
+         false},
+        {"a sheet written but not there",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", rowsSheet}},
+         0,
+         false,
+         {{"xl/worksheets/sheet2.xml", 0, 0, ""}}},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -751,7 +980,50 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes.left(bytes.size() - c.cutBytes));
         file.close();
-        EXPECT_EQ(VerifyZipPackage(path, error), c.whole) << error.toStdString();
+        EXPECT_EQ(VerifyZipPackage(path, error, true, c.written), c.whole) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.whole);
+    }
+}
+
+// The read-back knows what each sheet was given however it was made: notes
+// alone in their rows, links, blanks with and without a format, formatted
+// rows and columns, merges, blocks with gaps, dates, an empty sheet and one
+// with a column width only, in the ordinary mode (merges and row formats
+// need it, or asked for) and in constant-memory writing. Each is saved.
+TEST(OfficeWorkbook, SheetsOfEveryShapePassTheirReadBack)
+{
+    QTemporaryDir dir;
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode == 0 ? "ordinary mode by need" : mode == 1 ? "ordinary mode asked for" : "constant memory");
+        OfficeWorkbook book(3);
+        OfficeWorksheet& s = *book.Sheets(1);
+        s.Cells(5, 2).AddComment(QStringLiteral("only a note"));
+        s.Cells(7, 3).AddHyperlink(QStringLiteral("Sheet1!A1"), QStringLiteral("tip"));
+        s.Cells(9, 1).SetText(QString());
+        s.Cells(9, 1).FontBold(true);
+        s.Cells(12, 4).SetText(QStringLiteral("x"));
+        if (mode < 2)
+            s.Cells(20, 1).EntireRow().FontBold(true);
+        if (mode < 2)
+            s.Range(30, 1, 31, 3).Merge();
+        if (mode < 2)
+            s.Range(40, 1, 41, 3).Merge();
+        s.Range(40, 1, 41, 3).FontBold(true);
+        s.Cells(40, 1).SetText(QStringLiteral("merged"));
+        s.Cells(50, 2).AddComment(QStringLiteral("last note"));
+        s.Cells(40, 2).AddComment(QStringLiteral("in a merge"));
+        s.Cells(20, 5).AddComment(QStringLiteral("on a formatted row"));
+        std::vector<double> block{1, std::nan(""), 3, 4, 5, std::nan("")};
+        s.Cells(60, 2).Resize(3, 2).SetBlock(3, 2, block);
+        s.Cells(61, 2).EntireColumn().FontBold(true);
+        s.Cells(70, 1).SetDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)));
+        s.Cells(80, 30).AddHyperlink(QStringLiteral("Sheet1!A1"), QString());
+        s.Range(90, 1, 95, 4).FontBold(true);
+        if (mode < 2)
+            s.Range(92, 2, 92, 3).Merge();
+        s.Cells(93, 3).SetNumber(7);
+        book.Sheets(2)->Cells(1, 1).ColumnWidth(20);
+        QString error;
+        EXPECT_TRUE(book.Save(dir.filePath(QStringLiteral("s%1.xlsx").arg(mode)), error, mode == 1)) << error.toStdString();
     }
 }
