@@ -558,7 +558,7 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
     if (errorNumber != 0 && done > 0 && before >= 0 && ::fstat(fd, &after) == 0 && after.st_size == before + done)
         if (::ftruncate(fd, static_cast<off_t>(before)) != 0)
             DebugLog(QStringLiteral("The change log's unfinished line could not be taken back: ")
-                         + systemErrorText(errno),
+                         + WriteErrorText(errno),
                      true);
     if (::close(fd) != 0 && errorNumber == 0)
         errorNumber = errno;
