@@ -16,23 +16,12 @@ namespace {
 // as the decimal separator.
 bool ValueAsSingle(const QVariant& value, float& number)
 {
-    switch (value.typeId()) {
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
+    if (HoldsNumber(value)) {
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
             return false;
         number = static_cast<float>(d);
         return true;
-    }
-    default:
-        break;
     }
     return ConvertTypedValue(number, value.toString());
 }

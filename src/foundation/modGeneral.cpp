@@ -316,7 +316,7 @@ bool TextToDouble(const QString& text, double& value)
     return ok;
 }
 
-bool IsNumericValue(const QVariant& value)
+bool HoldsNumber(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -330,13 +330,17 @@ bool IsNumericValue(const QVariant& value)
     case QMetaType::Long:
     case QMetaType::ULong:
         return true;
-    case QMetaType::QString: {
-        double v = 0;
-        return TextToDouble(value.toString(), v);
-    }
     default:
         return false;
     }
+}
+
+bool IsNumericValue(const QVariant& value)
+{
+    if (HoldsNumber(value))
+        return true;
+    double v = 0;
+    return value.typeId() == QMetaType::QString && TextToDouble(value.toString(), v);
 }
 
 

@@ -72,6 +72,8 @@ QString SingleToText(float value);
 double SingleToShortestDouble(float value);
 // Reads a number written in the user's locale (blanks around it allowed).
 bool TextToDouble(const QString& text, double& value);
+// True when the value holds a number (of any of the number types), not a text.
+bool HoldsNumber(const QVariant& value);
 // True when the value is a number or a text that reads as one.
 bool IsNumericValue(const QVariant& value);
 

@@ -41,25 +41,15 @@ bool KeyedGridTableSource::CellNumber(qint32 row, qint32 column, double& value) 
 {
     const QVariant cell = m_Grid.CellText(row, column);
     double number = 0.0;
-    switch (cell.typeId()) {
-    case QMetaType::Float:
+    if (cell.typeId() == QMetaType::Float) {
         number = SingleToShortestDouble(cell.toFloat());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    } else if (HoldsNumber(cell)) {
         number = cell.toDouble();
-        break;
-    case QMetaType::QString:
+    } else if (cell.typeId() == QMetaType::QString) {
         // A column sorted by number holds numbers the program wrote as texts.
         if (m_Grid.ColumnSortKind(column) != KeyedGrid::SortNumber || !TextToDouble(cell.toString(), number))
             return false;
-        break;
-    default:
+    } else {
         return false;
     }
     if (!std::isfinite(number))

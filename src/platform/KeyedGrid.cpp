@@ -139,27 +139,10 @@ Qt::Alignment QtAlignment(qint32 align)
 
 
 
-bool IsNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void SetValue(Cell& cell, const QVariant& value)
 {
     cell.value = value;
-    if (IsNumber(value)) {
+    if (HoldsNumber(value)) {
         cell.shown.clear();
         cell.shownValid = false;
     } else {
@@ -1596,7 +1579,7 @@ void KeyedGrid::ColumnFormat(qint32 column, const QString& format)
     Column& col = m_Model->Col(column);
     col.format = format;
     for (Cell& cell : col.cells) {
-        if (IsNumber(cell.value))
+        if (HoldsNumber(cell.value))
             cell.shownValid = false;
     }
     m_Model->CellsChanged(1, column, Rows(), column);
@@ -2090,7 +2073,7 @@ QLocale PlainNumberLocale()
 
 std::optional<double> GridNumberOf(const QVariant& value)
 {
-    if (IsNumber(value)) {
+    if (HoldsNumber(value)) {
         const double number = value.toDouble();
         return std::isnan(number) ? std::nullopt : std::optional<double>(number);
     }
@@ -2343,7 +2326,7 @@ void KeyedGrid::Redraw(bool on)
 
 QString KeyedGrid::FormatNumber(const QVariant& value, const QString& format)
 {
-    if (!IsNumber(value))
+    if (!HoldsNumber(value))
         return value.toString();
     // "nSF" keeps every integer digit and pads decimals to n significant
     // figures (1.5 reads "1.50", 1234.4 "1234"), as the same format reads
