@@ -797,8 +797,9 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
             if (report[0] == QLatin1String("saved")) {
                 ++saves;
                 EXPECT_EQ(report[6].toStdString(), "") << "read back";
-                if (kind != Kind::Export)
+                if (kind != Kind::Export) {
                     EXPECT_EQ(report[2].toStdString(), "changed");
+                }
                 continue;
             }
             ++refusals;
