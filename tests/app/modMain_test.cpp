@@ -190,6 +190,25 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     SetVariablePickerFactory({});
 }
 
+namespace {
+
+// Closes the started program without saving its session: the imported files
+// made it modified, so closing asks first.
+void CloseWithoutSaving()
+{
+    if (QMainWindow* window = mainWindow()) {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
+        EXPECT_TRUE(window->close());
+    }
+    SetModalRunner({});
+    ReleaseHandOver();
+    ReleaseApp();
+    SetGraphDialogs(nullptr);
+}
+
+} // namespace
+
 TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
 {
     test::ScopedSettingsFolder cleanSettings;
@@ -210,16 +229,7 @@ TEST(ProgramStart, ImportsTheFilesOfItsArgumentsAfterTheQuietPeriod)
     WaitForImport(arguments.size());
     EXPECT_EQ(App().DataFileList()->count(), arguments.size());
     EXPECT_EQ(App().DDECmd_Count(), 0);
-    if (QMainWindow* window = mainWindow()) {
-        // The imported files made the session modified: closing asks first.
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
-        EXPECT_TRUE(window->close());
-    }
-    SetModalRunner({});
-    ReleaseHandOver();
-    ReleaseApp();
-    SetGraphDialogs(nullptr);
+    CloseWithoutSaving();
 }
 
 // Paths typed relative to the folder the program starts in are that folder's files.
@@ -255,16 +265,7 @@ TEST(ProgramStart, ImportsRelativePathsAgainstItsCurrentFolder)
     for (const QString& name : QDir(folder + QStringLiteral("/samples")).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
         expected << QDir(folder).filePath(QStringLiteral("samples/") + name);
     EXPECT_EQ(imported, expected);
-    if (QMainWindow* window = mainWindow()) {
-        // The imported files made the session modified: closing asks first.
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
-        EXPECT_TRUE(window->close());
-    }
-    SetModalRunner({});
-    ReleaseHandOver();
-    ReleaseApp();
-    SetGraphDialogs(nullptr);
+    CloseWithoutSaving();
 }
 
 namespace {
@@ -302,20 +303,6 @@ void ShowGroupByItsTab(frmMain& main, const clsDataGroup& group)
     ASSERT_EQ(main.DataGroupTabs()->SelectedIndex(), tab);
 }
 
-// Closes the program started on the sample folder without saving its session.
-void CloseSampleFolder()
-{
-    if (QMainWindow* window = mainWindow()) {
-        test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Would you like to save the Session before closing?"), vbNo);
-        EXPECT_TRUE(window->close());
-    }
-    SetModalRunner({});
-    ReleaseHandOver();
-    ReleaseApp();
-    SetGraphDialogs(nullptr);
-}
-
 } // namespace
 
 // The sample folder started as the run command starts it: each kind of test
@@ -328,7 +315,7 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
     frmMain* main = nullptr;
     StartOnSampleFolder(main);
     if (!main) {
-        CloseSampleFolder();
+        CloseWithoutSaving();
         return;
     }
 
@@ -388,7 +375,7 @@ TEST(ProgramStart, SampleFolderShowsEveryAnalysis)
     tc->UpdateTimerConsolidation();
     EXPECT_EQ(tc->InstantaneousList()->Rows(), 1);
     EXPECT_EQ(tc->TimedList()->Rows(), 2);
-    CloseSampleFolder();
+    CloseWithoutSaving();
 }
 
 // Each sample group teaches by what its tests vary: its main graph plots more
@@ -402,7 +389,7 @@ TEST(ProgramStart, SampleGroupsPlotWhatTheirTestsVary)
     frmMain* main = nullptr;
     StartOnSampleFolder(main);
     if (!main) {
-        CloseSampleFolder();
+        CloseWithoutSaving();
         return;
     }
     const QString kPa = QStringLiteral("kPa");
@@ -473,7 +460,7 @@ TEST(ProgramStart, SampleGroupsPlotWhatTheirTestsVary)
     // shear cell, wall friction, compressibility, permeability.
     for (qint32 type : {16, 17, 33, 34, 35, 64, 128})
         EXPECT_TRUE(types.contains(type)) << type;
-    CloseSampleFolder();
+    CloseWithoutSaving();
 }
 
 // Work the main window's first frame does not need waits for that frame: the

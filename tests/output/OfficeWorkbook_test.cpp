@@ -45,6 +45,22 @@ QString savedWorkbookPath(const QTemporaryDir& dir, const OfficeWorkbook& book, 
     return path;
 }
 
+// A plain workbook of two sheets saved as "template.xlsx" in the folder and read
+// back as the package a template save starts from.
+std::shared_ptr<OfficeTemplatePackage> savedTemplatePackage(const QTemporaryDir& dir, QString& templatePath)
+{
+    {
+        OfficeWorkbook plain(2);
+        plain.Sheets(1)->Cells(1, 1).SetText(QStringLiteral("from the template"));
+        templatePath = savedWorkbookPath(dir, plain, QStringLiteral("template.xlsx"));
+    }
+    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+    QString openError;
+    auto package = OfficeTemplatePackage::Open(templatePath, refusal, openError);
+    EXPECT_TRUE(package) << openError.toStdString();
+    return package;
+}
+
 // A workbook built through every member.
 void officeBuildEveryMember(OfficeWorkbook& book)
 {
@@ -524,17 +540,9 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
     InitLanguageStrings();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The template: a plain workbook of two sheets, read as a package.
     QString templatePath;
-    {
-        OfficeWorkbook plain(2);
-        plain.Sheets(1)->Cells(1, 1).SetText(QStringLiteral("from the template"));
-        templatePath = savedWorkbookPath(dir, plain, QStringLiteral("template.xlsx"));
-    }
-    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
-    QString openError;
-    const auto package = OfficeTemplatePackage::Open(templatePath, refusal, openError);
-    ASSERT_TRUE(package) << openError.toStdString();
+    const auto package = savedTemplatePackage(dir, templatePath);
+    ASSERT_TRUE(package);
 
     enum class Kind { Plain, Template, Export };
     enum class Fault { FullDisk, SmallFolder, SizeLimit, ReadOnlyFolder, FullTemporaryFolder };
@@ -730,15 +738,8 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
     ASSERT_TRUE(dir.isValid());
     constexpr qint32 rows = 400, columns = 30;
     QString templatePath;
-    {
-        OfficeWorkbook plain(2);
-        plain.Sheets(1)->Cells(1, 1).SetText(QStringLiteral("from the template"));
-        templatePath = savedWorkbookPath(dir, plain, QStringLiteral("template.xlsx"));
-    }
-    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
-    QString openError;
-    const auto package = OfficeTemplatePackage::Open(templatePath, refusal, openError);
-    ASSERT_TRUE(package) << openError.toStdString();
+    const auto package = savedTemplatePackage(dir, templatePath);
+    ASSERT_TRUE(package);
     const QByteArray earlier = savedFileBytes(templatePath);
 
     enum class Kind { Constant, Normal, Template, Export };
