@@ -209,6 +209,8 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
         if (copy.match(name).hasMatch()) {
             ++copies;
             EXPECT_TRUE(!atStep || step == SaveStep::Rename) << "a copy was left by a kill at " << stepName(step);
+            // Only a copy already whole and synced takes a name.
+            EXPECT_TRUE(saves.contains(readAll(folder + u'/' + name))) << "a copy was named before it was whole";
             EXPECT_TRUE(!QFileInfo(folder + u'/' + name).isDir());
         } else if (workingFolder.match(name).hasMatch()) {
             EXPECT_FALSE(atStep) << "a working folder was left by a kill at " << stepName(step);
@@ -220,8 +222,9 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
         }
     }
     EXPECT_LE(copies, 1);
-    if (atStep && step == SaveStep::Rename)
+    if (atStep && step == SaveStep::Rename) {
         EXPECT_EQ(copies, 1) << "the copy killed at its rename has its name";
+    }
     // What was left goes with the next sweep once it is stale.
     for (const QString& name : left)
         ASSERT_TRUE(test::AgeFile(folder + u'/' + name, kStaleWorkingFileSeconds + 60));
@@ -265,28 +268,31 @@ TEST(KilledSaves, EveryWriterLeavesOneWholeSaveAndNoCopy)
     qint32 change = 0;
 
     const QString sessionPath = folderFor("session") + QStringLiteral("/Run 1.sv4");
-    const std::vector<Writer> writers = {
+    const QString imagePath = folderFor("image") + QStringLiteral("/page.png");
+    const QString pdfPath = folderFor("pdf") + QStringLiteral("/print.pdf");
+    const QString bookPath = folderFor("workbook") + QStringLiteral("/book.xlsx");
+    const Writer writers[] = {
         {"session", sessionPath, [&] { return App().Session_Save(sessionPath); }},
         {"settings", options.SettingsFileName(), [&] {
              options.SeriesColour(0, ++colour);
              return options.Options_Save();
          }},
-        {"image", folderFor("image") + QStringLiteral("/page.png"), [&] {
+        {"image", imagePath, [&] {
              image.setPixel(0, 0, qRgb(++colour & 0xff, 0, 0));
              QString reason;
+             qint32 quality = 75;
              return clsGDIOpenSave().SaveImageFile(image, clsGDIOpenSave::kTypePng, image.width(), image.height(),
-                                                   folderFor("image") + QStringLiteral("/page.png"), 75, reason);
+                                                   imagePath, quality, reason);
          }},
-        {"PDF", folderFor("pdf") + QStringLiteral("/print.pdf"), [&] {
-             std::unique_ptr<IPrintJob> job = StartPdfPrintJob(folderFor("pdf") + QStringLiteral("/print.pdf"),
-                                                               QStringLiteral("Kill"), QSizeF(210.0, 297.0), 1);
+        {"PDF", pdfPath, [&] {
+             std::unique_ptr<IPrintJob> job = StartPdfPrintJob(pdfPath, QStringLiteral("Kill"), QSizeF(210.0, 297.0), 1);
              if (!job)
                  return false;
              for (int i = 0; i < 40; ++i)
                  job->Painter()->drawText(100, 200 + i * 150, QStringLiteral("Line %1 of the page").arg(i));
              return job->End();
          }},
-        {"workbook", folderFor("workbook") + QStringLiteral("/book.xlsx"), [&] {
+        {"workbook", bookPath, [&] {
              OfficeWorkbook book(1);
              OfficeWorksheet& sheet = *book.Sheets(1);
              for (qint32 row = 1; row <= 300; ++row) {
@@ -295,7 +301,7 @@ TEST(KilledSaves, EveryWriterLeavesOneWholeSaveAndNoCopy)
              }
              ++colour;
              QString error;
-             return book.Save(folderFor("workbook") + QStringLiteral("/book.xlsx"), error);
+             return book.Save(bookPath, error);
          }},
         {"data-file editor", dataFile, [&] {
              FileInfoChange edit;
@@ -317,8 +323,8 @@ TEST(KilledSaves, EveryWriterLeavesOneWholeSaveAndNoCopy)
             SCOPED_TRACE(stepName(step));
             killAndCheck(w, reportPath, true, step, 0);
         }
-        for (int round = 0; round < 12; ++round) {
-            const qint64 delay = qint64(QRandomGenerator::global()->bounded(double(oneSaveNs) * 2.5)) + 1;
+        for (int round = 0; round < 16; ++round) {
+            const qint64 delay = qint64(QRandomGenerator::global()->bounded(double(oneSaveNs) * 5.0)) + 1;
             SCOPED_TRACE(testing::Message() << "a kill after " << delay << " ns");
             killAndCheck(w, reportPath, false, SaveStep::Written, delay);
         }
