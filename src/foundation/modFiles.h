@@ -37,8 +37,10 @@ private:
     int m_Fd = -1;
 };
 
-// Working copies. A save writes its new contents into a hidden copy beside the
-// target and renames it over the target once it is whole. The copy's name is
+// Working copies. A save writes its new contents into a copy beside the target
+// and renames it over the target once it is whole. The copy has no name while it
+// is written where the file system allows (OpenWorkingCopy), and takes a hidden
+// name only for the instant before its rename (NameWorkingCopy). That name is
 // one no user would choose, so that a sweep of what killed saves left can never
 // take a file the user named:
 //

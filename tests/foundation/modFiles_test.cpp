@@ -371,7 +371,7 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         if (r.removed)
             continue;
         for (const QString& inner : r.contents)
-            EXPECT_EQ(readAll(path + u'/' + inner), "the user's " + inner.toUtf8()) << inner.toStdString();
+            EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
     }
     EXPECT_EQ(readAll(target), QByteArray("the workbook"));
 
@@ -405,7 +405,7 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         EXPECT_EQ(QFileInfo::exists(path), !r.removed);
         for (const QString& inner : r.contents) {
             if (!r.removed)
-                EXPECT_EQ(readAll(path + u'/' + inner), "the user's " + inner.toUtf8());
+                EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
         }
     }
 }
