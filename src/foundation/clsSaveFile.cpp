@@ -28,6 +28,27 @@ QString WriteErrorText(int errorNumber)
     return GetLangString(5062, QStringLiteral("The file could not be written completely."));
 }
 
+namespace {
+
+SaveStepHook& saveStepHook()
+{
+    static SaveStepHook hook = nullptr;
+    return hook;
+}
+
+} // namespace
+
+void SetSaveStepHook(SaveStepHook hook)
+{
+    saveStepHook() = hook;
+}
+
+void ReachSaveStep(SaveStep step, int copyFd)
+{
+    if (const SaveStepHook hook = saveStepHook())
+        hook(step, copyFd);
+}
+
 clsSaveFile::clsSaveFile(const QString& path) : m_Path(path) {}
 
 clsSaveFile::~clsSaveFile()
@@ -68,7 +89,7 @@ bool clsSaveFile::Open()
     const bool replacing = ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
     // Owner-only until it has the target's permissions; a new file gets what the
     // umask gives.
-    m_Fd = CreateWorkingCopy(target.absolutePath(), target.fileName(), replacing ? 0600 : 0666, m_CopyPath);
+    m_Fd = OpenWorkingCopy(target.absolutePath(), target.fileName(), replacing ? 0600 : 0666, m_CopyPath);
     if (m_Fd < 0) {
         const int errorNumber = errno;
         m_CopyPath.clear();
@@ -104,6 +125,7 @@ bool clsSaveFile::Write(const char* data, qint64 size)
             break;
         }
         done += n;
+        ReachSaveStep(SaveStep::Written, m_Fd);
     }
     m_Written += done;
     if (done == size)
@@ -129,21 +151,22 @@ bool clsSaveFile::Commit()
         return false;
     }
     m_Done = true;
-    // On the disk before it takes the name (a file system that cannot sync says
-    // EINVAL: nothing to wait for there). Renamed while still open, so that the
-    // lock is held to the end.
+    // On the disk before it takes a name (a file system that cannot sync says
+    // EINVAL: nothing to wait for there). Named and renamed while still open, so
+    // that the lock is held to the end.
+    ReachSaveStep(SaveStep::Sync, m_Fd);
     if (::fsync(m_Fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) {
         fail(errno);
         discard();
         return false;
     }
-    const QByteArray finalName = QFile::encodeName(m_FinalPath);
-    if (::rename(QFile::encodeName(m_CopyPath).constData(), finalName.constData()) != 0) {
+    if (!placeCopy()) {
         fail(errno);
         discard();
         return false;
     }
     m_CopyPath.clear();
+    ReachSaveStep(SaveStep::Renamed, m_Fd);
     ::close(m_Fd);
     m_Fd = -1;
     // The new name on the disk too.
@@ -154,6 +177,23 @@ bool clsSaveFile::Commit()
         ::close(folder);
     }
     return true;
+}
+
+bool clsSaveFile::placeCopy()
+{
+    // The unnamed copy takes its working-copy name only now, so that a kill
+    // before this leaves nothing and one between the two calls leaves a copy
+    // the sweeps know.
+    ReachSaveStep(SaveStep::Link, m_Fd);
+    if (!NameWorkingCopy(m_Fd, QFileInfo(m_FinalPath).absolutePath(), QFileInfo(m_FinalPath).fileName(), m_CopyPath))
+        return false;
+    ReachSaveStep(SaveStep::Rename, m_Fd);
+    return ::rename(QFile::encodeName(m_CopyPath).constData(), QFile::encodeName(m_FinalPath).constData()) == 0;
+}
+
+QString clsSaveFile::WorkingPath() const
+{
+    return m_Fd >= 0 ? WorkingCopyWritePath(m_Fd, m_CopyPath) : QString();
 }
 
 void clsSaveFile::Cancel()

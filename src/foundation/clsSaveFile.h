@@ -9,11 +9,27 @@ namespace sorvala {
 // system's words, none (0) as a file that could not be written completely.
 QString WriteErrorText(int errorNumber);
 
+// The steps of a save, in their order: each write of the copy (reached after
+// it), the copy's sync, its link to its working-copy name, its rename over the
+// target, and the folder's sync after the rename.
+enum class SaveStep { Written, Sync, Link, Rename, Renamed };
+// A seam for tests only, null in the program: called as a save reaches each
+// step, with the copy's descriptor, so that a test can look at the copy and
+// end the process exactly there.
+using SaveStepHook = void (*)(SaveStep step, int copyFd);
+void SetSaveStepHook(SaveStepHook hook);
+// Every writer of a working copy calls this at each step.
+void ReachSaveStep(SaveStep step, int copyFd);
+
 // Every file the program writes goes through clsSaveFile. The new contents go to a
-// working copy beside the target (named as modFiles' NewWorkingCopyName makes it:
-// ".<name>.sorvala-<16 hex digits>.part") and replace the target only when every
+// working copy in the target's folder and replace the target only when every
 // byte was written and put on the disk; the previous file stays as it was until
-// then. A link is followed: the file it points to is the one replaced. Writes are unbuffered, so a
+// then. The copy has no name while it is written (modFiles' OpenWorkingCopy), so
+// a kill leaves nothing of it; it is given its working-copy name (as
+// NewWorkingCopyName makes it: ".<name>.sorvala-<16 hex digits>.part") only at
+// the commit, the instant before its rename. Where the file system cannot hold
+// an unnamed file, the copy carries that name from the start. A link is
+// followed: the file it points to is the one replaced. Writes are unbuffered, so a
 // full disk or a file-size limit shows at the write that hits it, never later, and any
 // short write cancels the save. A cancelled or failed save leaves no copy behind.
 class clsSaveFile {
@@ -32,6 +48,10 @@ public:
     bool Commit();
     // Drops what was written; the target stays as it was.
     void Cancel();
+    // A path by which a writer that opens files only by name (a library) writes
+    // the copy's contents instead of Write, between Open and Commit; empty when
+    // no copy is open.
+    QString WorkingPath() const;
     // Why the save failed: a full disk and a file-size limit are named as such.
     QString ErrorText() const { return m_ErrorText; }
     // The system's error number of the failure (EFBIG for a file-size limit,
@@ -41,10 +61,12 @@ public:
 private:
     void fail(int errorNumber);
     void discard();
+    // The commit's last step: names the copy and renames it over the target.
+    bool placeCopy();
 
     QString m_Path;       // as given
     QString m_FinalPath;  // the file replaced: the end of any links
-    QString m_CopyPath;   // the working copy, while it exists
+    QString m_CopyPath;   // the working copy's name, once it has one
     int m_Fd = -1;
     qint64 m_Written = 0;
     QString m_ErrorText;

@@ -123,6 +123,91 @@ int CreateWorkingCopy(const QString& folder, const QString& targetName, int mode
 
 namespace {
 
+QByteArray descriptorPath(int fd)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+}
+
+} // namespace
+
+int OpenWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath)
+{
+    copyPath.clear();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) {
+        // It is named later through the process's view of its descriptors.
+        if (::access(descriptorPath(fd).constData(), F_OK) == 0)
+            return fd;
+        ::close(fd);
+    }
+    // A file system without unnamed files (EOPNOTSUPP, or EISDIR and EINVAL from
+    // older systems), or any other refusal: the named copy, whose refusal (a
+    // missing folder, no permission, a full disk) is then the one reported.
+    return CreateWorkingCopy(folder, targetName, mode, copyPath);
+}
+
+bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, QString& copyPath)
+{
+    if (!copyPath.isEmpty())
+        return true;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + QLatin1Char('/');
+    const QByteArray self = descriptorPath(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = prefix + NewWorkingCopyName(targetName);
+        const QByteArray name = QFile::encodeName(path);
+        // A link never replaces: a name taken meanwhile gives the next one.
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            copyPath = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+QString WorkingCopyWritePath(int fd, const QString& copyPath)
+{
+    return copyPath.isEmpty() ? QString::fromLatin1(descriptorPath(fd)) : copyPath;
+}
+
+namespace {
+
+// The names the program's own saves carry, exactly: a part file (16 random
+// hex digits), a working folder (the six letters and digits of the system's
+// temporary-folder call) and, inside it, the spreadsheet library's working
+// files ("tmp." and ten letters and digits).
+const QRegularExpression& partFileName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\.sorvala-[0-9a-f]{16}\\.part$"));
+    return name;
+}
+
+const QRegularExpression& libraryWorkingFileName()
+{
+    static const QRegularExpression name(QStringLiteral("^tmp\\.[A-Za-z0-9]{10}$"));
+    return name;
+}
+
+// Empties and removes a working folder that holds only what the program's
+// writers put there; a folder holding anything else (a user's folder that
+// happens to carry such a name) is left whole.
+bool removeWorkingFolder(const QString& path)
+{
+    const QDir dir(path);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || !libraryWorkingFileName().match(entry.fileName()).hasMatch())
+            return false;
+    }
+    for (const QFileInfo& entry : entries)
+        ::unlink(QFile::encodeName(entry.filePath()).constData());
+    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+}
+
 // Removes the file or folder when it is the stale leftover of a save: this
 // user's (or any user's, where asked), a real file or folder (never a link,
 // nor a file with a second name), unchanged for the stale age, and its lock
@@ -143,7 +228,7 @@ bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwn
     if (!lock.Locked())
         return false;
     if (folder)
-        return QDir(path).removeRecursively();
+        return removeWorkingFolder(path);
     return ::unlink(name.constData()) == 0;
 }
 
@@ -175,14 +260,15 @@ qint32 RemoveStaleSaveCopies(const QString& path)
 
 qint32 RemoveStaleWorkingFiles(const QString& folder)
 {
-    static const QRegularExpression part(QStringLiteral("^\\.sorvala-[0-9a-f]{1,16}\\.part$"));
     static const QRegularExpression work(QStringLiteral("^\\.sorvala-xlsx-[A-Za-z0-9]{6}$"));
     const QDir dir(folder);
-    qint32 removed = 0;
+    // The copy a part file was given while it took its name (a save whose
+    // target is a part file) is known by its target's name.
+    qint32 removed = RemoveStaleSaveCopiesIn(folder, partFileName());
     const QStringList names = dir.entryList({QStringLiteral(".sorvala-*")},
                                             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        const bool isPart = part.match(name).hasMatch();
+        const bool isPart = partFileName().match(name).hasMatch();
         if ((isPart || work.match(name).hasMatch()) && removeIfStale(dir.filePath(name), !isPart))
             ++removed;
     }

@@ -37,8 +37,10 @@ private:
     int m_Fd = -1;
 };
 
-// Working copies. A save writes its new contents into a hidden copy beside the
-// target and renames it over the target once it is whole. The copy's name is
+// Working copies. A save writes its new contents into a copy beside the target
+// and renames it over the target once it is whole. The copy has no name while it
+// is written where the file system allows (OpenWorkingCopy), and takes a hidden
+// name only for the instant before its rename (NameWorkingCopy). That name is
 // one no user would choose, so that a sweep of what killed saves left can never
 // take a file the user named:
 //
@@ -58,6 +60,23 @@ QString WorkingCopyTargetName(const QString& name);
 // umask), never through a link. Returns the open descriptor (write-only,
 // close-on-exec) and sets copyPath; -1 with errno set when no copy could be made.
 int CreateWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath);
+// A working copy that has no name while it is written: unnamed in folder
+// (O_TMPFILE) where its file system allows that, so that a kill, a crash or a
+// power cut leaves nothing of it; it takes its working-copy name only from
+// NameWorkingCopy, just before its rename. Where the file system cannot hold an
+// unnamed file (or the process cannot name one later), the copy is made named
+// as CreateWorkingCopy makes it. Returns the open descriptor (write-only,
+// close-on-exec, mode less the umask) and sets copyPath to the copy's name,
+// empty for an unnamed copy; -1 with errno set when no copy could be made.
+int OpenWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath);
+// Gives the unnamed copy open as fd a new working-copy name in folder (for the
+// target named targetName) and sets copyPath to it; a named copy keeps its name.
+// False with errno set when it cannot be named (the copy then goes with fd).
+bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, QString& copyPath);
+// A path by which another writer (a library that opens files only by name) opens
+// the copy open as fd: copyPath for a named copy, the process's view of the
+// descriptor for an unnamed one.
+QString WorkingCopyWritePath(int fd, const QString& copyPath);
 
 // Whose stale copies a sweep takes: the running user's only, or (for the copies
 // the data-file editor makes beside files of other users) any owner's.
@@ -74,12 +93,17 @@ qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& 
                                CopyOwners owners = CopyOwners::ThisUser);
 
 // The stale hidden working files of the program's writers in folder: part files
-// (".sorvala-<hex>.part") and working folders (".sorvala-xlsx-XXXXXX"). Copies
-// for a known target are left to the sweeps above, which know their targets.
+// (".sorvala-<16 hex digits>.part", exactly), the copies a part file was given
+// while it took its name (".<part file's name>.sorvala-<16 hex digits>.part"),
+// and working folders (".sorvala-xlsx-" and the six letters and digits of the
+// system's temporary-folder call) that hold nothing but the spreadsheet
+// library's working files ("tmp." and ten letters and digits). Copies for a
+// known target are left to the sweeps above, which know their targets; a folder
+// of that name holding anything else is the user's and stays whole.
 qint32 RemoveStaleWorkingFiles(const QString& folder);
 
-// The stale working folders ("sorvala-xlsx-XXXXXX") that earlier saves made
-// in the system's temporary folder; run at the start.
+// The stale working folders ("sorvala-xlsx-XXXXXX", under the rule above) that
+// earlier saves made in the system's temporary folder; run at the start.
 qint32 RemoveStaleTemporaryFolders();
 
 } // namespace sorvala

@@ -3,6 +3,7 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "import/clsFileFolder.h"
@@ -81,6 +82,8 @@ bool clsImportCatalogue::WriteLine(const QString& line)
 
 bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QString& folder, bool includeSubFolders)
 {
+    // What a run cut off by a kill left beside the file goes first.
+    RemoveStaleSaveCopies(targetPath);
     clsSaveFile file(targetPath);
     if (!file.Open()) {
         MsgBox(QStringLiteral("Unable to Open File: ") + targetPath, vbInformation);

@@ -174,6 +174,24 @@ std::vector<int> descriptorsOn(const QByteArray& file, const QByteArray& folder)
     return found;
 }
 
+// The name the process's open files give the file at path: its own, also for
+// a copy without a name yet, opened by the process's view of its descriptor
+// (shown as "<folder>/#<number>").
+QByteArray openedFileName(const QString& path)
+{
+    const QByteArray canonical = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    if (!canonical.isEmpty())
+        return canonical;
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    if (n <= 0 || n >= ssize_t(sizeof target))
+        return QByteArray();
+    QByteArray name(target, n);
+    if (name.endsWith(" (deleted)"))
+        name.chop(10);
+    return name;
+}
+
 // "A1" for a 1-based row and column.
 QByteArray cellReference(qint32 row, qint32 column)
 {
@@ -236,7 +254,7 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
     // The library leaves files open when it gives up part-way (the file and
     // its working files): what it opened there is closed after it, so a
     // refused save keeps no descriptor and no disk space.
-    const QByteArray fileSeen = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    const QByteArray fileSeen = openedFileName(path);
     const QByteArray folderSeen = QFile::encodeName(QFileInfo(tempFolder).canonicalFilePath());
     const std::vector<int> openBefore = descriptorsOn(fileSeen, folderSeen);
     const auto closeLeftOpen = qScopeGuard([&] {
@@ -326,21 +344,17 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     // save's files) goes first.
     RemoveStaleWorkingFiles(folderPath);
     RemoveStaleSaveCopies(target.absoluteFilePath());
-    // The file is written once, under a hidden name beside the target, checked
-    // whole, put on the disk, and only then takes the target's name: a failed
-    // save leaves the old file as it was and nothing else behind.
-    QString part;
-    if (!CreateHiddenPartFile(folderPath, part, error))
+    // The file is written once, into the saver's copy beside the target (which
+    // has no name while it is written; the library opens it by the path the
+    // saver gives), checked whole, put on the disk, and only then takes the
+    // target's name: a failed save leaves the old file as it was and nothing
+    // else behind, a killed one at most the saver's copy killed at its rename.
+    clsSaveFile saved(target.absoluteFilePath());
+    if (!saved.Open()) {
+        error = saved.ErrorText();
         return false;
-    const QByteArray partName = QFile::encodeName(part);
-    bool placed = false;
-    const auto removePart = qScopeGuard([&] {
-        if (!placed)
-            ::unlink(partName.constData());
-    });
-    const WorkingFileLock partLock(part);
-    if (target.exists())
-        QFile::setPermissions(part, target.permissions());
+    }
+    const QString part = saved.WorkingPath();
     std::vector<ZipSheetContent> sheets;
     if (m_Template) {
         if (!writeAll(part, templateBytes, error))
@@ -358,6 +372,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!writeFile(part, folder.path(), !normal, error, sheets))
             return false;
     }
+    ReachSaveStep(SaveStep::Written, -1);
     // Read back as an office program would read it: every XML part whole and
     // every sheet with the rows and cells given to it. A template's workbook
     // is instead the very bytes made in memory (its parts copied from the
@@ -376,26 +391,10 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;
     }
-    // On the disk before it takes the name.
-    const int fd = ::open(partName.constData(), O_RDONLY | O_CLOEXEC);
-    // (A file system that cannot sync says EINVAL: nothing to wait for there.)
-    if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
-        error = WriteErrorText(errno);
-        if (fd >= 0)
-            ::close(fd);
+    // On the disk, named and renamed over the target, the new name on the disk too.
+    if (!saved.Commit()) {
+        error = saved.ErrorText();
         return false;
-    }
-    ::close(fd);
-    if (::rename(partName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    placed = true;
-    // The new name on the disk too.
-    const int dirFd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     return true;
 }

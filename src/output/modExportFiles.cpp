@@ -126,14 +126,15 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
         return false;
     }
     sweepExportFolder(folder);
-    QString part;
-    if (!CreateHiddenPartFile(folder, part, error))
-        return false;
-    const WorkingFileLock partLock(part);
+    // writeFile saves the file whole under a free hidden part-file name (through
+    // the saver, whose copy has no name while it is written), which then takes
+    // the export's name.
+    const QString part = folder + QLatin1Char('/') + NewWorkingCopyName(QString());
     if (!writeFile(part, error)) {
         QFile::remove(part);
         return false;
     }
+    const WorkingFileLock partLock(part);
     // The rename never replaces a file: a name taken meanwhile gives the next one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         savedPath = NextExportFilePath(baseName, extension);

@@ -23,9 +23,10 @@ bool SaveExportFile(const QByteArray& bytes, const QString& baseName, const QStr
                     QString& error);
 bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, const QString& extension,
                         QString& savedPath, QString& error);
-// The same for a file that writeFile makes whole at the path it is given (a
-// hidden name in the exports folder, replaced by what it writes): the file is
-// written once, in place, and renamed to its name when writeFile succeeded.
+// The same for a file that writeFile saves whole at the path it is given (a
+// free hidden name in the exports folder, which writeFile makes through the
+// saver): the file is written once and renamed to its name when writeFile
+// succeeded.
 bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
                       const QString& baseName, const QString& extension, QString& savedPath, QString& error);
 

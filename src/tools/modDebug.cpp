@@ -7,6 +7,7 @@
 #include "datafile/modOleDate.h"
 #include "foundation/clsSaveFile.h"
 #include "foundation/modAnsiText.h"
+#include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -778,6 +779,8 @@ bool CreateSystemReport(QString& path)
     DebugFileName(path);
     const SystemReportFacts facts = debugState().provider ? debugState().provider() : CollectMachineFacts();
     const QByteArray bytes = SystemReportBytes(facts);
+    // What a report cut off by a kill left beside the file goes first.
+    RemoveStaleSaveCopies(path);
     clsSaveFile file(path);
     if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
         const QString cause = file.ErrorText();

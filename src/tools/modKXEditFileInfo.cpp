@@ -153,21 +153,26 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
                          bool& ownerRefused, QString& error)
 {
     ownerRefused = false;
-    // The copy carries the program's naming and is locked while it is written, so
-    // that a sweep of stale copies knows it for the program's own and leaves it
-    // alone while it lives; a kill leaves it to the sweep of a later change.
+    // The copy has no name while it is written (where the file system allows),
+    // takes the program's naming just before its rename, and is locked while it
+    // lives, so that a sweep of stale copies knows it for the program's own and
+    // leaves it alone; a kill between its naming and its rename leaves it to the
+    // sweep of a later change, a kill before leaves nothing.
     const QFileInfo target(path);
     QString copyPath;
-    const int fd = CreateWorkingCopy(target.absolutePath(), target.fileName(), 0600, copyPath);
+    const int fd = OpenWorkingCopy(target.absolutePath(), target.fileName(), 0600, copyPath);
     if (fd < 0) {
         error = unableToWriteText(path, errno);
         return false;
     }
-    const QByteArray name = QFile::encodeName(copyPath);
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const auto fail = [&](int errorNumber) {
+    const auto dropCopy = [&] {
         ::close(fd);
-        ::unlink(name.constData());
+        if (!copyPath.isEmpty())
+            ::unlink(QFile::encodeName(copyPath).constData());
+    };
+    const auto fail = [&](int errorNumber) {
+        dropCopy();
         error = unableToWriteText(path, errorNumber);
         return false;
     };
@@ -178,8 +183,7 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
         && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
         const int errorNumber = errno;
         if (errorNumber == EPERM) {
-            ::close(fd);
-            ::unlink(name.constData());
+            dropCopy();
             ownerRefused = true;
             return false;
         }
@@ -188,24 +192,34 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
     // After the owner: a change of owner clears the set-id bits.
     if (::fchmod(fd, original.st_mode & 07777) != 0)
         return fail(errno);
-    if (!writeAll(fd, bytes.constData(), bytes.size(), 0) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes.constData(), bytes.size(), 0))
+        return fail(errno);
+    ReachSaveStep(SaveStep::Written, fd);
+    ReachSaveStep(SaveStep::Sync, fd);
+    if (::fsync(fd) != 0)
         return fail(errno);
     // The file must still be the one that was read.
     struct stat now {};
     if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !sameFile(now, original))
         return fail(ESTALE);
+    ReachSaveStep(SaveStep::Link, fd);
+    if (!NameWorkingCopy(fd, target.absolutePath(), target.fileName(), copyPath))
+        return fail(errno);
+    const QByteArray name = QFile::encodeName(copyPath);
     if (::close(fd) != 0) {
         const int errorNumber = errno;
         ::unlink(name.constData());
         error = unableToWriteText(path, errorNumber);
         return false;
     }
+    ReachSaveStep(SaveStep::Rename, -1);
     if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
         const int errorNumber = errno;
         ::unlink(name.constData());
         error = unableToWriteText(path, errorNumber);
         return false;
     }
+    ReachSaveStep(SaveStep::Renamed, -1);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SorvalaUpdate.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 #include "platform/modBrintelDebugLogger.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -176,6 +178,10 @@ QString GetUniqueUpdateDownloadPath(const QString& fileName)
     const QString folder = UpdateDownloadFolder();
     if (folder.isEmpty())
         return QString();
+    // What downloads cut off by a kill left here: the folder is the program's
+    // own, so a working copy of any file in it is the program's.
+    static const QRegularExpression anyName(QStringLiteral("^.+$"));
+    RemoveStaleSaveCopiesIn(folder, anyName);
     // The extension starts at the last dot; a name without one (or a hidden name
     // whose only dot leads) has none.
     const qsizetype dot = bare.lastIndexOf(u'.');

@@ -71,7 +71,8 @@ bool IsInUpdateDownloadFolder(const QString& path);
 // The local path to download a file of that name to: the download folder and the
 // name. An earlier file of the name is deleted; only when that fails the name
 // gets a number before its extension ("notes (1).html"). "" when the name is
-// refused (BareUpdateFileName) or the folder cannot be made.
+// refused (BareUpdateFileName) or the folder cannot be made. The stale working
+// copies that killed downloads left in the folder go first.
 QString GetUniqueUpdateDownloadPath(const QString& fileName);
 
 // The id of the process that owns the window: this process for any window of

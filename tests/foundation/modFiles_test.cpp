@@ -1,5 +1,7 @@
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
+#include "support/ChildProcess.h"
+#include "support/SyscallFaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -149,7 +152,7 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
         {".sorvala-xlsx-Ab12Cd", true, old, false, true},          // a working folder
         {".book.xlsx.sorvala-00000000000000ff.part", false, 5, false, false}, // a running save's copy, recent
         {".book.xlsx.sorvala-1111111111111111.part", false, old, true, false}, // a long save holding its lock
-        {".sorvala-abc.part", false, old, true, false},
+        {".sorvala-abcdef0123456789.part", false, old, true, false},
         {".sorvala-xlsx-Zz99Yy", true, old, true, false},
         {"book.xlsx.AbCdEf", false, old, false, false},            // copies of the old naming, or the user's
         {"book.xlsx.Zq9xYw", false, old, false, false},
@@ -164,9 +167,9 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
     for (const auto& r : rows) {
         const QString path = dir.filePath(QLatin1String(r.name));
         if (r.folder) {
-            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
-            ASSERT_TRUE(writeAll(path + QStringLiteral("/inner/sheet"), "x"));
-            ASSERT_TRUE(ageBy(path + QStringLiteral("/inner"), r.age));
+            // What a kill leaves there: one of the spreadsheet library's working files.
+            ASSERT_TRUE(QDir().mkpath(path));
+            ASSERT_TRUE(writeAll(path + QStringLiteral("/tmp.Ab12Cd34Ef"), "x"));
         } else {
             ASSERT_TRUE(writeAll(path, "left"));
         }
@@ -243,7 +246,8 @@ TEST(modFiles, ASaveHoldsTheLockOnItsCopy)
     EXPECT_TRUE(after.Locked());
 }
 
-// A save's working copy carries a name no user would choose, hidden beside its
+// A save's working copy has no name while it is written; the name it takes for
+// the instant before its rename is one no user would choose, hidden beside its
 // target and telling which file it is for, also when the target's name leaves
 // little room: such a target is saved, and the copy a killed save of it left is
 // swept. The target keeps its permissions.
@@ -260,14 +264,29 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
         const QString target = dir.filePath(name);
         ASSERT_TRUE(writeAll(target, "old"));
         ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const auto copiesNow = [&] {
+            QStringList copies = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            copies.removeAll(shortName);
+            copies.removeAll(longName);
+            return copies;
+        };
         clsSaveFile save(target);
         ASSERT_TRUE(save.Open()) << save.ErrorText().toStdString();
         ASSERT_TRUE(save.Write(QByteArray("new contents")));
-        QStringList copies = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        copies.removeAll(shortName);
-        copies.removeAll(longName);
-        ASSERT_EQ(copies.size(), 1);
-        const QString copy = copies.first();
+        // Written without a name; named only between its link and its rename.
+        EXPECT_EQ(copiesNow(), QStringList());
+        static QStringList namedAtRename;
+        static QString folder;
+        namedAtRename.clear();
+        folder = dir.path();
+        SetSaveStepHook([](SaveStep step, int) {
+            if (step == SaveStep::Rename)
+                namedAtRename = QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+        });
+        ASSERT_TRUE(save.Commit()) << save.ErrorText().toStdString();
+        SetSaveStepHook(nullptr);
+        ASSERT_EQ(namedAtRename.size(), 1);
+        const QString copy = namedAtRename.first();
         EXPECT_TRUE(copy.startsWith(u'.'));
         EXPECT_LE(QFile::encodeName(copy).size(), 255);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.sorvala-[0-9a-f]{16}\\.part$")).match(copy).hasMatch())
@@ -276,8 +295,8 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
         EXPECT_FALSE(carried.isEmpty());
         EXPECT_TRUE(name.startsWith(carried));
         EXPECT_EQ(carried == name, name == shortName);
-        ASSERT_TRUE(save.Commit()) << save.ErrorText().toStdString();
         EXPECT_EQ(readAll(target), QByteArray("new contents"));
+        EXPECT_EQ(copiesNow(), QStringList());
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -290,4 +309,253 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
         EXPECT_FALSE(QFileInfo::exists(left));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The sweeps take only the exact names the program's saves write: a part file
+// with 16 lowercase hex digits, a working folder of the six letters and digits
+// of the system's temporary-folder call holding only the library's working
+// files. A look-alike the user made (other digits, another case, a folder of
+// their own that happens to be six letters long) stays, with what it holds.
+TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(writeAll(target, "the workbook"));
+    const QString digits16 = QStringLiteral("0123456789abcdef");
+    const auto hex = [&](int n) { return QString(digits16.repeated(2)).left(n); };
+    struct Row {
+        QString name;
+        bool folder;
+        QStringList contents; // a folder's files
+        bool removed;
+    };
+    const QString library = QStringLiteral("tmp.Ab12Cd34Ef");
+    std::vector<Row> rows = {
+        {QStringLiteral(".sorvala-") + hex(16) + QStringLiteral(".part"), false, {}, true},
+        {QStringLiteral(".book.xlsx.sorvala-") + hex(16) + QStringLiteral(".part"), false, {}, true},
+        // the copy a part file is given for the instant before it takes its name
+        {QStringLiteral("..sorvala-") + hex(16) + QStringLiteral(".part.sorvala-") + QStringLiteral("fedcba9876543210.part"), false, {}, true},
+        {QStringLiteral(".sorvala-xlsx-Ab12Cd"), true, {}, true},
+        {QStringLiteral(".sorvala-xlsx-Zz99Yy"), true, {library}, true},
+        {QStringLiteral(".sorvala-xlsx-mydata"), true, {QStringLiteral("notes.txt"), QStringLiteral("results.csv")}, false},
+        {QStringLiteral(".sorvala-xlsx-Qq11Ww"), true, {library, QStringLiteral("sheet.xml")}, false},
+        {QStringLiteral(".sorvala-xlsx-Ab12C"), true, {}, false},
+        {QStringLiteral(".sorvala-xlsx-Ab12Cde"), true, {}, false},
+        {QStringLiteral(".sorvala-xlsx-Ab-2Cd"), true, {}, false},
+        {QStringLiteral(".sorvala-0123456789ABCDEF.part"), false, {}, false},
+        {QStringLiteral(".book.xlsx.sorvala-0123456789ABCDEF.part"), false, {}, false},
+    };
+    for (const int n : {1, 2, 8, 15, 17, 20}) {
+        rows.push_back({QStringLiteral(".sorvala-") + hex(n) + QStringLiteral(".part"), false, {}, false});
+        rows.push_back({QStringLiteral(".book.xlsx.sorvala-") + hex(n) + QStringLiteral(".part"), false, {}, false});
+    }
+    const qint64 old = kStaleWorkingFileSeconds + 60;
+    for (const Row& r : rows) {
+        const QString path = dir.filePath(r.name);
+        if (r.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            for (const QString& inner : r.contents)
+                ASSERT_TRUE(writeAll(path + u'/' + inner, "the user's " + inner.toUtf8()));
+        } else {
+            ASSERT_TRUE(writeAll(path, "left"));
+        }
+        ASSERT_TRUE(ageBy(path, old));
+    }
+    RemoveStaleWorkingFiles(dir.path());
+    RemoveStaleSaveCopies(target);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name.toStdString());
+        const QString path = dir.filePath(r.name);
+        EXPECT_EQ(QFileInfo::exists(path), !r.removed);
+        if (r.removed)
+            continue;
+        for (const QString& inner : r.contents)
+            EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
+    }
+    EXPECT_EQ(readAll(target), QByteArray("the workbook"));
+
+    // The start's sweep of the temporary folder keeps to the same rule.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const std::vector<Row> temporaryRows = {
+        {QStringLiteral("sorvala-xlsx-AbCdEf"), true, {}, true},
+        {QStringLiteral("sorvala-xlsx-Gh12Jk"), true, {library}, true},
+        {QStringLiteral("sorvala-xlsx-mydata"), true, {QStringLiteral("notes.txt")}, false},
+        {QStringLiteral("sorvala-xlsx-AbCdEfG"), true, {}, false},
+    };
+    for (const Row& r : temporaryRows) {
+        const QString path = temporary.filePath(r.name);
+        ASSERT_TRUE(QDir().mkpath(path));
+        for (const QString& inner : r.contents)
+            ASSERT_TRUE(writeAll(path + u'/' + inner, "the user's " + inner.toUtf8()));
+        ASSERT_TRUE(ageBy(path, old));
+    }
+    const qint32 removed = RemoveStaleTemporaryFolders();
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    EXPECT_EQ(removed, 2);
+    for (const Row& r : temporaryRows) {
+        SCOPED_TRACE(r.name.toStdString());
+        const QString path = temporary.filePath(r.name);
+        EXPECT_EQ(QFileInfo::exists(path), !r.removed);
+        for (const QString& inner : r.contents) {
+            if (!r.removed)
+                EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
+        }
+    }
+}
+
+namespace {
+
+bool isNamedCopy(const QString& name)
+{
+    return name.endsWith(QLatin1String(".part")) && name.contains(QLatin1String(".sorvala-"));
+}
+
+QStringList namedCopiesIn(const QString& folder)
+{
+    QStringList copies;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isNamedCopy(name))
+            copies << name;
+    return copies;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// What the saver guaranteed before its copies lost their names, each checked in
+// folder; what does not hold comes back, one line each. named: whether the copy
+// is to carry its name while it is written (a file system without unnamed files).
+QStringList checkSaverGuarantees(const QString& folder, bool named)
+{
+    QStringList failures;
+    const auto expect = [&](bool holds, const QString& what) {
+        if (!holds)
+            failures << what;
+    };
+    // A new file: what the umask gives.
+    const mode_t previousMask = ::umask(027);
+    const QString fresh = folder + QStringLiteral("/new.dat");
+    QString message;
+    expect(SaveFileContents(fresh, "new file", message), QStringLiteral("new file not saved: ") + message);
+    ::umask(previousMask);
+    expect(readAll(fresh) == "new file", QStringLiteral("new file's bytes"));
+    expect(modeOf(fresh) == 0640, QStringLiteral("new file's mode %1").arg(modeOf(fresh), 0, 8));
+
+    // A file replaced keeps its permissions; its copy is named only as asked,
+    // locked while written, and reachable by path for a library's writer.
+    const QString kept = folder + QStringLiteral("/kept.dat");
+    expect(writeAll(kept, "old") && QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
+           QStringLiteral("setting up kept.dat"));
+    {
+        clsSaveFile save(kept);
+        expect(save.Open(), QStringLiteral("kept.dat not opened: ") + save.ErrorText());
+        expect(namedCopiesIn(folder).size() == (named ? 1 : 0),
+               QStringLiteral("copies named while written: ") + namedCopiesIn(folder).join(u' '));
+        const QString working = save.WorkingPath();
+        expect(named ? working == folder + u'/' + namedCopiesIn(folder).value(0)
+                     : working.startsWith(QLatin1String("/proc/self/fd/")),
+               QStringLiteral("working path ") + working);
+        FILE* library = std::fopen(QFile::encodeName(working).constData(), "wb");
+        expect(library && std::fwrite("by path", 1, 7, library) == 7 && std::fclose(library) == 0,
+               QStringLiteral("a writer by path could not write the copy"));
+        const int other = ::open(QFile::encodeName(working).constData(), O_RDONLY | O_CLOEXEC);
+        expect(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0, QStringLiteral("the copy is not locked"));
+        if (other >= 0)
+            ::close(other);
+        expect(save.Commit(), QStringLiteral("kept.dat not committed: ") + save.ErrorText());
+    }
+    expect(readAll(kept) == "by path", QStringLiteral("kept.dat's bytes ") + QString::fromUtf8(readAll(kept)));
+    expect(modeOf(kept) == 0604, QStringLiteral("kept.dat's mode %1").arg(modeOf(kept), 0, 8));
+
+    // A link is followed, also to a file not made yet; the links stay links.
+    const QString real = folder + QStringLiteral("/real.dat");
+    expect(writeAll(real, "real") && QFile::link(real, folder + QStringLiteral("/link.dat"))
+               && QFile::link(folder + QStringLiteral("/made.dat"), folder + QStringLiteral("/dangling.dat")),
+           QStringLiteral("setting up the links"));
+    expect(SaveFileContents(folder + QStringLiteral("/link.dat"), "through the link", message),
+           QStringLiteral("link not saved: ") + message);
+    expect(SaveFileContents(folder + QStringLiteral("/dangling.dat"), "made", message),
+           QStringLiteral("dangling link not saved: ") + message);
+    expect(readAll(real) == "through the link" && readAll(folder + QStringLiteral("/made.dat")) == "made",
+           QStringLiteral("the links' files"));
+    expect(QFileInfo(folder + QStringLiteral("/link.dat")).isSymLink()
+               && QFileInfo(folder + QStringLiteral("/dangling.dat")).isSymLink(),
+           QStringLiteral("a link was replaced"));
+
+    // A name that leaves little room for the copy's.
+    const QString longName = folder + u'/' + QString(123, QChar(0x00E9)) + QStringLiteral(".sv4");
+    expect(SaveFileContents(longName, "long", message) && readAll(longName) == "long",
+           QStringLiteral("long name not saved: ") + message);
+
+    // A cancelled save, and a folder that is not there.
+    {
+        clsSaveFile save(kept);
+        expect(save.Open() && save.Write(QByteArray("dropped")), QStringLiteral("kept.dat not opened again"));
+        save.Cancel();
+    }
+    expect(readAll(kept) == "by path", QStringLiteral("a cancelled save changed kept.dat"));
+    expect(!SaveFileContents(folder + QStringLiteral("/missing/x.dat"), "x", message)
+               && message == qt_error_string(ENOENT),
+           QStringLiteral("missing folder said: ") + message);
+    expect(namedCopiesIn(folder).isEmpty(), QStringLiteral("copies left: ") + namedCopiesIn(folder).join(u' '));
+    return failures;
+}
+
+// A copy that could not be put on the disk fails the save, in the system's
+// words, and leaves the file and nothing else.
+QStringList checkFailedSync(const QString& folder)
+{
+    QStringList failures;
+    const QString path = folder + QStringLiteral("/synced.dat");
+    if (!writeAll(path, "old"))
+        return {QStringLiteral("setting up synced.dat")};
+    clsSaveFile save(path);
+    if (!save.Open() || !save.Write(QByteArray("new")))
+        return {QStringLiteral("synced.dat not opened: ") + save.ErrorText()};
+    if (save.Commit())
+        failures << QStringLiteral("a save whose sync failed was committed");
+    if (save.ErrorText() != qt_error_string(EIO))
+        failures << QStringLiteral("a failed sync said: ") + save.ErrorText();
+    if (readAll(path) != "old")
+        failures << QStringLiteral("synced.dat changed");
+    if (!namedCopiesIn(folder).isEmpty())
+        failures << QStringLiteral("copies left: ") + namedCopiesIn(folder).join(u' ');
+    return failures;
+}
+
+} // namespace
+
+// What the saver guaranteed holds in both ways it writes a copy: unnamed where
+// the file system allows it, named from the start where it refuses unnamed
+// files (as the saver always did before).
+TEST(clsSaveFile, ItsGuaranteesHoldWithAndWithoutUnnamedCopies)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed copies");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            if (named && !test::RefuseUnnamedFiles())
+                return QByteArray("unavailable");
+            QStringList failures = checkSaverGuarantees(dir.path(), named);
+            if (!test::FailFileSyncs(EIO))
+                return QByteArray("unavailable");
+            failures << checkFailedSync(dir.path());
+            return failures.join(u'\n').toUtf8();
+        });
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+        if (outcome.output == "unavailable")
+            GTEST_SKIP() << "this machine does not let a process filter its own calls";
+        EXPECT_EQ(outcome.output.toStdString(), "");
+    }
 }

@@ -10,6 +10,7 @@
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
+#include "support/SaveLeftovers.h"
 #include "support/TestResponders.h"
 
 #include <QDir>
@@ -234,4 +235,22 @@ TEST_F(ImportCatalogue, FailedRunKeepsThePreviousCatalogue)
     EXPECT_EQ(ReadAll(target), previous);
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/docs")).entryList(QDir::Files | QDir::Hidden),
               QStringList{clsImportCatalogue::FileName()});
+}
+
+// A run sweeps the copies that runs killed at their rename left beside the
+// catalogue; names the user chose beside it stay byte for byte.
+TEST_F(ImportCatalogue, ARunSweepsWhatKilledRunsLeftBesideItsFile)
+{
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(target));
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Catalogueing finished for the following folder:"), vbOK);
+    auto desktop = std::make_shared<test::DesktopResponder>();
+    desktop->ExpectOpen(target);
+    SetDesktopService(desktop);
+    clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+    EXPECT_TRUE(catalogue.CatalogueFolder(target, tree, false));
+    test::InstallStrictResponders();
+    leftovers.ExpectKeptAndSwept();
+    EXPECT_TRUE(ReadAll(target).startsWith("\xEF\xBB\xBF"));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/modAnsiText.h"
 #include "support/PythonOracle.h"
+#include "support/SaveLeftovers.h"
 #include "support/ScopedLocale.h"
 #include "support/TestResponders.h"
 
@@ -229,6 +230,26 @@ TEST(modDebug, CreateSystemReportReplacesAndFailsWithOneMessage)
         EXPECT_TRUE(path.endsWith(QStringLiteral("/SV_DBG_SystemReport.csv")));
         EXPECT_TRUE(QFile::remove(path));
     }
+    SetSystemReportFactsProvider(nullptr);
+    DebugFileName(saved);
+}
+
+// A report sweeps the copies that reports killed at their rename left beside
+// it; names the user chose beside it stay byte for byte.
+TEST(modDebug, AReportSweepsWhatKilledReportsLeftBesideIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetSystemReportFactsProvider(&fixedReportFacts);
+    const QString saved = DebugFileName();
+    QString path = dir.filePath(QStringLiteral("report.csv"));
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(path));
+    ASSERT_TRUE(CreateSystemReport(path));
+    leftovers.ExpectKeptAndSwept();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), SystemReportBytes(fixedReportFacts()));
     SetSystemReportFactsProvider(nullptr);
     DebugFileName(saved);
 }

@@ -522,20 +522,13 @@ TEST_F(KXEditFiles, AWriteStoppedHalfWayKeepsModeAndBytes)
         }
         EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
         EXPECT_EQ(readAll(path), before);
-        // The next change completes. The copy a killed one left carries the
-        // program's naming; it goes with a later update's sweep once it is stale
-        // (until then it could be another running change's copy).
+        // A change killed while it wrote its copy left nothing: the copy had no
+        // name yet. The next change completes.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
         QString error;
         ASSERT_TRUE(ChangeFileData(path, change, error)) << error.toStdString();
         EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
-        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-        ASSERT_EQ(left.size(), killed ? 2 : 1);
-        for (const QString& name : left) {
-            if (name != QLatin1String("ro.tzb")) {
-                ASSERT_TRUE(test::AgeFile(folder.filePath(name), kStaleWorkingFileSeconds + 60));
-            }
-        }
-        EXPECT_EQ(RemoveStaleFileEditCopies({path}), killed ? 1 : 0);
+        EXPECT_EQ(RemoveStaleFileEditCopies({path}), 0);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.tzb")});
     }
 }

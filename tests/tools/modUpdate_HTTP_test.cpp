@@ -1,5 +1,9 @@
 #include "tools/modUpdate_HTTP.h"
 
+#include "foundation/modFiles.h"
+#include "support/SaveLeftovers.h"
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,4 +60,26 @@ TEST(modUpdate_HTTP, IsExistingFileTellsFilesFromFoldersAndPatterns)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(IsExistingFile(c.name), c.exists);
     }
+}
+
+// Every download takes its path here: what downloads killed at their rename
+// left in the download folder goes first, whatever file they were for; names
+// the user chose there and a running download's copy stay.
+TEST(modUpdate_HTTP, ADownloadSweepsWhatKilledDownloadsLeftInTheFolder)
+{
+    const QString folder = UpdateDownloadFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    test::SaveLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Plant(folder + QStringLiteral("/SVv4.ver")));
+    ASSERT_TRUE(leftovers.Plant(folder + QStringLiteral("/Setup Sorvala.exe")));
+    const QString running = folder + QStringLiteral("/.notes.html.sorvala-00000000000000aa.part");
+    ASSERT_TRUE(touchFile(running));
+    const QString path = GetUniqueUpdateDownloadPath(QStringLiteral("Setup Sorvala.exe"));
+    EXPECT_EQ(path, folder + QStringLiteral("/Setup Sorvala.exe"));
+    leftovers.ExpectKeptAndSwept();
+    EXPECT_TRUE(QFile::exists(running));
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!before.contains(name))
+            QFile::remove(folder + u'/' + name);
 }
