@@ -256,6 +256,15 @@ void clsDataReport::DrawFooter(const DrawingContext& dc, DataReportLayout& layou
                 print = QSizeF(std::max(print.width(), size.width()), std::max(print.height(), size.height()));
             }
             const double step = 1.8 * print.height();
+            // The date stands on one line after the labels: a wider label
+            // widens the block (away from the page's edge) rather than wrap it.
+            const double needed = print.width() + measureReportText(dc, labels, now).width() + print.height();
+            if (needed > block.width()) {
+                if (m_SignatureLocation == 4)
+                    block.setLeft(block.right() - needed);
+                else
+                    block.setWidth(needed);
+            }
             for (size_t row = 0; row < texts.size(); ++row) {
                 const double top = block.top() + step * static_cast<double>(row);
                 drawReportText(dc, labels, texts[row], QRectF(block.left(), top, block.width(), block.height()));

@@ -228,14 +228,32 @@ TEST_F(ReportPageTest, InThePdfEachSignatureLabelEndsBeforeItsDottedLine)
                 }
             }
             ASSERT_GT(most, int(4 * scale)) << "no dotted line right of the label";
-            // Where it begins: the leftmost ink of its row from the label's left.
-            int lineStart = -1;
-            for (int x = box.left() - 2; x <= box.right() + int(40 * scale) && lineStart < 0; ++x) {
-                if (inked(x, lineY) || inked(x, lineY - 1) || inked(x, lineY + 1))
+            // Where it begins: followed leftwards along its row over the gaps
+            // between its dots (a letter's tail above it is no part of it).
+            const int gap = int(4 * scale);
+            int lineStart = box.right() + int(20 * scale);
+            for (int x = lineStart; x >= lineStart - gap && x > 0; --x) {
+                if (inked(x, lineY))
                     lineStart = x;
             }
             EXPECT_GT(lineStart, box.right()) << "the line begins under the label";
         }
+        // The date reads on one line: its year and its time on one row.
+        const auto wordTop = [&](const QString& pattern) {
+            // The first such word below the block's top: the table above may hold dates too.
+            const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>") + pattern
+                                          + QStringLiteral("</word>"));
+            for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+                if (m.captured(1).toDouble() * scale >= block.top())
+                    return m.captured(1).toDouble();
+            }
+            return -1.0;
+        };
+        const double yearTop = wordTop(QString::number(QDate::currentDate().year()) + QStringLiteral(",?"));
+        const double timeTop = wordTop(QStringLiteral("[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?"));
+        ASSERT_GT(yearTop, 0.0) << boxes.toStdString();
+        ASSERT_GT(timeTop, 0.0) << boxes.toStdString();
+        EXPECT_NEAR(yearTop, timeTop, 1.0);
         EXPECT_TRUE(page.copy(block.adjusted(0, 0, int(150 * scale), 0))
                         .save(test::TestOutputDir() + QLatin1Char('/') + QLatin1String(c.picture)));
     }
