@@ -236,8 +236,14 @@ bool ctrlTimeConsolidation::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_PicMsg)
             m_LblMsg->setGeometry(0, (m_PicMsg->height() - m_LblMsg->height()) / 2, m_PicMsg->width(),
                                   m_LblMsg->height());
-        else if (watched == m_PicGraph)
+        else if (watched == m_PicGraph) {
             picGraph_Resize();
+            // The tabs size only the page in front: a resize while the table
+            // shows drew the graph at the panel's old size, which it meets only
+            // now. It is drawn again at its new size as a resize of the view is.
+            if (!m_Canvas->Image.isNull() && m_Canvas->Image.size() != m_Canvas->size())
+                m_ResizeRun->start();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

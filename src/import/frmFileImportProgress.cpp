@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -81,6 +82,37 @@ void ColourRow(QTreeWidgetItem& row, qint32 colour)
     for (int column = 0; column < 3; ++column)
         row.setForeground(column, c);
 }
+
+constexpr int kResultColumn = 2;
+
+// The result column wraps its text at the column's width and the row grows to
+// hold it, so a long reason reads whole. A tree view asks its rows' heights
+// without the columns' widths: the width is given here.
+class ResultWrapDelegate : public QStyledItemDelegate {
+public:
+    explicit ResultWrapDelegate(QTreeView* view) : QStyledItemDelegate(view), m_View(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != kResultColumn)
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem wrapped(option);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        wrapped.rect = QRect(0, 0, std::max(1, m_View->columnWidth(kResultColumn)), std::max(1, option.rect.height()));
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kResultColumn)
+            option->features |= QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    QTreeView* m_View;
+};
 
 QLabel* ProgressLabel(QWidget* parent)
 {
@@ -167,7 +199,14 @@ frmFileImportProgress::frmFileImportProgress(QWidget* parent)
 
     m_lvwProgress = new QTreeWidget(this);
     m_lvwProgress->setRootIsDecorated(false);
-    m_lvwProgress->setUniformRowHeights(true);
+    // A row whose result wraps is higher than the others.
+    m_lvwProgress->setUniformRowHeights(false);
+    m_lvwProgress->setItemDelegate(new ResultWrapDelegate(m_lvwProgress));
+    connect(m_lvwProgress->header(), &QHeaderView::sectionResized, m_lvwProgress, [this](int column) {
+        // The wrapped results take their rows' heights from the column's new width.
+        if (column == kResultColumn)
+            m_lvwProgress->doItemsLayout();
+    });
     m_lvwProgress->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvwProgress->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvwProgress->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -705,18 +705,12 @@ void frmMain::RefillCurrentOverviewPage()
 
 bool frmMain::AskClearSession(bool askUser)
 {
-    if (askUser) {
-        if (App().Session_Dirty()) {
-            // Unsaved changes are offered a save first, as opening and closing
-            // do: Yes clears once they are saved, No lets them go, Cancel keeps them.
-            if (!AskSaveFirst(GetLangString(5901, "Would you like to save the Session before clearing it?")))
-                return false;
-        } else if (MsgBox(GetLangString(434, "Are you sure you want to clear the current session?"),
-                          vbYesNoCancel | vbExclamation)
-                   != vbYes) {
-            return false;
-        }
-    }
+    // Unsaved changes are offered a save first, as opening and closing do:
+    // Yes clears once they are saved, No lets them go, Cancel keeps them. A
+    // session without unsaved changes loses nothing and clears at once.
+    if (askUser && App().Session_Dirty()
+        && !AskSaveFirst(GetLangString(5901, "Would you like to save the Session before clearing it?")))
+        return false;
     App().ClearSession();
     return true;
 }

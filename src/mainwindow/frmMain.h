@@ -76,8 +76,8 @@ public:
     // was written.
     bool SaveSessionFile(QString& path, bool askName);
     // Clears the session; when askUser, a modified one is offered a save first
-    // and an unmodified one is cleared only when the user agrees. True when it
-    // was cleared.
+    // and an unmodified one is cleared without a question. True when it was
+    // cleared.
     bool AskClearSession(bool askUser);
     // Offers to save a modified session before another is opened: false on
     // Cancel or when the save did not happen.
@@ -236,6 +236,8 @@ private:
     void SetGraphListFileCount(QTreeWidgetItem& row, qint32 count);
     void WriteGraphListRow(QTreeWidgetItem& row, const clsDataGroup& group);
     QTreeWidgetItem* GraphListRow(const clsDataGroup& group) const;
+    // Rewrites the file counts of the rows whose group gained or lost files.
+    void RefreshGraphListFileCounts();
     void SizeGraphList();
     void RemoveDataGroup(const clsDataGroup& group);
     void RenumberGroups();

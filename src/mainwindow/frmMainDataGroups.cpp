@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -64,6 +65,7 @@ const GraphListColumn kGraphListColumns[] = {
     {2235, "No."}, {2320, "Program Type"}, {445, "Analysis Type"}, {446, "Graph Name"}, {2321, "Data Files"},
 };
 constexpr int kGraphListUidRole = Qt::UserRole + 1;
+constexpr int kGraphListCountRole = Qt::UserRole + 2; // the file count the row shows
 
 QString GroupTabKey(const clsDataGroup& group)
 {
@@ -278,6 +280,7 @@ void frmMain::SetGraphListFileCount(QTreeWidgetItem& row, qint32 count)
         row.setForeground(c, colour);
     row.setText(4, count != 0 ? QString::number(count)
                               : GetLangString(2322, "Initialising") + QStringLiteral("..."));
+    row.setData(4, kGraphListCountRole, count);
 }
 
 QTreeWidgetItem* frmMain::GraphListRow(const clsDataGroup& group) const
@@ -288,6 +291,28 @@ QTreeWidgetItem* frmMain::GraphListRow(const clsDataGroup& group) const
             return row;
     }
     return nullptr;
+}
+
+void frmMain::RefreshGraphListFileCounts()
+{
+    const auto list = App().DataGroupList();
+    if (!list || m_GraphList->topLevelItemCount() == 0)
+        return;
+    // One pass over the groups and one over the rows, whatever their number.
+    QHash<qint32, const clsDataGroup*> groups;
+    for (const auto& group : list->DataGroupCollection())
+        groups.insert(group->UID(), group.get());
+    bool changed = false;
+    for (int i = 0; i < m_GraphList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_GraphList->topLevelItem(i);
+        const clsDataGroup* group = groups.value(row->data(0, kGraphListUidRole).toInt());
+        if (!group || row->data(4, kGraphListCountRole).toInt() == group->DataFileCount())
+            continue;
+        SetGraphListFileCount(*row, group->DataFileCount());
+        changed = true;
+    }
+    if (changed && !m_GraphListSizeHeld)
+        SizeGraphList();
 }
 
 void frmMain::SizeGraphList()
@@ -357,6 +382,8 @@ void frmMain::Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& gro
 
 void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool /*selectTab*/)
 {
+    // Groups that were there already may have taken some of the new files.
+    RefreshGraphListFileCounts();
     AddFilesToEqnGroups(files);
     PopulateIndexOverview(true, true);
     RefillCurrentOverviewPage();
@@ -378,6 +405,8 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     // One pass takes every removed file out of every group: groups that empty
     // go on the way without hiding a file from the groups after them.
     EqnGroups().ProcessDataFilesRemoved(files);
+    // The groups that kept some of their files list fewer.
+    RefreshGraphListFileCounts();
     PopulateIndexOverview(true, true);
     SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)

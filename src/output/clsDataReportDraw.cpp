@@ -244,13 +244,27 @@ void clsDataReport::DrawFooter(const DrawingContext& dc, DataReportLayout& layou
             left = content.left();
         block = QRectF(left, content.bottom() - height, width, height);
         if (draw) {
-            const QSizeF print = measureReportText(dc, labels, GetLangString(186, QStringLiteral("Print")) +
-                                                                   QStringLiteral(":.."));
-            const double step = 1.8 * print.height();
             const std::array<QString, 4> texts{generatedBy,
                                                GetLangString(186, QStringLiteral("Print")) + QLatin1Char(':'),
                                                GetLangString(2133, QStringLiteral("Sign")) + QLatin1Char(':'),
                                                GetLangString(2134, QStringLiteral("Date")) + QLatin1Char(':')};
+            // The dotted lines begin after the widest of their labels (and two
+            // dots' room): in some languages another label than "Print:" is it.
+            QSizeF print;
+            for (size_t row = 1; row < texts.size(); ++row) {
+                const QSizeF size = measureReportText(dc, labels, texts[row] + QStringLiteral(".."));
+                print = QSizeF(std::max(print.width(), size.width()), std::max(print.height(), size.height()));
+            }
+            const double step = 1.8 * print.height();
+            // The date stands on one line after the labels: a wider label
+            // widens the block (away from the page's edge) rather than wrap it.
+            const double needed = print.width() + measureReportText(dc, labels, now).width() + print.height();
+            if (needed > block.width()) {
+                if (m_SignatureLocation == 4)
+                    block.setLeft(block.right() - needed);
+                else
+                    block.setWidth(needed);
+            }
             for (size_t row = 0; row < texts.size(); ++row) {
                 const double top = block.top() + step * static_cast<double>(row);
                 drawReportText(dc, labels, texts[row], QRectF(block.left(), top, block.width(), block.height()));

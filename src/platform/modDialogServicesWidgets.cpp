@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -102,15 +105,30 @@ private:
     using QStandardButtons = QMessageBox::StandardButtons;
 };
 
-// The width a window's title bar needs to show its title whole: the title in
-// the window's font, bold, beside the window's icon and three caption buttons,
-// each about as wide as the bar (a line and 3 px above and below it) is high.
+// The width a window's title bar needs to show its title whole. The window
+// manager draws the title in its own font, which the program cannot ask for:
+// the title is measured bold in the widest of the window's font, the toolkit's
+// title-bar font and the system's title font, with a fifth more for a title
+// font larger than these. Beside it go the window's icon and up to four
+// caption buttons, each about as wide as the bar (a line and 4 px above and
+// below it) is high, and the bar's ends. Never wider than the screen.
 int TitleBarWidth(const QWidget& window)
 {
-    QFont font = window.font();
-    font.setBold(true);
-    const QFontMetrics fm(font);
-    return fm.horizontalAdvance(window.windowTitle()) + 4 * (fm.height() + 6);
+    int text = 0;
+    int line = 0;
+    for (QFont font : {window.font(), QApplication::font("QMdiSubWindowTitleBar"),
+                       QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        text = std::max(text, fm.horizontalAdvance(window.windowTitle()));
+        line = std::max(line, fm.height());
+    }
+    const int width = text + text / 5 + 5 * (line + 8) + 16;
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return width;
+    // The window manager's frame takes a little of the screen's width.
+    return std::min(width, screen->availableGeometry().width() - 32);
 }
 
 class QtInputBoxService : public IInputBoxService {

@@ -272,6 +272,57 @@ TEST_F(TimeConsolidationGui, ListsTicksTableAndPlot)
     EXPECT_TRUE(view.GraphImage().isNull());
 }
 
+// A resize while the Table tab shows (the window maximised there, say) reaches
+// the graph too: choosing Graph afterwards shows it drawn at the panel's new
+// size, a square of the panel's height, not the old small one in a corner.
+TEST_F(TimeConsolidationGui, TheGraphFollowsAResizeMadeWhileTheTableShows)
+{
+    ImportSession();
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        gCurrentLanguageId = language;
+        ctrlTimeConsolidation view;
+        view.resize(900, 760);
+        view.show();
+        QApplication::processEvents();
+        view.UpdateTimerConsolidation();
+        TickListGrid& inst = *view.InstantaneousList();
+        TickListGrid& timed = *view.TimedList();
+        Click(inst, RowOfGroupWithVessel(inst), 1);
+        Click(timed, RowOfSeconds(timed, QStringLiteral("7200")), 1);
+        ASSERT_EQ(view.Message(), QString());
+        QApplication::processEvents();
+        const QSize before = view.GraphImage().size();
+        ASSERT_FALSE(before.isEmpty());
+
+        struct Case {
+            const char* label;
+            QSize size;
+        };
+        const Case cases[] = {{"larger", QSize(1400, 1100)}, {"smaller", QSize(820, 700)}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            view.Tabs()->setCurrentIndex(1);
+            QApplication::processEvents();
+            view.resize(c.size);
+            QApplication::processEvents();
+            view.Tabs()->setCurrentIndex(0);
+            QApplication::processEvents();
+            QWidget* panel = view.GraphPanel();
+            const QRect square = view.GraphCanvas()->geometry();
+            EXPECT_EQ(square.height(), panel->height());
+            EXPECT_EQ(square.width(), panel->height());
+            // What the canvas shows is the graph drawn at its size.
+            EXPECT_EQ(view.GraphImage().size(), square.size());
+            EXPECT_FALSE(view.GraphImage().isNull());
+        }
+        EXPECT_NE(view.GraphImage().size(), before);
+        Save(view, language == 9 ? QStringLiteral("time-consolidation-after-table-resize.png")
+                                 : QStringLiteral("time-consolidation-after-table-resize-de.png"));
+    }
+    gCurrentLanguageId = 9;
+}
+
 // Every legend entry's time keeps clear of its name, in English and German:
 // in each entry's row the time's ink lies left of the names' column, a few
 // columns before it stay blank, and the name's ink begins in it.

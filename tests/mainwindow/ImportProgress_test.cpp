@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -483,5 +484,60 @@ TEST(ImportProgress, FailureRowTextIsTheReadersInnermostReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
         EXPECT_EQ(frmFileImportProgress::FailureRowText(c.reason, path), c.row);
+    }
+}
+
+// A failed file's result reads whole in the list, in English and German, with
+// file names as labs give them: the result column wraps its text and the row
+// grows to hold it, inside the list's width (nothing cut off with "…", no
+// sideways scrolling to read it). The window is saved as a picture.
+TEST(ImportProgress, TheWholeResultTextReads)
+{
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        StartedMainWindow session(language);
+        session.Start();
+        frmFileImportProgress* form = session.windows->ImportProgress();
+        ASSERT_NE(form, nullptr);
+        const QString good = session.WriteProgramFile(QStringLiteral("Lactose batch 2024-11 sieved"),
+                                                      QStringLiteral("Stability"));
+        const QString cut = session.WriteProgramFile(QStringLiteral("Lactose batch 2024-12 milled"),
+                                                     QStringLiteral("Stability"));
+        {
+            QFile file(cut);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+        }
+        const QString damaged = WriteDamaged(session, QStringLiteral("Cellulose run 3.tzb"));
+        StartedMainWindow::Import({good, cut, damaged});
+        ASSERT_TRUE(form->isVisible());
+        QApplication::processEvents();
+        QTreeWidget* list = form->lvwProgress();
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        const QString cutText = GetLangString(5788, QString()).left(20);
+        EXPECT_TRUE(list->topLevelItem(1)->text(2).startsWith(cutText)) << list->topLevelItem(1)->text(2).toStdString();
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const QFontMetrics metrics(list->font());
+        bool grew = false;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QString text = list->topLevelItem(i)->text(2);
+            const QRect cell = list->visualRect(list->model()->index(i, 2));
+            ASSERT_TRUE(cell.isValid());
+            // In sight within the list's width.
+            EXPECT_GE(cell.left(), 0);
+            EXPECT_LE(cell.right(), list->viewport()->width());
+            // The text, wrapped at the cell's width as the list draws it, fits the cell.
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, cell.width() - 2 * margin, 100000), Qt::TextWordWrap, text);
+            EXPECT_LE(needed.width(), cell.width() - 2 * margin) << text.toStdString();
+            EXPECT_LE(needed.height(), cell.height()) << text.toStdString();
+            grew = grew || cell.height() > metrics.height() + 6;
+        }
+        // At least the cut file's reason needs more than one line here.
+        EXPECT_TRUE(grew);
+        form->grab().save(test::TestOutputDir() + (language == 9 ? QStringLiteral("/progress-result-whole.png")
+                                                                : QStringLiteral("/progress-result-whole-de.png")));
+        QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
     }
 }

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 using namespace sorvala;
 
 namespace {
@@ -265,6 +267,75 @@ TEST(frmMainDataGroups, RemovingTheFilesOfTheCurrentMiddleGroupRenumbers)
     EXPECT_EQ(tabs->SelectedIndex(), 1);
     QApplication::processEvents();
     EXPECT_EQ(canvas.DataGroupObject(), nullptr);
+}
+
+// The Graphs page's "Data Files" counts follow the session's files: a second
+// file of a group's program imported later, then files removed, with a user
+// group over the files beside the program groups; each row reads its group's
+// count, and a removed group's row goes with it. In English and German, the
+// page saved as a picture after the second import.
+TEST(frmMainDataGroups, GraphListFileCountsFollowImportsAndRemovals)
+{
+    for (const qint32 language : {9, 1031}) {
+        SCOPED_TRACE(language);
+        Env env(language);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(900, 500);
+        const QString p1 = env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P"));
+        const QString p2 = env.WriteProgramFile(QStringLiteral("p2"), QStringLiteral("P"));
+        const QString q = env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"));
+        ASSERT_TRUE(Env::Import({p1, q}));
+        clsStringList uids;
+        for (const auto& file : App().DataFileList()->FileCollection())
+            uids.AddStr(QString::number(file->UID()));
+        std::shared_ptr<clsDataGroup> user;
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        ASSERT_NE(user, nullptr);
+        QTreeWidget* list = main->GraphList();
+        KeyedTabStrip* tabs = main->DataGroupTabs();
+
+        const auto remove = [](const QString& path) {
+            clsStringList paths;
+            paths.AddStr(path);
+            App().RemoveFileList(paths);
+        };
+        struct Step {
+            const char* label;
+            std::function<void()> apply;
+            QStringList names;
+            QStringList counts;
+        };
+        const Step steps[] = {
+            {"at the start", [] {}, {"P", "Q", "Mine"}, {"1", "1", "2"}},
+            {"a second file of P imported",
+             [&] {
+                 ASSERT_TRUE(Env::Import({p2}));
+                 tabs->Select(1);
+                 main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("OVERVIEW_GRAPHS")));
+                 QApplication::processEvents();
+                 EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                               + (language == 9 ? QStringLiteral("/graph-list-counts.png")
+                                                                : QStringLiteral("/graph-list-counts-de.png"))));
+             },
+             {"P", "Q", "Mine"}, {"2", "1", "2"}},
+            {"the tabs changed", [&] { tabs->Select(3); tabs->Select(1); }, {"P", "Q", "Mine"}, {"2", "1", "2"}},
+            {"the first file of P removed", [&] { remove(p1); }, {"P", "Q", "Mine"}, {"1", "1", "1"}},
+            {"Q's only file removed: its group goes", [&] { remove(q); }, {"P"}, {"1"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.label);
+            step.apply();
+            EXPECT_EQ(RowTexts(list, 3), step.names);
+            EXPECT_EQ(RowTexts(list, 4), step.counts);
+            // Each row reads its own group's count.
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const auto group = GroupAt(i);
+                ASSERT_NE(group, nullptr);
+                EXPECT_EQ(list->topLevelItem(i)->text(4), QString::number(group->DataFileCount())) << i;
+            }
+        }
+    }
 }
 
 TEST(frmMainDataGroups, ClosingAGroupTabAsksFirst)
@@ -561,10 +632,10 @@ TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
     Item(main, "mnuF_SaveSession")->trigger();
     ASSERT_TRUE(QFileInfo::exists(session));
     {
+        // Just saved: cleared without a question.
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
         Item(main, "mnuF_ClearSession")->trigger();
-        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
     }
     EXPECT_EQ(tabs->Count(), 1);
     EXPECT_EQ(main->GraphList()->topLevelItemCount(), 0);

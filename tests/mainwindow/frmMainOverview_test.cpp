@@ -591,9 +591,10 @@ TEST(frmMainOverview, OverviewsFollowTheSession)
     QString path = session;
     ASSERT_TRUE(main->SaveSessionFile(path, false));
     {
+        // Saved: cleared without a question.
         test::ScopedMessageBoxResponder boxes;
-        boxes->Expect(QStringLiteral("Are you sure you want to clear the current session?"), vbYes);
         ASSERT_TRUE(main->AskClearSession(true));
+        EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
     }
     EXPECT_EQ(main->FileOverviewGrid()->Rows(), 0);
     EXPECT_EQ(main->IndexOverviewGrid()->Rows(), 0);
@@ -888,9 +889,10 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
         {"another session opened", [&](frmMain* main) { EXPECT_TRUE(main->LoadSession(second)); }},
         {"the session cleared",
          [&](frmMain* main) {
+             // Just opened, so unmodified: cleared without a question.
              test::ScopedMessageBoxResponder boxes;
-             boxes->Expect(GetLangString(434, QString()), vbYes);
              EXPECT_TRUE(main->AskClearSession(true));
+             EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
          }},
     };
     for (const char* page :

@@ -331,8 +331,9 @@ TEST(frmMainSession, ClosingAsksToSaveAModifiedSession)
 
 // Clear Session offers a modified session a save first, as opening and
 // closing do (Yes saves, then clears; No clears; Cancel, a cancelled save
-// dialog or a failed save keep it), and asks once about an unmodified one
-// (only Yes clears). A clear runs under the busy pointer.
+// dialog or a failed save keep it), and clears an unmodified one without a
+// question (no box answer is queued: any box fails). A clear runs under the
+// busy pointer.
 TEST(frmMainSession, ClearSessionOffersASaveFirst)
 {
     struct Case {
@@ -344,16 +345,13 @@ TEST(frmMainSession, ClearSessionOffersASaveFirst)
         bool clears;
     };
     const QString saveFirst = QStringLiteral("Would you like to save the Session before clearing it?");
-    const QString areYouSure = QStringLiteral("Are you sure you want to clear the current session?");
     const Case cases[] = {
         {"modified, Yes: saved, then cleared", true, vbYes, QStringLiteral("s.sv4"), false, true},
         {"modified, Yes, the save dialog cancelled", true, vbYes, QString(), false, false},
         {"modified, Yes, the file cannot be written", true, vbYes, QStringLiteral("missing/s.sv4"), true, false},
         {"modified, No", true, vbNo, QStringLiteral("-"), false, true},
         {"modified, Cancel", true, vbCancel, QStringLiteral("-"), false, false},
-        {"unmodified, Yes", false, vbYes, QStringLiteral("-"), false, true},
-        {"unmodified, No", false, vbNo, QStringLiteral("-"), false, false},
-        {"unmodified, Cancel", false, vbCancel, QStringLiteral("-"), false, false},
+        {"unmodified: cleared without a question", false, 0, QStringLiteral("-"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -378,14 +376,18 @@ TEST(frmMainSession, ClearSessionOffersASaveFirst)
         });
         {
             test::ScopedMessageBoxResponder boxes;
-            boxes->Expect(c.modified ? saveFirst : areYouSure, c.answer);
+            if (c.modified)
+                boxes->Expect(saveFirst, c.answer);
             if (c.saveFails)
                 boxes->Expect(QStringLiteral("Unable to save Session File"), vbOK);
             Item(main, "mnuF_ClearSession")->trigger();
             EXPECT_EQ(boxes->Pending(), 0);
-            ASSERT_FALSE(boxes->ShownBoxes().isEmpty());
-            EXPECT_EQ(boxes->ShownBoxes().at(0).style,
-                      c.modified ? vbYesNoCancel | vbQuestion : vbYesNoCancel | vbExclamation);
+            if (c.modified) {
+                ASSERT_FALSE(boxes->ShownBoxes().isEmpty());
+                EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbYesNoCancel | vbQuestion);
+            } else {
+                EXPECT_TRUE(boxes->ShownBoxes().isEmpty());
+            }
         }
         if (c.clears) {
             EXPECT_EQ(App().DataFileList()->count(), 0);

@@ -162,6 +162,105 @@ TEST_F(ReportPageTest, PrintedToPdfTheReportIsOnePortraitPageWithItsTexts)
 
 }
 
+// Printed to a PDF file in English and German, each label of the signature
+// block ends before its dotted line begins (the German "Unterschrift:" is the
+// widest there, wider than "Drucken:"): the labels' boxes are read from the
+// file's text, the lines from its picture at 300 dpi.
+TEST_F(ReportPageTest, InThePdfEachSignatureLabelEndsBeforeItsDottedLine)
+{
+    const auto group = ImportGroup();
+    const auto report = FullReport(*group);
+    ASSERT_TRUE(report);
+    group->LinkObjects(nullptr, nullptr, nullptr, &view, nullptr, nullptr);
+    QDir().mkpath(test::TestOutputDir());
+    struct Case {
+        qint32 language;
+        QStringList labels;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {9, {"Print:", "Sign:", "Date:"}, "report-signature.png"},
+        {1031, {"Drucken:", "Unterschrift:", "Datum:"}, "report-signature-de.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        gCurrentLanguageId = c.language;
+        const QString path = dir.filePath(QStringLiteral("signature-%1.pdf").arg(c.language));
+        auto printers = std::make_shared<test::PdfReportPrinters>(path);
+        SetPrinterService(printers);
+        PrinterEntry chosen;
+        ASSERT_TRUE(App().Printer_SetCurrentPrinter(PdfPrinterName(), chosen));
+        ASSERT_TRUE(group->Object(2)->PrintOut());
+        ASSERT_TRUE(QFileInfo(path).isFile());
+
+        const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        constexpr double kDpi = 300.0;
+        const double scale = kDpi / 72.0;
+        const QString raster = dir.filePath(QStringLiteral("signature-%1").arg(c.language));
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), path, raster});
+        const QImage page = QImage(raster + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        const auto inked = [&page](int x, int y) {
+            return page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 235;
+        };
+        QRect block;
+        for (const QString& label : c.labels) {
+            SCOPED_TRACE(label.toStdString());
+            const QRegularExpression word(
+                QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">")
+                + QRegularExpression::escape(label) + QStringLiteral("</word>"));
+            const QRegularExpressionMatch found = word.match(boxes);
+            ASSERT_TRUE(found.hasMatch()) << boxes.toStdString();
+            const QRect box(QPoint(int(found.captured(1).toDouble() * scale), int(found.captured(2).toDouble() * scale)),
+                            QPoint(int(found.captured(3).toDouble() * scale), int(found.captured(4).toDouble() * scale)));
+            block = block.united(box.adjusted(-10, -10, 10, 10));
+            // The line's row: the most ink in a stretch of the line just right of the label.
+            int lineY = -1;
+            int most = 0;
+            for (int y = box.top(); y <= box.bottom() + box.height(); ++y) {
+                int count = 0;
+                for (int x = box.right() + int(20 * scale); x < box.right() + int(40 * scale); ++x)
+                    count += inked(x, y) ? 1 : 0;
+                if (count > most) {
+                    most = count;
+                    lineY = y;
+                }
+            }
+            ASSERT_GT(most, int(4 * scale)) << "no dotted line right of the label";
+            // Where it begins: followed leftwards along its row over the gaps
+            // between its dots (a letter's tail above it is no part of it).
+            const int gap = int(4 * scale);
+            int lineStart = box.right() + int(20 * scale);
+            for (int x = lineStart; x >= lineStart - gap && x > 0; --x) {
+                if (inked(x, lineY))
+                    lineStart = x;
+            }
+            EXPECT_GT(lineStart, box.right()) << "the line begins under the label";
+        }
+        // The date reads on one line: its year and its time on one row.
+        const auto wordTop = [&](const QString& pattern) {
+            // The first such word below the block's top: the table above may hold dates too.
+            const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>") + pattern
+                                          + QStringLiteral("</word>"));
+            for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+                if (m.captured(1).toDouble() * scale >= block.top())
+                    return m.captured(1).toDouble();
+            }
+            return -1.0;
+        };
+        const double yearTop = wordTop(QString::number(QDate::currentDate().year()) + QStringLiteral(",?"));
+        const double timeTop = wordTop(QStringLiteral("[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?"));
+        ASSERT_GT(yearTop, 0.0) << boxes.toStdString();
+        ASSERT_GT(timeTop, 0.0) << boxes.toStdString();
+        EXPECT_NEAR(yearTop, timeTop, 1.0);
+        EXPECT_TRUE(page.copy(block.adjusted(0, 0, int(150 * scale), 0))
+                        .save(test::TestOutputDir() + QLatin1Char('/') + QLatin1String(c.picture)));
+    }
+    gCurrentLanguageId = 9;
+    group->LinkObjects(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 TEST_F(ReportPageTest, OnScreenTheReportFillsItsViewsCanvasInEnglishAndGerman)
 {
     const auto group = ImportGroup();

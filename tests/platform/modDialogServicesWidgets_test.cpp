@@ -4,7 +4,10 @@
 #include "support/ScopedTextTables.h"
 #include "support/TestResponders.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -122,4 +125,53 @@ TEST(modDialogServicesWidgets, AnUnansweredDialogNeverWaits)
     EXPECT_NONFATAL_FAILURE(result = RunModal(dialog), "Nobody answers");
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The input box (the tab rename's) leaves room for its whole title as a window
+// manager draws it: in the title-bar font, bold, which may be larger than the
+// program's, beside the icon and caption buttons; a title of any length keeps
+// the box on the screen.
+TEST(modDialogServicesWidgets, TheInputBoxLeavesRoomForItsWholeTitle)
+{
+    ScopedWidgetDialogServices services;
+    const QFont titleBarBefore = QApplication::font("QMdiSubWindowTitleBar");
+    QFont titleBar = QApplication::font();
+    titleBar.setPointSizeF(titleBar.pointSizeF() * 1.5);
+    QApplication::setFont(titleBar, "QMdiSubWindowTitleBar");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const int screenWidth = screen->availableGeometry().width();
+    struct Case {
+        const char* label;
+        QString title;
+    };
+    const Case cases[] = {
+        {"no session", QStringLiteral("Velmora Technology - Sorvala v4")},
+        {"a session open", QStringLiteral("Velmora Technology - Sorvala v4 - [s1.sv4]")},
+        {"a long session name", QStringLiteral("Velmora Technology - Sorvala v4 - [")
+                                    + QStringLiteral("Lactose monohydrate ").repeated(12) + QStringLiteral(".sv4]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int width = 0;
+        QString shownTitle;
+        SetModalRunner([&](QDialog& dialog) {
+            shownTitle = dialog.windowTitle();
+            // The box is never narrower than its layout's least size.
+            width = dialog.minimumSizeHint().width();
+            dialog.reject();
+            return dialog.result();
+        });
+        QString answer;
+        InputBox(QStringLiteral("Enter a new name for this Tab:"), c.title, QStringLiteral("P"), answer);
+        EXPECT_EQ(shownTitle, c.title);
+        QFont bold = titleBar;
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The title and an icon and three buttons as wide as the bar is high.
+        const int needed = metrics.horizontalAdvance(c.title) + 4 * (metrics.height() + 6);
+        EXPECT_GE(width, std::min(needed, screenWidth - 32));
+        EXPECT_LE(width, screenWidth);
+    }
+    QApplication::setFont(titleBarBefore, "QMdiSubWindowTitleBar");
 }
