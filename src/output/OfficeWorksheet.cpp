@@ -138,8 +138,8 @@ qsizetype officeNumberWidth(double v, const OfficeNumberShape& shape)
         return length;
     }
     case OfficeNumberShape::Scientific: {
-        // "d.ddde+07" as the library writes it; the format's exponent has at
-        // least its own digits.
+        // "d.ddde+07", which the spreadsheet shows "d.dddE+07" with at least
+        // the format's digits of exponent.
         const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, shape.decimals);
         if (res.ec != std::errc())
             return general();

@@ -76,9 +76,10 @@ double ExcelShownSingle(float value);
 // The number a cell in the format ExcelNumberFormatOf(shown) holds so that a
 // spreadsheet shows the program's text: the value itself where the
 // spreadsheet's rounding of it (its decimal digits, halves away from zero)
-// gives the shown digits, else the number the text shows. 142.5 shown "142"
-// (the program rounds halves to even) gives 142; 4.5879793 shown "4.59"
-// stays. A text that shows no number keeps the value.
+// gives the shown digits, else the number the text shows. 2.675 shown
+// "2.67" (the program rounds the binary value, a little below the half)
+// gives 2.67; 4.5879793 shown "4.59" stays. A text that shows no number
+// keeps the value.
 double ExcelNumberAsShown(double value, const QString& shown);
 
 // Column letters of 1..256 ("A".."IV"); other numbers are clamped into that range.

@@ -497,9 +497,17 @@ TEST_F(WorkbookNumbersTest, CellsHoldTheShownDigitsAndFitTheirColumns)
             const qint32 singles = grid.AddColumn(QStringLiteral("singles"), QStringLiteral("Singles"));
             const qint32 written = grid.AddColumn(QStringLiteral("written"), QStringLiteral("Written"));
             grid.ColumnSortKind(written, KeyedGrid::SortNumber);
+            // Doubles in two decimals: a half a little below in binary shows
+            // rounded down, which a spreadsheet would round up from its digits.
+            const qint32 halves = grid.AddColumn(QStringLiteral("halves"), QStringLiteral("Halves"),
+                                                 KeyedGrid::AlignRight, -1, -1, true, false, QString(), true,
+                                                 QStringLiteral("0.00"));
+            const std::pair<double, double> halfCases[] = {
+                {2.675, 2.67}, {9.995, 9.99}, {1.005, 1.0}, {4.5879793, 4.5879793}, {142.5, 142.5}};
             for (qint32 k = 0; k < qint32(std::size(kRounding)); ++k) {
                 grid.CellText(k + 1, singles, QVariant(kRounding[k]));
                 grid.CellText(k + 1, written, SingleToText(kSingles[k]));
+                grid.CellText(k + 1, halves, QVariant(halfCases[k].first));
             }
             ExportTableToExcel(KeyedGridTableSource(grid), true);
             const QMap<QString, QString> facts = Facts(capture, 1);
@@ -511,6 +519,11 @@ TEST_F(WorkbookNumbersTest, CellsHoldTheShownDigitsAndFitTheirColumns)
                 EXPECT_EQ(shown, SingleToText(kRounding[k]));
                 expectNumber(facts, Letters(column) + QString::number(k + 2), sevenDigits(kRounding[k]), shown);
             }
+            const qint32 halvesColumn = HeaderColumn(facts, sheet, QStringLiteral("Halves"));
+            ASSERT_GT(halvesColumn, 0);
+            for (qint32 k = 0; k < qint32(std::size(halfCases)); ++k)
+                expectNumber(facts, Letters(halvesColumn) + QString::number(k + 2), halfCases[k].second,
+                             grid.CellFormattedText(k + 1, halves));
             ExpectGridFits(facts, sheet, grid);
         }
         {

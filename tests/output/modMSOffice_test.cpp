@@ -470,9 +470,10 @@ TEST(modMSOffice, NumbersGoInAsTheProgramShowsThem)
         double held;
     };
     const Case cases[] = {
-        {"a half the program rounds to even", 142.5, "142", 142.0},
-        {"a negative half", -142.5, "-142", -142.0},
         {"a half below in binary", 2.675, "2.67", 2.67},
+        {"a half shown rounded down", 142.5, "142", 142.0},
+        {"a negative half shown rounded down", -142.5, "-142", -142.0},
+        {"a half shown rounded up", 142.5, "143", 142.5},
         {"a half to a whole ten", 9.995, "9.99", 9.99},
         {"a half to nothing", 0.5, "0", 0.0},
         {"the shortest decimal needs an eighth digit", 52.858925, "52.85892", 52.85892},
