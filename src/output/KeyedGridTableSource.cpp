@@ -1,6 +1,7 @@
 #include "output/KeyedGridTableSource.h"
 
 #include "foundation/modGeneral.h"
+#include "output/modMSOffice.h"
 #include "platform/KeyedGrid.h"
 
 #include <cmath>
@@ -42,7 +43,8 @@ bool KeyedGridTableSource::CellNumber(qint32 row, qint32 column, double& value) 
     const QVariant cell = m_Grid.CellText(row, column);
     double number = 0.0;
     if (cell.typeId() == QMetaType::Float) {
-        number = SingleToShortestDouble(cell.toFloat());
+        // The digits the grid shows of it, which a workbook rounds as the grid does.
+        number = ExcelShownSingle(cell.toFloat());
     } else if (HoldsNumber(cell)) {
         number = cell.toDouble();
     } else if (cell.typeId() == QMetaType::QString) {

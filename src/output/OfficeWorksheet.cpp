@@ -3,6 +3,7 @@
 #include "output/OfficeWorkbook.h"
 
 #include <QDate>
+#include <QHash>
 #include <QTime>
 
 #include <xlsxwriter.h>
@@ -11,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace sorvala {
@@ -56,48 +59,103 @@ bool officeParseAddressPart(const QString& text, qint32& row, qint32& col)
     return true;
 }
 
-// How a plain number format shows a number, decided once per format.
+// How a number format shows a number, decided once per format: fixed
+// decimals ("0", "0.000", "#,##0.00"), a mantissa and exponent ("0.0E+00"),
+// a date's pattern, or the General form for anything else.
 struct OfficeNumberShape {
-    enum Kind { Whole, TwoDecimals, Pattern, General } kind = General;
+    enum Kind { Fixed, Scientific, Pattern, General } kind = General;
+    int decimals = 0;
+    int exponentDigits = 0;
+    bool grouped = false;
     qsizetype patternLength = 0;
 };
 
 OfficeNumberShape officeNumberShape(const QString& format)
 {
     OfficeNumberShape shape;
-    if (format == QLatin1String("0"))
-        shape.kind = OfficeNumberShape::Whole;
-    else if (format == QLatin1String("0.00"))
-        shape.kind = OfficeNumberShape::TwoDecimals;
-    else if (!format.isEmpty() && format != QLatin1String("General") && format != QLatin1String("@")
-             && (format.contains(u'y') || format.contains(u'd') || format.contains(u'h'))) {
+    if (format.isEmpty() || format == QLatin1String("General") || format == QLatin1String("@"))
+        return shape;
+    if (format.contains(u'y') || format.contains(u'd') || format.contains(u'h')) {
         shape.kind = OfficeNumberShape::Pattern; // a date shows as long as its pattern
         shape.patternLength = format.size();
+        return shape;
     }
+    // (#,##0|0)[.0…][E+0…]
+    qsizetype i = 0;
+    if (format.startsWith(QLatin1String("#,##0"))) {
+        shape.grouped = true;
+        i = 5;
+    } else if (format.startsWith(u'0')) {
+        i = 1;
+    } else {
+        return shape;
+    }
+    if (i < format.size() && format[i] == u'.') {
+        ++i;
+        while (i < format.size() && format[i] == u'0') {
+            ++shape.decimals;
+            ++i;
+        }
+        if (shape.decimals == 0)
+            return shape;
+    }
+    if (format.mid(i, 2) == QLatin1String("E+")) {
+        i += 2;
+        while (i < format.size() && format[i] == u'0') {
+            ++shape.exponentDigits;
+            ++i;
+        }
+        if (shape.exponentDigits == 0)
+            return shape;
+    }
+    if (i != format.size())
+        return shape;
+    shape.kind = shape.exponentDigits > 0 ? OfficeNumberShape::Scientific : OfficeNumberShape::Fixed;
     return shape;
 }
 
-// The length of the number as the spreadsheet would show it under a few plain
-// formats; enough to size a column. The digits go to a buffer on the stack:
-// no text is made per value.
+// The length of the number as the spreadsheet shows it under its format;
+// enough to size a column. The digits go to a buffer on the stack: no text is
+// made per value.
 qsizetype officeNumberWidth(double v, const OfficeNumberShape& shape)
 {
-    char buf[64];
-    std::to_chars_result res{};
+    char buf[400];
+    const auto general = [&] {
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+        return res.ec == std::errc() ? res.ptr - buf : qsizetype(0);
+    };
     switch (shape.kind) {
-    case OfficeNumberShape::Whole:
-        res = std::to_chars(buf, buf + sizeof buf, std::nearbyint(v), std::chars_format::fixed, 0);
-        break;
-    case OfficeNumberShape::TwoDecimals:
-        res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-        break;
+    case OfficeNumberShape::Fixed: {
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, shape.decimals);
+        if (res.ec != std::errc())
+            return general();
+        qsizetype length = res.ptr - buf;
+        if (shape.grouped) {
+            const qsizetype sign = buf[0] == '-' ? 1 : 0;
+            const qsizetype whole = length - sign - (shape.decimals > 0 ? shape.decimals + 1 : 0);
+            length += std::max<qsizetype>(0, (whole - 1) / 3);
+        }
+        return length;
+    }
+    case OfficeNumberShape::Scientific: {
+        // "d.ddde+07", which the spreadsheet shows "d.dddE+07" with at least
+        // the format's digits of exponent.
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, shape.decimals);
+        if (res.ec != std::errc())
+            return general();
+        const std::string_view text(buf, size_t(res.ptr - buf));
+        const size_t e = text.find('e');
+        if (e == std::string_view::npos)
+            return general(); // not finite
+        const qsizetype digits = qsizetype(text.size() - e - 2);
+        return qsizetype(e) + 2 + std::max<qsizetype>(digits, shape.exponentDigits);
+    }
     case OfficeNumberShape::Pattern:
         return shape.patternLength;
     case OfficeNumberShape::General:
-        res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
         break;
     }
-    return res.ptr - buf;
+    return general();
 }
 
 // The longest line of a text, in characters.
@@ -306,10 +364,22 @@ void OfficeWorksheet::addRecord(qint32 r1, qint32 c1, qint32 r2, qint32 c2, Attr
     rec.value.seq = rec.seq;
     const size_t index = m_Records.size();
     m_Records.push_back(std::move(rec));
-    if (r1 == r2 && c1 == c2)
+    if (r1 == r2 && c1 == c2) {
         m_CellRecords[(quint64(quint32(r1)) << 32) | quint32(c1)].push_back(index);
-    else
-        m_RangeRecords.push_back(index);
+        return;
+    }
+    // Rows outside the sheet are filed by the nearest row inside it: only
+    // cells inside it are ever looked up.
+    const qint32 top = std::clamp(r1, 1, kMaxRows) - 1, bottom = std::clamp(r2, 1, kMaxRows) - 1;
+    for (int level = 0; level < kBandLevels; ++level) {
+        const int shift = 4 + 2 * level;
+        const qint32 first = top >> shift, last = bottom >> shift;
+        if (last - first <= 1 || level == kBandLevels - 1) {
+            for (qint32 band = first; band <= last; ++band)
+                m_RangeBands[size_t(level)][band].push_back(index);
+            return;
+        }
+    }
 }
 
 void OfficeWorksheet::recordAttr(const OfficeRange& range, Attr attr, const AttrValue& value)
@@ -443,8 +513,15 @@ OfficeWorksheet::Format OfficeWorksheet::ResolvedFormat(qint32 row, qint32 colum
         if (row >= rec.r1 && row <= rec.r2 && column >= rec.c1 && column <= rec.c2 && rec.seq > f.a[rec.attr].seq)
             f.a[rec.attr] = rec.value;
     };
-    for (const size_t index : m_RangeRecords)
-        apply(m_Records[index]);
+    for (int level = 0; level < kBandLevels; ++level) {
+        const auto& bands = m_RangeBands[size_t(level)];
+        if (bands.empty())
+            continue;
+        const auto band = bands.find((std::clamp(row, 1, kMaxRows) - 1) >> (4 + 2 * level));
+        if (band != bands.end())
+            for (const size_t index : band->second)
+                apply(m_Records[index]);
+    }
     const auto own = m_CellRecords.find((quint64(quint32(row)) << 32) | quint32(column));
     if (own != m_CellRecords.end()) {
         for (const size_t index : own->second)
@@ -585,14 +662,31 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
             ++written.Rows;
         countedRow = row;
     };
+    // The cache found by a hash of what its formats hold (their values, not
+    // their sequence numbers, as they compare): a sheet whose formats change
+    // from row to row does not walk every format made so far for each.
+    const auto formatHash = [](const Format& f) {
+        size_t h = 0;
+        for (int i = 0; i < A_Count; ++i)
+            if (f.a[i].seq)
+                h = qHashMulti(h, i, f.a[i].i1, f.a[i].i2, f.a[i].text);
+        return h;
+    };
+    std::unordered_multimap<size_t, size_t> cacheIndex; // hash -> position in the cache
+    cacheIndex.reserve(cache.size());
+    for (size_t k = 0; k < cache.size(); ++k)
+        cacheIndex.emplace(formatHash(cache[k].first), k);
     auto formatOf = [&](const Format& f) -> lxw_format* {
         if (officeFormatEmpty(f))
             return nullptr;
-        for (const auto& entry : cache)
-            if (entry.first == f)
-                return entry.second;
+        const size_t h = formatHash(f);
+        const auto [first, last] = cacheIndex.equal_range(h);
+        for (auto it = first; it != last; ++it)
+            if (cache[it->second].first == f)
+                return cache[it->second].second;
         lxw_format* made = officeMakeFormat(book, f);
         cache.emplace_back(f, made);
+        cacheIndex.emplace(h, cache.size() - 1);
         return made;
     };
     auto check = [&](lxw_error e) {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -171,10 +172,14 @@ private:
     std::map<qint32, std::map<qint32, Cell>> m_Cells;
     std::vector<Block> m_Blocks;
     std::vector<Record> m_Records;
-    // The records of single cells by their cell, and the others: a cell's
-    // format is found without walking every cell's records.
+    // The records of single cells by their cell, and the others by the rows
+    // they cover: a cell's format is found without walking every record. On
+    // level L the rows fall in bands of 16 × 4^L rows; a record is filed on
+    // the lowest level where it meets at most two bands, in each it meets, so
+    // a cell looks in one band per level and meets only records near its row.
+    static constexpr int kBandLevels = 9; // 16 × 4^8 rows: the whole sheet
     std::unordered_map<quint64, std::vector<size_t>> m_CellRecords;
-    std::vector<size_t> m_RangeRecords;
+    std::array<std::unordered_map<qint32, std::vector<size_t>>, kBandLevels> m_RangeBands;
     std::vector<Rect> m_Merges;
     std::map<std::pair<qint32, qint32>, Note> m_Notes;
     std::map<std::pair<qint32, qint32>, Link> m_Links;

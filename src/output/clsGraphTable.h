@@ -103,9 +103,11 @@ public:
     // build; it shows the build it came from, in the user's locale.
     std::shared_ptr<clsGraphLabel> Cell(qint32 row, qint32 column) const;
     // True, with the value, when the cell at (row, column) shows one number:
-    // a series' value or a point's (not one shown with its deviation) or a
-    // file's numeric variable, as the shortest decimal of the Single it shows.
-    // False for every text, whatever it looks like, and outside the array.
+    // a series' value or a point's (not one shown with its deviation), a
+    // file's numeric variable or a series' whole number (a test number the
+    // series' files agree on), with the digits the Single shows (at most 7,
+    // ExcelShownSingle). False for every other text, whatever it looks
+    // like, and outside the array.
     bool CellNumber(qint32 row, qint32 column, double& value) const;
     // Rebuilds the cells by series from the graph or by file from the files,
     // then transposes them when asked.

@@ -13,6 +13,7 @@
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableColInfo.h"
 #include "output/clsGraphTableConfig.h"
+#include "output/modMSOffice.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 
@@ -141,12 +142,26 @@ bool clsGraphTable::CellNumber(qint32 row, qint32 column, double& value) const
         number = static_cast<float>(read);
         break;
     }
+    case CellForm::Text: {
+        // A series' whole number (its files' test number) shows the files'
+        // own text: one number when they agree, a list when they do not. The
+        // text is the program's plain digits, read so in every locale.
+        if (cell.DataType != kCellKindWhole)
+            return false;
+        bool ok = false;
+        const qint64 whole = cell.Text.toLongLong(&ok);
+        if (!ok)
+            return false;
+        value = static_cast<double>(whole);
+        return true;
+    }
     default:
         return false;
     }
     if (!std::isfinite(number))
         return false;
-    value = SingleToShortestDouble(number);
+    // The digits the cell shows, so a workbook rounds them as the table does.
+    value = ExcelShownSingle(number);
     return true;
 }
 
@@ -335,6 +350,8 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
                                                   cell.Deviation, cell.Grouped, cell.Listing, QString(), failed);
                 if (kind == kCellKindNumber)
                     cell.Form = failed ? CellForm::Failed : CellForm::Number;
+                else if (kind == kCellKindWhole)
+                    cell.DataType = kind; // shown as its text, taken as a number where it is one
                 break;
             }
             case 1:

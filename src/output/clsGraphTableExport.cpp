@@ -106,11 +106,12 @@ void clsGraphTable::Excel_Export(bool wholeNumber)
         for (qint32 c = 0; c < cols; ++c) {
             const QString text = Cell(r, c)->Text()->TextValue();
             double value = 0.0;
-            if (CellNumber(r, c, value))
-                WriteExcelCell(sheet, r + 1, c + 1, value, false,
-                               wholeNumber && c == 0 ? QStringLiteral("0") : ExcelNumberFormatOf(text));
-            else
+            if (!CellNumber(r, c, value))
                 WriteExcelText(sheet, r + 1, c + 1, text, false);
+            else if (wholeNumber && c == 0)
+                WriteExcelCell(sheet, r + 1, c + 1, value, false, QStringLiteral("0"));
+            else // the digits the table shows, however the spreadsheet rounds
+                WriteExcelCell(sheet, r + 1, c + 1, ExcelNumberAsShown(value, text), false, ExcelNumberFormatOf(text));
             if (windows)
                 windows->ProgressValue(++written);
         }

@@ -86,12 +86,18 @@ void DrawTable_ToGrid(clsGraphTable* table, KeyedGrid* grid)
         grid->SetImageList(&ilsIcons());
     const qint32 rows = built ? table->CellRows() : 0;
     const qint32 cols = built ? table->CellCols() : 0;
+    // A table grouped by data file shows each file's numbers with the
+    // decimals their size asks for: its columns take the grid's format that
+    // shows them so, and its numbers go in as numbers.
+    const bool byFile = built && !table->TableConfig()->GroupRowsByGraphSeries();
     for (qint32 c = 0; c < cols; ++c) {
         const std::shared_ptr<clsGraphLabel> header = table->Cell(0, c);
         QString text = header->Text()->TextValue();
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        grid->AddColumn(QString(), text, KeyedGrid::AlignRight, -1, -1, true, false, QString(), true,
-                        header->Text()->TextFormat());
+        QString format = header->Text()->TextFormat();
+        if (byFile && format.isEmpty())
+            format = KeyedGrid::kFormatAutoDecimals;
+        grid->AddColumn(QString(), text, KeyedGrid::AlignRight, -1, -1, true, false, QString(), true, format);
     }
     if (rows > 1)
         grid->Rows(rows - 1);

@@ -1,6 +1,7 @@
 #include "output/modMSOffice.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/OfficeWorkbook.h"
@@ -16,7 +17,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace sorvala {
 
@@ -200,6 +205,79 @@ QString ExcelNumberFormatOf(const QString& shown)
     if (exponentDigits >= 0)
         format += QStringLiteral("E+") + QString(std::max(exponentDigits, 2), u'0');
     return format;
+}
+
+double ExcelShownSingle(float value)
+{
+    if (!std::isfinite(value) || value == 0.0F)
+        return static_cast<double>(value);
+    // The digits SingleToText takes: the fewest up to 7 that read back as the
+    // Single, else its 7 digits. No locale takes part.
+    char text[32];
+    const double wide = static_cast<double>(value);
+    std::to_chars_result written{};
+    for (int digits = 1; digits <= 7; ++digits) {
+        written = std::to_chars(text, text + sizeof text, wide, std::chars_format::scientific, digits - 1);
+        float back = 0.0F;
+        const auto read = std::from_chars(text, written.ptr, back);
+        if (read.ec == std::errc() && back == value)
+            break;
+    }
+    double result = wide;
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
+
+double ExcelNumberAsShown(double value, const QString& shown)
+{
+    double number = 0.0;
+    const QString format = ExcelNumberFormatOf(shown);
+    if (format.isEmpty() || !std::isfinite(value) || !TextToDouble(shown, number))
+        return value;
+    const qsizetype point = format.indexOf(u'.');
+    const qsizetype exponent = format.indexOf(u'E');
+    const bool scientific = exponent >= 0;
+    const int decimals = point < 0 ? 0 : int((scientific ? exponent : format.size()) - point - 1);
+    // The value's shortest decimal digits d1 d2 … and its power: 0.d1d2… × 10^power.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    const std::string_view digitsAndPower(text, size_t(written.ptr - text));
+    const size_t e = digitsAndPower.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (digitsAndPower[i] != '.')
+            digits += digitsAndPower[i];
+    int power = 0;
+    std::from_chars(digitsAndPower.data() + e + 1 + (digitsAndPower[e + 1] == '+' ? 1 : 0), written.ptr, power);
+    ++power;
+    // The digits the spreadsheet keeps, the rest rounded off, halves up.
+    const int keep = scientific ? decimals + 1 : power + decimals;
+    double rounded = std::fabs(value);
+    if (value == 0.0 || keep >= int(digits.size())) {
+        rounded = std::fabs(value);
+    } else if (keep < 0) {
+        rounded = 0.0;
+    } else {
+        std::string kept = digits.substr(0, size_t(keep));
+        if (digits[size_t(keep)] >= '5') {
+            qsizetype i = qsizetype(kept.size()) - 1;
+            while (i >= 0 && kept[size_t(i)] == '9')
+                kept[size_t(i--)] = '0';
+            if (i >= 0) {
+                ++kept[size_t(i)];
+            } else {
+                kept.insert(kept.begin(), '1');
+                ++power;
+            }
+        }
+        std::string decimal = "0." + (kept.empty() ? std::string("0") : kept) + 'e';
+        char powerText[16];
+        decimal.append(powerText, std::to_chars(powerText, powerText + sizeof powerText, power).ptr);
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), rounded);
+    }
+    if (value < 0)
+        rounded = -rounded;
+    return rounded == number ? value : number;
 }
 
 void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade)

@@ -67,6 +67,20 @@ void AutoFitExcelColumns(OfficeWorksheet& sheet, const QString& rangeText);
 // reads, in the user's locale: "0.00" for "1.50", "0.0E+00" for "3.2E-06",
 // "#,##0" for "1,234"; empty (the general format) for a text of any other form.
 QString ExcelNumberFormatOf(const QString& shown);
+// A Single as a grid's or table's cell holds it: the digits the program shows
+// of it (SingleToText, at most 7 significant), so every reader rounds it as
+// the screen does. 52.858925 shows "52.85892" and gives 52.85892; its
+// shortest decimal 52.858925 would show "52.85893" under five decimals. Not
+// finite values pass as they are.
+double ExcelShownSingle(float value);
+// The number a cell in the format ExcelNumberFormatOf(shown) holds so that a
+// spreadsheet shows the program's text: the value itself where the
+// spreadsheet's rounding of it (its decimal digits, halves away from zero)
+// gives the shown digits, else the number the text shows. 2.675 shown
+// "2.67" (the program rounds the binary value, a little below the half)
+// gives 2.67; 4.5879793 shown "4.59" stays. A text that shows no number
+// keeps the value.
+double ExcelNumberAsShown(double value, const QString& shown);
 
 // Column letters of 1..256 ("A".."IV"); other numbers are clamped into that range.
 QString ExcelColumnLetter(qint32 column);

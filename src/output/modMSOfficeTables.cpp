@@ -86,8 +86,14 @@ void ExportTableToExcel(const ITableGridSource& grid, bool wholeNumberFirstColum
                 double value = 0.0;
                 QString format;
                 if (grid.CellNumber(r, c, value)) {
+                    if (wholeFirst && next == 1) {
+                        format = QStringLiteral("0");
+                    } else {
+                        // The digits the grid shows, however the spreadsheet rounds.
+                        format = ExcelNumberFormatOf(text);
+                        value = ExcelNumberAsShown(value, text);
+                    }
                     cell.SetNumber(value);
-                    format = wholeFirst && next == 1 ? QStringLiteral("0") : ExcelNumberFormatOf(text);
                 } else {
                     cell.SetText(text);
                 }

@@ -2335,6 +2335,8 @@ QString KeyedGrid::FormatNumber(const QVariant& value, const QString& format)
         return FormatNumberSmart(value, figures).toString();
     if (const qint32 decimals = FormatPatternDecimals(format); decimals >= 0)
         return FormatWithDecimals(value.toDouble(), decimals);
+    if (format == kFormatAutoDecimals)
+        return FormatAutoDecimals(value.toFloat());
     switch (value.typeId()) {
     case QMetaType::Float:
         return SingleToText(value.toFloat());

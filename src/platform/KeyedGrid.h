@@ -230,8 +230,12 @@ public:
     bool Redraw() const { return m_Redraw; }
     void Redraw(bool on);
 
-    // The text a cell of that format shows for a number.
+    // The text a cell of that format shows for a number: "nSF" significant
+    // figures, "0.00" fixed decimals, kFormatAutoDecimals the decimals the
+    // number's size asks for (FormatAutoDecimals of its Single), else its
+    // shortest text.
     static QString FormatNumber(const QVariant& value, const QString& format);
+    static inline const QString kFormatAutoDecimals = QStringLiteral("AutoDecimals");
 
 signals:
     // The user's actions. A handler that clears doDefault keeps the grid from

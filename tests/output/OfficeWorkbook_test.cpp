@@ -417,6 +417,12 @@ TEST(OfficeWorkbook, AutoFitMeasuresValuesAsTheyShow)
         {"exponent", QStringLiteral("General"), {1.5e20, 1}, false, 7.71},                  // 1.5e+20
         {"a date shows as its pattern", QStringLiteral("yyyy-mm-dd"), {45000.25}, false, 10.71},
         {"bold", QStringLiteral("0.00"), {123.456, 1}, true, 7.31}, // 6 characters, a tenth wider
+        {"three decimals", QStringLiteral("0.000"), {1.5, 2}, false, 5.71},                 // 1.500
+        {"six decimals", QStringLiteral("0.000000"), {4.587979, 7}, false, 8.71},           // 4.587979
+        {"mantissa and exponent", QStringLiteral("0.000000E+00"), {12345680}, false, 12.71}, // 1.234568E+07
+        {"a longer exponent", QStringLiteral("0.0E+00"), {1.5e-120}, false, 8.71},          // 1.5E-120
+        {"grouped", QStringLiteral("#,##0.00"), {1234567.5, -3}, false, 12.71},             // 1,234,567.50
+        {"grouped negative", QStringLiteral("#,##0"), {-1234, 5}, false, 6.71},             // -1,234
     };
     OfficeWorkbook book;
     OfficeWorksheet& sheet = *book.Sheets(1);
@@ -457,6 +463,53 @@ TEST(OfficeWorkbook, AutoFitMeasuresValuesAsTheyShow)
     EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(merged), 1.71);
     EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(cellsFrom + merged), 1.71);
     EXPECT_DOUBLE_EQ(sheet.ColumnWidthOf(cellsFrom - 1), 6.71);
+}
+
+// A cell's format is the newest of the records over it, whatever their
+// height: records of one row, of rows across the sheet's bands, of thousands
+// of rows, whole rows and whole columns, each row of a run formatted apart.
+TEST(OfficeWorkbook, ResolvedFormatTakesTheNewestRecordOverTheCell)
+{
+    struct Rect {
+        qint32 r1, c1, r2, c2;
+    };
+    const std::vector<Rect> ranges = {
+        {1, 1, 1048576, 1},   // column A
+        {5, 1, 5, 16384},     // row 5
+        {10, 2, 40, 3},       // across the first bands
+        {15, 1, 17, 4},       // over a band's edge
+        {1, 1, 100000, 2},    // tall
+        {60000, 1, 70000, 5}, // tall, further down
+        {65530, 2, 65540, 2}, // short, over a wide band's edge
+        {33, 1, 33, 1},       // one cell
+        {3, 6, 3, 9},         // one row of four cells
+    };
+    OfficeWorkbook book;
+    OfficeWorksheet& sheet = *book.Sheets(1);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Rect& r = ranges[i];
+        sheet.Range(r.r1, r.c1, r.r2, r.c2).NumberFormat(QStringLiteral("F%1").arg(i));
+    }
+    // A run of rows each formatted apart, newest of all.
+    for (qint32 row = 200; row < 300; ++row)
+        sheet.Range(row, 1, row, 3).NumberFormat(QStringLiteral("R%1").arg(row));
+    const qint32 rows[] = {1, 3, 5, 9, 10, 15, 16, 17, 18, 33, 40, 41, 199, 200, 255, 256, 299, 300,
+                           60000, 65535, 65536, 65537, 65540, 70000, 70001, 100000, 100001, 1048576};
+    for (const qint32 row : rows)
+        for (qint32 column = 1; column <= 10; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            QString expected;
+            for (size_t i = 0; i < ranges.size(); ++i) {
+                const Rect& r = ranges[i];
+                if (row >= r.r1 && row <= r.r2 && column >= r.c1 && column <= r.c2)
+                    expected = QStringLiteral("F%1").arg(i);
+            }
+            if (row >= 200 && row < 300 && column <= 3)
+                expected = QStringLiteral("R%1").arg(row);
+            const OfficeWorksheet::Format f = sheet.ResolvedFormat(row, column);
+            EXPECT_EQ(f.a[OfficeWorksheet::A_NumFmt].text, expected);
+            EXPECT_EQ(f.a[OfficeWorksheet::A_NumFmt].seq != 0, !expected.isEmpty());
+        }
 }
 
 // A save that fails part-way (a file-size limit) leaves the old file as it

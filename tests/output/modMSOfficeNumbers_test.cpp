@@ -301,7 +301,50 @@ public:
     }
 
     QList<std::shared_ptr<clsDataFile>> files;
+
+    // Every cell of the sheet's rows 1 to rows and columns 1 to columns fits its
+    // column: the column is at least as wide as the longest line the cell
+    // shows (the text the program shows for it; a bold header a tenth wider).
+    static void ExpectCellsFit(const QMap<QString, QString>& facts, const QString& sheet, qint32 rows, qint32 columns,
+                               const std::function<QString(qint32, qint32)>& shown)
+    {
+        for (qint32 c = 1; c <= columns; ++c) {
+            bool ok = false;
+            const double width = facts.value(sheet + QStringLiteral("!width!") + Letters(c)).toDouble(&ok);
+            for (qint32 r = 1; r <= rows; ++r) {
+                const QString text = shown(r, c);
+                qsizetype longest = 0;
+                for (const QString& line : text.split(u'\n'))
+                    longest = std::max(longest, QString(line).remove(u'\r').size());
+                if (longest == 0)
+                    continue;
+                SCOPED_TRACE(testing::Message() << Letters(c).toStdString() << r << " \"" << text.toStdString() << '"');
+                ASSERT_TRUE(ok) << "the column has no width of its own";
+                EXPECT_GE(width, r == 1 ? longest * 1.1 : double(longest));
+            }
+        }
+    }
+    // The same for a grid's workbook: its shown columns in turn, the header
+    // row first.
+    static void ExpectGridFits(const QMap<QString, QString>& facts, const QString& sheet, const KeyedGrid& grid)
+    {
+        std::vector<qint32> shown;
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            if (grid.ColumnVisible(c))
+                shown.push_back(c);
+        ExpectCellsFit(facts, sheet, grid.Rows() + 1, qint32(shown.size()), [&](qint32 r, qint32 c) {
+            const qint32 column = shown[size_t(c - 1)];
+            return r == 1 ? grid.ColumnHeader(column) : grid.CellFormattedText(r - 1, column);
+        });
+    }
 };
+
+// Singles whose shortest decimal rounds otherwise than the 7 digits the
+// program shows of them: 52.858925 shows "52.85892" (from the shortest
+// decimal a spreadsheet shows "52.85893"), 1523.0625 "1523.062".
+const float kRounding[] = {52.858925F, 1523.0625F, 0.30000007F, 333.33334F, 12.3456745F};
+// Two files each whose mean is such a Single: a series over both shows it.
+const float kPairs[][2] = {{52.85892F, 52.85893F}, {1523.062F, 1523.063F}};
 
 } // namespace
 
@@ -368,6 +411,202 @@ TEST_F(WorkbookNumbersTest, NumbersAreNumbersAndTextsAreTextsInEveryExport)
             }
             // Values whose Single widened to a double reads otherwise were met.
             EXPECT_GT(widened, 0);
+        }
+    }
+}
+
+// A grid's and a page table's number cells hold the digits the screen shows,
+// a value table grouped by data file gives its results and test numbers as
+// numbers (its texts staying texts), the page table's test numbers are
+// numbers, and no cell is narrower than the text it shows.
+TEST_F(WorkbookNumbersTest, CellsHoldTheShownDigitsAndFitTheirColumns)
+{
+    // The 7 digits of a Single, worked out apart from the program.
+    const auto sevenDigits = [](float value) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                       std::chars_format::general, 7);
+        double back = 0.0;
+        std::from_chars(text, end.ptr, back);
+        return back;
+    };
+    for (const float single : kRounding) {
+        SCOPED_TRACE(single);
+        ASSERT_NE(sevenDigits(single), Shortest(single)); // each needs the eighth digit
+    }
+    EXPECT_EQ(sevenDigits(kRounding[0]), 52.85892);
+    EXPECT_EQ(sevenDigits(kRounding[1]), 1523.062);
+
+    // Per pair two files of one test number (300 on), in a series of their own.
+    QList<std::shared_ptr<clsDataFile>> all = files;
+    QList<float> results(std::begin(kSingles), std::end(kSingles));
+    QList<std::shared_ptr<clsSeries>> pairSeries;
+    for (qint32 k = 0; k < qint32(std::size(kPairs)); ++k) {
+        QList<std::shared_ptr<clsDataPoint>> points;
+        for (qint32 i = 0; i < 2; ++i) {
+            test::DataFileBuilder builder(31);
+            builder.header().OriginalProgramTypeID = 16;
+            builder.header().TestNumber = 300 + k;
+            builder.header().Material = QStringLiteral("P%1").arg(k);
+            builder.AppendDataSet(test::DataFileBuilder::DataSet::Traverse(0, 6, 74.0F, 10.0F));
+            builder.AppendEndOfFile();
+            auto file = Import(QStringLiteral("Pair%1_%2").arg(k).arg(i), builder, kType);
+            ASSERT_TRUE(file);
+            points.append(EquationPoint(*file, QStringLiteral("BFE"), kPairs[k][i]));
+            ASSERT_TRUE(points.last());
+            all.append(file);
+            results.append(kPairs[k][i]);
+        }
+        auto series = graph.SeriesList().AddSeries(QStringLiteral("P%1").arg(k), QString(), &graph);
+        series->AnalysisTypeID(kType);
+        AddPoint(*series, 0, points);
+        pairSeries.append(series);
+    }
+    group.Files = App().DataFileList();
+
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        test::ScopedLocale scoped(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        const QString sheet = QStringLiteral("Sheet1");
+        // One cell read back: a number of this value, in the format that shows
+        // the program's text when one is given; or a text.
+        const auto expectNumber = [&](const QMap<QString, QString>& facts, const QString& cell, double value,
+                                      const QString& shown) {
+            SCOPED_TRACE(cell.toStdString());
+            EXPECT_EQ(test::CellFact(facts, sheet + u'!' + cell, QStringLiteral("t")), QStringLiteral("n"));
+            const QString read = test::CellFact(facts, sheet + u'!' + cell, QStringLiteral("v"));
+            EXPECT_EQ(read.toDouble(), value) << read.toStdString();
+            if (!shown.isEmpty()) {
+                EXPECT_EQ(test::CellFact(facts, sheet + u'!' + cell, QStringLiteral("fmt")), ExcelNumberFormatOf(shown))
+                    << shown.toStdString();
+            }
+        };
+        const auto expectText = [&](const QMap<QString, QString>& facts, const QString& cell, const QString& text) {
+            SCOPED_TRACE(cell.toStdString());
+            EXPECT_EQ(test::CellFact(facts, sheet + u'!' + cell, QStringLiteral("t")), QStringLiteral("s"));
+            EXPECT_EQ(test::CellFact(facts, sheet + u'!' + cell, QStringLiteral("v")), text);
+        };
+
+        {
+            SCOPED_TRACE("file overview grid with a column of Singles");
+            test::ScopedExportCapture capture;
+            KeyedGrid grid;
+            FillFileOverviewGrid(grid, App().DataFileList()->FileCollection());
+            const qint32 singles = grid.AddColumn(QStringLiteral("singles"), QStringLiteral("Singles"));
+            const qint32 written = grid.AddColumn(QStringLiteral("written"), QStringLiteral("Written"));
+            grid.ColumnSortKind(written, KeyedGrid::SortNumber);
+            // Doubles in two decimals: a half a little below in binary shows
+            // rounded down, which a spreadsheet would round up from its digits.
+            const qint32 halves = grid.AddColumn(QStringLiteral("halves"), QStringLiteral("Halves"),
+                                                 KeyedGrid::AlignRight, -1, -1, true, false, QString(), true,
+                                                 QStringLiteral("0.00"));
+            const std::pair<double, double> halfCases[] = {
+                {2.675, 2.67}, {9.995, 9.99}, {1.005, 1.0}, {4.5879793, 4.5879793}, {142.5, 142.5}};
+            for (qint32 k = 0; k < qint32(std::size(kRounding)); ++k) {
+                grid.CellText(k + 1, singles, QVariant(kRounding[k]));
+                grid.CellText(k + 1, written, SingleToText(kSingles[k]));
+                grid.CellText(k + 1, halves, QVariant(halfCases[k].first));
+            }
+            ExportTableToExcel(KeyedGridTableSource(grid), true);
+            const QMap<QString, QString> facts = Facts(capture, 1);
+            ASSERT_FALSE(facts.isEmpty());
+            const qint32 column = HeaderColumn(facts, sheet, QStringLiteral("Singles"));
+            ASSERT_GT(column, 0);
+            for (qint32 k = 0; k < qint32(std::size(kRounding)); ++k) {
+                const QString shown = grid.CellFormattedText(k + 1, singles);
+                EXPECT_EQ(shown, SingleToText(kRounding[k]));
+                expectNumber(facts, Letters(column) + QString::number(k + 2), sevenDigits(kRounding[k]), shown);
+            }
+            const qint32 halvesColumn = HeaderColumn(facts, sheet, QStringLiteral("Halves"));
+            ASSERT_GT(halvesColumn, 0);
+            for (qint32 k = 0; k < qint32(std::size(halfCases)); ++k)
+                expectNumber(facts, Letters(halvesColumn) + QString::number(k + 2), halfCases[k].second,
+                             grid.CellFormattedText(k + 1, halves));
+            ExpectGridFits(facts, sheet, grid);
+        }
+        {
+            SCOPED_TRACE("page table");
+            test::ScopedExportCapture capture;
+            clsGraphTable table;
+            table.Init(&graph);
+            clsGraphTableConfig& config = *table.TableConfig();
+            config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+            config.AddColumn(0, 16, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+            config.AddColumn(0, 28, QStringLiteral("BFE"), QString(), QString(), QString(), true, 0, 0, -1, QString());
+            table.Excel_Export(false);
+            const QMap<QString, QString> facts = Facts(capture, 1);
+            ASSERT_FALSE(facts.isEmpty());
+            // The pairs' series follow the five of the fixture.
+            for (qint32 k = 0; k < pairSeries.size(); ++k) {
+                const qint32 row = 6 + k;
+                ASSERT_EQ(table.Cell(row, 0)->Text()->TextValue(), QStringLiteral("P%1").arg(k));
+                const QString r = QString::number(row + 1);
+                expectNumber(facts, u'B' + r, 300 + k, QString());
+                // The series' mean needs an eighth digit; the cell holds the seven shown.
+                qint32 kind = 0, count = 0;
+                float mean = 0.0F, deviation = 0.0F;
+                bool grouped = false, failed = false;
+                QString listing;
+                pairSeries[k]->DFVariable_Idx(28, QStringLiteral("BFE"), kind, count, mean, deviation, grouped,
+                                              listing, QString(), failed);
+                EXPECT_EQ(count, 2);
+                EXPECT_NE(sevenDigits(mean), Shortest(mean)) << mean;
+                const QString shown = table.Cell(row, 2)->Text()->TextValue();
+                EXPECT_EQ(shown, SingleToText(mean));
+                expectNumber(facts, u'C' + r, sevenDigits(mean), shown);
+            }
+            ExpectCellsFit(facts, sheet, table.CellRows(), table.CellCols(),
+                           [&](qint32 r, qint32 c) { return table.Cell(r - 1, c - 1)->Text()->TextValue(); });
+        }
+        for (const bool transposed : {false, true}) {
+            SCOPED_TRACE(transposed ? "value table by data file, transposed, in the grid"
+                                    : "value table by data file in the grid");
+            test::ScopedExportCapture capture;
+            clsGraphTable table;
+            table.Init(&graph);
+            clsGraphTableConfig& config = *table.TableConfig();
+            config.GroupRowsByGraphSeries(false);
+            config.Transpose(transposed);
+            config.AddColumn(0, 16, QString(), QString(), QStringLiteral("Test"), QString(), true, 0, 0, -1, QString());
+            config.AddColumn(0, 18, QString(), QString(), QStringLiteral("Material"), QString(), true, 0, 0, -1,
+                             QString());
+            config.AddColumn(0, 19, QString(), QString(), QStringLiteral("Batch"), QString(), true, 0, 0, -1,
+                             QString());
+            config.AddColumn(0, 28, QStringLiteral("BFE"), QString(), QStringLiteral("BFE"), QString(), true, 0, 0, -1,
+                             QString());
+            KeyedGrid grid;
+            DrawTable_ToGrid(&table, &grid);
+            ASSERT_EQ(grid.Rows(), transposed ? 3 : all.size());
+            // The grid shows the table's texts.
+            for (qint32 r = 1; r < table.CellRows(); ++r)
+                for (qint32 c = 0; c < table.CellCols(); ++c)
+                    EXPECT_EQ(grid.CellFormattedText(r, c + 1), table.Cell(r, c)->Text()->TextValue());
+            ExportTableToExcel(KeyedGridTableSource(grid), false);
+            const QMap<QString, QString> facts = Facts(capture, 1);
+            ASSERT_FALSE(facts.isEmpty());
+            for (qint32 f = 0; f < all.size(); ++f) {
+                SCOPED_TRACE(all[f]->DFName().toStdString());
+                // Where the file's value of a variable lies in the sheet and is shown in the grid.
+                const auto at = [&](qint32 variable) {
+                    return transposed ? Letters(f + 2) + QString::number(variable + 1)
+                                      : Letters(variable + 1) + QString::number(f + 2);
+                };
+                const auto shownAt = [&](qint32 variable) {
+                    return transposed ? grid.CellFormattedText(variable, f + 2)
+                                      : grid.CellFormattedText(f + 1, variable + 1);
+                };
+                // Transposed, the test numbers head the columns.
+                if (!transposed)
+                    expectNumber(facts, at(0), all[f]->TestNumber(), shownAt(0));
+                expectText(facts, at(1), all[f]->Material());
+                if (!all[f]->Batch().isEmpty())
+                    expectText(facts, at(2), all[f]->Batch());
+                // The file keeps its result as the 7 digits shown of it.
+                expectNumber(facts, at(3), sevenDigits(static_cast<float>(sevenDigits(results[f]))), shownAt(3));
+            }
+            ExpectGridFits(facts, sheet, grid);
         }
     }
 }

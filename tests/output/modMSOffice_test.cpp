@@ -445,3 +445,61 @@ TEST_F(ShowWorkbookTest, FailedSavesLeaveNothing)
     EXPECT_TRUE(anyRan);
     EXPECT_EQ(exportedFiles(), QStringList());
 }
+
+// A grid's or table's number goes into its cell so that a spreadsheet,
+// rounding its decimal digits halves away from zero under the format that
+// shows the program's text, shows that text: a Single as the 7 digits the
+// program shows of it, a value the program rounded otherwise as the shown
+// number, any other value as it is. The same in English and German.
+TEST(modMSOffice, NumbersGoInAsTheProgramShowsThem)
+{
+    EXPECT_EQ(ExcelShownSingle(52.858925F), 52.85892);
+    EXPECT_EQ(ExcelShownSingle(1523.0625F), 1523.062);
+    EXPECT_EQ(ExcelShownSingle(4.5879793F), 4.587979);
+    EXPECT_EQ(ExcelShownSingle(3.9F), 3.9);
+    EXPECT_EQ(ExcelShownSingle(3.2E-06F), 3.2E-06);
+    EXPECT_EQ(ExcelShownSingle(12345680.0F), 12345680.0);
+    EXPECT_EQ(ExcelShownSingle(16777216.0F), 16777220.0); // as SingleToText shows it
+    EXPECT_TRUE(std::signbit(ExcelShownSingle(-0.0F)));
+    EXPECT_TRUE(std::isnan(ExcelShownSingle(std::nanf(""))));
+
+    struct Case {
+        const char* name;
+        double value;
+        const char* shown; // English; German swaps "." and ","
+        double held;
+    };
+    const Case cases[] = {
+        {"a half below in binary", 2.675, "2.67", 2.67},
+        {"a half shown rounded down", 142.5, "142", 142.0},
+        {"a negative half shown rounded down", -142.5, "-142", -142.0},
+        {"a half shown rounded up", 142.5, "143", 142.5},
+        {"a half to a whole ten", 9.995, "9.99", 9.99},
+        {"a half to nothing", 0.5, "0", 0.0},
+        {"the shortest decimal needs an eighth digit", 52.858925, "52.85892", 52.85892},
+        {"and a whole part of four", 1523.0625, "1523.062", 1523.062},
+        {"fewer decimals shown", 4.5879793, "4.59", 4.5879793},
+        {"rounds up to the next power", 0.9996, "1.000", 0.9996},
+        {"mantissa and exponent", 12345680.0, "1.234568E+07", 12345680.0},
+        {"a small exponent", 3.2e-06, "3.2E-06", 3.2e-06},
+        {"a half in the mantissa", 1.25e-07, "1.2E-07", 1.2e-07},
+        {"grouped", 1234.5, "1,234.5", 1234.5},
+        {"a value with more digits than shown", 1.0 / 3.0, "0.3333", 1.0 / 3.0},
+        {"a text", 5.0, "n/a", 5.0},
+    };
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        test::ScopedLocale scoped(locale);
+        const bool german = locale.language() == QLocale::German;
+        for (const Case& t : cases) {
+            SCOPED_TRACE(testing::Message() << locale.name().toStdString() << ", " << t.name);
+            QString shown = QString::fromLatin1(t.shown);
+            if (german) {
+                for (QChar& ch : shown)
+                    ch = ch == u'.' ? u',' : (ch == u',' ? u'.' : ch);
+            }
+            EXPECT_EQ(ExcelNumberAsShown(t.value, shown), t.held) << shown.toStdString();
+        }
+    }
+}

@@ -248,6 +248,11 @@ TEST(KeyedGrid, NumbersShowInTheColumnFormat)
         {QVariant(0.1F), "", "0.1"},                {QVariant(12.5), "", "12.5"},
         {QVariant(qint32(-7)), "0.0", "-7.0"},      {QVariant(qint32(42)), "", "42"},
         {QVariant(QStringLiteral("1.5")), "3SF", "1.5"},
+        // The decimals the size asks for, as a table grouped by data file shows its values.
+        {QVariant(0.0523), "AutoDecimals", "0.0523"}, {QVariant(0.5F), "AutoDecimals", "0.500"},
+        {QVariant(1.5), "AutoDecimals", "1.50"},      {QVariant(52.858925), "AutoDecimals", "52.9"},
+        {QVariant(142.5), "AutoDecimals", "143"},     {QVariant(qint32(143)), "AutoDecimals", "143"},
+        {QVariant(0.0), "AutoDecimals", "0"},         {QVariant(QStringLiteral("0012")), "AutoDecimals", "0012"},
     };
     for (const auto& run : test::kLocales) {
         test::ScopedLocale locale(run.locale);
