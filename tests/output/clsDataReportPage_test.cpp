@@ -249,7 +249,10 @@ TEST_F(ReportPageTest, InThePdfEachSignatureLabelEndsBeforeItsDottedLine)
             }
             return -1.0;
         };
-        const double yearTop = wordTop(QString::number(QDate::currentDate().year()) + QStringLiteral(",?"));
+        // The date follows the system's locale: "15 Dec 2026," or "15.12.26".
+        const QString year = QString::number(QDate::currentDate().year());
+        const double yearTop = wordTop(QStringLiteral("(%1,?|[0-9]{1,2}[./-][0-9]{1,2}[./-](%1|%2))")
+                                           .arg(year, year.right(2)));
         const double timeTop = wordTop(QStringLiteral("[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?"));
         ASSERT_GT(yearTop, 0.0) << boxes.toStdString();
         ASSERT_GT(timeTop, 0.0) << boxes.toStdString();
