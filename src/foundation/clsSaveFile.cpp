@@ -44,28 +44,29 @@ bool clsSaveFile::Open()
     // be replaced.
     const QFileInfo existing(m_Path);
     const QByteArray given = QFile::encodeName(m_Path);
-    if (existing.exists() && ::access(given.constData(), W_OK) != 0) {
+    if (!m_NoReplace && existing.exists() && ::access(given.constData(), W_OK) != 0) {
         m_Done = true;
         m_Failed = true;
         m_ErrorNumber = errno;
         m_ErrorText = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(m_Path);
         return false;
     }
-    if (existing.isDir()) {
+    if (!m_NoReplace && existing.isDir()) {
         m_Done = true;
         m_Failed = true;
         m_ErrorNumber = EISDIR;
         m_ErrorText = QCoreApplication::translate("QSaveFile", "Filename refers to a directory");
         return false;
     }
-    // A link is followed to the file it names (also one not made yet).
+    // A link is followed to the file it names (also one not made yet); a name
+    // taken only when free is never followed.
     QFileInfo finalFile = existing;
-    for (int depth = 0; depth < 128 && finalFile.isSymLink(); ++depth)
+    for (int depth = 0; !m_NoReplace && depth < 128 && finalFile.isSymLink(); ++depth)
         finalFile.setFile(finalFile.symLinkTarget());
     m_FinalPath = finalFile.isSymLink() ? m_Path : finalFile.filePath();
     const QFileInfo target(m_FinalPath);
     struct stat targetStat {};
-    const bool replacing = ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
+    const bool replacing = !m_NoReplace && ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
     // Owner-only until it has the target's permissions; a new file gets what the
     // umask gives.
     m_Fd = CreateWorkingCopy(target.absolutePath(), target.fileName(), replacing ? 0600 : 0666, m_CopyPath);
@@ -138,7 +139,17 @@ bool clsSaveFile::Commit()
         return false;
     }
     const QByteArray finalName = QFile::encodeName(m_FinalPath);
-    if (::rename(QFile::encodeName(m_CopyPath).constData(), finalName.constData()) != 0) {
+    const bool renamed = m_NoReplace ? RenameNoReplace(m_CopyPath, m_FinalPath)
+                                     : ::rename(QFile::encodeName(m_CopyPath).constData(), finalName.constData()) == 0;
+    if (!renamed && m_NoReplace && errno == EEXIST) {
+        // Taken meanwhile: the caller may give the copy another name.
+        m_Done = false;
+        m_NameTaken = true;
+        m_ErrorNumber = EEXIST;
+        m_ErrorText = WriteErrorText(EEXIST);
+        return false;
+    }
+    if (!renamed) {
         fail(errno);
         discard();
         return false;
@@ -154,6 +165,15 @@ bool clsSaveFile::Commit()
         ::close(folder);
     }
     return true;
+}
+
+void clsSaveFile::SetTarget(const QString& path)
+{
+    m_Path = path;
+    m_FinalPath = path;
+    m_NameTaken = false;
+    m_ErrorNumber = 0;
+    m_ErrorText.clear();
 }
 
 void clsSaveFile::Cancel()
