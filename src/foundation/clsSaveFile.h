@@ -13,7 +13,8 @@ QString WriteErrorText(int errorNumber);
 // working copy beside the target (named as modFiles' NewWorkingCopyName makes it:
 // ".<name>.sorvala-<16 hex digits>.part") and replace the target only when every
 // byte was written and put on the disk; the previous file stays as it was until
-// then. A link is followed: the file it points to is the one replaced. Writes are unbuffered, so a
+// then. A link is followed: the file it points to is the one replaced (not so
+// for a name taken only while free, SetNoReplace). Writes are unbuffered, so a
 // full disk or a file-size limit shows at the write that hits it, never later, and any
 // short write cancels the save. A cancelled or failed save leaves no copy behind.
 class clsSaveFile {

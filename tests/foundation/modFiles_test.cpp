@@ -317,7 +317,10 @@ TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
                 hook.emplace(taker, [&](const QString& path) { return path == chosen; });
             clsSaveFile save(chosen);
             save.SetNoReplace(true);
-            ASSERT_TRUE(save.Open()) << save.ErrorText().toStdString();
+            const bool opened = save.Open();
+            EXPECT_TRUE(opened) << save.ErrorText().toStdString();
+            if (!opened)
+                continue;
             ASSERT_TRUE(save.Write(QByteArray("this save's bytes")));
             qint32 tries = 0;
             QString saved;
@@ -332,7 +335,9 @@ TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
                 EXPECT_EQ(hook->Taken(), chosen);
             }
             hook.reset();
-            ASSERT_TRUE(committed) << save.ErrorText().toStdString();
+            EXPECT_TRUE(committed) << save.ErrorText().toStdString();
+            if (!committed)
+                continue;
             EXPECT_EQ(tries, 1);
             EXPECT_EQ(saved, dir.filePath(QStringLiteral("export 2026-12-15 10.11.12 (2).docx")));
             EXPECT_EQ(readAll(saved), QByteArray("this save's bytes"));

@@ -414,7 +414,9 @@ TEST_F(ShowWorkbookTest, AnExportNameTakenMeanwhileGivesTheNextName)
                 ok = writer.save(saved, error);
                 taken = meanwhile.Taken();
             }
-            ASSERT_TRUE(ok) << error.toStdString();
+            EXPECT_TRUE(ok) << error.toStdString();
+            if (!ok)
+                continue;
             ASSERT_FALSE(taken.isEmpty());
             EXPECT_NE(saved, taken);
             EXPECT_EQ(QFileInfo(saved).absolutePath(), ExportFolderPath());

@@ -359,6 +359,7 @@ TEST_F(KXEditFiles, ABackupNameTakenMeanwhileGivesTheNextName)
         const QString first = BackupPathFor(path, when);
         EXPECT_TRUE(first.endsWith(QStringLiteral("/20261214_090807_x.tzb"))) << first.toStdString();
         QString backup, error;
+        bool backedUp = false;
         {
             test::TakeNameMeanwhile meanwhile(
                 taker, [&](const QString& name) { return name == first; },
@@ -367,9 +368,12 @@ TEST_F(KXEditFiles, ABackupNameTakenMeanwhileGivesTheNextName)
                     ASSERT_TRUE(BackupDataFile(otherPath, when, otherBackup, otherError)) << otherError.toStdString();
                     EXPECT_EQ(otherBackup, name);
                 });
-            ASSERT_TRUE(BackupDataFile(path, when, backup, error)) << error.toStdString();
+            backedUp = BackupDataFile(path, when, backup, error);
             EXPECT_EQ(meanwhile.Taken(), first);
         }
+        EXPECT_TRUE(backedUp) << error.toStdString();
+        if (!backedUp)
+            continue;
         EXPECT_TRUE(backup.endsWith(QStringLiteral("/20261214_090807_x (2).tzb"))) << backup.toStdString();
         EXPECT_EQ(readAll(backup), bytes);
         taker.ExpectKept(first);
