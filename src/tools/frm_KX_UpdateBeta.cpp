@@ -54,12 +54,12 @@ bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reas
 // What is checked of a file of the share before anything opens it: a link that
 // leads out of the share is refused unchecked (opened, a pipe out there would
 // never answer), and only a plain file is read (a pipe or a device on the share
-// is a file that cannot be read). A file that is not there is left to the
-// open, which says so.
+// is a file that cannot be read). A file that is not there (also a link to
+// nothing) is left to the open, which says so.
 CopyFailure checkBeforeOpening(const QString& share, const QString& path, QString& reason)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists())
         return CopyFailure::None;
     if (!insideShare(share, path)) {
         reason = QStringLiteral("outside the share: ") + path;

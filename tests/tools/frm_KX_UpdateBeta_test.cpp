@@ -298,11 +298,17 @@ TEST(frm_KX_UpdateBeta, AFileThatCannotBeReadIsReportedAsUnreadable)
         EXPECT_TRUE(QFile::remove(path));
         EXPECT_TRUE(QDir().mkdir(path));
     };
+    const auto linkToNothing = [](const QString& path) {
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
+    };
     const Case cases[] = {
         {"the updater is gone", 9, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, "No such file or directory"},
         {"the setup went after the list showed", 9, QStringLiteral("setup_sv4_a.exe"), removeFile,
          "No such file or directory"},
         {"the setup's signature is a folder", 9, QStringLiteral("setup_sv4_a.exe.sig"), makeFolder, "directory"},
+        {"the setup is a link to nothing", 9, QStringLiteral("setup_sv4_a.exe"), linkToNothing,
+         "No such file or directory"},
         {"German: the updater is gone", 1031, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, ""},
     };
     for (const Case& c : cases) {
