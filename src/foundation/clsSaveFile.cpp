@@ -65,28 +65,29 @@ bool clsSaveFile::Open()
     // be replaced.
     const QFileInfo existing(m_Path);
     const QByteArray given = QFile::encodeName(m_Path);
-    if (existing.exists() && ::access(given.constData(), W_OK) != 0) {
+    if (!m_NoReplace && existing.exists() && ::access(given.constData(), W_OK) != 0) {
         m_Done = true;
         m_Failed = true;
         m_ErrorNumber = errno;
         m_ErrorText = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(m_Path);
         return false;
     }
-    if (existing.isDir()) {
+    if (!m_NoReplace && existing.isDir()) {
         m_Done = true;
         m_Failed = true;
         m_ErrorNumber = EISDIR;
         m_ErrorText = QCoreApplication::translate("QSaveFile", "Filename refers to a directory");
         return false;
     }
-    // A link is followed to the file it names (also one not made yet).
+    // A link is followed to the file it names (also one not made yet); a name
+    // taken only when free is never followed.
     QFileInfo finalFile = existing;
-    for (int depth = 0; depth < 128 && finalFile.isSymLink(); ++depth)
+    for (int depth = 0; !m_NoReplace && depth < 128 && finalFile.isSymLink(); ++depth)
         finalFile.setFile(finalFile.symLinkTarget());
     m_FinalPath = finalFile.isSymLink() ? m_Path : finalFile.filePath();
     const QFileInfo target(m_FinalPath);
     struct stat targetStat {};
-    const bool replacing = ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
+    const bool replacing = !m_NoReplace && ::stat(QFile::encodeName(m_FinalPath).constData(), &targetStat) == 0;
     // Owner-only until it has the target's permissions; a new file gets what the
     // umask gives.
     m_Fd = OpenWorkingCopy(target.absolutePath(), target.fileName(), replacing ? 0600 : 0666, m_CopyPath);
@@ -161,6 +162,15 @@ bool clsSaveFile::Commit()
         return false;
     }
     if (!placeCopy()) {
+        if (m_NoReplace && errno == EEXIST) {
+            // Taken meanwhile: the named copy is kept, and the caller may give
+            // it another name.
+            m_Done = false;
+            m_NameTaken = true;
+            m_ErrorNumber = EEXIST;
+            m_ErrorText = WriteErrorText(EEXIST);
+            return false;
+        }
         fail(errno);
         discard();
         return false;
@@ -188,12 +198,23 @@ bool clsSaveFile::placeCopy()
     if (!NameWorkingCopy(m_Fd, QFileInfo(m_FinalPath).absolutePath(), QFileInfo(m_FinalPath).fileName(), m_CopyPath))
         return false;
     ReachSaveStep(SaveStep::Rename, m_Fd);
+    if (m_NoReplace)
+        return RenameNoReplace(m_CopyPath, m_FinalPath);
     return ::rename(QFile::encodeName(m_CopyPath).constData(), QFile::encodeName(m_FinalPath).constData()) == 0;
 }
 
 QString clsSaveFile::WorkingPath() const
 {
     return m_Fd >= 0 ? WorkingCopyWritePath(m_Fd, m_CopyPath) : QString();
+}
+
+void clsSaveFile::SetTarget(const QString& path)
+{
+    m_Path = path;
+    m_FinalPath = path;
+    m_NameTaken = false;
+    m_ErrorNumber = 0;
+    m_ErrorText.clear();
 }
 
 void clsSaveFile::Cancel()

@@ -29,7 +29,8 @@ void ReachSaveStep(SaveStep step, int copyFd);
 // NewWorkingCopyName makes it: ".<name>.sorvala-<16 hex digits>.part") only at
 // the commit, the instant before its rename. Where the file system cannot hold
 // an unnamed file, the copy carries that name from the start. A link is
-// followed: the file it points to is the one replaced. Writes are unbuffered, so a
+// followed: the file it points to is the one replaced (not so for a name taken
+// only while free, SetNoReplace). Writes are unbuffered, so a
 // full disk or a file-size limit shows at the write that hits it, never later, and any
 // short write cancels the save. A cancelled or failed save leaves no copy behind.
 class clsSaveFile {
@@ -39,6 +40,10 @@ public:
     clsSaveFile(const clsSaveFile&) = delete;
     clsSaveFile& operator=(const clsSaveFile&) = delete;
 
+    // For a file whose name the program chose as a free one (a backup, an
+    // export): the commit takes the name only while nothing holds it, never
+    // replacing a file nor following a link found there. Set before Open.
+    void SetNoReplace(bool noReplace) { m_NoReplace = noReplace; }
     bool Open();
     // False once any write came up short; later writes then do nothing.
     bool Write(const char* data, qint64 size);
@@ -46,6 +51,12 @@ public:
     // Replaces the target with what was written; false (and the target untouched)
     // after any failed write or when the replacement fails.
     bool Commit();
+    // After a no-replace Commit that failed only because the name was taken
+    // meanwhile: the copy is kept, and a Commit after SetTarget (another name in
+    // the same folder) gives it that name instead, without writing it again.
+    bool NameTaken() const { return m_NameTaken; }
+    void SetTarget(const QString& path);
+    QString TargetPath() const { return m_FinalPath.isEmpty() ? m_Path : m_FinalPath; }
     // Drops what was written; the target stays as it was.
     void Cancel();
     // A path by which a writer that opens files only by name (a library) writes
@@ -73,6 +84,8 @@ private:
     qint32 m_ErrorNumber = 0;
     bool m_Failed = false;
     bool m_Done = false;
+    bool m_NoReplace = false;
+    bool m_NameTaken = false;
 };
 
 } // namespace sorvala

@@ -11,7 +11,9 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -126,6 +128,10 @@ namespace {
 QByteArray descriptorPath(int fd)
 {
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+std::function<void(const QString&)>& beforeTakingNameHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 } // namespace
@@ -171,6 +177,51 @@ bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, Q
 QString WorkingCopyWritePath(int fd, const QString& copyPath)
 {
     return copyPath.isEmpty() ? QString::fromLatin1(descriptorPath(fd)) : copyPath;
+void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook)
+{
+    beforeTakingNameHook() = std::move(hook);
+}
+
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    if (beforeTakingNameHook())
+        beforeTakingNameHook()(to);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // EINVAL/ENOSYS/ENOTSUP: the system or file system knows no such rename. A
+    // second name never replaces either (a link at it is a taken name too).
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    return RenameNoReplaceByLink(from, to);
+}
+
+bool RenameNoReplaceByLink(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    if (::link(source.constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+bool CommitUnderFreeName(clsSaveFile& file, const std::function<QString()>& nextPath, QString& path)
+{
+    path = file.TargetPath();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (file.Commit())
+            return true;
+        if (!file.NameTaken())
+            return false;
+        const QString next = nextPath ? nextPath() : QString();
+        if (next.isEmpty())
+            break;
+        path = next;
+        file.SetTarget(next);
+    }
+    file.Cancel();
+    return false;
 }
 
 namespace {

@@ -3,10 +3,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 class QFile;
 class QRegularExpression;
 
 namespace sorvala {
+
+class clsSaveFile;
 
 // Writes the bytes as the whole new contents of the file through clsSaveFile. On a
 // failure the previous file is untouched and message names the cause.
@@ -77,6 +81,29 @@ bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, Q
 // the copy open as fd: copyPath for a named copy, the process's view of the
 // descriptor for an unnamed one.
 QString WorkingCopyWritePath(int fd, const QString& copyPath);
+
+// Gives the file at from the name to only while no file, folder or link holds
+// that name: to is taken atomically or not at all, and never replaced nor
+// followed when it is a link. Where the file system cannot rename without
+// replacing, the file is linked to the new name and its old name removed.
+// Both names must lie in one folder (or file system). Returns true when the
+// file has its new name; false with errno set (EEXIST: the name is taken).
+bool RenameNoReplace(const QString& from, const QString& to);
+// For tests: called with the name a file is about to take in RenameNoReplace,
+// between the choice of the name and its commit, so that a test can take the
+// name meanwhile. An empty function removes it.
+void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook);
+// The way RenameNoReplace takes where the rename cannot: a second name, then the
+// first one removed (a file system without hard links says EPERM).
+bool RenameNoReplaceByLink(const QString& from, const QString& to);
+
+// Commits a save of a name the program chose (clsSaveFile in no-replace mode,
+// opened for the first name): when the name was taken meanwhile, nextPath
+// gives the next free name (in the same folder) and the written copy takes
+// that one instead, its bytes written once. path is the name the file took,
+// or the last one tried. False with the save's reason when no name could be
+// taken (nextPath giving an empty name ends the tries).
+bool CommitUnderFreeName(clsSaveFile& file, const std::function<QString()>& nextPath, QString& path);
 
 // Whose stale copies a sweep takes: the running user's only, or (for the copies
 // the data-file editor makes beside files of other users) any owner's.

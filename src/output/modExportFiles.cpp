@@ -30,7 +30,9 @@ void sweepExportFolder(const QString& folder)
     RemoveStaleSaveCopiesIn(folder, exportName);
 }
 
-// Picks the first free name and writes it through the atomic save.
+// Picks the first free name and writes it through the atomic save, which takes
+// the name only while it is free: a name taken meanwhile (another export in
+// the same second, a file or a link put there) gives the next one.
 bool exportSaveWith(const QString& baseName, const QString& extension, QString& savedPath, QString& error,
                     const std::function<bool(clsSaveFile&, QString&)>& write)
 {
@@ -45,6 +47,7 @@ bool exportSaveWith(const QString& baseName, const QString& extension, QString& 
     sweepExportFolder(folder);
     savedPath = NextExportFilePath(baseName, extension);
     clsSaveFile file(savedPath);
+    file.SetNoReplace(true);
     if (!file.Open()) {
         error = file.ErrorText();
         return false;
@@ -55,7 +58,7 @@ bool exportSaveWith(const QString& baseName, const QString& extension, QString& 
         file.Cancel();
         return false;
     }
-    if (!file.Commit()) {
+    if (!CommitUnderFreeName(file, [&] { return NextExportFilePath(baseName, extension); }, savedPath)) {
         error = file.ErrorText();
         return false;
     }
@@ -135,14 +138,14 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
         return false;
     }
     const WorkingFileLock partLock(part);
-    // The rename never replaces a file: a name taken meanwhile gives the next one.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // The rename never replaces a file nor follows a link: a name taken
+    // meanwhile gives the next one.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         savedPath = NextExportFilePath(baseName, extension);
-        QFile file(part);
-        if (file.rename(savedPath))
+        if (RenameNoReplace(part, savedPath))
             return true;
-        if (!QFileInfo::exists(savedPath) && !QFileInfo(savedPath).isSymLink()) {
-            error = file.errorString();
+        if (errno != EEXIST) {
+            error = qt_error_string(errno);
             break;
         }
     }

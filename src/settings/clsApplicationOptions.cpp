@@ -19,10 +19,13 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <variant>
+
+#include <unistd.h>
 
 namespace sorvala {
 
@@ -483,19 +486,29 @@ void clsApplicationOptions::CheckForExistingPFSettings(const QString& newSetting
 
 bool clsApplicationOptions::SettingsFileWriteTest(const QString& settingsPath)
 {
-    const QString testPath = settingsPath + QStringLiteral(".tmp");
-    bool ok = false;
-    {
-        QFile file(testPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray line = settingsPath.toUtf8() + '\n';
-            ok = file.write(line) == line.size() && file.flush();
-            file.close();
-            ok = ok && file.error() == QFileDevice::NoError;
-        }
+    // The test file is made as the settings' own working copies are: a fresh
+    // name of the program's form, created exclusively and never through a link.
+    // No file of the user's (nor one a link names) is touched, and only the
+    // test file is removed again; one a kill left behind goes with the
+    // settings' stale copies.
+    const QFileInfo settings(settingsPath);
+    QString testPath;
+    const int fd = CreateWorkingCopy(settings.absolutePath(), settings.fileName(), 0600, testPath);
+    if (fd < 0)
+        return false;
+    const QByteArray line = settingsPath.toUtf8() + '\n';
+    qint64 done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
     }
-    QFile::remove(testPath);
-    return ok;
+    const bool closed = ::close(fd) == 0;
+    ::unlink(QFile::encodeName(testPath).constData());
+    return closed && done == line.size();
 }
 
 bool clsApplicationOptions::IsFileReadOnly(const QString& path)

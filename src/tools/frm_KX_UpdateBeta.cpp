@@ -2,6 +2,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "import/clsFileFolder.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -50,6 +51,27 @@ bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reas
     return true;
 }
 
+// What is checked of a file of the share before anything opens it: a link that
+// leads out of the share is refused unchecked (opened, a pipe out there would
+// never answer), and only a plain file is read (a pipe or a device on the share
+// is a file that cannot be read). A file that is not there (also a link to
+// nothing) is left to the open, which says so.
+CopyFailure checkBeforeOpening(const QString& share, const QString& path, QString& reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return CopyFailure::None;
+    if (!insideShare(share, path)) {
+        reason = QStringLiteral("outside the share: ") + path;
+        return CopyFailure::Signature;
+    }
+    if (!info.isFile() && !info.isDir()) {
+        reason = GetLangString(5820, "It is not a plain file.");
+        return CopyFailure::Read;
+    }
+    return CopyFailure::None;
+}
+
 // Copies a file of the share into the per-user download folder, where no one else
 // can change it before it runs: its bytes are read once and checked against the
 // signature beside it, exactly those bytes are written, and the copy on disk is
@@ -60,17 +82,14 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
 {
     localPath.clear();
     failedPath = sharePath;
+    if (const CopyFailure refused = checkBeforeOpening(share, sharePath, reason); refused != CopyFailure::None)
+        return refused;
     // A file the share does not give is not one with a bad signature: the user
     // is told that it could not be read, and why.
     QFile source(sharePath);
     if (!source.open(QIODevice::ReadOnly)) {
         reason = source.errorString();
         return CopyFailure::Read;
-    }
-    // A link that leads out of the share is refused unchecked.
-    if (!insideShare(share, sharePath)) {
-        reason = QStringLiteral("outside the share: ") + sharePath;
-        return CopyFailure::Signature;
     }
     if (source.size() > kUpdateLargestSignedFile) {
         reason = QStringLiteral("larger than any update file");
@@ -84,6 +103,11 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
     // read is a file that could not be read.
     QFile signatureFile(sharePath + QStringLiteral(".sig"));
     QByteArray signature;
+    if (const CopyFailure refused = checkBeforeOpening(share, signatureFile.fileName(), reason);
+        refused != CopyFailure::None) {
+        failedPath = signatureFile.fileName();
+        return refused;
+    }
     if (signatureFile.exists() && !readShareFile(signatureFile, kUpdateSignatureSize, signature, reason)) {
         failedPath = signatureFile.fileName();
         return CopyFailure::Read;
@@ -92,16 +116,22 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
         reason = QStringLiteral("the signature does not match: ") + sharePath;
         return CopyFailure::Signature;
     }
-    const QString path = GetUniqueUpdateDownloadPath(localName);
-    if (path.isEmpty()) {
+    const QString chosen = GetUniqueUpdateDownloadPath(localName);
+    if (chosen.isEmpty()) {
         reason = GetLangString(5976, "The download folder cannot be made.");
         return CopyFailure::Copy;
     }
-    clsSaveFile copy(path);
-    if (!copy.Open() || !copy.Write(bytes) || !copy.Commit()) {
+    // The copy takes its name only while it is free, never through a link; a
+    // name taken meanwhile is chosen again.
+    clsSaveFile copy(chosen);
+    copy.SetNoReplace(true);
+    QString copied;
+    if (!copy.Open() || !copy.Write(bytes)
+        || !CommitUnderFreeName(copy, [&] { return GetUniqueUpdateDownloadPath(localName); }, copied)) {
         reason = copy.ErrorText();
         return CopyFailure::Copy;
     }
+    const QString path = copied;
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (executable)
         permissions |= QFileDevice::ExeOwner;

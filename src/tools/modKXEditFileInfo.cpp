@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -337,12 +338,19 @@ qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths)
     return removed;
 }
 
+namespace {
+bool copyToFreeName(const QString& tSrcPath, const QString& firstDestination,
+                    const std::function<QString()>& nextDestination, QString& destination, QString& rErr);
+} // namespace
+
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error)
 {
     QString folder = FileEditLogFolder();
     CreateFolderPath(folder, true);
-    backupPath = BackupPathFor(dataFilePath, when);
-    if (!MyFileCopy(dataFilePath, backupPath, error))
+    // A name taken between its choice and the copy's commit (a second change in
+    // the same second, a file or a link put there) gives the next free one.
+    const auto nextName = [&] { return BackupPathFor(dataFilePath, when); };
+    if (!copyToFreeName(dataFilePath, nextName(), nextName, backupPath, error))
         return false;
     // On disk before the data file is touched: a change written into the file
     // itself has only this copy to go back to.
@@ -583,14 +591,22 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
     return false;
 }
 
-bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr)
+namespace {
+
+// Copies the file to the first destination through a working copy that takes
+// its name only while the name is free (never replacing a file, never through
+// a link); a name taken meanwhile gives nextDestination's name, when it gives
+// one. destination is the name the copy took, or the last one tried.
+bool copyToFreeName(const QString& tSrcPath, const QString& firstDestination,
+                    const std::function<QString()>& nextDestination, QString& destination, QString& rErr)
 {
+    destination = firstDestination;
     if (!MyFileExists(tSrcPath)) {
         rErr = QStringLiteral("Source file does not exists, unable to copy from: ") + tSrcPath;
         return false;
     }
-    if (QFileInfo::exists(tDstPath) || isSymLink(tDstPath)) {
-        rErr = QStringLiteral("Destination file exists, unable to copy to: ") + tDstPath;
+    if (QFileInfo::exists(destination) || isSymLink(destination)) {
+        rErr = QStringLiteral("Destination file exists, unable to copy to: ") + destination;
         return false;
     }
     QFile source(tSrcPath);
@@ -598,9 +614,10 @@ bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr)
         rErr = QStringLiteral("Error occured: ") + source.errorString();
         return false;
     }
-    clsSaveFile destination(tDstPath);
-    if (!destination.Open()) {
-        rErr = QStringLiteral("Error occured: ") + destination.ErrorText();
+    clsSaveFile copy(destination);
+    copy.SetNoReplace(true);
+    if (!copy.Open()) {
+        rErr = QStringLiteral("Error occured: ") + copy.ErrorText();
         return false;
     }
     constexpr qint64 kChunk = 1024 * 1024;
@@ -608,19 +625,29 @@ bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr)
         const QByteArray chunk = source.read(kChunk);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
             break;
-        if (!destination.Write(chunk))
+        if (!copy.Write(chunk))
             break;
     }
     if (source.error() != QFileDevice::NoError) {
-        destination.Cancel();
+        copy.Cancel();
         rErr = QStringLiteral("Error occured: ") + source.errorString();
         return false;
     }
-    if (!destination.Commit()) {
-        rErr = QStringLiteral("Error occured: ") + destination.ErrorText();
+    if (!CommitUnderFreeName(copy, nextDestination, destination)) {
+        rErr = copy.NameTaken() || copy.ErrorNumber() == EEXIST
+                   ? QStringLiteral("Destination file exists, unable to copy to: ") + destination
+                   : QStringLiteral("Error occured: ") + copy.ErrorText();
         return false;
     }
-    return MyFileExists(tDstPath);
+    return MyFileExists(destination);
+}
+
+} // namespace
+
+bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr)
+{
+    QString destination;
+    return copyToFreeName(tSrcPath, tDstPath, {}, destination, rErr);
 }
 
 bool SafeKill(const QString& tFilePath)

@@ -58,7 +58,9 @@ QString BackupPathFor(const QString& dataFilePath, const QDateTime& when);
 // user's file leaves a copy with that user's ownership. Run once before the
 // files are changed.
 qint32 RemoveStaleFileEditCopies(const QStringList& dataFilePaths);
-// Copies the data file to its backup path (given back even when the copy fails).
+// Copies the data file to its backup path (given back even when the copy fails):
+// the first free name, and the next one when a name is taken before the copy
+// takes it. The copy never replaces a file nor writes through a link.
 bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString& backupPath, QString& error);
 // What is checked before the backup: not a link, a plain file of at least the
 // fields' size and at most the import's limit, starting with the data-file magic.
@@ -77,7 +79,8 @@ QByteArray RenameLogLine(const QString& result, const QString& note, const QStri
                          const QString& backupPath, const QDateTime& when);
 
 // Copies source to destination through a temporary file, so that a failed copy
-// leaves nothing at the destination; an existing destination is never replaced.
+// leaves nothing at the destination; an existing destination (also one that
+// appears meanwhile, or a link) is never replaced nor written through.
 bool MyFileCopy(const QString& tSrcPath, const QString& tDstPath, QString& rErr);
 // Deletes the file when it exists; true when no file remains. Errors are ignored.
 bool SafeKill(const QString& tFilePath);

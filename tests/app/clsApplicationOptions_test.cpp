@@ -14,10 +14,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -601,6 +603,52 @@ TEST(clsApplicationOptions, UnwritableSettingsFolderIsFatalAtStart)
     EXPECT_FALSE(App().Opts().Options_Save());
     EXPECT_EQ(boxes->ShownBoxes().size(), 1);
     ReleaseApp();
+}
+
+// The settings folder's write test at every start touches only a file of its
+// own: a user's file of the name the test once used and a link of that name
+// (to another user's file) survive a start byte for byte, and the test leaves
+// nothing behind; a folder where the test cannot make its file still fails it.
+TEST(clsApplicationOptions, TheStartsWriteTestTouchesOnlyItsOwnFile)
+{
+    const QString testName = QStringLiteral("SVSettings.dat.tmp");
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a user's file");
+        test::ScopedSettingsFolder cleanSettings;
+        QTemporaryDir outside;
+        ASSERT_TRUE(outside.isValid());
+        ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+        const QString planted = settingsFolder() + testName;
+        const QString theirs = outside.filePath(QStringLiteral("theirs.txt"));
+        if (link) {
+            writeAll(theirs, "another user's file");
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 4242, 4242), 0);
+            }
+            ASSERT_TRUE(QFile::link(theirs, planted));
+        } else {
+            writeAll(planted, "the user's own file");
+        }
+        clsApplicationOptions options;
+        ASSERT_FALSE(options.SettingsFileName().isEmpty());
+        EXPECT_FALSE(options.FatalStartupFailure());
+        if (link) {
+            EXPECT_TRUE(QFileInfo(planted).isSymLink());
+            EXPECT_EQ(QFileInfo(planted).symLinkTarget(), theirs);
+            EXPECT_EQ(readAll(theirs), QByteArray("another user's file"));
+        } else {
+            EXPECT_EQ(readAll(planted), QByteArray("the user's own file"));
+        }
+        QStringList names = QDir(settingsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot);
+        EXPECT_EQ(names, QStringList{testName});
+    }
+
+    // A folder where the test cannot make its file still fails it, and leaves nothing.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(clsApplicationOptions::SettingsFileWriteTest(dir.filePath(QStringLiteral("missing/SVSettings.dat"))));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST(clsApplicationOptions, OlderFileInTheProgramFolderMovesOnce)

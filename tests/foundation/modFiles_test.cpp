@@ -2,6 +2,7 @@
 #include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
 #include "support/SyscallFaults.h"
+#include "support/TakenNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -557,5 +561,113 @@ TEST(clsSaveFile, ItsGuaranteesHoldWithAndWithoutUnnamedCopies)
         if (outcome.output == "unavailable")
             GTEST_SKIP() << "this machine does not let a process filter its own calls";
         EXPECT_EQ(outcome.output.toStdString(), "");
+    }
+}
+// A save of a chosen name commits only while the name is free: a name taken
+// before the save opened or meanwhile (between the choice and the commit) is
+// left as it is, never replaced nor written through, and the save takes the
+// next name with the bytes it wrote once. Nothing else is left in the folder.
+TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
+{
+    for (const bool meanwhile : {false, true}) {
+        for (const test::TakenNameCase& c : test::kTakenNameCases) {
+            SCOPED_TRACE(std::string(c.label) + (meanwhile ? ", meanwhile" : ", before the save"));
+            QTemporaryDir dir;
+            QTemporaryDir outside;
+            ASSERT_TRUE(dir.isValid() && outside.isValid());
+            const QString chosen = dir.filePath(QStringLiteral("export 2026-12-15 10.11.12.docx"));
+            test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
+            if (!meanwhile)
+                taker.Take(chosen);
+            std::optional<test::TakeNameMeanwhile> hook;
+            if (meanwhile)
+                hook.emplace(taker, [&](const QString& path) { return path == chosen; });
+            clsSaveFile save(chosen);
+            save.SetNoReplace(true);
+            const bool opened = save.Open();
+            EXPECT_TRUE(opened) << save.ErrorText().toStdString();
+            if (!opened)
+                continue;
+            ASSERT_TRUE(save.Write(QByteArray("this save's bytes")));
+            qint32 tries = 0;
+            QString saved;
+            const bool committed = CommitUnderFreeName(
+                save,
+                [&] {
+                    ++tries;
+                    return dir.filePath(QStringLiteral("export 2026-12-15 10.11.12 (%1).docx").arg(tries + 1));
+                },
+                saved);
+            if (meanwhile) {
+                EXPECT_EQ(hook->Taken(), chosen);
+            }
+            hook.reset();
+            EXPECT_TRUE(committed) << save.ErrorText().toStdString();
+            if (!committed)
+                continue;
+            EXPECT_EQ(tries, 1);
+            EXPECT_EQ(saved, dir.filePath(QStringLiteral("export 2026-12-15 10.11.12 (2).docx")));
+            EXPECT_EQ(readAll(saved), QByteArray("this save's bytes"));
+            taker.ExpectKept(chosen);
+            QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{QStringLiteral("export 2026-12-15 10.11.12 (2).docx"),
+                                          QStringLiteral("export 2026-12-15 10.11.12.docx")}));
+        }
+    }
+
+    // A name that stays taken ends the tries: the save says so and leaves nothing.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString chosen = dir.filePath(QStringLiteral("backup.tzb"));
+    ASSERT_TRUE(writeAll(chosen, "kept"));
+    clsSaveFile save(chosen);
+    save.SetNoReplace(true);
+    ASSERT_TRUE(save.Open());
+    ASSERT_TRUE(save.Write(QByteArray("new")));
+    QString saved;
+    EXPECT_FALSE(CommitUnderFreeName(save, {}, saved));
+    EXPECT_EQ(save.ErrorNumber(), EEXIST);
+    EXPECT_FALSE(save.ErrorText().isEmpty());
+    EXPECT_EQ(saved, chosen);
+    EXPECT_EQ(readAll(chosen), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.tzb")});
+}
+
+// The commit that never replaces, by either way it takes: a free name is taken
+// and the working name goes; a taken one says EEXIST and both names stay as
+// they were.
+TEST(modFiles, ARenameThatNeverReplaces)
+{
+    const struct {
+        const char* label;
+        bool (*rename)(const QString&, const QString&);
+    } ways[] = {{"rename", &RenameNoReplace}, {"link, then unlink", &RenameNoReplaceByLink}};
+    for (const auto& way : ways) {
+        for (const test::TakenNameCase& c : test::kTakenNameCases) {
+            SCOPED_TRACE(std::string(way.label) + ": " + c.label);
+            QTemporaryDir dir;
+            QTemporaryDir outside;
+            ASSERT_TRUE(dir.isValid() && outside.isValid());
+            const QString from = dir.filePath(QStringLiteral(".sorvala-0123456789abcdef.part"));
+            const QString to = dir.filePath(QStringLiteral("chosen.xlsx"));
+            test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
+            ASSERT_TRUE(writeAll(from, "mine"));
+            taker.Take(to);
+            errno = 0;
+            EXPECT_FALSE(way.rename(from, to));
+            EXPECT_EQ(errno, EEXIST);
+            taker.ExpectKept(to);
+            EXPECT_EQ(readAll(from), QByteArray("mine"));
+
+            const QString free = dir.filePath(QStringLiteral("chosen (2).xlsx"));
+            EXPECT_TRUE(way.rename(from, free));
+            EXPECT_EQ(readAll(free), QByteArray("mine"));
+            EXPECT_FALSE(QFileInfo::exists(from));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(free).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "app/RecordingWindows.h"
 #include "app/clsApplication.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/clsSaveFile.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
 #include "output/modExportFiles.h"
@@ -11,6 +12,7 @@
 #include "support/MountHelpers.h"
 #include "support/ScopedLocale.h"
 #include "support/ScopedOfficeDetection.h"
+#include "support/TakenNames.h"
 #include "support/TestResponders.h"
 
 #include <QDate>
@@ -26,6 +28,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <functional>
+#include <string>
 #include <sys/resource.h>
 
 using namespace sorvala;
@@ -345,6 +349,96 @@ TEST_F(ShowWorkbookTest, NamesTakenGetANumber)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), QByteArray("one"));
     EXPECT_EQ(b.readAll(), QByteArray("two"));
+}
+
+// An export's name taken between its choice and its commit (another export in
+// the same second, a file, a folder, a link to another user's file, a link to
+// nothing), for each way an export is written: both exports are kept, each under
+// its own name and each said saved where it is; what took the name is left as it
+// was (the file a link names byte-equal); nothing else is left in the folder.
+TEST_F(ShowWorkbookTest, AnExportNameTakenMeanwhileGivesTheNextName)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString source = scratch.filePath(QStringLiteral("finished.rtf"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 this export}");
+    }
+    using Save = std::function<bool(QString& savedPath, QString& error)>;
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        Save save;
+    } writers[] = {
+        {"the bytes", "this export",
+         [](QString& saved, QString& error) {
+             return SaveExportFile("this export", QStringLiteral("Sorvala Export"), QStringLiteral("docx"), saved, error);
+         }},
+        {"a finished file", "{\\rtf1 this export}",
+         [&](QString& saved, QString& error) {
+             return SaveExportFileFrom(source, QStringLiteral("Sorvala Export"), QStringLiteral("rtf"), saved, error);
+         }},
+        {"a workbook written at its path", "this workbook",
+         [](QString& saved, QString& error) {
+             return SaveExportFileBy(
+                 [](const QString& path, QString&) {
+                     QFile f(path);
+                     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("this workbook") == 13;
+                 },
+                 QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, error);
+         }},
+    };
+    for (const auto& writer : writers) {
+        for (const test::TakenNameCase& c : test::kTakenNameCases) {
+            SCOPED_TRACE(std::string(writer.label) + ": " + c.label);
+            QDir(ExportFolderPath()).removeRecursively();
+            QTemporaryDir outside;
+            ASSERT_TRUE(outside.isValid());
+            test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
+            QString otherSaved;
+            QString saved, error;
+            bool ok = false;
+            QString taken;
+            {
+                test::TakeNameMeanwhile meanwhile(
+                    taker, [](const QString& name) { return name.startsWith(ExportFolderPath() + u'/'); },
+                    [&](const QString& name) {
+                        // The other export, in the same second: it takes exactly this name.
+                        clsSaveFile other(name);
+                        other.SetNoReplace(true);
+                        ASSERT_TRUE(other.Open() && other.Write(QByteArray("the other export")) && other.Commit());
+                        otherSaved = name;
+                    });
+                ok = writer.save(saved, error);
+                taken = meanwhile.Taken();
+            }
+            EXPECT_TRUE(ok) << error.toStdString();
+            if (!ok)
+                continue;
+            ASSERT_FALSE(taken.isEmpty());
+            EXPECT_NE(saved, taken);
+            EXPECT_EQ(QFileInfo(saved).absolutePath(), ExportFolderPath());
+            EXPECT_TRUE(QFileInfo(saved).fileName().startsWith(QStringLiteral("Sorvala Export ")));
+            QFile mine(saved);
+            ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+            EXPECT_EQ(mine.readAll(), writer.bytes);
+            taker.ExpectKept(taken);
+            if (c.taker == test::Taker::Save) {
+                EXPECT_EQ(otherSaved, taken);
+                QFile other(taken);
+                ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+                EXPECT_EQ(other.readAll(), QByteArray("the other export"));
+            }
+            QStringList names = QDir(ExportFolderPath())
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            names.sort();
+            QStringList expected{QFileInfo(saved).fileName(), QFileInfo(taken).fileName()};
+            expected.sort();
+            EXPECT_EQ(names, expected);
+        }
+    }
 }
 
 TEST_F(ShowWorkbookTest, ARefusedOpenStillCountsAsSaved)

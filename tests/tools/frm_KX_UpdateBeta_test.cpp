@@ -18,7 +18,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -93,6 +100,45 @@ void selectEntry(frm_KX_UpdateBeta& form, const QString& name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
     EXPECT_EQ(form.SelectedFileName(), name);
 }
+
+// A named pipe that no one writes: a reader that opens it waits forever. The
+// guard watches for one (a writer's open that does not wait succeeds only while
+// a reader has it open), notes it and lets it go on with an empty pipe, so that
+// a read that would hang the window fails the test instead.
+class PipeGuard {
+public:
+    explicit PipeGuard(const QString& path) : m_Path(QFile::encodeName(path))
+    {
+        m_Made = ::mkfifo(m_Path.constData(), 0600) == 0;
+        if (m_Made)
+            m_Watcher = std::thread([this] {
+                while (!m_Done.load()) {
+                    const int fd = ::open(m_Path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        m_Opened.store(true);
+                        ::close(fd);
+                    }
+                    std::this_thread::yield();
+                }
+            });
+    }
+    ~PipeGuard()
+    {
+        m_Done.store(true);
+        if (m_Watcher.joinable())
+            m_Watcher.join();
+    }
+    bool Made() const { return m_Made; }
+    // True once anything opened the pipe to read it.
+    bool Opened() const { return m_Opened.load(); }
+
+private:
+    QByteArray m_Path;
+    bool m_Made = false;
+    std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_Opened{false};
+    std::thread m_Watcher;
+};
 
 } // namespace
 
@@ -252,11 +298,17 @@ TEST(frm_KX_UpdateBeta, AFileThatCannotBeReadIsReportedAsUnreadable)
         EXPECT_TRUE(QFile::remove(path));
         EXPECT_TRUE(QDir().mkdir(path));
     };
+    const auto linkToNothing = [](const QString& path) {
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
+    };
     const Case cases[] = {
         {"the updater is gone", 9, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, "No such file or directory"},
         {"the setup went after the list showed", 9, QStringLiteral("setup_sv4_a.exe"), removeFile,
          "No such file or directory"},
         {"the setup's signature is a folder", 9, QStringLiteral("setup_sv4_a.exe.sig"), makeFolder, "directory"},
+        {"the setup is a link to nothing", 9, QStringLiteral("setup_sv4_a.exe"), linkToNothing,
+         "No such file or directory"},
         {"German: the updater is gone", 1031, frm_KX_UpdateBeta::UpdaterRelativePath(), removeFile, ""},
     };
     for (const Case& c : cases) {
@@ -285,6 +337,66 @@ TEST(frm_KX_UpdateBeta, AFileThatCannotBeReadIsReportedAsUnreadable)
         EXPECT_FALSE(reason.isEmpty()) << prompt.toStdString();
         EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << prompt.toStdString();
         EXPECT_FALSE(prompt.contains(QLatin1String("signature"), Qt::CaseInsensitive)) << prompt.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(share.output));
+    }
+    gCurrentLanguageId = languageBefore;
+}
+
+// A file of the share is checked before anything opens it: a setup or a
+// signature that is a link out of the share to a pipe is refused unchecked as a
+// file that failed its signature check, and a pipe on the share itself as a
+// file that cannot be read; the pipe is never opened, the window never hangs,
+// and nothing starts.
+TEST(frm_KX_UpdateBeta, APipeOnOrBeyondTheShareIsNeverOpened)
+{
+    const qint32 languageBefore = gCurrentLanguageId;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    const struct {
+        const char* label;
+        const char* file;   // relative to the share: what becomes the pipe or the link to it
+        bool linkOut;       // a link to a pipe outside the share; else the pipe itself
+        bool signature;     // refused as failing its signature check; else as unreadable
+    } cases[] = {
+        {"the setup is a link out to a pipe", "setup_sv4_a.exe", true, true},
+        {"the setup's signature is a link out to a pipe", "setup_sv4_a.exe.sig", true, true},
+        {"the setup is a pipe on the share", "setup_sv4_a.exe", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BetaShare share;
+        ASSERT_TRUE(share.tools.Started());
+        const QString path = QDir(share.share).filePath(QString::fromLatin1(c.file));
+        const QString setup = QDir(share.share).filePath(QStringLiteral("setup_sv4_a.exe"));
+        const QString pipe = c.linkOut ? QDir(share.tools.Work()).filePath(QStringLiteral("pipe")) : path;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("setup_sv4_a.exe"), vbYes);
+        if (c.signature)
+            boxes->Expect(QStringLiteral("The file failed its signature check and was not started:\r\n\r\n   ") + setup,
+                          vbOK);
+        else
+            boxes->Expect(ReplacePlaceholders(LookupLanguageText(5900, 9), {path}) + QStringLiteral("\r\n\r\n   ")
+                              + LookupLanguageText(5820, 9),
+                          vbOK);
+        std::unique_ptr<PipeGuard> guard;
+        EXPECT_FALSE(runBetaForm([&](frm_KX_UpdateBeta& form) {
+            selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+            // After the list showed: the entry is replaced.
+            ASSERT_TRUE(QFile::remove(path));
+            guard = std::make_unique<PipeGuard>(pipe);
+            ASSERT_TRUE(guard->Made());
+            if (c.linkOut) {
+                ASSERT_TRUE(QFile::link(pipe, path));
+            }
+            QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            form.close();
+        }));
+        ASSERT_TRUE(guard);
+        EXPECT_FALSE(guard->Opened());
+        guard.reset();
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_EQ(boxes->ShownBoxes().size(), 2);
         EXPECT_FALSE(QFileInfo::exists(share.output));
     }
     gCurrentLanguageId = languageBefore;

@@ -1,0 +1,111 @@
+#include "support/TakenNames.h"
+
+#include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace sorvala::test {
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TakenName::Take(const QString& path, const std::function<void(const QString&)>& saveAnother)
+{
+    switch (m_Taker) {
+    case Taker::Save:
+        if (saveAnother) {
+            saveAnother(path);
+        } else {
+            m_OwnSave = true;
+            clsSaveFile other(path);
+            other.SetNoReplace(true);
+            ASSERT_TRUE(other.Open()) << other.ErrorText().toStdString();
+            ASSERT_TRUE(other.Write(QByteArray("the other save")));
+            ASSERT_TRUE(other.Commit()) << other.ErrorText().toStdString();
+        }
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        break;
+    case Taker::File:
+        ASSERT_TRUE(writeAll(path, "a user's file"));
+        break;
+    case Taker::Folder:
+        ASSERT_TRUE(QDir().mkdir(path));
+        break;
+    case Taker::ForeignLink:
+        ASSERT_TRUE(writeAll(m_Elsewhere, "another user's file"));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(m_Elsewhere).constData(), 4242, 4242), 0);
+        }
+        ASSERT_TRUE(QFile::link(m_Elsewhere, path));
+        break;
+    case Taker::DanglingLink:
+        ASSERT_TRUE(QFile::link(m_Elsewhere + QStringLiteral(".missing"), path));
+        break;
+    }
+}
+
+void TakenName::ExpectKept(const QString& path) const
+{
+    const QFileInfo info(path);
+    switch (m_Taker) {
+    case Taker::Save:
+        EXPECT_TRUE(info.isFile() && !info.isSymLink());
+        if (m_OwnSave) {
+            EXPECT_EQ(readAll(path), QByteArray("the other save"));
+        }
+        break;
+    case Taker::File:
+        EXPECT_EQ(readAll(path), QByteArray("a user's file"));
+        break;
+    case Taker::Folder:
+        EXPECT_TRUE(info.isDir() && !info.isSymLink());
+        EXPECT_TRUE(QDir(path).isEmpty());
+        break;
+    case Taker::ForeignLink:
+        EXPECT_TRUE(info.isSymLink());
+        EXPECT_EQ(info.symLinkTarget(), m_Elsewhere);
+        EXPECT_EQ(readAll(m_Elsewhere), QByteArray("another user's file"));
+        break;
+    case Taker::DanglingLink:
+        EXPECT_TRUE(info.isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(m_Elsewhere + QStringLiteral(".missing")));
+        break;
+    }
+}
+
+TakeNameMeanwhile::TakeNameMeanwhile(TakenName& taker, std::function<bool(const QString&)> wanted,
+                                     std::function<void(const QString&)> saveAnother)
+{
+    SetBeforeTakingNameHook([this, &taker, wanted, saveAnother](const QString& path) {
+        if (!m_Taken.isEmpty() || (wanted && !wanted(path)))
+            return;
+        m_Taken = path;
+        taker.Take(path, saveAnother);
+    });
+}
+
+TakeNameMeanwhile::~TakeNameMeanwhile()
+{
+    SetBeforeTakingNameHook({});
+}
+
+} // namespace sorvala::test
