@@ -128,6 +128,8 @@ namespace {
 QByteArray descriptorPath(int fd)
 {
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+}
+
 std::function<void(const QString&)>& beforeTakingNameHook()
 {
     static std::function<void(const QString&)> hook;
@@ -177,6 +179,8 @@ bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, Q
 QString WorkingCopyWritePath(int fd, const QString& copyPath)
 {
     return copyPath.isEmpty() ? QString::fromLatin1(descriptorPath(fd)) : copyPath;
+}
+
 void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook)
 {
     beforeTakingNameHook() = std::move(hook);
