@@ -234,15 +234,29 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
     const QByteArray file = QFile::encodeName(path);
     QByteArray temp = QFile::encodeName(tempFolder);
     // The library leaves files open when it gives up part-way (the file and
-    // its working files): what it opened there is closed after it, so a
-    // refused save keeps no descriptor and no disk space.
+    // its working files), some of them under streams that still hold bytes it
+    // meant to write. What it opened there is turned to the null device after
+    // it: the files and their disk space are given back, and the numbers stay
+    // taken, so the streams' last bytes (flushed at the latest when the program
+    // ends) go nowhere instead of into a file opened later under the same
+    // number. A refused save keeps no file open and no disk space.
     const QByteArray fileSeen = QFile::encodeName(QFileInfo(path).canonicalFilePath());
     const QByteArray folderSeen = QFile::encodeName(QFileInfo(tempFolder).canonicalFilePath());
     const std::vector<int> openBefore = descriptorsOn(fileSeen, folderSeen);
     const auto closeLeftOpen = qScopeGuard([&] {
-        for (const int fd : descriptorsOn(fileSeen, folderSeen))
-            if (std::find(openBefore.begin(), openBefore.end(), fd) == openBefore.end())
+        const std::vector<int> left = descriptorsOn(fileSeen, folderSeen);
+        int nothing = -1;
+        for (const int fd : left) {
+            if (std::find(openBefore.begin(), openBefore.end(), fd) != openBefore.end())
+                continue;
+            if (nothing < 0)
+                nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            // Without the null device the file is only closed (its number then free).
+            if (nothing < 0 || ::dup3(nothing, fd, O_CLOEXEC) < 0)
                 ::close(fd);
+        }
+        if (nothing >= 0)
+            ::close(nothing);
     });
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;

@@ -715,9 +715,34 @@ QString partWayGridReadBack(const QString& path, qint32 rows, qint32 columns)
     return QString();
 }
 
+// The descriptors open on anything but the null device.
 qint32 openDescriptorCount()
 {
-    return qint32(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    qint32 count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) != QLatin1String("/dev/null"))
+            ++count;
+    return count;
+}
+
+// The files of the folder, each with its own bytes, for a process to hold
+// open while it ends: whatever it writes into them is seen after it.
+QList<std::pair<QString, QByteArray>> heldFiles(const QString& folder, qint32 count)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    QDir().mkpath(folder);
+    for (qint32 i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/held-%1.txt").arg(i);
+        QByteArray bytes;
+        for (qint32 line = 0; line < 200; ++line)
+            bytes += "file " + QByteArray::number(i) + ", line " + QByteArray::number(line) + "\n";
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+        files.push_back({path, bytes});
+    }
+    return files;
 }
 
 } // namespace
@@ -727,8 +752,10 @@ qint32 openDescriptorCount()
 // steps through the whole range where the room runs out part-way, for a plain
 // workbook in both writing modes, one made from a template and an export: a
 // saved file holds every cell; a refused save keeps the earlier file byte for
-// byte, leaves nothing beside it and gives back every descriptor and every
-// block it took.
+// byte, leaves nothing beside it, keeps no file open and gives back every
+// block it took. Files the program opens after the save and holds open until
+// it ends normally are not written into (what the library left unwritten is
+// not flushed into them at the end).
 TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
 {
     test::ScopedTextTables texts;
@@ -753,12 +780,14 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
             for (qint32 c = 1; c <= columns; ++c)
                 book->Sheets(1)->Cells(r, c).SetNumber(partWayGridValue(r, c));
         qint32 saves = 0, refusals = 0;
+        const QString heldFolder = dir.filePath(QStringLiteral("held"));
         for (qint32 sizeKiB = 64; sizeKiB <= 1088 && mounted; sizeKiB += 32) {
             SCOPED_TRACE(std::string(kindName) + ", " + std::to_string(sizeKiB) + " KiB");
             const QString folder = kind == Kind::Export ? ExportFolderPath() : dir.filePath(QStringLiteral("folder"));
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString path = folder + (kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
                                                                 : QStringLiteral("/book.xlsx"));
+            const auto held = heldFiles(heldFolder, 16);
             const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
                 if (!test::MountSmallFolderOver(folder, sizeKiB, path, earlier))
                     return "unavailable";
@@ -779,15 +808,24 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
                 left.removeAll(QFileInfo(path).fileName());
                 if (ok)
                     left.removeAll(QFileInfo(saved).fileName());
-                return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
-                                   savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
-                                   left.join(u','), QString::number(descriptorsAfter - descriptorsBefore),
-                                   QString::number(qint64(after.f_bavail) - qint64(before.f_bavail)),
-                                   ok ? partWayGridReadBack(saved, rows, columns) : QString()}
-                    .join(u'\n')
-                    .toUtf8();
-            });
+                const QByteArray report =
+                    QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
+                                savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                                left.join(u','), QString::number(descriptorsAfter - descriptorsBefore),
+                                QString::number(qint64(after.f_bavail) - qint64(before.f_bavail)),
+                                ok ? partWayGridReadBack(saved, rows, columns) : QString()}
+                        .join(u'\n')
+                        .toUtf8();
+                // Opened after the save, held open until the process ends.
+                for (const auto& file : held)
+                    ::open(QFile::encodeName(file.first).constData(), O_RDWR);
+                return report;
+            }, test::ChildEnd::FlushingStreams);
             ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+            for (const auto& [heldPath, bytes] : held) {
+                SCOPED_TRACE(heldPath.toStdString());
+                EXPECT_TRUE(savedFileBytes(heldPath) == bytes) << "written into after the save";
+            }
             if (outcome.output == "unavailable") {
                 mounted = false;
                 break;
