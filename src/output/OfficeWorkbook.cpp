@@ -214,7 +214,7 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
 } // namespace
 
 bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
-                               std::vector<ZipSheetContent>& sheets) const
+                               ZipPackageContent& content) const
 {
     // The library prints numbers with the C library's printf, which follows the
     // user's LC_NUMERIC: "1,5" in a German session would corrupt the file. This
@@ -230,7 +230,7 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
             }
         }
     } numericScope;
-    sheets.clear();
+    content = ZipPackageContent();
     const QByteArray file = QFile::encodeName(path);
     QByteArray temp = QFile::encodeName(tempFolder);
     // The library leaves files open when it gives up part-way (the file and
@@ -272,6 +272,7 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         return false;
     }
     std::vector<std::pair<OfficeWorksheet::Format, lxw_format*>> cache;
+    OfficeWorksheet::SharedStrings strings;
     bool ok = true;
     for (qint32 i = 1; i <= SheetsCount() && ok; ++i) {
         const OfficeWorksheet* sheet = Sheets(i);
@@ -284,13 +285,16 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         if (i == m_Active)
             worksheet_activate(ws);
         OfficeWorksheet::Written written;
-        ok = sheet->WriteTo(book, ws, cache, error, written);
+        ok = sheet->WriteTo(book, ws, cache, error, written, strings);
+        content.Notes += written.Notes;
         // The library names the sheets' parts by their order.
-        sheets.push_back(ZipSheetContent{"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", written.Rows,
-                                         written.Cells,
-                                         written.Cells ? cellReference(written.LastRow, written.LastColumn)
-                                                       : QByteArray()});
+        content.Sheets.push_back(ZipSheetContent{"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", written.Rows,
+                                                 written.Cells,
+                                                 written.Cells ? cellReference(written.LastRow, written.LastColumn)
+                                                               : QByteArray()});
     }
+    content.StringCells = strings.Cells;
+    content.DistinctStrings = quint64(strings.Distinct.size());
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
     const int errorNumber = errno;
     if (ok && (closed != LXW_NO_ERROR || errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)) {
@@ -355,7 +359,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     const WorkingFileLock partLock(part);
     if (target.exists())
         QFile::setPermissions(part, target.permissions());
-    std::vector<ZipSheetContent> sheets;
+    ZipPackageContent content;
     if (m_Template) {
         if (!writeAll(part, templateBytes, error))
             return false;
@@ -369,11 +373,12 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
             return false;
         }
         const WorkingFileLock folderLock(folder.path());
-        if (!writeFile(part, folder.path(), !normal, error, sheets))
+        if (!writeFile(part, folder.path(), !normal, error, content))
             return false;
     }
-    // Read back as an office program would read it: every XML part whole and
-    // every sheet with the rows and cells given to it. A template's workbook
+    // Read back as an office program would read it: every XML part whole,
+    // every sheet with the rows and cells given to it, the shared strings, the
+    // notes and their shapes as many as were given. A template's workbook
     // is instead the very bytes made in memory (its parts copied from the
     // template are the template's, whatever they hold).
     QString damage;
@@ -385,7 +390,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!whole)
             damage = QStringLiteral("the file differs from what was written");
     }
-    if (!whole || !VerifyZipPackage(part, damage, !m_Template, sheets)) {
+    if (!whole || !VerifyZipPackage(part, damage, !m_Template, content)) {
         error = incompleteFileText(folderPath, !m_Template);
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;

@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -921,14 +922,33 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
 
 // The read-back check finds what a full disk or a size limit does to a
 // package that the zip itself does not show: a part cut short, a part that
-// lost bytes inside, a sheet short of the rows or cells written to it, a part
-// missing, a file cut off; whole packages pass.
+// lost bytes inside, a sheet short of the rows or cells written to it, shared
+// strings, notes or their shapes fewer than written, a part missing, a file
+// cut off; whole packages pass.
 TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
 {
     const QByteArray types = "<?xml version=\"1.0\"?>\n<Types xmlns=\"t\"><Override PartName=\"/xl/workbook.xml\"/>"
                              "<Override PartName=\"/xl/worksheets/sheet1.xml\"/></Types>";
     const QByteArray book = "<?xml version=\"1.0\"?><workbook><sheets/></workbook>\n";
     const QByteArray sheet = "<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>";
+    const QByteArray strings = "<?xml version=\"1.0\"?>\n<sst xmlns=\"m\" count=\"3\" uniqueCount=\"2\">"
+                               "<si><t>batch 7</t></si><si><t xml:space=\"preserve\"> a&amp;b</t></si></sst>";
+    // A comments part of n notes, a drawing of n note shapes.
+    const auto notesOf = [](qint32 n) {
+        QByteArray part = "<?xml version=\"1.0\"?>\n<comments><authors><author></author></authors><commentList>";
+        for (qint32 i = 1; i <= n; ++i)
+            part += "<comment ref=\"A" + QByteArray::number(i) + "\" authorId=\"0\"><text><r><t>note</t></r></text></comment>";
+        return part + "</commentList></comments>";
+    };
+    const auto shapesOf = [](qint32 n) {
+        QByteArray part = "<xml xmlns:v=\"v\"><v:shapetype id=\"t\"><v:path/></v:shapetype>";
+        for (qint32 i = 1; i <= n; ++i)
+            part += "<v:shape id=\"s" + QByteArray::number(i) + "\" type=\"#t\"><v:fill/></v:shape>";
+        return part + "</xml>";
+    };
+    const QByteArray notes = notesOf(2), shapes = shapesOf(2);
+    const QByteArray oneTextLost = QByteArray(strings).replace("<si><t>batch 7</t></si>", "");
+    const ZipPackageContent given{{}, 3, 2, 2}; // the strings, texts and notes written
     const QByteArray rowsSheet = "<?xml version=\"1.0\"?>\n<worksheet><dimension ref=\"A1:C3\"/><sheetData>"
                                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
                                  "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"
@@ -939,6 +959,7 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         qint32 cutBytes; // taken off the end of the file
         bool whole;
         std::vector<ZipSheetContent> written = {}; // what the sheets were given
+        std::optional<ZipPackageContent> known = {}; // what every part was given
     } cases[] = {
         {"whole", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 0, true},
         {"a comment after the root",
@@ -1008,6 +1029,65 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
          0,
          false,
          {{"xl/worksheets/sheet2.xml", 0, 0, ""}}},
+        {"strings, notes and shapes as written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         true,
+         {},
+         given},
+        {"notes and shapes of two sheets",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notesOf(1)},
+          {"xl/comments2.xml", notesOf(1)}, {"xl/drawings/vmlDrawing1.vml", shapesOf(1)},
+          {"xl/drawings/vmlDrawing2.vml", shapesOf(1)}},
+         0,
+         true,
+         {},
+         given},
+        {"a text lost from the shared strings",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", oneTextLost}},
+         0,
+         false},
+        {"the shared strings' counts not the ones written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         ZipPackageContent{{}, 4, 3, 2}},
+        {"string cells not the ones written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", QByteArray(strings).replace("count=\"3\"", "count=\"2\"")},
+          {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"the shared strings missing",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"a note lost",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notesOf(1)},
+          {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"a note's shape lost",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes},
+          {"xl/drawings/vmlDrawing1.vml", shapesOf(1)}},
+         0,
+         false,
+         {},
+         given},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -1020,8 +1100,136 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes.left(bytes.size() - c.cutBytes));
         file.close();
-        EXPECT_EQ(VerifyZipPackage(path, error, true, c.written), c.whole) << error.toStdString();
+        if (c.known)
+            EXPECT_EQ(VerifyZipPackage(path, error, true, *c.known), c.whole) << error.toStdString();
+        else
+            EXPECT_EQ(VerifyZipPackage(path, error, true, c.written), c.whole) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.whole);
+    }
+}
+
+namespace {
+
+// The parts of the package at path, in its order; empty when it cannot be read.
+std::vector<std::pair<QByteArray, QByteArray>> packageParts(const QString& path)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    int zipError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+    if (!archive)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* file = zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(archive, zip_uint64_t(i), 0)
+                                                                                : nullptr;
+        if (!file) {
+            parts.clear();
+            break;
+        }
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const bool read = zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(file);
+        if (!read) {
+            parts.clear();
+            break;
+        }
+        parts.emplace_back(QByteArray(st.name), bytes);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
+} // namespace
+
+// A stretch of 4 KiB lost anywhere in a part the writer knows (the shared
+// strings, the notes, their shapes, the sheets) is refused by the read-back of
+// a workbook saved in the ordinary mode: 4 KiB from any byte, and the whole
+// texts, notes, shapes or rows over 4 KiB from any of them on, which leaves
+// the part well-formed XML. Each part then holds fewer than were written.
+TEST(OfficeWorkbook, EveryStretchLostFromAPartTheWriterKnowsIsRefused)
+{
+    OfficeWorkbook book(2);
+    OfficeWorksheet& first = *book.Sheets(1);
+    OfficeWorksheet& second = *book.Sheets(2);
+    constexpr qint32 rows = 400, materials = 7, sharedRows = 300;
+    const auto batch = [](qint32 r) { return QStringLiteral("batch %1-%2").arg(r).arg(QChar(u'A' + r % 26)); };
+    for (qint32 r = 1; r <= rows; ++r) {
+        first.Cells(r, 1).SetText(batch(r));
+        first.Cells(r, 2).SetText(QStringLiteral("material %1").arg(r % materials));
+        if (r % 8 == 0)
+            first.Cells(r, 3).AddComment(QStringLiteral("checked by the lab, sample %1").arg(r));
+    }
+    for (qint32 r = 1; r <= sharedRows; ++r) {
+        second.Cells(r, 1).SetText(batch(r)); // the same texts as the first sheet's
+        if (r % 5 == 0)
+            second.Cells(r, 2).AddComment(QStringLiteral("again, sample %1").arg(r));
+    }
+    ZipPackageContent written;
+    written.Sheets = {{"xl/worksheets/sheet1.xml", rows, 2 * rows, "B400"},
+                      {"xl/worksheets/sheet2.xml", sharedRows, sharedRows, "A300"}};
+    written.StringCells = 2 * rows + sharedRows;
+    written.DistinctStrings = rows + materials;
+    written.Notes = rows / 8 + sharedRows / 5;
+
+    QTemporaryDir dir;
+    const QString saved = savedWorkbookPath(dir, book, QStringLiteral("known.xlsx"), true);
+    QString error;
+    ASSERT_TRUE(VerifyZipPackage(saved, error, true, written)) << error.toStdString();
+    const auto parts = packageParts(saved);
+    ASSERT_FALSE(parts.empty());
+    const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
+    // The package made again from its parts, one of them replaced.
+    const auto verifyWith = [&](size_t replaced, const QByteArray& bytes, QString& why) {
+        auto changed = parts;
+        changed[replaced].second = bytes;
+        QByteArray zipped;
+        if (!ZipPartsToBytes(changed, zipped, why))
+            return true; // not refused: the test fails
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(zipped) != zipped.size())
+            return true;
+        file.close();
+        return VerifyZipPackage(path, why, true, written);
+    };
+    constexpr qsizetype cut = 4096;
+    const struct {
+        QByteArray part;
+        QByteArray item; // how each text, note, shape or row of it starts
+    } known[] = {
+        {"xl/sharedStrings.xml", "<si>"},
+        {"xl/comments1.xml", "<comment "},
+        {"xl/comments2.xml", "<comment "},
+        {"xl/drawings/vmlDrawing1.vml", "<v:shape "},
+        {"xl/drawings/vmlDrawing2.vml", "<v:shape "},
+        {"xl/worksheets/sheet1.xml", "<row "},
+        {"xl/worksheets/sheet2.xml", "<row "},
+    };
+    for (const auto& k : known) {
+        SCOPED_TRACE(k.part.toStdString());
+        const auto at = std::find_if(parts.begin(), parts.end(), [&](const auto& part) { return part.first == k.part; });
+        ASSERT_NE(at, parts.end());
+        const size_t index = size_t(at - parts.begin());
+        const QByteArray& bytes = at->second;
+        ASSERT_GT(bytes.size(), 2 * cut);
+        ASSERT_TRUE(verifyWith(index, bytes, error)) << error.toStdString(); // whole, made again
+        // Every alignment to the part's elements, some thirty cuts a part.
+        const qsizetype step = 61 * std::max<qsizetype>(1, (bytes.size() - cut) / (61 * 30));
+        qint32 wholeItems = 0;
+        for (qsizetype from = 0; from + cut <= bytes.size(); from += step) {
+            QString why;
+            EXPECT_FALSE(verifyWith(index, bytes.left(from) + bytes.mid(from + cut), why)) << "4 KiB from byte " << from;
+            // The items from the next one on to the first at least 4 KiB further.
+            const qsizetype a = bytes.indexOf(k.item, from), b = a < 0 ? -1 : bytes.indexOf(k.item, a + cut);
+            if (b < 0)
+                continue;
+            const QByteArray damaged = bytes.left(a) + bytes.mid(b);
+            pugi::xml_document doc;
+            EXPECT_TRUE(doc.load_buffer(damaged.constData(), size_t(damaged.size()))) << "items from byte " << a;
+            EXPECT_FALSE(verifyWith(index, damaged, why)) << "items from byte " << a;
+            ++wholeItems;
+        }
+        EXPECT_GT(wholeItems, 0);
     }
 }
 
