@@ -369,7 +369,12 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         // own disk, never in a system folder that may be small or full.
         QTemporaryDir folder(folderPath + QStringLiteral("/.sorvala-xlsx-XXXXXX"));
         if (!folder.isValid()) {
+            // Its text is the system's for the failure: a full disk says so as
+            // every save does.
             error = folder.errorString();
+            for (const int full : {ENOSPC, EDQUOT})
+                if (error == qt_error_string(full))
+                    error = WriteErrorText(full);
             return false;
         }
         const WorkingFileLock folderLock(folder.path());

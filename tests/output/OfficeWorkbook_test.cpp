@@ -659,6 +659,73 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
         GTEST_SKIP() << "size limits checked; this machine does not let a test mount a file system of its own";
 }
 
+// A save whose file or working folder cannot be made for want of room (the
+// folder's file system has no name left to give) says the disk is full, as
+// every save does, keeps the earlier file and leaves nothing behind: a plain
+// workbook (its file, its working folder), one made from a template (its
+// file) and an export (the export's file, the workbook's, its working folder).
+TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString templatePath;
+    const auto package = savedTemplatePackage(dir, templatePath);
+    ASSERT_TRUE(package);
+    const QByteArray earlier = savedFileBytes(templatePath);
+    enum class Kind { Plain, Template, Export };
+    const struct {
+        const char* name;
+        Kind kind;
+        qint32 files; // the names the folder's file system can hold, the earlier file's among them
+    } cases[] = {
+        {"plain, its file", Kind::Plain, 1},
+        {"plain, its working folder", Kind::Plain, 2},
+        {"template, its file", Kind::Template, 1},
+        {"export, the export's file", Kind::Export, 1},
+        {"export, the workbook's file", Kind::Export, 2},
+        {"export, the working folder", Kind::Export, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = c.kind == Kind::Export ? ExportFolderPath() : dir.filePath(QStringLiteral("few"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + (c.kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
+                                                              : QStringLiteral("/book.xlsx"));
+        std::unique_ptr<OfficeWorkbook> book = c.kind == Kind::Template ? std::make_unique<OfficeWorkbook>(package)
+                                                                         : std::make_unique<OfficeWorkbook>(1);
+        book->Sheets(1)->Cells(1, 1).SetNumber(1.5);
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            if (!test::MountFolderOfFewFilesOver(folder, c.files, path, earlier))
+                return "unavailable";
+            QString reason, saved;
+            const bool ok = c.kind == Kind::Export
+                                ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                                   QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, reason)
+                                : book->Save(path, reason);
+            return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
+                               savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                               savedFolderEntries(folder).join(u',')}
+                .join(u'\n')
+                .toUtf8();
+        });
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+        if (outcome.output == "unavailable") {
+            QDir(ExportFolderPath()).removeRecursively();
+            GTEST_SKIP() << "this machine does not let a test mount a file system of its own";
+        }
+        const QStringList report = QString::fromUtf8(outcome.output).split(u'\n');
+        ASSERT_EQ(report.size(), 4);
+        EXPECT_EQ(report[0].toStdString(), "refused");
+        EXPECT_EQ(report[1].toStdString(), "The disk is full.");
+        EXPECT_EQ(report[2].toStdString(), "kept");
+        EXPECT_EQ(report[3], QFileInfo(path).fileName()) << "left in the folder";
+    }
+    QDir(ExportFolderPath()).removeRecursively();
+}
+
 namespace {
 
 // The value of the grid's cell (1-based row and column): digits that do not pack small.
