@@ -1298,6 +1298,27 @@ TEST(OfficeWorkbook, EveryStretchLostFromAPartTheWriterKnowsIsRefused)
         }
         EXPECT_GT(wholeItems, 0);
     }
+    // The counts above are the workbook's as another program reads it.
+    if (test::OfficeReaderSkipped())
+        return;
+    const QString out = dir.filePath(QStringLiteral("csv"));
+    const QStringList files = test::ConvertWithOffice({saved}, test::OfficeCsvEverySheet(), out);
+    ASSERT_EQ(files, (QStringList{"known-Sheet1.csv", "known-Sheet2.csv"}));
+    for (const auto& [name, count] : {std::pair{QStringLiteral("known-Sheet1.csv"), rows},
+                                      std::pair{QStringLiteral("known-Sheet2.csv"), sharedRows}}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile csv(out + u'/' + name);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        ASSERT_EQ(lines.size(), count);
+        for (const qint32 r : {1, count / 2, count}) {
+            const QString expected = QStringLiteral("\"%1\"").arg(batch(r))
+                                     + (count == rows ? QStringLiteral(",\"material %1\"").arg(r % materials) : QString());
+            EXPECT_TRUE(lines[r - 1].startsWith(expected)) << lines[r - 1].toStdString();
+        }
+    }
 }
 
 // The read-back knows what each sheet was given however it was made: notes
