@@ -232,7 +232,7 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
 } // namespace
 
 bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
-                               std::vector<ZipSheetContent>& sheets) const
+                               ZipPackageContent& content) const
 {
     // The library prints numbers with the C library's printf, which follows the
     // user's LC_NUMERIC: "1,5" in a German session would corrupt the file. This
@@ -248,19 +248,33 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
             }
         }
     } numericScope;
-    sheets.clear();
+    content = ZipPackageContent();
     const QByteArray file = QFile::encodeName(path);
     QByteArray temp = QFile::encodeName(tempFolder);
     // The library leaves files open when it gives up part-way (the file and
-    // its working files): what it opened there is closed after it, so a
-    // refused save keeps no descriptor and no disk space.
+    // its working files), some of them under streams that still hold bytes it
+    // meant to write. What it opened there is turned to the null device after
+    // it: the files and their disk space are given back, and the numbers stay
+    // taken, so the streams' last bytes (flushed at the latest when the program
+    // ends) go nowhere instead of into a file opened later under the same
+    // number. A refused save keeps no file open and no disk space.
     const QByteArray fileSeen = openedFileName(path);
     const QByteArray folderSeen = QFile::encodeName(QFileInfo(tempFolder).canonicalFilePath());
     const std::vector<int> openBefore = descriptorsOn(fileSeen, folderSeen);
     const auto closeLeftOpen = qScopeGuard([&] {
-        for (const int fd : descriptorsOn(fileSeen, folderSeen))
-            if (std::find(openBefore.begin(), openBefore.end(), fd) == openBefore.end())
+        const std::vector<int> left = descriptorsOn(fileSeen, folderSeen);
+        int nothing = -1;
+        for (const int fd : left) {
+            if (std::find(openBefore.begin(), openBefore.end(), fd) != openBefore.end())
+                continue;
+            if (nothing < 0)
+                nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            // Without the null device the file is only closed (its number then free).
+            if (nothing < 0 || ::dup3(nothing, fd, O_CLOEXEC) < 0)
                 ::close(fd);
+        }
+        if (nothing >= 0)
+            ::close(nothing);
     });
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
@@ -276,6 +290,7 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         return false;
     }
     std::vector<std::pair<OfficeWorksheet::Format, lxw_format*>> cache;
+    OfficeWorksheet::SharedStrings strings;
     bool ok = true;
     for (qint32 i = 1; i <= SheetsCount() && ok; ++i) {
         const OfficeWorksheet* sheet = Sheets(i);
@@ -288,13 +303,16 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         if (i == m_Active)
             worksheet_activate(ws);
         OfficeWorksheet::Written written;
-        ok = sheet->WriteTo(book, ws, cache, error, written);
+        ok = sheet->WriteTo(book, ws, cache, error, written, strings);
+        content.Notes += written.Notes;
         // The library names the sheets' parts by their order.
-        sheets.push_back(ZipSheetContent{"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", written.Rows,
-                                         written.Cells,
-                                         written.Cells ? cellReference(written.LastRow, written.LastColumn)
-                                                       : QByteArray()});
+        content.Sheets.push_back(ZipSheetContent{"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", written.Rows,
+                                                 written.Cells,
+                                                 written.Cells ? cellReference(written.LastRow, written.LastColumn)
+                                                               : QByteArray()});
     }
+    content.StringCells = strings.Cells;
+    content.DistinctStrings = quint64(strings.Distinct.size());
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
     const int errorNumber = errno;
     if (ok && (closed != LXW_NO_ERROR || errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)) {
@@ -355,7 +373,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         return false;
     }
     const QString part = saved.WorkingPath();
-    std::vector<ZipSheetContent> sheets;
+    ZipPackageContent content;
     if (m_Template) {
         if (!writeAll(part, templateBytes, error))
             return false;
@@ -365,16 +383,22 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         // own disk, never in a system folder that may be small or full.
         QTemporaryDir folder(folderPath + QStringLiteral("/.sorvala-xlsx-XXXXXX"));
         if (!folder.isValid()) {
+            // Its text is the system's for the failure: a full disk says so as
+            // every save does.
             error = folder.errorString();
+            for (const int full : {ENOSPC, EDQUOT})
+                if (error == qt_error_string(full))
+                    error = WriteErrorText(full);
             return false;
         }
         const WorkingFileLock folderLock(folder.path());
-        if (!writeFile(part, folder.path(), !normal, error, sheets))
+        if (!writeFile(part, folder.path(), !normal, error, content))
             return false;
     }
     ReachSaveStep(SaveStep::Written, -1);
-    // Read back as an office program would read it: every XML part whole and
-    // every sheet with the rows and cells given to it. A template's workbook
+    // Read back as an office program would read it: every XML part whole,
+    // every sheet with the rows and cells given to it, the shared strings, the
+    // notes and their shapes as many as were given. A template's workbook
     // is instead the very bytes made in memory (its parts copied from the
     // template are the template's, whatever they hold).
     QString damage;
@@ -386,7 +410,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         if (!whole)
             damage = QStringLiteral("the file differs from what was written");
     }
-    if (!whole || !VerifyZipPackage(part, damage, !m_Template, sheets)) {
+    if (!whole || !VerifyZipPackage(part, damage, !m_Template, content)) {
         error = incompleteFileText(folderPath, !m_Template);
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
         return false;

@@ -9,7 +9,7 @@ namespace sorvala {
 
 class OfficeTemplatePackage;
 class OfficeWorksheet;
-struct ZipSheetContent;
+struct ZipPackageContent;
 
 // The in-process workbook that every export fills in place of a running
 // spreadsheet program: ordered worksheets with an active one, a colour palette,
@@ -61,7 +61,7 @@ public:
 
 private:
     bool writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
-                   std::vector<ZipSheetContent>& sheets) const;
+                   ZipPackageContent& content) const;
 
     std::vector<std::unique_ptr<OfficeWorksheet>> m_Sheets;
     qint32 m_Active = 1;

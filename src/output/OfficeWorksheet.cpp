@@ -639,9 +639,16 @@ bool OfficeWorksheet::NeedsNormalMode() const
 }
 
 bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vector<std::pair<Format, lxw_format*>>& cache,
-                              QString& error, Written& written) const
+                              QString& error, Written& written, SharedStrings& strings) const
 {
     written = Written();
+    // A text the library keeps in the shared table (an empty one is a blank).
+    const auto shareText = [&](const QByteArray& text) {
+        if (sheet->optimize || text.isEmpty())
+            return;
+        ++strings.Cells;
+        strings.Distinct.insert(text);
+    };
     // The cells the library holds once a write succeeds, counted as it keeps
     // them: a later write to a cell replaces it, a blank without a format is
     // not kept. Rows come in order; only merges, written first, reach back.
@@ -793,8 +800,11 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
             longest = std::max(longest, line.size());
         options.width = uint16_t(std::clamp<qsizetype>(longest * 7 + 16, 64, 600));
         options.height = uint16_t(std::clamp<qsizetype>(lines.size() * 15 + 10, 20, 600));
-        return check(worksheet_write_comment_opt(sheet, lxw_row_t(pos.first - 1), lxw_col_t(pos.second - 1),
-                                                 note.text.toUtf8().constData(), &options));
+        if (!check(worksheet_write_comment_opt(sheet, lxw_row_t(pos.first - 1), lxw_col_t(pos.second - 1),
+                                               note.text.toUtf8().constData(), &options)))
+            return false;
+        ++written.Notes;
+        return true;
     };
 
     struct Segment {
@@ -930,12 +940,18 @@ bool OfficeWorksheet::WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vec
                     err = worksheet_write_url_opt(sheet, r0, c0, url.constData(), fmt,
                                                   text.isEmpty() ? nullptr : text.constData(),
                                                   tip.isEmpty() ? nullptr : tip.constData());
+                    // Without a text of its own the cell shows where it leads.
+                    if (err == LXW_NO_ERROR)
+                        shareText(text.isEmpty() ? link->subAddress.toUtf8() : text);
                 } else if (e.kind == 1) {
                     err = worksheet_write_number(sheet, r0, c0, e.number, fmt);
                 } else if (e.kind == 2 && e.cell->kind == ValueKind::Number) {
                     err = worksheet_write_number(sheet, r0, c0, e.cell->number, fmt);
                 } else if (e.kind == 2 && e.cell->kind == ValueKind::Text) {
-                    err = worksheet_write_string(sheet, r0, c0, e.cell->text.toUtf8().constData(), fmt);
+                    const QByteArray text = e.cell->text.toUtf8();
+                    err = worksheet_write_string(sheet, r0, c0, text.constData(), fmt);
+                    if (err == LXW_NO_ERROR)
+                        shareText(text);
                     // An empty text is a blank: kept only with a format.
                     kept = fmt || !e.cell->text.isEmpty();
                 } else if (e.kind == 2 && e.cell->kind == ValueKind::DateTime) {

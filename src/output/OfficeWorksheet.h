@@ -1,7 +1,9 @@
 #pragma once
 #include "output/OfficeRange.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -85,16 +87,25 @@ public:
     // --- used by the workbook's save
     bool NeedsNormalMode() const;
     // What the sheet gave the library: the rows and cells its part must hold
-    // and the last cell (1-based; 0 when none).
+    // and the last cell (1-based; 0 when none), and its notes.
     struct Written {
         quint64 Rows = 0;
         quint64 Cells = 0;
         qint32 LastRow = 0;
         qint32 LastColumn = 0;
+        quint64 Notes = 0;
+    };
+    // The texts the sheets gave the workbook's table of shared strings (the
+    // ordinary mode's; constant-memory writing keeps each text in its cell):
+    // every cell that refers to it, and the distinct texts.
+    struct SharedStrings {
+        quint64 Cells = 0;
+        QSet<QByteArray> Distinct;
     };
     // Writes the sheet; the format cache maps resolved formats to the file's.
+    // The texts it puts in the shared table are added to strings.
     bool WriteTo(lxw_workbook* book, lxw_worksheet* sheet, std::vector<std::pair<Format, lxw_format*>>& cache,
-                 QString& error, Written& written) const;
+                 QString& error, Written& written, SharedStrings& strings) const;
 
     // The format a cell takes from every record covering it.
     Format ResolvedFormat(qint32 row, qint32 column) const;

@@ -159,7 +159,7 @@ bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& err
 {
     const int fd = CreateWorkingCopy(folder, QString(), 0666, partPath);
     if (fd < 0) {
-        error = qt_error_string(errno);
+        error = WriteErrorText(errno);
         return false;
     }
     ::close(fd);

@@ -32,7 +32,7 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
 
 // Makes a new empty file of a hidden name no other file has in folder, for a
 // file that is written whole before it takes its name. False, with the
-// system's reason, when none can be made.
+// reason, when none can be made (a full disk said as every save says it).
 bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error);
 
 } // namespace sorvala

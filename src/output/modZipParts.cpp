@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,10 +81,13 @@ bool isXmlPart(const QByteArray& name)
 // Byte by byte, nothing kept but the open elements' names: a sheet of a
 // million cells is checked in a fraction of the time it took to write. On a
 // sheet it also counts the rows and cells of its sheetData and keeps the last
-// cell's reference.
+// cell's reference; on the shared strings it counts the texts and keeps the
+// counts the table states; on notes and their drawing it counts the notes and
+// the shapes.
 class XmlWholeCheck {
 public:
-    explicit XmlWholeCheck(bool sheet) : m_Sheet(sheet) {}
+    enum class Kind { Other, Sheet, Strings, Notes, Shapes };
+    explicit XmlWholeCheck(Kind kind) : m_Kind(kind), m_Sheet(kind == Kind::Sheet) {}
 
     void Feed(const char* data, qint64 size)
     {
@@ -138,6 +142,11 @@ public:
     quint64 Rows = 0;
     quint64 Cells = 0;
     QByteArray LastCell;
+    // The texts of the shared strings, the notes or the shapes, as the kind says.
+    quint64 Items = 0;
+    // The shared strings' own counts (count, uniqueCount); -1 when not stated.
+    qint64 StatedCount = -1;
+    qint64 StatedUnique = -1;
 
 private:
     enum State {
@@ -168,6 +177,10 @@ private:
             return broken(); // a second root
         m_Rooted = true;
         const qint32 depth = qint32(m_Open.size());
+        if ((m_Kind == Kind::Strings && depth == 1 && m_Name == "si")
+            || (m_Kind == Kind::Notes && depth == 2 && m_Name == "comment")
+            || (m_Kind == Kind::Shapes && depth == 1 && m_Name == "v:shape"))
+            ++Items;
         if (m_Sheet) {
             if (m_DataDepth < 0 && m_Name == "sheetData" && !empty) {
                 m_DataDepth = depth + 1;
@@ -319,7 +332,11 @@ private:
         case BeforeValue:
             if (c == '"' || c == '\'') {
                 m_Quote = c;
-                m_Capture = m_Sheet && m_Name == "c" && m_Attribute == "r";
+                m_Capture = (m_Sheet && m_Name == "c" && m_Attribute == "r")
+                            || (m_Kind == Kind::Strings && m_Open.empty() && m_Name == "sst"
+                                && (m_Attribute == "count" || m_Attribute == "uniqueCount"));
+                if (m_Capture)
+                    m_Reference.clear();
                 m_State = Value;
             } else if (!isSpace(c)) {
                 broken();
@@ -327,6 +344,8 @@ private:
             return;
         case Value:
             if (c == m_Quote) {
+                if (m_Capture && !m_Sheet)
+                    stateCount();
                 m_Capture = false;
                 m_NeedSpace = true;
                 m_State = InTag;
@@ -365,6 +384,17 @@ private:
         }
     }
 
+    // The table's count just read (digits only, else not stated).
+    void stateCount()
+    {
+        quint64 value = 0;
+        const char* end = m_Reference.constData() + m_Reference.size();
+        const auto [at, fault] = std::from_chars(m_Reference.constData(), end, value);
+        const qint64 stated = fault == std::errc() && at == end && value <= quint64(INT64_MAX) ? qint64(value) : -1;
+        (m_Attribute == "count" ? StatedCount : StatedUnique) = stated;
+    }
+
+    const Kind m_Kind;
     const bool m_Sheet;
     State m_State = Text;
     State m_Return = Text;
@@ -384,6 +414,11 @@ bool xmlPartWhole(const XmlWholeCheck& check, const ZipSheetContent* sheet, QStr
 {
     if (!check.Finish(why))
         return false;
+    // The shared strings hold as many texts as they say they do.
+    if (check.StatedUnique >= 0 && check.Items != quint64(check.StatedUnique)) {
+        why = QStringLiteral("the table holds %1 of the %2 texts it names.").arg(check.Items).arg(check.StatedUnique);
+        return false;
+    }
     if (sheet && (check.Rows != sheet->Rows || check.Cells != sheet->Cells || check.LastCell != sheet->LastCell)) {
         why = QStringLiteral("the sheet holds %1 rows and %2 cells up to %3 of the %4 rows and %5 cells up to %6 written.")
                   .arg(check.Rows)
@@ -412,7 +447,11 @@ zip* OpenZipForReading(const QString& path, QString& error)
     return archive;
 }
 
-bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const std::vector<ZipSheetContent>& sheets)
+namespace {
+
+// The package at path read back; with known, each part also holds what it lists.
+bool verifyPackage(const QString& path, QString& error, bool xmlParts, const std::vector<ZipSheetContent>& sheets,
+                   const ZipPackageContent* known)
 {
     error.clear();
     zip_t* archive = OpenZipForReading(path, error);
@@ -428,6 +467,8 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const 
         return fail(QStringLiteral("The package holds no parts."));
     QByteArray types;
     std::vector<bool> sheetSeen(sheets.size(), false);
+    bool stringsSeen = false;
+    quint64 notes = 0, shapes = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t st;
@@ -447,7 +488,15 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const 
                 sheet = &sheets[k];
                 sheetSeen[k] = true;
             }
-        XmlWholeCheck check(sheet != nullptr);
+        using Kind = XmlWholeCheck::Kind;
+        // The parts as the library names them: one table of strings, and per
+        // sheet with notes a comments part and a drawing of their shapes.
+        const Kind kind = sheet ? Kind::Sheet
+                          : name == "xl/sharedStrings.xml" ? Kind::Strings
+                          : name.startsWith("xl/comments") && name.endsWith(".xml") ? Kind::Notes
+                          : name.startsWith("xl/drawings/vmlDrawing") && name.endsWith(".vml") ? Kind::Shapes
+                                                                                                 : Kind::Other;
+        XmlWholeCheck check(kind);
         QByteArray all;
         zip_uint64_t total = 0;
         bool readOk = true;
@@ -476,6 +525,19 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const 
             QString damage;
             if (!xmlPartWhole(check, sheet, damage))
                 return fail(part + QStringLiteral(": ") + damage);
+            if (kind == Kind::Notes)
+                notes += check.Items;
+            if (kind == Kind::Shapes)
+                shapes += check.Items;
+            if (kind == Kind::Strings && known) {
+                stringsSeen = true;
+                if (check.StatedCount != qint64(known->StringCells) || check.StatedUnique != qint64(known->DistinctStrings))
+                    return fail(part + QStringLiteral(": the table names %1 cells and %2 texts of the %3 and %4 written.")
+                                           .arg(check.StatedCount)
+                                           .arg(check.StatedUnique)
+                                           .arg(known->StringCells)
+                                           .arg(known->DistinctStrings));
+            }
         }
         if (name == "[Content_Types].xml")
             types = all;
@@ -483,6 +545,15 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const 
     for (size_t k = 0; k < sheets.size(); ++k)
         if (!sheetSeen[k])
             return fail(QString::fromUtf8(sheets[k].Part) + QStringLiteral(": the part is missing."));
+    if (known && xmlParts) {
+        if (!stringsSeen && known->DistinctStrings > 0)
+            return fail(QStringLiteral("xl/sharedStrings.xml: the part is missing."));
+        if (notes != known->Notes || shapes != known->Notes)
+            return fail(QStringLiteral("the package holds %1 notes and %2 note shapes of the %3 written.")
+                            .arg(notes)
+                            .arg(shapes)
+                            .arg(known->Notes));
+    }
     // Every part the content types name is there.
     pugi::xml_document doc;
     if (types.isEmpty() || !doc.load_buffer(types.constData(), static_cast<size_t>(types.size())))
@@ -497,6 +568,18 @@ bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const 
     }
     zip_discard(archive);
     return true;
+}
+
+} // namespace
+
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const std::vector<ZipSheetContent>& sheets)
+{
+    return verifyPackage(path, error, xmlParts, sheets, nullptr);
+}
+
+bool VerifyZipPackage(const QString& path, QString& error, bool xmlParts, const ZipPackageContent& content)
+{
+    return verifyPackage(path, error, xmlParts, content.Sheets, &content);
 }
 
 } // namespace sorvala

@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -711,6 +712,73 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
         GTEST_SKIP() << "size limits checked; this machine does not let a test mount a file system of its own";
 }
 
+// A save whose file or working folder cannot be made for want of room (the
+// folder's file system has no name left to give) says the disk is full, as
+// every save does, keeps the earlier file and leaves nothing behind: a plain
+// workbook (its file, its working folder), one made from a template (its
+// file) and an export (the export's file, the workbook's, its working folder).
+TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString templatePath;
+    const auto package = savedTemplatePackage(dir, templatePath);
+    ASSERT_TRUE(package);
+    const QByteArray earlier = savedFileBytes(templatePath);
+    enum class Kind { Plain, Template, Export };
+    const struct {
+        const char* name;
+        Kind kind;
+        qint32 files; // the names the folder's file system can hold, the earlier file's among them
+    } cases[] = {
+        {"plain, its file", Kind::Plain, 1},
+        {"plain, its working folder", Kind::Plain, 2},
+        {"template, its file", Kind::Template, 1},
+        {"export, the export's file", Kind::Export, 1},
+        {"export, the workbook's file", Kind::Export, 2},
+        {"export, the working folder", Kind::Export, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = c.kind == Kind::Export ? ExportFolderPath() : dir.filePath(QStringLiteral("few"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + (c.kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
+                                                              : QStringLiteral("/book.xlsx"));
+        std::unique_ptr<OfficeWorkbook> book = c.kind == Kind::Template ? std::make_unique<OfficeWorkbook>(package)
+                                                                         : std::make_unique<OfficeWorkbook>(1);
+        book->Sheets(1)->Cells(1, 1).SetNumber(1.5);
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            if (!test::MountFolderOfFewFilesOver(folder, c.files, path, earlier))
+                return "unavailable";
+            QString reason, saved;
+            const bool ok = c.kind == Kind::Export
+                                ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                                   QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, reason)
+                                : book->Save(path, reason);
+            return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
+                               savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                               savedFolderEntries(folder).join(u',')}
+                .join(u'\n')
+                .toUtf8();
+        });
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+        if (outcome.output == "unavailable") {
+            QDir(ExportFolderPath()).removeRecursively();
+            GTEST_SKIP() << "this machine does not let a test mount a file system of its own";
+        }
+        const QStringList report = QString::fromUtf8(outcome.output).split(u'\n');
+        ASSERT_EQ(report.size(), 4);
+        EXPECT_EQ(report[0].toStdString(), "refused");
+        EXPECT_EQ(report[1].toStdString(), "The disk is full.");
+        EXPECT_EQ(report[2].toStdString(), "kept");
+        EXPECT_EQ(report[3], QFileInfo(path).fileName()) << "left in the folder";
+    }
+    QDir(ExportFolderPath()).removeRecursively();
+}
+
 namespace {
 
 // The value of the grid's cell (1-based row and column): digits that do not pack small.
@@ -768,9 +836,34 @@ QString partWayGridReadBack(const QString& path, qint32 rows, qint32 columns)
     return QString();
 }
 
+// The descriptors open on anything but the null device.
 qint32 openDescriptorCount()
 {
-    return qint32(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    qint32 count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) != QLatin1String("/dev/null"))
+            ++count;
+    return count;
+}
+
+// The files of the folder, each with its own bytes, for a process to hold
+// open while it ends: whatever it writes into them is seen after it.
+QList<std::pair<QString, QByteArray>> heldFiles(const QString& folder, qint32 count)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    QDir().mkpath(folder);
+    for (qint32 i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/held-%1.txt").arg(i);
+        QByteArray bytes;
+        for (qint32 line = 0; line < 200; ++line)
+            bytes += "file " + QByteArray::number(i) + ", line " + QByteArray::number(line) + "\n";
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+        files.push_back({path, bytes});
+    }
+    return files;
 }
 
 } // namespace
@@ -780,8 +873,10 @@ qint32 openDescriptorCount()
 // steps through the whole range where the room runs out part-way, for a plain
 // workbook in both writing modes, one made from a template and an export: a
 // saved file holds every cell; a refused save keeps the earlier file byte for
-// byte, leaves nothing beside it and gives back every descriptor and every
-// block it took.
+// byte, leaves nothing beside it, keeps no file open and gives back every
+// block it took. Files the program opens after the save and holds open until
+// it ends normally are not written into (what the library left unwritten is
+// not flushed into them at the end).
 TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
 {
     test::ScopedTextTables texts;
@@ -806,12 +901,14 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
             for (qint32 c = 1; c <= columns; ++c)
                 book->Sheets(1)->Cells(r, c).SetNumber(partWayGridValue(r, c));
         qint32 saves = 0, refusals = 0;
+        const QString heldFolder = dir.filePath(QStringLiteral("held"));
         for (qint32 sizeKiB = 64; sizeKiB <= 1088 && mounted; sizeKiB += 32) {
             SCOPED_TRACE(std::string(kindName) + ", " + std::to_string(sizeKiB) + " KiB");
             const QString folder = kind == Kind::Export ? ExportFolderPath() : dir.filePath(QStringLiteral("folder"));
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString path = folder + (kind == Kind::Export ? QStringLiteral("/Sorvala Export 2020-01-01 00.00.00.xlsx")
                                                                 : QStringLiteral("/book.xlsx"));
+            const auto held = heldFiles(heldFolder, 16);
             const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
                 if (!test::MountSmallFolderOver(folder, sizeKiB, path, earlier))
                     return "unavailable";
@@ -832,15 +929,24 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
                 left.removeAll(QFileInfo(path).fileName());
                 if (ok)
                     left.removeAll(QFileInfo(saved).fileName());
-                return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
-                                   savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
-                                   left.join(u','), QString::number(descriptorsAfter - descriptorsBefore),
-                                   QString::number(qint64(after.f_bavail) - qint64(before.f_bavail)),
-                                   ok ? partWayGridReadBack(saved, rows, columns) : QString()}
-                    .join(u'\n')
-                    .toUtf8();
-            });
+                const QByteArray report =
+                    QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
+                                savedFileBytes(path) == earlier ? QStringLiteral("kept") : QStringLiteral("changed"),
+                                left.join(u','), QString::number(descriptorsAfter - descriptorsBefore),
+                                QString::number(qint64(after.f_bavail) - qint64(before.f_bavail)),
+                                ok ? partWayGridReadBack(saved, rows, columns) : QString()}
+                        .join(u'\n')
+                        .toUtf8();
+                // Opened after the save, held open until the process ends.
+                for (const auto& file : held)
+                    ::open(QFile::encodeName(file.first).constData(), O_RDWR);
+                return report;
+            }, test::ChildEnd::FlushingStreams);
             ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+            for (const auto& [heldPath, bytes] : held) {
+                SCOPED_TRACE(heldPath.toStdString());
+                EXPECT_TRUE(savedFileBytes(heldPath) == bytes) << "written into after the save";
+            }
             if (outcome.output == "unavailable") {
                 mounted = false;
                 break;
@@ -936,14 +1042,33 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
 
 // The read-back check finds what a full disk or a size limit does to a
 // package that the zip itself does not show: a part cut short, a part that
-// lost bytes inside, a sheet short of the rows or cells written to it, a part
-// missing, a file cut off; whole packages pass.
+// lost bytes inside, a sheet short of the rows or cells written to it, shared
+// strings, notes or their shapes fewer than written, a part missing, a file
+// cut off; whole packages pass.
 TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
 {
     const QByteArray types = "<?xml version=\"1.0\"?>\n<Types xmlns=\"t\"><Override PartName=\"/xl/workbook.xml\"/>"
                              "<Override PartName=\"/xl/worksheets/sheet1.xml\"/></Types>";
     const QByteArray book = "<?xml version=\"1.0\"?><workbook><sheets/></workbook>\n";
     const QByteArray sheet = "<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>";
+    const QByteArray strings = "<?xml version=\"1.0\"?>\n<sst xmlns=\"m\" count=\"3\" uniqueCount=\"2\">"
+                               "<si><t>batch 7</t></si><si><t xml:space=\"preserve\"> a&amp;b</t></si></sst>";
+    // A comments part of n notes, a drawing of n note shapes.
+    const auto notesOf = [](qint32 n) {
+        QByteArray part = "<?xml version=\"1.0\"?>\n<comments><authors><author></author></authors><commentList>";
+        for (qint32 i = 1; i <= n; ++i)
+            part += "<comment ref=\"A" + QByteArray::number(i) + "\" authorId=\"0\"><text><r><t>note</t></r></text></comment>";
+        return part + "</commentList></comments>";
+    };
+    const auto shapesOf = [](qint32 n) {
+        QByteArray part = "<xml xmlns:v=\"v\"><v:shapetype id=\"t\"><v:path/></v:shapetype>";
+        for (qint32 i = 1; i <= n; ++i)
+            part += "<v:shape id=\"s" + QByteArray::number(i) + "\" type=\"#t\"><v:fill/></v:shape>";
+        return part + "</xml>";
+    };
+    const QByteArray notes = notesOf(2), shapes = shapesOf(2);
+    const QByteArray oneTextLost = QByteArray(strings).replace("<si><t>batch 7</t></si>", "");
+    const ZipPackageContent given{{}, 3, 2, 2}; // the strings, texts and notes written
     const QByteArray rowsSheet = "<?xml version=\"1.0\"?>\n<worksheet><dimension ref=\"A1:C3\"/><sheetData>"
                                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
                                  "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"
@@ -954,6 +1079,7 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         qint32 cutBytes; // taken off the end of the file
         bool whole;
         std::vector<ZipSheetContent> written = {}; // what the sheets were given
+        std::optional<ZipPackageContent> known = {}; // what every part was given
     } cases[] = {
         {"whole", {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet}}, 0, true},
         {"a comment after the root",
@@ -1023,6 +1149,65 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
          0,
          false,
          {{"xl/worksheets/sheet2.xml", 0, 0, ""}}},
+        {"strings, notes and shapes as written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         true,
+         {},
+         given},
+        {"notes and shapes of two sheets",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notesOf(1)},
+          {"xl/comments2.xml", notesOf(1)}, {"xl/drawings/vmlDrawing1.vml", shapesOf(1)},
+          {"xl/drawings/vmlDrawing2.vml", shapesOf(1)}},
+         0,
+         true,
+         {},
+         given},
+        {"a text lost from the shared strings",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", oneTextLost}},
+         0,
+         false},
+        {"the shared strings' counts not the ones written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         ZipPackageContent{{}, 4, 3, 2}},
+        {"string cells not the ones written",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", QByteArray(strings).replace("count=\"3\"", "count=\"2\"")},
+          {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"the shared strings missing",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/comments1.xml", notes}, {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"a note lost",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notesOf(1)},
+          {"xl/drawings/vmlDrawing1.vml", shapes}},
+         0,
+         false,
+         {},
+         given},
+        {"a note's shape lost",
+         {{"[Content_Types].xml", types}, {"xl/workbook.xml", book}, {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings}, {"xl/comments1.xml", notes},
+          {"xl/drawings/vmlDrawing1.vml", shapesOf(1)}},
+         0,
+         false,
+         {},
+         given},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -1035,8 +1220,157 @@ TEST(OfficeWorkbook, TheReadBackCheckFindsIncompletePackages)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes.left(bytes.size() - c.cutBytes));
         file.close();
-        EXPECT_EQ(VerifyZipPackage(path, error, true, c.written), c.whole) << error.toStdString();
+        if (c.known)
+            EXPECT_EQ(VerifyZipPackage(path, error, true, *c.known), c.whole) << error.toStdString();
+        else
+            EXPECT_EQ(VerifyZipPackage(path, error, true, c.written), c.whole) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.whole);
+    }
+}
+
+namespace {
+
+// The parts of the package at path, in its order; empty when it cannot be read.
+std::vector<std::pair<QByteArray, QByteArray>> packageParts(const QString& path)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    int zipError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+    if (!archive)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* file = zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(archive, zip_uint64_t(i), 0)
+                                                                                : nullptr;
+        if (!file) {
+            parts.clear();
+            break;
+        }
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const bool read = zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(file);
+        if (!read) {
+            parts.clear();
+            break;
+        }
+        parts.emplace_back(QByteArray(st.name), bytes);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
+} // namespace
+
+// A stretch of 4 KiB lost anywhere in a part the writer knows (the shared
+// strings, the notes, their shapes, the sheets) is refused by the read-back of
+// a workbook saved in the ordinary mode: 4 KiB from any byte, and the whole
+// texts, notes, shapes or rows over 4 KiB from any of them on, which leaves
+// the part well-formed XML. Each part then holds fewer than were written.
+TEST(OfficeWorkbook, EveryStretchLostFromAPartTheWriterKnowsIsRefused)
+{
+    OfficeWorkbook book(2);
+    OfficeWorksheet& first = *book.Sheets(1);
+    OfficeWorksheet& second = *book.Sheets(2);
+    constexpr qint32 rows = 400, materials = 7, sharedRows = 300;
+    const auto batch = [](qint32 r) { return QStringLiteral("batch %1-%2").arg(r).arg(QChar(u'A' + r % 26)); };
+    for (qint32 r = 1; r <= rows; ++r) {
+        first.Cells(r, 1).SetText(batch(r));
+        first.Cells(r, 2).SetText(QStringLiteral("material %1").arg(r % materials));
+        if (r % 8 == 0)
+            first.Cells(r, 3).AddComment(QStringLiteral("checked by the lab, sample %1").arg(r));
+    }
+    for (qint32 r = 1; r <= sharedRows; ++r) {
+        second.Cells(r, 1).SetText(batch(r)); // the same texts as the first sheet's
+        if (r % 5 == 0)
+            second.Cells(r, 2).AddComment(QStringLiteral("again, sample %1").arg(r));
+    }
+    ZipPackageContent written;
+    written.Sheets = {{"xl/worksheets/sheet1.xml", rows, 2 * rows, "B400"},
+                      {"xl/worksheets/sheet2.xml", sharedRows, sharedRows, "A300"}};
+    written.StringCells = 2 * rows + sharedRows;
+    written.DistinctStrings = rows + materials;
+    written.Notes = rows / 8 + sharedRows / 5;
+
+    QTemporaryDir dir;
+    const QString saved = savedWorkbookPath(dir, book, QStringLiteral("known.xlsx"), true);
+    QString error;
+    ASSERT_TRUE(VerifyZipPackage(saved, error, true, written)) << error.toStdString();
+    const auto parts = packageParts(saved);
+    ASSERT_FALSE(parts.empty());
+    const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
+    // The package made again from its parts, one of them replaced.
+    const auto verifyWith = [&](size_t replaced, const QByteArray& bytes, QString& why) {
+        auto changed = parts;
+        changed[replaced].second = bytes;
+        QByteArray zipped;
+        if (!ZipPartsToBytes(changed, zipped, why))
+            return true; // not refused: the test fails
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(zipped) != zipped.size())
+            return true;
+        file.close();
+        return VerifyZipPackage(path, why, true, written);
+    };
+    constexpr qsizetype cut = 4096;
+    const struct {
+        QByteArray part;
+        QByteArray item; // how each text, note, shape or row of it starts
+    } known[] = {
+        {"xl/sharedStrings.xml", "<si>"},
+        {"xl/comments1.xml", "<comment "},
+        {"xl/comments2.xml", "<comment "},
+        {"xl/drawings/vmlDrawing1.vml", "<v:shape "},
+        {"xl/drawings/vmlDrawing2.vml", "<v:shape "},
+        {"xl/worksheets/sheet1.xml", "<row "},
+        {"xl/worksheets/sheet2.xml", "<row "},
+    };
+    for (const auto& k : known) {
+        SCOPED_TRACE(k.part.toStdString());
+        const auto at = std::find_if(parts.begin(), parts.end(), [&](const auto& part) { return part.first == k.part; });
+        ASSERT_NE(at, parts.end());
+        const size_t index = size_t(at - parts.begin());
+        const QByteArray& bytes = at->second;
+        ASSERT_GT(bytes.size(), 2 * cut);
+        ASSERT_TRUE(verifyWith(index, bytes, error)) << error.toStdString(); // whole, made again
+        // Every alignment to the part's elements, some thirty cuts a part.
+        const qsizetype step = 61 * std::max<qsizetype>(1, (bytes.size() - cut) / (61 * 30));
+        qint32 wholeItems = 0;
+        for (qsizetype from = 0; from + cut <= bytes.size(); from += step) {
+            QString why;
+            EXPECT_FALSE(verifyWith(index, bytes.left(from) + bytes.mid(from + cut), why)) << "4 KiB from byte " << from;
+            // The items from the next one on to the first at least 4 KiB further.
+            const qsizetype a = bytes.indexOf(k.item, from), b = a < 0 ? -1 : bytes.indexOf(k.item, a + cut);
+            if (b < 0)
+                continue;
+            const QByteArray damaged = bytes.left(a) + bytes.mid(b);
+            pugi::xml_document doc;
+            EXPECT_TRUE(doc.load_buffer(damaged.constData(), size_t(damaged.size()))) << "items from byte " << a;
+            EXPECT_FALSE(verifyWith(index, damaged, why)) << "items from byte " << a;
+            ++wholeItems;
+        }
+        EXPECT_GT(wholeItems, 0);
+    }
+    // The counts above are the workbook's as another program reads it.
+    if (test::OfficeReaderSkipped())
+        return;
+    const QString out = dir.filePath(QStringLiteral("csv"));
+    const QStringList files = test::ConvertWithOffice({saved}, test::OfficeCsvEverySheet(), out);
+    ASSERT_EQ(files, (QStringList{"known-Sheet1.csv", "known-Sheet2.csv"}));
+    for (const auto& [name, count] : {std::pair{QStringLiteral("known-Sheet1.csv"), rows},
+                                      std::pair{QStringLiteral("known-Sheet2.csv"), sharedRows}}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile csv(out + u'/' + name);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        ASSERT_EQ(lines.size(), count);
+        for (const qint32 r : {1, count / 2, count}) {
+            const QString expected = QStringLiteral("\"%1\"").arg(batch(r))
+                                     + (count == rows ? QStringLiteral(",\"material %1\"").arg(r % materials) : QString());
+            EXPECT_TRUE(lines[r - 1].startsWith(expected)) << lines[r - 1].toStdString();
+        }
     }
 }
 

@@ -3,18 +3,23 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace sorvala::test {
 
-ChildOutcome RunInChild(const std::function<QByteArray()>& body)
+ChildOutcome RunInChild(const std::function<QByteArray()>& body, ChildEnd end)
 {
     ChildOutcome outcome;
     int fds[2];
     if (pipe(fds) != 0)
         return outcome;
+    // What this process's own streams hold is written once, here, not again
+    // by a child that flushes its copy of them.
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -34,6 +39,11 @@ ChildOutcome RunInChild(const std::function<QByteArray()>& body)
             done += n;
         }
         close(fds[1]);
+        // What exit() does to the C library's streams, without its exit
+        // handlers: those are the test process's own (its static objects,
+        // the test folders they remove), and are not run twice.
+        if (end == ChildEnd::FlushingStreams)
+            std::fflush(nullptr);
         _exit(0);
     }
     close(fds[1]);

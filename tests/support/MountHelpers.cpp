@@ -76,4 +76,15 @@ bool MountSmallFolderOver(const QString& folder, qint32 sizeKiB, const QString& 
     return path.isEmpty() || writeWholeFile(path, previous);
 }
 
+bool MountFolderOfFewFilesOver(const QString& folder, qint32 files, const QString& path, const QByteArray& previous)
+{
+    if (!EnterOwnMountNamespace())
+        return false;
+    // The file system's own folder takes one of its inodes.
+    const QByteArray options = "size=4m,nr_inodes=" + QByteArray::number(files + 1);
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+        return false;
+    return path.isEmpty() || writeWholeFile(path, previous);
+}
+
 } // namespace sorvala::test

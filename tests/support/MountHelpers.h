@@ -22,4 +22,10 @@ bool MountFullDiskOver(const QString& folder, const QString& path = QString(), c
 bool MountSmallFolderOver(const QString& folder, qint32 sizeKiB, const QString& path = QString(),
                           const QByteArray& previous = QByteArray());
 
+// A small file system over the folder with room for only files files and
+// folders in all, its blocks free, holding the file at path (when given) with
+// the previous bytes: one more name cannot be made there.
+bool MountFolderOfFewFilesOver(const QString& folder, qint32 files, const QString& path = QString(),
+                               const QByteArray& previous = QByteArray());
+
 } // namespace sorvala::test
