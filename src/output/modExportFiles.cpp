@@ -145,7 +145,7 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
         if (RenameNoReplace(part, savedPath))
             return true;
         if (errno != EEXIST) {
-            error = qt_error_string(errno);
+            error = WriteErrorText(errno);
             break;
         }
     }
@@ -153,17 +153,6 @@ bool SaveExportFileBy(const std::function<bool(const QString& path, QString& err
         error = qt_error_string(EEXIST);
     QFile::remove(part);
     return false;
-}
-
-bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error)
-{
-    const int fd = CreateWorkingCopy(folder, QString(), 0666, partPath);
-    if (fd < 0) {
-        error = WriteErrorText(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
 }
 
 } // namespace sorvala

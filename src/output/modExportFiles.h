@@ -30,9 +30,4 @@ bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, cons
 bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
                       const QString& baseName, const QString& extension, QString& savedPath, QString& error);
 
-// Makes a new empty file of a hidden name no other file has in folder, for a
-// file that is written whole before it takes its name. False, with the
-// reason, when none can be made (a full disk said as every save says it).
-bool CreateHiddenPartFile(const QString& folder, QString& partPath, QString& error);
-
 } // namespace sorvala
