@@ -716,7 +716,7 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
 // folder's file system has no name left to give) says the disk is full, as
 // every save does, keeps the earlier file and leaves nothing behind: a plain
 // workbook (its file, its working folder), one made from a template (its
-// file) and an export (the export's file, the workbook's, its working folder).
+// file) and an export (its file, its working folder).
 TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
 {
     test::ScopedTextTables texts;
@@ -737,9 +737,10 @@ TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
         {"plain, its file", Kind::Plain, 1},
         {"plain, its working folder", Kind::Plain, 2},
         {"template, its file", Kind::Template, 1},
-        {"export, the export's file", Kind::Export, 1},
-        {"export, the workbook's file", Kind::Export, 2},
-        {"export, the working folder", Kind::Export, 3},
+        // An export's workbook is written into the saver's copy, which takes
+        // the part file's name only at its commit: one file, then its folder.
+        {"export, its file", Kind::Export, 1},
+        {"export, the working folder", Kind::Export, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
