@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -218,8 +219,7 @@ TEST(MainWindowPageBehindDialogs, APrintKeepsItsPageBehindItsFileChooser)
         ASSERT_TRUE(canvas->isVisible());
         const QImage before = Page(*canvas);
         // The user picks the PDF printer, prints, and, with the file chooser
-        // open over the page, saves under the name it offers; the page is
-        // taken then.
+        // open over the page, names the file; the page is taken then.
         QStringList shown;
         QImage during;
         QString pdf;
@@ -242,7 +242,14 @@ TEST(MainWindowPageBehindDialogs, APrintKeepsItsPageBehindItsFileChooser)
                 QApplication::processEvents();
                 EXPECT_TRUE(files->isVisible());
                 during = Page(*canvas);
-                pdf = files->selectedFiles().value(0);
+                // A new file in the test's folder: no question to replace one.
+                pdf = env.dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                       + QStringLiteral(".pdf"));
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                EXPECT_NE(name, nullptr);
+                EXPECT_FALSE(QFileInfo::exists(pdf));
+                if (name)
+                    name->setText(pdf);
                 static_cast<QDialog*>(files)->accept();
             });
             return files->exec();
