@@ -77,6 +77,11 @@ clsIndexList::GraphPtr clsIndexList::CurrentZoomedGraph() const
     return IndexGraph(m_ZoomIndex);
 }
 
+clsIndexList::GraphPtr clsIndexList::OpenedGraph() const
+{
+    return m_CurrentMode == 0 ? nullptr : CurrentZoomedGraph();
+}
+
 void clsIndexList::SetCurrentMode(qint32& indexListMode, qint32& index)
 {
     if (m_CurrentMode == indexListMode && m_ZoomIndex == index)

@@ -49,12 +49,14 @@ public:
     std::shared_ptr<QVariantList> SettingsCollection();
 
     // --- the graphs
-    qint32 IndexGraphCount() const { return static_cast<qint32>(m_Graphs.size()); }
+    qint32 IndexGraphCount() const override { return static_cast<qint32>(m_Graphs.size()); }
     // The graph at a 0-based position; null outside the list.
     GraphPtr IndexGraph(qint32 index) const;
     // The graph at the zoom position while that names a graph (the mode is not
     // consulted); null otherwise.
     GraphPtr CurrentZoomedGraph() const override;
+    // The zoomed graph while the list is out of thumbnail mode; null in it.
+    GraphPtr OpenedGraph() const override;
     // Switches the mode. Nothing happens when mode and zoom position are
     // already those given. Mode 0 sets the caller's index to -1 and keeps the
     // stored zoom position; mode 1 stores the index as the zoom position.

@@ -111,8 +111,10 @@ void ctrlGCanvas::ShowMsg(const QString& tMsg)
         return;
     }
     // The picture is made from the state of this moment, but only when asked
-    // for: a drawing pass shows the panel and hides it again before any paint,
-    // and a picture-sized image filled for nobody costs as much as the pass.
+    // for: a drawing pass shows the panel and hides it again before any paint
+    // (a print takes it down while its job starts, as that may wait on a file
+    // chooser), and a picture-sized image filled for nobody costs as much as
+    // the pass.
     m_MessageBackground = QImage();
     m_MessageSize = m_PictureRect.size();
     m_MessageDpr = Dpr();
@@ -419,7 +421,16 @@ bool ctrlGCanvas::GDIOpen(qint32 tSendTo, QString& tFileName, qint32& tImageWidt
         IPrinterService* service = PrinterService();
         if (!service || printer.DeviceName.isEmpty())
             return false;
+        // Starting the job may ask for a file: the chooser runs its own event
+        // loop, so a message panel shown for this pass would be painted over
+        // the page behind it. The page stays in sight until the job has
+        // started; the panel then stands as it stood.
+        const bool panelShown = m_MessageShown && m_View;
+        if (panelShown)
+            m_View->ShowPanel(false, m_MessageText);
         m_PrintJob = service->StartPrintJob(printer, tFileName, paper, m_Orientation);
+        if (panelShown && m_MessageShown && m_View)
+            m_View->ShowPanel(true, m_MessageText);
         if (!m_PrintJob || !m_PrintJob->Painter())
             return false;
         m_BaseTransform = m_PrintJob->MillimetreTransform();

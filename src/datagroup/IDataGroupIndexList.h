@@ -20,8 +20,13 @@ public:
     virtual void MainGraph(clsGraph* value) = 0;
     // The page canvas of the index-graph view; null until a view binds.
     virtual ctrlGCanvas* CtrlCanvas() const = 0;
-    // The graph shown zoomed; null when none.
+    // The graph at the zoom position; null when none. The position is kept
+    // while the thumbnails show.
     virtual std::shared_ptr<clsGraph> CurrentZoomedGraph() const = 0;
+    // The graph the user has open on the tab; null while the thumbnails show.
+    virtual std::shared_ptr<clsGraph> OpenedGraph() const = 0;
+    // How many index graphs the list holds.
+    virtual qint32 IndexGraphCount() const = 0;
     // Called whenever the group refreshes its equation list.
     virtual bool CreateAllParameterGraphs(clsGraph* mainGraph) = 0;
     // The list itself, for the view and the dialogs that know its class.

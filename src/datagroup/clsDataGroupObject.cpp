@@ -169,12 +169,18 @@ bool clsDataGroupObject::UpdateScreen()
 
 bool clsDataGroupObject::PrintOut()
 {
-    // The index list prints its zoomed graph: without one there is nothing to
-    // print, which the user learns before choosing a printer.
-    if (m_ObjectType == TypeIndexList && !(m_IndexList && m_IndexList->CurrentZoomedGraph())) {
-        MsgBox(GetLangString(5783, "There is no index graph to print. Open one of the index graphs (double-click "
-                                   "its thumbnail), then print it."),
-               vbOKOnly | vbInformation);
+    // The index list prints the graph open on its tab: while the thumbnails
+    // show, or with no graph at all, the user learns why nothing prints before
+    // choosing a printer.
+    if (m_ObjectType == TypeIndexList && !(m_IndexList && m_IndexList->OpenedGraph())) {
+        if (m_IndexList && m_IndexList->IndexGraphCount() > 0)
+            MsgBox(GetLangString(5880, "One index graph prints at a time. Open the one to print (double-click its "
+                                       "thumbnail), then print it."),
+                   vbOKOnly | vbInformation);
+        else
+            MsgBox(GetLangString(5783, "There is no index graph to print. Open one of the index graphs (double-click "
+                                       "its thumbnail), then print it."),
+                   vbOKOnly | vbInformation);
         return false;
     }
     // The values table and the raw data have no printed form: the user learns

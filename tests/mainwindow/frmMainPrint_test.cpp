@@ -2,6 +2,9 @@
 // in the window, and "Create Report" of the main graph's menu.
 #include "MainWindowTestSupport.h"
 
+#include "analyses/IndexGraphTestSupport.h"
+#include "analyses/ctrlIndexGraphs.h"
+
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datagroup/clsDataGroup.h"
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace sorvala;
 
@@ -189,6 +194,76 @@ TEST_F(MainWindowPrint, FilePrintSendsTheCurrentObjectThroughTheChooser)
     EXPECT_EQ(chooser.Shown, 3);
     EXPECT_EQ(boxes->Pending(), 0);
     EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
+    App().Session_Dirty(false);
+}
+
+// The Index Graphs tab prints the graph the user has open; while the
+// thumbnails show, Print says that one graph prints at a time and prints
+// nothing, however the thumbnails came to show.
+TEST_F(MainWindowPrint, IndexGraphsPrintTheGraphOpenOnTheTab)
+{
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString file = env.dir.filePath(QStringLiteral("index.tzb"));
+    ASSERT_TRUE(test::IndexFile(QStringLiteral("Stability"),
+                                {{QStringLiteral("BFE"), QStringLiteral("mJ"), QStringLiteral("1234.5")},
+                                 {QStringLiteral("SI"), QString(), QStringLiteral("1.2")},
+                                 {QStringLiteral("FRI"), QString(), QStringLiteral("2.5")}})
+                    .WriteTo(file));
+    ASSERT_TRUE(Env::Import({file}));
+    const auto group = main->CurrentDataGroup();
+    ASSERT_TRUE(group);
+    const qint32 indexAt = qint32(Kinds(*group).indexOf(clsDataGroupObject::TypeIndexList));
+    ASSERT_GE(indexAt, 0);
+    main->SelectDataGroupObjectTab(indexAt, true);
+    ctrlIndexGraphs* view = main->IndexGraphsCtrl();
+    view->cmdCreateIndexGraphs_Auto_All()->click();
+    ASSERT_EQ(group->GetIndexList()->IndexGraphCount(), 3);
+    QAction* print = test::Item(main, "mnuF_Print");
+    ASSERT_TRUE(print);
+    ChooserPicksPdf chooser(*boxes);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString printed; // the index of the printed graph; empty: nothing prints
+        QString other;   // an index the print does not hold
+    };
+    const QList<Step> steps = {
+        {"the thumbnails, as the graphs were made", [] {}, {}, {}},
+        {"the third graph opened", [&] { emit view->ThumbCanvas(2)->Canvas().MouseDblClick(); },
+         QStringLiteral("FRI"), QStringLiteral("BFE")},
+        {"back to the thumbnails", [&] { view->cmdMin()->click(); }, {}, {}},
+        {"the first graph opened", [&] { emit view->ThumbCanvas(0)->Canvas().MouseDblClick(); },
+         QStringLiteral("BFE"), QStringLiteral("FRI")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QApplication::processEvents();
+        const qint32 chosen = chooser.Shown;
+        const qsizetype requests = env.dialogs->Requests.size();
+        const qsizetype shown = boxes->ShownBoxes().size();
+        if (step.printed.isEmpty()) {
+            boxes->Expect(QStringLiteral("One index graph prints at a time. Open the one to print"), vbOK);
+            print->trigger();
+            EXPECT_EQ(boxes->Pending(), 0);
+            EXPECT_EQ(boxes->ShownBoxes().size(), shown + 1);
+            EXPECT_EQ(chooser.Shown, chosen) << "a printer was asked for";
+            EXPECT_EQ(env.dialogs->Requests.size(), requests) << "a file was asked for";
+            continue;
+        }
+        const QString pdf = env.dir.filePath(step.printed + QStringLiteral(".pdf"));
+        env.dialogs->ExpectSave(pdf);
+        print->trigger();
+        EXPECT_EQ(chooser.Shown, chosen + 1);
+        ASSERT_TRUE(QFileInfo(pdf).isFile());
+        const QString text = RunPdfTool(QStringLiteral("pdftotext"), pdf);
+        EXPECT_TRUE(text.contains(step.printed)) << text.toStdString();
+        EXPECT_FALSE(text.contains(step.other)) << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+    }
+    EXPECT_EQ(boxes->Pending(), 0);
     App().Session_Dirty(false);
 }
 

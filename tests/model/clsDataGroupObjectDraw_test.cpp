@@ -99,21 +99,26 @@ public:
     bool Print = false;
 };
 
+// Starting a job may wait on a file chooser; the start is noted in the log
+// given, between the message panel's showings.
 class PdfPrinters : public IPrinterService {
 public:
-    explicit PdfPrinters(QString path) : m_Path(std::move(path)) {}
+    explicit PdfPrinters(QString path, QStringList* log = nullptr) : m_Path(std::move(path)), m_Log(log) {}
     QList<PrinterEntry> Printers() const override { return {}; }
     QString DefaultPrinterName() const override { return {}; }
     std::unique_ptr<IPrintJob> StartPrintJob(const PrinterEntry&, const QString& name, QSizeF paper,
                                              qint32 orientation) override
     {
         Names << name;
+        if (m_Log)
+            *m_Log << QStringLiteral("job started");
         return StartPdfPrintJob(m_Path, name, paper, orientation);
     }
     QStringList Names;
 
 private:
     QString m_Path;
+    QStringList* m_Log = nullptr;
 };
 
 class GraphObjectDrawTest : public test::GroupSession {
@@ -222,7 +227,7 @@ TEST_F(GraphObjectDrawTest, PrintingAsksForAPrinterAndLeavesATwoPercentMargin)
     EXPECT_TRUE(view.Log.filter("drawn").isEmpty());
 
     const QString path = dir.filePath(QStringLiteral("graph.pdf"));
-    auto printers = std::make_shared<PdfPrinters>(path);
+    auto printers = std::make_shared<PdfPrinters>(path, &view.Log);
     SetPrinterService(printers);
     PrinterEntry chosen;
     ASSERT_TRUE(App().Printer_SetCurrentPrinter(PdfPrinterName(), chosen));
@@ -231,6 +236,10 @@ TEST_F(GraphObjectDrawTest, PrintingAsksForAPrinterAndLeavesATwoPercentMargin)
     SetPrinterService(nullptr);
     EXPECT_TRUE(printed);
     EXPECT_EQ(printers->Names, QStringList{"Sorvala Main Graph"});
+    // The job starts, perhaps behind a file chooser, with the page in sight:
+    // the message panel is down then and up again for the drawing.
+    EXPECT_EQ(view.Log, (QStringList{"Initialising New Data Points...", "hidden", "job started",
+                                     "Initialising New Data Points...", "drawn on the group's canvas", "hidden"}));
     EXPECT_TRUE(canvas.LastPrintEnded());
     // The page is drawn 1.04 times smaller than the printable width, moved in
     // by 2 % of the printable width and height.
