@@ -5,6 +5,7 @@
 // format over the whole block. The first should take at most about twice the
 // second; the figures are reported, never asserted. "first_ms" is the first
 // run in a fresh child process, "peak_mb" that child's peak memory.
+#include "BenchFreshChild.h"
 #include "BenchSmoke.h"
 #include "output/OfficeRange.h"
 #include "output/OfficeWorkbook.h"
@@ -50,45 +51,12 @@ bool saveNumbers(const QString& path, bool formatPerRow)
     return book.Save(path, error);
 }
 
-struct ChildFigures {
-    double ms = -1;
-    double peakMb = -1;
-};
-
-// One run in a fresh child process: its time and its peak memory.
-template <typename Run>
-ChildFigures inFreshChild(Run run)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = run();
-        const double ms = ok ? timer.nsecsElapsed() / 1e6 : -1;
-        (void)!write(fds[1], &ms, sizeof ms);
-        _exit(0);
-    }
-    close(fds[1]);
-    ChildFigures figures;
-    (void)!read(fds[0], &figures.ms, sizeof figures.ms);
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.peakMb = usage.ru_maxrss / 1024.0;
-    return figures;
-}
-
 void runCase(benchmark::State& state, bool formatPerRow)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     auto once = [&] { return saveNumbers(path, formatPerRow); };
-    const ChildFigures first = inFreshChild(once);
+    const bench::ChildFigures first = bench::InFreshChild(once);
     if (first.ms < 0)
         state.SkipWithError("the save failed");
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 // mode). "first_ms" is the first save in a fresh child process (cold caches and
 // allocator), "peak_mb" that child's peak memory; the timed loop gives the warm
 // figures.
+#include "BenchFreshChild.h"
 #include "BenchSmoke.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
@@ -93,45 +94,12 @@ bool saveBareLoop(const QString& path, const QString& tempFolder, bool merged)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-struct ChildFigures {
-    double ms = -1;
-    double peakMb = -1;
-};
-
-// One save in a fresh child process: its time and its peak memory.
-template <typename Save>
-ChildFigures inFreshChild(Save save)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = save();
-        const double ms = ok ? timer.nsecsElapsed() / 1e6 : -1;
-        (void)!write(fds[1], &ms, sizeof ms);
-        _exit(0);
-    }
-    close(fds[1]);
-    ChildFigures figures;
-    (void)!read(fds[0], &figures.ms, sizeof figures.ms);
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.peakMb = usage.ru_maxrss / 1024.0;
-    return figures;
-}
-
 void runCase(benchmark::State& state, bool model, bool merged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     auto once = [&] { return model ? saveThroughModel(path, merged) : saveBareLoop(path, dir.path(), merged); };
-    const ChildFigures first = inFreshChild(once);
+    const bench::ChildFigures first = bench::InFreshChild(once);
     if (first.ms < 0)
         state.SkipWithError("the save failed");
     for (auto _ : state) {
