@@ -41,17 +41,6 @@ using namespace sorvala;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The child's side: the step to die at (none for the random kills), and the
 // file where each copy's whole bytes are reported at its sync, so that the
@@ -99,7 +88,7 @@ void stepHook(SaveStep step, int copyFd)
 // The whole frames of a report; a frame cut off by the kill is left out.
 QList<QByteArray> reportedCopies(const QString& path)
 {
-    const QByteArray all = readAll(path);
+    const QByteArray all = test::ReadFileBytes(path);
     QList<QByteArray> frames;
     qsizetype at = 0;
     while (at < all.size()) {
@@ -156,7 +145,7 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
 {
     const QString folder = QFileInfo(w.path).absolutePath();
     const QString targetName = QFileInfo(w.path).fileName();
-    const QByteArray old = readAll(w.path);
+    const QByteArray old = test::ReadFileBytes(w.path);
     ASSERT_FALSE(old.isEmpty());
     QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QFile::remove(reportPath);
@@ -186,7 +175,7 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
     });
     EXPECT_EQ(outcome.signal, SIGKILL) << outcome.output.toStdString();
     const QList<QByteArray> saves = reportedCopies(reportPath);
-    const QByteArray now = readAll(w.path);
+    const QByteArray now = test::ReadFileBytes(w.path);
     if (atStep) {
         ASSERT_FALSE(saves.isEmpty() && step == SaveStep::Renamed) << "no save reached its sync";
         // Before the rename the old file; after it the new one.
@@ -210,7 +199,7 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
             ++copies;
             EXPECT_TRUE(!atStep || step == SaveStep::Rename) << "a copy was left by a kill at " << stepName(step);
             // Only a copy already whole and synced takes a name.
-            EXPECT_TRUE(saves.contains(readAll(folder + u'/' + name))) << "a copy was named before it was whole";
+            EXPECT_TRUE(saves.contains(test::ReadFileBytes(folder + u'/' + name))) << "a copy was named before it was whole";
             EXPECT_TRUE(!QFileInfo(folder + u'/' + name).isDir());
         } else if (workingFolder.match(name).hasMatch()) {
             EXPECT_FALSE(atStep) << "a working folder was left by a kill at " << stepName(step);

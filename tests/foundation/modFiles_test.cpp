@@ -1,6 +1,7 @@
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
+#include "support/TestEnvironment.h"
 #include "support/SyscallFaults.h"
 #include "support/TakenNames.h"
 
@@ -25,22 +26,6 @@
 
 using namespace sorvala;
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
-
 TEST(modFiles, ACappedReadAllocatesOnlyWhatTheFileHolds)
 {
     QTemporaryDir dir;
@@ -64,7 +49,7 @@ TEST(modFiles, ACappedReadAllocatesOnlyWhatTheFileHolds)
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = static_cast<char>('a' + i % 26);
         const QString path = dir.filePath(QString::fromLatin1(row.name));
-        ASSERT_TRUE(writeAll(path, content));
+        ASSERT_TRUE(test::WriteFileBytes(path, content));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = ReadFileCapped(file, row.cap);
@@ -91,7 +76,7 @@ TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("target.dat"));
     const QByteArray previous("previous contents");
-    ASSERT_TRUE(writeAll(path, previous));
+    ASSERT_TRUE(test::WriteFileBytes(path, previous));
 
     {
         SCOPED_TRACE("dropped without a commit");
@@ -99,7 +84,7 @@ TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
         ASSERT_TRUE(file.Open());
         EXPECT_TRUE(file.Write(QByteArray("new")));
     }
-    EXPECT_EQ(readAll(path), previous);
+    EXPECT_EQ(test::ReadFileBytes(path), previous);
     {
         SCOPED_TRACE("cancelled, then committed");
         clsSaveFile file(path);
@@ -109,7 +94,7 @@ TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
         EXPECT_FALSE(file.Commit());
         EXPECT_FALSE(file.Write(QByteArray("more")));
     }
-    EXPECT_EQ(readAll(path), previous);
+    EXPECT_EQ(test::ReadFileBytes(path), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.dat")});
 
     // A folder that does not exist: nothing is written and the message says why.
@@ -119,7 +104,7 @@ TEST(clsSaveFile, AnUnfinishedOrRefusedSaveLeavesTheTargetAlone)
 
     // A whole save replaces the file.
     EXPECT_TRUE(SaveFileContents(path, "replaced", message)) << message.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray("replaced"));
+    EXPECT_EQ(test::ReadFileBytes(path), QByteArray("replaced"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.dat")});
 }
 
@@ -142,7 +127,7 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("book.xlsx"));
-    ASSERT_TRUE(writeAll(target, "the workbook"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "the workbook"));
     const qint64 old = kStaleWorkingFileSeconds + 60;
     const struct {
         const char* name;
@@ -173,9 +158,9 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
         if (r.folder) {
             // What a kill leaves there: one of the spreadsheet library's working files.
             ASSERT_TRUE(QDir().mkpath(path));
-            ASSERT_TRUE(writeAll(path + QStringLiteral("/tmp.Ab12Cd34Ef"), "x"));
+            ASSERT_TRUE(test::WriteFileBytes(path + QStringLiteral("/tmp.Ab12Cd34Ef"), "x"));
         } else {
-            ASSERT_TRUE(writeAll(path, "left"));
+            ASSERT_TRUE(test::WriteFileBytes(path, "left"));
         }
         ASSERT_TRUE(ageBy(path, r.age));
         if (r.locked) {
@@ -188,7 +173,7 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
         SCOPED_TRACE(r.name);
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QLatin1String(r.name))), !r.removed);
     }
-    EXPECT_EQ(readAll(target), QByteArray("the workbook"));
+    EXPECT_EQ(test::ReadFileBytes(target), QByteArray("the workbook"));
     // A lock let go (the save was killed): the leftover goes with the next sweep.
     locks.clear();
     EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target), 3);
@@ -219,7 +204,7 @@ TEST(modFiles, ASaveHoldsTheLockOnItsCopy)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("run.sv4"));
-    ASSERT_TRUE(writeAll(target, "old"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "old"));
     // The copy is found by the process's open files: the one in the folder.
     const auto copyLockable = [&](bool& found) {
         found = false;
@@ -245,7 +230,7 @@ TEST(modFiles, ASaveHoldsTheLockOnItsCopy)
     EXPECT_FALSE(copyLockable(found));
     EXPECT_TRUE(found);
     ASSERT_TRUE(save.Commit());
-    EXPECT_EQ(readAll(target), QByteArray("new contents"));
+    EXPECT_EQ(test::ReadFileBytes(target), QByteArray("new contents"));
     const WorkingFileLock after(target);
     EXPECT_TRUE(after.Locked());
 }
@@ -266,7 +251,7 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
     for (const QString& name : {shortName, longName}) {
         SCOPED_TRACE(name.toStdString());
         const QString target = dir.filePath(name);
-        ASSERT_TRUE(writeAll(target, "old"));
+        ASSERT_TRUE(test::WriteFileBytes(target, "old"));
         ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const auto copiesNow = [&] {
             QStringList copies = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -299,7 +284,7 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
         EXPECT_FALSE(carried.isEmpty());
         EXPECT_TRUE(name.startsWith(carried));
         EXPECT_EQ(carried == name, name == shortName);
-        EXPECT_EQ(readAll(target), QByteArray("new contents"));
+        EXPECT_EQ(test::ReadFileBytes(target), QByteArray("new contents"));
         EXPECT_EQ(copiesNow(), QStringList());
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
@@ -307,7 +292,7 @@ TEST(modFiles, ASavesCopyIsNamedAsTheProgramsOwnBesideItsTarget)
 
         // What a kill before the rename leaves goes with the next sweep for the target.
         const QString left = dir.filePath(copy);
-        ASSERT_TRUE(writeAll(left, "killed"));
+        ASSERT_TRUE(test::WriteFileBytes(left, "killed"));
         ASSERT_TRUE(ageBy(left, kStaleWorkingFileSeconds + 60));
         EXPECT_EQ(RemoveStaleSaveCopies(target), 1);
         EXPECT_FALSE(QFileInfo::exists(left));
@@ -325,7 +310,7 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("book.xlsx"));
-    ASSERT_TRUE(writeAll(target, "the workbook"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "the workbook"));
     const QString digits16 = QStringLiteral("0123456789abcdef");
     const auto hex = [&](int n) { return QString(digits16.repeated(2)).left(n); };
     struct Row {
@@ -360,9 +345,9 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         if (r.folder) {
             ASSERT_TRUE(QDir().mkpath(path));
             for (const QString& inner : r.contents)
-                ASSERT_TRUE(writeAll(path + u'/' + inner, "the user's " + inner.toUtf8()));
+                ASSERT_TRUE(test::WriteFileBytes(path + u'/' + inner, "the user's " + inner.toUtf8()));
         } else {
-            ASSERT_TRUE(writeAll(path, "left"));
+            ASSERT_TRUE(test::WriteFileBytes(path, "left"));
         }
         ASSERT_TRUE(ageBy(path, old));
     }
@@ -375,9 +360,9 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         if (r.removed)
             continue;
         for (const QString& inner : r.contents)
-            EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
+            EXPECT_EQ(test::ReadFileBytes(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
     }
-    EXPECT_EQ(readAll(target), QByteArray("the workbook"));
+    EXPECT_EQ(test::ReadFileBytes(target), QByteArray("the workbook"));
 
     // The start's sweep of the temporary folder keeps to the same rule.
     QTemporaryDir temporary;
@@ -394,7 +379,7 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         const QString path = temporary.filePath(r.name);
         ASSERT_TRUE(QDir().mkpath(path));
         for (const QString& inner : r.contents)
-            ASSERT_TRUE(writeAll(path + u'/' + inner, "the user's " + inner.toUtf8()));
+            ASSERT_TRUE(test::WriteFileBytes(path + u'/' + inner, "the user's " + inner.toUtf8()));
         ASSERT_TRUE(ageBy(path, old));
     }
     const qint32 removed = RemoveStaleTemporaryFolders();
@@ -409,7 +394,7 @@ TEST(modFiles, SweepsTakeOnlyTheExactNamesTheProgramWrites)
         EXPECT_EQ(QFileInfo::exists(path), !r.removed);
         for (const QString& inner : r.contents) {
             if (!r.removed)
-                EXPECT_EQ(readAll(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
+                EXPECT_EQ(test::ReadFileBytes(path + u'/' + inner).toStdString(), ("the user's " + inner.toUtf8()).toStdString());
         }
     }
 }
@@ -452,13 +437,13 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
     QString message;
     expect(SaveFileContents(fresh, "new file", message), QStringLiteral("new file not saved: ") + message);
     ::umask(previousMask);
-    expect(readAll(fresh) == "new file", QStringLiteral("new file's bytes"));
+    expect(test::ReadFileBytes(fresh) == "new file", QStringLiteral("new file's bytes"));
     expect(modeOf(fresh) == 0640, QStringLiteral("new file's mode %1").arg(modeOf(fresh), 0, 8));
 
     // A file replaced keeps its permissions; its copy is named only as asked,
     // locked while written, and reachable by path for a library's writer.
     const QString kept = folder + QStringLiteral("/kept.dat");
-    expect(writeAll(kept, "old") && QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
+    expect(test::WriteFileBytes(kept, "old") && QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
            QStringLiteral("setting up kept.dat"));
     {
         clsSaveFile save(kept);
@@ -478,19 +463,19 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
             ::close(other);
         expect(save.Commit(), QStringLiteral("kept.dat not committed: ") + save.ErrorText());
     }
-    expect(readAll(kept) == "by path", QStringLiteral("kept.dat's bytes ") + QString::fromUtf8(readAll(kept)));
+    expect(test::ReadFileBytes(kept) == "by path", QStringLiteral("kept.dat's bytes ") + QString::fromUtf8(test::ReadFileBytes(kept)));
     expect(modeOf(kept) == 0604, QStringLiteral("kept.dat's mode %1").arg(modeOf(kept), 0, 8));
 
     // A link is followed, also to a file not made yet; the links stay links.
     const QString real = folder + QStringLiteral("/real.dat");
-    expect(writeAll(real, "real") && QFile::link(real, folder + QStringLiteral("/link.dat"))
+    expect(test::WriteFileBytes(real, "real") && QFile::link(real, folder + QStringLiteral("/link.dat"))
                && QFile::link(folder + QStringLiteral("/made.dat"), folder + QStringLiteral("/dangling.dat")),
            QStringLiteral("setting up the links"));
     expect(SaveFileContents(folder + QStringLiteral("/link.dat"), "through the link", message),
            QStringLiteral("link not saved: ") + message);
     expect(SaveFileContents(folder + QStringLiteral("/dangling.dat"), "made", message),
            QStringLiteral("dangling link not saved: ") + message);
-    expect(readAll(real) == "through the link" && readAll(folder + QStringLiteral("/made.dat")) == "made",
+    expect(test::ReadFileBytes(real) == "through the link" && test::ReadFileBytes(folder + QStringLiteral("/made.dat")) == "made",
            QStringLiteral("the links' files"));
     expect(QFileInfo(folder + QStringLiteral("/link.dat")).isSymLink()
                && QFileInfo(folder + QStringLiteral("/dangling.dat")).isSymLink(),
@@ -498,7 +483,7 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
 
     // A name that leaves little room for the copy's.
     const QString longName = folder + u'/' + QString(123, QChar(0x00E9)) + QStringLiteral(".sv4");
-    expect(SaveFileContents(longName, "long", message) && readAll(longName) == "long",
+    expect(SaveFileContents(longName, "long", message) && test::ReadFileBytes(longName) == "long",
            QStringLiteral("long name not saved: ") + message);
 
     // A cancelled save, and a folder that is not there.
@@ -507,7 +492,7 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
         expect(save.Open() && save.Write(QByteArray("dropped")), QStringLiteral("kept.dat not opened again"));
         save.Cancel();
     }
-    expect(readAll(kept) == "by path", QStringLiteral("a cancelled save changed kept.dat"));
+    expect(test::ReadFileBytes(kept) == "by path", QStringLiteral("a cancelled save changed kept.dat"));
     expect(!SaveFileContents(folder + QStringLiteral("/missing/x.dat"), "x", message)
                && message == qt_error_string(ENOENT),
            QStringLiteral("missing folder said: ") + message);
@@ -521,7 +506,7 @@ QStringList checkFailedSync(const QString& folder)
 {
     QStringList failures;
     const QString path = folder + QStringLiteral("/synced.dat");
-    if (!writeAll(path, "old"))
+    if (!test::WriteFileBytes(path, "old"))
         return {QStringLiteral("setting up synced.dat")};
     clsSaveFile save(path);
     if (!save.Open() || !save.Write(QByteArray("new")))
@@ -530,7 +515,7 @@ QStringList checkFailedSync(const QString& folder)
         failures << QStringLiteral("a save whose sync failed was committed");
     if (save.ErrorText() != qt_error_string(EIO))
         failures << QStringLiteral("a failed sync said: ") + save.ErrorText();
-    if (readAll(path) != "old")
+    if (test::ReadFileBytes(path) != "old")
         failures << QStringLiteral("synced.dat changed");
     if (!namedCopiesIn(folder).isEmpty())
         failures << QStringLiteral("copies left: ") + namedCopiesIn(folder).join(u' ');
@@ -607,7 +592,7 @@ TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
                 continue;
             EXPECT_EQ(tries, 1);
             EXPECT_EQ(saved, dir.filePath(QStringLiteral("export 2026-12-15 10.11.12 (2).docx")));
-            EXPECT_EQ(readAll(saved), QByteArray("this save's bytes"));
+            EXPECT_EQ(test::ReadFileBytes(saved), QByteArray("this save's bytes"));
             taker.ExpectKept(chosen);
             QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                            | QDir::NoDotAndDotDot);
@@ -621,7 +606,7 @@ TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString chosen = dir.filePath(QStringLiteral("backup.tzb"));
-    ASSERT_TRUE(writeAll(chosen, "kept"));
+    ASSERT_TRUE(test::WriteFileBytes(chosen, "kept"));
     clsSaveFile save(chosen);
     save.SetNoReplace(true);
     ASSERT_TRUE(save.Open());
@@ -631,7 +616,7 @@ TEST(clsSaveFile, AChosenNameIsTakenOnlyWhileFree)
     EXPECT_EQ(save.ErrorNumber(), EEXIST);
     EXPECT_FALSE(save.ErrorText().isEmpty());
     EXPECT_EQ(saved, chosen);
-    EXPECT_EQ(readAll(chosen), QByteArray("kept"));
+    EXPECT_EQ(test::ReadFileBytes(chosen), QByteArray("kept"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.tzb")});
 }
 
@@ -653,17 +638,17 @@ TEST(modFiles, ARenameThatNeverReplaces)
             const QString from = dir.filePath(QStringLiteral(".sorvala-0123456789abcdef.part"));
             const QString to = dir.filePath(QStringLiteral("chosen.xlsx"));
             test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
-            ASSERT_TRUE(writeAll(from, "mine"));
+            ASSERT_TRUE(test::WriteFileBytes(from, "mine"));
             taker.Take(to);
             errno = 0;
             EXPECT_FALSE(way.rename(from, to));
             EXPECT_EQ(errno, EEXIST);
             taker.ExpectKept(to);
-            EXPECT_EQ(readAll(from), QByteArray("mine"));
+            EXPECT_EQ(test::ReadFileBytes(from), QByteArray("mine"));
 
             const QString free = dir.filePath(QStringLiteral("chosen (2).xlsx"));
             EXPECT_TRUE(way.rename(from, free));
-            EXPECT_EQ(readAll(free), QByteArray("mine"));
+            EXPECT_EQ(test::ReadFileBytes(free), QByteArray("mine"));
             EXPECT_FALSE(QFileInfo::exists(from));
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(free).constData(), &st), 0);

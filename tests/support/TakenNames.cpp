@@ -1,4 +1,5 @@
 #include "support/TakenNames.h"
+#include "support/TestEnvironment.h"
 
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
@@ -11,22 +12,6 @@
 #include <unistd.h>
 
 namespace sorvala::test {
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 void TakenName::Take(const QString& path, const std::function<void(const QString&)>& saveAnother)
 {
@@ -45,13 +30,13 @@ void TakenName::Take(const QString& path, const std::function<void(const QString
         ASSERT_TRUE(QFileInfo(path).isFile());
         break;
     case Taker::File:
-        ASSERT_TRUE(writeAll(path, "a user's file"));
+        ASSERT_TRUE(test::WriteFileBytes(path, "a user's file"));
         break;
     case Taker::Folder:
         ASSERT_TRUE(QDir().mkdir(path));
         break;
     case Taker::ForeignLink:
-        ASSERT_TRUE(writeAll(m_Elsewhere, "another user's file"));
+        ASSERT_TRUE(test::WriteFileBytes(m_Elsewhere, "another user's file"));
         if (::geteuid() == 0) {
             ASSERT_EQ(::chown(QFile::encodeName(m_Elsewhere).constData(), 4242, 4242), 0);
         }
@@ -70,11 +55,11 @@ void TakenName::ExpectKept(const QString& path) const
     case Taker::Save:
         EXPECT_TRUE(info.isFile() && !info.isSymLink());
         if (m_OwnSave) {
-            EXPECT_EQ(readAll(path), QByteArray("the other save"));
+            EXPECT_EQ(test::ReadFileBytes(path), QByteArray("the other save"));
         }
         break;
     case Taker::File:
-        EXPECT_EQ(readAll(path), QByteArray("a user's file"));
+        EXPECT_EQ(test::ReadFileBytes(path), QByteArray("a user's file"));
         break;
     case Taker::Folder:
         EXPECT_TRUE(info.isDir() && !info.isSymLink());
@@ -83,7 +68,7 @@ void TakenName::ExpectKept(const QString& path) const
     case Taker::ForeignLink:
         EXPECT_TRUE(info.isSymLink());
         EXPECT_EQ(info.symLinkTarget(), m_Elsewhere);
-        EXPECT_EQ(readAll(m_Elsewhere), QByteArray("another user's file"));
+        EXPECT_EQ(test::ReadFileBytes(m_Elsewhere), QByteArray("another user's file"));
         break;
     case Taker::DanglingLink:
         EXPECT_TRUE(info.isSymLink());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace sorvala::test {
@@ -21,5 +22,10 @@ QString TestDataDir();
 // Sets the file's (or folder's) times the given seconds back, as a leftover
 // of an earlier run has them. False when the system refused.
 bool AgeFile(const QString& path, qint64 seconds);
+
+// A file's whole contents (empty when it cannot be read), and a file written
+// anew with the given bytes (false when any of them could not be written).
+QByteArray ReadFileBytes(const QString& path);
+bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace sorvala::test
