@@ -3,6 +3,7 @@
 // a first run in a fresh process: its time ("first_ms") and the child's peak
 // memory ("peak_mb").
 #include <QElapsedTimer>
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,6 +41,24 @@ ChildFigures InFreshChild(Run run)
     wait4(pid, &status, 0, &usage);
     figures.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return figures;
+}
+
+// A case whose first run goes in a fresh child ("first_ms", "peak_mb") and whose
+// further runs are the library's warm iterations; a failed run skips the case.
+template <typename Run>
+void RunFreshThenWarm(benchmark::State& state, Run run)
+{
+    const ChildFigures first = InFreshChild(run);
+    if (first.ms < 0)
+        state.SkipWithError("the save failed");
+    for (auto _ : state) {
+        if (!run()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.counters["first_ms"] = first.ms;
+    state.counters["peak_mb"] = first.peakMb;
 }
 
 } // namespace sorvala::bench

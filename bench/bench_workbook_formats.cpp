@@ -56,17 +56,7 @@ void runCase(benchmark::State& state, bool formatPerRow)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     auto once = [&] { return saveNumbers(path, formatPerRow); };
-    const bench::ChildFigures first = bench::InFreshChild(once);
-    if (first.ms < 0)
-        state.SkipWithError("the save failed");
-    for (auto _ : state) {
-        if (!once()) {
-            state.SkipWithError("the save failed");
-            break;
-        }
-    }
-    state.counters["first_ms"] = first.ms;
-    state.counters["peak_mb"] = first.peakMb;
+    bench::RunFreshThenWarm(state, once);
     state.counters["cells"] = double(rowCount()) * kColumns;
 }
 

@@ -99,17 +99,7 @@ void runCase(benchmark::State& state, bool model, bool merged)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     auto once = [&] { return model ? saveThroughModel(path, merged) : saveBareLoop(path, dir.path(), merged); };
-    const bench::ChildFigures first = bench::InFreshChild(once);
-    if (first.ms < 0)
-        state.SkipWithError("the save failed");
-    for (auto _ : state) {
-        if (!once()) {
-            state.SkipWithError("the save failed");
-            break;
-        }
-    }
-    state.counters["first_ms"] = first.ms;
-    state.counters["peak_mb"] = first.peakMb;
+    bench::RunFreshThenWarm(state, once);
     state.counters["numbers"] = double(blockCount()) * blockRows() * 2;
 }
 
