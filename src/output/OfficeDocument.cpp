@@ -1,10 +1,19 @@
 #include "output/OfficeDocument.h"
 
 #include "output/modZipParts.h"
+#include "platform/clsLocaleInformation.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageSize>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <optional>
 #include <utility>
 
 namespace sorvala {
@@ -14,12 +23,24 @@ namespace {
 const char* const kDocxMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 // Arial 10 pt, in half-points.
 const char* const kDocxSize = "20";
-// Rough twips per character of Arial 10 pt and the cells' own margins: only a
-// starting width for readers that do not fit the table themselves.
-constexpr qint32 kDocxTwipsPerCharacter = 110;
-constexpr qint32 kDocxCellPadding = 230;
+// Arial 10 pt at 200 pixels to the em: its advances are twips.
+constexpr qint32 kDocxFontTwips = 200;
+// Where the program has no fonts (no GUI application): twips per character.
+constexpr double kDocxFallbackTwipsPerCharacter = 140.0;
+// A tab reaches the next default tab stop, at most half an inch on.
+constexpr double kDocxTabTwips = 720.0;
+// The page's margins (half an inch) and the space on each side of a cell's
+// text, written into the file so that every reader keeps them.
+constexpr qint32 kDocxPageMargin = 720;
+constexpr qint32 kDocxHeaderDistance = 360;
+constexpr qint32 kDocxCellMargin = 108;
+// Room beyond the measured text for a reader whose text layout rounds
+// differently, so that a word measured to fit still fits.
+constexpr qint32 kDocxTextSlack = 40;
+// The narrowest column, also of an empty one; a text measured wider than
+// the widest counts as that wide.
 constexpr qint32 kDocxMinColumn = 400;
-constexpr qint32 kDocxMaxColumn = 8000;
+constexpr double kDocxMaxMeasured = 1.0e6;
 
 class DocxByteWriter : public pugi::xml_writer {
 public:
@@ -80,23 +101,156 @@ void DocxRunContent(pugi::xml_node run, const QString& text)
     DocxText(run, piece);
 }
 
-// The longest line of a text, in characters.
-qint32 DocxLongestLine(const QString& text)
-{
-    qint32 longest = 0;
-    qint32 current = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\r' || ch == u'\n') {
-            current = 0;
-        } else {
-            ++current;
-            longest = std::max(longest, current);
+// Widths of texts in the document's font, in twips: a plain ASCII piece is
+// the sum of its characters' advances, each measured once, so a large table
+// costs a lookup per character; any other piece is measured whole.
+class DocxTextMeasure {
+public:
+    explicit DocxTextMeasure(bool bold)
+    {
+        m_Ascii.fill(-1.0);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+            return;
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(kDocxFontTwips);
+        font.setBold(bold);
+        font.setKerning(false);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        m_Metrics.emplace(font);
+    }
+
+    // Widens `line` to the text's widest line and `word` to its widest word
+    // (a word ends at a blank, a tab or a line break, where a reader may wrap).
+    void Widen(const QString& text, double& line, double& word)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        double lineWidth = 0.0;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            const char16_t unit = i < n ? units[i] : u'\n';
+            const bool lineEnd = unit == u'\n' || unit == u'\r';
+            if (!lineEnd && unit != u' ' && unit != u'\t')
+                continue;
+            const double wordWidth = width(text, start, i - start);
+            word = std::max(word, wordWidth);
+            lineWidth += wordWidth;
+            if (lineEnd) {
+                line = std::max(line, lineWidth);
+                lineWidth = 0.0;
+            } else {
+                lineWidth += unit == u'\t' ? kDocxTabTwips : advance(unit);
+            }
+            start = i + 1;
         }
     }
-    return longest;
+
+private:
+    // The width of a piece without line breaks, tabs or blanks; the control
+    // characters the file leaves out take no room.
+    double width(const QString& text, qsizetype start, qsizetype length)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16()) + start;
+        double total = 0.0;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (units[i] >= 0x80) {
+                if (!m_Metrics)
+                    return kDocxFallbackTwipsPerCharacter * static_cast<double>(length);
+                QString piece = text.mid(start, length);
+                piece.removeIf([](QChar ch) { return ch.unicode() < 0x20; });
+                return m_Metrics->horizontalAdvance(piece);
+            }
+            if (units[i] >= 0x20)
+                total += advance(units[i]);
+        }
+        return total;
+    }
+    double advance(char16_t unit)
+    {
+        double& known = m_Ascii[unit & 0x7F];
+        if (known < 0.0)
+            known = m_Metrics ? m_Metrics->horizontalAdvance(QChar(unit)) : kDocxFallbackTwipsPerCharacter;
+        return known;
+    }
+
+    std::optional<QFontMetricsF> m_Metrics;
+    std::array<double, 128> m_Ascii{};
+};
+
+// Columns' widths in twips that share `room` by their contents: each column
+// as wide as its widest line (`natural`) where all fit; else each as wide as
+// its widest word (`least`), the rest of the room shared in proportion to
+// what each column still lacks; where even the words do not fit, the columns
+// of the shortest words keep them whole and the others share what is left
+// equally.
+std::vector<qint32> DocxShareWidths(const std::vector<qint32>& natural, const std::vector<qint32>& least,
+                                    qint32 room)
+{
+    const qint64 naturalSum = std::accumulate(natural.begin(), natural.end(), qint64(0));
+    if (naturalSum <= room)
+        return natural;
+    const qint64 leastSum = std::accumulate(least.begin(), least.end(), qint64(0));
+    std::vector<qint32> widths = least;
+    if (leastSum <= room) {
+        const qint64 lacking = naturalSum - leastSum;
+        const qint64 extra = room - leastSum;
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] += static_cast<qint32>(extra * (natural[c] - least[c]) / lacking);
+        return widths;
+    }
+    std::vector<qint32> sorted = least;
+    std::sort(sorted.begin(), sorted.end());
+    qint64 left = room;
+    qint64 cap = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const qint64 others = static_cast<qint64>(sorted.size() - i);
+        if (sorted[i] * others > left) {
+            cap = std::max<qint64>(left / others, 1);
+            break;
+        }
+        left -= sorted[i];
+    }
+    for (qint32& width : widths)
+        width = static_cast<qint32>(std::min<qint64>(width, cap));
+    return widths;
 }
 
 } // namespace
+
+OfficeDocument::Layout OfficeDocument::PageLayout() const
+{
+    Layout layout;
+    const QSizeF paper = QPageSize(LocalePaperSize()).size(QPageSize::Millimeter);
+    const auto paperTwips = [](double mm) { return static_cast<qint32>(std::lround(mm * 1440.0 / 25.4)); };
+    const qint32 shortSide = paperTwips(std::min(paper.width(), paper.height()));
+    const qint32 longSide = paperTwips(std::max(paper.width(), paper.height()));
+    layout.Margin = kDocxPageMargin;
+    layout.CellMargin = kDocxCellMargin;
+    std::vector<qint32> natural(static_cast<size_t>(m_Columns), kDocxMinColumn);
+    std::vector<qint32> least(static_cast<size_t>(m_Columns), kDocxMinColumn);
+    // The header row is bold.
+    DocxTextMeasure header(true);
+    DocxTextMeasure body(false);
+    const qint32 padding = 2 * kDocxCellMargin + kDocxTextSlack;
+    for (qint32 c = 0; c < m_Columns; ++c) {
+        double line = 0.0;
+        double word = 0.0;
+        for (qint32 r = 0; r < m_Rows; ++r)
+            (r == 0 ? header : body).Widen(Text(r, c), line, word);
+        const auto twips = [&](double measured) {
+            return std::max(kDocxMinColumn,
+                            static_cast<qint32>(std::ceil(std::min(measured, kDocxMaxMeasured))) + padding);
+        };
+        natural[static_cast<size_t>(c)] = twips(line);
+        least[static_cast<size_t>(c)] = twips(word);
+    }
+    const qint64 naturalSum = std::accumulate(natural.begin(), natural.end(), qint64(0));
+    layout.Landscape = naturalSum > shortSide - 2 * kDocxPageMargin;
+    layout.PageWidth = layout.Landscape ? longSide : shortSide;
+    layout.PageHeight = layout.Landscape ? shortSide : longSide;
+    layout.ColumnWidths = DocxShareWidths(natural, least, layout.PageWidth - 2 * kDocxPageMargin);
+    return layout;
+}
 
 void OfficeDocument::SetTable(std::vector<QString> texts, qint32 rows, qint32 columns)
 {
@@ -152,30 +306,32 @@ QByteArray OfficeDocument::DocumentXml() const
     pugi::xml_node root = document.append_child("w:document");
     root.append_attribute("xmlns:w") = kDocxMain;
     pugi::xml_node body = root.append_child("w:body");
+    const Layout layout = PageLayout();
     if (m_Rows > 0 && m_Columns > 0) {
         pugi::xml_node table = body.append_child("w:tbl");
         pugi::xml_node properties = table.append_child("w:tblPr");
         pugi::xml_node width = properties.append_child("w:tblW");
-        width.append_attribute("w:w") = "0";
-        width.append_attribute("w:type") = "auto";
+        width.append_attribute("w:w") =
+            std::accumulate(layout.ColumnWidths.begin(), layout.ColumnWidths.end(), qint32(0));
+        width.append_attribute("w:type") = "dxa";
         properties.append_child("w:tblLayout").append_attribute("w:type") = "autofit";
-        pugi::xml_node grid = table.append_child("w:tblGrid");
-        for (qint32 c = 0; c < m_Columns; ++c) {
-            qint32 longest = 0;
-            for (qint32 r = 0; r < m_Rows; ++r)
-                longest = std::max(longest, DocxLongestLine(Text(r, c)));
-            const qint32 twips =
-                std::clamp(longest * kDocxTwipsPerCharacter + kDocxCellPadding, kDocxMinColumn, kDocxMaxColumn);
-            grid.append_child("w:gridCol").append_attribute("w:w") = twips;
+        pugi::xml_node margins = properties.append_child("w:tblCellMar");
+        for (const char* side : {"w:left", "w:right"}) {
+            pugi::xml_node margin = margins.append_child(side);
+            margin.append_attribute("w:w") = layout.CellMargin;
+            margin.append_attribute("w:type") = "dxa";
         }
+        pugi::xml_node grid = table.append_child("w:tblGrid");
+        for (const qint32 twips : layout.ColumnWidths)
+            grid.append_child("w:gridCol").append_attribute("w:w") = twips;
         for (qint32 r = 0; r < m_Rows; ++r) {
             pugi::xml_node row = table.append_child("w:tr");
             for (qint32 c = 0; c < m_Columns; ++c) {
                 pugi::xml_node cell = row.append_child("w:tc");
                 pugi::xml_node cellProperties = cell.append_child("w:tcPr");
                 pugi::xml_node cellWidth = cellProperties.append_child("w:tcW");
-                cellWidth.append_attribute("w:w") = "0";
-                cellWidth.append_attribute("w:type") = "auto";
+                cellWidth.append_attribute("w:w") = layout.ColumnWidths[static_cast<size_t>(c)];
+                cellWidth.append_attribute("w:type") = "dxa";
                 cellProperties.append_child("w:vAlign").append_attribute("w:val") = "center";
                 pugi::xml_node paragraph = cell.append_child("w:p");
                 const char* align = r == 0 ? "center" : (c == 0 ? "left" : "right");
@@ -196,6 +352,20 @@ QByteArray OfficeDocument::DocumentXml() const
     }
     // A document ends with a paragraph, also after a table.
     body.append_child("w:p");
+    // The page: its size, turned to landscape when the table needs it, and
+    // its margins.
+    pugi::xml_node section = body.append_child("w:sectPr");
+    pugi::xml_node size = section.append_child("w:pgSz");
+    size.append_attribute("w:w") = layout.PageWidth;
+    size.append_attribute("w:h") = layout.PageHeight;
+    if (layout.Landscape)
+        size.append_attribute("w:orient") = "landscape";
+    pugi::xml_node pageMargins = section.append_child("w:pgMar");
+    for (const char* side : {"w:top", "w:right", "w:bottom", "w:left"})
+        pageMargins.append_attribute(side) = layout.Margin;
+    pageMargins.append_attribute("w:header") = kDocxHeaderDistance;
+    pageMargins.append_attribute("w:footer") = kDocxHeaderDistance;
+    pageMargins.append_attribute("w:gutter") = 0;
     return DocxXmlBytes(document);
 }
 

@@ -11,7 +11,9 @@ namespace sorvala {
 // one table of texts, saved as a .docx file. The table fits its contents
 // (autofit), has no borders, its header row bold and centred, the first
 // column left and the others right, every cell centred vertically, in Arial
-// 10 pt; line breaks inside a text are kept.
+// 10 pt; line breaks inside a text are kept. The page is the paper of the
+// user's locale, turned to landscape when the table is wider than the
+// upright page; the table fits the page's text width (see PageLayout).
 class OfficeDocument {
 public:
     // The texts row by row (rows × columns), row 0 the header.
@@ -28,6 +30,24 @@ public:
     bool DocxBytes(QByteArray& bytes, QString& error) const;
 
 private:
+    // The page and the table on it, in twips. Each column is as wide as its
+    // widest line of text plus the cells' margins where the table fits the
+    // text width so; else each is at least as wide as its widest word and
+    // the columns share the rest by what their lines lack, and texts wrap
+    // between words. Only where even the widest words do not fit side by
+    // side are the columns of the longest words narrowed below them.
+    struct Layout {
+        qint32 PageWidth = 0;
+        qint32 PageHeight = 0;
+        bool Landscape = false;
+        // On every side of the page.
+        qint32 Margin = 0;
+        // On the left and on the right of a cell's text.
+        qint32 CellMargin = 0;
+        std::vector<qint32> ColumnWidths;
+    };
+    Layout PageLayout() const;
+
     std::vector<QString> m_Texts;
     qint32 m_Rows = 0;
     qint32 m_Columns = 0;

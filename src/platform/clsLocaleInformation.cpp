@@ -67,4 +67,9 @@ QString clsLocaleInformation::ChangeNumericSeparatorCharacterToCurrentLocale(con
     return text;
 }
 
+QPageSize::PageSizeId LocalePaperSize(const QLocale& locale)
+{
+    return locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
 } // namespace sorvala

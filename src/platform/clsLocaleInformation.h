@@ -1,4 +1,6 @@
 #pragma once
+#include <QLocale>
+#include <QPageSize>
 #include <QString>
 #include <QVariant>
 
@@ -27,5 +29,9 @@ public:
 private:
     QString m_DecimalSeparator;
 };
+
+// The paper the locale's users print on: Letter where the locale measures in
+// US units, A4 everywhere else.
+QPageSize::PageSizeId LocalePaperSize(const QLocale& locale = QLocale());
 
 } // namespace sorvala

@@ -4,9 +4,20 @@
 #include "MainWindowTestSupport.h"
 
 #include "../output/OfficeTestSupport.h"
+#include "datagroup/IDataGroupTable.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "output/KeyedGridTableSource.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
 #include "output/modExportFiles.h"
+#include "output/modRTF.h"
 #include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
+#include "support/OfficeOracle.h"
 #include "support/PopupResponder.h"
+#include "support/SampleFiles.h"
+#include "support/ScopedLocale.h"
 #include "support/ScopedOfficeDetection.h"
 #include "support/TestEnvironment.h"
 
@@ -14,8 +25,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageSize>
+#include <QProcess>
+#include <QRegularExpression>
 
 using namespace sorvala;
 using test::Item;
@@ -67,7 +82,171 @@ void FillGrid(KeyedGrid& grid, const QString& first)
     grid.CellToolTip(1, 2, QStringLiteral("n = 2"));
 }
 
+
+// A page of a PDF as pdftotext reads it: its size and its words, in points.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+
+QList<PdfPage> PdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-tsv"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000)) << pdf.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QList<PdfPage> pages;
+    // level, page, paragraph, block, line, word, left, top, width, height, confidence, text
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 12 || f[0] == QLatin1String("level"))
+            continue;
+        const QRectF box(f[6].toDouble(), f[7].toDouble(), f[8].toDouble(), f[9].toDouble());
+        if (f[0] == QLatin1String("1"))
+            pages.append(PdfPage{box.size(), {}});
+        else if (f[0] == QLatin1String("5") && !pages.isEmpty())
+            pages.last().words.append(PdfWord{box, f[11]});
+    }
+    return pages;
+}
+
+// The words of texts as a reader may wrap them: between blanks and lines.
+QHash<QString, qint32> WordCounts(const QStringList& texts)
+{
+    QHash<QString, qint32> counts;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& text : texts)
+        for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+            ++counts[word];
+    return counts;
+}
 } // namespace
+
+// The documents of the file overview, the index overview and a values table
+// grouped by data file, of the six samples in English on US paper and in
+// German on A4, as LibreOffice prints them: each page is the locale's paper,
+// and every word of every header and cell stands whole on it.
+TEST(frmMainGridExports, DocumentsOfTheSamplesFitTheirPages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Language {
+        qint32 id;
+        const char* tag;
+        QLocale locale;
+        QPageSize::PageSizeId paper;
+    };
+    const Language languages[] = {
+        {9, "en", QLocale(QLocale::English, QLocale::UnitedStates), QPageSize::Letter},
+        {1031, "de", QLocale(QLocale::German, QLocale::Germany), QPageSize::A4},
+    };
+    struct Document {
+        QString name;
+        QPageSize::PageSizeId paper;
+        QStringList headers;
+        QStringList cells;
+    };
+    QList<Document> documents;
+    QStringList files;
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.tag);
+        test::ScopedLocale locale(language.locale);
+        Env env(language.id);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        auto opener = std::make_shared<GridExportOpener>();
+        SetDesktopService(opener);
+        QDir(ExportFolderPath()).removeRecursively();
+        test::ScopedOfficeDetection detection(true, true);
+        ASSERT_TRUE(test::WriteSampleFiles(env.dir.path()));
+        QStringList samples;
+        for (const QString& name : QDir(env.dir.path()).entryList({QStringLiteral("*.tzb")}, QDir::Files, QDir::Name))
+            samples << env.dir.filePath(name);
+        ASSERT_TRUE(Env::Import(samples));
+
+        // The first group's values table, grouped by data file.
+        main->DataGroupTabs()->Select(2);
+        KeyedTabStrip* objects = main->GraphTabs();
+        objects->Select(objects->Count());
+        const std::shared_ptr<clsDataGroup> group = main->CurrentDataGroup();
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->CurrentObject(), nullptr);
+        ASSERT_EQ(group->CurrentObject()->ObjectType(), clsDataGroupObject::TypeTable);
+        clsGraphTable* table = group->CurrentObject()->Table()->AsTable();
+        ASSERT_NE(table, nullptr);
+        table->TableConfig()->GroupRowsByGraphSeries(false);
+        group->RefreshCurrentObject(true);
+
+        const std::pair<const char*, KeyedGrid*> grids[] = {{"files", main->FileOverviewGrid()},
+                                                            {"index", main->IndexOverviewGrid()},
+                                                            {"values", main->SeriesIndexTableGrid()}};
+        for (const auto& [what, grid] : grids) {
+            SCOPED_TRACE(what);
+            const KeyedGridTableSource source(*grid);
+            qint32 rows = 0, columns = 0;
+            const std::vector<QString> texts = GridTableTexts(source, rows, columns);
+            ASSERT_GE(rows, 2);
+            ASSERT_GE(columns, 3);
+            opener->Opened.clear();
+            ExportGridTable(source, 1, false, false);
+            ASSERT_EQ(opener->Opened.size(), 1);
+            const QString name = QLatin1String(language.tag) + u'-' + QLatin1String(what);
+            files << dir.filePath(name + QStringLiteral(".docx"));
+            ASSERT_TRUE(QFile::copy(opener->Opened[0], files.last()));
+            Document document{name, language.paper, {}, {}};
+            for (size_t i = 0; i < texts.size(); ++i)
+                (qint32(i) < columns ? document.headers : document.cells) << texts[i];
+            documents << document;
+        }
+        QDir(ExportFolderPath()).removeRecursively();
+    }
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
+
+    const QString out = dir.filePath(QStringLiteral("pdf"));
+    ASSERT_EQ(test::ConvertWithOffice(files, QStringLiteral("pdf"), out).size(), documents.size());
+    const QString kept = test::TestOutputDir() + QStringLiteral("/grid-documents");
+    QDir(kept).removeRecursively();
+    QDir().mkpath(kept);
+    for (const Document& document : documents) {
+        SCOPED_TRACE(document.name.toStdString());
+        const QString pdf = QDir(out).filePath(document.name + QStringLiteral(".pdf"));
+        QFile::copy(pdf, QDir(kept).filePath(document.name + QStringLiteral(".pdf")));
+        const QList<PdfPage> pages = PdfPages(pdf);
+        ASSERT_FALSE(pages.isEmpty());
+        const QSizeF paper = QPageSize(document.paper).size(QPageSize::Point);
+        QHash<QString, qint32> found;
+        for (const PdfPage& page : pages) {
+            const QSizeF upright(std::min(page.size.width(), page.size.height()),
+                                 std::max(page.size.width(), page.size.height()));
+            EXPECT_NEAR(upright.width(), paper.width(), 1.0);
+            EXPECT_NEAR(upright.height(), paper.height(), 1.0);
+            for (const PdfWord& word : page.words) {
+                ++found[word.text];
+                EXPECT_GE(word.box.left(), 0.0) << word.text.toStdString();
+                EXPECT_LE(word.box.right(), page.size.width()) << word.text.toStdString();
+            }
+        }
+        // A header's word broken inside, or a column left off the page, is
+        // missing from the words read.
+        const auto expectWhole = [&](const QStringList& texts, const char* what) {
+            const QHash<QString, qint32> expected = WordCounts(texts);
+            QStringList missing;
+            for (auto it = expected.begin(); it != expected.end(); ++it)
+                if (found.value(it.key()) < it.value())
+                    missing << it.key();
+            missing.sort();
+            EXPECT_TRUE(missing.isEmpty()) << what << " not whole on the page: "
+                                           << missing.join(QStringLiteral(" | ")).toStdString();
+        };
+        expectWhole(document.headers, "header words");
+        expectWhole(document.headers + document.cells, "words");
+    }
+}
 
 TEST(frmMainGridExports, EachItemRunsItsExport)
 {

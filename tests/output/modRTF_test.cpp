@@ -28,9 +28,11 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace sorvala;
 
@@ -163,6 +165,73 @@ for tbl in tables:
                                                 path.toUtf8());
     QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     return lines;
+}
+
+
+// What a document's main part says of its page and its table, in twips.
+struct DocxPageFacts {
+    qint32 pageWidth = 0;
+    qint32 pageHeight = 0;
+    QString orientation;
+    QList<qint32> pageMargins; // top, right, bottom, left
+    qint32 tableWidth = 0;
+    QString tableWidthType;
+    QList<qint32> cellMargins; // left, right
+    QList<qint32> columns;     // the grid's
+    bool cellsMatchColumns = true;
+    qint32 TextWidth() const
+    {
+        return pageMargins.size() == 4 ? pageWidth - pageMargins[1] - pageMargins[3] : 0;
+    }
+    qint32 ColumnsWidth() const { return std::accumulate(columns.begin(), columns.end(), 0); }
+};
+
+DocxPageFacts DocxPage(const OfficeDocument& document)
+{
+    DocxPageFacts facts;
+    QXmlStreamReader xml(document.DocumentXml());
+    qint32 cell = 0;
+    const auto number = [&](const char* name) { return xml.attributes().value(QLatin1String(name)).toInt(); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.qualifiedName().toString();
+        if (name == QLatin1String("w:pgSz")) {
+            facts.pageWidth = number("w:w");
+            facts.pageHeight = number("w:h");
+            facts.orientation = xml.attributes().value(QLatin1String("w:orient")).toString();
+        } else if (name == QLatin1String("w:pgMar")) {
+            for (const char* side : {"w:top", "w:right", "w:bottom", "w:left"})
+                facts.pageMargins << number(side);
+        } else if (name == QLatin1String("w:tblW")) {
+            facts.tableWidth = number("w:w");
+            facts.tableWidthType = xml.attributes().value(QLatin1String("w:type")).toString();
+        } else if (name == QLatin1String("w:left") || name == QLatin1String("w:right")) {
+            facts.cellMargins << number("w:w");
+        } else if (name == QLatin1String("w:gridCol")) {
+            facts.columns << number("w:w");
+        } else if (name == QLatin1String("w:tr")) {
+            cell = 0;
+        } else if (name == QLatin1String("w:tcW")) {
+            facts.cellsMatchColumns = facts.cellsMatchColumns && cell < facts.columns.size()
+                                      && number("w:w") == facts.columns[cell]
+                                      && xml.attributes().value(QLatin1String("w:type")) == QLatin1String("dxa");
+            ++cell;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return facts;
+}
+
+// The width a column takes for the one text alone: bold as a header, else as
+// a cell under an empty header.
+qint32 DocxWidthAlone(const QString& text, bool bold)
+{
+    OfficeDocument alone;
+    alone.SetTable(bold ? std::vector<QString>{text} : std::vector<QString>{QString(), text}, bold ? 1 : 2, 1);
+    const DocxPageFacts facts = DocxPage(alone);
+    EXPECT_EQ(facts.columns.size(), 1);
+    return facts.columns.value(0);
 }
 
 } // namespace
@@ -564,6 +633,110 @@ TEST_F(GridExportTest, WorkbooksOfEmptyGrids)
     windows->calls.clear();
     ExportTableToExcel(grid, true);
     EXPECT_EQ(windows->calls, QStringList{"ProgressClose"});
+}
+
+// A document's page is the paper of the user's locale, upright while the
+// table's lines fit across it and turned when they do not; the table stays
+// within the text width, a column never narrower than its longest word alone
+// while the words fit side by side, and a narrow table keeps its own widths.
+TEST(modRTF, DocumentPagesFitTheirTables)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* name;
+        QLocale locale;
+        std::vector<QString> texts;
+        qint32 rows;
+        qint32 columns;
+        QSize page;            // twips, as upright or turned
+        bool landscape;
+    };
+    const auto repeat = [](qint32 columns, const QString& header, const QString& cell) {
+        std::vector<QString> texts;
+        for (qint32 c = 0; c < columns; ++c)
+            texts.push_back(header.arg(c + 1));
+        for (qint32 c = 0; c < columns; ++c)
+            texts.push_back(cell);
+        return texts;
+    };
+    const QString compound = QStringLiteral("Datenreihenname");
+    std::vector<QString> tooLong = repeat(12, QStringLiteral("Flie\u00dff\u00e4higkeitsenergiemessungen%1"),
+                                          QStringLiteral("1,5"));
+    tooLong.insert(tooLong.begin() + 12, QStringLiteral("9."));
+    tooLong.insert(tooLong.begin(), QStringLiteral("Nr."));
+    const Case cases[] = {
+        {"narrow, Letter", us, {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("a"),
+                                QStringLiteral("12.3 (\u00b10.1)")}, 2, 2, QSize(12240, 15840), false},
+        {"narrow, A4", german, {QStringLiteral("Name"), QStringLiteral("Wert"), QStringLiteral("a"),
+                                QStringLiteral("12,3 (\u00b10,1)")}, 2, 2, QSize(11906, 16838), false},
+        {"fits turned", german, repeat(6, compound + QStringLiteral("%1"), QStringLiteral("0,25")), 2, 6,
+         QSize(16838, 11906), true},
+        {"wraps between words", german,
+         repeat(6, QStringLiteral("Durchflussrate und Verdichtung %1"),
+                QStringLiteral("Material A / Charge 0012 gemessen am Vormittag")),
+         2, 6, QSize(16838, 11906), true},
+        {"words too long", us, tooLong, 2, 13, QSize(15840, 12240), true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        test::ScopedLocale locale(t.locale);
+        OfficeDocument document;
+        document.SetTable(t.texts, t.rows, t.columns);
+        const DocxPageFacts facts = DocxPage(document);
+        EXPECT_EQ(QSize(facts.pageWidth, facts.pageHeight), t.page);
+        EXPECT_EQ(facts.orientation, t.landscape ? QStringLiteral("landscape") : QString());
+        ASSERT_EQ(facts.pageMargins.size(), 4);
+        EXPECT_EQ(facts.pageMargins.count(facts.pageMargins[0]), 4);
+        EXPECT_GT(facts.pageMargins[0], 0);
+        ASSERT_EQ(facts.columns.size(), t.columns);
+        EXPECT_TRUE(facts.cellsMatchColumns);
+        EXPECT_EQ(facts.tableWidth, facts.ColumnsWidth());
+        EXPECT_EQ(facts.tableWidthType, QStringLiteral("dxa"));
+        EXPECT_EQ(facts.cellMargins, (QList<qint32>{108, 108}));
+        EXPECT_LE(facts.ColumnsWidth(), facts.TextWidth());
+        // Upright, the lines would not have fitted.
+        const qint32 uprightText = std::min(t.page.width(), t.page.height()) - 2 * facts.pageMargins[0];
+        qint32 natural = 0;
+        for (qint32 c = 0; c < t.columns; ++c) {
+            qint32 widest = 0;
+            for (qint32 r = 0; r < t.rows; ++r)
+                widest = std::max(widest, DocxWidthAlone(t.texts[size_t(r * t.columns + c)], r == 0));
+            natural += widest;
+            if (QLatin1String(t.name).startsWith(QLatin1String("narrow"))
+                || QLatin1String(t.name) == QLatin1String("fits turned")) {
+                EXPECT_EQ(facts.columns[c], widest) << c;
+            }
+        }
+        EXPECT_EQ(natural > uprightText, t.landscape);
+        if (QLatin1String(t.name) == QLatin1String("fits turned"))
+            EXPECT_LE(natural, facts.TextWidth());
+        if (QLatin1String(t.name) == QLatin1String("wraps between words")) {
+            EXPECT_GT(natural, facts.TextWidth());
+            for (qint32 c = 0; c < t.columns; ++c) {
+                EXPECT_GE(facts.columns[c], DocxWidthAlone(QStringLiteral("Durchflussrate"), true)) << c;
+                EXPECT_GE(facts.columns[c], DocxWidthAlone(QStringLiteral("Vormittag"), false)) << c;
+            }
+            // The room left over goes to the columns, not beside the table.
+            EXPECT_GE(facts.ColumnsWidth(), facts.TextWidth() - t.columns);
+        }
+        if (QLatin1String(t.name) == QLatin1String("words too long")) {
+            // The short words keep their columns; the long ones share the rest.
+            EXPECT_EQ(facts.columns[0], std::max(DocxWidthAlone(QStringLiteral("Nr."), true),
+                                                 DocxWidthAlone(QStringLiteral("9."), false)));
+            for (qint32 c = 1; c < t.columns; ++c) {
+                EXPECT_LT(facts.columns[c], DocxWidthAlone(t.texts[size_t(c)], true)) << c;
+                EXPECT_NEAR(facts.columns[c], facts.columns[1], 1) << c;
+            }
+            EXPECT_GE(facts.ColumnsWidth(), facts.TextWidth() - t.columns);
+        }
+    }
+    // A document without a table has the upright page too.
+    test::ScopedLocale locale(german);
+    OfficeDocument empty;
+    const DocxPageFacts facts = DocxPage(empty);
+    EXPECT_EQ(QSize(facts.pageWidth, facts.pageHeight), QSize(11906, 16838));
+    EXPECT_TRUE(facts.columns.isEmpty());
 }
 
 // LibreOffice, in one run, reads the texts back exactly and in order from the
