@@ -33,7 +33,7 @@ constexpr double kDocxTabTwips = 720.0;
 // text, written into the file so that every reader keeps them.
 constexpr qint32 kDocxPageMargin = 720;
 constexpr qint32 kDocxHeaderDistance = 360;
-constexpr qint32 kDocxCellMargin = 108;
+constexpr qint32 kDocxCellMargin = 72;
 // Room beyond the measured text for a reader whose text layout rounds
 // differently, so that a word measured to fit still fits.
 constexpr qint32 kDocxTextSlack = 40;
@@ -119,8 +119,9 @@ public:
         m_Metrics.emplace(font);
     }
 
-    // Widens `line` to the text's widest line and `word` to its widest word
-    // (a word ends at a blank, a tab or a line break, where a reader may wrap).
+    // Widens `line` to the text's widest line and `word` to its widest word:
+    // a word ends where a reader may wrap, at a blank, a tab or a line break,
+    // and after a hyphen.
     void Widen(const QString& text, double& line, double& word)
     {
         const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
@@ -130,15 +131,16 @@ public:
         for (qsizetype i = 0; i <= n; ++i) {
             const char16_t unit = i < n ? units[i] : u'\n';
             const bool lineEnd = unit == u'\n' || unit == u'\r';
-            if (!lineEnd && unit != u' ' && unit != u'\t')
+            const bool hyphen = unit == u'-';
+            if (!lineEnd && !hyphen && unit != u' ' && unit != u'\t')
                 continue;
-            const double wordWidth = width(text, start, i - start);
+            const double wordWidth = width(text, start, i - start + (hyphen ? 1 : 0));
             word = std::max(word, wordWidth);
             lineWidth += wordWidth;
             if (lineEnd) {
                 line = std::max(line, lineWidth);
                 lineWidth = 0.0;
-            } else {
+            } else if (!hyphen) {
                 lineWidth += unit == u'\t' ? kDocxTabTwips : advance(unit);
             }
             start = i + 1;
@@ -177,42 +179,57 @@ private:
     std::array<double, 128> m_Ascii{};
 };
 
+// Each column as wide as it wants, but no column wider than one cap and none
+// narrower than its floor: the widest cap whose widths fit `room` (the floors
+// are taken to fit).
+std::vector<qint32> DocxCappedWidths(const std::vector<qint32>& floor, const std::vector<qint32>& want,
+                                     qint64 room)
+{
+    const auto widths = [&](qint64 cap) {
+        std::vector<qint32> result(want.size());
+        for (size_t c = 0; c < want.size(); ++c)
+            result[c] = static_cast<qint32>(std::max<qint64>(floor[c], std::min<qint64>(want[c], cap)));
+        return result;
+    };
+    const auto sum = [](const std::vector<qint32>& w) { return std::accumulate(w.begin(), w.end(), qint64(0)); };
+    qint64 low = 0;
+    qint64 high = want.empty() ? 0 : *std::max_element(want.begin(), want.end());
+    while (low < high) {
+        const qint64 cap = (low + high + 1) / 2;
+        if (sum(widths(cap)) <= room)
+            low = cap;
+        else
+            high = cap - 1;
+    }
+    return widths(low);
+}
+
 // Columns' widths in twips that share `room` by their contents: each column
 // as wide as its widest line (`natural`) where all fit; else each as wide as
 // its widest word (`least`), the rest of the room shared in proportion to
-// what each column still lacks; where even the words do not fit, the columns
-// of the shortest words keep them whole and the others share what is left
-// equally.
+// what each column still lacks. Where the words do not fit side by side, the
+// header's words (`headerLeast`) still stand whole: the columns of the
+// shortest words keep them and the others share what is left; only where
+// even the header's words do not fit are they narrowed alike.
 std::vector<qint32> DocxShareWidths(const std::vector<qint32>& natural, const std::vector<qint32>& least,
-                                    qint32 room)
+                                    const std::vector<qint32>& headerLeast, qint32 room)
 {
-    const qint64 naturalSum = std::accumulate(natural.begin(), natural.end(), qint64(0));
+    const auto sum = [](const std::vector<qint32>& w) { return std::accumulate(w.begin(), w.end(), qint64(0)); };
+    const qint64 naturalSum = sum(natural);
     if (naturalSum <= room)
         return natural;
-    const qint64 leastSum = std::accumulate(least.begin(), least.end(), qint64(0));
-    std::vector<qint32> widths = least;
+    const qint64 leastSum = sum(least);
     if (leastSum <= room) {
+        std::vector<qint32> widths = least;
         const qint64 lacking = naturalSum - leastSum;
         const qint64 extra = room - leastSum;
         for (size_t c = 0; c < widths.size(); ++c)
             widths[c] += static_cast<qint32>(extra * (natural[c] - least[c]) / lacking);
         return widths;
     }
-    std::vector<qint32> sorted = least;
-    std::sort(sorted.begin(), sorted.end());
-    qint64 left = room;
-    qint64 cap = 0;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const qint64 others = static_cast<qint64>(sorted.size() - i);
-        if (sorted[i] * others > left) {
-            cap = std::max<qint64>(left / others, 1);
-            break;
-        }
-        left -= sorted[i];
-    }
-    for (qint32& width : widths)
-        width = static_cast<qint32>(std::min<qint64>(width, cap));
-    return widths;
+    if (sum(headerLeast) <= room)
+        return DocxCappedWidths(headerLeast, least, room);
+    return DocxCappedWidths(std::vector<qint32>(headerLeast.size(), 1), headerLeast, room);
 }
 
 } // namespace
@@ -228,6 +245,7 @@ OfficeDocument::Layout OfficeDocument::PageLayout() const
     layout.CellMargin = kDocxCellMargin;
     std::vector<qint32> natural(static_cast<size_t>(m_Columns), kDocxMinColumn);
     std::vector<qint32> least(static_cast<size_t>(m_Columns), kDocxMinColumn);
+    std::vector<qint32> headerLeast(static_cast<size_t>(m_Columns), kDocxMinColumn);
     // The header row is bold.
     DocxTextMeasure header(true);
     DocxTextMeasure body(false);
@@ -235,20 +253,25 @@ OfficeDocument::Layout OfficeDocument::PageLayout() const
     for (qint32 c = 0; c < m_Columns; ++c) {
         double line = 0.0;
         double word = 0.0;
-        for (qint32 r = 0; r < m_Rows; ++r)
+        double headerWord = 0.0;
+        for (qint32 r = 0; r < m_Rows; ++r) {
             (r == 0 ? header : body).Widen(Text(r, c), line, word);
+            if (r == 0)
+                headerWord = word;
+        }
         const auto twips = [&](double measured) {
             return std::max(kDocxMinColumn,
                             static_cast<qint32>(std::ceil(std::min(measured, kDocxMaxMeasured))) + padding);
         };
         natural[static_cast<size_t>(c)] = twips(line);
         least[static_cast<size_t>(c)] = twips(word);
+        headerLeast[static_cast<size_t>(c)] = twips(headerWord);
     }
     const qint64 naturalSum = std::accumulate(natural.begin(), natural.end(), qint64(0));
     layout.Landscape = naturalSum > shortSide - 2 * kDocxPageMargin;
     layout.PageWidth = layout.Landscape ? longSide : shortSide;
     layout.PageHeight = layout.Landscape ? shortSide : longSide;
-    layout.ColumnWidths = DocxShareWidths(natural, least, layout.PageWidth - 2 * kDocxPageMargin);
+    layout.ColumnWidths = DocxShareWidths(natural, least, headerLeast, layout.PageWidth - 2 * kDocxPageMargin);
     return layout;
 }
 

@@ -8,6 +8,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "output/KeyedGridTableSource.h"
+#include "output/OfficeDocument.h"
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableConfig.h"
 #include "output/modExportFiles.h"
@@ -87,6 +88,7 @@ void FillGrid(KeyedGrid& grid, const QString& first)
 struct PdfWord {
     QRectF box;
     QString text;
+    qsizetype page = 0;
 };
 struct PdfPage {
     QSizeF size;
@@ -109,7 +111,7 @@ QList<PdfPage> PdfPages(const QString& pdf)
         if (f[0] == QLatin1String("1"))
             pages.append(PdfPage{box.size(), {}});
         else if (f[0] == QLatin1String("5") && !pages.isEmpty())
-            pages.last().words.append(PdfWord{box, f[11]});
+            pages.last().words.append(PdfWord{box, f[11], pages.size() - 1});
     }
     return pages;
 }
@@ -149,6 +151,8 @@ TEST(frmMainGridExports, DocumentsOfTheSamplesFitTheirPages)
         QPageSize::PageSizeId paper;
         QStringList headers;
         QStringList cells;
+        QList<double> columns; // the table's, in points
+        double cellMargin = 0.0;
     };
     QList<Document> documents;
     QStringList files;
@@ -197,9 +201,19 @@ TEST(frmMainGridExports, DocumentsOfTheSamplesFitTheirPages)
             const QString name = QLatin1String(language.tag) + u'-' + QLatin1String(what);
             files << dir.filePath(name + QStringLiteral(".docx"));
             ASSERT_TRUE(QFile::copy(opener->Opened[0], files.last()));
-            Document document{name, language.paper, {}, {}};
+            Document document{name, language.paper, {}, {}, {}, 0.0};
             for (size_t i = 0; i < texts.size(); ++i)
                 (qint32(i) < columns ? document.headers : document.cells) << texts[i];
+            // The columns' widths as the file gives them.
+            OfficeDocument written;
+            written.SetTable(texts, rows, columns);
+            const QString xml = QString::fromUtf8(written.DocumentXml());
+            static const QRegularExpression gridColumn(QStringLiteral("<w:gridCol w:w=\"(\\d+)\""));
+            for (auto it = gridColumn.globalMatch(xml); it.hasNext();)
+                document.columns << it.next().captured(1).toDouble() / 20.0;
+            static const QRegularExpression cellMargin(QStringLiteral("<w:tblCellMar><w:left w:w=\"(\\d+)\""));
+            document.cellMargin = cellMargin.match(xml).captured(1).toDouble() / 20.0;
+            ASSERT_EQ(document.columns.size(), columns);
             documents << document;
         }
         QDir(ExportFolderPath()).removeRecursively();
@@ -215,36 +229,99 @@ TEST(frmMainGridExports, DocumentsOfTheSamplesFitTheirPages)
     for (const Document& document : documents) {
         SCOPED_TRACE(document.name.toStdString());
         const QString pdf = QDir(out).filePath(document.name + QStringLiteral(".pdf"));
-        QFile::copy(pdf, QDir(kept).filePath(document.name + QStringLiteral(".pdf")));
+        for (const QString& kind : {QStringLiteral(".pdf"), QStringLiteral(".docx")})
+            QFile::copy((kind == QLatin1String(".pdf") ? out : dir.path()) + u'/' + document.name + kind,
+                        QDir(kept).filePath(document.name + kind));
         const QList<PdfPage> pages = PdfPages(pdf);
         ASSERT_FALSE(pages.isEmpty());
         const QSizeF paper = QPageSize(document.paper).size(QPageSize::Point);
-        QHash<QString, qint32> found;
+        QList<PdfWord> read;
         for (const PdfPage& page : pages) {
             const QSizeF upright(std::min(page.size.width(), page.size.height()),
                                  std::max(page.size.width(), page.size.height()));
             EXPECT_NEAR(upright.width(), paper.width(), 1.0);
             EXPECT_NEAR(upright.height(), paper.height(), 1.0);
             for (const PdfWord& word : page.words) {
-                ++found[word.text];
                 EXPECT_GE(word.box.left(), 0.0) << word.text.toStdString();
                 EXPECT_LE(word.box.right(), page.size.width()) << word.text.toStdString();
             }
+            read += page.words;
         }
-        // A header's word broken inside, or a column left off the page, is
-        // missing from the words read.
-        const auto expectWhole = [&](const QStringList& texts, const char* what) {
-            const QHash<QString, qint32> expected = WordCounts(texts);
-            QStringList missing;
-            for (auto it = expected.begin(); it != expected.end(); ++it)
-                if (found.value(it.key()) < it.value())
-                    missing << it.key();
-            missing.sort();
-            EXPECT_TRUE(missing.isEmpty()) << what << " not whole on the page: "
-                                           << missing.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_FALSE(read.isEmpty());
+        // The columns' left edges: the first column's texts stand left, one
+        // cell margin in.
+        double left = read[0].box.left();
+        for (const PdfWord& word : read)
+            left = std::min(left, word.box.left());
+        QList<double> edges{left - document.cellMargin};
+        for (const double width : document.columns)
+            edges << edges.last() + width;
+        const auto columnOf = [&](const PdfWord& word) {
+            qsizetype c = 0;
+            while (c + 2 < edges.size() && word.box.center().x() >= edges[c + 1])
+                ++c;
+            return c;
         };
-        expectWhole(document.headers, "header words");
-        expectWhole(document.headers + document.cells, "words");
+        // Every word is on the page: whole, or broken where a reader wraps
+        // (after a hyphen) into pieces read one after the other, or - a
+        // cell's word alone - broken inside only where it is wider than its
+        // column. A column left off the page leaves its words missing.
+        const QHash<QString, qint32> headerWords = WordCounts(document.headers);
+        const QHash<QString, qint32> expected = WordCounts(document.headers + document.cells);
+        QStringList missing, brokenHeaders, brokenFitting;
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const QString& word = it.key();
+            qint32 count = 0;
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                if (read[i].text == word) {
+                    ++count;
+                    continue;
+                }
+                if (!word.startsWith(read[i].text))
+                    continue;
+                // The rest on the next lines of the same cell.
+                QString joined = read[i].text;
+                double width = read[i].box.width();
+                bool atHyphens = true;
+                const PdfWord* last = &read[i];
+                while (joined.size() < word.size()) {
+                    const PdfWord* next = nullptr;
+                    for (const PdfWord& candidate : read) {
+                        if (candidate.page == last->page && columnOf(candidate) == columnOf(*last)
+                            && candidate.box.top() > last->box.top()
+                            && candidate.box.top() < last->box.top() + 1.6 * last->box.height()
+                            && word.mid(joined.size()).startsWith(candidate.text)) {
+                            next = &candidate;
+                            break;
+                        }
+                    }
+                    if (!next)
+                        break;
+                    atHyphens = atHyphens && joined.endsWith(u'-');
+                    joined += next->text;
+                    width += next->box.width();
+                    last = next;
+                }
+                if (joined != word)
+                    continue;
+                ++count;
+                if (atHyphens)
+                    continue;
+                if (headerWords.contains(word))
+                    brokenHeaders << word;
+                else if (width + 2 * document.cellMargin < document.columns[columnOf(read[i])])
+                    brokenFitting << word;
+            }
+            if (count < it.value())
+                missing << word;
+        }
+        for (QStringList* list : {&missing, &brokenHeaders, &brokenFitting})
+            list->sort();
+        EXPECT_TRUE(missing.isEmpty()) << "not on the page: " << missing.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(brokenHeaders.isEmpty()) << "headers broken inside a word: "
+                                             << brokenHeaders.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(brokenFitting.isEmpty()) << "words broken that fit their column: "
+                                             << brokenFitting.join(QStringLiteral(" | ")).toStdString();
     }
 }
 

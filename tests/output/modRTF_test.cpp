@@ -661,10 +661,16 @@ TEST(modRTF, DocumentPagesFitTheirTables)
         return texts;
     };
     const QString compound = QStringLiteral("Datenreihenname");
-    std::vector<QString> tooLong = repeat(12, QStringLiteral("Flie\u00dff\u00e4higkeitsenergiemessungen%1"),
-                                          QStringLiteral("1,5"));
-    tooLong.insert(tooLong.begin() + 12, QStringLiteral("9."));
-    tooLong.insert(tooLong.begin(), QStringLiteral("Nr."));
+    // A first column of short words before twelve of long ones, in the
+    // header or in the cells.
+    const QString longWord = QStringLiteral("Flie\u00dff\u00e4higkeitsenergiemessungen");
+    const auto withNumbers = [&](std::vector<QString> texts) {
+        texts.insert(texts.begin() + 12, QStringLiteral("9."));
+        texts.insert(texts.begin(), QStringLiteral("Nr."));
+        return texts;
+    };
+    const std::vector<QString> longHeaders = withNumbers(repeat(12, longWord + QStringLiteral("%1"), QStringLiteral("1,5")));
+    const std::vector<QString> longCells = withNumbers(repeat(12, QStringLiteral("Wert %1"), longWord));
     const Case cases[] = {
         {"narrow, Letter", us, {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("a"),
                                 QStringLiteral("12.3 (\u00b10.1)")}, 2, 2, QSize(12240, 15840), false},
@@ -676,7 +682,8 @@ TEST(modRTF, DocumentPagesFitTheirTables)
          repeat(6, QStringLiteral("Durchflussrate und Verdichtung %1"),
                 QStringLiteral("Material A / Charge 0012 gemessen am Vormittag")),
          2, 6, QSize(16838, 11906), true},
-        {"words too long", us, tooLong, 2, 13, QSize(15840, 12240), true},
+        {"cell words too long", us, longCells, 2, 13, QSize(15840, 12240), true},
+        {"header words too long", us, longHeaders, 2, 13, QSize(15840, 12240), true},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -693,7 +700,9 @@ TEST(modRTF, DocumentPagesFitTheirTables)
         EXPECT_TRUE(facts.cellsMatchColumns);
         EXPECT_EQ(facts.tableWidth, facts.ColumnsWidth());
         EXPECT_EQ(facts.tableWidthType, QStringLiteral("dxa"));
-        EXPECT_EQ(facts.cellMargins, (QList<qint32>{108, 108}));
+        ASSERT_EQ(facts.cellMargins.size(), 2);
+        EXPECT_EQ(facts.cellMargins[0], facts.cellMargins[1]);
+        EXPECT_GT(facts.cellMargins[0], 0);
         EXPECT_LE(facts.ColumnsWidth(), facts.TextWidth());
         // Upright, the lines would not have fitted.
         const qint32 uprightText = std::min(t.page.width(), t.page.height()) - 2 * facts.pageMargins[0];
@@ -720,12 +729,18 @@ TEST(modRTF, DocumentPagesFitTheirTables)
             // The room left over goes to the columns, not beside the table.
             EXPECT_GE(facts.ColumnsWidth(), facts.TextWidth() - t.columns);
         }
-        if (QLatin1String(t.name) == QLatin1String("words too long")) {
-            // The short words keep their columns; the long ones share the rest.
+        if (QLatin1String(t.name).endsWith(QLatin1String("words too long"))) {
+            // The short words keep their column whole; the long ones share the
+            // rest alike, a header's word whole where the page holds them all.
+            const bool header = QLatin1String(t.name).startsWith(QLatin1String("header"));
             EXPECT_EQ(facts.columns[0], std::max(DocxWidthAlone(QStringLiteral("Nr."), true),
                                                  DocxWidthAlone(QStringLiteral("9."), false)));
             for (qint32 c = 1; c < t.columns; ++c) {
-                EXPECT_LT(facts.columns[c], DocxWidthAlone(t.texts[size_t(c)], true)) << c;
+                EXPECT_LT(facts.columns[c], DocxWidthAlone(longWord + (header ? QString::number(c) : QString()),
+                                                           header))
+                    << c;
+                if (!header)
+                    EXPECT_GE(facts.columns[c], DocxWidthAlone(QStringLiteral("Wert"), true)) << c;
                 EXPECT_NEAR(facts.columns[c], facts.columns[1], 1) << c;
             }
             EXPECT_GE(facts.ColumnsWidth(), facts.TextWidth() - t.columns);
