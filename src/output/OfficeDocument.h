@@ -32,10 +32,11 @@ public:
 private:
     // The page and the table on it, in twips. Each column is as wide as its
     // widest line of text plus the cells' margins where the table fits the
-    // text width so; else each is at least as wide as its widest word and
-    // the columns share the rest by what their lines lack, and texts wrap
-    // between words. Only where even the widest words do not fit side by
-    // side are the columns of the longest words narrowed below them.
+    // text width so; else each is at least as wide as its widest word (a
+    // reader wraps at blanks and after hyphens) and the columns share the
+    // rest by what their lines lack. Only where the words do not fit side by
+    // side are the columns of the longest words narrowed below them, never
+    // below their header's widest word while the headers' words fit.
     struct Layout {
         qint32 PageWidth = 0;
         qint32 PageHeight = 0;
