@@ -669,7 +669,8 @@ TEST(modRTF, DocumentPagesFitTheirTables)
         texts.insert(texts.begin(), QStringLiteral("Nr."));
         return texts;
     };
-    const std::vector<QString> longHeaders = withNumbers(repeat(12, longWord + QStringLiteral("%1"), QStringLiteral("1,5")));
+    const std::vector<QString> longHeaders =
+        withNumbers(repeat(12, longWord + QStringLiteral("%1"), QStringLiteral("1,5")));
     const std::vector<QString> longCells = withNumbers(repeat(12, QStringLiteral("Wert %1"), longWord));
     const Case cases[] = {
         {"narrow, Letter", us, {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("a"),
