@@ -710,7 +710,7 @@ std::vector<QString> DrawnCellTexts(clsGraphTable& table)
 // Doubles the screen shows with 15 significant digits whose 16 digits in the
 // workbook file end in a 5 the screen's rounding dropped (2808.3755225532545:
 // held as 2808.375522553255, shown 2808.37552255325), found apart from the
-// program; and as many others.
+// program, about 1 in 90 doubles; and as many others.
 std::vector<double> FifteenDigitDoubles(std::vector<bool>& halfway)
 {
     std::vector<double> values{2808.3755225532545};
@@ -726,10 +726,14 @@ std::vector<double> FifteenDigitDoubles(std::vector<bool>& halfway)
         const std::string_view h(held, size_t(heldEnd - held));
         const std::string_view s(screen, size_t(screenEnd - screen));
         const bool endsInFive = h[h.find('e') - 1] == '5';
-        // The screen's 15 digits are the held ones cut, not rounded up, and
-        // the last of them is shown (not a 0 the screen leaves off).
+        // The screen's 15 digits are the held ones cut, not rounded up, the
+        // last of them is shown (not a 0 the screen leaves off), and the
+        // double takes 17 digits to read back (its shortest decimal then ends
+        // below the half).
+        double back = 0.0;
+        std::from_chars(held, heldEnd, back);
         const bool droppedHalf = endsInFive && h.substr(0, h.find('e') - 1) == s.substr(0, s.find('e'))
-                                 && s[s.find('e') - 1] != '0';
+                                 && s[s.find('e') - 1] != '0' && back != v;
         if (droppedHalf && std::count(halfway.begin(), halfway.end(), true) < 30) {
             values.push_back(v);
             halfway.push_back(true);
