@@ -8,8 +8,8 @@
 
 #include "app/modGlobalsWidgets.h"
 #include "canvas/ctrlGCanvas.h"
-#include "drawing/clsAreaSg.h"
 #include "datafile/clsDataStream.h"
+#include "drawing/clsAreaSg.h"
 #include "foundation/modGeneral.h"
 #include "output/KeyedGridTableSource.h"
 #include "output/clsGraphTableWidgets.h"
@@ -762,8 +762,8 @@ std::vector<double> FifteenDigitDoubles(std::vector<bool>& halfway)
 TEST_F(WorkbookNumbersTest, NumberCellsReadInAnotherProgramAsTheScreenShowsThem)
 {
     // Series over the fixture's files (one each, and one over two of them,
-    // whose test numbers differ), and series of one value each: the issue's
-    // values and halves the page's three figures round.
+    // whose test numbers differ), and series of one value each: a shear
+    // sample's results and halves the page's three figures round.
     for (qint32 k = 0; k < files.size(); ++k) {
         auto series = graph.SeriesList().AddSeries(QStringLiteral("F%1").arg(k), QString(), &graph);
         series->AnalysisTypeID(kType);
