@@ -94,24 +94,26 @@ void clsGraphTable::Excel_Export(bool wholeNumber)
     workbook->ScreenUpdating(false);
     OfficeWorksheet& sheet = *workbook->Sheets(1);
     qint32 written = 0;
-    for (qint32 c = 0; c < cols; ++c) {
-        WriteExcelText(sheet, 1, c + 1, Cell(0, c)->Text()->TextValue(), true);
-        if (windows)
-            windows->ProgressValue(++written);
-    }
     // A cell that shows a number goes in as that number, in the format that
-    // shows it as the table does ("0" in the first column when asked); every
-    // other cell as its text, whatever it looks like.
-    for (qint32 r = 1; r < rows; ++r) {
+    // shows it as the page draws it in the cell's own format ("1.02" of
+    // 1.015011 under three figures; "0" in the first column when asked);
+    // every other cell as its text, whatever it looks like. Row 0 is bold: the
+    // headers, or in a transposed table the first column's cells, which may
+    // be numbers.
+    for (qint32 r = 0; r < rows; ++r) {
+        const bool bold = r == 0;
         for (qint32 c = 0; c < cols; ++c) {
-            const QString text = Cell(r, c)->Text()->TextValue();
+            const clsGraphText& text = *Cell(r, c)->Text();
             double value = 0.0;
-            if (!CellNumber(r, c, value))
-                WriteExcelText(sheet, r + 1, c + 1, text, false);
-            else if (wholeNumber && c == 0)
-                WriteExcelCell(sheet, r + 1, c + 1, value, false, QStringLiteral("0"));
-            else // the digits the table shows, however the spreadsheet rounds
-                WriteExcelCell(sheet, r + 1, c + 1, ExcelNumberAsShown(value, text), false, ExcelNumberFormatOf(text));
+            if (!CellNumber(r, c, value)) {
+                WriteExcelText(sheet, r + 1, c + 1, text.TextValue(), bold);
+            } else if (wholeNumber && c == 0) {
+                WriteExcelCell(sheet, r + 1, c + 1, value, bold, QStringLiteral("0"));
+            } else { // the digits the page shows, however the spreadsheet rounds
+                const QString shown = text.ShownText();
+                WriteExcelCell(sheet, r + 1, c + 1, ExcelNumberAsShown(value, shown), bold,
+                               ExcelNumberFormatOf(shown));
+            }
             if (windows)
                 windows->ProgressValue(++written);
         }

@@ -63,6 +63,22 @@ void FitTableGridColumns(KeyedGrid& grid)
         grid.AutoSizeColumn(column);
 }
 
+// A number in a column without a format of its own (a transposed table
+// grouped by series, whose rows each take their own format from their header
+// in column 0): the form of it the grid shows as the cell's own text, a
+// Single (as the table's results are) or else a Double. Null when neither
+// reads so, and the cell stays its text.
+QVariant PlainGridNumber(double number, const QString& text)
+{
+    const QVariant single(static_cast<float>(number));
+    if (KeyedGrid::FormatNumber(single, QString()) == text)
+        return single;
+    const QVariant wide(number);
+    if (KeyedGrid::FormatNumber(wide, QString()) == text)
+        return wide;
+    return QVariant();
+}
+
 QString TableGridKey(const QString& header)
 {
     QString key = header.toLower();
@@ -106,12 +122,18 @@ void DrawTable_ToGrid(clsGraphTable* table, KeyedGrid* grid)
             const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
             const QColor fore = cell->ValueInError() ? kTableGridFailed : QColor(Qt::black);
             // A cell that shows a number goes in as that number, so the grid
-            // shows it in the column's format; a text (a batch "0012" or
-            // "1,5" among them) shows as it stands.
-            QVariant value = cell->Text()->TextValue();
+            // shows it in the column's format, or without one as the cell's
+            // text; a text (a batch "0012" or "1,5" among them) shows as it
+            // stands.
+            const QString text = cell->Text()->TextValue();
+            QVariant value = text;
             double number = 0.0;
-            if (!grid->ColumnFormat(c + 1).isEmpty() && table->CellNumber(r, c, number))
-                value = number;
+            if (table->CellNumber(r, c, number)) {
+                if (!grid->ColumnFormat(c + 1).isEmpty())
+                    value = number;
+                else if (const QVariant plain = PlainGridNumber(number, text); plain.isValid())
+                    value = plain;
+            }
             grid->CellDetails(r, c + 1, value, table->Cell(0, c)->AlignConst(), QColor(), fore, kTableGridIndent,
                               false);
             if (cell->Tbl_HasStdValue()) {

@@ -64,6 +64,40 @@ void officeCellFormat(OfficeRange& cell, bool bold, const QString& numberFormat,
     Q_UNUSED(bold)
 }
 
+// The significant digits a workbook file holds of a number.
+constexpr int kWorkbookDigits = 16;
+
+// Digits d1 d2 … of 0.d1d2… × 10^power cut to the first keep of them, the
+// rest rounded off, halves up; a carry adds a digit in front and raises the
+// power.
+std::string RoundedDigits(const std::string& digits, size_t keep, int& power)
+{
+    std::string kept = digits.substr(0, keep);
+    if (keep < digits.size() && digits[keep] >= '5') {
+        qsizetype i = qsizetype(kept.size()) - 1;
+        while (i >= 0 && kept[size_t(i)] == '9')
+            kept[size_t(i--)] = '0';
+        if (i >= 0) {
+            ++kept[size_t(i)];
+        } else {
+            kept.insert(kept.begin(), '1');
+            ++power;
+        }
+    }
+    return kept;
+}
+
+// The number 0.d1d2… × 10^power.
+double DigitsValue(const std::string& digits, int power)
+{
+    std::string decimal = "0." + (digits.empty() ? std::string("0") : digits) + 'e';
+    char powerText[16];
+    decimal.append(powerText, std::to_chars(powerText, powerText + sizeof powerText, power).ptr);
+    double value = 0.0;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    return value;
+}
+
 } // namespace
 
 bool CreateExcelWorkbook(std::shared_ptr<OfficeWorkbook>& workbook, const QString& templatePath)
@@ -238,9 +272,14 @@ double ExcelNumberAsShown(double value, const QString& shown)
     const qsizetype exponent = format.indexOf(u'E');
     const bool scientific = exponent >= 0;
     const int decimals = point < 0 ? 0 : int((scientific ? exponent : format.size()) - point - 1);
-    // The value's shortest decimal digits d1 d2 … and its power: 0.d1d2… × 10^power.
+    // The digits the workbook file holds of the value, d1 d2 … d16 (the
+    // workbook writer keeps 16 significant digits, rounded from the binary
+    // value), and its power: 0.d1d2… × 10^power. A spreadsheet rounds from
+    // these, not from the value's shortest decimal: 2808.3755225532545 is held
+    // as 2808.375522553255 and shows 2808.37552255326 under 11 decimals.
     char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                       kWorkbookDigits - 1);
     const std::string_view digitsAndPower(text, size_t(written.ptr - text));
     const size_t e = digitsAndPower.find('e');
     std::string digits;
@@ -250,34 +289,30 @@ double ExcelNumberAsShown(double value, const QString& shown)
     int power = 0;
     std::from_chars(digitsAndPower.data() + e + 1 + (digitsAndPower[e + 1] == '+' ? 1 : 0), written.ptr, power);
     ++power;
-    // The digits the spreadsheet keeps, the rest rounded off, halves up.
-    const int keep = scientific ? decimals + 1 : power + decimals;
-    double rounded = std::fabs(value);
-    if (value == 0.0 || keep >= int(digits.size())) {
-        rounded = std::fabs(value);
-    } else if (keep < 0) {
-        rounded = 0.0;
-    } else {
-        std::string kept = digits.substr(0, size_t(keep));
-        if (digits[size_t(keep)] >= '5') {
-            qsizetype i = qsizetype(kept.size()) - 1;
-            while (i >= 0 && kept[size_t(i)] == '9')
-                kept[size_t(i--)] = '0';
-            if (i >= 0) {
-                ++kept[size_t(i)];
-            } else {
-                kept.insert(kept.begin(), '1');
-                ++power;
-            }
-        }
-        std::string decimal = "0." + (kept.empty() ? std::string("0") : kept) + 'e';
-        char powerText[16];
-        decimal.append(powerText, std::to_chars(powerText, powerText + sizeof powerText, power).ptr);
-        std::from_chars(decimal.data(), decimal.data() + decimal.size(), rounded);
+    // What a spreadsheet shows of digits d1 d2 … × 10^power in the format:
+    // the digits it keeps, the rest rounded off, halves up.
+    const auto shownOf = [&](const std::string& held, int heldPower) {
+        const int keep = scientific ? decimals + 1 : heldPower + decimals;
+        if (keep >= int(held.size()))
+            return DigitsValue(held, heldPower);
+        if (keep < 0)
+            return 0.0;
+        const std::string kept = RoundedDigits(held, size_t(keep), heldPower);
+        return DigitsValue(kept, heldPower);
+    };
+    // A spreadsheet may round from all 16 digits or from the first 15 of them
+    // (as it shows no more): 9.995 is held as 9.994999999999999, which shows
+    // 9.99 from its 16 digits and 10.00 from its 15. The value stays only
+    // where both give the shown digits.
+    int power15 = power;
+    const std::string digits15 = RoundedDigits(digits, size_t(kWorkbookDigits - 1), power15);
+    double rounded16 = shownOf(digits, power);
+    double rounded15 = shownOf(digits15, power15);
+    if (value < 0) {
+        rounded16 = -rounded16;
+        rounded15 = -rounded15;
     }
-    if (value < 0)
-        rounded = -rounded;
-    return rounded == number ? value : number;
+    return rounded16 == number && rounded15 == number ? value : number;
 }
 
 void ShadeExcelRange(OfficeWorksheet& sheet, qint32 column, qint32 shade)

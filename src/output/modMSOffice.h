@@ -75,8 +75,11 @@ QString ExcelNumberFormatOf(const QString& shown);
 double ExcelShownSingle(float value);
 // The number a cell in the format ExcelNumberFormatOf(shown) holds so that a
 // spreadsheet shows the program's text: the value itself where the
-// spreadsheet's rounding of it (its decimal digits, halves away from zero)
-// gives the shown digits, else the number the text shows. 2.675 shown
+// spreadsheet's rounding of it (halves away from zero, of the 16 significant
+// digits the workbook file holds of it, or of the first 15 of those) gives the
+// shown digits, else the number the text shows. 2808.3755225532545 shown
+// "2808.37552255325" (held as 2808.375522553255) gives 2808.37552255325;
+// 9.995 shown "9.99" (held as 9.994999999999999) gives 9.99. 2.675 shown
 // "2.67" (the program rounds the binary value, a little below the half)
 // gives 2.67; 4.5879793 shown "4.59" stays. A text that shows no number
 // keeps the value.

@@ -123,9 +123,9 @@ TEST_F(TableExportTest, WorkbookOfTheCells)
     EXPECT_EQ(test::CellFact(f, "Sheet1!A1", "L"), QStringLiteral("thin"));
     EXPECT_TRUE(f.value("Sheet1!B1").startsWith(QStringLiteral("v=Y"))) << f.value("Sheet1!B1").toStdString();
     // The names as texts; the values as numbers in formats that show them as
-    // the table does.
+    // the page draws them ("1.50" in three figures).
     EXPECT_EQ(f.value("Sheet1!A2"), QStringLiteral("v=first|t=s|fmt=General|b=0|fill=|font=") + box);
-    EXPECT_EQ(f.value("Sheet1!B2"), QStringLiteral("v=1.5|t=n|fmt=0.0|b=0|fill=|font=") + box);
+    EXPECT_EQ(f.value("Sheet1!B2"), QStringLiteral("v=1.5|t=n|fmt=0.00|b=0|fill=|font=") + box);
     EXPECT_EQ(f.value("Sheet1!B3"), QStringLiteral("v=2.25|t=n|fmt=0.00|b=0|fill=|font=") + box);
     EXPECT_FALSE(f.contains("Sheet1!A4"));
     EXPECT_FALSE(f.contains("Sheet1!C1"));

@@ -7,7 +7,9 @@
 #include "TableTestSupport.h"
 
 #include "app/modGlobalsWidgets.h"
+#include "canvas/ctrlGCanvas.h"
 #include "datafile/clsDataStream.h"
+#include "drawing/clsAreaSg.h"
 #include "foundation/modGeneral.h"
 #include "output/KeyedGridTableSource.h"
 #include "output/clsGraphTableWidgets.h"
@@ -15,11 +17,20 @@
 #include "output/modMSOffice.h"
 #include "platform/KeyedGrid.h"
 #include "rawdata/clsRawData.h"
+#include "support/CanvasTestSupport.h"
+#include "support/OfficeOracle.h"
+#include "support/PythonOracle.h"
+#include "support/RecordingPaintDevice.h"
 #include "support/ScopedLocale.h"
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <random>
 
 using namespace sorvala;
 
@@ -36,8 +47,11 @@ const double kShortest[] = {3.2E-06, 12345680.0, 3.9, 4.5879793, 7.0};
 // A file's equation and a page table's point value keep a result as its
 // 7-digit text read back: 4.587979.
 const double kShownPoint[] = {3.2E-06, 12345680.0, 3.9, 4.587979, 7.0};
-// The number formats that show the page table's values as the table does.
+// The number formats that show the values as a grid's text does.
 const char* const kPointFormats[] = {"0.0E+00", "0.000000E+00", "0.0", "0.000000", "0"};
+// The number formats that show them as the page table draws them, in three
+// figures: "0.00000320", "12345680", "3.90", "4.59", "7.00".
+const char* const kPageFormats[] = {"0.00000000", "0", "0.00", "0.00", "0.00"};
 
 // The column letters of a 1-based column.
 QString Letters(qint32 column)
@@ -165,8 +179,7 @@ public:
         for (qint32 k = 0; k < kTexts.size(); ++k) {
             const QString r = QString::number(k + 2);
             checks.push_back({u'A' + r, false, kTexts[k], 0.0, {}, {}});
-            checks.push_back({u'B' + r, true, {}, kShownPoint[k], QString::fromLatin1(kPointFormats[k]),
-                              table.Cell(k + 1, 1)->Text()->TextValue()});
+            checks.push_back({u'B' + r, true, {}, kShownPoint[k], QString::fromLatin1(kPageFormats[k]), {}});
         }
         return checks;
     }
@@ -553,12 +566,12 @@ TEST_F(WorkbookNumbersTest, CellsHoldTheShownDigitsAndFitTheirColumns)
                                               listing, QString(), failed);
                 EXPECT_EQ(count, 2);
                 EXPECT_NE(sevenDigits(mean), Shortest(mean)) << mean;
-                const QString shown = table.Cell(row, 2)->Text()->TextValue();
-                EXPECT_EQ(shown, SingleToText(mean));
-                expectNumber(facts, u'C' + r, sevenDigits(mean), shown);
+                EXPECT_EQ(table.Cell(row, 2)->Text()->TextValue(), SingleToText(mean));
+                // In the format that shows it as the page draws it.
+                expectNumber(facts, u'C' + r, sevenDigits(mean), table.Cell(row, 2)->Text()->ShownText());
             }
             ExpectCellsFit(facts, sheet, table.CellRows(), table.CellCols(),
-                           [&](qint32 r, qint32 c) { return table.Cell(r - 1, c - 1)->Text()->TextValue(); });
+                           [&](qint32 r, qint32 c) { return table.Cell(r - 1, c - 1)->Text()->ShownText(); });
         }
         for (const bool transposed : {false, true}) {
             SCOPED_TRACE(transposed ? "value table by data file, transposed, in the grid"
@@ -608,5 +621,399 @@ TEST_F(WorkbookNumbersTest, CellsHoldTheShownDigitsAndFitTheirColumns)
             }
             ExpectGridFits(facts, sheet, grid);
         }
+    }
+}
+
+namespace {
+
+// The cells of one sheet as LibreOffice's CSV shows them, row by row (texts
+// unquoted).
+std::vector<QStringList> ReadOfficeCsv(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    std::vector<QStringList> rows(1);
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (ch == u'"')
+                quoted = false;
+            else
+                field += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            rows.back().append(std::exchange(field, QString()));
+        } else if (ch == u'\n') {
+            rows.back().append(std::exchange(field, QString()));
+            rows.emplace_back();
+        } else if (ch != u'\r') {
+            field += ch;
+        }
+    }
+    if (!field.isEmpty())
+        rows.back().append(field);
+    if (rows.back().isEmpty())
+        rows.pop_back();
+    return rows;
+}
+
+// A number the program shows in the user's locale as the CSV shows it ("."
+// the decimal point, "," the group separator).
+QString InCsvSeparators(const QString& shown)
+{
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    QString out;
+    for (const QChar ch : shown)
+        out += ch == point ? QChar(u'.') : (ch == group ? QChar(u',') : ch);
+    return out;
+}
+
+// The texts the page draws of each cell (row by row, from 0): the table drawn
+// on a recording page, each line to the cell its box lies in, the lines of a
+// cell joined by "\n".
+std::vector<QString> DrawnCellTexts(clsGraphTable& table)
+{
+    test::FixedTextMeasurer metrics;
+    test::RecordingCanvas page(10.0, &metrics);
+    ctrlGCanvas canvas;
+    table.AreaPage()->Left(10.0F);
+    table.AreaPage()->Top(10.0F);
+    EXPECT_TRUE(table.Draw(page.dc(), 1.0F, canvas, false));
+    const qint32 rows = table.CellRows();
+    const qint32 cols = table.CellCols();
+    std::vector<QString> texts(size_t(rows) * size_t(cols));
+    for (const test::RecordedText& line : page.Texts()) {
+        const QPointF centre = line.Box().center();
+        bool placed = false;
+        for (qint32 r = 0; r < rows && !placed; ++r) {
+            for (qint32 c = 0; c < cols && !placed; ++c) {
+                if (!table.CellRectangle(r, c).contains(centre))
+                    continue;
+                QString& text = texts[size_t(r) * size_t(cols) + size_t(c)];
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line.Text;
+                placed = true;
+            }
+        }
+        EXPECT_TRUE(placed) << line.Text.toStdString();
+    }
+    return texts;
+}
+
+// Doubles the screen shows with 15 significant digits whose 16 digits in the
+// workbook file end in a 5 the screen's rounding dropped (2808.3755225532545:
+// held as 2808.375522553255, shown 2808.37552255325), found apart from the
+// program, about 1 in 90 doubles; and as many others.
+std::vector<double> FifteenDigitDoubles(std::vector<bool>& halfway)
+{
+    std::vector<double> values{2808.3755225532545};
+    halfway = {true};
+    std::mt19937_64 random(110);
+    qint32 others = 0;
+    while (values.size() < 60) {
+        const double v = 1.0 + static_cast<double>(random() >> 11) * 0x1.0p-53 * 9999.0;
+        char held[40], screen[40];
+        const auto heldEnd = std::to_chars(held, held + sizeof held, v, std::chars_format::scientific, 15).ptr;
+        const auto screenEnd = std::to_chars(screen, screen + sizeof screen, v, std::chars_format::scientific, 14).ptr;
+        // d.ddd…e+xx: the 16th digit is the one before the 'e'.
+        const std::string_view h(held, size_t(heldEnd - held));
+        const std::string_view s(screen, size_t(screenEnd - screen));
+        const bool endsInFive = h[h.find('e') - 1] == '5';
+        // The screen's 15 digits are the held ones cut, not rounded up, the
+        // last of them is shown (not a 0 the screen leaves off), and the
+        // double takes 17 digits to read back (its shortest decimal then ends
+        // below the half).
+        double back = 0.0;
+        std::from_chars(held, heldEnd, back);
+        const bool droppedHalf = endsInFive && h.substr(0, h.find('e') - 1) == s.substr(0, s.find('e'))
+                                 && s[s.find('e') - 1] != '0' && back != v;
+        if (droppedHalf && std::count(halfway.begin(), halfway.end(), true) < 30) {
+            values.push_back(v);
+            halfway.push_back(true);
+        } else if (!endsInFive && others < 30) {
+            values.push_back(v);
+            halfway.push_back(false);
+            ++others;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+// Every number cell a screen shows reads in another program as the screen
+// shows it, in English and German, read back as LibreOffice shows it:
+// - a page table's workbook in each layout (by series, by data file, each
+//   transposed, and transposed with a value column first) shows each number
+//   cell's digits as the page draws them; its texts and failed values stay
+//   texts;
+// - a values table grouped by series and transposed, listed in the grid,
+//   gives its results (and test numbers) as numbers, the grid reading as it
+//   did;
+// - a grid's doubles shown with 15 digits keep their last digit where the 16
+//   the file holds end in a 5.
+TEST_F(WorkbookNumbersTest, NumberCellsReadInAnotherProgramAsTheScreenShowsThem)
+{
+    // Series over the fixture's files (one each, and one over two of them,
+    // whose test numbers differ), and series of one value each: a shear
+    // sample's results and halves the page's three figures round.
+    for (qint32 k = 0; k < files.size(); ++k) {
+        auto series = graph.SeriesList().AddSeries(QStringLiteral("F%1").arg(k), QString(), &graph);
+        series->AnalysisTypeID(kType);
+        AddPoint(*series, 0, {EquationPoint(*files[k], QStringLiteral("BFE"), kSingles[k])});
+    }
+    {
+        auto series = graph.SeriesList().AddSeries(QStringLiteral("F2+F3"), QString(), &graph);
+        series->AnalysisTypeID(kType);
+        AddPoint(*series, 0,
+                 {EquationPoint(*files[2], QStringLiteral("BFE"), kSingles[2]),
+                  EquationPoint(*files[3], QStringLiteral("BFE"), kSingles[3])});
+    }
+    const float values[] = {1.015011F, 3.275481F, 15.02784F, 26.42182F, 4.514149F, 5.2F,     2.675F,
+                            1.005F,    9.995F,    142.5F,    0.125F,    52.858925F, 1523.0625F, -0.3F};
+    for (qint32 k = 0; k < qint32(std::size(values)); ++k)
+        ValueSeries(QStringLiteral("V%1").arg(k), {{values[k]}});
+    group.Files = App().DataFileList();
+
+    const auto bySeriesColumns = [](clsGraphTableConfig& config, bool valueFirst) {
+        const auto name = [&] {
+            config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+        };
+        const auto value = [&] {
+            config.AddColumn(2, 1, QString(), QString(), QStringLiteral("Y"), QString(), true, 0.0F, 0, 0, QString());
+        };
+        if (valueFirst) {
+            value();
+            name();
+        } else {
+            name();
+            value();
+        }
+        config.AddColumn(0, 16, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+        config.AddColumn(0, 28, QStringLiteral("BFE"), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    };
+    const auto byFileColumns = [](clsGraphTableConfig& config) {
+        config.AddColumn(0, 16, QString(), QString(), QStringLiteral("Test"), QString(), true, 0, 0, -1, QString());
+        config.AddColumn(0, 18, QString(), QString(), QStringLiteral("Material"), QString(), true, 0, 0, -1,
+                         QString());
+        config.AddColumn(0, 19, QString(), QString(), QStringLiteral("Batch"), QString(), true, 0, 0, -1, QString());
+        config.AddColumn(0, 28, QStringLiteral("BFE"), QString(), QStringLiteral("BFE"), QString(), true, 0, 0, -1,
+                         QString());
+    };
+    const struct Layout {
+        const char* name;
+        bool bySeries;
+        bool transposed;
+        bool valueFirst;
+    } layouts[] = {
+        {"by series", true, false, false},
+        {"by series, transposed", true, true, false},
+        {"by series, transposed, a value column first", true, true, true},
+        {"by data file", false, false, false},
+        {"by data file, transposed", false, true, false},
+    };
+
+    // One workbook cell to read back: where it lies, what it must show,
+    // whether it is a number and, when given, its number format and value.
+    struct Expected {
+        QString check;
+        QString book;
+        qint32 row, column;
+        QString shows;
+        bool number;
+        QString format;
+        std::optional<double> value;
+    };
+    std::vector<Expected> expected;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The workbook the export saved and opened, kept under the book's name.
+    const auto keep = [&](const test::ScopedExportCapture& capture, const QString& book) {
+        ASSERT_EQ(capture.Opened().size(), 1);
+        EXPECT_TRUE(QFile::copy(capture.Opened().last(), dir.filePath(book + QStringLiteral(".xlsx"))));
+    };
+
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        test::ScopedLocale scoped(locale);
+        const QString lang = locale.name();
+        SCOPED_TRACE(lang.toStdString());
+        qint32 layoutIndex = 0;
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(layout.name);
+            const QString book = QStringLiteral("page%1-%2").arg(layoutIndex++).arg(lang);
+            clsGraphTable table;
+            table.Init(&graph);
+            clsGraphTableConfig& config = *table.TableConfig();
+            config.GroupRowsByGraphSeries(layout.bySeries);
+            config.Transpose(layout.transposed);
+            if (layout.bySeries)
+                bySeriesColumns(config, layout.valueFirst);
+            else
+                byFileColumns(config);
+            ASSERT_TRUE(table.EnsureContent());
+            const std::vector<QString> drawn = DrawnCellTexts(table);
+            {
+                test::ScopedExportCapture capture;
+                table.Excel_Export(false);
+                keep(capture, book);
+            }
+            qint32 numbers = 0;
+            qint32 rounded = 0;
+            for (qint32 r = 0; r < table.CellRows(); ++r) {
+                for (qint32 c = 0; c < table.CellCols(); ++c) {
+                    // The headers: row 0, or transposed column 0.
+                    if (layout.transposed ? c == 0 : r == 0)
+                        continue;
+                    const QString shown = drawn[size_t(r) * size_t(table.CellCols()) + size_t(c)];
+                    const QString where = QStringLiteral("%1 %2, cell %3,%4 \"%5\"")
+                                              .arg(lang, QString::fromLatin1(layout.name))
+                                              .arg(r)
+                                              .arg(c)
+                                              .arg(shown);
+                    SCOPED_TRACE(where.toStdString());
+                    double value = 0.0;
+                    const bool number = table.CellNumber(r, c, value);
+                    if (number) {
+                        ++numbers;
+                        rounded += shown != table.Cell(r, c)->Text()->TextValue() ? 1 : 0;
+                        expected.push_back(
+                            {where, book, r + 1, c + 1, InCsvSeparators(shown), true, ExcelNumberFormatOf(shown), {}});
+                    } else {
+                        EXPECT_EQ(shown, table.Cell(r, c)->Text()->TextValue());
+                        expected.push_back({where, book, r + 1, c + 1, shown, false, {}, {}});
+                    }
+                }
+            }
+            EXPECT_GE(numbers, layout.bySeries ? 25 : 10);
+            // The page rounds results to three figures: the layout shows them.
+            if (layout.bySeries)
+                EXPECT_GE(rounded, 10);
+        }
+        {
+            SCOPED_TRACE("values table by series, transposed, in the grid");
+            const QString book = QStringLiteral("grid-%1").arg(lang);
+            clsGraphTable table;
+            table.Init(&graph);
+            table.TableConfig()->Transpose(true);
+            bySeriesColumns(*table.TableConfig(), false);
+            KeyedGrid grid;
+            DrawTable_ToGrid(&table, &grid);
+            ASSERT_EQ(grid.Rows(), 3);
+            {
+                test::ScopedExportCapture capture;
+                ExportTableToExcel(KeyedGridTableSource(grid), false);
+                keep(capture, book);
+            }
+            qint32 numbers = 0;
+            for (qint32 r = 1; r < table.CellRows(); ++r) {
+                for (qint32 c = 1; c < table.CellCols(); ++c) {
+                    const QString text = table.Cell(r, c)->Text()->TextValue();
+                    const QString where = QStringLiteral("%1 grid, cell %2,%3 \"%4\"").arg(lang).arg(r).arg(c).arg(text);
+                    SCOPED_TRACE(where.toStdString());
+                    // The grid reads as the table's texts, as it did.
+                    EXPECT_EQ(grid.CellFormattedText(r, c + 1), text);
+                    double value = 0.0;
+                    const bool number = table.CellNumber(r, c, value);
+                    numbers += number ? 1 : 0;
+                    expected.push_back({where, book, r + 1, c + 1, number ? InCsvSeparators(text) : text, number,
+                                        number ? ExcelNumberFormatOf(text) : QString(), {}});
+                }
+            }
+            EXPECT_GE(numbers, 25);
+        }
+        {
+            SCOPED_TRACE("a grid's doubles shown with 15 digits");
+            const QString book = QStringLiteral("doubles-%1").arg(lang);
+            std::vector<bool> halfway;
+            const std::vector<double> doubles = FifteenDigitDoubles(halfway);
+            ASSERT_EQ(std::count(halfway.begin(), halfway.end(), true), 30);
+            KeyedGrid grid;
+            const qint32 column = grid.AddColumn(QStringLiteral("doubles"), QStringLiteral("Doubles"));
+            grid.Rows(qint32(doubles.size()));
+            for (qint32 k = 0; k < qint32(doubles.size()); ++k)
+                grid.CellText(k + 1, column, QVariant(doubles[size_t(k)]));
+            {
+                test::ScopedExportCapture capture;
+                ExportTableToExcel(KeyedGridTableSource(grid), false);
+                keep(capture, book);
+            }
+            for (qint32 k = 0; k < qint32(doubles.size()); ++k) {
+                const QString shown = grid.CellFormattedText(k + 1, column);
+                const QString where = QStringLiteral("%1 double %2 \"%3\"").arg(lang).arg(k).arg(shown);
+                SCOPED_TRACE(where.toStdString());
+                double number = 0.0;
+                ASSERT_TRUE(TextToDouble(shown, number));
+                // A half the screen dropped is held as the shown number; any
+                // other double as itself (the 16 digits of it the file holds).
+                char held[40];
+                const auto heldEnd = std::to_chars(held, held + sizeof held, doubles[size_t(k)],
+                                                   std::chars_format::scientific, 15)
+                                         .ptr;
+                double itself = 0.0;
+                std::from_chars(held, heldEnd, itself);
+                expected.push_back({where, book, k + 2, 1, InCsvSeparators(shown), true, ExcelNumberFormatOf(shown),
+                                    halfway[size_t(k)] ? number : itself});
+            }
+        }
+    }
+
+    QStringList books;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
+        books.append(dir.filePath(name));
+    ASSERT_EQ(books.size(), 2 * (qsizetype(std::size(layouts)) + 2));
+    // What each cell holds, read with openpyxl in one run: "book cell", then
+    // its type, number format and (for a number) value.
+    const QByteArray held = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys, os, openpyxl
+for path in sys.stdin.read().split('\n'):
+    if not path: continue
+    book = os.path.splitext(os.path.basename(path))[0]
+    for row in openpyxl.load_workbook(path).worksheets[0].iter_rows():
+        for c in row:
+            if c.value is None: continue
+            v = repr(c.value) if c.data_type == 'n' else '-'
+            print('%s %s\t%s\t%s\t%s' % (book, c.coordinate, c.data_type, c.number_format, v))
+)PY"),
+                                                  books.join(u'\n').toUtf8());
+    QMap<QString, QStringList> cells;
+    for (const QByteArray& line : held.split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(u'\t');
+        if (fields.size() == 4)
+            cells.insert(fields[0], fields.mid(1));
+    }
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.check.toStdString());
+        const QStringList cell = cells.value(e.book + u' ' + Letters(e.column) + QString::number(e.row));
+        if (cell.isEmpty() && !e.number && e.shows.isEmpty())
+            continue; // an empty text leaves the cell empty
+        ASSERT_EQ(cell.size(), 3);
+        EXPECT_EQ(cell[0], e.number ? QStringLiteral("n") : QStringLiteral("s"));
+        if (!e.format.isEmpty())
+            EXPECT_EQ(cell[1], e.format);
+        if (e.value)
+            EXPECT_EQ(cell[2].toDouble(), *e.value) << cell[2].toStdString();
+    }
+
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
+    const QString out = dir.filePath(QStringLiteral("csv"));
+    test::ConvertWithOffice(books, test::OfficeCsvEverySheet(), out);
+    QMap<QString, std::vector<QStringList>> csv;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.check.toStdString());
+        if (!csv.contains(e.book))
+            csv.insert(e.book, ReadOfficeCsv(out + u'/' + e.book + QStringLiteral("-Sheet1.csv")));
+        const std::vector<QStringList>& rows = csv[e.book];
+        ASSERT_LT(size_t(e.row - 1), rows.size());
+        EXPECT_EQ(rows[size_t(e.row - 1)].value(e.column - 1), e.shows);
     }
 }

@@ -579,6 +579,16 @@ TEST(modMSOffice, NumbersGoInAsTheProgramShowsThem)
         {"a half in the mantissa", 1.25e-07, "1.2E-07", 1.2e-07},
         {"grouped", 1234.5, "1,234.5", 1234.5},
         {"a value with more digits than shown", 1.0 / 3.0, "0.3333", 1.0 / 3.0},
+        // The file holds 16 digits: 2808.375522553255, which rounds up.
+        {"the file's 16 digits end in a half", 2808.3755225532545, "2808.37552255325", 2808.37552255325},
+        {"and more decimals", 0.12345678901234549, "0.123456789012345", 0.123456789012345},
+        {"fifteen digits shown of a half above", 2808.3755225532554, "2808.37552255326", 2808.3755225532554},
+        // Held as 850.5549999999999: a spreadsheet keeping 15 digits of it
+        // takes it for the half.
+        {"held just below a half", 850.555, "850.55", 850.55},
+        // Held as 26.96333640487046: 15 digits of it end in a half, 16 do not.
+        {"the 15 digits and the 16 disagree", 26.963336404870464, "26.963336404870", 26.96333640487},
+        {"and agree", 26.963336404870424, "26.963336404870", 26.963336404870424},
         {"a text", 5.0, "n/a", 5.0},
     };
     const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
