@@ -329,17 +329,20 @@ TEST_F(KXEditFiles, BackupsAreNeverReplaced)
     EXPECT_EQ(error, QStringLiteral("Destination file exists, unable to copy to: ") + first);
 }
 
-// A backup's name taken between its choice and the copy's commit (a change of
-// another file of the same name in the same second, a file, a folder, a link to
-// another user's file, a link to nothing): both backups are kept, each under
-// its own name; what took the name is left as it was (the file a link names
-// byte-equal); nothing else is left in the log folder.
+// A backup's name taken after its choice, before the copy checks it or between
+// that check and the copy's commit (a change of another file of the same name
+// in the same second, a file, a folder, a link to another user's file, a link
+// to nothing): both backups are kept, each under its own name; what took the
+// name is left as it was (the file a link names byte-equal); nothing else is
+// left in the log folder.
 TEST_F(KXEditFiles, ABackupNameTakenMeanwhileGivesTheNextName)
 {
     const QDateTime when(QDate(2026, 12, 14), QTime(9, 8, 7), Qt::UTC);
     qint32 run = 0;
+    for (const test::TakenAt at : {test::TakenAt::Check, test::TakenAt::Commit})
     for (const test::TakenNameCase& c : test::kTakenNameCases) {
         SCOPED_TRACE(c.label);
+        SCOPED_TRACE(at == test::TakenAt::Check ? "taken before the check" : "taken after the check");
         const QString logFolder = file(QStringLiteral("log-%1").arg(++run));
         SetFileEditLogFolder(logFolder);
         ASSERT_TRUE(QDir().mkpath(logFolder));
@@ -367,7 +370,8 @@ TEST_F(KXEditFiles, ABackupNameTakenMeanwhileGivesTheNextName)
                     QString otherBackup, otherError;
                     ASSERT_TRUE(BackupDataFile(otherPath, when, otherBackup, otherError)) << otherError.toStdString();
                     EXPECT_EQ(otherBackup, name);
-                });
+                },
+                at);
             backedUp = BackupDataFile(path, when, backup, error);
             EXPECT_EQ(meanwhile.Taken(), first);
         }
