@@ -7,6 +7,7 @@
 // plotted values of every step read straight. "first_ms" is the first pass of each case and size in the process;
 // the 200-file figures over the 100-file ones show whether a step grows faster
 // than the points.
+#include "BenchTempFolder.h"
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -233,6 +234,9 @@ BENCHMARK(RemoveHalfTheFiles)->Arg(bench::Size(100, 10))->Arg(bench::Size(200, 2
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

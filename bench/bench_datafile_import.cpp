@@ -25,6 +25,7 @@
 // Figures are reported, not asserted. The child mode is
 // `bench_datafile_import --child=<import|keep|none> <folder>`; it prints the
 // nanoseconds of its work and its peak resident memory in kB.
+#include "BenchTempFolder.h"
 #include "BenchSmoke.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -348,6 +349,9 @@ BENCHMARK(PlainReadDrop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--child=", 8) == 0 && i + 1 < argc)
             return RunChild(std::string(argv[i] + 8), QString::fromLocal8Bit(argv[i + 1]));

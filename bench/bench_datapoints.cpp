@@ -7,6 +7,7 @@
 // floor that the model's work stands on. "first_ms" is the first pass of each
 // case and size in the process, after the session was set up anew; the 200-file figures over the
 // 100-file ones show whether any step grows faster than the points.
+#include "BenchTempFolder.h"
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -294,6 +295,9 @@ BENCHMARK(BaselineWriteAndWalkElements)->Arg(bench::Size(100, 10))->Arg(bench::S
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -7,6 +7,7 @@
 // page images; and the refresh of 40 graphs against 20. "first_ms" is the first run in the process;
 // "plots" counts the graphs drawn per run (0 for a move-only pass). Figures are
 // reported, never asserted.
+#include "BenchTempFolder.h"
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "analyses/clsIndexList.h"
@@ -276,6 +277,9 @@ BENCHMARK(Floor_PaintPageImages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

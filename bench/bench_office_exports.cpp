@@ -9,6 +9,7 @@
 // child's peak resident memory above its own at the run's start (the model and
 // files are held by both sides alike, the graph's point values worked out in the
 // set-up); the timed loop gives the warm figures.
+#include "BenchTempFolder.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
@@ -401,6 +402,9 @@ BENCHMARK(BM_RawDataByGraph_BareLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     // The options and the exports stay out of the user's folders.
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));

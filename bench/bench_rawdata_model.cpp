@@ -5,6 +5,7 @@
 // collection under their UIDStr. "first_ms" is the first pass of each run
 // (fresh process, cold caches); the 400-file figures over the 200-file ones
 // show whether an operation grows faster than the steps.
+#include "BenchTempFolder.h"
 #include "BenchFirstPass.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -208,6 +209,9 @@ BENCHMARK(RawData_XmlSaveLoad)->Arg(kFewFiles)->Arg(kManyFiles)->Iterations(5)->
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,6 +9,7 @@
 // add is reported in the same run: their element written alone (GroupsSave,
 // beside SessionSave) and the session loaded from a copy without the groups'
 // element (SessionLoadWithoutGroups, beside SessionLoad).
+#include "BenchTempFolder.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
@@ -251,6 +252,9 @@ BENCHMARK(VariableText)->Arg(18)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The file sets kept for the whole run lie in the benchmark's own
+    // temporary folder, which goes at the end with all it holds.
+    const bench::PrivateTempFolder temporary;
     // The options write their settings file: keep it out of the user's folders.
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));

@@ -16,13 +16,24 @@ phase() {
 
 phase install bash scripts/install-deps.sh
 
+# The test and benchmark runs below share one private temporary folder of their
+# own (the builds keep the usual one). At the end nothing may be left in it but
+# the toolkit's runtime folder and the program's own per-user folder: whatever
+# else a test or a benchmark left there is listed and fails the run. The folder
+# goes with the script, whatever its end.
+test_tmp="$(mktemp -d "${TMPDIR:-/tmp}/sorvala-test-run-XXXXXX")"
+# Open to every user as the system's own is: tests run parts as other users.
+chmod 1777 "$test_tmp"
+trap 'rm -rf -- "$test_tmp"' EXIT
+in_test_tmp() { TMPDIR="$test_tmp" "$@"; }
+
 phase main-build bash scripts/build.sh build
 # Every test runs in its executable's whole run, and the core tests once more in
 # a process started in a German system locale. The per-test processes (label
 # "<folder>.single", for rerunning one test alone) would add a program start per test and
 # find nothing the whole runs miss: the test main names a test that leaves shared
 # state changed.
-phase main-tests bash -c "cd build && ctest --output-on-failure -j $jobs -LE 'bench|[.]single$'"
+phase main-tests in_test_tmp bash -c "cd build && ctest --output-on-failure -j $jobs -LE 'bench|[.]single$'"
 
 # Sanitizer tree: the core library and the tests of the folders whose code reads
 # outside input (data files, sessions, settings, imports, workbooks and the
@@ -43,11 +54,23 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # LibreOffice's reading of the written files is the main tree's check: the
 # sanitizers watch our code, not the office program.
 export SORVALA_OFFICE_READER=skip
-phase asan-tests bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L '^whole$'"
+phase asan-tests in_test_tmp bash -c "cd build-asan && ctest --output-on-failure -j $jobs -L '^whole$'"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SORVALA_OFFICE_READER
 
 # Every benchmark starts, runs each case once on small sizes and ends; the
 # figures come from scripts/bench.sh.
 if [ -d build/bench ]; then
-  phase bench-smoke bash -c "cd build && ctest --output-on-failure -L bench"
+  phase bench-smoke in_test_tmp bash -c "cd build && ctest --output-on-failure -L bench"
+fi
+
+# The toolkit's runtime folder and the program's own per-user folder are the
+# only names allowed to stay; what else is there is listed, three levels deep.
+kept_runtime="runtime-$(id -un)"
+kept_own="sorvala-$(id -u)"
+left="$(cd "$test_tmp" && LC_ALL=C find . -mindepth 1 -maxdepth 3 \( -path "./$kept_runtime" -o -path "./$kept_own" \) -prune \
+  -o -printf '%y %P\n' | LC_ALL=C sort | cat -v)"
+if [ -n "$left" ]; then
+  echo "The tests and benchmarks left this in their temporary folder (names as cat -v shows them):" >&2
+  echo "$left" | head -200 >&2
+  exit 1
 fi

@@ -136,6 +136,12 @@ std::function<void(const QString&)>& beforeTakingNameHook()
     return hook;
 }
 
+std::function<void(const QString&)>& beforeCheckingNameHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
 int OpenWorkingCopy(const QString& folder, const QString& targetName, int mode, QString& copyPath)
@@ -184,6 +190,17 @@ QString WorkingCopyWritePath(int fd, const QString& copyPath)
 void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook)
 {
     beforeTakingNameHook() = std::move(hook);
+}
+
+void SetBeforeCheckingNameHook(std::function<void(const QString& path)> hook)
+{
+    beforeCheckingNameHook() = std::move(hook);
+}
+
+void ReachNameCheck(const QString& path)
+{
+    if (beforeCheckingNameHook())
+        beforeCheckingNameHook()(path);
 }
 
 bool RenameNoReplace(const QString& from, const QString& to)

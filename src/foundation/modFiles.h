@@ -93,6 +93,12 @@ bool RenameNoReplace(const QString& from, const QString& to);
 // between the choice of the name and its commit, so that a test can take the
 // name meanwhile. An empty function removes it.
 void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook);
+// For tests: called with a name the program chose as a writer checks once more
+// that it is free, before writing anything for it (between the choice and that
+// check), so that a test can take the name at that moment. An empty function
+// removes it. Such writers call ReachNameCheck just before their check.
+void SetBeforeCheckingNameHook(std::function<void(const QString& path)> hook);
+void ReachNameCheck(const QString& path);
 // The way RenameNoReplace takes where the rename cannot: a second name, then the
 // first one removed (a file system without hard links says EPERM).
 bool RenameNoReplaceByLink(const QString& from, const QString& to);

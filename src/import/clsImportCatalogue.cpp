@@ -86,7 +86,11 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
     RemoveStaleSaveCopies(targetPath);
     clsSaveFile file(targetPath);
     if (!file.Open()) {
-        MsgBox(QStringLiteral("Unable to Open File: ") + targetPath, vbInformation);
+        // The reason in the words every save uses: a read-only file or file
+        // system, a folder the user may not write, a full disk.
+        MsgBox(QStringLiteral("Unable to Open File: ") + targetPath + kCrLf + kCrLf + QStringLiteral("   ")
+                   + file.ErrorText(),
+               vbInformation);
         return false;
     }
     m_File = &file;

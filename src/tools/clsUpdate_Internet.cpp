@@ -375,8 +375,10 @@ bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // The record is read whole: its file goes at once, so that the next check
+    // finds the name free again (the download path never replaces a file).
+    QFile::remove(localPath);
     if (bytes.toLower().contains(QByteArrayLiteral("<h1>file not found (error 404)</h1>"))) {
-        QFile::remove(localPath);
         rErr = notFoundText(fileName);
         return false;
     }
@@ -385,7 +387,6 @@ bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
     QString reason;
     if (!fetchSignature(address, signature, reason)
         || !VerifyUpdateSignature(bytes, signature, configuration.PublicKey)) {
-        QFile::remove(localPath);
         DebugLog(QStringLiteral("Update: the version record failed its signature check: ") + address
                      + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason),
                  true);

@@ -605,9 +605,16 @@ bool copyToFreeName(const QString& tSrcPath, const QString& firstDestination,
         rErr = QStringLiteral("Source file does not exists, unable to copy from: ") + tSrcPath;
         return false;
     }
-    if (QFileInfo::exists(destination) || isSymLink(destination)) {
-        rErr = QStringLiteral("Destination file exists, unable to copy to: ") + destination;
-        return false;
+    // A name taken since it was chosen gives the next free one where the
+    // caller has a next name; a plain copy never replaces what is there.
+    ReachNameCheck(destination);
+    for (int attempt = 0; QFileInfo::exists(destination) || isSymLink(destination); ++attempt) {
+        const QString next = nextDestination && attempt < 1000 ? nextDestination() : QString();
+        if (next.isEmpty()) {
+            rErr = QStringLiteral("Destination file exists, unable to copy to: ") + destination;
+            return false;
+        }
+        destination = next;
     }
     QFile source(tSrcPath);
     if (!source.open(QIODevice::ReadOnly)) {

@@ -189,12 +189,12 @@ QString GetUniqueUpdateDownloadPath(const QString& fileName)
     const QString extension = dot > 0 ? bare.mid(dot) : QString();
     const QDir dir(folder);
     QString candidate = dir.filePath(bare);
+    // The first free name: whatever holds a name (an earlier download, another
+    // running copy's file that took it a moment ago, a link, a folder) stays, and
+    // the next number is tried.
     for (qint32 n = 1;; ++n) {
         const QFileInfo info(candidate);
         if (!info.exists() && !info.isSymLink())
-            break;
-        // A link is removed itself; a folder or a file that stays takes the next number.
-        if ((info.isFile() || info.isSymLink()) && QFile::remove(candidate))
             break;
         candidate = dir.filePath(stem + QStringLiteral(" (") + QString::number(n) + u')' + extension);
     }

@@ -69,10 +69,11 @@ bool BareUpdateFileName(const QString& name, QString& bare);
 bool IsInUpdateDownloadFolder(const QString& path);
 
 // The local path to download a file of that name to: the download folder and the
-// name. An earlier file of the name is deleted; only when that fails the name
-// gets a number before its extension ("notes (1).html"). "" when the name is
-// refused (BareUpdateFileName) or the folder cannot be made. The stale working
-// copies that killed downloads left in the folder go first.
+// first free name, the name itself or with a number before its extension
+// ("notes (1).html"). Nothing found at a name is deleted: another running copy
+// of the program may have just put it there. "" when the name is refused
+// (BareUpdateFileName) or the folder cannot be made. The stale working copies
+// that killed downloads left in the folder go first.
 QString GetUniqueUpdateDownloadPath(const QString& fileName);
 
 // The id of the process that owns the window: this process for any window of

@@ -9,6 +9,7 @@
 #include "support/SampleFiles.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,6 +190,7 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
     // A file whose name is not text, as another copy names it: its text, with a
     // replacement character. It is queued, so that its import says why it fails.
     const QByteArray native = QFile::encodeName(dir.path()) + "/M\xfcller.tzb";
+    const test::RemovedByBytes cleanup(native);
     {
         QFile latin(QFile::decodeName(QFile::encodeName(dir.path()) + "/latin.tzb"));
         ASSERT_TRUE(latin.open(QIODevice::WriteOnly));

@@ -9,6 +9,7 @@
 #include "DataFileTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedSettingsFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,6 +291,8 @@ TEST_F(DataFileListTest, PipesAndFoldersAreNotOpened)
 // file that is not there is still "File not found".
 TEST_F(DataFileListTest, ANameThatIsNotTextIsSaidSo)
 {
+    // The toolkit cannot remove names that are not text: the folder goes by its bytes.
+    const test::RemovedByBytes cleanup(dir.path());
     const QString good = Write(QStringLiteral("good.tzb"), Steps(1));
     const QByteArray folder = QFile::encodeName(dir.path()) + '/';
     ASSERT_TRUE(QFile::copy(good, dir.filePath(QStringLiteral("x.tzb"))));

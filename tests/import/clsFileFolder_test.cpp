@@ -2,6 +2,7 @@
 #include "import/clsFileFolder.h"
 
 #include "support/PythonOracle.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,7 @@ TEST_F(FileFolderTree, ForEachNameGivesEveryEntryWithItsType)
 
     // Names that are not text are passed over, and counted.
     const QByteArray native = QFile::encodeName(root);
+    const test::RemovedByBytes cleanFile(native + "M\xfcller.tzb"), cleanFolder(native + "Ordner\xe9");
     ASSERT_TRUE(WriteFileOfSize(QFile::decodeName(native + "latin.tzb"), 1));
     ASSERT_EQ(::rename((native + "latin.tzb").constData(), (native + "M\xfcller.tzb").constData()), 0);
     ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);

@@ -7,6 +7,7 @@
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
 #include "support/DataFileBuilder.h"
+#include "support/MountHelpers.h"
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
@@ -20,8 +21,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -194,8 +198,93 @@ TEST_F(ImportCatalogue, UnopenableFileSaysSo)
     clsImportCatalogue catalogue(nullptr);
     EXPECT_FALSE(catalogue.CatalogueFolder(path, tree, true));
     ASSERT_EQ(boxes->ShownBoxes().size(), 1);
-    EXPECT_EQ(boxes->ShownBoxes().first().prompt, QStringLiteral("Unable to Open File: ") + path);
+    EXPECT_EQ(boxes->ShownBoxes().first().prompt,
+              QStringLiteral("Unable to Open File: ") + path + QStringLiteral("\r\n\r\n   ") + qt_error_string(ENOTDIR));
     EXPECT_EQ(ReadAll(blocked), QByteArray());
+}
+
+// A catalogue that cannot be made says why, in the words every save uses: a
+// read-only file system, a read-only file, a folder the user may not write
+// (both as a user who is not root, in a child process) and a disk without
+// free entries. The earlier catalogue, where there is one, stays byte for byte.
+TEST_F(ImportCatalogue, ACatalogueThatCannotBeMadeSaysWhy)
+{
+    enum class Block { ReadOnlyFileSystem, ReadOnlyFile, FolderNotWritable, NoFreeEntries };
+    constexpr uid_t kUser = 4003;
+    const QString docs = dir.path() + QStringLiteral("/docs");
+    const struct {
+        const char* label;
+        Block block;
+        QString reason;
+    } cases[] = {
+        {"read-only file system", Block::ReadOnlyFileSystem, qt_error_string(EROFS)},
+        {"read-only file", Block::ReadOnlyFile, QStringLiteral("Existing file ") + target + QStringLiteral(" is not writable")},
+        {"folder without write permission", Block::FolderNotWritable, qt_error_string(EACCES)},
+        {"disk without free entries", Block::NoFreeEntries, QStringLiteral("The disk is full.")},
+    };
+    const QByteArray previous = "FileName,previous run\r\n";
+    bool available = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(target);
+        const bool earlier = c.block == Block::ReadOnlyFile;
+        if (earlier) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(previous), previous.size());
+        }
+        // The user of the permission cases may reach the folder; root may not
+        // be that user (root writes anywhere).
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), c.block == Block::FolderNotWritable ? 0555 : 0755), 0);
+        const bool asUser = c.block == Block::ReadOnlyFile || c.block == Block::FolderNotWritable;
+        if (earlier) {
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), kUser, kUser), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kUser, kUser), 0);
+            }
+        }
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            if (c.block == Block::ReadOnlyFileSystem && !test::MountFolderReadOnly(docs))
+                return "unavailable";
+            if (c.block == Block::NoFreeEntries && !test::MountFolderOfFewFilesOver(docs, 0))
+                return "unavailable";
+            if (asUser && ::geteuid() == 0 && (::setgid(kUser) != 0 || ::setuid(kUser) != 0))
+                return "unavailable";
+            auto boxes = std::make_shared<test::MessageBoxResponder>();
+            boxes->Expect(QStringLiteral("Unable to Open File: "), vbOK);
+            SetMessageBoxService(boxes);
+            SetDesktopService(std::make_shared<test::DesktopResponder>());
+            clsImportCatalogue catalogue(nullptr);
+            const bool done = catalogue.CatalogueFolder(target, tree, true);
+            QStringList prompts;
+            for (const auto& box : boxes->ShownBoxes())
+                prompts << box.prompt;
+            QStringList names = QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            return (QString::number(done ? 1 : 0) + QChar(0x1f) + prompts.join(QChar(0x1e)) + QChar(0x1f)
+                    + names.join(u','))
+                .toUtf8();
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+        if (::geteuid() == 0)
+            ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+        if (outcome.output == "unavailable") {
+            available = false;
+            continue;
+        }
+        const QStringList parts = QString::fromUtf8(outcome.output).split(QChar(0x1f));
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[0], QStringLiteral("0"));
+        EXPECT_EQ(parts[1], QStringLiteral("Unable to Open File: ") + target + QStringLiteral("\r\n\r\n   ") + c.reason);
+        EXPECT_EQ(parts[2], earlier ? clsImportCatalogue::FileName() : QString());
+        if (earlier) {
+            EXPECT_EQ(ReadAll(target), previous);
+        }
+    }
+    if (!available)
+        GTEST_SKIP() << "this machine cannot mount a file system or become another user for every case";
 }
 
 // A run cut off by a file-size limit (in a child process): the error message

@@ -304,6 +304,8 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
 {
     const QString folder = MakeFolder(QStringLiteral("latin1"));
     const QString only = MakeFolder(QStringLiteral("only"));
+    // The toolkit cannot remove names that are not text: both go by their bytes.
+    const test::RemovedByBytes cleanFolder(folder), cleanOnly(only);
     ASSERT_TRUE(WriteFile(folder + QStringLiteral("good.tzb"), 1));
     const QByteArray native = QFile::encodeName(folder);
     const QByteArray onlyNative = QFile::encodeName(only);
@@ -339,6 +341,7 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
 TEST_F(ImportDialog, DroppedFilesWhoseNamesAreNotTextAreCounted)
 {
     const QString folder = MakeFolder(QStringLiteral("dropped"));
+    const test::RemovedByBytes cleanup(folder);
     ASSERT_TRUE(WriteFile(folder + QStringLiteral("good.tzb"), 1));
     const QByteArray native = QFile::encodeName(folder);
     for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfc" "fung.tzb")}) {

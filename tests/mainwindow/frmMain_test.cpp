@@ -462,6 +462,7 @@ TEST(frmMain, ADroppedFileWhoseNameIsNotTextSaysWhy)
     const QString data = env.WriteProgramFile(QStringLiteral("latin"), QStringLiteral("P"));
     const QByteArray native = QFile::encodeName(data);
     const QByteArray renamed = native.left(native.lastIndexOf('/') + 1) + "M\xfcller.tzb";
+    const test::RemovedByBytes cleanup(renamed);
     ASSERT_EQ(::rename(native.constData(), renamed.constData()), 0);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QFile::decodeName(renamed))});

@@ -78,19 +78,27 @@ void TakenName::ExpectKept(const QString& path) const
 }
 
 TakeNameMeanwhile::TakeNameMeanwhile(TakenName& taker, std::function<bool(const QString&)> wanted,
-                                     std::function<void(const QString&)> saveAnother)
+                                     std::function<void(const QString&)> saveAnother, TakenAt at)
+    : m_At(at)
 {
-    SetBeforeTakingNameHook([this, &taker, wanted, saveAnother](const QString& path) {
+    auto take = [this, &taker, wanted, saveAnother](const QString& path) {
         if (!m_Taken.isEmpty() || (wanted && !wanted(path)))
             return;
         m_Taken = path;
         taker.Take(path, saveAnother);
-    });
+    };
+    if (m_At == TakenAt::Check)
+        SetBeforeCheckingNameHook(std::move(take));
+    else
+        SetBeforeTakingNameHook(std::move(take));
 }
 
 TakeNameMeanwhile::~TakeNameMeanwhile()
 {
-    SetBeforeTakingNameHook({});
+    if (m_At == TakenAt::Check)
+        SetBeforeCheckingNameHook({});
+    else
+        SetBeforeTakingNameHook({});
 }
 
 } // namespace sorvala::test

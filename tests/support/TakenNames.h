@@ -44,13 +44,18 @@ private:
     bool m_OwnSave = false;
 };
 
-// The test's hook between the choice of a name and its commit (modFiles'
-// SetBeforeTakingNameHook): the first commit that would take a name passing
-// wanted gets the name taken first. Removed again on destruction.
+// When the name is taken: after its choice, as the writer checks it once more
+// (modFiles' SetBeforeCheckingNameHook), or after that check, as the commit
+// takes it (SetBeforeTakingNameHook).
+enum class TakenAt { Check, Commit };
+
+// The test's hook between the choice of a name and its commit: the first check
+// or commit (as at says) of a name passing wanted gets the name taken first.
+// Removed again on destruction.
 class TakeNameMeanwhile {
 public:
     TakeNameMeanwhile(TakenName& taker, std::function<bool(const QString&)> wanted,
-                      std::function<void(const QString&)> saveAnother = {});
+                      std::function<void(const QString&)> saveAnother = {}, TakenAt at = TakenAt::Commit);
     ~TakeNameMeanwhile();
     TakeNameMeanwhile(const TakeNameMeanwhile&) = delete;
     TakeNameMeanwhile& operator=(const TakeNameMeanwhile&) = delete;
@@ -59,6 +64,7 @@ public:
 
 private:
     QString m_Taken;
+    TakenAt m_At;
 };
 
 } // namespace sorvala::test

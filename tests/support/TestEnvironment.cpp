@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvala::test {
 
@@ -80,6 +83,39 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+namespace {
+
+// Deepest first; a name that cannot go leaves its folder, which the caller
+// sees at the end.
+int removeEntry(const char* path, const struct stat*, int type, struct FTW*)
+{
+    if (type == FTW_DP)
+        ::rmdir(path);
+    else
+        ::unlink(path);
+    return 0;
+}
+
+} // namespace
+
+bool RemoveTreeByBytes(const QByteArray& nativePath)
+{
+    if (nativePath.isEmpty())
+        return true;
+    struct stat info {};
+    if (::lstat(nativePath.constData(), &info) != 0)
+        return errno == ENOENT;
+    ::nftw(nativePath.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return ::lstat(nativePath.constData(), &info) != 0 && errno == ENOENT;
+}
+
+RemovedByBytes::RemovedByBytes(const QString& path) : m_Path(QFile::encodeName(path)) {}
+
+RemovedByBytes::~RemovedByBytes()
+{
+    RemoveTreeByBytes(m_Path);
 }
 
 } // namespace sorvala::test

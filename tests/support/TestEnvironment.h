@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace sorvala::test {
 
 // Points HOME, the XDG folders and the runtime folder at a fresh temporary folder,
@@ -27,5 +29,25 @@ bool AgeFile(const QString& path, qint64 seconds);
 // anew with the given bytes (false when any of them could not be written).
 QByteArray ReadFileBytes(const QString& path);
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+
+// Removes the folder and everything below it by the bytes of each name, also
+// names that are not valid text (which the toolkit's QTemporaryDir cannot
+// remove); links are removed, never followed. True when nothing is left.
+bool RemoveTreeByBytes(const QByteArray& nativePath);
+
+// Removes a test's folder by its bytes as it goes out of scope, before the
+// QTemporaryDir that made it (declare it after that one): for tests that put
+// names there that are not valid text.
+class RemovedByBytes {
+public:
+    explicit RemovedByBytes(const QString& path);
+    explicit RemovedByBytes(QByteArray nativePath) : m_Path(std::move(nativePath)) {}
+    ~RemovedByBytes();
+    RemovedByBytes(const RemovedByBytes&) = delete;
+    RemovedByBytes& operator=(const RemovedByBytes&) = delete;
+
+private:
+    QByteArray m_Path;
+};
 
 } // namespace sorvala::test

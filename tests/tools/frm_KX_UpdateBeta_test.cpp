@@ -3,6 +3,7 @@
 #include "foundation/MlStringModule.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/modGlobals.h"
+#include "support/TakenNames.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "tools/frm_KX_UpdateBeta.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,9 @@ namespace {
 struct BetaShare {
     BetaShare()
     {
+        // Copies into the download folder never replace what an earlier test
+        // left there: each test starts from an empty one.
+        QDir(UpdateDownloadFolder()).removeRecursively();
         if (!tools.Started())
             return;
         share = QDir(tools.Work()).filePath(QStringLiteral("share"));
@@ -237,6 +242,50 @@ TEST(frm_KX_UpdateBeta, AFileSwappedOnTheShareIsNotWhatRuns)
     QFile updater(startedUpdater);
     ASSERT_TRUE(updater.open(QIODevice::ReadOnly));
     EXPECT_EQ(updater.readAll(), signedUpdater);
+}
+
+// The setup's name in the download folder taken between its choice and the
+// copy's commit (by another running copy of the program, a user's file, a
+// folder, a link to another user's file, a link to nothing): the copy takes the
+// next free name and that one starts; what took the name stays as it was.
+TEST(frm_KX_UpdateBeta, ACopysNameTakenMeanwhileGivesTheNextName)
+{
+    BetaShare share;
+    ASSERT_TRUE(share.tools.Started());
+    const QDir folder(UpdateDownloadFolder());
+    const QString chosen = folder.filePath(QStringLiteral("setup_sv4_a.exe"));
+    const QString next = folder.filePath(QStringLiteral("setup_sv4_a (1).exe"));
+    for (const test::TakenNameCase& c : test::kTakenNameCases) {
+        SCOPED_TRACE(c.label);
+        QDir(folder.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        QTemporaryDir outside;
+        ASSERT_TRUE(outside.isValid());
+        test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
+        QString commandLine;
+        SetUpdaterStarter([&](const QString&, const QString& line) {
+            commandLine = line;
+            return true;
+        });
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Are you sure you want to Upgrade to: setup_sv4_a.exe"), vbYes);
+        bool result = false;
+        {
+            test::TakeNameMeanwhile meanwhile(taker, [&](const QString& name) { return name == chosen; });
+            result = runBetaForm([&](frm_KX_UpdateBeta& form) {
+                selectEntry(form, QStringLiteral("setup_sv4_a.exe"));
+                QTest::mouseClick(form.cmdUpdateApplication(), Qt::LeftButton);
+            });
+            EXPECT_EQ(meanwhile.Taken(), chosen);
+        }
+        SetUpdaterStarter({});
+        EXPECT_TRUE(result);
+        EXPECT_EQ(boxes->Pending(), 0);
+        EXPECT_EQ(commandLine.section(u'|', 3), next + QStringLiteral(" /VERYSILENT"));
+        EXPECT_EQ(test::ReadFileBytes(next), QByteArrayLiteral("setup a"));
+        taker.ExpectKept(chosen);
+    }
+    QDir(folder.path()).removeRecursively();
 }
 
 // An updater changed after signing, a build without a key, an empty share and

@@ -329,61 +329,66 @@ TEST_F(KXEditFiles, BackupsAreNeverReplaced)
     EXPECT_EQ(error, QStringLiteral("Destination file exists, unable to copy to: ") + first);
 }
 
-// A backup's name taken between its choice and the copy's commit (a change of
-// another file of the same name in the same second, a file, a folder, a link to
-// another user's file, a link to nothing): both backups are kept, each under
-// its own name; what took the name is left as it was (the file a link names
-// byte-equal); nothing else is left in the log folder.
+// A backup's name taken after its choice, before the copy checks it or between
+// that check and the copy's commit (a change of another file of the same name
+// in the same second, a file, a folder, a link to another user's file, a link
+// to nothing): both backups are kept, each under its own name; what took the
+// name is left as it was (the file a link names byte-equal); nothing else is
+// left in the log folder.
 TEST_F(KXEditFiles, ABackupNameTakenMeanwhileGivesTheNextName)
 {
     const QDateTime when(QDate(2026, 12, 14), QTime(9, 8, 7), Qt::UTC);
     qint32 run = 0;
-    for (const test::TakenNameCase& c : test::kTakenNameCases) {
-        SCOPED_TRACE(c.label);
-        const QString logFolder = file(QStringLiteral("log-%1").arg(++run));
-        SetFileEditLogFolder(logFolder);
-        ASSERT_TRUE(QDir().mkpath(logFolder));
-        ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("other"))));
-        const QString path = file(QStringLiteral("x.tzb"));
-        const QString otherPath = file(QStringLiteral("other/x.tzb"));
-        const QByteArray bytes = QByteArray("TZ_BIN\r\n this file's bytes ") + QByteArray::number(run);
-        const QByteArray otherBytes = QByteArray("TZ_BIN\r\n the other file's bytes");
-        for (const auto& [where, what] : {std::pair{path, bytes}, std::pair{otherPath, otherBytes}}) {
-            QFile f(where);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(what), what.size());
+    for (const test::TakenAt at : {test::TakenAt::Check, test::TakenAt::Commit}) {
+        for (const test::TakenNameCase& c : test::kTakenNameCases) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(at == test::TakenAt::Check ? "taken before the check" : "taken after the check");
+            const QString logFolder = file(QStringLiteral("log-%1").arg(++run));
+            SetFileEditLogFolder(logFolder);
+            ASSERT_TRUE(QDir().mkpath(logFolder));
+            ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("other"))));
+            const QString path = file(QStringLiteral("x.tzb"));
+            const QString otherPath = file(QStringLiteral("other/x.tzb"));
+            const QByteArray bytes = QByteArray("TZ_BIN\r\n this file's bytes ") + QByteArray::number(run);
+            const QByteArray otherBytes = QByteArray("TZ_BIN\r\n the other file's bytes");
+            for (const auto& [where, what] : {std::pair{path, bytes}, std::pair{otherPath, otherBytes}}) {
+                QFile f(where);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(f.write(what), what.size());
+            }
+            QTemporaryDir outside;
+            ASSERT_TRUE(outside.isValid());
+            test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
+            const QString first = BackupPathFor(path, when);
+            EXPECT_TRUE(first.endsWith(QStringLiteral("/20261214_090807_x.tzb"))) << first.toStdString();
+            QString backup, error;
+            bool backedUp = false;
+            {
+                test::TakeNameMeanwhile meanwhile(
+                    taker, [&](const QString& name) { return name == first; },
+                    [&](const QString& name) {
+                        QString otherBackup, otherError;
+                        ASSERT_TRUE(BackupDataFile(otherPath, when, otherBackup, otherError)) << otherError.toStdString();
+                        EXPECT_EQ(otherBackup, name);
+                    },
+                    at);
+                backedUp = BackupDataFile(path, when, backup, error);
+                EXPECT_EQ(meanwhile.Taken(), first);
+            }
+            EXPECT_TRUE(backedUp) << error.toStdString();
+            if (!backedUp)
+                continue;
+            EXPECT_TRUE(backup.endsWith(QStringLiteral("/20261214_090807_x (2).tzb"))) << backup.toStdString();
+            EXPECT_EQ(readAll(backup), bytes);
+            taker.ExpectKept(first);
+            if (c.taker == test::Taker::Save) {
+                EXPECT_EQ(readAll(first), otherBytes);
+            }
+            QStringList names =
+                QDir(logFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{QStringLiteral("20261214_090807_x (2).tzb"), QStringLiteral("20261214_090807_x.tzb")}));
         }
-        QTemporaryDir outside;
-        ASSERT_TRUE(outside.isValid());
-        test::TakenName taker(c.taker, outside.filePath(QStringLiteral("theirs.txt")));
-        const QString first = BackupPathFor(path, when);
-        EXPECT_TRUE(first.endsWith(QStringLiteral("/20261214_090807_x.tzb"))) << first.toStdString();
-        QString backup, error;
-        bool backedUp = false;
-        {
-            test::TakeNameMeanwhile meanwhile(
-                taker, [&](const QString& name) { return name == first; },
-                [&](const QString& name) {
-                    QString otherBackup, otherError;
-                    ASSERT_TRUE(BackupDataFile(otherPath, when, otherBackup, otherError)) << otherError.toStdString();
-                    EXPECT_EQ(otherBackup, name);
-                });
-            backedUp = BackupDataFile(path, when, backup, error);
-            EXPECT_EQ(meanwhile.Taken(), first);
-        }
-        EXPECT_TRUE(backedUp) << error.toStdString();
-        if (!backedUp)
-            continue;
-        EXPECT_TRUE(backup.endsWith(QStringLiteral("/20261214_090807_x (2).tzb"))) << backup.toStdString();
-        EXPECT_EQ(readAll(backup), bytes);
-        taker.ExpectKept(first);
-        if (c.taker == test::Taker::Save) {
-            EXPECT_EQ(readAll(first), otherBytes);
-        }
-        QStringList names =
-            QDir(logFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.sort();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("20261214_090807_x (2).tzb"), QStringLiteral("20261214_090807_x.tzb")}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tools/modUpdate_Encrypt.h"
 #include "tools/modUpdate_HTTP.h"
 #include "tools/modUpdate_Signature.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,17 +64,19 @@ TEST(modUpdate, DownloadPathsStayInTheDownloadFolder)
     EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("README")), folder.filePath(QStringLiteral("README")));
     EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("sub/Setup.exe")), folder.filePath(QStringLiteral("Setup.exe")));
 
-    // An earlier download of the name is replaced; one that cannot be deleted (here
-    // a folder) moves the new one to a numbered name.
-    QFile old(folder.filePath(QStringLiteral("notes.html")));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
-    EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("notes.html")), folder.filePath(QStringLiteral("notes.html")));
-    EXPECT_FALSE(old.exists());
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("notes.html")));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral("notes (1).html")));
+    // Whatever holds a name (an earlier download or another running copy's file,
+    // a folder, a link, also to nothing) stays as it was, and the next numbered
+    // name that is free is given.
+    ASSERT_TRUE(test::WriteFileBytes(folder.filePath(QStringLiteral("notes.html")), "an earlier download"));
     EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("notes.html")),
-              folder.filePath(QStringLiteral("notes (2).html")));
+              folder.filePath(QStringLiteral("notes (1).html")));
+    EXPECT_EQ(test::ReadFileBytes(folder.filePath(QStringLiteral("notes.html"))), QByteArray("an earlier download"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("notes (1).html")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("nowhere")), folder.filePath(QStringLiteral("notes (2).html"))));
+    EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("notes.html")),
+              folder.filePath(QStringLiteral("notes (3).html")));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("notes (2).html"))).isSymLink());
+    EXPECT_EQ(test::ReadFileBytes(folder.filePath(QStringLiteral("notes.html"))), QByteArray("an earlier download"));
     ASSERT_TRUE(folder.mkpath(QStringLiteral("README")));
     EXPECT_EQ(GetUniqueUpdateDownloadPath(QStringLiteral("README")), folder.filePath(QStringLiteral("README (1)")));
 
