@@ -1163,7 +1163,7 @@ bool clsDataFile::SessionGatedStepsRun() const
 bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
                               qint32& seriesUID, bool huntForSeries, qint32 analysisType) const
 {
-    const std::shared_ptr<clsEqn> eqn = m_Equations->FindByNameKey(name.toLower(), CurrentUnitsDisplayType());
+    const clsEqn* eqn = m_Equations->FindByNameKey(name.toLower(), CurrentUnitsDisplayType());
     if (eqn) {
         grouped = eqn->Grouped();
         if (eqn->Grouped()) {

@@ -192,7 +192,7 @@ void clsDataFileEquations::FillBlankUnits(clsEqn& equation, const QString& newUn
     }
 }
 
-std::shared_ptr<clsEqn> clsDataFileEquations::FindByNameKey(const QString& lowerName, qint32 unitsStyle) const
+const clsEqn* clsDataFileEquations::FindByNameKey(const QString& lowerName, qint32 unitsStyle) const
 {
     const quint64 names = clsEqn::NamesRevision();
     if (!m_NameIndexMade || m_NameIndexList != m_ListRevision || m_NameIndexNames != names
@@ -214,7 +214,7 @@ std::shared_ptr<clsEqn> clsDataFileEquations::FindByNameKey(const QString& lower
         m_NameIndexStyle = unitsStyle;
     }
     const auto found = m_NameIndex.constFind(lowerName);
-    return found == m_NameIndex.cend() ? nullptr : m_EquationList.at(found.value());
+    return found == m_NameIndex.cend() ? nullptr : m_EquationList.at(found.value()).get();
 }
 
 } // namespace sorvala

@@ -37,7 +37,7 @@ public:
     // lower-cased `lowerName` (see clsEqn::MatchesNameKey); null when none.
     // Found through an index of the keys, made again only after the list or
     // any equation's names changed.
-    std::shared_ptr<clsEqn> FindByNameKey(const QString& lowerName, qint32 unitsStyle) const;
+    const clsEqn* FindByNameKey(const QString& lowerName, qint32 unitsStyle) const;
     // Moves when an equation is made or one that is not grouped (a value of
     // the file itself) is given a new value or expression, and when the list
     // is emptied; per-series values of grouped equations leave it.
