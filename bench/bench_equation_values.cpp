@@ -5,14 +5,27 @@
 // - SecondPass: every equation evaluated again (the steps answer from the
 //   values they keep);
 // - LookupByName: each of the 4,000 equations found by name in its file and
-//   its value read (GetEqnValue), after a first pass.
+//   its value read (GetEqnValue), after a first pass;
+// - GroupedColumn/100 and /800: a column of a grouped shear-cell result over
+//   a session of that many shear-cell files imported into one group (33
+//   consolidation stresses, so as many series): each file's value found
+//   without a series, for the series of the group's main graph that shows
+//   the file, as an overview column asks for it. The 800-file figure over the
+//   100-file one shows whether a lookup grows with the session.
 // Figures are reported, not asserted.
 #include "BenchSmoke.h"
+#include "app/clsApplication.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroupList.h"
+#include "foundation/clsStringList.h"
+#include "model/clsDataPointList.h"
+#include "support/ShearCellFile.h"
 #include "datafile/clsDataSet.h"
 #include "datafile/clsEqn.h"
 #include "support/DataFileBuilder.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -160,6 +173,60 @@ void LookupByName(benchmark::State& state)
     Report(state, kFiles * kEquations);
 }
 BENCHMARK(LookupByName)->Unit(benchmark::kMillisecond);
+
+// A session of n shear-cell files of one program in the application's lists.
+bool ImportShearCellSession(int n, QTemporaryDir& dir)
+{
+    App().DataGroupList()->Master_ClearSession();
+    App().DataPointList()->Master_ClearSession();
+    App().DataFileList()->Master_ClearSession();
+    auto list = std::make_shared<clsStringList>();
+    for (int f = 0; f < n; ++f) {
+        const float pre = 3.0F + static_cast<float>(f % 33) * 0.25F;
+        QList<test::ShearStress> shears;
+        for (float sigma : {0.25F, 0.5F, 0.75F})
+            shears.append({sigma * pre, 0.4F + 0.5F * sigma * pre});
+        const QString path = dir.filePath(QStringLiteral("shear_%1.tzb").arg(f));
+        if (!test::ShearCellTestFile(shears, {pre, 0.4F + 0.5F * pre}).WriteTo(path))
+            return false;
+        list->AddStr(path);
+    }
+    return App().ImportFiles(list) && App().DataFileList()->count() == n;
+}
+
+void GroupedColumn(benchmark::State& state)
+{
+    const int n = bench::Smoke() ? 10 : static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    if (!dir.isValid() || !ImportShearCellSession(n, dir)) {
+        state.SkipWithError("the files did not import");
+        return;
+    }
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        files.append(file);
+    const QString name = QStringLiteral("UYS");
+    for (auto _ : state) {
+        qint32 found = 0;
+        for (const auto& file : files) {
+            float value = 0.0F;
+            QString units;
+            bool grouped = false;
+            bool inError = false;
+            qint32 series = 0;
+            file->GetEqnValue(name, value, units, grouped, inError, series, true, 33);
+            found += series != 0 ? 1 : 0;
+            benchmark::DoNotOptimize(value);
+        }
+        if (found != n) {
+            state.SkipWithError("a file's series was not found");
+            return;
+        }
+    }
+    state.counters["files"] = n;
+    state.counters["series"] = static_cast<double>(App().DataGroupList()->GetAll_MainGraphSeries_Coll().size());
+}
+BENCHMARK(GroupedColumn)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

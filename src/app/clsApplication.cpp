@@ -105,6 +105,11 @@ bool clsApplication::FindSeriesWithDataFile(const clsDataFile& file, qint32 anal
                                             std::shared_ptr<clsSeries>& series, qint32& seriesUID)
 {
     series.reset();
+    // A series lists only the files of the session's file list.
+    std::shared_ptr<clsDataFile> held;
+    const auto sessionFiles = DataFileList();
+    if (!sessionFiles || !sessionFiles->GetDataFileFromUID(file.UID(), held) || held.get() != &file)
+        return false;
     for (const auto& group : DataGroupList()->DataGroupCollection()) {
         if (group->AnalysisTypeID() != analysisType || group->IsUser())
             continue;
@@ -114,12 +119,10 @@ bool clsApplication::FindSeriesWithDataFile(const clsDataFile& file, qint32 anal
         const clsGraph* graph = group->GetMainGraph();
         if (!graph)
             continue;
-        for (const auto& candidate : graph->SeriesList().SeriesCollection()) {
-            if (candidate->DataFileList().IndexOf(&file) > 0) {
-                series = candidate;
-                seriesUID = candidate->UIDNumber();
-                return true;
-            }
+        if (std::shared_ptr<clsSeries> found = graph->SeriesList().FirstSeriesWithDataFile(&file)) {
+            series = std::move(found);
+            seriesUID = series->UIDNumber();
+            return true;
         }
     }
     return false;

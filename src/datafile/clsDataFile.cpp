@@ -363,8 +363,14 @@ std::shared_ptr<clsStringList> clsDataFile::UserVariable_StrList()
     return m_UserVariables;
 }
 
+quint64 clsDataFile::UserValuesRevision() const
+{
+    return m_UserVariablesRevision + m_Equations->ValuesRevision();
+}
+
 bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)
 {
+    ++m_UserVariablesRevision;
     clsStringList::ItemPtr item;
     if (UserVariable_StrList()->GetStrListItem(name, item)) {
         item->Str1(value);
@@ -390,12 +396,14 @@ bool clsDataFile::UserVariable_Get(const QString& name, QString& value)
 
 bool clsDataFile::UserVariable_Remove(const QString& name)
 {
+    ++m_UserVariablesRevision;
     UserVariable_StrList()->RemoveStr(name);
     return true;
 }
 
 void clsDataFile::UserVariable_ClearAll()
 {
+    ++m_UserVariablesRevision;
     UserVariable_StrList()->Clear();
 }
 
@@ -1155,11 +1163,8 @@ bool clsDataFile::SessionGatedStepsRun() const
 bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
                               qint32& seriesUID, bool huntForSeries, qint32 analysisType) const
 {
-    const QString wanted = name.toLower();
-    const qint32 style = CurrentUnitsDisplayType();
-    for (const auto& eqn : EquationList()) {
-        if (!eqn->MatchesNameKey(wanted, style))
-            continue;
+    const clsEqn* eqn = m_Equations->FindByNameKey(name.toLower(), CurrentUnitsDisplayType());
+    if (eqn) {
         grouped = eqn->Grouped();
         if (eqn->Grouped()) {
             if (seriesUID != 0) {

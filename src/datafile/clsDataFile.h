@@ -126,6 +126,10 @@ public:
     // such a field, so that a step uses a kept value only while it is current.
     quint64 ValuesRevision() const { return m_ValuesRevision; }
     void RaiseValuesRevision() { ++m_ValuesRevision; }
+    // Moves with every change to the session user variables and to the
+    // file's own (not grouped) equations: with ValuesRevision, what a value
+    // read from the file by a series may have changed with.
+    quint64 UserValuesRevision() const;
 
     // Header properties (texts trimmed).
     qint32 InstrumentSerialNumber() const { return m_Front.Header.InstrumentSerialNumber(); }
@@ -233,7 +237,11 @@ public:
 
     // --- session user variables (an item's text is the name, its Str1 the value)
     std::shared_ptr<clsStringList> UserVariable_StrList();
-    void UserVariable_StrList(const std::shared_ptr<clsStringList>& value) { m_UserVariables = value; }
+    void UserVariable_StrList(const std::shared_ptr<clsStringList>& value)
+    {
+        m_UserVariables = value;
+        ++m_UserVariablesRevision;
+    }
     bool UserVariable_Add(const QString& name, const QString& value);
     bool UserVariable_Get(const QString& name, QString& value);
     bool UserVariable_Remove(const QString& name);
@@ -474,6 +482,7 @@ private:
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;
     quint64 m_ValuesRevision = 1;
+    quint64 m_UserVariablesRevision = 0;
     bool m_TestTimePending = false;
     QStringList m_ImportStepsRun;
     // The two front fields that the recording corrections change, as read: the

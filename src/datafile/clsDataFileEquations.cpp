@@ -42,6 +42,8 @@ void clsDataFileEquations::DestroyAll(bool clearSession)
     }
     m_EquationList.clear();
     m_NewEquationCollection.clear();
+    ++m_ListRevision;
+    ++m_ValuesRevision;
 }
 
 void clsDataFileEquations::Master_ClearSession(const std::function<void(const clsEqn&, qint32, qint32)>& beforeEach)
@@ -55,6 +57,8 @@ void clsDataFileEquations::Master_ClearSession(const std::function<void(const cl
     }
     m_EquationList.clear();
     m_NewEquationCollection.clear();
+    ++m_ListRevision;
+    ++m_ValuesRevision;
 }
 
 void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
@@ -86,6 +90,9 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         found->EqnType(1);
         found->DataFile(m_DataFile);
         m_EquationList.append(found);
+        ++m_ListRevision;
+        if (!grouped)
+            ++m_ValuesRevision;
         if (m_MasterAddEquation)
             m_MasterAddEquation(found);
         m_NewEquationCollection.append(found);
@@ -112,6 +119,7 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
             AddEqnLog(QStringLiteral(" - Eqn: "), value.toString());
         }
         found->InError(inError);
+        ++m_ValuesRevision;
     } else if (!placeholder && seriesUID != 0 && ValueAsSingle(value, number)) {
         std::shared_ptr<clsEqn> seriesEqn;
         found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn);
@@ -182,6 +190,31 @@ void clsDataFileEquations::FillBlankUnits(clsEqn& equation, const QString& newUn
         LogChange(QStringLiteral("Units Changed:"), equation.EquName_Current(), oldUnits, trimmed);
         equation.Units(trimmed);
     }
+}
+
+const clsEqn* clsDataFileEquations::FindByNameKey(const QString& lowerName, qint32 unitsStyle) const
+{
+    const quint64 names = clsEqn::NamesRevision();
+    if (!m_NameIndexMade || m_NameIndexList != m_ListRevision || m_NameIndexNames != names
+        || m_NameIndexStyle != unitsStyle) {
+        m_NameIndex.clear();
+        m_NameIndex.reserve(m_EquationList.size() * 3);
+        QString keys[3];
+        for (qsizetype i = 0; i < m_EquationList.size(); ++i) {
+            m_EquationList[i]->NameKeys(unitsStyle, keys[0], keys[1], keys[2]);
+            for (const QString& key : keys) {
+                // The first equation of a key answers for it, as a scan in list order would.
+                if (!m_NameIndex.contains(key))
+                    m_NameIndex.insert(key, static_cast<qint32>(i));
+            }
+        }
+        m_NameIndexMade = true;
+        m_NameIndexList = m_ListRevision;
+        m_NameIndexNames = names;
+        m_NameIndexStyle = unitsStyle;
+    }
+    const auto found = m_NameIndex.constFind(lowerName);
+    return found == m_NameIndex.cend() ? nullptr : m_EquationList.at(found.value()).get();
 }
 
 } // namespace sorvala

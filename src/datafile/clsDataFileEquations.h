@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,16 @@ public:
     QString EqnLog() const { return m_EqnLog; }
 
     void MasterAddEquation(MasterAddEquationHandler handler) { m_MasterAddEquation = std::move(handler); }
+
+    // The first equation (list order) whose name key in `unitsStyle` is the
+    // lower-cased `lowerName` (see clsEqn::MatchesNameKey); null when none.
+    // Found through an index of the keys, made again only after the list or
+    // any equation's names changed.
+    const clsEqn* FindByNameKey(const QString& lowerName, qint32 unitsStyle) const;
+    // Moves when an equation is made or one that is not grouped (a value of
+    // the file itself) is given a new value or expression, and when the list
+    // is emptied; per-series values of grouped equations leave it.
+    quint64 ValuesRevision() const { return m_ValuesRevision; }
 
     // Lets every equation go of the file (Destroy, or Master_ClearSession when the
     // session is cleared) and empties the list and the new-equation collection.
@@ -68,6 +79,15 @@ private:
     QList<std::shared_ptr<clsEqn>> m_NewEquationCollection;
     QString m_EqnLog;
     MasterAddEquationHandler m_MasterAddEquation;
+    quint64 m_ValuesRevision = 0;
+    // The name-key index: key to the position of its first equation, valid
+    // for the list revision, names revision and units style it was made for.
+    quint64 m_ListRevision = 0;
+    mutable QHash<QString, qint32> m_NameIndex;
+    mutable bool m_NameIndexMade = false;
+    mutable quint64 m_NameIndexList = 0;
+    mutable quint64 m_NameIndexNames = 0;
+    mutable qint32 m_NameIndexStyle = -1;
 };
 
 } // namespace sorvala

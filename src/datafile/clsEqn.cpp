@@ -11,12 +11,15 @@
 #include "datafile/clsTokenGroup.h"
 
 #include <QLocale>
+#include <atomic>
 #include <charconv>
 #include <string>
 
 namespace sorvala {
 
 namespace {
+
+std::atomic<quint64> gNamesRevision{1};
 
 
 // A stored value text read back as a Single; 0 when it is not a number.
@@ -251,9 +254,8 @@ bool clsEqn::SetSingleVal(float value, const QString& name, const QString& units
                           clsDataFile* dataFile)
 {
     m_EquStr = SingleToText(value);
-    m_EquName_Original = name;
-    m_Units = units;
-    m_NameKeyStyle = -1;
+    SetNameField(m_EquName_Original, name);
+    SetNameField(m_Units, units);
     m_DisplayFormat = displayFormat;
     m_DataFile = dataFile;
     return true;
@@ -263,9 +265,8 @@ bool clsEqn::BuildTokenList(const QString& expression, const QString& name, cons
                             const QString& displayFormat, clsDataFile* dataFile)
 {
     m_EquStr = expression;
-    m_EquName_Original = name;
-    m_Units = units;
-    m_NameKeyStyle = -1;
+    SetNameField(m_EquName_Original, name);
+    SetNameField(m_Units, units);
     m_DisplayFormat = displayFormat;
     m_DataFile = dataFile;
 
@@ -372,18 +373,42 @@ void clsEqn::DebugPrintTokens() const
         m_TokenTree->DebugPrintTokens(1);
 }
 
+void clsEqn::MakeNameKeys(qint32 unitsStyle) const
+{
+    if (m_NameKeyStyle == unitsStyle)
+        return;
+    const QString current = EquName_Current();
+    const QString original = EquName_Original();
+    const QString units = Units();
+    m_KeyNameCurrent = current.toLower();
+    m_KeyNameAndUnits = (units.isEmpty() ? current : TitleWithUnits(current, units, unitsStyle)).toLower();
+    m_KeyNameAndUnitsOriginal = (units.isEmpty() ? original : TitleWithUnits(original, units, unitsStyle)).toLower();
+    m_NameKeyStyle = unitsStyle;
+}
+
 bool clsEqn::MatchesNameKey(const QString& lowerName, qint32 unitsStyle) const
 {
-    if (m_NameKeyStyle != unitsStyle) {
-        const QString current = EquName_Current();
-        const QString original = EquName_Original();
-        const QString units = Units();
-        m_KeyNameCurrent = current.toLower();
-        m_KeyNameAndUnits = (units.isEmpty() ? current : TitleWithUnits(current, units, unitsStyle)).toLower();
-        m_KeyNameAndUnitsOriginal = (units.isEmpty() ? original : TitleWithUnits(original, units, unitsStyle)).toLower();
-        m_NameKeyStyle = unitsStyle;
-    }
+    MakeNameKeys(unitsStyle);
     return lowerName == m_KeyNameAndUnits || lowerName == m_KeyNameAndUnitsOriginal || lowerName == m_KeyNameCurrent;
+}
+
+void clsEqn::NameKeys(qint32 unitsStyle, QString& nameAndUnits, QString& nameAndUnitsOriginal, QString& current) const
+{
+    MakeNameKeys(unitsStyle);
+    nameAndUnits = m_KeyNameAndUnits;
+    nameAndUnitsOriginal = m_KeyNameAndUnitsOriginal;
+    current = m_KeyNameCurrent;
+}
+
+quint64 clsEqn::NamesRevision() { return gNamesRevision.load(std::memory_order_relaxed); }
+
+void clsEqn::SetNameField(QString& field, const QString& value)
+{
+    m_NameKeyStyle = -1;
+    if (field == value)
+        return;
+    field = value;
+    gNamesRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 float clsEqn::Result_Sng(const QList<qint32>& seriesUIDs) const

@@ -51,11 +51,11 @@ public:
     QString EquNameAndUnits_Original() const;
     // The text getters return the stored text without leading and trailing blanks.
     QString EquName_Original() const;
-    void EquName_Original(const QString& value) { m_EquName_Original = value; m_NameKeyStyle = -1; }
+    void EquName_Original(const QString& value) { SetNameField(m_EquName_Original, value); }
     QString EquName_New() const;
-    void EquName_New(const QString& value) { m_EquName_New = value; m_NameKeyStyle = -1; }
+    void EquName_New(const QString& value) { SetNameField(m_EquName_New, value); }
     QString Units() const;
-    void Units(const QString& value) { m_Units = value; m_NameKeyStyle = -1; }
+    void Units(const QString& value) { SetNameField(m_Units, value); }
     QString EquStr() const;
     void EquStr(const QString& value) { m_EquStr = value; }
     QString DisplayFormat() const;
@@ -104,6 +104,11 @@ public:
     // `unitsStyle`. The lower-cased texts are kept until the names, the units
     // or the style change.
     bool MatchesNameKey(const QString& lowerName, qint32 unitsStyle) const;
+    // The three lower-cased texts MatchesNameKey compares with.
+    void NameKeys(qint32 unitsStyle, QString& nameAndUnits, QString& nameAndUnitsOriginal, QString& current) const;
+    // Moves whenever the name, the new name or the units of any equation
+    // change, so that an index of names knows when it must be made again.
+    static quint64 NamesRevision();
 
     // The value: the tree's value, else EquStr as a number; for a per-series
     // equation the value of the last listed series that has one (0 when none).
@@ -150,6 +155,8 @@ private:
     };
     const SeriesValue* FindSeriesValue(qint32 seriesUID) const;
     void ReleaseTokenTree();
+    void SetNameField(QString& field, const QString& value);
+    void MakeNameKeys(qint32 unitsStyle) const;
 
     qint32 m_Index = 0;
     bool m_InGlobal = false;

@@ -21,6 +21,8 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <atomic>
+
 namespace sorvala {
 
 namespace {
@@ -103,6 +105,7 @@ void clsSeries::AppendPoint(const PointPtr& point)
 {
     m_PointList->OwnerSeries(this);
     m_PointList->AppendPoint(point);
+    Dirty(true);
 }
 
 void clsSeries::ClearPoints()
@@ -114,6 +117,7 @@ void clsSeries::ClearPoints()
             point->OwnerSeries(nullptr);
     }
     m_PointList->Clear();
+    m_Dirty = true;
 }
 
 void clsSeries::RecalculatePoints() { m_PointList->RecalculateAllPoints(); }
@@ -175,29 +179,82 @@ clsSeries::PointPtr clsSeries::AddSeriesDataPoint(const QString& groupId, const 
                                                   qint32 pointType)
 {
     PointPtr point = m_PointList->GetSeriesPoint(m_SeriesIDStr, groupId, dataPoint, pointType);
-    Dirty(true);
+    PointDataChanged();
     return point;
+}
+
+void clsSeries::PointDataChanged()
+{
+    // A rebuild decides at its end whether the series changed; the shear-cell
+    // calculation's own pre-shear point is no change.
+    if (!m_RebuildStart && !m_SCCalcBusy)
+        Dirty(true);
+}
+
+clsSeries::Membership clsSeries::CurrentMembership() const
+{
+    // The pre-shear point is left out: every rebuild drops it and the
+    // shear-cell calculation makes it again from the other points.
+    Membership m;
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
+            continue;
+        m.Points.append(point);
+        m.DataPoints.append(point->DataPointCollection());
+        m.DataPoints.append(nullptr);
+    }
+    return m;
 }
 
 void clsSeries::ReCreate_Start()
 {
+    m_RebuildStart = std::make_unique<Membership>(CurrentMembership());
     m_PointList->ReCreate_Start();
-    Dirty(true);
 }
 
-void clsSeries::ReCreate_End() { m_PointList->ReCreate_End(); }
-void clsSeries::ReOrderPoints() { m_PointList->ReOrderPoints(); }
+void clsSeries::ReCreate_End()
+{
+    m_PointList->ReCreate_End();
+    if (!m_RebuildStart)
+        return;
+    if (!(CurrentMembership() == *m_RebuildStart))
+        Dirty(true);
+    m_RebuildStart.reset();
+}
+
+void clsSeries::ReOrderPoints()
+{
+    // The pre-shear point may be taken from one shear point by its place, so
+    // a new order is a change.
+    const QList<PointPtr> before = m_PointList->PointCollection();
+    m_PointList->ReOrderPoints();
+    if (before != m_PointList->PointCollection())
+        Dirty(true);
+}
 
 bool clsSeries::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
-    return m_PointList->ProcessDataFilesRemoved(removedFiles);
+    const bool changed = m_PointList->ProcessDataFilesRemoved(removedFiles);
+    if (changed)
+        Dirty(true);
+    return changed;
 }
 
 void clsSeries::Master_ClearSession()
 {
     DropPointAreas();
     m_PointList->Master_ClearSession();
+    m_Dirty = true;
 }
+
+namespace {
+
+std::atomic<quint64> gMembershipRevision{1};
+
+} // namespace
+
+quint64 clsSeries::MembershipRevision() { return gMembershipRevision.load(std::memory_order_relaxed); }
+void clsSeries::MembershipChanged() { gMembershipRevision.fetch_add(1, std::memory_order_relaxed); }
 
 namespace {
 

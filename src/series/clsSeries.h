@@ -144,7 +144,11 @@ public:
     void TrendLineOrder(qint32 value) { m_TrendLineOrder = value; }
     qint32 AnalysisTypeID() const { return m_AnalysisTypeID; }
     void AnalysisTypeID(qint32 value) { m_AnalysisTypeID = value; }
-    // True from creation on and never cleared: setting it again reaches no point.
+    // Something the shear-cell calculation reads changed since it last ran:
+    // True from creation on, cleared when that calculation has run, and set
+    // again by a change to the series' points or their data points. A new
+    // value reaches every point (a point then recalculates when next read);
+    // setting it again reaches no point.
     bool Dirty() const { return m_Dirty; }
     void Dirty(bool value);
     bool RecalcPending() const { return m_RecalcPending; }
@@ -234,6 +238,14 @@ public:
     void Master_ClearSession();
     // The distinct files of the data-set values, in first-seen order.
     KeyedCollection<clsDataFile> DataFileList() const;
+    // Moves with every change, in any series, to which data points a point
+    // holds or which points a series holds, and to which series a series list
+    // holds; an index of files to series is made again after it moves.
+    static quint64 MembershipRevision();
+    static void MembershipChanged();
+    // A point of the series took or lost data points: the series is Dirty
+    // (a rebuild decides at its end instead).
+    void PointDataChanged();
     bool ContainsDataPoint(const clsDataPoint* dataPoint) const;
     // Adds the distinct files of all data points; files already held stay in front.
     void AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) const;
@@ -323,8 +335,17 @@ public:
     // calculation of this series runs (nothing changes then), when force is
     // False and the series is not Dirty, and when the calculation failed
     // (every result is then written as unavailable).
+    // Besides Dirty, the calculation runs again (force False) when a setting
+    // it reads changed since it last ran: the series' pre-shear choice and
+    // pro-rating, its graph and the graph's value choices and averaging, the
+    // fit order and the options of where shear values come from, and the
+    // values and user values of the files behind the points. A call that does
+    // not run still gives the series the pre-shear point a graph rebuild
+    // took from it.
     bool MethodCalc_ShearCell(bool force);
     void SC_ReCalculate();
+    // How often the shear-cell calculation of this series has run.
+    quint64 SCCalculationsRun() const { return m_SCCalculationsRun; }
     // Results derived from the stored fields; they never calculate.
     bool UYS_OK() const;
     float UYS() const;
@@ -592,6 +613,39 @@ private:
     std::shared_ptr<clsGraphRange> m_SeriesRangeY;
     bool m_Dirty = true;
     bool m_RecalcPending = false;
+    // What the shear-cell calculation read besides the points' data points
+    // when it last ran (see MethodCalc_ShearCell).
+    struct SCInputs {
+        const clsGraph* Graph = nullptr;
+        qint32 X1By = 0;
+        QString X1ByStr;
+        qint32 YBy = 0;
+        qint32 XOrderBy = 0;
+        QString XOrderByStr;
+        qint32 AveragingMethod = 0;
+        bool ProRating = false;
+        bool PreShearFromAverage = false;
+        qint32 PreShearSinglePointIndex = 0;
+        qint32 FitOrder = 0;
+        qint32 PreShearsFrom = 0;
+        qint32 ShearTestsFrom = 0;
+        qint32 ProRatingFrom = 0;
+        quint64 FileRevisions = 0;
+        bool operator==(const SCInputs&) const = default;
+    };
+    SCInputs CurrentSCInputs() const;
+    std::unique_ptr<SCInputs> m_SCInputs;
+    quint64 m_SCCalculationsRun = 0;
+    // The points and their data points when a rebuild started: a rebuild
+    // that files the same data points into the same points in the same
+    // order changes nothing the calculation reads.
+    struct Membership {
+        QList<PointPtr> Points;
+        QList<std::shared_ptr<clsDataPoint>> DataPoints;
+        bool operator==(const Membership&) const = default;
+    };
+    Membership CurrentMembership() const;
+    std::unique_ptr<Membership> m_RebuildStart;
     // The extent of the visible points' values as MaxMinXY last walked them,
     // with what the walk read besides the points (whose changes move the
     // points' stamp), so a pass with nothing changed does not walk again.

@@ -73,12 +73,19 @@ void clsSeriesList::Clear()
 {
     m_Series = {};
     m_Index.clear();
+    clsSeries::MembershipChanged();
 }
 
-void clsSeriesList::IndexSeries(const SeriesPtr& series) { m_Index[series->SeriesIDStr()].append(series); }
+// Every change to which series the list holds passes through these two.
+void clsSeriesList::IndexSeries(const SeriesPtr& series)
+{
+    m_Index[series->SeriesIDStr()].append(series);
+    clsSeries::MembershipChanged();
+}
 
 void clsSeriesList::RebuildIndex()
 {
+    clsSeries::MembershipChanged();
     m_Index.clear();
     for (const auto& series : m_Series)
         IndexSeries(series);
@@ -103,6 +110,29 @@ clsSeriesList::SeriesPtr clsSeriesList::AddSeries(const QString& seriesId, const
     series->SeriesIsNew(true);
     IndexSeries(series);
     return series;
+}
+
+clsSeriesList::SeriesPtr clsSeriesList::FirstSeriesWithDataFile(const clsDataFile* file) const
+{
+    if (!m_FileIndexMade || m_FileIndexRevision != clsSeries::MembershipRevision()) {
+        m_FileIndex.clear();
+        for (qsizetype i = 0; i < m_Series.size(); ++i) {
+            for (const auto& point : m_Series[i]->PointCollection()) {
+                for (const auto& dataPoint : point->DataPointCollection()) {
+                    if (dataPoint->DataPointValueType() != clsDataPoint::KindDataSet || !dataPoint->DataSet())
+                        continue;
+                    const clsDataFile* held = dataPoint->DataSetObject()->DataFile();
+                    // The first series in list order answers for the file.
+                    if (held && !m_FileIndex.contains(held))
+                        m_FileIndex.insert(held, static_cast<qint32>(i));
+                }
+            }
+        }
+        m_FileIndexMade = true;
+        m_FileIndexRevision = clsSeries::MembershipRevision();
+    }
+    const auto found = m_FileIndex.constFind(file);
+    return found == m_FileIndex.cend() ? nullptr : m_Series.at(found.value());
 }
 
 QString clsSeriesList::StressKey(float normalStress)

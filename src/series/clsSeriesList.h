@@ -53,6 +53,10 @@ public:
 
     // The analysis type of the first series; 0 for none.
     qint32 AnalysisTypeID() const;
+    // The first series (list order) with a data-set value of the file; null
+    // when none. Found through an index of files to series, made again only
+    // after the series' points or the list changed (clsSeries::MembershipRevision).
+    SeriesPtr FirstSeriesWithDataFile(const clsDataFile* file) const;
     // The largest point count (-1 for none); `allEqualOrFalling` turns False
     // when a series has more points than an earlier one.
     qint32 MaxPointCount(bool& allEqualOrFalling) const;
@@ -121,6 +125,9 @@ private:
 
     clsGraph* m_OwnerGraph = nullptr;
     QList<SeriesPtr> m_Series;
+    mutable QHash<const clsDataFile*, qint32> m_FileIndex;
+    mutable bool m_FileIndexMade = false;
+    mutable quint64 m_FileIndexRevision = 0;
     std::unique_ptr<clsSeriesGroupList> m_Groups;
     // Series in list order under their trimmed id.
     QHash<QString, QList<SeriesPtr>> m_Index;

@@ -51,6 +51,9 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
     }
     m_Dirty = true;
     Changed();
+    clsSeries::MembershipChanged();
+    if (m_OwnerSeries)
+        m_OwnerSeries->PointDataChanged();
 }
 
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
@@ -67,6 +70,9 @@ bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
 {
     Changed();
+    clsSeries::MembershipChanged();
+    if (m_OwnerSeries && dataPoints != m_DataPoints)
+        m_OwnerSeries->PointDataChanged();
     m_DataPoints = std::move(dataPoints);
     m_DataPointSet.clear();
     if (m_DataPoints.size() > kLinearIdentityLimit) {
@@ -128,6 +134,7 @@ void clsSeriesPoint::ReCreate_Start()
 {
     // The list keeps its room: a rebuild usually refills the point alike.
     Changed();
+    clsSeries::MembershipChanged();
     m_DataPoints.clear();
     m_DataPointSet.clear();
 }

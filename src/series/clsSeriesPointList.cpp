@@ -31,6 +31,7 @@ QString PointTypeText(qint32 type)
 void ListChanged(clsSeries* series)
 {
     clsSeriesPoint::HitStateChanged();
+    clsSeries::MembershipChanged();
     if (series)
         series->PointsChanged();
 }

@@ -3,11 +3,15 @@
 #include "series/clsSeries.h"
 
 #include "platform/modBrintelDebugLogger.h"
+#include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "datafile/clsDataFile.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
+#include "graph/clsGraph.h"
+#include "model/clsDataPoint.h"
 #include "datafile/clsEqn.h"
 #include "platform/modPendingMessages.h"
 #include "series/clsSeriesPoint.h"
@@ -143,10 +147,63 @@ bool clsSeries::FitTrendLine(qint32 order, float& xMin, float& xMax)
 
 void clsSeries::SC_ReCalculate() { MethodCalc_ShearCell(true); }
 
+clsSeries::SCInputs clsSeries::CurrentSCInputs() const
+{
+    SCInputs in;
+    if (m_OwnerGraph) {
+        in.Graph = m_OwnerGraph;
+        in.X1By = m_OwnerGraph->X1By();
+        in.X1ByStr = m_OwnerGraph->X1ByStr();
+        in.YBy = m_OwnerGraph->YBy();
+        in.XOrderBy = m_OwnerGraph->XOrderBy();
+        in.XOrderByStr = m_OwnerGraph->XOrderByStr();
+        in.AveragingMethod = m_OwnerGraph->AveragingMethod();
+    }
+    in.ProRating = SCShearTest_ProRatingOn();
+    in.PreShearFromAverage = m_SCSetup.PreShear_FromAverage;
+    in.PreShearSinglePointIndex = m_SCSetup.PreShear_SinglePointIndex;
+    in.FitOrder = gShearCellFitOrder;
+    const clsApplicationOptions& options = Services().Opts();
+    in.PreShearsFrom = options.SC_PS_DerivedFrom();
+    in.ShearTestsFrom = options.SC_ST_DerivedFrom();
+    in.ProRatingFrom = options.SC_PR_DerivedFrom();
+    // Revisions only grow, so their sum over the same data points moves with
+    // any of them; a change of the data points themselves marks Dirty. The
+    // pre-shear point's steps are of the files of the other points, and a
+    // rebuild drops that point.
+    for (const auto& point : m_PointList->PointCollection()) {
+        if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
+            continue;
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            if (const clsDataFile* file = dataPoint->DataFile())
+                in.FileRevisions += file->ValuesRevision() + file->UserValuesRevision();
+        }
+    }
+    return in;
+}
+
 bool clsSeries::MethodCalc_ShearCell(bool force)
 {
-    if (!force && !m_Dirty)
+    if (m_SCCalcBusy)
         return false;
+    if (!force) {
+        if (!m_Dirty && m_SCInputs && *m_SCInputs == CurrentSCInputs()) {
+            // Nothing it reads changed; only the pre-shear point that a graph
+            // rebuild drops comes back, as the calculation would make it.
+            PointPtr preShear;
+            if (!m_PointList->GetPreShearPoint(preShear, false)) {
+                ReentryGuard guard(m_SCCalcBusy);
+                if (m_PointList->GetPreShearPoint(preShear, true) && preShear) {
+                    qint32 averagingMethod = -1;
+                    preShear->CalculateSeriesPointValue(averagingMethod, false, nullptr);
+                }
+            }
+            return false;
+        }
+        // The points are read afresh: a setting they are worked out from may
+        // be what changed.
+        m_PointList->Dirty(true);
+    }
     ReentryGuard guard(m_SCCalcBusy);
     if (!guard.Entered())
         return false;
@@ -170,6 +227,9 @@ bool clsSeries::MethodCalc_ShearCell(bool force)
                      true);
         }
     }
+    ++m_SCCalculationsRun;
+    m_SCInputs = std::make_unique<SCInputs>(CurrentSCInputs());
+    m_Dirty = false;
     return ok;
 }
 

@@ -4,6 +4,9 @@
 #include "app/modDataGroupTag.h"
 #include "model/DataGroupTestSupport.h"
 #include "datafile/clsEqn.h"
+#include "foundation/modUnitsOptions.h"
+#include "graph/clsGraph.h"
+#include "series/clsSeriesList.h"
 #include "series/clsSeries.h"
 #include "support/SampleFiles.h"
 
@@ -306,4 +309,146 @@ TEST_F(AppGroups, DataGroupFromTag)
         EXPECT_EQ(group, c.after);
         EXPECT_EQ(key, c.keyAfter);
     }
+}
+
+namespace {
+
+// A grouped result found as a scan finds it: the first equation in list order
+// whose name key matches, and for a grouped one without a series the first
+// series, in the first automatic group of the type that holds the file, whose
+// files include it.
+struct EqnLookup {
+    bool found = false;
+    float value = -1.0F;
+    QString units;
+    bool grouped = false;
+    bool inError = false;
+    qint32 seriesUID = 0;
+    bool operator==(const EqnLookup&) const = default;
+};
+
+EqnLookup ScanLookup(const clsDataFile& file, const QString& name, qint32 type)
+{
+    EqnLookup r;
+    const QString wanted = name.toLower();
+    for (const auto& eqn : file.EquationList()) {
+        if (!eqn->MatchesNameKey(wanted, CurrentUnitsDisplayType()))
+            continue;
+        r.found = true;
+        r.grouped = eqn->Grouped();
+        if (eqn->Grouped()) {
+            for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+                if (r.seriesUID != 0 || group->AnalysisTypeID() != type || group->IsUser())
+                    continue;
+                const auto files = group->DataFileList();
+                if (!files || files->FileCollection().Item(QString::number(file.UID())).get() != &file)
+                    continue;
+                const clsGraph* graph = group->GetMainGraph();
+                for (const auto& s : graph ? graph->SeriesList().SeriesCollection() : QList<std::shared_ptr<clsSeries>>()) {
+                    if (s->DataFileList().IndexOf(&file) > 0) {
+                        r.seriesUID = s->UIDNumber();
+                        break;
+                    }
+                }
+            }
+            if (r.seriesUID != 0)
+                r.value = eqn->Result_Sng_Series(r.seriesUID);
+        } else {
+            r.value = eqn->Result_Sng();
+        }
+        r.units = eqn->Units();
+        r.inError = (eqn->Grouped() && r.seriesUID != 0) ? eqn->InError_Series(r.seriesUID) : eqn->InError();
+        break;
+    }
+    return r;
+}
+
+EqnLookup FileLookup(const clsDataFile& file, const QString& name, qint32 type)
+{
+    EqnLookup r;
+    r.found = file.GetEqnValue(name, r.value, r.units, r.grouped, r.inError, r.seriesUID, true, type);
+    return r;
+}
+
+// Every name every equation of every file answers to, and one it does not,
+// looked up for both analysis types; the number of lookups made.
+qint32 ExpectLookupsAsScanned()
+{
+    qint32 lookups = 0;
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        QStringList names{QStringLiteral("No Such Result")};
+        for (const auto& eqn : file->EquationList())
+            names << eqn->EquName_Current() << eqn->EquNameAndUnits() << eqn->EquNameAndUnits_Original()
+                  << eqn->EquName_Current().toUpper();
+        for (const QString& name : names) {
+            for (qint32 type : {33, 34}) {
+                const EqnLookup scanned = ScanLookup(*file, name, type);
+                EXPECT_TRUE(FileLookup(*file, name, type) == scanned)
+                    << file->DFName().toStdString() << " " << name.toStdString() << " " << type;
+                ++lookups;
+            }
+        }
+    }
+    return lookups;
+}
+
+} // namespace
+
+// Equations found by name and grouped results found by their file's series
+// answer as a scan of the equations and of the groups' series does, through
+// imports, removals, a regrouping of the series, renamed equations and a user
+// group.
+TEST_F(AppGroups, GroupedResultsFoundByFileAsScanned)
+{
+    QStringList paths;
+    for (const char* sample : {"shear-cell.tzb", "shear-cell-timed-1h.tzb", "shear-cell-timed-4h.tzb"}) {
+        for (qint32 i = 0; i < 2; ++i)
+            paths << Write(QStringLiteral("%1_%2").arg(QLatin1String(sample).chopped(4)).arg(i),
+                           Sample(QLatin1String(sample)));
+    }
+    paths << Write(QStringLiteral("wall"), Sample(QStringLiteral("wall-friction.tzb")));
+    ASSERT_TRUE(App().ImportFiles(List(paths.mid(0, 4))));
+    EXPECT_GT(ExpectLookupsAsScanned(), 0);
+
+    SCOPED_TRACE("more files imported");
+    ASSERT_TRUE(App().ImportFiles(List(paths.mid(4))));
+    ExpectLookupsAsScanned();
+
+    SCOPED_TRACE("a file removed");
+    App().RemoveFile(paths[1]);
+    ExpectLookupsAsScanned();
+
+    SCOPED_TRACE("the series regrouped by a user variable");
+    qint32 n = 0;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        file->UserVariable_Add(QStringLiteral("Lot"), QString::number(n++ % 2));
+    bool regrouped = false;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        clsGraph* graph = group->GetMainGraph();
+        if (!graph || group->AnalysisTypeID() != 33)
+            continue;
+        graph->SetSeriesBy(512, QStringLiteral("Lot"));
+        graph->HandleNewPoints();
+        regrouped = true;
+    }
+    EXPECT_TRUE(regrouped);
+    ExpectLookupsAsScanned();
+
+    SCOPED_TRACE("equations renamed and given new units");
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        const auto& equations = file->EquationList();
+        for (qsizetype i = 0; i < equations.size(); i += 3)
+            equations[i]->EquName_New(QStringLiteral("UYS"));
+        for (qsizetype i = 1; i < equations.size(); i += 4)
+            equations[i]->Units(QStringLiteral("kPa"));
+    }
+    ExpectLookupsAsScanned();
+
+    SCOPED_TRACE("a user group of the files");
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        uids.AddStr(QString::number(file->UID()));
+    std::shared_ptr<clsDataGroup> user;
+    App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+    ExpectLookupsAsScanned();
 }

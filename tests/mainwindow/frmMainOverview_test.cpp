@@ -15,6 +15,11 @@
 #include "datafile/clsEqnGroups.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "datafile/clsDataFileList.h"
+#include "graph/clsGraph.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 #include "foundation/modTitleWithUnits.h"
 #include "mainwindow/modMain.h"
 #include "platform/KeyedGrid.h"
@@ -29,6 +34,7 @@
 #include "drawing/clsGDIBrush.h"
 
 #include <QAction>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -931,5 +937,113 @@ TEST(frmMainOverview, TheShownPageFollowsTheSession)
         }
         // The table says something about every page: it shows rows at some step.
         EXPECT_TRUE(filled);
+    }
+}
+
+// An import into one shear-cell group calculates the shear-cell results of
+// the series it changed (here the series it makes); every other series of the
+// session, in its group or in another, keeps its calculation, and every
+// series then holds what a forced calculation gives.
+TEST(frmMainOverview, AnImportRecalculatesOnlyTheSeriesItChanged)
+{
+    QTemporaryDir samples;
+    ASSERT_TRUE(samples.isValid());
+    ASSERT_TRUE(test::WriteSampleFiles(samples.path()));
+    const auto sample = [&](const char* name) { return samples.filePath(QLatin1String(name)); };
+    // A second shear-cell program makes a second shear-cell group.
+    test::DataFileBuilder other;
+    for (const auto& s : test::SampleFiles()) {
+        if (s.FileName == QLatin1String("shear-cell.tzb"))
+            other = s.Builder;
+    }
+    other.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 15kPa.tzs");
+    ASSERT_TRUE(other.WriteTo(sample("other.tzb")));
+    const auto copy = [&](const char* name, const char* as) {
+        EXPECT_TRUE(QFile::copy(sample(name), sample(as)));
+        return sample(as);
+    };
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Env::Import({sample("shear-cell.tzb"), sample("other.tzb"), sample("shear-cell-timed-1h.tzb"),
+                             sample("wall-friction.tzb")}));
+
+    // Every series the overview calculates: those of the shear-cell groups' line graphs.
+    struct Held {
+        std::shared_ptr<clsSeries> series;
+        const clsDataGroup* group;
+        quint64 runs;
+    };
+    const auto shearSeries = [] {
+        QList<Held> all;
+        for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+            if (group->AnalysisTypeID() != 33)
+                continue;
+            for (const auto& object : group->Objects()) {
+                const auto graph = object && object->ObjectType() == clsDataGroupObject::TypeGraph
+                                       ? object->Graph()
+                                       : nullptr;
+                if (!graph || graph->GraphDrawType() != 1)
+                    continue;
+                for (const auto& s : graph->SeriesList().SeriesCollection())
+                    all.append({s, group.get(), s->SCCalculationsRun()});
+            }
+        }
+        return all;
+    };
+    const struct {
+        const char* label;
+        const char* sample;
+        const char* as;
+    } imports[] = {
+        {"into the first group", "shear-cell.tzb", "again.tzb"},
+        {"into the second group", "other.tzb", "other-again.tzb"},
+    };
+    for (const auto& step : imports) {
+        SCOPED_TRACE(step.label);
+        const QList<Held> before = shearSeries();
+        ASSERT_FALSE(before.isEmpty());
+        const QString path = copy(step.sample, step.as);
+        ASSERT_TRUE(Env::Import({path}));
+        std::shared_ptr<clsDataFile> added;
+        ASSERT_TRUE(App().DataFileList()->FilePresent(path, added));
+        const clsDataGroup* receiving = nullptr;
+        qint32 calculated = 0;
+        for (const Held& h : shearSeries()) {
+            if (h.series->DataFileList().IndexOf(added.get()) <= 0)
+                continue;
+            receiving = h.group;
+            EXPECT_GT(h.series->SCCalculationsRun(), 0U);
+            ++calculated;
+        }
+        ASSERT_NE(receiving, nullptr);
+        EXPECT_GT(calculated, 0);
+        qint32 keptInGroup = 0;
+        qint32 keptElsewhere = 0;
+        for (const Held& h : before) {
+            SCOPED_TRACE(h.series->SeriesName().toStdString());
+            if (h.series->DataFileList().IndexOf(added.get()) > 0) {
+                EXPECT_GT(h.series->SCCalculationsRun(), h.runs);
+            } else {
+                EXPECT_EQ(h.series->SCCalculationsRun(), h.runs);
+                ++(h.group == receiving ? keptInGroup : keptElsewhere);
+            }
+        }
+        EXPECT_GT(keptInGroup, 0);
+        EXPECT_GT(keptElsewhere, 0);
+        // Stale results would differ from a forced calculation's.
+        for (const Held& h : shearSeries()) {
+            clsSeries& s = *h.series;
+            const auto results = [&s] {
+                return QList<float>{s.Cohesion(),      s.UYS(),          s.MPS(),
+                                    s.FF(),            s.AIF_Linear(),   s.AIF_Effective(),
+                                    s.AIF_Steady(),    s.SCPreShear_ShearStress()};
+            };
+            const QList<float> kept = results();
+            const qint32 points = s.PointCount();
+            s.MethodCalc_ShearCell(true);
+            EXPECT_EQ(kept, results());
+            EXPECT_EQ(points, s.PointCount());
+        }
     }
 }

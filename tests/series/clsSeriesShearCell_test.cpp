@@ -1084,3 +1084,195 @@ TEST_F(ShearCellTest, DebugPrintMohrGoesToTheDebugLog)
     for (const QString& line : expected)
         EXPECT_TRUE(log.contains(line + QLatin1Char('\n'))) << line.toStdString() << "\n" << log.toStdString();
 }
+
+namespace {
+
+// What a shear-cell calculation leaves in a series and, under its id, in
+// the files: compared bit for bit.
+struct ShearResults {
+    QList<float> values;
+    QList<bool> flags;
+    bool operator==(const ShearResults&) const = default;
+};
+
+ShearResults ResultsOf(const clsSeries& s, const QList<std::shared_ptr<clsDataFile>>& files)
+{
+    ShearResults r;
+    r.values = {s.Cohesion(),      s.UYS(),        s.MPS(),          s.MCS(),
+                s.FF(),            s.Rel_p(),      s.AIF_Linear(),   s.AIF_Effective(),
+                s.AIF_Steady(),    s.SCRad1(),     s.SCRad2(),       s.SCCenterX1(),
+                s.SCCenterX2(),    s.SCPreShear_ShearStress(),       s.SCPreShear_NormalStress()};
+    r.flags = {s.SCCalcFailed(), s.SCMohr1Done(), s.SCMohr2Done(), s.SCFitOK(), s.SCPreShearFound()};
+    for (const auto& file : files) {
+        for (const QString& name : kShearNames) {
+            const EqnRead e = Read(*file, name, s);
+            r.values.append(e.value);
+            r.flags.append(e.found);
+            r.flags.append(e.inError);
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+// A series calculates again only after something the calculation reads
+// changed. Each kind of change makes it calculate, and it then holds what a
+// new series of the same points and settings calculates; a change of none
+// (a rebuild that files the same data points) leaves it as it was, its
+// pre-shear point given back.
+TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
+{
+    const ScopedFitOrder order(2);
+    clsApplicationOptions& options = App().Opts();
+    const qint32 psFrom = options.SC_PS_DerivedFrom();
+    const qint32 stFrom = options.SC_ST_DerivedFrom();
+    const qint32 prFrom = options.SC_PR_DerivedFrom();
+
+    struct Fixture {
+        clsGraph& graph;
+        clsGraph& other;
+        clsSeries& series;
+        clsDataFile& a;
+        std::shared_ptr<clsDataFile> b;
+    };
+    struct Case {
+        const char* label;
+        std::function<void(Fixture&)> change;
+        bool calculates;
+    };
+    const auto rebuild = [](clsSeries& series, bool dropLast) {
+        QList<std::pair<std::shared_ptr<clsSeriesPoint>, QList<std::shared_ptr<clsDataPoint>>>> held;
+        for (const auto& p : series.PointCollection()) {
+            if (p->SeriesPointType() != clsSeriesPoint::TypePreShear)
+                held.append({p, p->DataPointCollection()});
+        }
+        series.ReCreate_Start();
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            for (const auto& d : held[i].second) {
+                if (!(dropLast && i + 1 == held.size()))
+                    held[i].first->AddDataPoint(d);
+            }
+        }
+        series.ReCreate_End();
+    };
+    std::shared_ptr<clsDataPoint> user = std::make_shared<clsDataPoint>();
+    user->SetZZValues(12.0F, 7.5F, QStringLiteral("u"));
+    const Case cases[] = {
+        {"nothing", [](Fixture&) {}, false},
+        {"a rebuild that files the same data points", [&](Fixture& f) { rebuild(f.series, false); }, false},
+        {"a rebuild without the last point", [&](Fixture& f) { rebuild(f.series, true); }, true},
+        {"a data point added", [&](Fixture& f) { f.series.Point(0)->AddDataPoint(user); }, true},
+        {"a point added", [&](Fixture& f) { AddPoint(f.series, 1, {user}); }, true},
+        {"a file's values removed",
+         [](Fixture& f) {
+             KeyedCollection<clsDataFile> removed;
+             CollectionAddUnique(removed, f.b);
+             EXPECT_TRUE(f.series.ProcessDataFilesRemoved(removed));
+         },
+         true},
+        {"a pre-shear step unlinked", [](Fixture& f) { f.a.DSList().Item(4)->SCPreShear(nullptr); }, true},
+        {"a user variable of a file", [](Fixture& f) { f.a.UserVariable_Add(QStringLiteral("Lot"), QStringLiteral("7")); },
+         true},
+        {"an equation of a file",
+         [](Fixture& f) {
+             std::shared_ptr<clsEqn> eqn;
+             f.a.UpdateEquationValue(QStringLiteral("Extra"), QVariant(3.0F), QString(), false, false, QString(),
+                                     QStringLiteral("0.00"), true, 0, false, eqn, QStringLiteral("test"), true);
+         },
+         true},
+        {"the pre-shear from one point",
+         [](Fixture& f) {
+             f.series.SC_PreShearFromAverage(false);
+             f.series.SC_PreShearSinglePointIndex(99);
+         },
+         true},
+        {"pro-rating", [](Fixture& f) { f.series.SCShearTest_ProRatingOn(true); }, true},
+        {"the graph's pro-rating taken",
+         [](Fixture& f) {
+             f.graph.SC_ShearTest_ProRatingOn(true);
+             f.series.SCUseDefaults(true);
+         },
+         true},
+        {"the X offset", [](Fixture& f) { f.series.XOffSet(1.0F); }, true},
+        {"the graph's X value", [](Fixture& f) { f.graph.SetX1By(16, QString()); }, true},
+        {"the graph's Y value", [](Fixture& f) { f.graph.SetYBy(17, QString()); }, true},
+        {"the graph's averaging", [](Fixture& f) { f.graph.AveragingMethod(2); }, true},
+        {"another graph", [](Fixture& f) { f.series.OwnerGraph(&f.other); }, true},
+        {"the fit order", [](Fixture&) { gShearCellFitOrder = 3; }, true},
+        {"where pre-shears come from", [&](Fixture&) { options.SC_PS_DerivedFrom(psFrom == 0 ? 1 : 0); }, true},
+        {"where shear tests come from", [&](Fixture&) { options.SC_ST_DerivedFrom(stFrom == 0 ? 1 : 0); }, true},
+        {"where pro-rating comes from", [&](Fixture&) { options.SC_PR_DerivedFrom(prFrom == 0 ? 1 : 0); }, true},
+    };
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gShearCellFitOrder = 2;
+        options.SC_PS_DerivedFrom(psFrom);
+        options.SC_ST_DerivedFrom(stFrom);
+        options.SC_PR_DerivedFrom(prFrom);
+        clsGraph caseGraph;
+        clsGraph other;
+        for (clsGraph* g : {&caseGraph, &other}) {
+            g->SetX1By(18, QString());
+            g->SetYBy(18, QString());
+            g->AveragingMethod(1);
+            g->SC_ShearTest_ProRatingOn(false);
+        }
+        ++n;
+        auto a = ImportStresses(QStringLiteral("Again_a%1").arg(n), OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10}),
+                                {10.0F, 5.5F});
+        auto b = ImportStresses(QStringLiteral("Again_b%1").arg(n), OnLine(1.5F, 0.45F, {3, 5, 7}), {8.0F, 4.6F});
+        ASSERT_TRUE(a && b);
+        for (qint32 i = 1; i + 1 <= b->DSList().Count(); i += 2)
+            b->DSList().Item(i + 1)->SCPreShear(b->DSList().Item(i));
+        auto series = ShearSeries(*a);
+        series->OwnerGraph(&caseGraph);
+        for (qint32 i = 1; i < b->DSList().Count(); i += 2)
+            AddPoint(*series, 1, {StepPoint(*b, i)});
+        Fixture f{caseGraph, other, *series, *a, b};
+
+        ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+        const quint64 runs = series->SCCalculationsRun();
+        const qint32 points = series->PointCount();
+        // Nothing changed: no calculation.
+        EXPECT_FALSE(series->MethodCalc_ShearCell(false));
+        EXPECT_EQ(series->SCCalculationsRun(), runs);
+
+        c.change(f);
+        series->MethodCalc_ShearCell(false);
+        EXPECT_EQ(series->SCCalculationsRun(), runs + (c.calculates ? 1 : 0));
+        if (!c.calculates) {
+            EXPECT_EQ(series->PointCount(), points);
+        }
+        series->MethodCalc_ShearCell(false);
+        EXPECT_EQ(series->SCCalculationsRun(), runs + (c.calculates ? 1 : 0));
+
+        // A new series of the same points and settings.
+        clsSeries fresh;
+        fresh.OwnerGraph(series->OwnerGraph());
+        fresh.SCUseDefaults(false);
+        fresh.SCShearTest_ProRatingOn(series->SCPlottingOptions().ShearTest_ProRatingOn);
+        fresh.SCUseDefaults(series->SCUseDefaults());
+        fresh.SC_PreShearFromAverage(series->SC_PreShearFromAverage());
+        fresh.SC_PreShearSinglePointIndex(series->SC_PreShearSinglePointIndex());
+        fresh.XOffSet(series->XOffSet());
+        for (const auto& p : series->PointCollection()) {
+            if (p->SeriesPointType() != clsSeriesPoint::TypePreShear)
+                AddPoint(fresh, p->SeriesPointType(), p->DataPointCollection());
+        }
+        fresh.MethodCalc_ShearCell(false);
+        // The files the series now shows (one whose values left it keeps
+        // what the series last wrote there).
+        QList<std::shared_ptr<clsDataFile>> files;
+        const KeyedCollection<clsDataFile> shown = series->DataFileList();
+        for (qint32 i = 1; i <= shown.Count(); ++i)
+            files.append(shown.Item(i));
+        EXPECT_FALSE(files.isEmpty());
+        EXPECT_TRUE(ResultsOf(*series, files) == ResultsOf(fresh, files));
+        EXPECT_EQ(series->PointCount(), fresh.PointCount());
+    }
+    options.SC_PS_DerivedFrom(psFrom);
+    options.SC_ST_DerivedFrom(stFrom);
+    options.SC_PR_DerivedFrom(prFrom);
+}
