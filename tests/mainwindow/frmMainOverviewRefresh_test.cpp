@@ -75,9 +75,10 @@ std::shared_ptr<clsStringList> ListOf(const QStringList& paths)
 
 // The sample files of every kind, each under two materials and two vessels,
 // come one at a time, go one at a time (from the middle, the top and the
-// bottom), come and go several at once, are entered again and take a group of
-// their own: after each step both overviews equal a refill of both, and a mark
-// on the first file's row outlives the arrival and departure of other files.
+// bottom), come and go several at once, are entered again, take a group of
+// their own and come again after the session was cleared: after each step both
+// overviews equal a refill of both, and a mark on the first file's row
+// outlives the arrival and departure of other files.
 TEST(frmMainOverviewRefresh, EachStepShowsWhatARefillShows)
 {
     Env env;
@@ -138,4 +139,9 @@ TEST(frmMainOverviewRefresh, EachStepShowsWhatARefillShows)
     ASSERT_NE(group, nullptr);
     ExpectSameAsRefill(main, QStringLiteral("a group of two files"));
     EXPECT_EQ(files.Rows(), App().DataFileList()->count());
+    App().ClearSession();
+    ASSERT_TRUE(Env::Import({paths[4]}));
+    ExpectSameAsRefill(main, QStringLiteral("import after the session was cleared"));
+    ASSERT_TRUE(Env::Import({paths[7]}));
+    ExpectSameAsRefill(main, QStringLiteral("a second import after the session was cleared"));
 }
