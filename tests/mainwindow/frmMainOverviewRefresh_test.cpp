@@ -106,8 +106,9 @@ TEST(frmMainOverviewRefresh, EachStepShowsWhatARefillShows)
         if (i >= 2)
             files.CellToolTip(1, 2, mark);
         ASSERT_TRUE(Env::Import({paths[i]}));
-        if (i >= 2)
+        if (i >= 2) {
             EXPECT_EQ(files.CellToolTip(1, 2), mark) << "import " << i;
+        }
         ExpectSameAsRefill(main, QStringLiteral("import %1").arg(i));
     }
     for (const qsizetype i : {qsizetype(5), qsizetype(8), qsizetype(9)}) {
