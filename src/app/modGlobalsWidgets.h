@@ -3,6 +3,9 @@
 // SetGridValueCell lives with the other grid helpers.
 #include "ui/modGeneralWidgets.h"
 
+#include <QFont>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class QListWidget;
@@ -23,6 +26,38 @@ qint32 ListSelectedCount(const QListWidget& listBox);
 // fill; later fills keep every column and hide the value columns that no file
 // shows any more.
 void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files);
+
+// What a refresh of the file overview keeps between refreshes: the width of
+// each column's widest cell, so that a refresh measures only the cells it
+// writes, and the files whose rows the last refresh wrote. A whole fill
+// leaves it to be measured again (Forget).
+class FileOverviewState
+{
+public:
+    void Forget()
+    {
+        m_Content.clear();
+        m_Valid = false;
+        m_Written.clear();
+    }
+
+private:
+    friend void RefreshFileOverviewGrid(KeyedGrid&, const KeyedCollection<clsDataFile>&,
+                                        const KeyedCollection<clsDataFile>&, FileOverviewState&);
+    QList<qint32> m_Content; // by column, from 0
+    QFont m_Font;
+    bool m_Valid = false;
+    QSet<const clsDataFile*> m_Written;
+};
+
+// Brings a grid that FillFileOverviewGrid filled to what a whole fill over
+// `files` would show (rows, numbers, shades, columns shown, widths), writing
+// only the rows of files that came and taking out those of files that went.
+// `entered` are files the caller reports as new: one that has a row already,
+// not written by the last refresh (entered again, perhaps changed), and any
+// order the rows cannot follow make it a whole fill.
+void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files,
+                             const KeyedCollection<clsDataFile>& entered, FileOverviewState& widths);
 // Fits every shown column to its widest cell, with drawing suspended meanwhile.
 void AutoSizeGridColumns(KeyedGrid& grid);
 // Shades every cell: odd rows in a light grey, even rows white.

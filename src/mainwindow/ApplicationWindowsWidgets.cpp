@@ -130,7 +130,13 @@ void ApplicationWindowsWidgets::SetStatusPanelText(const QString& text)
 
 void ApplicationWindowsWidgets::PopulateIndexOverview(bool fileOverview, bool indexOverview)
 {
-    if (m_Main)
+    if (!m_Main)
+        return;
+    // The session asks for both after files came or went: what changed is
+    // brought up to date, with the same result as refilling both.
+    if (fileOverview && indexOverview)
+        m_Main->RefreshOverviews(KeyedCollection<clsDataFile>());
+    else
         m_Main->PopulateIndexOverview(fileOverview, indexOverview);
 }
 

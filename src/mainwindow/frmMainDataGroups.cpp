@@ -365,7 +365,7 @@ void frmMain::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& group
         }
     }
     SizeGraphList();
-    PopulateIndexOverview(true, true);
+    RefreshOverviews(KeyedCollection<clsDataFile>());
     RefillCurrentOverviewPage();
 }
 
@@ -385,7 +385,7 @@ void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, 
     // Groups that were there already may have taken some of the new files.
     RefreshGraphListFileCounts();
     AddFilesToEqnGroups(files);
-    PopulateIndexOverview(true, true);
+    RefreshOverviews(files);
     RefillCurrentOverviewPage();
     clsApplicationOptions& options = App().Opts();
     if (options.Import_AutoSelectGraph() && !options.SupressNextSelectGraph() && p_LastAddedTabIndex > 0) {
@@ -407,7 +407,7 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     EqnGroups().ProcessDataFilesRemoved(files);
     // The groups that kept some of their files list fewer.
     RefreshGraphListFileCounts();
-    PopulateIndexOverview(true, true);
+    RefreshOverviews(KeyedCollection<clsDataFile>());
     SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();

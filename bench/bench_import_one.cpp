@@ -1,0 +1,224 @@
+// One file that arrives in, or leaves, a session of 100, 200, 400 and 800 files
+// with the program's windows (offscreen), as files come when the instrument
+// writes them one at a time:
+// - ImportOne: one more shear-cell file imported into the session;
+// - RemoveOne: one shear-cell file of the session removed.
+// The session holds the eight sample files, each written size/8 times under
+// names of its own and spread over four materials; it is imported in one call
+// before the clock starts. Each iteration runs in a fresh child process (built
+// there, so memory and caches are those of a first step): "first_ms" is the
+// first step of the first child, the reported time the steps of all children,
+// and "warm_ms" the median of four further steps in one child (imports of new
+// files, or removals of further files).
+#include "BenchSmoke.h"
+#include "app/clsApplication.h"
+#include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/clsStringList.h"
+#include "mainwindow/ApplicationWindowsWidgets.h"
+#include "mainwindow/frmMain.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "platform/modSettingsStore.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
+#include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sorvala;
+
+namespace {
+
+constexpr int kWarmSteps = 4;
+const QString kShearCellSample = QStringLiteral("shear-cell.tzb");
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The session's files of one size, written once, and the shear-cell files kept
+// outside it for the imports.
+struct SessionFiles {
+    QStringList session;
+    QStringList shearCell; // the session's shear-cell files
+    QStringList extra;     // shear-cell files not in the session
+};
+
+const SessionFiles& Files(int count)
+{
+    static std::map<int, SessionFiles> made;
+    auto found = made.find(count);
+    if (found != made.end())
+        return found->second;
+    SessionFiles& files = made[count];
+    const QString dir = folder().filePath(QStringLiteral("s%1").arg(count));
+    QDir().mkpath(dir);
+    const QList<test::SampleFile> samples = test::SampleFiles();
+    const int copies = std::max(1, count / static_cast<int>(samples.size()));
+    for (const test::SampleFile& sample : samples) {
+        const bool shear = sample.FileName == kShearCellSample;
+        const int written = copies + (shear ? 1 + kWarmSteps : 0);
+        for (int i = 0; i < written; ++i) {
+            test::DataFileBuilder builder = sample.Builder;
+            builder.header().Material = QStringLiteral("Material %1").arg(i % 4);
+            const QString path = dir + QStringLiteral("/%1_%2.tzb")
+                                           .arg(QFileInfo(sample.FileName).completeBaseName())
+                                           .arg(i, 4, 10, QLatin1Char('0'));
+            if (!builder.WriteTo(path))
+                continue;
+            if (i >= copies) {
+                files.extra << path;
+                continue;
+            }
+            files.session << path;
+            if (shear)
+                files.shearCell << path;
+        }
+    }
+    return files;
+}
+
+std::shared_ptr<clsStringList> listOf(const QStringList& paths)
+{
+    auto list = std::make_shared<clsStringList>();
+    for (const QString& p : paths)
+        list->AddStr(p);
+    return list;
+}
+
+// The steps' times of one child, in ms; empty when the child failed.
+template <typename Step>
+std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
+{
+    constexpr int kSteps = 1 + kWarmSteps;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::array<double, kSteps> ms{};
+        ms.fill(-1);
+        auto windows = std::make_shared<ApplicationWindowsWidgets>();
+        App().SetWindows(windows);
+        App().Opts().Startup_ShowSplash(false);
+        App().Opts().Startup_AutoOpenFileImport(false);
+        if (App().Initialise() && App().ImportFiles(listOf(files.session))
+            && App().DataFileList()->count() == files.session.size()) {
+            QApplication::processEvents();
+            for (int s = 0; s < kSteps; ++s) {
+                QElapsedTimer timer;
+                timer.start();
+                if (!step(s))
+                    break;
+                // What the step left for the windows (a drawing pass) is part of it.
+                { QElapsedTimer t; t.start(); QApplication::processEvents(); if (qEnvironmentVariableIsSet("F111TRACE")) fprintf(stderr, "T events %.2f\n", t.nsecsElapsed()/1e6); }
+                ms[static_cast<size_t>(s)] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            }
+        }
+        (void)!write(fds[1], ms.data(), sizeof(double) * kSteps);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::array<double, kSteps> ms{};
+    ms.fill(-1);
+    (void)!read(fds[0], ms.data(), sizeof(double) * kSteps);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (std::any_of(ms.begin(), ms.end(), [](double v) { return v < 0; }))
+        return {};
+    return {ms.begin(), ms.end()};
+}
+
+template <typename Step>
+void RunSteps(benchmark::State& state, Step step)
+{
+    const SessionFiles& files = Files(static_cast<int>(state.range(0)));
+    double first = -1;
+    double warm = -1;
+    for (auto _ : state) {
+        std::vector<double> ms = StepsInFreshChild(files, [&](int s) { return step(files, s); });
+        if (ms.empty()) {
+            state.SkipWithError("the step failed");
+            break;
+        }
+        state.SetIterationTime(ms.front() / 1e3);
+        if (first < 0) {
+            first = ms.front();
+            std::vector<double> rest(ms.begin() + 1, ms.end());
+            std::sort(rest.begin(), rest.end());
+            warm = rest[rest.size() / 2];
+        }
+    }
+    state.counters["first_ms"] = first;
+    state.counters["warm_ms"] = warm;
+    state.counters["files"] = static_cast<double>(files.session.size());
+}
+
+void ImportOne(benchmark::State& state)
+{
+    RunSteps(state, [](const SessionFiles& files, int s) {
+        const qint32 before = App().DataFileList()->count();
+        return App().ImportFiles(listOf({files.extra.at(s)})) && App().DataFileList()->count() == before + 1;
+    });
+}
+
+void RemoveOne(benchmark::State& state)
+{
+    RunSteps(state, [](const SessionFiles& files, int s) {
+        const qint32 before = App().DataFileList()->count();
+        App().RemoveFile(files.shearCell.at(s));
+        return App().DataFileList()->count() == before - 1;
+    });
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("files")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Size(3, 1));
+    if (bench::Smoke()) {
+        b->Arg(48);
+        return;
+    }
+    for (int n : {100, 200, 400, 800})
+        b->Arg(n);
+}
+
+BENCHMARK(ImportOne)->Apply(Sizes);
+BENCHMARK(RemoveOne)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The program writes its settings: into a home of this run's own.
+    test::PrepareIsolatedEnvironment();
+    QApplication app(argc, argv);
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    SetModalRunner({});
+    ReleaseApp();
+    benchmark::Shutdown();
+    return 0;
+}
