@@ -7,6 +7,7 @@
 #include "support/MountHelpers.h"
 #include "support/SaveLeftovers.h"
 #include "support/ScopedTextTables.h"
+#include "support/SyscallFaults.h"
 #include "foundation/MlStringModule.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/modExportFiles.h"
@@ -1085,6 +1086,39 @@ TEST(OfficeWorkbook, HundredsOfSavesInOneProcessKeepNoDescriptorOpen)
         }
         QDir(ExportFolderPath()).removeRecursively();
     }
+}
+
+// Where the file system cannot hold unnamed files, the library's working
+// files are named for an instant in a private folder beside the target: saves
+// there are whole too, leave nothing beside the file, and keep no descriptor.
+TEST(OfficeWorkbook, SavesWhereFilesCannotBeUnnamedAreWholeAndKeepNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    OfficeWorkbook book(3);
+    for (qint32 row = 1; row <= 20; ++row)
+        book.Sheets(1)->Cells(row, 1).SetNumber(row * 1.5);
+    const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+        if (!test::RefuseUnnamedFiles())
+            return "unavailable";
+        QStringList afterFirst;
+        for (qint32 i = 1; i <= 30; ++i) {
+            QString error;
+            if (!book.Save(path, error))
+                return QStringLiteral("save %1 refused: %2").arg(i).arg(error).toUtf8();
+            if (i == 1)
+                afterFirst = heldDescriptors();
+        }
+        if (heldDescriptors() != afterFirst)
+            return "descriptors kept";
+        return savedFolderEntries(dir.path()).join(u',').toUtf8();
+    });
+    ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << "the child ended by signal " << outcome.signal;
+    if (outcome.output == "unavailable")
+        GTEST_SKIP() << "this machine does not let a process filter its own calls";
+    EXPECT_EQ(outcome.output.toStdString(), "book.xlsx");
+    EXPECT_EQ(test::CellFact(test::ReadWorkbookFacts(path), QStringLiteral("Sheet1!A20"), "v").toDouble(), 30.0);
 }
 
 // A save with too few descriptors left for the library's working files is
