@@ -23,6 +23,10 @@ QString WriteErrorText(int errorNumber)
         return GetLangString(5060, QStringLiteral("The disk is full."));
     if (errorNumber == EFBIG)
         return GetLangString(5061, QStringLiteral("The file would exceed the file-size limit."));
+    // The process (or the system) has no file descriptor left for the save.
+    if (errorNumber == EMFILE || errorNumber == ENFILE)
+        return GetLangString(5900, QStringLiteral("Too many files are open: the program cannot open the files this "
+                                                  "save needs. Restart the program, then save again."));
     if (errorNumber != 0)
         return qt_error_string(errorNumber);
     return GetLangString(5062, QStringLiteral("The file could not be written completely."));

@@ -5,7 +5,8 @@
 namespace sorvala {
 
 // Why a write failed, in the words every save uses: a full disk (ENOSPC,
-// EDQUOT) and a file-size limit (EFBIG) named as such, any other error in the
+// EDQUOT), a file-size limit (EFBIG) and the want of file descriptors (EMFILE,
+// ENFILE) named as such, any other error in the
 // system's words, none (0) as a file that could not be written completely.
 QString WriteErrorText(int errorNumber);
 

@@ -23,8 +23,10 @@
 #include <clocale>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <locale.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -144,12 +146,12 @@ QString incompleteFileText(const QString& folder, bool workingFilesLost = false)
     return WriteErrorText(workingFilesLost ? ENOSPC : 0);
 }
 
-// The descriptors open now on the file at file or on anything inside folder
-// (names as the system gives them, a removed file's too).
+// The descriptors open now on the file at file or (folder not empty) on
+// anything inside folder (names as the system gives them, a removed file's too).
 std::vector<int> descriptorsOn(const QByteArray& file, const QByteArray& folder)
 {
     std::vector<int> found;
-    if (file.isEmpty() || folder.isEmpty())
+    if (file.isEmpty())
         return found;
     DIR* fds = ::opendir("/proc/self/fd");
     if (!fds)
@@ -167,12 +169,130 @@ std::vector<int> descriptorsOn(const QByteArray& file, const QByteArray& folder)
         QByteArray name(target, n);
         if (name.endsWith(" (deleted)"))
             name.chop(10);
-        if (name == file || name.startsWith(inFolder))
+        if (name == file || (!folder.isEmpty() && name.startsWith(inFolder)))
             found.push_back(fd);
     }
     ::closedir(fds);
     return found;
 }
+
+// How many more descriptors the process may open now (below its limit); a
+// large number when that cannot be told.
+qint64 freeDescriptors()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<qint64>::max();
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return std::numeric_limits<qint64>::max();
+    qint64 open = 0;
+    while (const dirent* entry = ::readdir(fds)) {
+        bool number = false;
+        const qint64 fd = QByteArray(entry->d_name).toLongLong(&number);
+        if (number && fd != ::dirfd(fds) && fd < qint64(limit.rlim_cur))
+            ++open;
+    }
+    ::closedir(fds);
+    return qint64(limit.rlim_cur) - open;
+}
+
+// The descriptors a save through the library holds at most at once besides one
+// per sheet in constant-memory mode: the file (written, then read back), the
+// working file of the part being packed, the library's and the toolkit's
+// passing reads, the folder's sync, with room to spare.
+constexpr qint64 kDescriptorsPerSave = 6;
+
+// The working files of the library's save running on this thread, which it
+// makes through lxw_tmpfile (below): each unnamed from its start, where the
+// file system allows that, in the folder of the saver's copy (on the target's
+// disk), else named in a private folder and unnamed at once. Every one is kept
+// here, so that the save can close what the library left open (it never
+// closes the working file of an empty sheet, and gives up part-way with
+// others open). The sheets' files in constant-memory mode are made before the
+// library starts (Prepare): the library does not survive a sheet whose
+// working file it cannot have.
+struct WorkingFiles {
+    QByteArray folder;   // the copy's folder (unnamed files) or the private folder
+    bool named = false;  // named files in the private folder
+    int errorNumber = 0; // the system's error of the first file that could not be made
+    struct File {
+        FILE* stream;
+        int fd;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<File> files;
+    std::vector<FILE*> ready; // made beforehand, handed out first
+
+    // Makes count working files ahead; false (errorNumber set) when one cannot be made.
+    bool Prepare(qint32 count)
+    {
+        for (qint32 i = 0; i < count; ++i) {
+            FILE* stream = make();
+            if (!stream)
+                return false;
+            ready.push_back(stream);
+        }
+        std::reverse(ready.begin(), ready.end());
+        return true;
+    }
+
+    FILE* open()
+    {
+        if (!ready.empty()) {
+            FILE* stream = ready.back();
+            ready.pop_back();
+            return stream;
+        }
+        return make();
+    }
+
+    FILE* make()
+    {
+        int fd = -1;
+        if (named) {
+            QByteArray name = folder + "/tmp.XXXXXXXXXX";
+            fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0)
+                ::unlink(name.constData());
+        } else {
+            fd = ::open(folder.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        }
+        FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+        struct stat st {};
+        if (!stream || ::fstat(fd, &st) != 0) {
+            if (errorNumber == 0)
+                errorNumber = errno;
+            if (stream)
+                std::fclose(stream);
+            else if (fd >= 0)
+                ::close(fd);
+            return nullptr;
+        }
+        // A number given again means the file it stood for was closed.
+        files.erase(std::remove_if(files.begin(), files.end(), [fd](const File& f) { return f.fd == fd; }), files.end());
+        files.push_back(File{stream, fd, st.st_dev, st.st_ino});
+        return stream;
+    }
+
+    // Closes the streams the library left open: each is still open when its
+    // descriptor still stands for the same unnamed file (a closed stream's
+    // descriptor is closed with it). Bytes a stream still holds go into its
+    // own working file, which goes with it.
+    void closeLeftOpen()
+    {
+        for (const File& f : files) {
+            struct stat st {};
+            if (::fstat(f.fd, &st) == 0 && st.st_dev == f.device && st.st_ino == f.inode && st.st_nlink == 0)
+                std::fclose(f.stream);
+        }
+        files.clear();
+        ready.clear();
+    }
+};
+
+thread_local WorkingFiles* t_WorkingFiles = nullptr;
 
 // The name the process's open files give the file at path: its own, also for
 // a copy without a name yet, opened by the process's view of its descriptor
@@ -231,8 +351,8 @@ bool writeAll(const QString& path, const QByteArray& bytes, QString& error)
 
 } // namespace
 
-bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
-                               ZipPackageContent& content) const
+bool OfficeWorkbook::writeFile(const QString& path, const QString& workingFolder, bool namedWorkingFiles,
+                               bool constantMemory, QString& error, ZipPackageContent& content) const
 {
     // The library prints numbers with the C library's printf, which follows the
     // user's LC_NUMERIC: "1,5" in a German session would corrupt the file. This
@@ -250,19 +370,27 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
     } numericScope;
     content = ZipPackageContent();
     const QByteArray file = QFile::encodeName(path);
-    QByteArray temp = QFile::encodeName(tempFolder);
-    // The library leaves files open when it gives up part-way (the file and
-    // its working files), some of them under streams that still hold bytes it
-    // meant to write. What it opened there is turned to the null device after
-    // it: the files and their disk space are given back, and the numbers stay
+    // The library's working files are this save's (lxw_tmpfile below).
+    WorkingFiles working;
+    working.folder = QFile::encodeName(workingFolder);
+    working.named = namedWorkingFiles;
+    t_WorkingFiles = &working;
+    // The library leaves files open: the working file of every empty sheet,
+    // and, when it gives up part-way, the file and its working files, some of
+    // them under streams that still hold bytes it meant to write. Its working
+    // files are closed after it (their last bytes go into themselves, and they
+    // go with them). What it left open on the file is turned to the null
+    // device: the file and its disk space are given back, and the numbers stay
     // taken, so the streams' last bytes (flushed at the latest when the program
     // ends) go nowhere instead of into a file opened later under the same
-    // number. A refused save keeps no file open and no disk space.
+    // number. A whole save keeps nothing open; a refused one no file and no
+    // disk space.
     const QByteArray fileSeen = openedFileName(path);
-    const QByteArray folderSeen = QFile::encodeName(QFileInfo(tempFolder).canonicalFilePath());
-    const std::vector<int> openBefore = descriptorsOn(fileSeen, folderSeen);
+    const std::vector<int> openBefore = descriptorsOn(fileSeen, QByteArray());
     const auto closeLeftOpen = qScopeGuard([&] {
-        const std::vector<int> left = descriptorsOn(fileSeen, folderSeen);
+        t_WorkingFiles = nullptr;
+        working.closeLeftOpen();
+        const std::vector<int> left = descriptorsOn(fileSeen, QByteArray());
         int nothing = -1;
         for (const int fd : left) {
             if (std::find(openBefore.begin(), openBefore.end(), fd) != openBefore.end())
@@ -276,9 +404,13 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         if (nothing >= 0)
             ::close(nothing);
     });
+    if (constantMemory && !working.Prepare(SheetsCount())) {
+        error = WriteErrorText(working.errorNumber);
+        return false;
+    }
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-    options.tmpdir = temp.data();
+    options.tmpdir = namedWorkingFiles ? working.folder.data() : nullptr;
     options.use_zip64 = LXW_TRUE;
     // The library does not check its writes into its working files, nor say
     // when one fails. The system's error number may still tell of one (the
@@ -296,7 +428,10 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
         const OfficeWorksheet* sheet = Sheets(i);
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
         if (!ws) {
-            error = QStringLiteral("The sheet name \"%1\" cannot be written.").arg(sheet->Name());
+            // A sheet in constant-memory mode needs a working file of its own.
+            error = working.errorNumber != 0
+                        ? WriteErrorText(working.errorNumber)
+                        : QStringLiteral("The sheet name \"%1\" cannot be written.").arg(sheet->Name());
             ok = false;
             break;
         }
@@ -314,12 +449,17 @@ bool OfficeWorkbook::writeFile(const QString& path, const QString& tempFolder, b
     content.StringCells = strings.Cells;
     content.DistinctStrings = quint64(strings.Distinct.size());
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
-    const int errorNumber = errno;
+    int errorNumber = errno;
+    // A working file that could not be made is the cause the library did not name.
+    if (closed != LXW_NO_ERROR && working.errorNumber != 0)
+        errorNumber = working.errorNumber;
+    const bool noDescriptor = errorNumber == EMFILE || errorNumber == ENFILE;
     if (ok && (closed != LXW_NO_ERROR || errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)) {
-        // The library names its own step; a full disk or a size limit is the cause
-        // the user can act on. A write that failed for want of room refuses the
-        // file even when the library went on as if it had not.
-        if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG) {
+        // The library names its own step; a full disk, a size limit or the want of
+        // descriptors is the cause the user can act on. A write that failed for
+        // want of room refuses the file even when the library went on as if it
+        // had not.
+        if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG || noDescriptor) {
             error = WriteErrorText(errorNumber);
         } else {
             error = incompleteFileText(QFileInfo(path).absolutePath());
@@ -339,14 +479,6 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         error = QStringLiteral("A cell lies beyond the sheet's limits.");
         return false;
     }
-    // A template's workbook is its package with the cells written in, made
-    // whole in memory before anything is written.
-    QByteArray templateBytes;
-    if (m_Template && !m_Template->Write(*this, templateBytes, error))
-        return false;
-    bool normal = forceNormalMode;
-    for (const auto& sheet : m_Sheets)
-        normal = normal || sheet->NeedsNormalMode();
     // A link is followed: the file it points to is the one replaced.
     QFileInfo target(path);
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
@@ -372,28 +504,75 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
         error = saved.ErrorText();
         return false;
     }
+    if (!Save(saved, error, forceNormalMode))
+        return false;
+    // On the disk, named and renamed over the target, the new name on the disk too.
+    if (!saved.Commit()) {
+        error = saved.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+bool OfficeWorkbook::Save(clsSaveFile& saved, QString& error, bool forceNormalMode) const
+{
+    error.clear();
+    if (m_LimitExceeded) {
+        error = QStringLiteral("A cell lies beyond the sheet's limits.");
+        return false;
+    }
+    // A template's workbook is its package with the cells written in, made
+    // whole in memory before anything is written.
+    QByteArray templateBytes;
+    if (m_Template && !m_Template->Write(*this, templateBytes, error))
+        return false;
+    bool normal = forceNormalMode;
+    for (const auto& sheet : m_Sheets)
+        normal = normal || sheet->NeedsNormalMode();
     const QString part = saved.WorkingPath();
+    if (part.isEmpty()) {
+        error = saved.ErrorText().isEmpty() ? WriteErrorText(0) : saved.ErrorText();
+        return false;
+    }
+    const QString folderPath = QFileInfo(saved.TargetPath()).absolutePath();
     ZipPackageContent content;
     if (m_Template) {
         if (!writeAll(part, templateBytes, error))
             return false;
     } else {
-        // The library's working files go to a private folder beside the target
-        // (owner-only, locked while used, removed on leaving): on the target's
-        // own disk, never in a system folder that may be small or full.
-        QTemporaryDir folder(folderPath + QStringLiteral("/.sorvala-xlsx-XXXXXX"));
-        if (!folder.isValid()) {
-            // Its text is the system's for the failure: a full disk says so as
-            // every save does.
-            error = folder.errorString();
-            for (const int full : {ENOSPC, EDQUOT})
-                if (error == qt_error_string(full))
-                    error = WriteErrorText(full);
+        // The library holds a working file per sheet in constant-memory mode
+        // besides its passing ones: a save that cannot have them all is refused
+        // before it starts (the library does not survive every file it cannot
+        // make).
+        if (freeDescriptors() < (normal ? 0 : SheetsCount()) + kDescriptorsPerSave) {
+            error = WriteErrorText(EMFILE);
             return false;
         }
-        const WorkingFileLock folderLock(folder.path());
-        if (!writeFile(part, folder.path(), !normal, error, content))
-            return false;
+        // The library's working files lie beside the saver's copy, on the
+        // target's own disk (never in a system folder that may be small or
+        // full), and, like the copy, have no name (a kill leaves nothing of
+        // them). Where the copy has a name (the file system cannot hold an
+        // unnamed file), they go to a private folder beside the target
+        // (owner-only, locked while used, removed on leaving), named only from
+        // their creation to their removal an instant later.
+        if (part.startsWith(QLatin1String("/proc/self/fd/"))) {
+            if (!writeFile(part, folderPath, false, !normal, error, content))
+                return false;
+        } else {
+            QTemporaryDir folder(folderPath + QStringLiteral("/.sorvala-xlsx-XXXXXX"));
+            if (!folder.isValid()) {
+                // Its text is the system's for the failure: a full disk says so as
+                // every save does.
+                error = folder.errorString();
+                for (const int cause : {ENOSPC, EDQUOT, EMFILE, ENFILE})
+                    if (error == qt_error_string(cause))
+                        error = WriteErrorText(cause);
+                return false;
+            }
+            const WorkingFileLock folderLock(folder.path());
+            if (!writeFile(part, folder.path(), true, !normal, error, content))
+                return false;
+        }
     }
     ReachSaveStep(SaveStep::Written, -1);
     // Read back as an office program would read it: every XML part whole,
@@ -403,6 +582,7 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
     // template are the template's, whatever they hold).
     QString damage;
     bool whole = true;
+    errno = 0;
     if (m_Template) {
         QFile written(part);
         whole = written.open(QIODevice::ReadOnly) && written.size() == templateBytes.size()
@@ -411,16 +591,25 @@ bool OfficeWorkbook::Save(const QString& path, QString& error, bool forceNormalM
             damage = QStringLiteral("the file differs from what was written");
     }
     if (!whole || !VerifyZipPackage(part, damage, !m_Template, content)) {
-        error = incompleteFileText(folderPath, !m_Template);
+        // A read-back that could not open the file says so, not a full disk.
+        error = errno == EMFILE || errno == ENFILE ? WriteErrorText(errno) : incompleteFileText(folderPath, !m_Template);
         DebugLog(QStringLiteral("OfficeWorkbook.Save: ") + part + QStringLiteral(": ") + damage, true);
-        return false;
-    }
-    // On the disk, named and renamed over the target, the new name on the disk too.
-    if (!saved.Commit()) {
-        error = saved.ErrorText();
         return false;
     }
     return true;
 }
 
 } // namespace sorvala
+
+// The library's own maker of working files (named, then removed at once).
+extern "C" FILE* tmpfileplus(const char* dir, const char* prefix, char** pathname, int keep);
+
+// The library makes its working files through this function, its place for a
+// program's own: during a save they are the save's (WorkingFiles above);
+// anywhere else they are made the library's own way.
+extern "C" FILE* lxw_tmpfile(char* tmpdir)
+{
+    if (sorvala::t_WorkingFiles)
+        return sorvala::t_WorkingFiles->open();
+    return tmpfileplus(tmpdir, nullptr, nullptr, 0);
+}

@@ -9,6 +9,7 @@ namespace sorvala {
 
 class OfficeTemplatePackage;
 class OfficeWorksheet;
+class clsSaveFile;
 struct ZipPackageContent;
 
 // The in-process workbook that every export fills in place of a running
@@ -58,10 +59,17 @@ public:
     // Constant-memory writing is used unless a sheet needs what that mode
     // cannot write, or forceNormalMode asks for the ordinary mode.
     bool Save(const QString& path, QString& error, bool forceNormalMode = false) const;
+    // The same written into the saver's open copy (a file whose name the caller
+    // commits, such as an export): the copy is whole and checked when this
+    // returns true; nothing is committed here.
+    bool Save(clsSaveFile& file, QString& error, bool forceNormalMode = false) const;
 
 private:
-    bool writeFile(const QString& path, const QString& tempFolder, bool constantMemory, QString& error,
-                   ZipPackageContent& content) const;
+    // Writes through the library into the file at path, its working files in
+    // workingFolder: unnamed there, or (namedWorkingFiles) named there until
+    // they are open.
+    bool writeFile(const QString& path, const QString& workingFolder, bool namedWorkingFiles, bool constantMemory,
+                   QString& error, ZipPackageContent& content) const;
 
     std::vector<std::unique_ptr<OfficeWorksheet>> m_Sheets;
     qint32 m_Active = 1;

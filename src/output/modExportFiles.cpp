@@ -117,42 +117,10 @@ bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, cons
     });
 }
 
-bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
+bool SaveExportFileBy(const std::function<bool(clsSaveFile& file, QString& error)>& writeFile,
                       const QString& baseName, const QString& extension, QString& savedPath, QString& error)
 {
-    error.clear();
-    const QString folder = ExportFolderPath();
-    savedPath = NextExportFilePath(baseName, extension);
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir() && (folderInfo.exists() || !QDir().mkpath(folder))) {
-        error = GetLangString(5364, "The folder cannot be made.");
-        return false;
-    }
-    sweepExportFolder(folder);
-    // writeFile saves the file whole under a free hidden part-file name (through
-    // the saver, whose copy has no name while it is written), which then takes
-    // the export's name.
-    const QString part = folder + QLatin1Char('/') + NewWorkingCopyName(QString());
-    if (!writeFile(part, error)) {
-        QFile::remove(part);
-        return false;
-    }
-    const WorkingFileLock partLock(part);
-    // The rename never replaces a file nor follows a link: a name taken
-    // meanwhile gives the next one.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        savedPath = NextExportFilePath(baseName, extension);
-        if (RenameNoReplace(part, savedPath))
-            return true;
-        if (errno != EEXIST) {
-            error = WriteErrorText(errno);
-            break;
-        }
-    }
-    if (error.isEmpty())
-        error = qt_error_string(EEXIST);
-    QFile::remove(part);
-    return false;
+    return exportSaveWith(baseName, extension, savedPath, error, writeFile);
 }
 
 } // namespace sorvala

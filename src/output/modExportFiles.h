@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/clsSaveFile.h"
+
 #include <functional>
 
 namespace sorvala {
@@ -23,11 +25,10 @@ bool SaveExportFile(const QByteArray& bytes, const QString& baseName, const QStr
                     QString& error);
 bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, const QString& extension,
                         QString& savedPath, QString& error);
-// The same for a file that writeFile saves whole at the path it is given (a
-// free hidden name in the exports folder, which writeFile makes through the
-// saver): the file is written once and renamed to its name when writeFile
-// succeeded.
-bool SaveExportFileBy(const std::function<bool(const QString& path, QString& error)>& writeFile,
+// The same for a file that writeFile writes whole into the saver's open copy
+// (through its working path, as a library writes): the copy takes the
+// export's name, or the next free one, when writeFile succeeded.
+bool SaveExportFileBy(const std::function<bool(clsSaveFile& file, QString& error)>& writeFile,
                       const QString& baseName, const QString& extension, QString& savedPath, QString& error);
 
 } // namespace sorvala

@@ -347,7 +347,7 @@ bool CreateHopperWorkbook(const HopperSelection& selection, bool protect, const 
 
     QString saved;
     QString error;
-    const bool ok = SaveExportFileBy([&](const QString& file, QString& why) { return workbook->Save(file, why); },
+    const bool ok = SaveExportFileBy([&](clsSaveFile& file, QString& why) { return workbook->Save(file, why); },
                                      QStringLiteral("Hopper Design"), QStringLiteral("xlsx"), saved, error);
     CloseExcelProgress();
     if (!ok) {

@@ -442,7 +442,7 @@ bool ShowWorkbook(const OfficeWorkbook& workbook, bool forceNormalMode)
         windows->MainWindowBusy(true);
     QString savedPath, error;
     const bool saved = SaveExportFileBy(
-        [&](const QString& path, QString& why) { return workbook.Save(path, why, forceNormalMode); },
+        [&](clsSaveFile& file, QString& why) { return workbook.Save(file, why, forceNormalMode); },
         QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), savedPath, error);
     if (windows)
         windows->MainWindowBusy(false);

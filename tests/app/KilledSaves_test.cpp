@@ -4,6 +4,7 @@
 #include "foundation/modFiles.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
+#include "output/modExportFiles.h"
 #include "output/clsGDIOpenSave.h"
 #include "platform/IPrintJob.h"
 #include "settings/clsApplicationOptions.h"
@@ -105,12 +106,22 @@ QList<QByteArray> reportedCopies(const QString& path)
     return frames;
 }
 
-// One writer: its file, and a save of new contents into it.
+// One writer: its file, and a save of new contents into it. An exporter's
+// path is its folder, where each save takes a new free name.
 struct Writer {
     const char* name;
     QString path;
     std::function<bool()> save;
+    bool exports = false;
 };
+
+// The names an export of the table's exporter takes.
+const QRegularExpression& exportName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^Killed \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}( \\(\\d+\\))?\\.xlsx$"));
+    return name;
+}
 
 QString copyNamePattern(const QString& targetName)
 {
@@ -143,10 +154,10 @@ const char* stepName(SaveStep step)
 // Kills one save of the writer, at the step or after delayNs, and checks what it left.
 void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveStep step, qint64 delayNs)
 {
-    const QString folder = QFileInfo(w.path).absolutePath();
+    const QString folder = w.exports ? w.path : QFileInfo(w.path).absolutePath();
     const QString targetName = QFileInfo(w.path).fileName();
-    const QByteArray old = test::ReadFileBytes(w.path);
-    ASSERT_FALSE(old.isEmpty());
+    const QByteArray old = w.exports ? QByteArray() : test::ReadFileBytes(w.path);
+    ASSERT_TRUE(w.exports || !old.isEmpty());
     QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QFile::remove(reportPath);
     const test::ChildOutcome outcome = test::RunInChild([&] {
@@ -175,8 +186,10 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
     });
     EXPECT_EQ(outcome.signal, SIGKILL) << outcome.output.toStdString();
     const QList<QByteArray> saves = reportedCopies(reportPath);
-    const QByteArray now = test::ReadFileBytes(w.path);
-    if (atStep) {
+    const QByteArray now = w.exports ? QByteArray() : test::ReadFileBytes(w.path);
+    if (w.exports) {
+        // No file before it; each new export whole, and only after its rename.
+    } else if (atStep) {
         ASSERT_FALSE(saves.isEmpty() && step == SaveStep::Renamed) << "no save reached its sync";
         // Before the rename the old file; after it the new one.
         if (step == SaveStep::Renamed)
@@ -187,25 +200,24 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
         EXPECT_TRUE(now == old || saves.contains(now)) << "the file is neither the old nor a new save, "
                                                        << now.size() << " bytes";
     }
-    // At most the copy killed between its link and its rename (for a workbook,
-    // also the library's working folder when the kill came while it wrote).
-    const QRegularExpression copy(copyNamePattern(targetName));
-    static const QRegularExpression workingFolder(QStringLiteral("^\\.sorvala-xlsx-[A-Za-z0-9]{6}$"));
-    const QStringList left = leftoversIn(folder, before);
-    qint32 copies = 0;
+    // At most the copy killed between its link and its rename (a workbook's
+    // working files included: nothing of them has a name).
+    const QRegularExpression copy(w.exports ? QStringLiteral("^\\.Killed .+\\.xlsx\\.sorvala-[0-9a-f]{16}\\.part$")
+                                            : copyNamePattern(targetName));
+    QStringList left = leftoversIn(folder, before);
+    qint32 copies = 0, exports = 0;
     for (const QString& name : left) {
         SCOPED_TRACE(name.toStdString());
-        if (copy.match(name).hasMatch()) {
+        if (w.exports && exportName().match(name).hasMatch()) {
+            ++exports;
+            EXPECT_TRUE(!atStep || step == SaveStep::Renamed) << "an export took its name before " << stepName(step);
+            EXPECT_TRUE(saves.contains(test::ReadFileBytes(folder + u'/' + name))) << "an export is not whole";
+        } else if (copy.match(name).hasMatch()) {
             ++copies;
             EXPECT_TRUE(!atStep || step == SaveStep::Rename) << "a copy was left by a kill at " << stepName(step);
             // Only a copy already whole and synced takes a name.
             EXPECT_TRUE(saves.contains(test::ReadFileBytes(folder + u'/' + name))) << "a copy was named before it was whole";
             EXPECT_TRUE(!QFileInfo(folder + u'/' + name).isDir());
-        } else if (workingFolder.match(name).hasMatch()) {
-            EXPECT_FALSE(atStep) << "a working folder was left by a kill at " << stepName(step);
-            static const QRegularExpression libraryFile(QStringLiteral("^tmp\\.[A-Za-z0-9]{10}$"));
-            for (const QString& inner : QDir(folder + u'/' + name).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                EXPECT_TRUE(libraryFile.match(inner).hasMatch()) << inner.toStdString();
         } else {
             ADD_FAILURE() << "left behind";
         }
@@ -214,7 +226,17 @@ void killAndCheck(const Writer& w, const QString& reportPath, bool atStep, SaveS
     if (atStep && step == SaveStep::Rename) {
         EXPECT_EQ(copies, 1) << "the copy killed at its rename has its name";
     }
-    // What was left goes with the next sweep once it is stale.
+    if (w.exports && atStep && step == SaveStep::Renamed) {
+        EXPECT_EQ(exports, 1) << "the export killed after its rename has its name";
+    }
+    // What was left goes with the next sweep once it is stale (the exports
+    // made whole are the user's).
+    if (w.exports) {
+        for (const QString& name : left)
+            if (exportName().match(name).hasMatch())
+                before << name;
+        left.removeIf([](const QString& name) { return exportName().match(name).hasMatch(); });
+    }
     for (const QString& name : left)
         ASSERT_TRUE(test::AgeFile(folder + u'/' + name, kStaleWorkingFileSeconds + 60));
     RemoveStaleSaveCopiesIn(folder, QRegularExpression(QStringLiteral(".")), CopyOwners::ThisUser);
@@ -292,6 +314,19 @@ TEST(KilledSaves, EveryWriterLeavesOneWholeSaveAndNoCopy)
              QString error;
              return book.Save(bookPath, error);
          }},
+        {"workbook export", ExportFolderPath(), [&] {
+             // An export's shape: three sheets, one filled.
+             OfficeWorkbook book(3);
+             OfficeWorksheet& sheet = *book.Sheets(1);
+             for (qint32 row = 1; row <= 300; ++row) {
+                 sheet.Cells(row, 1).SetText(QStringLiteral("Batch %1").arg(row));
+                 sheet.Cells(row, 2).SetNumber(row * 1.25 + colour);
+             }
+             ++colour;
+             QString error, saved;
+             return SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book.Save(file, why); },
+                                     QStringLiteral("Killed"), QStringLiteral("xlsx"), saved, error);
+         }, true},
         {"data-file editor", dataFile, [&] {
              FileInfoChange edit;
              edit.Batch = true;
@@ -318,5 +353,6 @@ TEST(KilledSaves, EveryWriterLeavesOneWholeSaveAndNoCopy)
             killAndCheck(w, reportPath, false, SaveStep::Written, delay);
         }
     }
+    QDir(ExportFolderPath()).removeRecursively();
     ReleaseApp();
 }

@@ -110,6 +110,8 @@ TEST(TranslatedStart, DialogSplashAndMainWindowSpeakTheSavedLanguage)
         EXPECT_FALSE(window->windowTitle().contains(u'@'));
         EXPECT_TRUE(window->grab().save(out + QStringLiteral("-main.png")));
         window->close();
+        // The start's hand-over server (its lock file and socket) goes with this start.
+        ReleaseHandOver();
         ReleaseApp();
         SetGraphDialogs(nullptr);
     }

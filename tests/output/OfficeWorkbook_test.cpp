@@ -7,6 +7,7 @@
 #include "support/MountHelpers.h"
 #include "support/SaveLeftovers.h"
 #include "support/ScopedTextTables.h"
+#include "support/SyscallFaults.h"
 #include "foundation/MlStringModule.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/modExportFiles.h"
@@ -29,6 +30,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -661,7 +663,7 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
                     return "unavailable";
                 QString reason, saved;
                 const bool ok = kind == Kind::Export
-                                    ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                    ? SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book->Save(file, why); },
                                                        QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved,
                                                        reason)
                                     : book->Save(path, reason);
@@ -712,11 +714,11 @@ TEST(OfficeWorkbook, SavesUnderFaultsAreWholeOrNotWritten)
         GTEST_SKIP() << "size limits checked; this machine does not let a test mount a file system of its own";
 }
 
-// A save whose file or working folder cannot be made for want of room (the
-// folder's file system has no name left to give) says the disk is full, as
+// A save whose file or working files cannot be made for want of room (the
+// folder's file system has no file left to give) says the disk is full, as
 // every save does, keeps the earlier file and leaves nothing behind: a plain
-// workbook (its file, its working folder), one made from a template (its
-// file) and an export (its file, its working folder).
+// workbook (its file, its working files), one made from a template (its
+// file) and an export (its file, its working files).
 TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
 {
     test::ScopedTextTables texts;
@@ -735,12 +737,12 @@ TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
         qint32 files; // the names the folder's file system can hold, the earlier file's among them
     } cases[] = {
         {"plain, its file", Kind::Plain, 1},
-        {"plain, its working folder", Kind::Plain, 2},
+        {"plain, its working files", Kind::Plain, 2},
         {"template, its file", Kind::Template, 1},
         // An export's workbook is written into the saver's copy, which takes
-        // the part file's name only at its commit: one file, then its folder.
+        // the export's name only at its commit: one file, then its working files.
         {"export, its file", Kind::Export, 1},
-        {"export, the working folder", Kind::Export, 2},
+        {"export, its working files", Kind::Export, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -756,7 +758,7 @@ TEST(OfficeWorkbook, ASaveThatCannotMakeItsFilesSaysTheDiskIsFull)
                 return "unavailable";
             QString reason, saved;
             const bool ok = c.kind == Kind::Export
-                                ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                ? SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book->Save(file, why); },
                                                    QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, reason)
                                 : book->Save(path, reason);
             return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), reason,
@@ -919,7 +921,7 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
                 const qint32 descriptorsBefore = openDescriptorCount();
                 QString reason, saved;
                 const bool ok = kind == Kind::Export
-                                    ? SaveExportFileBy([&](const QString& file, QString& why) { return book->Save(file, why); },
+                                    ? SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book->Save(file, why); },
                                                        QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, reason)
                                     : book->Save(path, reason, kind == Kind::Normal);
                 const qint32 descriptorsAfter = openDescriptorCount();
@@ -981,6 +983,198 @@ TEST(OfficeWorkbook, SavesIntoAFolderThatFillsPartWayAreWholeOrRefused)
         GTEST_SKIP() << "this machine does not let a test mount a file system of its own";
 }
 
+namespace {
+
+// Every descriptor the process holds, by number, with what it stands for.
+QStringList heldDescriptors()
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        held << fd + QStringLiteral(" ") + QFile::symLinkTarget(fds.filePath(fd));
+    held.sort();
+    return held;
+}
+
+// Limits the process to limit descriptors open at once; false when it cannot.
+bool limitOpenFiles(rlim_t limit)
+{
+    rlimit now{};
+    if (::getrlimit(RLIMIT_NOFILE, &now) != 0 || limit > now.rlim_max)
+        return false;
+    now.rlim_cur = limit;
+    return ::setrlimit(RLIMIT_NOFILE, &now) == 0;
+}
+
+// The workbooks the program saves again and again in one session: an export's
+// three sheets with one filled, many sheets (empty and filled, in both writing
+// modes), one made from a template, and the export itself.
+enum class RepeatedKind { ExportShape, ManySheets, ManySheetsOrdinary, Template, Export };
+
+} // namespace
+
+// Hundreds of saves in one process, under a low limit of open files, are all
+// saved whole, and each leaves the process holding exactly the descriptors it
+// held before (the library never closes an empty sheet's working file itself).
+TEST(OfficeWorkbook, HundredsOfSavesInOneProcessKeepNoDescriptorOpen)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString templatePath;
+    const auto package = savedTemplatePackage(dir, templatePath);
+    ASSERT_TRUE(package);
+    const struct {
+        const char* name;
+        RepeatedKind kind;
+    } kinds[] = {
+        {"three sheets, one filled", RepeatedKind::ExportShape},
+        {"twelve sheets, every other filled", RepeatedKind::ManySheets},
+        {"twelve sheets, ordinary mode", RepeatedKind::ManySheetsOrdinary},
+        {"from a template", RepeatedKind::Template},
+        {"an export", RepeatedKind::Export},
+    };
+    // In memory where the system has a memory file system: the saves' syncs
+    // then cost nothing.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/sorvala-test-XXXXXX"));
+    const QString path = (inMemory.isValid() ? inMemory.path() : dir.path()) + QStringLiteral("/repeated.xlsx");
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<OfficeWorkbook> book =
+            k.kind == RepeatedKind::Template ? std::make_unique<OfficeWorkbook>(package)
+            : k.kind == RepeatedKind::ManySheets || k.kind == RepeatedKind::ManySheetsOrdinary
+                ? std::make_unique<OfficeWorkbook>(12)
+                : std::make_unique<OfficeWorkbook>(3);
+        for (qint32 sheet = 1; sheet <= book->SheetsCount(); sheet += 2)
+            for (qint32 row = 1; row <= 20; ++row)
+                book->Sheets(sheet)->Cells(row, 1).SetNumber(row * 1.5);
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            // Room for the saves' own files only: each descriptor a save kept
+            // would bring the limit nearer, and 100 saves would pass it.
+            if (!limitOpenFiles(rlim_t(heldDescriptors().size()) + 40))
+                return "no limit";
+            // The memory the library takes and gives back at every save stays
+            // with the child, which would otherwise spend most of its time
+            // having it mapped and cleared again.
+            ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+            ::mallopt(M_MMAP_THRESHOLD, 512 << 20);
+            QStringList afterFirst;
+            for (qint32 i = 1; i <= 100; ++i) {
+                QString error, saved;
+                const bool ok = k.kind == RepeatedKind::Export
+                                    ? SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book->Save(file, why); },
+                                                       QStringLiteral("Repeated"), QStringLiteral("xlsx"), saved, error)
+                                    : book->Save(path, error, k.kind == RepeatedKind::ManySheetsOrdinary);
+                if (!ok)
+                    return QStringLiteral("save %1 refused: %2").arg(i).arg(error).toUtf8();
+                if (i == 1)
+                    afterFirst = heldDescriptors();
+            }
+            const QStringList afterLast = heldDescriptors();
+            if (afterLast != afterFirst)
+                return ("after the first save:\n" + afterFirst.join(u'\n') + "\nafter the last:\n" + afterLast.join(u'\n'))
+                    .toUtf8();
+            return "whole";
+        });
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << "the child ended by signal " << outcome.signal;
+        EXPECT_EQ(outcome.output.toStdString(), "whole");
+        const auto facts = test::ReadWorkbookFacts(path);
+        if (k.kind != RepeatedKind::Export && k.kind != RepeatedKind::Template) {
+            EXPECT_EQ(test::CellFact(facts, QStringLiteral("Sheet1!A20"), "v").toDouble(), 30.0);
+        }
+        QDir(ExportFolderPath()).removeRecursively();
+    }
+}
+
+// Where the file system cannot hold unnamed files, the library's working
+// files are named for an instant in a private folder beside the target: saves
+// there are whole too, leave nothing beside the file, and keep no descriptor.
+TEST(OfficeWorkbook, SavesWhereFilesCannotBeUnnamedAreWholeAndKeepNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    OfficeWorkbook book(3);
+    for (qint32 row = 1; row <= 20; ++row)
+        book.Sheets(1)->Cells(row, 1).SetNumber(row * 1.5);
+    const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+        if (!test::RefuseUnnamedFiles())
+            return "unavailable";
+        QStringList afterFirst;
+        for (qint32 i = 1; i <= 30; ++i) {
+            QString error;
+            if (!book.Save(path, error))
+                return QStringLiteral("save %1 refused: %2").arg(i).arg(error).toUtf8();
+            if (i == 1)
+                afterFirst = heldDescriptors();
+        }
+        if (heldDescriptors() != afterFirst)
+            return "descriptors kept";
+        return savedFolderEntries(dir.path()).join(u',').toUtf8();
+    });
+    ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << "the child ended by signal " << outcome.signal;
+    if (outcome.output == "unavailable")
+        GTEST_SKIP() << "this machine does not let a process filter its own calls";
+    EXPECT_EQ(outcome.output.toStdString(), "book.xlsx");
+    EXPECT_EQ(test::CellFact(test::ReadWorkbookFacts(path), QStringLiteral("Sheet1!A20"), "v").toDouble(), 30.0);
+}
+
+// A save with too few descriptors left for the library's working files is
+// refused before anything is written, with a message that names that cause
+// (not a full disk, not a sheet name): the earlier file stays, nothing is
+// left beside it, and the process holds what it held before.
+TEST(OfficeWorkbook, ASaveWithoutTheDescriptorsItNeedsIsRefusedSayingSo)
+{
+    test::ScopedTextTables texts;
+    gCurrentLanguageId = 9;
+    InitLanguageStrings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray earlier("the earlier file");
+    for (const bool exported : {false, true}) {
+        for (const qint32 spare : {1, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << (exported ? "export" : "plain") << ", " << spare << " descriptors free");
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(earlier) == earlier.size());
+            }
+            OfficeWorkbook book(3);
+            book.Sheets(1)->Cells(1, 1).SetNumber(1.5);
+            const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+                const QStringList before = heldDescriptors();
+                if (!limitOpenFiles(rlim_t(before.size() + spare)))
+                    return "no limit";
+                QString error, saved;
+                const bool ok = exported
+                                    ? SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book.Save(file, why); },
+                                                       QStringLiteral("Starved"), QStringLiteral("xlsx"), saved, error)
+                                    : book.Save(path, error);
+                const QStringList after = heldDescriptors();
+                return QStringList{ok ? QStringLiteral("saved") : QStringLiteral("refused"), error,
+                                   after == before ? QStringLiteral("same descriptors") : after.join(u' ')}
+                    .join(u'\n')
+                    .toUtf8();
+            });
+            ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << "the child ended by signal " << outcome.signal;
+            const QStringList report = QString::fromUtf8(outcome.output).split(u'\n');
+            ASSERT_EQ(report.size(), 3) << outcome.output.toStdString();
+            EXPECT_EQ(report[0].toStdString(), "refused");
+            EXPECT_EQ(report[1], WriteErrorText(EMFILE));
+            EXPECT_TRUE(report[1].contains(QLatin1String("Too many files are open")));
+            EXPECT_EQ(report[2].toStdString(), "same descriptors");
+            EXPECT_TRUE(savedFileBytes(path) == earlier);
+            EXPECT_EQ(savedFolderEntries(dir.path()), QStringList{QStringLiteral("book.xlsx")});
+            if (exported) {
+                EXPECT_EQ(savedFolderEntries(ExportFolderPath()), QStringList());
+            }
+        }
+    }
+    QDir(ExportFolderPath()).removeRecursively();
+}
+
 // A workbook saved in a folder takes away what saves killed there earlier
 // left (part files, working folders, copies of the workbook), and nothing else:
 // every name the user chose stays as it was.
@@ -1034,7 +1228,7 @@ TEST(OfficeWorkbook, ASaveSweepsWhatKilledSavesLeft)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0), 0);
     }
     QString saved;
-    ASSERT_TRUE(SaveExportFileBy([&](const QString& file, QString& why) { return book.Save(file, why); },
+    ASSERT_TRUE(SaveExportFileBy([&](clsSaveFile& file, QString& why) { return book.Save(file, why); },
                                  QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, error))
         << error.toStdString();
     EXPECT_EQ(savedFolderEntries(exports), QStringList{QFileInfo(saved).fileName()});

@@ -383,8 +383,8 @@ TEST_F(ShowWorkbookTest, AnExportNameTakenMeanwhileGivesTheNextName)
         {"a workbook written at its path", "this workbook",
          [](QString& saved, QString& error) {
              return SaveExportFileBy(
-                 [](const QString& path, QString&) {
-                     QFile f(path);
+                 [](clsSaveFile& file, QString&) {
+                     QFile f(file.WorkingPath());
                      return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("this workbook") == 13;
                  },
                  QStringLiteral("Sorvala Export"), QStringLiteral("xlsx"), saved, error);
