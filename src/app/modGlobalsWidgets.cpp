@@ -134,7 +134,7 @@ void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>
     // An empty grid (a cleared session's shows columns of files gone) costs a
     // whole fill no more than the files that come.
     const qint32 bladeVessel = grid.Columns() > 0 ? grid.ColumnIndex(kKeyBladeVessel) : 0;
-    if (bladeVessel == 0 || grid.Rows() == 0)
+    if (bladeVessel == 0 || grid.Rows() == 0 || widths.m_UnitsStyle != CurrentUnitsDisplayType())
         return wholeFill();
     // Each file's place in the session; a path listed twice is the whole fill's.
     QHash<QString, qint32> place;

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
+#include "foundation/modUnitsOptions.h"
 // SetGridValueCell lives with the other grid helpers.
 #include "ui/modGeneralWidgets.h"
 
@@ -34,11 +35,14 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
 class FileOverviewState
 {
 public:
+    // Called after the grid was filled whole: nothing measured before holds,
+    // and its value columns are named in the units style in force now.
     void Forget()
     {
         m_Content.clear();
         m_Valid = false;
         m_Written.clear();
+        m_UnitsStyle = CurrentUnitsDisplayType();
     }
 
 private:
@@ -48,6 +52,9 @@ private:
     QFont m_Font;
     bool m_Valid = false;
     QSet<const clsDataFile*> m_Written;
+    // The value columns' keys and headers carry the units in this style; rows
+    // written in another would stand in columns a whole fill no longer shows.
+    qint32 m_UnitsStyle = -1;
 };
 
 // Brings a grid that FillFileOverviewGrid filled to what a whole fill over

@@ -6,29 +6,20 @@
 #include "foundation/modMaths.h"
 #include "foundation/modTitleWithUnits.h"
 
-#include <atomic>
 #include <stdexcept>
 
 namespace sorvala {
-
-qint64 clsEqnGroupValue::NextRevision()
-{
-    static std::atomic<qint64> last{0};
-    return ++last;
-}
 
 void clsEqnGroupValue::Destroy()
 {
     m_Files.clear();
     m_FileSet.clear();
-    m_Revision = NextRevision();
 }
 
 void clsEqnGroupValue::Master_ClearSession()
 {
     m_Files.clear();
     m_FileSet.clear();
-    m_Revision = NextRevision();
 }
 
 QString clsEqnGroupValue::EquNameAndUnits() const
@@ -41,7 +32,6 @@ bool clsEqnGroupValue::AddDataFile(const std::shared_ptr<clsDataFile>& file)
     if (file && !m_FileSet.contains(file.get())) {
         m_FileSet.insert(file.get());
         m_Files.append(file);
-        m_Revision = NextRevision();
     }
     return true;
 }
@@ -56,7 +46,6 @@ bool clsEqnGroupValue::RemoveDataFile(const clsDataFile* file)
             break;
         }
     }
-    m_Revision = NextRevision();
     return true;
 }
 
@@ -72,8 +61,6 @@ qint32 clsEqnGroupValue::RemoveDataFiles(const QSet<const clsDataFile*>& files)
         ++removed;
         return true;
     });
-    if (removed > 0)
-        m_Revision = NextRevision();
     return removed;
 }
 

@@ -46,9 +46,6 @@ public:
     qint32 DataFileCount() const { return static_cast<qint32>(m_Files.size()); }
     // The file at a 0-based position; std::out_of_range outside the cell.
     std::shared_ptr<clsDataFile> DataFile(qint32 index) const;
-    // A stamp that changes whenever the cell's files change, unique across all
-    // cells of the process: equal stamps mean the same cell with the same files.
-    qint64 Revision() const { return m_Revision; }
 
     // Count, average, standard deviation (by the user's deviation mode) and
     // coefficient of variation of the equation's value over the cell's files,
@@ -66,9 +63,6 @@ private:
     QString m_SubBStr;
     QList<std::shared_ptr<clsDataFile>> m_Files;
     QSet<const clsDataFile*> m_FileSet; // the same files, for identity checks
-    qint64 m_Revision = NextRevision();
-
-    static qint64 NextRevision();
 };
 
 } // namespace sorvala

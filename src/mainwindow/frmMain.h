@@ -20,7 +20,6 @@ namespace sorvala {
 class KeyedGrid;
 class KeyedTabStrip;
 class clsEqnGroups;
-class clsEqnGroupValue;
 class clsGDIBrush;
 class clsStringList;
 class ctrlDropDownPick;
@@ -100,9 +99,9 @@ public:
     // the data-file overview (fileOverview) and the index overview (indexOverview).
     void PopulateIndexOverview(bool fileOverview, bool indexOverview);
     // The same after files came or went: shows what a refill of both overviews
-    // would, writing the rows of the files that came (`entered`, and any file
-    // of the session without a row), taking out those of the files that went
-    // and working out again only the index cells whose files changed.
+    // would, writing the file overview's rows of the files that came
+    // (`entered`, and any file of the session without a row) and taking out
+    // those of the files that went; the index overview is refilled whole.
     void RefreshOverviews(const KeyedCollection<clsDataFile>& entered);
     // Empties the index overview, gives it its look and its three fixed columns.
     void ResetIndexOverviewGrid();
@@ -274,9 +273,7 @@ private:
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
     void UpdateShearCellResults();
-    // With keepResults, a cell whose files are those of the last fill shows
-    // the statistics worked out then.
-    void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepResults = false);
+    void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode);
     qint32 FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, const QString& subB);
     void AddFilesToEqnGroups(const KeyedCollection<clsDataFile>& files);
     void RunPopupCommand(const QAction* chosen);
@@ -305,18 +302,6 @@ private:
     // Index overview rows by their exact material / batch and vessel texts,
     // valid during one refill.
     QHash<QPair<QString, QString>, qint32> m_IndexRows;
-    // The index cells' statistics of the last fill, by cell, with the cell's
-    // revision they were worked out for.
-    struct IndexCellResult {
-        qint64 Revision = 0;
-        bool Ok = false;
-        float Average = 0.0F;
-        float Deviation = 0.0F;
-        float Relative = 0.0F;
-        qint32 Count = 0;
-        QString Statistics;
-    };
-    QHash<const clsEqnGroupValue*, IndexCellResult> m_IndexCellResults;
     // The file overview's column widths kept between its refreshes.
     FileOverviewState m_FileOverviewState;
     qint32 p_LastAddedTabIndex = 0;

@@ -298,7 +298,7 @@ void frmMain::RefreshOverviews(const KeyedCollection<clsDataFile>& entered)
     m_IndexOverview->Redraw(false);
     UpdateShearCellResults();
     RefreshFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection(), entered, m_FileOverviewState);
-    FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode(), true);
+    FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode());
     m_FileOverview->Redraw(true);
     m_IndexOverview->Redraw(true);
 }
@@ -358,7 +358,7 @@ qint32 frmMain::FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, 
     return row;
 }
 
-void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepResults)
+void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
 {
     // The mode comes from the settings file: one outside the three would make
     // no error column, and the column after a value column would be the next
@@ -388,8 +388,6 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepResul
     const QString errorText = QStringLiteral("[") + GetLangString(2213, "Error") + QStringLiteral("]");
     const QString percent = QStringLiteral(" %");
     clsEqnGroups& groups = EqnGroups();
-    // The statistics of this fill, kept for the next: cells that went are forgotten.
-    QHash<const clsEqnGroupValue*, IndexCellResult> results;
     for (qint32 g = 0; g < groups.GroupCount(); ++g) {
         const std::shared_ptr<clsEqnGroup> group = groups.Group(g);
         const qint32 valueColumn =
@@ -404,23 +402,13 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepResul
             const std::shared_ptr<clsEqnGroupValue> cell = group->GroupValue(c);
             const qint32 row = FindOrAddIndexOverviewRow(grid, cell->SubAStr(), cell->SubBStr());
             grid.CellText(row, 1, kOverviewLive);
-            IndexCellResult kept;
-            const auto found = keepResults ? m_IndexCellResults.constFind(cell.get()) : m_IndexCellResults.cend();
-            if (found != m_IndexCellResults.cend() && found->Revision == cell->Revision()) {
-                kept = found.value();
-            } else {
-                QString units;
-                kept.Revision = cell->Revision();
-                kept.Ok = cell->result(kept.Average, kept.Deviation, kept.Relative, kept.Count, kept.Statistics,
-                                       units, 0);
-            }
-            results.insert(cell.get(), kept);
-            const float average = kept.Average;
-            const float deviation = kept.Deviation;
-            const float relative = kept.Relative;
-            const qint32 count = kept.Count;
-            QString statistics = kept.Statistics;
-            if (kept.Ok) {
+            float average = 0.0F;
+            float deviation = 0.0F;
+            float relative = 0.0F;
+            qint32 count = 0;
+            QString statistics;
+            QString units;
+            if (cell->result(average, deviation, relative, count, statistics, units, 0)) {
                 // The average goes in as a number, so it reads in the column's
                 // "3SF" format as the file overview's values do.
                 grid.CellDetails(row, valueColumn, QVariant(average), KeyedGrid::AlignRight, QColor(),
@@ -451,7 +439,6 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepResul
     }
     grid.RemoveRows(stale);
     m_IndexRows.clear();
-    m_IndexCellResults = std::move(results);
     for (qint32 row = 1; row <= grid.Rows(); ++row)
         grid.CellText(row, 1, QString::number(row) + QStringLiteral("."));
     AutoSizeGridColumns(grid);

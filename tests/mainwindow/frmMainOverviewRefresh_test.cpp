@@ -128,6 +128,13 @@ TEST(frmMainOverviewRefresh, EachStepShowsWhatARefillShows)
     two.AddStr(paths[12]);
     App().RemoveFileList(two);
     ExpectSameAsRefill(main, QStringLiteral("removal of two"));
+    // The options name the value columns' units in another style: the next
+    // import shows the columns a refill shows, not the old ones beside new.
+    const qint32 style = App().Opts().Display_UnitsDisplayType();
+    App().Opts().Display_UnitsDisplayType(style == 0 ? 1 : 0);
+    ASSERT_TRUE(Env::Import({paths[3]}));
+    ExpectSameAsRefill(main, QStringLiteral("import after the units style changed"));
+    App().Opts().Display_UnitsDisplayType(style);
     main->Process_DataFilesAdded(App().DataFileList()->FileCollection(), false);
     ExpectSameAsRefill(main, QStringLiteral("every file entered again"));
     clsStringList uids;
