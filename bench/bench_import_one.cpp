@@ -128,7 +128,7 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
                 if (!step(s))
                     break;
                 // What the step left for the windows (a drawing pass) is part of it.
-                { QElapsedTimer t; t.start(); QApplication::processEvents(); if (qEnvironmentVariableIsSet("F111TRACE")) fprintf(stderr, "T events %.2f\n", t.nsecsElapsed()/1e6); }
+                QApplication::processEvents();
                 ms[static_cast<size_t>(s)] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             }
         }
