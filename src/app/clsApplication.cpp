@@ -71,6 +71,30 @@ QString fileNamePart(const QString& path)
     const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     return path.mid(cut + 1);
 }
+
+// Files coming or going tell the windows several things in turn (groups
+// removed, files removed, groups added, files added, the overviews); the
+// overviews are brought up to date once, when the change is complete.
+class OverviewRefreshHold
+{
+public:
+    explicit OverviewRefreshHold(std::shared_ptr<IApplicationWindows> windows)
+        : m_Windows(std::move(windows))
+    {
+        if (m_Windows)
+            m_Windows->HoldOverviewRefresh(true);
+    }
+    ~OverviewRefreshHold()
+    {
+        if (m_Windows)
+            m_Windows->HoldOverviewRefresh(false);
+    }
+    OverviewRefreshHold(const OverviewRefreshHold&) = delete;
+    OverviewRefreshHold& operator=(const OverviewRefreshHold&) = delete;
+
+private:
+    std::shared_ptr<IApplicationWindows> m_Windows;
+};
 } // namespace
 
 clsApplication& App()
@@ -711,6 +735,7 @@ void clsApplication::Session_LoadFinished(const QString& fileName,
             group->Destroy();
     }
     if (m_Windows) {
+        const OverviewRefreshHold hold(m_Windows);
         m_Windows->Process_DataFilesAdded(files->DataFilesCollection(), false);
         KeyedCollection<clsDataGroup> loadedGroups;
         for (const auto& group : groups->DataGroupCollection())
@@ -848,6 +873,7 @@ bool clsApplication::ImportRemoveFiles(const std::shared_ptr<clsStringList>& imp
 {
     KeyedCollection<clsDataFile> newFiles;
     DataFileList()->ImportFileList(importList, false, newFiles, true);
+    const OverviewRefreshHold hold(m_Windows);
     bool removed = false;
     if (removeList && removeList->count() > 0) {
         const qint32 countBefore = DataFileList()->count();
@@ -896,6 +922,7 @@ bool clsApplication::RemoveFileList(const clsStringList& removeList)
     KeyedCollection<clsDataFile> removed;
     DataFileList()->RemoveFileList(removeList, removed);
     if (!removed.IsEmpty()) {
+        const OverviewRefreshHold hold(m_Windows);
         // The groups let go of the points before the point list destroys them.
         KeyedCollection<clsDataGroup> removedGroups;
         DataGroupList()->ProcessDataFilesRemoved(removed, removedGroups);

@@ -368,6 +368,12 @@ quint64 clsDataFile::UserValuesRevision() const
     return m_UserVariablesRevision + m_Equations->ValuesRevision();
 }
 
+quint64 clsDataFile::EquationValuesRevision() const
+{
+    // Each part only grows: the sum moves with any of them.
+    return m_ValuesRevision + UserValuesRevision() + m_Equations->ListRevision() + m_Equations->GroupedRevision();
+}
+
 bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)
 {
     ++m_UserVariablesRevision;

@@ -130,6 +130,10 @@ public:
     // file's own (not grouped) equations: with ValuesRevision, what a value
     // read from the file by a series may have changed with.
     quint64 UserValuesRevision() const;
+    // Moves with every change of what the file's equations give by name: its
+    // values (the two revisions above), its list of equations and the values
+    // series give its grouped equations.
+    quint64 EquationValuesRevision() const;
 
     // Header properties (texts trimmed).
     qint32 InstrumentSerialNumber() const { return m_Front.Header.InstrumentSerialNumber(); }

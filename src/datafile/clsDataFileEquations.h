@@ -42,6 +42,10 @@ public:
     // the file itself) is given a new value or expression, and when the list
     // is emptied; per-series values of grouped equations leave it.
     quint64 ValuesRevision() const { return m_ValuesRevision; }
+    // Moves whenever an equation is made or the list is emptied.
+    quint64 ListRevision() const { return m_ListRevision; }
+    // Moves whenever a grouped equation is given a series' value.
+    quint64 GroupedRevision() const { return m_GroupedRevision; }
 
     // Lets every equation go of the file (Destroy, or Master_ClearSession when the
     // session is cleared) and empties the list and the new-equation collection.
@@ -83,6 +87,7 @@ private:
     // The name-key index: key to the position of its first equation, valid
     // for the list revision, names revision and units style it was made for.
     quint64 m_ListRevision = 0;
+    quint64 m_GroupedRevision = 0;
     mutable QHash<QString, qint32> m_NameIndex;
     mutable bool m_NameIndexMade = false;
     mutable quint64 m_NameIndexList = 0;

@@ -6,20 +6,44 @@
 #include "foundation/modMaths.h"
 #include "foundation/modTitleWithUnits.h"
 
+#include <array>
+#include <bit>
 #include <stdexcept>
 
 namespace sorvala {
+
+struct clsEqnGroupValue::Kept {
+    // What the result was worked out from.
+    QString Context;
+    quint64 FilesRevision = 0;
+    QList<quint64> FileRevisions;
+    std::array<quint32, 3> InNumbers{};
+    QString InUnits;
+    qint32 SeriesUID = 0;
+    // The result.
+    bool Ok = false;
+    float Average = 0.0F;
+    float Deviation = 0.0F;
+    float Relative = 0.0F;
+    qint32 Count = 0;
+    QString Text;
+    QString Units;
+};
 
 void clsEqnGroupValue::Destroy()
 {
     m_Files.clear();
     m_FileSet.clear();
+    ++m_FilesRevision;
+    m_Kept.reset();
 }
 
 void clsEqnGroupValue::Master_ClearSession()
 {
     m_Files.clear();
     m_FileSet.clear();
+    ++m_FilesRevision;
+    m_Kept.reset();
 }
 
 QString clsEqnGroupValue::EquNameAndUnits() const
@@ -32,6 +56,7 @@ bool clsEqnGroupValue::AddDataFile(const std::shared_ptr<clsDataFile>& file)
     if (file && !m_FileSet.contains(file.get())) {
         m_FileSet.insert(file.get());
         m_Files.append(file);
+        ++m_FilesRevision;
     }
     return true;
 }
@@ -46,6 +71,7 @@ bool clsEqnGroupValue::RemoveDataFile(const clsDataFile* file)
             break;
         }
     }
+    ++m_FilesRevision;
     return true;
 }
 
@@ -61,6 +87,8 @@ qint32 clsEqnGroupValue::RemoveDataFiles(const QSet<const clsDataFile*>& files)
         ++removed;
         return true;
     });
+    if (removed > 0)
+        ++m_FilesRevision;
     return removed;
 }
 
@@ -128,6 +156,47 @@ bool clsEqnGroupValue::result(float& average, float& standardDeviation, float& c
     if (text.size() > 2 && text.endsWith(crlf))
         text.chop(2);
     return ok;
+}
+
+bool clsEqnGroupValue::KeptResult(const QString& context, float& average, float& standardDeviation,
+                                  float& cvPercent, qint32& count, QString& text, QString& units,
+                                  qint32 seriesUID) const
+{
+    // A result that computes nothing keeps the caller's numbers: they are inputs.
+    const std::array<quint32, 3> inNumbers{std::bit_cast<quint32>(average), std::bit_cast<quint32>(standardDeviation),
+                                           std::bit_cast<quint32>(cvPercent)};
+    QList<quint64> revisions;
+    revisions.reserve(m_Files.size());
+    for (const auto& file : m_Files)
+        revisions.append(file->EquationValuesRevision());
+    const Kept* kept = m_Kept.get();
+    if (kept && kept->FilesRevision == m_FilesRevision && kept->FileRevisions == revisions
+        && kept->InNumbers == inNumbers && kept->InUnits == units && kept->SeriesUID == seriesUID
+        && kept->Context == context) {
+        average = kept->Average;
+        standardDeviation = kept->Deviation;
+        cvPercent = kept->Relative;
+        count = kept->Count;
+        text = kept->Text;
+        units = kept->Units;
+        return kept->Ok;
+    }
+    auto fresh = std::make_shared<Kept>();
+    fresh->Context = context;
+    fresh->FilesRevision = m_FilesRevision;
+    fresh->FileRevisions = std::move(revisions);
+    fresh->InNumbers = inNumbers;
+    fresh->InUnits = units;
+    fresh->SeriesUID = seriesUID;
+    fresh->Ok = result(average, standardDeviation, cvPercent, count, text, units, seriesUID);
+    fresh->Average = average;
+    fresh->Deviation = standardDeviation;
+    fresh->Relative = cvPercent;
+    fresh->Count = count;
+    fresh->Text = text;
+    fresh->Units = units;
+    m_Kept = std::move(fresh);
+    return m_Kept->Ok;
 }
 
 } // namespace sorvala

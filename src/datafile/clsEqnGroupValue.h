@@ -55,8 +55,17 @@ public:
     // caller's values. False for a cell without files.
     bool result(float& average, float& standardDeviation, float& cvPercent, qint32& count, QString& text,
                 QString& units, qint32 seriesUID) const;
+    // The same, given again from the last call while nothing it reads has
+    // changed: the cell's files, what each file's equations give
+    // (clsDataFile::EquationValuesRevision), the inputs, and `context`, which
+    // the caller makes from the texts and settings the result is written in.
+    bool KeptResult(const QString& context, float& average, float& standardDeviation, float& cvPercent,
+                    qint32& count, QString& text, QString& units, qint32 seriesUID) const;
 
 private:
+    struct Kept;
+    quint64 m_FilesRevision = 0; // moves whenever the cell's files change
+    mutable std::shared_ptr<Kept> m_Kept;
     QString m_EquName;
     QString m_EquUnits;
     QString m_SubAStr;

@@ -595,7 +595,7 @@ void clsDataGroup::ProcessDataPoints_Added()
     const QList<clsGraph*> subscribers = m_NewPointsSubscribers;
     for (clsGraph* graph : subscribers)
         graph->m_DataGroup_NewPointsAddedComplete();
-    UpdateAfterDataPointsChange();
+    UpdateAfterDataPointsAdded();
 }
 
 void clsDataGroup::ProcessDataPoints_Removed()
@@ -670,6 +670,16 @@ bool clsDataGroup::UpdateEquationList()
 
 void clsDataGroup::UpdateAfterDataPointsChange()
 {
+    UpdateGraphsAfterPointsChange(false);
+}
+
+void clsDataGroup::UpdateAfterDataPointsAdded()
+{
+    UpdateGraphsAfterPointsChange(true);
+}
+
+void clsDataGroup::UpdateGraphsAfterPointsChange(bool changedSeriesOnly)
+{
     // A rebuild never adds or removes objects; the copy keeps the walk safe anyway.
     const QList<ObjectPtr> objects = m_Objects;
     for (const ObjectPtr& object : objects) {
@@ -680,7 +690,7 @@ void clsDataGroup::UpdateAfterDataPointsChange()
             continue;
         if (graph->GraphDataMode() == 1)
             SetupMainGraphForAnalysisType(*graph);
-        graph->HandleNewPoints();
+        graph->HandleNewPoints(changedSeriesOnly);
         if (object == m_CurrentObject && m_CtrlCanvas)
             RefreshCurrentObject(true);
         if (m_OwnerList)
@@ -692,20 +702,29 @@ void clsDataGroup::UpdateAfterDataPointsChange()
 bool clsDataGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
 {
     bool changed = false;
+    // Tables and reports answer that they changed whatever the files; what
+    // they show comes from graphs and files that answer for themselves.
+    bool held = false;
     if (m_DataFiles) {
         for (const auto& file : files) {
-            if (HoldsFile(file.get()) && m_DataFiles->FileCollection().Remove(FileKey(*file)))
+            if (!HoldsFile(file.get()))
+                continue;
+            held = true;
+            if (m_DataFiles->FileCollection().Remove(FileKey(*file)))
                 changed = true;
         }
         RebuildProgramKeys();
     }
     if (m_DataPointList && m_DataPointList->ProcessDataFilesRemoved(files))
-        changed = true;
+        changed = held = true;
     for (qint32 i = ObjectCount() - 1; i >= 0; --i) {
         const ObjectPtr object = m_Objects.at(i);
         if (!object->ProcessDataFilesRemoved(files))
             continue;
         changed = true;
+        if (object->ObjectType() != clsDataGroupObject::TypeTable
+            && object->ObjectType() != clsDataGroupObject::TypeReport)
+            held = true;
         // A graph left without series goes, whether the user may remove it or
         // not; a current object that goes stays current until the next refresh.
         if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph()
@@ -713,10 +732,11 @@ bool clsDataGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& f
             m_Objects.removeAt(i);
     }
     if (m_EquationPointList && m_EquationPointList->ProcessDataFilesRemoved(files))
-        changed = true;
+        changed = held = true;
     if (changed && m_OwnerList)
         m_OwnerList->DataGroupChanged(this);
     m_PendingRemoved.clear();
+    m_HeldRemovedFiles = held;
     return changed;
 }
 

@@ -72,6 +72,10 @@ public:
     // The removed files leave the group, its point lists and its objects; a
     // graph object left without series is removed. True when the group changed.
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
+    // Whether the last removal took anything of the group's own: a file, a
+    // point, a graph's series. Every removal asks every group, so one that
+    // held none of the files answers false until the next removal.
+    bool HeldRemovedFiles() const { return m_HeldRemovedFiles; }
     bool IsUser() const { return m_IsUser; }
     void IsUser(bool value) { m_IsUser = value; }
     // The tab's image: 25 for a user group, 24 for an automatic one.
@@ -102,6 +106,8 @@ public:
     clsGraph* GetMainGraph() const override;
     std::shared_ptr<clsDataFileList> DataFileList() const override { return m_DataFiles; }
     void UpdateAfterDataPointsChange() override;
+    // The same after points came: a graph keeps the series that did not change.
+    void UpdateAfterDataPointsAdded();
     // Run after the graph and data dialogs: the update above.
     void ApplyManageGraph() override;
     void NewPointsAddedComplete_Subscribe(clsGraph* graph) override;
@@ -239,6 +245,7 @@ public:
     bool XML_Load_GroupObjects(pugi::xml_node element, const QString& name, QString& errorText);
 
 private:
+    void UpdateGraphsAfterPointsChange(bool changedSeriesOnly);
     clsDataGroup();
     void RenumberObjects();
     void SetupMainGraphForAnalysisType(clsGraph& graph);
@@ -266,6 +273,7 @@ private:
     QHash<QString, qint32> m_ProgramKeys;
     QList<PointPtr> m_PendingAdded;
     QList<PointPtr> m_PendingRemoved;
+    bool m_HeldRemovedFiles = false;
     bool m_IsUser = false;
     // Graphs that hear when new points have been added.
     QList<clsGraph*> m_NewPointsSubscribers;

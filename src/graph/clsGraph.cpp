@@ -169,7 +169,7 @@ bool clsGraph::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files
     bool changed = false;
     if (m_SeriesList && m_SeriesList->ProcessDataFilesRemoved(files)) {
         raise(0);
-        RecalculateSeriesAndTitles();
+        RecalculateSeriesAndTitles(true);
         UpdateVectorTables();
         changed = true;
     }

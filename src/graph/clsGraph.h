@@ -460,7 +460,10 @@ public:
     // Rebuilds the series from the group's points (not on a manual graph),
     // recalculates every point and the automatic axis titles and, for bar graphs
     // and data mode 2, regroups the points into bar groups.
-    void HandleNewPoints();
+    // Rebuilds the series from the group's points and works out their values;
+    // with `changedSeriesOnly` (files came or went) a series whose points'
+    // values are current keeps them (see RecalculateSeriesAndTitles).
+    void HandleNewPoints(bool changedSeriesOnly = false);
     // The height-range dialog over the data-set values of every series point, for
     // a Y choice computed from a pair of recorded channels. OK rebuilds the
     // series. Returns the dialog's result; false (nothing opens) for any other Y
@@ -575,7 +578,13 @@ private:
     bool ManageIndexGraph();
     std::shared_ptr<clsSeries> FindOrAddSeries(clsSeriesList& seriesList, const std::shared_ptr<clsDataPoint>& point);
     void ApplyAnalysisTypeDefaults();
-    void RecalculateSeriesAndTitles();
+    // Works out every series' points and the automatic axis titles. With
+    // `changedSeriesOnly` a series whose points' values are current
+    // (clsSeries::PointValuesCurrent) keeps them, where each point's values
+    // come from its own series alone: not in a graph whose values are read for
+    // its main graph's series, nor where points are placed by text categories,
+    // which the graph numbers in the order all its points meet them.
+    void RecalculateSeriesAndTitles(bool changedSeriesOnly = false);
     bool PlotsDataPoint(const clsDataPoint& point) const;
 
     // Drawing pass (clsGraphDraw.cpp, clsGraphDataRanges.cpp).
@@ -641,6 +650,8 @@ private:
     qint32 m_AnalysisTypeID = 0;
     bool m_ParameterSetupDone = false;
     bool m_IndexRequireHandleNewPoints = false;
+    // The last working out of the points met no text category.
+    bool m_PointsWithoutCategories = false;
     qint32 m_AveragingMethod = -1;
     float m_ScaleFactor = 1.0f;
     bool m_ScaleToPrinter = true;

@@ -48,10 +48,10 @@ QString TitleListText(const clsStringList& titles, const QString& ifMoreThanOne)
 
 } // namespace
 
-void clsGraph::HandleNewPoints()
+void clsGraph::HandleNewPoints(bool changedSeriesOnly)
 {
     RebuildSeries();
-    RecalculateSeriesAndTitles();
+    RecalculateSeriesAndTitles(changedSeriesOnly);
     if (m_GraphDrawType == 2 || m_GraphDataMode != 1)
         m_SeriesList->CreatePointGroups();
 }
@@ -194,7 +194,7 @@ void clsGraph::ApplyAnalysisTypeDefaults()
     }
 }
 
-void clsGraph::RecalculateSeriesAndTitles()
+void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
 {
     m_TitlesY1 = std::make_shared<clsStringList>();
     m_TitlesY2 = std::make_shared<clsStringList>();
@@ -212,21 +212,40 @@ void clsGraph::RecalculateSeriesAndTitles()
     for (const auto& series : mainGraph->SeriesList().SeriesCollection())
         mainSeriesIds.append(series->UIDNumber());
 
+    const bool keepCurrent = changedSeriesOnly && !otherGraph && m_PointsWithoutCategories;
+    const QString settings = clsSeries::PointValueSettings();
     const QList<std::shared_ptr<clsSeries>>& seriesList = m_SeriesList->SeriesCollection();
     for (qsizetype s = 0; s < seriesList.size(); ++s) {
         clsSeries& series = *seriesList[s];
+        // Kept points are marked worked out before the analysis reads them.
+        const bool current = keepCurrent && series.PointValuesCurrent(settings);
+        if (current)
+            series.KeepPointValues();
         // The graph's type decides which analysis runs, whatever the series' own
         // type; its results go to the series and its files, not used here.
         if (m_AnalysisTypeID == 33)
             series.MethodCalc_ShearCell(false);
         else if (m_AnalysisTypeID == 34)
             series.MethodCalc_WallFriction();
-        for (qint32 p = 0; p < series.PointCount(); ++p) {
-            qint32 averagingMethod = -1;
-            series.Point(p)->CalculateSeriesPointValue(averagingMethod, otherGraph, &mainSeriesIds);
+        // An analysis that ran (or fitted another line) makes the points stale.
+        if (!current || !series.PointValuesCurrent(settings)) {
+            for (qint32 p = 0; p < series.PointCount(); ++p) {
+                qint32 averagingMethod = -1;
+                series.Point(p)->CalculateSeriesPointValue(averagingMethod, otherGraph, &mainSeriesIds);
+            }
+            // Before the new order: a pre-shear point taken by its place reads
+            // the order the values were worked out in.
+            series.PointValuesCalculated(settings);
         }
         series.ReOrderPoints();
     }
+    // A point that met a category numbers it after the kept points' ones, which
+    // it would have met first: the whole graph is worked out again.
+    if (keepCurrent && m_LabelList->count() > 0) {
+        RecalculateSeriesAndTitles(false);
+        return;
+    }
+    m_PointsWithoutCategories = m_LabelList->count() == 0;
 
     const QString bulkDensityUnits = Services().Opts().BulkDensityUnits();
     const QString bulkDensityTitle = QStringLiteral("CBD");

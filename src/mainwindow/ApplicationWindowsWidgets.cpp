@@ -140,6 +140,12 @@ void ApplicationWindowsWidgets::PopulateIndexOverview(bool fileOverview, bool in
         m_Main->PopulateIndexOverview(fileOverview, indexOverview);
 }
 
+void ApplicationWindowsWidgets::HoldOverviewRefresh(bool hold)
+{
+    if (m_Main)
+        m_Main->HoldOverviewRefresh(hold);
+}
+
 void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
 {
     if (!m_Main || busy == m_Busy)

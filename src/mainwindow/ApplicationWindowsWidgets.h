@@ -36,6 +36,7 @@ public:
     void Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups) override;
     void Process_DataGroupsRemoved(const KeyedCollection<clsDataGroup>& groups) override;
     void PopulateIndexOverview(bool fileOverview, bool indexOverview) override;
+    void HoldOverviewRefresh(bool hold) override;
     void MainWindowMaster_ClearSession() override;
     IMenuControlArray* DataGroupMenu() override;
     QAction* DataGroupMenuSeparator() override;

@@ -103,6 +103,10 @@ public:
     // (`entered`, and any file of the session without a row) and taking out
     // those of the files that went; the index overview is refilled whole.
     void RefreshOverviews(const KeyedCollection<clsDataFile>& entered);
+    // While held (holds nest), a refresh only brings the shear-cell results up
+    // to date and is kept, with the files that came; the end of the last hold
+    // shows them all in one refresh.
+    void HoldOverviewRefresh(bool hold);
     // Empties the index overview, gives it its look and its three fixed columns.
     void ResetIndexOverviewGrid();
     // The order of the shear-cell yield-locus fit (2, 3 or 4 coefficients):
@@ -273,7 +277,11 @@ private:
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
     void UpdateShearCellResults();
-    void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode);
+    // How many shear-cell calculations the group's graphs have run.
+    static quint64 ShearCellCalculationsOf(const clsDataGroup& group);
+    // Fills the index overview; with `keepUnchanged` a cell whose files and
+    // settings did not change since it was last worked out gives that result.
+    void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepUnchanged = false);
     qint32 FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, const QString& subB);
     void AddFilesToEqnGroups(const KeyedCollection<clsDataFile>& files);
     void RunPopupCommand(const QAction* chosen);
@@ -304,6 +312,9 @@ private:
     QHash<QPair<QString, QString>, qint32> m_IndexRows;
     // The file overview's column widths kept between its refreshes.
     FileOverviewState m_FileOverviewState;
+    qint32 m_OverviewHolds = 0;
+    bool m_OverviewRefreshPending = false;
+    KeyedCollection<clsDataFile> m_OverviewPendingEntered;
     qint32 p_LastAddedTabIndex = 0;
     bool p_SelectingDataGroup = false;
     // Set while an object tab is selected by the window itself: the strip's

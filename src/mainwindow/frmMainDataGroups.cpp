@@ -407,8 +407,23 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     EqnGroups().ProcessDataFilesRemoved(files);
     // The groups that kept some of their files list fewer.
     RefreshGraphListFileCounts();
+    const std::shared_ptr<clsDataGroup> current = p_CurrentDataGroup;
+    const quint64 calculationsBefore = current ? ShearCellCalculationsOf(*current) : 0;
     RefreshOverviews(KeyedCollection<clsDataFile>());
-    SelectDataGroupObjectTab(-1, false);
+    // The group shown is drawn again only when it may have changed: a graph or
+    // table of a group that held none of the files, and whose shear-cell
+    // results stayed, shows what it showed, and drawing a large group again
+    // would cost the whole group per file. A report may show another group's
+    // graph: it is always drawn again.
+    const std::shared_ptr<clsDataGroupObject> object = current ? current->CurrentObject() : nullptr;
+    const bool shownAsItWas =
+        object && current == p_CurrentDataGroup && !current->HeldRemovedFiles()
+        && (object->ObjectType() == clsDataGroupObject::TypeGraph
+            || object->ObjectType() == clsDataGroupObject::TypeTable)
+        && ShearCellCalculationsOf(*current) == calculationsBefore
+        && m_GraphTabs->SelectedIndex() == current->CurrentObjectIndex() + 1;
+    if (!shownAsItWas)
+        SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
     RefillCurrentOverviewPage();

@@ -21,6 +21,8 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
+#include "foundation/modUnitsOptions.h"
 #include "graph/clsGraph.h"
 #include "output/clsGraphTable.h"
 #include "output/KeyedGridTableSource.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QFont>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QSet>
 
@@ -294,13 +297,52 @@ void frmMain::PopulateIndexOverview(bool fileOverview, bool indexOverview)
 
 void frmMain::RefreshOverviews(const KeyedCollection<clsDataFile>& entered)
 {
+    // The graphs and overview pages read the shear-cell results at once; only
+    // the grids wait for the end of a hold.
+    if (m_OverviewHolds > 0) {
+        UpdateShearCellResults();
+        m_OverviewRefreshPending = true;
+        for (const auto& file : entered)
+            m_OverviewPendingEntered.Add(file);
+        return;
+    }
     m_FileOverview->Redraw(false);
     m_IndexOverview->Redraw(false);
     UpdateShearCellResults();
     RefreshFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection(), entered, m_FileOverviewState);
-    FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode());
+    FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode(), true);
     m_FileOverview->Redraw(true);
     m_IndexOverview->Redraw(true);
+}
+
+void frmMain::HoldOverviewRefresh(bool hold)
+{
+    if (hold) {
+        ++m_OverviewHolds;
+        return;
+    }
+    if (m_OverviewHolds == 0 || --m_OverviewHolds > 0 || !m_OverviewRefreshPending)
+        return;
+    m_OverviewRefreshPending = false;
+    const KeyedCollection<clsDataFile> entered = std::move(m_OverviewPendingEntered);
+    m_OverviewPendingEntered = KeyedCollection<clsDataFile>();
+    RefreshOverviews(entered);
+}
+
+quint64 frmMain::ShearCellCalculationsOf(const clsDataGroup& group)
+{
+    quint64 runs = 0;
+    for (const auto& object : group.Objects()) {
+        const std::shared_ptr<clsGraph> graph =
+            object && object->ObjectType() == clsDataGroupObject::TypeGraph ? object->Graph() : nullptr;
+        if (!graph)
+            continue;
+        for (const auto& series : graph->SeriesList().SeriesCollection()) {
+            if (series)
+                runs += series->SCCalculationsRun();
+        }
+    }
+    return runs;
 }
 
 void frmMain::UpdateShearCellResults()
@@ -358,7 +400,7 @@ qint32 frmMain::FindOrAddIndexOverviewRow(KeyedGrid& grid, const QString& subA, 
     return row;
 }
 
-void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
+void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepUnchanged)
 {
     // The mode comes from the settings file: one outside the three would make
     // no error column, and the column after a value column would be the next
@@ -387,6 +429,19 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
 
     const QString errorText = QStringLiteral("[") + GetLangString(2213, "Error") + QStringLiteral("]");
     const QString percent = QStringLiteral(" %");
+    // Everything a cell's result reads besides its files: the texts it is
+    // written in, how numbers and units are written, the deviation's kind and
+    // the equations' names.
+    QString context;
+    if (keepUnchanged) {
+        const QLocale locale;
+        QStringList parts{QString::number(gCurrentLanguageId), QString::number(CurrentUnitsDisplayType()),
+                          QString::number(CurrentStandardDevMode()), locale.name(),
+                          QString::number(locale.numberOptions()), QString::number(clsEqn::NamesRevision())};
+        for (const qint32 id : {2211, 2213, 2214, 2215, 2216, 2217, 2218})
+            parts << GetLangString(id, QString());
+        context = parts.join(QChar(0));
+    }
     clsEqnGroups& groups = EqnGroups();
     for (qint32 g = 0; g < groups.GroupCount(); ++g) {
         const std::shared_ptr<clsEqnGroup> group = groups.Group(g);
@@ -408,7 +463,10 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode)
             qint32 count = 0;
             QString statistics;
             QString units;
-            if (cell->result(average, deviation, relative, count, statistics, units, 0)) {
+            const bool ok = keepUnchanged
+                                ? cell->KeptResult(context, average, deviation, relative, count, statistics, units, 0)
+                                : cell->result(average, deviation, relative, count, statistics, units, 0);
+            if (ok) {
                 // The average goes in as a number, so it reads in the column's
                 // "3SF" format as the file overview's values do.
                 grid.CellDetails(row, valueColumn, QVariant(average), KeyedGrid::AlignRight, QColor(),
@@ -565,11 +623,11 @@ void frmMain::RemoveSelectedOverviewFiles()
     if (MsgBox(question + QStringLiteral(":") + kCrLf + text, vbYesNo | vbQuestion) != vbYes)
         return;
     const qint32 before = App().DataFileList()->count();
+    // The removal draws the group shown again if it changed.
     App().RemoveFileList(files);
     // The session changed: closing it now asks to save.
     if (App().DataFileList()->count() != before)
         App().Session_Dirty(true);
-    SelectDataGroupObjectTab(-1, false);
 }
 
 void frmMain::SetIndexOverviewErrorMode(qint32 mode)

@@ -74,6 +74,8 @@ QString clsSeries::SeriesName() const
 
 void clsSeries::Dirty(bool value)
 {
+    if (value)
+        m_PointsStale = true;
     if (value == m_Dirty)
         return;
     m_Dirty = value;
@@ -118,6 +120,7 @@ void clsSeries::ClearPoints()
     }
     m_PointList->Clear();
     m_Dirty = true;
+    m_PointsStale = true;
 }
 
 void clsSeries::RecalculatePoints() { m_PointList->RecalculateAllPoints(); }
@@ -245,6 +248,8 @@ void clsSeries::Master_ClearSession()
     DropPointAreas();
     m_PointList->Master_ClearSession();
     m_Dirty = true;
+    m_PointsStale = true;
+    m_PointsFor.reset();
 }
 
 namespace {

@@ -346,6 +346,25 @@ public:
     void SC_ReCalculate();
     // How often the shear-cell calculation of this series has run.
     quint64 SCCalculationsRun() const { return m_SCCalculationsRun; }
+
+    // Whether the points' values are as a calculation would make them now:
+    // no point or data point came, went or moved since they were worked out,
+    // and nothing they are worked out from changed (the graph's choices, the
+    // series' own, the shear-cell results and fit, the files' values, and
+    // `settings`, the program-wide settings the values read; see
+    // PointValueSettings). A graph keeps such a series' points after files
+    // came or went.
+    bool PointValuesCurrent(const QString& settings) const;
+    // Records that every point's value was just worked out.
+    void PointValuesCalculated(const QString& settings);
+    // Marks the points' values, found current, as worked out: a point that a
+    // rebuild filled again with the same data points is not worked out again
+    // when next read.
+    void KeepPointValues();
+    // The program-wide settings point values read: the units' style, the
+    // bulk density's units, the language, the number format and the kind of
+    // deviation.
+    static QString PointValueSettings();
     // Results derived from the stored fields; they never calculate.
     bool UYS_OK() const;
     float UYS() const;
@@ -635,6 +654,25 @@ private:
     };
     SCInputs CurrentSCInputs() const;
     std::unique_ptr<SCInputs> m_SCInputs;
+    struct PointInputs {
+        SCInputs In;
+        qint32 X2By = 0;
+        QString X2ByStr;
+        qint32 SeriesAveraging = 0;
+        float HMin = 0.0F;
+        float HMax = 0.0F;
+        float XOffSet = 0.0F;
+        bool Translate = false;
+        QList<float> Fit;
+        quint64 SCRuns = 0;
+        QString Settings;
+        bool operator==(const PointInputs&) const = default;
+    };
+    PointInputs CurrentPointInputs(const QString& settings) const;
+    std::unique_ptr<PointInputs> m_PointsFor;
+    // Set by every change that marks the series dirty; cleared only when the
+    // points' values were worked out.
+    bool m_PointsStale = true;
     quint64 m_SCCalculationsRun = 0;
     // The points and their data points when a rebuild started: a rebuild
     // that files the same data points into the same points in the same

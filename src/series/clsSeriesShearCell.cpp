@@ -9,7 +9,9 @@
 #include "datafile/clsDataFile.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/modMaths.h"
+#include "foundation/modUnitsOptions.h"
 #include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "datafile/clsEqn.h"
@@ -18,6 +20,8 @@
 #include "series/clsSeriesPointList.h"
 #include "series/modMohrCircle.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
 #include <exception>
@@ -180,6 +184,57 @@ clsSeries::SCInputs clsSeries::CurrentSCInputs() const
         }
     }
     return in;
+}
+
+QString clsSeries::PointValueSettings()
+{
+    const QLocale locale;
+    return QStringList{QString::number(CurrentUnitsDisplayType()), CurrentBulkDensityUnits(),
+                       QString::number(gCurrentLanguageId), GetLangString(2249, QString()), locale.name(),
+                       QString::number(locale.numberOptions()), QString::number(CurrentStandardDevMode())}
+        .join(QChar(0));
+}
+
+clsSeries::PointInputs clsSeries::CurrentPointInputs(const QString& settings) const
+{
+    PointInputs in;
+    in.In = CurrentSCInputs();
+    if (m_OwnerGraph) {
+        in.X2By = m_OwnerGraph->X2By();
+        in.X2ByStr = m_OwnerGraph->X2ByStr();
+    }
+    in.SeriesAveraging = AveragingMethod();
+    in.HMin = HMin();
+    in.HMax = HMax();
+    in.XOffSet = m_XOffSet;
+    in.Translate = SCPS_Translate();
+    // Shear tests carried along the fit read it; a drawing fits it again.
+    if (m_Trendline) {
+        in.Fit = {m_Trendline->Calculated() ? 1.0F : 0.0F, m_Trendline->HasCurve() ? 1.0F : 0.0F,
+                  static_cast<float>(m_Trendline->Order()), m_Trendline->ForceThroughOrigin() ? 1.0F : 0.0F};
+        for (qint32 i = 0; i < clsSeriesAnalysis_Fit::MaxOrder; ++i)
+            in.Fit.append(m_Trendline->Coeff(i));
+    }
+    in.SCRuns = m_SCCalculationsRun;
+    in.Settings = settings;
+    return in;
+}
+
+bool clsSeries::PointValuesCurrent(const QString& settings) const
+{
+    return !m_PointsStale && m_PointsFor && *m_PointsFor == CurrentPointInputs(settings);
+}
+
+void clsSeries::PointValuesCalculated(const QString& settings)
+{
+    m_PointsFor = std::make_unique<PointInputs>(CurrentPointInputs(settings));
+    m_PointsStale = false;
+}
+
+void clsSeries::KeepPointValues()
+{
+    for (const auto& point : m_PointList->PointCollection())
+        point->Dirty(false);
 }
 
 bool clsSeries::MethodCalc_ShearCell(bool force)

@@ -57,6 +57,9 @@ public:
     virtual IMenuControlArray* DataGroupMenu() { return nullptr; }
     virtual QAction* DataGroupMenuSeparator() { return nullptr; }
     virtual void PopulateIndexOverview(bool fileOverview, bool indexOverview) = 0;
+    // While held, what files coming or going asks of the overviews waits: they
+    // are brought up to date once, when the last hold ends. Holds nest.
+    virtual void HoldOverviewRefresh(bool hold) { Q_UNUSED(hold) }
     virtual void MainWindowMaster_ClearSession() = 0;
     // The busy pointer over the main window (true) or the default pointer (false).
     virtual void MainWindowBusy(bool busy) = 0;
