@@ -96,7 +96,11 @@ qint32 ListSelectedCount(const QListWidget& listBox)
     return static_cast<qint32>(listBox.selectedItems().size());
 }
 
-void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files)
+namespace {
+
+// The whole fill; each column's widest cell goes to `content` when given.
+void FillFileOverviewGridMeasured(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files,
+                                  QList<qint32>* content)
 {
     grid.Redraw(false);
     grid.Rows(0);
@@ -120,17 +124,52 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
             grid.CellTextAlign(row, column, KeyedGrid::AlignRight);
     }
     ShadeGridRows(grid);
-    AutoSizeGridColumns(grid);
+    if (content) {
+        // As AutoSizeGridColumns, keeping what it measures.
+        content->clear();
+        for (qint32 column = 1; column <= grid.Columns(); ++column) {
+            content->append(grid.ColumnContentWidth(column, 1, grid.Rows()));
+            grid.FitColumnToContent(column, content->last());
+        }
+    } else {
+        AutoSizeGridColumns(grid);
+    }
     grid.Redraw(true);
+}
+
+} // namespace
+
+void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files)
+{
+    FillFileOverviewGridMeasured(grid, files, nullptr);
+}
+
+void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files, FileOverviewState& state)
+{
+    QList<qint32> content;
+    FillFileOverviewGridMeasured(grid, files, &content);
+    state.Forget(files, content, grid.font());
+}
+
+void FileOverviewState::Forget(const KeyedCollection<clsDataFile>& files, const QList<qint32>& content,
+                               const QFont& font)
+{
+    m_Content = content;
+    m_Font = font;
+    m_Valid = !content.isEmpty();
+    m_Written.clear();
+    m_UnitsStyle = CurrentUnitsDisplayType();
+    m_RowRevisions.clear();
+    for (const auto& file : files) {
+        if (file)
+            m_RowRevisions.insert(file.get(), file->EquationValuesRevision());
+    }
 }
 
 void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files,
                              const KeyedCollection<clsDataFile>& entered, FileOverviewState& widths)
 {
-    const auto wholeFill = [&] {
-        FillFileOverviewGrid(grid, files);
-        widths.Forget();
-    };
+    const auto wholeFill = [&] { FillFileOverviewGrid(grid, files, widths); };
     // An empty grid (a cleared session's shows columns of files gone) costs a
     // whole fill no more than the files that come.
     const qint32 bladeVessel = grid.Columns() > 0 ? grid.ColumnIndex(kKeyBladeVessel) : 0;
@@ -165,6 +204,13 @@ void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>
         if (found != place.cend() && found.value() < kept && !widths.m_Written.contains(file.get()))
             return wholeFill();
     }
+    // A row whose file's values changed since it was written.
+    for (qint32 i = 1; i <= kept; ++i) {
+        const clsDataFile* file = files.Item(i).get();
+        const auto written = widths.m_RowRevisions.constFind(file);
+        if (written == widths.m_RowRevisions.cend() || written.value() != file->EquationValuesRevision())
+            return wholeFill();
+    }
     widths.m_Written.clear();
 
     const bool redraw = grid.Redraw();
@@ -194,6 +240,12 @@ void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>
                 mayHide[column - 1] = true;
         }
     }
+    if (!gone.isEmpty()) {
+        QSet<const clsDataFile*> stay;
+        for (qint32 i = 1; i <= kept; ++i)
+            stay.insert(files.Item(i).get());
+        widths.m_RowRevisions.removeIf([&](const auto& entry) { return !stay.contains(entry.key()); });
+    }
     qint32 firstMoved = grid.Rows() + 1;
     if (!gone.isEmpty()) {
         firstMoved = gone.first();
@@ -211,6 +263,7 @@ void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>
         grid.CellKey(row, kColumnFileName, file->DFNameFull());
         WriteFileRow(grid, row, *file);
         widths.m_Written.insert(file.get());
+        widths.m_RowRevisions.insert(file.get(), file->EquationValuesRevision());
     }
     const qint32 columns = grid.Columns();
 

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -35,15 +36,12 @@ void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& f
 class FileOverviewState
 {
 public:
-    // Called after the grid was filled whole: nothing measured before holds,
-    // and its value columns are named in the units style in force now.
-    void Forget()
-    {
-        m_Content.clear();
-        m_Valid = false;
-        m_Written.clear();
-        m_UnitsStyle = CurrentUnitsDisplayType();
-    }
+    // Called after the grid was filled whole with `files`: its value columns
+    // are named in the units style in force now, each file's row shows its
+    // values as they are now, and `content` (by column) are the widths the
+    // fill measured, or empty to measure at the next refresh.
+    void Forget(const KeyedCollection<clsDataFile>& files, const QList<qint32>& content = {},
+                const QFont& font = QFont());
 
 private:
     friend void RefreshFileOverviewGrid(KeyedGrid&, const KeyedCollection<clsDataFile>&,
@@ -52,6 +50,10 @@ private:
     QFont m_Font;
     bool m_Valid = false;
     QSet<const clsDataFile*> m_Written;
+    // What each row's file gave when the row was written
+    // (clsDataFile::EquationValuesRevision): a row whose file changed since is
+    // no longer what a whole fill shows.
+    QHash<const clsDataFile*, quint64> m_RowRevisions;
     // The value columns' keys and headers carry the units in this style; rows
     // written in another would stand in columns a whole fill no longer shows.
     qint32 m_UnitsStyle = -1;
@@ -65,6 +67,8 @@ private:
 // order the rows cannot follow make it a whole fill.
 void RefreshFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files,
                              const KeyedCollection<clsDataFile>& entered, FileOverviewState& widths);
+// FillFileOverviewGrid, leaving in `state` what the fill wrote and measured.
+void FillFileOverviewGrid(KeyedGrid& grid, const KeyedCollection<clsDataFile>& files, FileOverviewState& state);
 // Fits every shown column to its widest cell, with drawing suspended meanwhile.
 void AutoSizeGridColumns(KeyedGrid& grid);
 // Shades every cell: odd rows in a light grey, even rows white.

@@ -371,7 +371,7 @@ quint64 clsDataFile::UserValuesRevision() const
 quint64 clsDataFile::EquationValuesRevision() const
 {
     // Each part only grows: the sum moves with any of them.
-    return m_ValuesRevision + UserValuesRevision() + m_Equations->ListRevision() + m_Equations->GroupedRevision();
+    return m_ValuesRevision + UserValuesRevision() + m_Equations->ListRevision() + m_Equations->NamesRevision();
 }
 
 bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)

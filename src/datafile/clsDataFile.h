@@ -130,9 +130,11 @@ public:
     // file's own (not grouped) equations: with ValuesRevision, what a value
     // read from the file by a series may have changed with.
     quint64 UserValuesRevision() const;
-    // Moves with every change of what the file's equations give by name: its
-    // values (the two revisions above), its list of equations and the values
-    // series give its grouped equations.
+    // Moves with every change of what the file's own equations give by name:
+    // the values they are worked out from (the two revisions above), the list
+    // of equations and their names. The values series give grouped equations
+    // leave it:
+    // an equation of the file never reads them.
     quint64 EquationValuesRevision() const;
 
     // Header properties (texts trimmed).

@@ -123,7 +123,6 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
     } else if (!placeholder && seriesUID != 0 && ValueAsSingle(value, number)) {
         std::shared_ptr<clsEqn> seriesEqn;
         found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn);
-        ++m_GroupedRevision;
     }
 
     found->EquName_Original(name);

@@ -44,8 +44,10 @@ public:
     quint64 ValuesRevision() const { return m_ValuesRevision; }
     // Moves whenever an equation is made or the list is emptied.
     quint64 ListRevision() const { return m_ListRevision; }
-    // Moves whenever a grouped equation is given a series' value.
-    quint64 GroupedRevision() const { return m_GroupedRevision; }
+    // Moves whenever one of the file's equations is named or renamed (or its
+    // units change), which may change what a name finds.
+    quint64 NamesRevision() const { return m_NamesRevision; }
+    void NamesChanged() { ++m_NamesRevision; }
 
     // Lets every equation go of the file (Destroy, or Master_ClearSession when the
     // session is cleared) and empties the list and the new-equation collection.
@@ -87,7 +89,7 @@ private:
     // The name-key index: key to the position of its first equation, valid
     // for the list revision, names revision and units style it was made for.
     quint64 m_ListRevision = 0;
-    quint64 m_GroupedRevision = 0;
+    quint64 m_NamesRevision = 0;
     mutable QHash<QString, qint32> m_NameIndex;
     mutable bool m_NameIndexMade = false;
     mutable quint64 m_NameIndexList = 0;

@@ -5,6 +5,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileEquations.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modXML.h"
 #include "datafile/clsToken.h"
@@ -409,6 +410,8 @@ void clsEqn::SetNameField(QString& field, const QString& value)
         return;
     field = value;
     gNamesRevision.fetch_add(1, std::memory_order_relaxed);
+    if (m_DataFile)
+        m_DataFile->Equations().NamesChanged();
 }
 
 float clsEqn::Result_Sng(const QList<qint32>& seriesUIDs) const

@@ -701,6 +701,31 @@ void clsDataGroup::UpdateGraphsAfterPointsChange(bool changedSeriesOnly)
 
 bool clsDataGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)
 {
+    // The group's files are those of its points, and its series, steps and
+    // equation points are made from them: a group that holds none of the files
+    // has nothing of them, and only its tables and reports, which answer that
+    // they changed whatever the files, are asked. Its files, points and graphs
+    // are not walked: a large session's other groups cost nothing.
+    bool holdsOne = !m_DataFiles || !m_PendingAdded.isEmpty();
+    for (const auto& file : files) {
+        if (holdsOne)
+            break;
+        holdsOne = HoldsFile(file.get());
+    }
+    if (!holdsOne) {
+        bool answered = false;
+        for (const ObjectPtr& object : std::as_const(m_Objects)) {
+            if ((object->ObjectType() == clsDataGroupObject::TypeTable
+                 || object->ObjectType() == clsDataGroupObject::TypeReport)
+                && object->ProcessDataFilesRemoved(files))
+                answered = true;
+        }
+        if (answered && m_OwnerList)
+            m_OwnerList->DataGroupChanged(this);
+        m_PendingRemoved.clear();
+        m_HeldRemovedFiles = false;
+        return answered;
+    }
     bool changed = false;
     // Tables and reports answer that they changed whatever the files; what
     // they show comes from graphs and files that answer for themselves.

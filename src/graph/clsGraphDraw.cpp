@@ -104,7 +104,9 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     Services().PlotCount(Services().PlotCount() + 1);
 
     if (forceHandleNewPoints || m_NewPointsPending) {
-        HandleNewPoints();
+        // New points keep the series they left alone (worked out when the
+        // group took them in); a forced pass works out every series.
+        HandleNewPoints(!forceHandleNewPoints);
         NewPointsHandled();
     }
     ApplySetupChanges();

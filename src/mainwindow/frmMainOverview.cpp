@@ -286,8 +286,7 @@ void frmMain::PopulateIndexOverview(bool fileOverview, bool indexOverview)
     m_IndexOverview->Redraw(false);
     UpdateShearCellResults();
     if (fileOverview) {
-        FillFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection());
-        m_FileOverviewState.Forget();
+        FillFileOverviewGrid(*m_FileOverview, App().DataFileList()->FileCollection(), m_FileOverviewState);
     }
     if (indexOverview)
         FillIndexOverviewGrid(*m_IndexOverview, App().Opts().IndexOverview_ErrorMode());
@@ -430,14 +429,13 @@ void frmMain::FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepUncha
     const QString errorText = QStringLiteral("[") + GetLangString(2213, "Error") + QStringLiteral("]");
     const QString percent = QStringLiteral(" %");
     // Everything a cell's result reads besides its files: the texts it is
-    // written in, how numbers and units are written, the deviation's kind and
-    // the equations' names.
+    // written in, how numbers and units are written and the deviation's kind.
     QString context;
     if (keepUnchanged) {
         const QLocale locale;
         QStringList parts{QString::number(gCurrentLanguageId), QString::number(CurrentUnitsDisplayType()),
                           QString::number(CurrentStandardDevMode()), locale.name(),
-                          QString::number(locale.numberOptions()), QString::number(clsEqn::NamesRevision())};
+                          QString::number(locale.numberOptions())};
         for (const qint32 id : {2211, 2213, 2214, 2215, 2216, 2217, 2218})
             parts << GetLangString(id, QString());
         context = parts.join(QChar(0));

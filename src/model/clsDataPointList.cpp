@@ -96,10 +96,10 @@ bool clsDataPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile
     if (removedFiles.isEmpty())
         return false;
 
-    QList<PointPtr> kept;
-    kept.reserve(m_Points.size());
+    // In place: the points that stay are not copied, which in a large
+    // session's master list is most of the work.
     bool removed = false;
-    for (const PointPtr& point : m_Points) {
+    m_Points.removeIf([&](const PointPtr& point) {
         bool drop = false;
         if (point->DataPointValueType() == clsDataPoint::KindDataSet) {
             const clsDataSet* step = point->DataSetObject();
@@ -108,24 +108,21 @@ bool clsDataPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile
             const clsEqn* equation = point->EquationObject();
             drop = equation && equation->DataFile() && removedFiles.contains(equation->DataFile());
         }
-        if (!drop) {
-            kept.append(point);
-            continue;
-        }
+        if (!drop)
+            return false;
         removed = true;
         if (m_IsMaster)
             point->Destroy();
-    }
+        return true;
+    });
     if (m_IsMaster) {
         for (const auto& file : files) {
             if (file)
                 ReleaseEquationHook(file->UID());
         }
     }
-    if (removed) {
-        m_Points = std::move(kept);
+    if (removed)
         Changed();
-    }
     return removed;
 }
 

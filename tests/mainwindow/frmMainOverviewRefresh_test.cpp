@@ -4,6 +4,9 @@
 #include "MainWindowTestSupport.h"
 #include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsEqn.h"
+#include "foundation/MlStringModule.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "platform/KeyedGrid.h"
@@ -152,4 +155,62 @@ TEST(frmMainOverviewRefresh, EachStepShowsWhatARefillShows)
     ExpectSameAsRefill(main, QStringLiteral("import after the session was cleared"));
     ASSERT_TRUE(Env::Import({paths[7]}));
     ExpectSameAsRefill(main, QStringLiteral("a second import after the session was cleared"));
+}
+
+// A file's own equation takes another value, and the language changes,
+// without the cells' files changing: the index overview's next refresh shows
+// them as a refill does.
+TEST(frmMainOverviewRefresh, ValueAndLanguageChangesShowAtTheNextRefresh)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    QStringList paths;
+    for (qint32 copy = 0; copy < 3; ++copy) {
+        for (const test::SampleFile& sample : test::SampleFiles()) {
+            test::DataFileBuilder builder = sample.Builder;
+            builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
+            const QString path = env.dir.filePath(QStringLiteral("%1_%2.tzb")
+                                                      .arg(QFileInfo(sample.FileName).completeBaseName())
+                                                      .arg(copy));
+            ASSERT_TRUE(builder.WriteTo(path));
+            paths << path;
+        }
+    }
+    const qsizetype half = paths.size() / 2;
+    ASSERT_TRUE(App().ImportFiles(ListOf(paths.mid(0, half))));
+    ExpectSameAsRefill(main, QStringLiteral("the first half"));
+
+    // Every file's first value of its own changes.
+    qint32 changed = 0;
+    for (const auto& file : App().DataFileList()->FileCollection()) {
+        for (const auto& equation : file->EquationList()) {
+            if (!equation || equation->Grouped())
+                continue;
+            std::shared_ptr<clsEqn> updated;
+            file->UpdateEquationValue(equation->EquName_Original(), QVariant(1234.5F + changed), equation->Units(),
+                                      false, false, equation->Description(), QStringLiteral("0.00"), true, 0, false,
+                                      updated, QStringLiteral("test"), true);
+            ++changed;
+            break;
+        }
+    }
+    ASSERT_GT(changed, 0);
+    ASSERT_TRUE(Env::Import({paths[half]}));
+    ExpectSameAsRefill(main, QStringLiteral("an import after values changed"));
+
+    // Another language.
+    qint32 other = 0;
+    for (const qint32 id : GetSupportedLanguageIds()) {
+        if (id != gCurrentLanguageId && other == 0)
+            other = id;
+    }
+    ASSERT_NE(other, 0);
+    const qint32 language = gCurrentLanguageId;
+    SetCurrentLanguage(other);
+    ASSERT_TRUE(Env::Import({paths[half + 1]}));
+    ExpectSameAsRefill(main, QStringLiteral("an import after the language changed"));
+    SetCurrentLanguage(language);
+    App().RemoveFile(paths[half + 1]);
+    ExpectSameAsRefill(main, QStringLiteral("a removal after the language came back"));
 }
