@@ -2,6 +2,7 @@
 // show what a refill of both would show, and the rows of the files that stayed
 // are not written again.
 #include "MainWindowTestSupport.h"
+#include "SampleCopies.h"
 #include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -165,18 +166,8 @@ TEST(frmMainOverviewRefresh, ValueAndLanguageChangesShowAtTheNextRefresh)
     Env env;
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
-    QStringList paths;
-    for (qint32 copy = 0; copy < 3; ++copy) {
-        for (const test::SampleFile& sample : test::SampleFiles()) {
-            test::DataFileBuilder builder = sample.Builder;
-            builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
-            const QString path = env.dir.filePath(QStringLiteral("%1_%2.tzb")
-                                                      .arg(QFileInfo(sample.FileName).completeBaseName())
-                                                      .arg(copy));
-            ASSERT_TRUE(builder.WriteTo(path));
-            paths << path;
-        }
-    }
+    const QStringList paths = test::WriteSampleCopies(env.dir, 3);
+    ASSERT_GE(paths.size(), 16);
     const qsizetype half = paths.size() / 2;
     ASSERT_TRUE(App().ImportFiles(ListOf(paths.mid(0, half))));
     ExpectSameAsRefill(main, QStringLiteral("the first half"));

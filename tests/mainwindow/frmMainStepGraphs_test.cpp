@@ -3,6 +3,7 @@
 // graph shows what a whole recalculation would. The group shown is drawn again
 // only when the removal took something of it.
 #include "MainWindowTestSupport.h"
+#include "SampleCopies.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
@@ -169,24 +170,6 @@ bool GroupHolds(const clsDataGroup& group, const clsDataFile* file)
     return false;
 }
 
-// The sample files of every kind, under two materials each, three copies.
-QStringList WriteSampleCopies(const Env& env, qint32 copies)
-{
-    QStringList paths;
-    for (qint32 copy = 0; copy < copies; ++copy) {
-        for (const test::SampleFile& sample : test::SampleFiles()) {
-            test::DataFileBuilder builder = sample.Builder;
-            builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
-            const QString path = env.dir.filePath(QStringLiteral("%1_%2.tzb")
-                                                      .arg(QFileInfo(sample.FileName).completeBaseName())
-                                                      .arg(copy));
-            EXPECT_TRUE(builder.WriteTo(path));
-            paths << path;
-        }
-    }
-    return paths;
-}
-
 constexpr qint32 kShearCellType = 33;
 
 } // namespace
@@ -199,7 +182,7 @@ TEST(frmMainStepGraphs, KeptSeriesEqualAWholeRecalculation)
     Env env;
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
-    const QStringList paths = WriteSampleCopies(env, 3);
+    const QStringList paths = test::WriteSampleCopies(env.dir, 3);
     ASSERT_GE(paths.size(), 16);
     const qsizetype kinds = paths.size() / 3;
 
@@ -329,7 +312,7 @@ TEST(frmMainStepGraphs, ARemovalDrawsTheGroupShownOnlyWhenItChanged)
     ASSERT_NE(main, nullptr);
     main->resize(900, 700);
     main->show();
-    const QStringList paths = WriteSampleCopies(env, 2);
+    const QStringList paths = test::WriteSampleCopies(env.dir, 2);
     ASSERT_TRUE(Env::Import(paths));
     const std::shared_ptr<clsDataGroup> shear = FirstGroupOfType(kShearCellType);
     ASSERT_NE(shear, nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+// The sample files of every kind written several times into a test's folder,
+// each copy under a material of its own ("M0", "M1", in turn).
+#include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace sorvala::test {
+
+// The paths, copy by copy, each copy in the samples' order.
+inline QStringList WriteSampleCopies(const QTemporaryDir& dir, qint32 copies)
+{
+    QStringList paths;
+    for (qint32 copy = 0; copy < copies; ++copy) {
+        for (const SampleFile& sample : SampleFiles()) {
+            DataFileBuilder builder = sample.Builder;
+            builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
+            const QString path = dir.filePath(
+                QStringLiteral("%1_%2.tzb").arg(QFileInfo(sample.FileName).completeBaseName()).arg(copy));
+            EXPECT_TRUE(builder.WriteTo(path)) << path.toStdString();
+            paths << path;
+        }
+    }
+    return paths;
+}
+
+} // namespace sorvala::test
