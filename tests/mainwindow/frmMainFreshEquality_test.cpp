@@ -1,0 +1,1028 @@
+// A session equals itself worked out whole and opened fresh. Seeded random
+// sequences of what a user does (imports, removals, Clear Session, Options,
+// the fit order, Manage Graph, the pre-shear choice, user groups, index
+// graphs, page tables, user variables, the Time Consolidation page, choices of
+// groups and tabs) run through the calls the menus and dialogs make; at their
+// checks what the user sees is compared with the same state worked out whole
+// and, at some, with the session saved and opened again. A difference is
+// reported with its sequence, shrunk to the fewest steps that still show it;
+// every shrunk sequence found becomes a fixed case below.
+//
+// SORVALA_FRESH_SEQUENCES=N runs N random sequences (default a few, to fit
+// the suite's budget), SORVALA_FRESH_SEED=S starts them from another seed.
+#include "MainWindowTestSupport.h"
+#include "analyses/TickListGrid.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlShearCellAnalysis.h"
+#include "analyses/ctrlTimeConsolidation.h"
+#include "analyses/frmManageIndexGraphs.h"
+#include "app/modGlobalsWidgets.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "dialogs/UserVarTable.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/modLineGraphChoices.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "output/clsGraphTable.h"
+#include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "support/CanvasTestSupport.h"
+#include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <vector>
+
+using namespace sorvala;
+
+// A namespace of its own: the folder's tests are built together.
+namespace freshequality {
+
+using Env = test::StartedMainWindow;
+
+constexpr qint32 kShearCellType = 33;
+
+// What a user does; the numbers pick among what the session offers at that
+// moment (a file, a group, a choice), so that a shorter sequence still means
+// something.
+enum class A {
+    Import,        // one file not in the session
+    ImportSeveral, // two to four at once
+    RemoveMiddle,  // the middle file of a group
+    RemoveShear,   // a file of the shear-cell group
+    Clear,         // Clear Session
+    UnitsStyle,    // Options: units style
+    BulkDensity,   // Options: bulk density units
+    Deviation,     // Options: sample or population deviation
+    ShearFrom,     // Options: shear tests derived from
+    PreShearFrom,  // Options: pre-shears derived from
+    ProRating,     // Options: pro-rating derived from
+    WallFrom,      // Options: wall friction derived from
+    FitOrder,      // the shear-cell fit order
+    ErrorMode,     // the index overview's error mode
+    SeriesBy,      // Manage Graph: series by
+    XBy,           // Manage Graph: X
+    Averaging,     // Manage Graph: averaging
+    PreShear,      // the pre-shear point: from all, or from one
+    UserGroup,     // Create New Main Graph over some files
+    IndexGraphs,   // Manage Index Graphs: automatic index graphs
+    PageTable,     // a table on a graph's page
+    UserVar,       // Edit Data File User Variables: add, rename, delete
+    Header,        // a file's own value changed
+    SelectGroup,   // a group's tab
+    SelectTab,     // an object's tab, or an overview page
+    TcTick,        // Time Consolidation: tick tests
+    Check,         // compare with the state worked out whole
+    CheckFresh,    // ... and with the session saved and opened again
+};
+
+const char* const kNames[] = {"Import",    "ImportSeveral", "RemoveMiddle", "RemoveShear", "Clear",
+                              "UnitsStyle", "BulkDensity",  "Deviation",    "ShearFrom",   "PreShearFrom",
+                              "ProRating", "WallFrom",      "FitOrder",     "ErrorMode",   "SeriesBy",
+                              "XBy",       "Averaging",     "PreShear",     "UserGroup",   "IndexGraphs",
+                              "PageTable", "UserVar",       "Header",       "SelectGroup", "SelectTab",
+                              "TcTick",    "Check",         "CheckFresh"};
+
+struct Step {
+    A act;
+    qint32 a = 0;
+    qint32 b = 0;
+};
+using Steps = std::vector<Step>;
+
+QString Pasteable(const Steps& steps)
+{
+    QStringList parts;
+    for (const Step& s : steps)
+        parts << QStringLiteral("{A::%1, %2, %3}").arg(QLatin1String(kNames[static_cast<int>(s.act)])).arg(s.a).arg(s.b);
+    return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
+}
+
+// The sample files of every kind, several copies, each copy under a material
+// of its own and with its measured forces and torques scaled by a factor of
+// its own, so that no two copies give the same values.
+QStringList WriteVariedCopies(const QString& folder, qint32 copies)
+{
+    QStringList paths;
+    for (qint32 copy = 0; copy < copies; ++copy) {
+        for (const test::SampleFile& sample : test::SampleFiles()) {
+            test::DataFileBuilder builder = sample.Builder;
+            builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
+            const float factor = 1.0F + 0.037F * static_cast<float>(copy);
+            for (auto& dataSet : builder.dataSets()) {
+                for (auto& values : dataSet.Samples) {
+                    values[4] *= factor;
+                    values[5] *= factor;
+                }
+            }
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("%1_%2.tzb").arg(QFileInfo(sample.FileName).completeBaseName()).arg(copy));
+            EXPECT_TRUE(builder.WriteTo(path)) << path.toStdString();
+            paths << path;
+        }
+    }
+    return paths;
+}
+
+QString Bits(float value) { return QString::number(std::bit_cast<quint32>(value), 16); }
+
+// ---------------------------------------------------------------------------
+// What the user sees
+
+// A grid keyed by its columns: each row's cells under their column's key and
+// header, in the columns' key order. The overviews place their columns in the
+// order the session's history met them (each value stays under its own
+// header), which is left out of the comparison. The index overview places its
+// rows, one per material and vessel, in that order too: with `rowKeyColumns`
+// its rows are compared by those columns' texts, and its first column, which
+// only numbers them from the top, is left out.
+void GridLines(const QString& name, const KeyedGrid& grid, bool keyedColumns, QStringList& lines,
+               const QList<qint32>& rowKeyColumns = {})
+{
+    // A column kept hidden shows nothing: the overviews keep those of groups
+    // that went. A grid without rows shows nothing but that.
+    lines << QStringLiteral("%1 rows %2").arg(name).arg(grid.Rows());
+    if (grid.Rows() == 0)
+        return;
+    QList<qint32> order;
+    for (qint32 c = 1; c <= grid.Columns(); ++c) {
+        if ((rowKeyColumns.isEmpty() || c != 1) && grid.ColumnVisible(c))
+            order << c;
+    }
+    const auto columnName = [&](qint32 c) { return grid.ColumnKey(c) + QLatin1Char('|') + grid.ColumnHeader(c); };
+    if (keyedColumns)
+        std::stable_sort(order.begin(), order.end(), [&](qint32 l, qint32 r) { return columnName(l) < columnName(r); });
+    for (const qint32 c : order) {
+        lines << QStringList{name, QStringLiteral("column"), columnName(c), QString::number(grid.ColumnVisible(c)),
+                             QString::number(grid.ColumnAlignment(c)), QString::number(grid.ColumnSortKind(c)),
+                             grid.ColumnFormat(c)}
+                     .join(u'|');
+    }
+    QList<QPair<QString, qint32>> rows;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        QStringList key;
+        for (const qint32 c : rowKeyColumns)
+            key << grid.CellText(r, c).toString();
+        rows << qMakePair(rowKeyColumns.isEmpty() ? QStringLiteral("row %1").arg(r, 5, 10, QLatin1Char('0'))
+                                                  : QStringLiteral("row ") + key.join(u'/'),
+                          r);
+    }
+    if (!rowKeyColumns.isEmpty())
+        std::stable_sort(rows.begin(), rows.end());
+    for (const auto& [rowName, r] : rows) {
+        for (const qint32 c : order) {
+            lines << QStringList{name, rowName, columnName(c), grid.CellFormattedText(r, c),
+                                 grid.CellText(r, c).toString(), QString::number(grid.CellIcon(r, c)),
+                                 grid.CellForeColor(r, c).name(QColor::HexArgb),
+                                 grid.CellBackColor(r, c).name(QColor::HexArgb)}
+                         .join(u'|');
+        }
+    }
+}
+
+void GraphLines(const QString& name, clsGraph& graph, QStringList& lines)
+{
+    const std::shared_ptr<clsStringList> labels = graph.LabelList();
+    for (qint32 i = 0; i < labels->count(); ++i)
+        lines << name + QStringLiteral(" category ") + labels->ValStr(i);
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        const QString at = name + QStringLiteral(" series ") + series->SeriesName();
+        lines << at;
+        for (const auto& point : series->PointCollection()) {
+            lines << QStringList{at, QString::number(point->SeriesPointType()), point->GroupIDStr(),
+                                 Bits(point->XValue_Real()), Bits(point->XValueStd_Real()),
+                                 Bits(point->XValue_Shifted()), Bits(point->XValueStd_Shifted()),
+                                 Bits(point->YValue_Real()), Bits(point->YValueStd_Real()),
+                                 Bits(point->YValue_Shifted()), Bits(point->YValueStd_Shifted()),
+                                 QString::number(point->YValueAvailable()), Bits(point->XOrderValue()),
+                                 point->XLabel(), point->SeriesPointSpecialText(),
+                                 point->SeriesPointSpecialTextX(), point->SeriesPointSpecialTextY(), point->YTitle(),
+                                 point->YUnits(), point->X1Title(), point->X1Units()}
+                         .join(u'|');
+        }
+        if (graph.AnalysisTypeID() == kShearCellType && graph.GraphDrawType() == 1) {
+            const clsSeries& s = *series;
+            lines << QStringList{at + QStringLiteral(" results"), QString::number(s.SCFitOK()),
+                                 QString::number(s.SCPreShearFound()), QString::number(s.UYS_OK()), Bits(s.UYS()),
+                                 QString::number(s.MPS_OK()), Bits(s.MPS()), QString::number(s.MCS_OK()),
+                                 Bits(s.MCS()), QString::number(s.FF_OK()), Bits(s.FF()),
+                                 QString::number(s.Rel_p_OK()), Bits(s.Rel_p()), Bits(s.Cohesion()),
+                                 Bits(s.SCIntercept()), QString::number(s.AIF_Linear_OK()), Bits(s.AIF_Linear()),
+                                 QString::number(s.AIF_Effective_OK()), Bits(s.AIF_Effective()),
+                                 QString::number(s.AIF_Steady_OK()), Bits(s.AIF_Steady())}
+                         .join(u'|');
+        }
+    }
+    // The tables on the graph's page, as they are drawn.
+    for (qint32 v = 0; v < graph.VectorCount(); ++v) {
+        const std::shared_ptr<IPageObject> object = graph.VectorObject(v);
+        auto* table = dynamic_cast<clsGraphTable*>(object.get());
+        if (!table)
+            continue;
+        table->EnsureContent();
+        lines << name + QStringLiteral(" table %1: %2 x %3").arg(v).arg(table->CellRows()).arg(table->CellCols());
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            QStringList cells;
+            for (qint32 c = 0; c < table->CellCols(); ++c) {
+                const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+            }
+            lines << name + QStringLiteral(" table %1 row %2: ").arg(v).arg(r) + cells.join(u'|');
+        }
+    }
+}
+
+// Every graph of the session: each group's graphs and index graphs.
+template <typename F>
+void ForEachGraph(F&& f)
+{
+    const auto groups = App().DataGroupList() ? App().DataGroupList()->DataGroupCollection()
+                                              : QList<std::shared_ptr<clsDataGroup>>();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto& group = groups[g];
+        const QList<clsDataGroup::ObjectPtr> objects = group->Objects();
+        for (qsizetype o = 0; o < objects.size(); ++o) {
+            const auto& object = objects[o];
+            const QString name = QStringLiteral("group %1 (%2) object %3").arg(g).arg(group->DataGroupName()).arg(o);
+            if (!object)
+                continue;
+            if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+                f(name, *object->Graph());
+            if (object->ObjectType() == clsDataGroupObject::TypeIndexList && object->IndexListObject()) {
+                clsIndexList& list = *object->IndexListObject();
+                for (qint32 i = 0; i < list.IndexGraphCount(); ++i) {
+                    if (const auto graph = list.IndexGraph(i))
+                        f(name + QStringLiteral(" index graph %1").arg(i), *graph);
+                }
+            }
+        }
+    }
+}
+
+// Each graph drawn as the window draws it when the user looks at it.
+void DrawEveryGraph()
+{
+    ForEachGraph([](const QString&, clsGraph& graph) {
+        test::MmCanvas canvas(60.0, 45.0, 1.0);
+        graph.DrawGraph(canvas.dc(), 0.2F, false);
+    });
+}
+
+// The text identity of a tick-list row: every column but the number and tick.
+QString RowIdentity(const TickListGrid& grid, qint32 row)
+{
+    QStringList texts;
+    for (qint32 c = 2; c <= grid.Columns(); ++c)
+        texts << grid.CellText(row, c).toString();
+    return texts.join(u'|');
+}
+
+QStringList TickedRows(const TickListGrid& grid)
+{
+    QStringList ticked;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        if (grid.Ticked(r))
+            ticked << RowIdentity(grid, r);
+    }
+    return ticked;
+}
+
+void TickRows(TickListGrid& grid, const QStringList& identities)
+{
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        if (identities.contains(RowIdentity(grid, r)) && !grid.Ticked(r))
+            emit grid.ToggleRequest(r);
+    }
+}
+
+void TimeConsolidationLines(const QString& name, ctrlTimeConsolidation& page, QStringList& lines)
+{
+    lines << name + QStringLiteral(" message ") + page.Message() << name + QStringLiteral(" warning ") + page.Warning()
+          << name + QStringLiteral(" scale ") + Bits(page.ScaleMaximum())
+          << name + QStringLiteral(" graph drawn ") + QString::number(!page.GraphImage().isNull());
+    GridLines(name + QStringLiteral(" instantaneous"), *page.InstantaneousList(), false, lines);
+    GridLines(name + QStringLiteral(" timed"), *page.TimedList(), false, lines);
+    GridLines(name + QStringLiteral(" results"), *page.ResultsGrid(), false, lines);
+}
+
+void HopperLines(const QString& name, ctrlShearCellAnalysis& page, QStringList& lines)
+{
+    lines << name + QStringLiteral(" suffices ") + QString::number(page.SessionSuffices())
+          << name + QStringLiteral(" selection ") + QString::number(page.HasSelection())
+          << name + QStringLiteral(" result ") + page.ResultText()->toPlainText();
+    GridLines(name + QStringLiteral(" tests"), *page.SeriesList(), false, lines);
+}
+
+struct Counts {
+    quint64 Sequences = 0;
+    quint64 Actions = 0;
+    quint64 Comparisons = 0; // lines compared
+    quint64 Checks = 0;
+    quint64 FreshLoads = 0;
+};
+
+// ---------------------------------------------------------------------------
+// One run of a sequence in a started program of its own
+
+class Run {
+public:
+    Run(const QStringList& paths, Counts& counts) : m_Paths(paths), m_Counts(counts)
+    {
+        m_Main = m_Env.Start();
+        EXPECT_NE(m_Main, nullptr);
+    }
+    ~Run()
+    {
+        SetModalRunner({});
+        App().ClearSession();
+    }
+
+    // The first difference, empty when there is none; `at` is the step.
+    QString Play(const Steps& steps, qsizetype& at)
+    {
+        for (at = 0; at < static_cast<qsizetype>(steps.size()); ++at) {
+            const Step& s = steps[static_cast<size_t>(at)];
+            if (s.act == A::Check || s.act == A::CheckFresh) {
+                const QString difference = CheckNow(s.act == A::CheckFresh);
+                if (!difference.isEmpty())
+                    return difference;
+                continue;
+            }
+            Do(s);
+            ++m_Counts.Actions;
+            if (::testing::Test::HasFatalFailure())
+                return QStringLiteral("the step failed");
+        }
+        // Every sequence ends with both comparisons.
+        return CheckNow(true);
+    }
+
+private:
+    QList<std::shared_ptr<clsDataFile>> SessionFiles() const
+    {
+        QList<std::shared_ptr<clsDataFile>> files;
+        if (App().DataFileList()) {
+            for (const auto& file : App().DataFileList()->FileCollection())
+                files << file;
+        }
+        return files;
+    }
+    QStringList OutsideTheSession() const
+    {
+        QSet<QString> in;
+        for (const auto& file : SessionFiles())
+            in.insert(file->DFNameFull());
+        QStringList out;
+        for (const QString& path : m_Paths) {
+            if (!in.contains(path))
+                out << path;
+        }
+        return out;
+    }
+    QList<std::shared_ptr<clsDataGroup>> Groups() const
+    {
+        return App().DataGroupList() ? App().DataGroupList()->DataGroupCollection()
+                                     : QList<std::shared_ptr<clsDataGroup>>();
+    }
+    std::shared_ptr<clsDataGroup> PickGroup(qint32 a) const
+    {
+        const auto groups = Groups();
+        return groups.isEmpty() ? nullptr : groups[a % groups.size()];
+    }
+    std::shared_ptr<clsDataGroup> ShearGroup() const
+    {
+        for (const auto& group : Groups()) {
+            if (group->AnalysisTypeID() == kShearCellType && group->DataFileCount() > 0)
+                return group;
+        }
+        return nullptr;
+    }
+    static QStringList GroupFiles(const clsDataGroup& group)
+    {
+        QStringList names;
+        if (group.DataFileList()) {
+            for (const auto& file : group.DataFileList()->FileCollection())
+                names << file->DFNameFull();
+        }
+        return names;
+    }
+    void Remove(const QString& path)
+    {
+        // As the file overview's menu removes the files it is asked to.
+        clsStringList files;
+        files.AddStr(path);
+        App().RemoveFileList(files);
+        App().Session_Dirty(true);
+    }
+
+    // Options as the dialog saves them: `change` sets the controls, Save closes.
+    void Options(const std::function<void(frmOptions&)>& change)
+    {
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmOptions*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (form)
+                change(*form);
+            auto* save = dialog.findChild<QPushButton*>(QStringLiteral("cmdClose"));
+            if (save && save->isEnabled())
+                save->click();
+            else
+                dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return dialog.result();
+        });
+        test::Item(m_Main, "mnuToolsOptions")->trigger();
+        SetModalRunner({});
+    }
+    static void Choose(frmOptions& form, const char* name, qint32 value)
+    {
+        auto* list = form.findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << name;
+        const int index = list->findData(value);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+    }
+    static void Advanced(frmOptions& form)
+    {
+        auto* box = form.findChild<QCheckBox*>(QStringLiteral("chkSC_ShowAdvancedShearOptions"));
+        if (box && !box->isChecked())
+            box->click();
+    }
+
+    // Manage Graph's OK, as the dialog applies a main graph's choices.
+    void ManageGraph(const std::function<void(clsGraph&)>& change, qint32 a)
+    {
+        const auto group = PickGroup(a);
+        clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+        if (!graph || graph->GraphDrawType() != 1)
+            return;
+        change(*graph);
+        if (graph->SetupChanged(13) || graph->SetupChanged(12)) {
+            clsDataGroup::ObjectPtr tableObject;
+            qint32 index = -1;
+            if (group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, tableObject, index)) {
+                if (const auto table = tableObject->Table())
+                    if (clsGraphTable* graphTable = table->AsTable())
+                        graphTable->RequireGraphUpdate(true);
+                graph->VectorTables_RequireGraphUpdate(true);
+            }
+        }
+        App().Session_Dirty(true);
+        group->UpdateAfterDataPointsChange();
+    }
+
+    void Do(const Step& s)
+    {
+        switch (s.act) {
+        case A::Import: {
+            const QStringList out = OutsideTheSession();
+            if (!out.isEmpty())
+                ASSERT_TRUE(Env::Import({out[s.a % out.size()]}));
+            break;
+        }
+        case A::ImportSeveral: {
+            const QStringList out = OutsideTheSession();
+            if (out.isEmpty())
+                break;
+            QStringList some;
+            for (qint32 k = 0; k < 2 + s.b % 3; ++k) {
+                const QString path = out[(s.a + k * 3) % out.size()];
+                if (!some.contains(path))
+                    some << path;
+            }
+            ASSERT_TRUE(Env::Import(some));
+            break;
+        }
+        case A::RemoveMiddle: {
+            const auto group = PickGroup(s.a);
+            const QStringList files = group ? GroupFiles(*group) : QStringList();
+            if (!files.isEmpty())
+                Remove(files[files.size() / 2]);
+            break;
+        }
+        case A::RemoveShear: {
+            const auto group = ShearGroup();
+            const QStringList files = group ? GroupFiles(*group) : QStringList();
+            if (!files.isEmpty())
+                Remove(files[s.a % files.size()]);
+            break;
+        }
+        case A::Clear:
+            m_Main->AskClearSession(false);
+            break;
+        case A::UnitsStyle:
+            Options([&](frmOptions& f) { Choose(f, "cmbUUnitsDisplay", s.a % 8); });
+            break;
+        case A::BulkDensity:
+            Options([&](frmOptions& f) { Choose(f, "cmbUBulkDensity", s.a % 3); });
+            break;
+        case A::Deviation:
+            Options([&](frmOptions& f) {
+                f.findChild<QRadioButton*>(QStringLiteral("optStandardDev%1").arg(s.a % 2))->click();
+            });
+            break;
+        case A::ShearFrom:
+            Options([&](frmOptions& f) {
+                Advanced(f);
+                Choose(f, "cmbSC_ShearTestsDerivedFrom", s.a % 3);
+            });
+            break;
+        case A::PreShearFrom:
+            Options([&](frmOptions& f) { Choose(f, "cmbSC_PreShearsDerivedFrom", s.a % 3); });
+            break;
+        case A::ProRating:
+            Options([&](frmOptions& f) {
+                Advanced(f);
+                Choose(f, "cmbSC_ShearProRatingFrom", s.a % 4);
+            });
+            break;
+        case A::WallFrom:
+            Options([&](frmOptions& f) { Choose(f, "cmbSC_WallFricitonDerivedFrom", s.a % 3); });
+            break;
+        case A::FitOrder:
+            m_Main->SetShearCellPolyOrder(2 + s.a % 3);
+            break;
+        case A::ErrorMode:
+            m_Main->SetIndexOverviewErrorMode(s.a % 3);
+            break;
+        case A::SeriesBy: {
+            static const qint32 kBy[] = {1, 2, 3, 6, 9, 11};
+            ManageGraph([&](clsGraph& g) { g.SetSeriesBy(kBy[s.b % std::size(kBy)], QString()); }, s.a);
+            break;
+        }
+        case A::XBy: {
+            static const qint32 kBy[] = {3, 6};
+            ManageGraph([&](clsGraph& g) { g.SetX1By(kBy[s.b % std::size(kBy)], QString()); }, s.a);
+            break;
+        }
+        case A::Averaging:
+            ManageGraph(
+                [&](clsGraph& g) {
+                    const QList<DisplayMethodChoice> offered = DisplayMethodsOffered(g.AnalysisTypeID());
+                    if (!offered.isEmpty())
+                        g.AveragingMethod(offered[s.b % offered.size()].code);
+                },
+                s.a);
+            break;
+        case A::PreShear: {
+            const auto group = ShearGroup();
+            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+            if (!graph || graph->SeriesList().SeriesCollection().isEmpty())
+                break;
+            const auto& all = graph->SeriesList().SeriesCollection();
+            const auto series = all[s.a % all.size()];
+            // As the shear options of the graph's menu set it.
+            if (s.b % 3 == 0) {
+                series->SC_PreShearFromAverage(true);
+            } else {
+                qint32 tests = 0;
+                for (const auto& point : series->PointCollection())
+                    tests += point->SeriesPointType() != clsSeriesPoint::TypePreShear ? 1 : 0;
+                if (tests == 0)
+                    break;
+                series->SC_PreShearFromAverage(false);
+                series->SC_PreShearSinglePointIndex(s.b % tests);
+            }
+            App().Session_Dirty(true);
+            group->UpdateAfterDataPointsChange();
+            break;
+        }
+        case A::UserGroup: {
+            const auto files = SessionFiles();
+            if (files.size() < 2)
+                break;
+            clsStringList uids;
+            for (qint32 k = 0; k < 2 + s.b % 3; ++k) {
+                const QString uid = QString::number(files[(s.a + k * 5) % files.size()]->UID());
+                uids.AddStr(uid, true);
+            }
+            std::shared_ptr<clsDataGroup> group;
+            App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine %1").arg(++m_UserGroups), uids, group);
+            if (group) {
+                App().Session_Dirty(true);
+                m_Main->SelectDataGroup(group, true);
+            }
+            break;
+        }
+        case A::IndexGraphs: {
+            const auto group = PickGroup(s.a);
+            if (!group)
+                break;
+            for (const auto& object : group->Objects()) {
+                if (object && object->ObjectType() == clsDataGroupObject::TypeIndexList
+                    && object->IndexListObject()) {
+                    frmManageIndexGraphs::CreateIndexGraphs(*object->IndexListObject(), true, s.b % 2 == 0, m_Main);
+                    App().Session_Dirty(true);
+                    break;
+                }
+            }
+            break;
+        }
+        case A::PageTable: {
+            const auto group = PickGroup(s.a);
+            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+            if (!graph)
+                break;
+            // As the page's menu adds a table (the dialog's OK keeps its columns).
+            auto table = std::make_shared<clsGraphTable>();
+            table->TransposeAllowed(true);
+            table->Init(graph);
+            table->AddDefaultColumns(*graph);
+            qint32 index = -1;
+            graph->VectorAdd(table, index);
+            App().Session_Dirty(true);
+            break;
+        }
+        case A::UserVar: {
+            const auto files = SessionFiles();
+            if (files.isEmpty())
+                break;
+            // As Edit Data File User Variables saves its table.
+            UserVarTable table;
+            table.Load(files);
+            const qint32 kind = s.b % 3;
+            if (kind == 0) {
+                const qint32 column = table.AddUserColumn(QStringLiteral("Lot"));
+                table.SetUserCell(s.a % table.RowCount(), column, QStringLiteral("L%1").arg(s.a % 4));
+                table.SetUserCell((s.a + 1) % table.RowCount(), column, QStringLiteral("L%1").arg(s.b % 4));
+            } else if (kind == 1) {
+                if (table.UserColumnCount() == 0 || !table.ColumnHasValue(0))
+                    break;
+                table.RenameUserColumn(0, QStringLiteral("Batch %1").arg(s.a % 3));
+            } else {
+                if (table.UserColumnCount() == 0 || !table.ColumnHasValue(0))
+                    break;
+                for (qint32 r = 0; r < table.RowCount(); ++r)
+                    table.SetUserCell(r, 0, UserVarTable::NoValue());
+            }
+            App().Session_Dirty(true);
+            table.Save(App().DataGroupList()->GetAll_MainGraphs_Coll());
+            App().DataGroupList()->ReCreateAllSeries();
+            break;
+        }
+        case A::Header:
+            // Reserved: a file's header edited in the data-file editor.
+            break;
+        case A::SelectGroup: {
+            KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+            if (tabs.Count() > 0)
+                tabs.Select(1 + s.a % tabs.Count());
+            break;
+        }
+        case A::SelectTab: {
+            const auto group = m_Main->CurrentDataGroup();
+            if (group && m_Main->DataGroupTabs()->SelectedIndex() > 1 && group->ObjectCount() > 0) {
+                m_Main->SelectDataGroupObjectTab(s.a % group->ObjectCount(), true);
+            } else {
+                KeyedTabStrip& tabs = *m_Main->OverviewTabs();
+                tabs.Select(1 + s.a % tabs.Count());
+            }
+            break;
+        }
+        case A::TcTick: {
+            m_Main->SelectOverview();
+            KeyedTabStrip& tabs = *m_Main->OverviewTabs();
+            tabs.Select(tabs.IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+            ctrlTimeConsolidation& page = *m_Main->TimeConsolidationCtrl();
+            TickListGrid& inst = *page.InstantaneousList();
+            TickListGrid& timed = *page.TimedList();
+            if (inst.Rows() > 0 && TickedRows(inst).isEmpty())
+                emit inst.ToggleRequest(1 + s.a % inst.Rows());
+            if (timed.Rows() > 0)
+                emit timed.ToggleRequest(1 + s.b % timed.Rows());
+            break;
+        }
+        case A::Check:
+        case A::CheckFresh:
+            break;
+        }
+    }
+
+    // What the user sees now. The pages of the overview show what they show
+    // when their tab is chosen.
+    QStringList Shown()
+    {
+        QStringList lines;
+        DrawEveryGraph();
+        ForEachGraph([&](const QString& name, clsGraph& graph) { GraphLines(name, graph, lines); });
+        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
+        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
+        ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
+        tc.UpdateTimerConsolidation();
+        TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
+        ctrlShearCellAnalysis& hopper = *m_Main->HopperDesignCtrl();
+        hopper.UpdateShearAnalysis();
+        HopperLines(QStringLiteral("hopper design"), hopper, lines);
+        return lines;
+    }
+
+    // The same state worked out whole: every shear-cell series fitted again,
+    // every graph's points and tables worked out again, both overviews
+    // refilled, the pages made anew with the tests ticked that are ticked.
+    QStringList Whole(const QStringList& tickedInstantaneous, const QStringList& tickedTimed)
+    {
+        ForEachGraph([](const QString&, clsGraph& graph) { graph.HandleNewPoints(); });
+        ForEachGraph([](const QString&, clsGraph& graph) {
+            if (graph.AnalysisTypeID() == kShearCellType && graph.GraphDrawType() == 1) {
+                for (const auto& series : graph.SeriesList().SeriesCollection())
+                    series->SC_ReCalculate();
+            }
+        });
+        ForEachGraph([](const QString&, clsGraph& graph) {
+            graph.HandleNewPoints();
+            graph.NewPointsHandled();
+            for (qint32 v = 0; v < graph.VectorCount(); ++v) {
+                if (auto* table = dynamic_cast<clsGraphTable*>(graph.VectorObject(v).get()))
+                    table->RequireGraphUpdate(true);
+            }
+        });
+        FillFileOverviewGrid(*m_Main->FileOverviewGrid(), App().DataFileList()->FileCollection());
+        m_Main->ResetIndexOverviewGrid();
+        m_Main->PopulateIndexOverview(false, true);
+
+        QStringList lines;
+        ForEachGraph([&](const QString& name, clsGraph& graph) { GraphLines(name, graph, lines); });
+        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
+        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
+        ctrlTimeConsolidation tc;
+        tc.UpdateTimerConsolidation();
+        TickRows(*tc.InstantaneousList(), tickedInstantaneous);
+        TickRows(*tc.TimedList(), tickedTimed);
+        TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
+        ctrlShearCellAnalysis hopper;
+        hopper.UpdateShearAnalysis();
+        HopperLines(QStringLiteral("hopper design"), hopper, lines);
+        return lines;
+    }
+
+    QString Compare(const QStringList& shown, const QStringList& reference, const QString& what)
+    {
+        m_Counts.Comparisons += static_cast<quint64>(std::max(shown.size(), reference.size()));
+        const qsizetype n = std::min(shown.size(), reference.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (shown[i] != reference[i]) {
+                return QStringLiteral("%1, line %2:\n  shown: %3\n  %1: %4")
+                    .arg(what)
+                    .arg(i)
+                    .arg(shown[i], reference[i]);
+            }
+        }
+        if (shown.size() != reference.size()) {
+            return QStringLiteral("%1: %2 lines shown, %3 worked out; the first extra: %4")
+                .arg(what)
+                .arg(shown.size())
+                .arg(reference.size())
+                .arg(shown.size() > n ? shown[n] : reference[n]);
+        }
+        return QString();
+    }
+
+    QString CheckNow(bool fresh)
+    {
+        ++m_Counts.Checks;
+        const QStringList shown = Shown();
+        ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
+        const QStringList tickedInstantaneous = TickedRows(*tc.InstantaneousList());
+        const QStringList tickedTimed = TickedRows(*tc.TimedList());
+        // Saved before the whole working out, which changes what it works out.
+        const QString path = m_Env.dir.filePath(QStringLiteral("fresh.sv4"));
+        // An empty session has nothing to save.
+        fresh = fresh && !SessionFiles().isEmpty();
+        if (fresh) {
+            QString saveAs = path;
+            if (!m_Main->SaveSessionFile(saveAs, false))
+                return QStringLiteral("the session could not be saved");
+        }
+        QString difference = Compare(shown, Whole(tickedInstantaneous, tickedTimed), QStringLiteral("worked out whole"));
+        if (!difference.isEmpty() || !fresh)
+            return difference;
+
+        // Nothing of the session before survives the opening.
+        ++m_Counts.FreshLoads;
+        std::vector<std::weak_ptr<void>> before;
+        for (const auto& file : SessionFiles())
+            before.push_back(file);
+        for (const auto& group : Groups())
+            before.push_back(group);
+        App().Session_Dirty(false);
+        if (!m_Main->LoadSession(path))
+            return QStringLiteral("the saved session did not open");
+        for (const auto& gone : before) {
+            if (!gone.expired())
+                return QStringLiteral("an object of the session before outlived the opening of the saved one");
+        }
+        // Ticks are the page's, not the session file's: the tests ticked
+        // before are ticked again.
+        ctrlTimeConsolidation& opened = *m_Main->TimeConsolidationCtrl();
+        opened.UpdateTimerConsolidation();
+        TickRows(*opened.InstantaneousList(), tickedInstantaneous);
+        TickRows(*opened.TimedList(), tickedTimed);
+        return Compare(shown, Shown(), QStringLiteral("opened fresh"));
+    }
+
+    Env m_Env;
+    frmMain* m_Main = nullptr;
+    const QStringList& m_Paths;
+    Counts& m_Counts;
+    qint32 m_UserGroups = 0;
+};
+
+QString Replay(const QStringList& paths, const Steps& steps, Counts& counts, qsizetype& at)
+{
+    Run run(paths, counts);
+    ++counts.Sequences;
+    return run.Play(steps, at);
+}
+
+// The fewest steps that still show a difference: chunks, then single steps,
+// are left out while the rest still differs somewhere.
+Steps Shrink(const QStringList& paths, Steps steps, Counts& counts)
+{
+    const auto differs = [&](const Steps& candidate) {
+        qsizetype at = 0;
+        return !Replay(paths, candidate, counts, at).isEmpty();
+    };
+    for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
+        bool removed = true;
+        while (removed) {
+            removed = false;
+            for (size_t from = 0; from < steps.size(); from += chunk) {
+                Steps candidate = steps;
+                candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(from),
+                                candidate.begin() + static_cast<std::ptrdiff_t>(std::min(steps.size(), from + chunk)));
+                if (!candidate.empty() && differs(candidate)) {
+                    steps = candidate;
+                    removed = true;
+                    break;
+                }
+            }
+        }
+        if (chunk == 1)
+            break;
+    }
+    return steps;
+}
+
+Steps RandomSequence(std::mt19937& random)
+{
+    // Weighted: imports and removals most, every other action often enough.
+    struct Weighted {
+        A act;
+        int weight;
+    };
+    static const Weighted kActs[] = {
+        {A::Import, 10},      {A::ImportSeveral, 4}, {A::RemoveMiddle, 5}, {A::RemoveShear, 4}, {A::Clear, 1},
+        {A::UnitsStyle, 2},   {A::BulkDensity, 1},   {A::Deviation, 2},    {A::ShearFrom, 2},   {A::PreShearFrom, 1},
+        {A::ProRating, 2},    {A::WallFrom, 1},      {A::FitOrder, 3},     {A::ErrorMode, 1},   {A::SeriesBy, 2},
+        {A::XBy, 1},          {A::Averaging, 2},     {A::PreShear, 2},     {A::UserGroup, 2},   {A::IndexGraphs, 2},
+        {A::PageTable, 2},    {A::UserVar, 2},       {A::SelectGroup, 3},  {A::SelectTab, 2},   {A::TcTick, 2},
+    };
+    int total = 0;
+    for (const Weighted& w : kActs)
+        total += w.weight;
+    std::uniform_int_distribution<int> pick(0, total - 1);
+    std::uniform_int_distribution<qint32> number(0, 999);
+    std::uniform_int_distribution<int> length(8, 24);
+    std::uniform_int_distribution<int> percent(0, 99);
+    Steps steps;
+    // A few imports first, so that most actions find something to work on.
+    for (int i = 0; i < 3; ++i)
+        steps.push_back({i == 0 ? A::ImportSeveral : A::Import, number(random), number(random)});
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) {
+        int p = pick(random);
+        A act = A::Import;
+        for (const Weighted& w : kActs) {
+            if (p < w.weight) {
+                act = w.act;
+                break;
+            }
+            p -= w.weight;
+        }
+        steps.push_back({act, number(random), number(random)});
+        // Checks now and then, so that stale results can build up in between.
+        const int roll = percent(random);
+        if (roll < 8)
+            steps.push_back({A::CheckFresh, 0, 0});
+        else if (roll < 40)
+            steps.push_back({A::Check, 0, 0});
+    }
+    return steps;
+}
+
+qint64 EnvNumber(const char* name, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+class FreshEquality : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new QTemporaryDir;
+        s_Paths = new QStringList(WriteVariedCopies(s_Folder->path(), 3));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Paths;
+        delete s_Folder;
+        s_Paths = nullptr;
+        s_Folder = nullptr;
+    }
+    static QTemporaryDir* s_Folder;
+    static QStringList* s_Paths;
+};
+QTemporaryDir* FreshEquality::s_Folder = nullptr;
+QStringList* FreshEquality::s_Paths = nullptr;
+
+// Each difference the random sequences ever found, shrunk.
+struct FixedCase {
+    const char* label;
+    Steps steps;
+};
+
+const std::vector<FixedCase>& FixedCases()
+{
+    static const std::vector<FixedCase> cases = {
+        {"imports, a removal from the middle and Clear Session",
+         {{A::ImportSeveral, 0, 2}, {A::Import, 5, 0}, {A::Check, 0, 0}, {A::RemoveMiddle, 1, 0}, {A::Clear, 0, 0},
+          {A::Import, 9, 0}}},
+    };
+    return cases;
+}
+
+
+TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
+{
+    Counts counts;
+    for (const FixedCase& c : FixedCases()) {
+        SCOPED_TRACE(c.label);
+        qsizetype at = 0;
+        const QString difference = Replay(*s_Paths, c.steps, counts, at);
+        EXPECT_TRUE(difference.isEmpty()) << "step " << at << " of " << Pasteable(c.steps).toStdString() << "\n"
+                                          << difference.toStdString();
+    }
+    std::cout << "fixed cases: " << counts.Sequences << " sequences, " << counts.Actions << " actions, "
+              << counts.Checks << " checks (" << counts.FreshLoads << " opened fresh), " << counts.Comparisons
+              << " comparisons\n";
+}
+
+TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
+{
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
+    const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
+    Counts counts;
+    quint64 differences = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 n = 0; n < sequences; ++n) {
+        std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
+        const Steps steps = RandomSequence(random);
+        qsizetype at = 0;
+        const QString difference = Replay(*s_Paths, steps, counts, at);
+        if (difference.isEmpty())
+            continue;
+        ++differences;
+        Steps failing(steps.begin(), steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(steps.size())));
+        Counts shrinking;
+        const Steps shrunk = Shrink(*s_Paths, failing, shrinking);
+        qsizetype shrunkAt = 0;
+        const QString shrunkDifference = Replay(*s_Paths, shrunk, shrinking, shrunkAt);
+        ADD_FAILURE() << "seed " << seed + n << ", step " << at << " of " << Pasteable(steps).toStdString() << "\n"
+                      << difference.toStdString() << "\nshrunk to " << shrunk.size() << " steps: "
+                      << Pasteable(shrunk).toStdString() << "\n"
+                      << shrunkDifference.toStdString();
+        if (EnvNumber("SORVALA_FRESH_KEEP_GOING", 0) == 0)
+            break;
+    }
+    std::cout << "random sequences from seed " << seed << ": " << counts.Sequences << " sequences, " << counts.Actions
+              << " actions, " << counts.Checks << " checks (" << counts.FreshLoads << " opened fresh), "
+              << counts.Comparisons << " comparisons, " << differences << " differences, " << clock.elapsed()
+              << " ms\n";
+}
+
+} // namespace freshequality
