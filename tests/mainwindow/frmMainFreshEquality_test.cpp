@@ -13,6 +13,7 @@
 #include "MainWindowTestSupport.h"
 #include "analyses/TickListGrid.h"
 #include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "analyses/frmManageIndexGraphs.h"
@@ -122,8 +123,8 @@ QString Pasteable(const Steps& steps)
 }
 
 // The sample files of every kind, several copies, each copy under a material
-// of its own and with its measured forces and torques scaled by a factor of
-// its own, so that no two copies give the same values.
+// of its own and with its mass and measured forces, torques and energies
+// scaled by a factor of its own, so that no two copies give the same values.
 QStringList WriteVariedCopies(const QString& folder, qint32 copies)
 {
     QStringList paths;
@@ -132,10 +133,11 @@ QStringList WriteVariedCopies(const QString& folder, qint32 copies)
             test::DataFileBuilder builder = sample.Builder;
             builder.header().Material = QStringLiteral("M%1").arg(copy % 2);
             const float factor = 1.0F + 0.037F * static_cast<float>(copy);
+            builder.header().InitialMass *= factor;
             for (auto& dataSet : builder.dataSets()) {
                 for (auto& values : dataSet.Samples) {
-                    values[4] *= factor;
-                    values[5] *= factor;
+                    for (const size_t column : {4, 5, 6, 7})
+                        values[column] *= factor;
                 }
             }
             const QString path = QDir(folder).filePath(
@@ -203,13 +205,17 @@ void GridLines(const QString& name, const KeyedGrid& grid, bool keyedColumns, QS
     }
 }
 
-void GraphLines(const QString& name, clsGraph& graph, QStringList& lines)
+// An index graph's bars take their names and colours in the drawing pass
+// after their values: its series are told by their place.
+void GraphLines(const QString& name, clsGraph& graph, QStringList& lines, bool indexGraph = false)
 {
     const std::shared_ptr<clsStringList> labels = graph.LabelList();
     for (qint32 i = 0; i < labels->count(); ++i)
         lines << name + QStringLiteral(" category ") + labels->ValStr(i);
+    qint32 place = 0;
     for (const auto& series : graph.SeriesList().SeriesCollection()) {
-        const QString at = name + QStringLiteral(" series ") + series->SeriesName();
+        const QString at = name + QStringLiteral(" series ")
+                           + (indexGraph ? QString::number(place++) : series->SeriesName());
         lines << at;
         for (const auto& point : series->PointCollection()) {
             lines << QStringList{at, QString::number(point->SeriesPointType()), point->GroupIDStr(),
@@ -255,7 +261,8 @@ void GraphLines(const QString& name, clsGraph& graph, QStringList& lines)
     }
 }
 
-// Every graph of the session: each group's graphs and index graphs.
+// Every graph of the session: each group's graphs and index graphs; the
+// last argument tells an index graph.
 template <typename F>
 void ForEachGraph(F&& f)
 {
@@ -270,24 +277,32 @@ void ForEachGraph(F&& f)
             if (!object)
                 continue;
             if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
-                f(name, *object->Graph());
+                f(name, *object->Graph(), false);
             if (object->ObjectType() == clsDataGroupObject::TypeIndexList && object->IndexListObject()) {
                 clsIndexList& list = *object->IndexListObject();
                 for (qint32 i = 0; i < list.IndexGraphCount(); ++i) {
                     if (const auto graph = list.IndexGraph(i))
-                        f(name + QStringLiteral(" index graph %1").arg(i), *graph);
+                        f(name + QStringLiteral(" index graph %1").arg(i), *graph, true);
                 }
             }
         }
     }
 }
 
-// Each graph drawn as the window draws it when the user looks at it.
-void DrawEveryGraph()
+// Each group's graph drawn as the window draws it when it shows it again
+// without a change: the drawing takes in the points that wait for it and
+// applies the graph's names, colours and tables. An index graph is drawn with
+// its points worked out afresh each time its tab is chosen, but a tab that
+// stays on show is not: its points must be current as they stand. With
+// `indexGraphs` they are drawn as a tab chosen draws them (the session opened
+// fresh shows them so).
+void DrawEveryGraph(bool indexGraphs)
 {
-    ForEachGraph([](const QString&, clsGraph& graph) {
+    ForEachGraph([&](const QString&, clsGraph& graph, bool indexGraph) {
+        if (indexGraph && !indexGraphs)
+            return;
         test::MmCanvas canvas(60.0, 45.0, 1.0);
-        graph.DrawGraph(canvas.dc(), 0.2F, false);
+        graph.DrawGraph(canvas.dc(), 0.2F, indexGraph);
     });
 }
 
@@ -321,6 +336,7 @@ void TickRows(TickListGrid& grid, const QStringList& identities)
 void TimeConsolidationLines(const QString& name, ctrlTimeConsolidation& page, QStringList& lines)
 {
     lines << name + QStringLiteral(" message ") + page.Message() << name + QStringLiteral(" warning ") + page.Warning()
+          << name + QStringLiteral(" shows ") + page.MessageLabel()->text()
           << name + QStringLiteral(" scale ") + Bits(page.ScaleMaximum())
           << name + QStringLiteral(" graph drawn ") + QString::number(!page.GraphImage().isNull());
     GridLines(name + QStringLiteral(" instantaneous"), *page.InstantaneousList(), false, lines);
@@ -353,6 +369,9 @@ public:
     {
         m_Main = m_Env.Start();
         EXPECT_NE(m_Main, nullptr);
+        // The Time Consolidation page as its first showing leaves it.
+        if (m_Main)
+            m_Main->TimeConsolidationCtrl()->RunAnalysis();
     }
     ~Run()
     {
@@ -627,16 +646,22 @@ private:
             break;
         }
         case A::IndexGraphs: {
+            // On the group's Index Graphs tab, one of the buttons that make
+            // index graphs of their own accord; the tab draws them.
             const auto group = PickGroup(s.a);
             if (!group)
                 break;
-            for (const auto& object : group->Objects()) {
-                if (object && object->ObjectType() == clsDataGroupObject::TypeIndexList
-                    && object->IndexListObject()) {
-                    frmManageIndexGraphs::CreateIndexGraphs(*object->IndexListObject(), true, s.b % 2 == 0, m_Main);
-                    App().Session_Dirty(true);
-                    break;
-                }
+            m_Main->SelectDataGroup(group, true);
+            for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+                const auto object = group->Object(i);
+                if (!object || object->ObjectType() != clsDataGroupObject::TypeIndexList
+                    || !object->IndexListObject() || object->IndexListObject()->IndexGraphCount() > 0)
+                    continue;
+                m_Main->SelectDataGroupObjectTab(i, true);
+                ctrlIndexGraphs& tab = *m_Main->IndexGraphsCtrl();
+                (s.b % 2 == 0 ? tab.cmdCreateIndexGraphs_Auto_OneWithAll() : tab.cmdCreateIndexGraphs_Auto_All())
+                    ->click();
+                break;
             }
             break;
         }
@@ -722,11 +747,13 @@ private:
 
     // What the user sees now. The pages of the overview show what they show
     // when their tab is chosen.
-    QStringList Shown()
+    QStringList Shown(bool openedFresh = false)
     {
         QStringList lines;
-        DrawEveryGraph();
-        ForEachGraph([&](const QString& name, clsGraph& graph) { GraphLines(name, graph, lines); });
+        DrawEveryGraph(openedFresh);
+        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+            GraphLines(name, graph, lines, indexGraph);
+        });
         GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
         GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
         ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
@@ -743,14 +770,14 @@ private:
     // refilled, the pages made anew with the tests ticked that are ticked.
     QStringList Whole(const QStringList& tickedInstantaneous, const QStringList& tickedTimed)
     {
-        ForEachGraph([](const QString&, clsGraph& graph) { graph.HandleNewPoints(); });
-        ForEachGraph([](const QString&, clsGraph& graph) {
+        ForEachGraph([](const QString&, clsGraph& graph, bool) { graph.HandleNewPoints(); });
+        ForEachGraph([](const QString&, clsGraph& graph, bool) {
             if (graph.AnalysisTypeID() == kShearCellType && graph.GraphDrawType() == 1) {
                 for (const auto& series : graph.SeriesList().SeriesCollection())
                     series->SC_ReCalculate();
             }
         });
-        ForEachGraph([](const QString&, clsGraph& graph) {
+        ForEachGraph([](const QString&, clsGraph& graph, bool) {
             graph.HandleNewPoints();
             graph.NewPointsHandled();
             for (qint32 v = 0; v < graph.VectorCount(); ++v) {
@@ -758,18 +785,24 @@ private:
                     table->RequireGraphUpdate(true);
             }
         });
+        DrawEveryGraph(false);
         FillFileOverviewGrid(*m_Main->FileOverviewGrid(), App().DataFileList()->FileCollection());
         m_Main->ResetIndexOverviewGrid();
         m_Main->PopulateIndexOverview(false, true);
 
         QStringList lines;
-        ForEachGraph([&](const QString& name, clsGraph& graph) { GraphLines(name, graph, lines); });
+        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+            GraphLines(name, graph, lines, indexGraph);
+        });
         GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
         GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
         ctrlTimeConsolidation tc;
         tc.UpdateTimerConsolidation();
         TickRows(*tc.InstantaneousList(), tickedInstantaneous);
         TickRows(*tc.TimedList(), tickedTimed);
+        // As the page first shows: the analysis of what is ticked, or the
+        // message that asks for a choice.
+        tc.RunAnalysis();
         TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
         ctrlShearCellAnalysis hopper;
         hopper.UpdateShearAnalysis();
@@ -839,7 +872,8 @@ private:
         opened.UpdateTimerConsolidation();
         TickRows(*opened.InstantaneousList(), tickedInstantaneous);
         TickRows(*opened.TimedList(), tickedTimed);
-        return Compare(shown, Shown(), QStringLiteral("opened fresh"));
+        opened.RunAnalysis();
+        return Compare(shown, Shown(true), QStringLiteral("opened fresh"));
     }
 
     Env m_Env;
@@ -856,13 +890,27 @@ QString Replay(const QStringList& paths, const Steps& steps, Counts& counts, qsi
     return run.Play(steps, at);
 }
 
-// The fewest steps that still show a difference: chunks, then single steps,
-// are left out while the rest still differs somewhere.
-Steps Shrink(const QStringList& paths, Steps steps, Counts& counts)
+// What a difference is about: which comparison, and what the user sees there.
+QString Kind(const QString& difference)
+{
+    const QString what = difference.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, 0);
+    const QString line = difference.section(QStringLiteral("shown: "), 1).section(QLatin1Char('\n'), 0, 0);
+    for (const char* area : {"index graph", " table ", " results", "file overview", "index overview",
+                             "time consolidation", "hopper design"}) {
+        if (line.contains(QLatin1String(area)))
+            return what + QLatin1Char('/') + QLatin1String(area).trimmed();
+    }
+    return what + (line.startsWith(QLatin1String("group")) ? QStringLiteral("/graph") : QStringLiteral("/other"));
+}
+
+// The fewest steps that still show a difference of the same kind: chunks,
+// then single steps, are left out while the rest still shows it.
+Steps Shrink(const QStringList& paths, Steps steps, const QString& kind, Counts& counts)
 {
     const auto differs = [&](const Steps& candidate) {
         qsizetype at = 0;
-        return !Replay(paths, candidate, counts, at).isEmpty();
+        const QString difference = Replay(paths, candidate, counts, at);
+        return !difference.isEmpty() && Kind(difference) == kind;
     };
     for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
         bool removed = true;
@@ -885,6 +933,15 @@ Steps Shrink(const QStringList& paths, Steps steps, Counts& counts)
     return steps;
 }
 
+// SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
+// sequences leave out, to look past a difference already known.
+bool LeftOut(A act)
+{
+    static const QStringList names =
+        qEnvironmentVariable("SORVALA_FRESH_LEAVE_OUT").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return names.contains(QLatin1String(kNames[static_cast<int>(act)]));
+}
+
 Steps RandomSequence(std::mt19937& random)
 {
     // Weighted: imports and removals most, every other action often enough.
@@ -901,7 +958,7 @@ Steps RandomSequence(std::mt19937& random)
     };
     int total = 0;
     for (const Weighted& w : kActs)
-        total += w.weight;
+        total += LeftOut(w.act) ? 0 : w.weight;
     std::uniform_int_distribution<int> pick(0, total - 1);
     std::uniform_int_distribution<qint32> number(0, 999);
     std::uniform_int_distribution<int> length(8, 24);
@@ -915,6 +972,8 @@ Steps RandomSequence(std::mt19937& random)
         int p = pick(random);
         A act = A::Import;
         for (const Weighted& w : kActs) {
+            if (LeftOut(w.act))
+                continue;
             if (p < w.weight) {
                 act = w.act;
                 break;
@@ -968,9 +1027,22 @@ struct FixedCase {
 const std::vector<FixedCase>& FixedCases()
 {
     static const std::vector<FixedCase> cases = {
-        {"imports, a removal from the middle and Clear Session",
-         {{A::ImportSeveral, 0, 2}, {A::Import, 5, 0}, {A::Check, 0, 0}, {A::RemoveMiddle, 1, 0}, {A::Clear, 0, 0},
-          {A::Import, 9, 0}}},
+        {"a shear-cell file, then another fit order: the shear points as fitted",
+         {{A::Import, 857, 350}, {A::FitOrder, 493, 555}}},
+        {"a user group of wall-friction and shear-cell files",
+         {{A::ImportSeveral, 345, 273}, {A::UserGroup, 256, 774}}},
+        {"Time Consolidation: tests ticked, then an import",
+         {{A::Import, 1, 0}, {A::Import, 1, 0}, {A::Import, 1, 0}, {A::TcTick, 0, 0}, {A::Check, 0, 0},
+          {A::Import, 0, 0}}},
+        {"index graphs made, then a second file of the group",
+         {{A::Import, 1, 0}, {A::IndexGraphs, 0, 0}, {A::Import, 8, 0}, {A::CheckFresh, 0, 0}}},
+        {"a page table, the fit order, then an import into another group",
+         {{A::Import, 1, 0}, {A::PageTable, 0, 0}, {A::Check, 0, 0}, {A::FitOrder, 1, 0}, {A::Import, 0, 0},
+          {A::Check, 0, 0}}},
+        {"Options: the units style", {{A::Import, 733, 857}, {A::UnitsStyle, 751, 629}}},
+        {"Options: the deviation kind, with the deviations shown",
+         {{A::Import, 0, 0}, {A::Import, 15, 0}, {A::ErrorMode, 1, 0}, {A::Check, 0, 0}, {A::Deviation, 0, 0},
+          {A::CheckFresh, 0, 0}}},
     };
     return cases;
 }
@@ -1009,13 +1081,13 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
         ++differences;
         Steps failing(steps.begin(), steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(steps.size())));
         Counts shrinking;
-        const Steps shrunk = Shrink(*s_Paths, failing, shrinking);
+        const Steps shrunk = Shrink(*s_Paths, failing, Kind(difference), shrinking);
         qsizetype shrunkAt = 0;
         const QString shrunkDifference = Replay(*s_Paths, shrunk, shrinking, shrunkAt);
         ADD_FAILURE() << "seed " << seed + n << ", step " << at << " of " << Pasteable(steps).toStdString() << "\n"
                       << difference.toStdString() << "\nshrunk to " << shrunk.size() << " steps: "
                       << Pasteable(shrunk).toStdString() << "\n"
-                      << shrunkDifference.toStdString();
+                      << shrunkDifference.toStdString() << "\nkind: " << Kind(difference).toStdString();
         if (EnvNumber("SORVALA_FRESH_KEEP_GOING", 0) == 0)
             break;
     }
