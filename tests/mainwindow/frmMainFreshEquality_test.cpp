@@ -92,7 +92,6 @@ enum class A {
     IndexGraphs,   // Manage Index Graphs: automatic index graphs
     PageTable,     // a table on a graph's page
     UserVar,       // Edit Data File User Variables: add, rename, delete
-    Header,        // a file's own value changed
     SelectGroup,   // a group's tab
     SelectTab,     // an object's tab, or an overview page
     TcTick,        // Time Consolidation: tick tests
@@ -104,8 +103,9 @@ const char* const kNames[] = {"Import",    "ImportSeveral", "RemoveMiddle", "Rem
                               "UnitsStyle", "BulkDensity",  "Deviation",    "ShearFrom",   "PreShearFrom",
                               "ProRating", "WallFrom",      "FitOrder",     "ErrorMode",   "SeriesBy",
                               "XBy",       "Averaging",     "PreShear",     "UserGroup",   "IndexGraphs",
-                              "PageTable", "UserVar",       "Header",       "SelectGroup", "SelectTab",
+                              "PageTable", "UserVar",       "SelectGroup",  "SelectTab",
                               "TcTick",    "Check",         "CheckFresh"};
+static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
 
 struct Step {
     A act;
@@ -587,8 +587,10 @@ private:
             m_Main->SetIndexOverviewErrorMode(s.a % 3);
             break;
         case A::SeriesBy: {
-            static const qint32 kBy[] = {1, 2, 3, 6, 9, 11};
-            ManageGraph([&](clsGraph& g) { g.SetSeriesBy(kBy[s.b % std::size(kBy)], QString()); }, s.a);
+            // The last: the user variable the user-variable steps add.
+            static const qint32 kBy[] = {1, 2, 3, 6, 9, 11, 512};
+            const qint32 by = kBy[s.b % std::size(kBy)];
+            ManageGraph([&](clsGraph& g) { g.SetSeriesBy(by, by == 512 ? QStringLiteral("Lot") : QString()); }, s.a);
             break;
         }
         case A::XBy: {
@@ -707,9 +709,6 @@ private:
             App().DataGroupList()->ReCreateAllSeries();
             break;
         }
-        case A::Header:
-            // Reserved: a file's header edited in the data-file editor.
-            break;
         case A::SelectGroup: {
             KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
             if (tabs.Count() > 0)
@@ -1029,6 +1028,11 @@ const std::vector<FixedCase>& FixedCases()
     static const std::vector<FixedCase> cases = {
         {"a shear-cell file, then another fit order: the shear points as fitted",
          {{A::Import, 857, 350}, {A::FitOrder, 493, 555}}},
+        {"Options: the deviation kind, read by the shear-cell calculation",
+         {{A::ImportSeveral, 753, 471}, {A::Deviation, 952, 653}}},
+        {"Options: the deviation kind, in the error bars of averaged points",
+         {{A::ImportSeveral, 786, 580}, {A::Import, 869, 378}, {A::Import, 61, 196}, {A::Import, 214, 376},
+          {A::Import, 795, 770}, {A::Check, 0, 0}, {A::SeriesBy, 371, 672}, {A::Deviation, 642, 750}}},
         {"a user group of wall-friction and shear-cell files",
          {{A::ImportSeveral, 345, 273}, {A::UserGroup, 256, 774}}},
         {"Time Consolidation: tests ticked, then an import",
