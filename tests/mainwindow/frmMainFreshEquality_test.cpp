@@ -8,19 +8,29 @@
 // reported with its sequence, shrunk to the fewest steps that still show it;
 // every shrunk sequence found becomes a fixed case below.
 //
-// SORVALA_FRESH_SEQUENCES=N runs N random sequences (default a few, to fit
-// the suite's budget), SORVALA_FRESH_SEED=S starts them from another seed.
+// Left out of the comparison, each where it says why: the overviews' column
+// order and the index overview's row order (both follow the session's
+// history, every value stays under its own header and in its own row),
+// hidden columns, the names of an index graph's bars (given by its next
+// drawing), and the Time Consolidation page's ticks across an opening (the
+// page's, not the session file's: the same tests are ticked again). The fit
+// order is the program's setting, not the session's: the session opened again
+// is fitted with the same order.
+//
+// SORVALA_FRESH_SEQUENCES=N runs N random sequences (default: what fits the
+// suite's budget), SORVALA_FRESH_SEED=S starts them from another seed,
+// SORVALA_FRESH_KEEP_GOING=1 goes on after a difference and
+// SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
+// difference).
 #include "MainWindowTestSupport.h"
 #include "analyses/TickListGrid.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
-#include "analyses/frmManageIndexGraphs.h"
 #include "app/modGlobalsWidgets.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
-#include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
@@ -51,6 +61,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <iostream>
@@ -367,6 +378,11 @@ class Run {
 public:
     Run(const QStringList& paths, Counts& counts) : m_Paths(paths), m_Counts(counts)
     {
+        const clsApplicationOptions& o = App().Opts();
+        m_Kept = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
+                  o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
+                  o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom()};
+        m_KeptAdvanced = o.SC_ShowAdvancedShearOptions();
         m_Main = m_Env.Start();
         EXPECT_NE(m_Main, nullptr);
         // The Time Consolidation page as its first showing leaves it.
@@ -377,6 +393,17 @@ public:
     {
         SetModalRunner({});
         App().ClearSession();
+        // The options as they were before the steps changed them.
+        clsApplicationOptions& o = App().Opts();
+        o.Display_UnitsDisplayType(m_Kept[0]);
+        o.Display_UnitsBulkDensity(m_Kept[1]);
+        o.StandardDevMode(m_Kept[2]);
+        o.IndexOverview_ErrorMode(m_Kept[3]);
+        o.SC_PS_DerivedFrom(m_Kept[4]);
+        o.SC_ST_DerivedFrom(m_Kept[5]);
+        o.SC_PR_DerivedFrom(m_Kept[6]);
+        o.WF_DerivedFrom(m_Kept[7]);
+        o.SC_ShowAdvancedShearOptions(m_KeptAdvanced);
     }
 
     // The first difference, empty when there is none; `at` is the step.
@@ -880,6 +907,8 @@ private:
     const QStringList& m_Paths;
     Counts& m_Counts;
     qint32 m_UserGroups = 0;
+    std::array<qint32, 8> m_Kept{};
+    bool m_KeptAdvanced = false;
 };
 
 QString Replay(const QStringList& paths, const Steps& steps, Counts& counts, qsizetype& at)
@@ -1069,7 +1098,7 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     quint64 differences = 0;
