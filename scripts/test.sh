@@ -18,9 +18,9 @@ phase install bash scripts/install-deps.sh
 
 # The test and benchmark runs below share one private temporary folder of their
 # own (the builds keep the usual one). At the end nothing may be left in it but
-# the toolkit's runtime folder and the program's own per-user folder: whatever
-# else a test or a benchmark left there is listed and fails the run. The folder
-# goes with the script, whatever its end.
+# the toolkit's runtime folder and the program's own per-user folder, both
+# empty: whatever else a test or a benchmark left there is listed and fails the
+# run. The folder goes with the script, whatever its end.
 test_tmp="$(mktemp -d "${TMPDIR:-/tmp}/sorvala-test-run-XXXXXX")"
 # Open to every user as the system's own is: tests run parts as other users.
 chmod 1777 "$test_tmp"
@@ -64,13 +64,6 @@ if [ -d build/bench ]; then
 fi
 
 # The toolkit's runtime folder and the program's own per-user folder are the
-# only names allowed to stay; what else is there is listed, three levels deep.
-kept_runtime="runtime-$(id -un)"
-kept_own="sorvala-$(id -u)"
-left="$(cd "$test_tmp" && LC_ALL=C find . -mindepth 1 -maxdepth 3 \( -path "./$kept_runtime" -o -path "./$kept_own" \) -prune \
-  -o -printf '%y %P\n' | LC_ALL=C sort | cat -v)"
-if [ -n "$left" ]; then
-  echo "The tests and benchmarks left this in their temporary folder (names as cat -v shows them):" >&2
-  echo "$left" | head -200 >&2
-  exit 1
-fi
+# only names allowed to stay, and only empty: what else is there, inside those
+# two as well, is listed and fails the run.
+bash scripts/check_test_leftovers.sh "$test_tmp"

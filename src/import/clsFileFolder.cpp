@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -177,6 +178,8 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
     m_Folders.clear();
     m_Files.clear();
     m_UnlistedFiles = 0;
+    m_ErrorNumber = 0;
+    m_ErrorFolder.clear();
     if (folder.isEmpty()) {
         // No folder named: nothing is listed (not the root).
         m_CurrentFolder.clear();
@@ -188,7 +191,7 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
         folder += u'/';
     m_CurrentFolder = folder;
 
-    ListFolder(folder, tSkipFiles, tIncludeSubFolders, tExitAfterFirstFolder);
+    const bool listed = ListFolder(folder, tSkipFiles, tIncludeSubFolders, tExitAfterFirstFolder);
 
     const QString withoutSlash = folder.left(folder.size() - 1);
     const qsizetype slash = withoutSlash.isEmpty() ? 0 : withoutSlash.lastIndexOf(u'/');
@@ -199,14 +202,16 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
     else
         m_ParentFolder = withoutSlash.left(slash);
     m_HasParentFolder = folder != QLatin1String("/");
-    return true;
+    return listed;
 }
 
-void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder)
+bool clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder)
 {
     static const FolderListingIdentity identity;
-    if (!skipFiles)
-        CountUnlistedFiles(path);
+    // The toolkit's iterator lists a folder it cannot open as an empty one: the
+    // folder is opened here first, so that a failure is told with its cause.
+    if (!OpenAndCount(path, !skipFiles))
+        return false;
     QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -238,11 +243,12 @@ void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
             const bool linked = info.isSymLink();
             m_Folders.push_back(std::move(entry));
             if (exitAfterFirstFolder)
-                return;
+                return true;
             // A linked folder is recorded but never entered: a link back up the
             // tree would make the descent endless.
-            if (includeSubFolders && !linked)
-                ListFolder(path + name + u'/', skipFiles, includeSubFolders, exitAfterFirstFolder);
+            if (includeSubFolders && !linked
+                && !ListFolder(path + name + u'/', skipFiles, includeSubFolders, exitAfterFirstFolder))
+                return false;
         } else {
             entry.Path = path;
             entry.Ext = ext;
@@ -250,18 +256,37 @@ void clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
             m_Files.push_back(std::move(entry));
         }
     }
+    return true;
 }
 
-void clsFileFolder::CountUnlistedFiles(const QString& path)
+bool clsFileFolder::OpenAndCount(const QString& path, bool countUnlisted)
 {
+    const auto failed = [&](int errorNumber) {
+        m_ErrorNumber = errorNumber != 0 ? errorNumber : EIO;
+        m_ErrorFolder = path;
+        return false;
+    };
+    DIR* const dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return failed(errno);
+    if (!countUnlisted) {
+        ::closedir(dir);
+        return true;
+    }
     // The folder iterator passes over names that are not text without a word; they
     // are counted here from the directory alone (the names' bytes and, where the
     // directory does not say, the entry's type).
-    DIR* const dir = ::opendir(QFile::encodeName(path).constData());
-    if (!dir)
-        return;
     const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    // The end of the entries and a failed read (a share gone) look alike but
+    // for the error number.
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(dir);
+        if (!entry) {
+            readError = errno;
+            break;
+        }
         const QByteArray raw = QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
         if (IsFileNameText(raw) || entry->d_type == DT_DIR)
             continue;
@@ -273,6 +298,7 @@ void clsFileFolder::CountUnlistedFiles(const QString& path)
             ++m_UnlistedFiles;
     }
     ::closedir(dir);
+    return readError == 0 || failed(readError);
 }
 
 const clsFileFolder::FolderEntry& clsFileFolder::FolderAt(qint32 index) const

@@ -21,7 +21,9 @@ namespace sorvala {
 // begins with ".". An index outside the listing, or a Str index outside 0 to 9,
 // is a programming error and throws std::out_of_range.
 //
-// A missing or unreadable folder lists nothing; no operation reports an error.
+// A folder that cannot be read (missing, not a folder, no permission, no file
+// descriptor left) is never taken for an empty one: the listing fails and says
+// which folder and why.
 class clsFileFolder
 {
 public:
@@ -63,9 +65,18 @@ public:
     // "|" + their extension + "|" occurs in the upper-cased filter; tSkipFiles keeps
     // none. With tIncludeSubFolders each sub-folder's records follow its own folder
     // record; with tExitAfterFirstFolder a folder's listing stops at its first
-    // sub-folder. Returns true.
+    // sub-folder. False when a folder of the listing could not be opened or read
+    // (the folder itself or, in the descent, any folder below it): the listing
+    // stops there, and ErrorNumber and ErrorFolder say why and which. No folder
+    // named lists nothing and is no failure.
     bool LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles = false,
                     bool tIncludeSubFolders = false, bool tExitAfterFirstFolder = false);
+
+    // The system's error number of the last listing's failure; 0 when it listed
+    // every folder.
+    qint32 ErrorNumber() const { return m_ErrorNumber; }
+    // The folder that could not be read, ending in "/"; empty without a failure.
+    QString ErrorFolder() const { return m_ErrorFolder; }
 
     QString Filter() const { return m_Filter; }
     void Filter(const QString& value) { m_Filter = value.toUpper(); }
@@ -120,8 +131,8 @@ public:
     void SortFiles(qint32 tSortMode, bool tReverse);
 
 private:
-    void ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder);
-    void CountUnlistedFiles(const QString& path);
+    bool ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder);
+    bool OpenAndCount(const QString& path, bool countUnlisted);
     const FolderEntry& FolderAt(qint32 index) const;
     const FolderEntry& FileAt(qint32 index) const;
     FolderEntry& FileAt(qint32 index);
@@ -134,6 +145,8 @@ private:
     std::deque<FolderEntry> m_Folders;
     std::deque<FolderEntry> m_Files;
     qint32 m_UnlistedFiles = 0;
+    qint32 m_ErrorNumber = 0;
+    QString m_ErrorFolder;
 };
 
 } // namespace sorvala

@@ -2,6 +2,7 @@
 
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
@@ -10,6 +11,7 @@
 #include "platform/modDialogServices.h"
 #include "platform/modOfficeDetection.h"
 #include "platform/modPendingMessages.h"
+#include "settings/modGlobals.h"
 
 #include <QFileInfo>
 
@@ -93,12 +95,29 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
                vbInformation);
         return false;
     }
-    m_File = &file;
     m_Count = 0;
+    // Every folder is listed before a line is written: a folder that cannot be
+    // read (with sub-folders, any one of them) refuses the whole catalogue, and
+    // the earlier one stays as it was, never replaced by one that leaves its
+    // files out.
+    std::deque<ListedFolder> folders;
+    if (!ListFolders(folder, includeSubFolders, folders)) {
+        file.Cancel();
+        const ListedFolder& failed = folders.back();
+        MsgBox(QStringLiteral("Error in 'CatalogueFolder':") + kCrLf + kCrLf + QStringLiteral("   ")
+                   + QString::number(failed.listing.ErrorNumber()) + QStringLiteral(" - ")
+                   + WriteErrorText(failed.listing.ErrorNumber()) + kCrLf + kCrLf + QStringLiteral("   ")
+                   + ReplacePlaceholders(GetLangString(5902, QStringLiteral("The folder [1] cannot be read, so the "
+                                                                            "catalogue was not written.")),
+                                         {failed.listing.ErrorFolder()}),
+               vbInformation);
+        return false;
+    }
+    m_File = &file;
     // A byte-order mark first: spreadsheet programs then read the file as UTF-8
     // and show its umlauts, not their bytes as two characters each.
     bool written = file.Write(QByteArrayLiteral("\xEF\xBB\xBF")) && WriteLine(HeaderLine())
-                   && CatalogueFolderFiles(folder, includeSubFolders);
+                   && CatalogueFolders(folders);
     m_File = nullptr;
     if (written)
         written = file.Commit();
@@ -120,27 +139,41 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
     return true;
 }
 
-bool clsImportCatalogue::CatalogueFolderFiles(const QString& folder, bool includeSubFolders)
+bool clsImportCatalogue::ListFolders(const QString& folder, bool includeSubFolders, std::deque<ListedFolder>& folders)
 {
-    clsFileFolder listing;
-    listing.LoadFolder(AddBackslash(folder), QStringLiteral("|tzb|"), false, false, false);
-    if (m_Status)
-        m_Status(folder + QStringLiteral(" (Adding ") + QString::number(listing.FileCount())
-                 + QStringLiteral(" files)"));
-    for (qint32 i = 0; i < listing.FileCount(); ++i) {
-        if (!CatalogueFile(listing.FileNameFull(i)))
-            return false;
-        LetPendingMessagesRun();
-    }
+    // Each folder comes before the folders below it, in the order they are
+    // catalogued.
+    ListedFolder& listed = folders.emplace_back();
+    listed.shown = folder;
+    if (!listed.listing.LoadFolder(AddBackslash(folder), QStringLiteral("|tzb|"), false, false, false))
+        return false;
     if (!includeSubFolders)
         return true;
+    const clsFileFolder& listing = listed.listing; // a deque's elements stay where they are
     for (qint32 i = 0; i < listing.FolderCount(); ++i) {
         const QString sub = listing.FolderNameFull(i);
         // A linked folder may lead back up the tree: it is not entered.
         if (QFileInfo(sub).isSymLink())
             continue;
-        if (!CatalogueFolderFiles(sub, true))
+        LetPendingMessagesRun();
+        if (!ListFolders(sub, true, folders))
             return false;
+    }
+    return true;
+}
+
+bool clsImportCatalogue::CatalogueFolders(const std::deque<ListedFolder>& folders)
+{
+    for (const ListedFolder& folder : folders) {
+        const clsFileFolder& listing = folder.listing;
+        if (m_Status)
+            m_Status(folder.shown + QStringLiteral(" (Adding ") + QString::number(listing.FileCount())
+                     + QStringLiteral(" files)"));
+        for (qint32 i = 0; i < listing.FileCount(); ++i) {
+            if (!CatalogueFile(listing.FileNameFull(i)))
+                return false;
+            LetPendingMessagesRun();
+        }
         LetPendingMessagesRun();
     }
     return true;

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include "import/clsFileFolder.h"
+
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -23,8 +26,11 @@ class clsSaveFile;
 // separator, dates the general date-and-time text. Lines end in CR LF.
 //
 // The file is written whole through clsSaveFile: a run that fails leaves the
-// previous catalogue as it was. Messages go through the message box service,
-// the finished file opens with the desktop's program for it.
+// previous catalogue as it was. Every folder is listed before a line is
+// written: a folder that cannot be read (with sub-folders, any one below it)
+// refuses the catalogue, saying which and why, and is never taken for an empty
+// one. Messages go through the message box service, the finished file opens
+// with the desktop's program for it.
 class clsImportCatalogue
 {
 public:
@@ -40,8 +46,9 @@ public:
     static QString FailedLine(const QString& path, const QString& error);
 
     // Writes the catalogue of the folder to targetPath, shows the closing
-    // message and opens the file. False when it could not be opened or a write
-    // failed (its message shown, the previous file kept).
+    // message and opens the file. False when it could not be opened, a folder
+    // could not be read or a write failed (its message shown, the previous
+    // file kept).
     bool CatalogueFolder(const QString& targetPath, const QString& folder, bool includeSubFolders);
 
     // Shown before each folder's files: "<folder> (Adding <n> files)".
@@ -50,7 +57,16 @@ public:
     qint32 Count() const { return m_Count; }
 
 private:
-    bool CatalogueFolderFiles(const QString& folder, bool includeSubFolders);
+    struct ListedFolder
+    {
+        QString shown; // as the status names it
+        clsFileFolder listing;
+    };
+    // Lists the folder and, with includeSubFolders, every folder below it that
+    // is not a link, into folders; false at the first one that cannot be read
+    // (the last of folders, its listing saying why).
+    bool ListFolders(const QString& folder, bool includeSubFolders, std::deque<ListedFolder>& folders);
+    bool CatalogueFolders(const std::deque<ListedFolder>& folders);
     bool CatalogueFile(const QString& path);
     bool WriteLine(const QString& line);
 

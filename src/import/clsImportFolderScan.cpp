@@ -27,11 +27,12 @@ QString clsImportFolderScan::FolderWithSlash() const
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-void clsImportFolderScan::List()
+bool clsImportFolderScan::List()
 {
-    m_Listing->LoadFolder(m_Folder, QStringLiteral("|tzb|"), false, false, false);
+    const bool listed = m_Listing->LoadFolder(m_Folder, QStringLiteral("|tzb|"), false, false, false);
     m_Listed = true;
     m_Next = 0;
+    return listed;
 }
 
 qint32 clsImportFolderScan::FileCount() const { return m_Listed ? m_Listing->FileCount() : 0; }

@@ -46,8 +46,10 @@ public:
     QString Folder() const { return m_Folder; }
     QString FolderWithSlash() const;
 
-    // Lists the folder; the scan's own listing, kept until the scan goes.
-    void List();
+    // Lists the folder; the scan's own listing, kept until the scan goes. False
+    // when the folder cannot be read (the listing's ErrorNumber says why): it
+    // then lists nothing.
+    bool List();
     const clsFileFolder& Listing() const { return *m_Listing; }
     qint32 FileCount() const;
     qint32 Done() const { return m_Next; }

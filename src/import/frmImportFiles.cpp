@@ -983,7 +983,7 @@ void frmImportFiles::ScanFolder(const QString& folder)
     m_lblInfo->repaint();
 
     m_Scan = std::make_unique<clsImportFolderScan>(generation, folder, m_ImportFileData, m_DataFiles);
-    m_Scan->List();
+    const bool listed = m_Scan->List();
     m_lblInfo->setText(PlainDots(2302, "Reading File Information"));
     m_lblInfo->repaint();
 
@@ -1003,10 +1003,17 @@ void frmImportFiles::ScanFolder(const QString& folder)
         while (shown.size() > 1 && shown.endsWith(u'/'))
             shown.chop(1);
         const qint32 unlisted = m_Scan->Listing().UnlistedFileCount();
-        m_lblNoFiles[0]->setText(GetLangString(2303, QStringLiteral("This folder does not contain any Tressel data files"))
-                                 + QStringLiteral("\r\n\r\n") + (shown == QStringLiteral("/") ? QString() : shown)
-                                 + QStringLiteral("/")
-                                 + (unlisted > 0 ? QStringLiteral("\r\n\r\n") + UnlistedFilesText(unlisted) : QString()));
+        shown = (shown == QStringLiteral("/") ? QString() : shown) + QStringLiteral("/");
+        // A folder that cannot be read is never shown as an empty one.
+        if (!listed)
+            m_lblNoFiles[0]->setText(GetLangString(5903, QStringLiteral("This folder cannot be read"))
+                                     + QStringLiteral("\r\n\r\n") + shown + QStringLiteral("\r\n\r\n")
+                                     + qt_error_string(m_Scan->Listing().ErrorNumber()));
+        else
+            m_lblNoFiles[0]->setText(
+                GetLangString(2303, QStringLiteral("This folder does not contain any Tressel data files"))
+                + QStringLiteral("\r\n\r\n") + shown
+                + (unlisted > 0 ? QStringLiteral("\r\n\r\n") + UnlistedFilesText(unlisted) : QString()));
         m_Stacks[0]->setCurrentWidget(m_picNoFiles[0]);
         FinishScan(generation);
         return;

@@ -2,6 +2,7 @@
 #include "import/clsFileFolder.h"
 
 #include "support/PythonOracle.h"
+#include "support/ScopedFreeDescriptors.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -270,6 +273,52 @@ for path in sys.stdin.read().splitlines():
                     time.strftime(fmt, time.localtime(st.st_atime)), time.strftime(fmt, time.localtime(born))]))
 )"), expected);
     EXPECT_EQ(listed.toStdString(), oracle.toStdString());
+}
+
+// A folder that cannot be read is a failure that names the folder and the
+// cause, never an empty listing: one that is gone, a file named as a folder,
+// no descriptor left for it, and in the descent a sub-folder it cannot open (the
+// listing above it holds the last descriptor). A listing that then succeeds
+// carries no failure over.
+TEST_F(FileFolderTree, AFolderThatCannotBeReadSaysWhichAndWhy)
+{
+    const struct {
+        const char* what;
+        QString folder;
+        bool includeSub;
+        int freeDescriptors; // -1: no limit
+        qint32 error;
+        QString failed;
+    } cases[] = {
+        {"a folder that is gone", root + QStringLiteral("gone"), false, -1, ENOENT, root + QStringLiteral("gone/")},
+        {"a file named as a folder", root + QStringLiteral("a.tzb"), false, -1, ENOTDIR,
+         root + QStringLiteral("a.tzb/")},
+        {"no descriptor left", root, false, 0, EMFILE, root},
+        {"no descriptor left for a sub-folder", root, true, 1, EMFILE, root + QStringLiteral("Sub/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool skipFiles : {false, true}) {
+            SCOPED_TRACE(skipFiles ? "folders only" : "files and folders");
+            clsFileFolder f;
+            bool listed = true;
+            {
+                std::unique_ptr<test::ScopedFreeDescriptors> limit;
+                if (c.freeDescriptors >= 0) {
+                    limit = std::make_unique<test::ScopedFreeDescriptors>(c.freeDescriptors);
+                    ASSERT_TRUE(limit->Valid());
+                }
+                listed = f.LoadFolder(c.folder, QStringLiteral("|tzb|"), skipFiles, c.includeSub, false);
+            }
+            EXPECT_FALSE(listed);
+            EXPECT_EQ(f.ErrorNumber(), c.error) << qt_error_string(f.ErrorNumber()).toStdString();
+            EXPECT_EQ(f.ErrorFolder(), c.failed);
+            EXPECT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), skipFiles, true, false));
+            EXPECT_EQ(f.ErrorNumber(), 0);
+            EXPECT_EQ(f.ErrorFolder(), QString());
+            EXPECT_EQ(f.FolderCount(), 2);
+        }
+    }
 }
 
 TEST(FileFolder, RootAndParentRules)

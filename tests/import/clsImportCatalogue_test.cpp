@@ -9,9 +9,11 @@
 #include "support/DataFileBuilder.h"
 #include "support/MountHelpers.h"
 #include "support/PythonOracle.h"
+#include "support/ScopedFreeDescriptors.h"
 #include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
 #include "support/SaveLeftovers.h"
+#include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,6 +288,124 @@ TEST_F(ImportCatalogue, ACatalogueThatCannotBeMadeSaysWhy)
     }
     if (!available)
         GTEST_SKIP() << "this machine cannot mount a file system or become another user for every case";
+}
+
+// A folder that cannot be listed refuses the catalogue before a line is
+// written, saying which folder and why in the words of the program's other
+// refusals: another user's folder (mode 700), another user's sub-folder when
+// sub-folders are included, no descriptor left to list the folder, and a folder
+// removed meanwhile. The earlier catalogue stays byte for byte, nothing is left
+// beside it and nothing opens. Another user's folder is read by that user in a
+// child process (root reads every folder).
+TEST_F(ImportCatalogue, AFolderThatCannotBeListedRefusesTheCatalogue)
+{
+    enum class Cause { OtherUsersFolder, OtherUsersSubFolder, NoDescriptor, Removed };
+    constexpr uid_t kUser = 4003;
+    const QString docs = dir.path() + QStringLiteral("/docs");
+    const QString removed = dir.path() + QStringLiteral("/removed/");
+    const QString tooMany = QStringLiteral("Too many files are open: the program cannot open the files this save needs. "
+                                           "Restart the program, then save again.");
+    const struct {
+        const char* label;
+        Cause cause;
+        QString folder;
+        bool subFolders;
+        qint32 error;
+        QString reason;
+        QString unreadable;
+    } cases[] = {
+        {"another user's folder", Cause::OtherUsersFolder, tree, false, EACCES, qt_error_string(EACCES), tree},
+        {"another user's sub-folder, sub-folders included", Cause::OtherUsersSubFolder, tree, true, EACCES,
+         qt_error_string(EACCES), tree + QStringLiteral("sub/")},
+        {"no descriptor left", Cause::NoDescriptor, tree, true, EMFILE, tooMany, tree},
+        {"a folder removed meanwhile", Cause::Removed, removed, true, ENOENT, qt_error_string(ENOENT), removed},
+    };
+    const QByteArray previous = "\xEF\xBB\xBF" "FileName,previous run\r\n\"x\",\"y\"\r\n";
+    bool available = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(test::WriteFileBytes(target, previous));
+        const bool otherUser = c.cause == Cause::OtherUsersFolder || c.cause == Cause::OtherUsersSubFolder;
+        const QString locked = c.cause == Cause::OtherUsersSubFolder ? tree + QStringLiteral("sub") : tree;
+        // The other user may reach the catalogue's folder and write the
+        // catalogue, not read the locked folder.
+        if (otherUser) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), kUser, kUser), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kUser, kUser), 0);
+            }
+        }
+        if (c.cause == Cause::Removed) {
+            ASSERT_TRUE(QDir().mkpath(removed));
+            ASSERT_TRUE(QDir(removed).removeRecursively());
+        }
+        const auto run = [&]() -> QByteArray {
+            auto boxes = std::make_shared<test::MessageBoxResponder>();
+            boxes->Expect(QStringLiteral("Error in 'CatalogueFolder':"), vbOK);
+            SetMessageBoxService(boxes);
+            auto desktop = std::make_shared<test::DesktopResponder>();
+            SetDesktopService(desktop);
+            clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+            bool done = false;
+            {
+                std::unique_ptr<test::ScopedFreeDescriptors> limit;
+                if (c.cause == Cause::NoDescriptor) {
+                    // One for the catalogue's working copy, none for the listing.
+                    limit = std::make_unique<test::ScopedFreeDescriptors>(1);
+                    if (!limit->Valid())
+                        return "unavailable";
+                }
+                done = catalogue.CatalogueFolder(target, c.folder, c.subFolders);
+            }
+            QStringList prompts;
+            for (const auto& box : boxes->ShownBoxes())
+                prompts << box.prompt;
+            const QStringList names =
+                QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            test::InstallStrictResponders();
+            return (QString::number(done ? 1 : 0) + QChar(0x1f) + prompts.join(QChar(0x1e)) + QChar(0x1f)
+                    + names.join(u',') + QChar(0x1f) + QString::number(desktop->Opened.size()))
+                .toUtf8();
+        };
+        QByteArray output;
+        if (otherUser && ::geteuid() == 0) {
+            const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+                if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                    return "unavailable";
+                return run();
+            });
+            ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+            output = outcome.output;
+        } else {
+            output = run();
+        }
+        if (otherUser) {
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(docs).constData(), 0, 0), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 0, 0), 0);
+            }
+        }
+        if (output == "unavailable") {
+            available = false;
+            continue;
+        }
+        const QStringList parts = QString::fromUtf8(output).split(QChar(0x1f));
+        ASSERT_EQ(parts.size(), 4);
+        EXPECT_EQ(parts[0], QStringLiteral("0"));
+        EXPECT_EQ(parts[1].toStdString(),
+                  (QStringLiteral("Error in 'CatalogueFolder':\r\n\r\n   ") + QString::number(c.error)
+                   + QStringLiteral(" - ") + c.reason + QStringLiteral("\r\n\r\n   The folder ") + c.unreadable
+                   + QStringLiteral(" cannot be read, so the catalogue was not written."))
+                      .toStdString());
+        EXPECT_EQ(parts[2], clsImportCatalogue::FileName());
+        EXPECT_EQ(parts[3], QStringLiteral("0"));
+        EXPECT_EQ(ReadAll(target), previous);
+    }
+    if (!available)
+        GTEST_SKIP() << "this machine cannot become another user or limit the open files for every case";
 }
 
 // A run cut off by a file-size limit (in a child process): the error message

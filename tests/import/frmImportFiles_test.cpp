@@ -37,7 +37,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -332,6 +334,64 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
                                        "1. Rename them to import them."));
         EXPECT_EQ(f.lblInfo()->text(), QStringLiteral("Data files not listed because their names are not valid text "
                                                       "(UTF-8): 1. Rename them to import them."));
+    });
+}
+
+// A folder the dialog cannot read says so, with the system's reason, instead of
+// showing an empty folder: one removed meanwhile and another user's folder
+// (mode 700; as root, the folder is listed with another user's rights, which
+// root takes back at once). A readable folder shows its files again after them.
+TEST_F(ImportDialog, AFolderThatCannotBeReadSaysSo)
+{
+    constexpr uid_t kUser = 4003;
+    const QString folder = MakeFolder(QStringLiteral("readable"));
+    const QString gone = MakeFolder(QStringLiteral("gone"));
+    const QString locked = MakeFolder(QStringLiteral("locked"));
+    for (const QString& path : {folder, locked})
+        ASSERT_TRUE(WriteFile(path + QStringLiteral("a.tzb"), 1));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    App().Opts().Import_StartFolder(folder);
+
+    frmImportFiles dlg(Host());
+    Run(dlg, [&](frmImportFiles& f) {
+        ASSERT_TRUE(QDir(gone).removeRecursively());
+        const struct {
+            const char* what;
+            QString folder;
+            int error;
+        } cases[] = {
+            {"a folder removed meanwhile", gone, ENOENT},
+            {"another user's folder", locked, EACCES},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const bool otherUser = c.folder == locked;
+            if (otherUser) {
+                ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
+            }
+            const bool asUser = otherUser && ::geteuid() == 0;
+            // The listing is made as the scan starts.
+            if (asUser) {
+                ASSERT_TRUE(::setegid(kUser) == 0 && ::seteuid(kUser) == 0);
+            }
+            f.ScanFolder(c.folder);
+            if (asUser) {
+                ASSERT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+            }
+            if (otherUser) {
+                ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            }
+            ASSERT_TRUE(WaitReady(f));
+            EXPECT_FALSE(f.grdFilesImport()->isVisible());
+            EXPECT_TRUE(f.picNoFiles(0)->isVisible());
+            EXPECT_EQ(f.lblNoFiles(0)->text().toStdString(),
+                      (QStringLiteral("This folder cannot be read\r\n\r\n") + c.folder + QStringLiteral("\r\n\r\n")
+                       + qt_error_string(c.error))
+                          .toStdString());
+        }
+        ASSERT_TRUE(ScanAndWait(f, folder));
+        EXPECT_TRUE(f.grdFilesImport()->isVisible());
+        EXPECT_EQ(RowsOf(*f.grdFilesImport()).filter(QStringLiteral("a")).size(), 1);
     });
 }
 

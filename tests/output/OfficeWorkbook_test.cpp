@@ -1036,10 +1036,7 @@ TEST(OfficeWorkbook, HundredsOfSavesInOneProcessKeepNoDescriptorOpen)
         {"from a template", RepeatedKind::Template},
         {"an export", RepeatedKind::Export},
     };
-    // In memory where the system has a memory file system: the saves' syncs
-    // then cost nothing.
-    QTemporaryDir inMemory(QStringLiteral("/dev/shm/sorvala-test-XXXXXX"));
-    const QString path = (inMemory.isValid() ? inMemory.path() : dir.path()) + QStringLiteral("/repeated.xlsx");
+    const QString path = dir.path() + QStringLiteral("/repeated.xlsx");
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<OfficeWorkbook> book =
@@ -1055,6 +1052,10 @@ TEST(OfficeWorkbook, HundredsOfSavesInOneProcessKeepNoDescriptorOpen)
             // would bring the limit nearer, and 100 saves would pass it.
             if (!limitOpenFiles(rlim_t(heldDescriptors().size()) + 40))
                 return "no limit";
+            // The saves are not about what reaches the disk: their syncs
+            // cost nothing, as on a memory file system (where the machine
+            // lets a process filter its own calls).
+            test::SkipFileSyncs();
             // The memory the library takes and gives back at every save stays
             // with the child, which would otherwise spend most of its time
             // having it mapped and cleared again.

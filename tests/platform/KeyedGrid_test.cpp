@@ -3,6 +3,7 @@
 
 #include "support/RecordingPaintDevice.h"
 #include "support/ScopedLocale.h"
+#include "support/TestEnvironment.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -568,7 +569,8 @@ TEST(KeyedGrid, IconsGridLinesRowHeightAndAutoSize)
     EXPECT_TRUE(redIcon);
     // The line under the first row.
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() + 1), QColor(222, 222, 222));
-    image.save(QStringLiteral("/tmp/keyedgrid_icons.png"));
+    // Kept for a look beside the other tests' pictures, never in a shared folder.
+    EXPECT_TRUE(image.save(test::TestOutputDir() + QStringLiteral("/keyedgrid_icons.png")));
 }
 
 // A fit made from the widest content of row ranges, measured piece by piece as

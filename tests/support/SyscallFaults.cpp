@@ -45,6 +45,17 @@ sock_filter refuse(int errorNumber)
     return BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(errorNumber) & SECCOMP_RET_DATA));
 }
 
+// fsync and fdatasync refused with the error number.
+std::vector<sock_filter> refuseFileSyncs(int errorNumber)
+{
+    return {
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fdatasync, 1, 0),
+        BPF_STMT(BPF_JMP | BPF_JA | BPF_K, 1),
+        refuse(errorNumber),
+    };
+}
+
 } // namespace
 
 bool RefuseUnnamedFiles()
@@ -65,12 +76,13 @@ bool RefuseUnnamedFiles()
 
 bool FailFileSyncs(int errorNumber)
 {
-    return install({
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsync, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fdatasync, 1, 0),
-        BPF_STMT(BPF_JMP | BPF_JA | BPF_K, 1),
-        refuse(errorNumber),
-    });
+    return install(refuseFileSyncs(errorNumber));
+}
+
+bool SkipFileSyncs()
+{
+    // A refusal without an error number is a call that succeeded.
+    return install(refuseFileSyncs(0));
 }
 
 } // namespace sorvala::test

@@ -12,5 +12,8 @@ bool RefuseUnnamedFiles();
 // Every fsync and fdatasync fails with the error number (EIO: a disk that
 // could not write back).
 bool FailFileSyncs(int errorNumber);
+// Every fsync and fdatasync returns at once as done, as on a memory file
+// system: for a child whose many saves are not about what reaches the disk.
+bool SkipFileSyncs();
 
 } // namespace sorvala::test
