@@ -2,6 +2,7 @@
 #include "analyses/clsTimeConsolidation.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -34,8 +35,13 @@ public:
     explicit ctrlTimeConsolidation(QWidget* parent = nullptr);
     ~ctrlTimeConsolidation() override;
 
-    // Refills both test lists from the session's main graphs, all unticked.
+    // Refills both test lists from the session's main graphs. The tests
+    // ticked before and listed again stay ticked; when anything was ticked or
+    // shown, the analysis runs again over what is ticked now.
     void UpdateTimerConsolidation();
+    // After the options were saved: the table and the plot show the analysis
+    // again under them (the bulk density's units, the series' values).
+    void OptionsChanged();
     // Empties both lists, the table and the plot.
     void Master_ClearSession();
 
@@ -95,6 +101,8 @@ private:
     const QString& CountText(qint32 count);
     void ToggleSeriesRow(TickListGrid& grid, qint32 row);
     void SetupResultsGrid();
+    // The table has rows or the plot a drawing.
+    bool ShowsResults() const;
     void AddResultsRow(const TCResultRow& row);
     void SetResultCell(qint32 row, qint32 column, const std::optional<float>& value, qint32 style);
     void SetResultText(qint32 row, qint32 column, const QString& text);
