@@ -415,7 +415,7 @@ void ctrlTimeConsolidation::UpdateTimerConsolidation()
         RunAnalysis();
 }
 
-void ctrlTimeConsolidation::OptionsChanged()
+void ctrlTimeConsolidation::SettingsChanged()
 {
     if (m_GridInst->SelectedRows().isEmpty() && m_GridTimed->SelectedRows().isEmpty() && !ShowsResults())
         return;

@@ -39,9 +39,10 @@ public:
     // ticked before and listed again stay ticked; when anything was ticked or
     // shown, the analysis runs again over what is ticked now.
     void UpdateTimerConsolidation();
-    // After the options were saved: the table and the plot show the analysis
-    // again under them (the bulk density's units, the series' values).
-    void OptionsChanged();
+    // After the options were saved or the shear-cell fit order changed: the
+    // table and the plot show the analysis of the ticked tests again under
+    // them (the bulk density's units, the series' results).
+    void SettingsChanged();
     // Empties both lists, the table and the plot.
     void Master_ClearSession();
 

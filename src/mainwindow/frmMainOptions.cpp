@@ -24,7 +24,7 @@ void frmMain::ShowOptions()
         PopulateIndexOverview(false, true);
     }
     if (optionsSaved && m_TimeConsolidation)
-        m_TimeConsolidation->OptionsChanged();
+        m_TimeConsolidation->SettingsChanged();
 }
 
 } // namespace sorvala

@@ -335,11 +335,21 @@ TEST_F(TimeConsolidationPage, TicksOutliveRefillsAndThePageStaysAsFresh)
         ExpectSameShown(Shown(page), before);
         ExpectAsFresh(main);
     }
+
+    // A cleared session leaves nothing to tick, and the page shows what it
+    // shows with nothing ticked.
+    App().ClearSession();
+    QApplication::processEvents();
+    EXPECT_EQ(page.InstantaneousList()->Rows() + page.TimedList()->Rows(), 0);
+    EXPECT_EQ(page.MessageLabel()->text(), QStringLiteral("Please select an Instantaneouos Shear Cell Test"));
+    EXPECT_EQ(page.ResultsGrid()->Rows(), 0);
+    EXPECT_TRUE(page.GraphImage().isNull());
 }
 
-// Options that change what the table shows (the units style, the bulk
-// density's units) give at once what a page worked out afresh under them shows.
-TEST_F(TimeConsolidationPage, AnOptionsChangeShowsTheAnalysisUnderTheNewOptions)
+// Settings that change what the table shows (the units style, the bulk
+// density's units in Options, the shear-cell fit order) give at once what a
+// page worked out afresh under them shows.
+TEST_F(TimeConsolidationPage, ASettingsChangeShowsTheAnalysisUnderTheNewSettings)
 {
     TickChoice();
     ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
@@ -347,21 +357,7 @@ TEST_F(TimeConsolidationPage, AnOptionsChangeShowsTheAnalysisUnderTheNewOptions)
     const qint32 styleBefore = options.Display_UnitsDisplayType();
     const qint32 densityBefore = options.Display_UnitsBulkDensity();
     ASSERT_EQ(page.ResultsGrid()->ColumnHeader(13), QStringLiteral("CBD, g/ml"));
-
-    struct Change {
-        const char* label;
-        qint32 style;
-        qint32 density;
-        const char* header;
-    };
-    const Change changes[] = {
-        {"units style", 3, 0, "CBD, g/ml"},
-        {"bulk density units", 3, 2, "CBD, g/cm\u00B3"},
-        {"both back", 0, 0, "CBD, g/ml"},
-        {"bulk density units alone", 0, 1, "CBD, g/cc"},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.label);
+    const auto saveOptions = [&](qint32 style, qint32 density) {
         SetModalRunner([&](QDialog& dialog) {
             const auto pick = [&](const char* name, qint32 data) {
                 auto* box = dialog.findChild<QComboBox*>(QLatin1String(name));
@@ -369,18 +365,40 @@ TEST_F(TimeConsolidationPage, AnOptionsChangeShowsTheAnalysisUnderTheNewOptions)
                 ListSelectByItemData(*box, data);
                 ASSERT_EQ(ListGetItemData(*box), data) << name;
             };
-            pick("cmbUUnitsDisplay", c.style);
-            pick("cmbUBulkDensity", c.density);
+            pick("cmbUUnitsDisplay", style);
+            pick("cmbUBulkDensity", density);
             dialog.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
             return dialog.result();
         });
         test::Item(main, "mnuToolsOptions")->trigger();
         SetModalRunner({});
-        ASSERT_EQ(options.Display_UnitsDisplayType(), c.style);
-        ASSERT_EQ(options.Display_UnitsBulkDensity(), c.density);
+        EXPECT_EQ(options.Display_UnitsDisplayType(), style);
+        EXPECT_EQ(options.Display_UnitsBulkDensity(), density);
+    };
+
+    struct Change {
+        const char* label;
+        std::function<void()> apply;
+        const char* header;
+        bool valuesChange;
+    };
+    const Change changes[] = {
+        {"units style", [&] { saveOptions(3, 0); }, "CBD, g/ml", false},
+        {"bulk density units", [&] { saveOptions(3, 2); }, "CBD, g/cm\u00B3", false},
+        {"both back", [&] { saveOptions(0, 0); }, "CBD, g/ml", false},
+        {"bulk density units alone", [&] { saveOptions(0, 1); }, "CBD, g/cc", false},
+        {"fit order 3", [&] { main->SetShearCellPolyOrder(3); }, "CBD, g/cc", true},
+        {"fit order 2", [&] { main->SetShearCellPolyOrder(2); }, "CBD, g/cc", true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.label);
+        const QStringList before = Shown(page).Table;
+        c.apply();
         QApplication::processEvents();
         EXPECT_EQ(page.ResultsGrid()->ColumnHeader(13), QString::fromUtf8(c.header));
         EXPECT_EQ(page.ResultsGrid()->Rows(), 3);
+        // A change of the fit moves the results the page shows.
+        EXPECT_EQ(Shown(page).Table != before, c.valuesChange);
         ExpectAsFresh(main);
     }
     options.Display_UnitsDisplayType(styleBefore);
