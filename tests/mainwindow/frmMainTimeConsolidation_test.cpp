@@ -12,6 +12,7 @@
 #include "platform/modDialogServicesWidgets.h"
 #include "dialogs/frmOptions.h"
 #include "support/SampleFiles.h"
+#include "support/TestEnvironment.h"
 #include "support/ShearCellFile.h"
 #include "ui/modGeneralWidgets.h"
 
@@ -278,6 +279,10 @@ TEST_F(TimeConsolidationPage, ARemovedTestLeavesTheAnalysisOfTheTicksThatStay)
             for (const QString& row : Shown(page).Table)
                 EXPECT_FALSE(row.startsWith(removedName + u'|')) << row.toStdString();
             ExpectAsFresh(main, !fromFileOverview);
+            if (!fromFileOverview && c.tableRows == 2) {
+                EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                              + QStringLiteral("/time-consolidation-after-a-removal.png")));
+            }
 
             // The file comes back, unticked, for the next case.
             ASSERT_TRUE(Env::Import({Path(c.removed)}));
