@@ -292,6 +292,26 @@ QList<clsSeries*> TickListGrid::TickedSeries() const
     return ticked;
 }
 
+QSet<qint32> TickListGrid::TickedSeriesIds() const
+{
+    QSet<qint32> ids;
+    for (qint32 row : SelectedRows()) {
+        if (const qint32 id = RowSeriesId(row))
+            ids.insert(id);
+    }
+    return ids;
+}
+
+void TickListGrid::TickSeriesIds(const QSet<qint32>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    for (qint32 row = 1; row <= Rows(); ++row) {
+        if (ids.contains(RowSeriesId(row)))
+            SetRowCheck(row, kIconTicked);
+    }
+}
+
 void TickListGrid::SortRows(qint32 column, bool byNumber)
 {
     ColumnSortKind(column, byNumber ? SortNumber : SortText);

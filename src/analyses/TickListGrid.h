@@ -116,6 +116,12 @@ public:
     bool ToggleRow(qint32 row);
     // The series of the ticked (selected) rows, top to bottom; gone ones left out.
     QList<clsSeries*> TickedSeries() const;
+    // The registry ids of the ticked rows' series, gone ones included: what a
+    // refill that may move or drop rows ticks again.
+    QSet<qint32> TickedSeriesIds() const;
+    // Ticks every row whose series' id is one of the ids; other rows stay as
+    // they are. One pass over the rows.
+    void TickSeriesIds(const QSet<qint32>& ids);
 
     // Sorts the rows on a column ascending, its cells compared as numbers or
     // as texts; every row keeps its series, tick and cells.

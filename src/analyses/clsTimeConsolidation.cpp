@@ -10,6 +10,7 @@
 #include "series/clsSeriesPoint.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sorvala {
 
@@ -85,9 +86,37 @@ void clsTimeConsolidation::Clear()
     m_Message.clear();
     m_Warning.clear();
     m_Results.clear();
-    m_ResultSeries.clear();
     m_Rows.clear();
-    m_Instantaneous = nullptr;
+    m_InstantaneousId = 0;
+}
+
+clsSeries* clsTimeConsolidation::Instantaneous() const
+{
+    return m_InstantaneousId != 0 ? clsSeries::FromObjectId(m_InstantaneousId) : nullptr;
+}
+
+QList<std::shared_ptr<clsSeriesPoint>> clsTimeConsolidation::Results() const
+{
+    QList<std::shared_ptr<clsSeriesPoint>> points;
+    points.reserve(m_Results.size());
+    for (const Result& result : m_Results) {
+        std::shared_ptr<clsSeriesPoint> point = result.Point.lock();
+        if (point && clsSeries::FromObjectId(result.SeriesId))
+            points.append(std::move(point));
+    }
+    return points;
+}
+
+QList<clsSeries*> clsTimeConsolidation::ResultSeries() const
+{
+    QList<clsSeries*> series;
+    series.reserve(m_Results.size());
+    for (const Result& result : m_Results) {
+        clsSeries* owner = clsSeries::FromObjectId(result.SeriesId);
+        if (owner && !result.Point.expired())
+            series.append(owner);
+    }
+    return series;
 }
 
 bool clsTimeConsolidation::RunChecks(const QList<clsSeries*>& instantaneous, const QList<clsSeries*>& timed)
@@ -148,15 +177,14 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
 {
     m_Warning.clear();
     m_Results.clear();
-    m_ResultSeries.clear();
     m_Rows.clear();
-    m_Instantaneous = nullptr;
+    m_InstantaneousId = 0;
 
     // A fit that failed leaves coefficients that describe no locus.
     const std::shared_ptr<clsSeriesAnalysis_Fit> locus = inst.Trendline();
     if (!locus || !inst.SCFitOK())
         return false;
-    m_Instantaneous = &inst;
+    m_InstantaneousId = inst.ObjectId();
 
     const float cohesion = inst.Cohesion();
     const QString identity = inst.SeriesID(kIdentityMaterialBatch, QString());
@@ -180,14 +208,15 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
 
     bool materialDiffers = false;
     bool stressDiffers = false;
+    QList<std::pair<std::shared_ptr<clsSeriesPoint>, clsSeries*>> taking;
     for (clsSeries* series : timed) {
         if (!series || series->AnalysisTypeID() != kTypeTimedShearCell)
             continue;
         const std::shared_ptr<clsSeriesPoint> point = FirstPointOfType(*series, clsSeriesPoint::TypeShearTest);
         if (!point)
             continue;
-        m_Results.append(point);
-        m_ResultSeries.append(series);
+        taking.append({point, series});
+        m_Results.append(Result{point, series->ObjectId()});
         if (identity.toLower() != point->SeriesID(kIdentityMaterialBatch, QString()).toLower())
             materialDiffers = true;
         if (TimedTargetNormalStress(*series, *point) != inst.SCPreShear_TargetNormalStress())
@@ -212,9 +241,7 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
 
     const float mps = inst.MPS();
     const float mcs = inst.MCS();
-    for (qsizetype i = 0; i < m_Results.size(); ++i) {
-        const auto& point = m_Results.at(i);
-        clsSeries* series = m_ResultSeries.at(i);
+    for (const auto& [point, series] : taking) {
         TCResultRow row;
         row.Timed = true;
         row.SeriesName = series->SeriesName();

@@ -73,14 +73,17 @@ public:
 
     const QString& Message() const { return m_Message; }
     const QString& Warning() const { return m_Warning; }
+    // The run keeps no series or point alive and no address of one: the
+    // series by registry id, the points weakly, each resolved when read. A
+    // test removed since the run has left both lists (at the same place).
     // The shear points of the timed series that took part, in list order.
-    const QList<std::shared_ptr<clsSeriesPoint>>& Results() const { return m_Results; }
+    QList<std::shared_ptr<clsSeriesPoint>> Results() const;
     // The timed series of those points (each point's owner).
-    const QList<clsSeries*>& ResultSeries() const { return m_ResultSeries; }
+    QList<clsSeries*> ResultSeries() const;
     // The instantaneous row first, then one timed row per result.
     const QList<TCResultRow>& Rows() const { return m_Rows; }
     // The instantaneous series of the last run that computed (nullptr otherwise).
-    clsSeries* Instantaneous() const { return m_Instantaneous; }
+    clsSeries* Instantaneous() const;
 
     void Clear();
 
@@ -97,10 +100,13 @@ public:
 private:
     QString m_Message;
     QString m_Warning;
-    QList<std::shared_ptr<clsSeriesPoint>> m_Results;
-    QList<clsSeries*> m_ResultSeries;
+    struct Result {
+        std::weak_ptr<clsSeriesPoint> Point;
+        qint32 SeriesId = 0;
+    };
+    QList<Result> m_Results;
     QList<TCResultRow> m_Rows;
-    clsSeries* m_Instantaneous = nullptr;
+    qint32 m_InstantaneousId = 0;
 };
 
 } // namespace sorvala

@@ -397,10 +397,34 @@ const QString& ctrlTimeConsolidation::CountText(qint32 count)
 
 void ctrlTimeConsolidation::UpdateTimerConsolidation()
 {
+    // The ticks are the user's choice of tests: a refill ticks again the
+    // tests it lists again, wherever their rows come to stand, and drops the
+    // ticks of tests that left the session.
+    const QSet<qint32> instantaneous = m_GridInst->TickedSeriesIds();
+    const QSet<qint32> timed = m_GridTimed->TickedSeriesIds();
     // Both lists read their files through one index: a file is read once.
     m_FileTexts->BeginRefill();
     FillSeriesGrid(*m_GridInst, kTypeShearCell);
     FillSeriesGrid(*m_GridTimed, kTypeTimed);
+    m_GridInst->TickSeriesIds(instantaneous);
+    m_GridTimed->TickSeriesIds(timed);
+    // The table and the plot show the analysis of the tests ticked now, from
+    // their values now. A page with nothing ticked and nothing shown stays as
+    // it is: a refill of a large session runs no analysis for nothing.
+    if (!instantaneous.isEmpty() || !timed.isEmpty() || ShowsResults())
+        RunAnalysis();
+}
+
+void ctrlTimeConsolidation::SettingsChanged()
+{
+    if (m_GridInst->SelectedRows().isEmpty() && m_GridTimed->SelectedRows().isEmpty() && !ShowsResults())
+        return;
+    RunAnalysis();
+}
+
+bool ctrlTimeConsolidation::ShowsResults() const
+{
+    return m_Results->Rows() > 0 || !m_Canvas->Image.isNull();
 }
 
 void ctrlTimeConsolidation::Master_ClearSession()
@@ -412,6 +436,10 @@ void ctrlTimeConsolidation::Master_ClearSession()
     m_Results->Rows(0);
     m_Analysis.Clear();
     ClearGraph();
+    // The page shows what it shows with nothing ticked.
+    m_Message = clsTimeConsolidation::ChoiceMessage(0, 0);
+    m_Warning.clear();
+    ShowMessage();
 }
 
 void ctrlTimeConsolidation::ToggleSeriesRow(TickListGrid& grid, qint32 row)
@@ -429,8 +457,15 @@ void ctrlTimeConsolidation::RunAnalysis()
     m_Message = clsTimeConsolidation::ChoiceMessage(static_cast<qint32>(instantaneous.size()),
                                                     static_cast<qint32>(timed.size()));
     ShowMessage();
-    if (m_Message.isEmpty())
+    if (m_Message.isEmpty()) {
         CalculateTimeConsolidation(*instantaneous.first(), timed);
+        return;
+    }
+    // Without a choice to analyse the table is empty as the plot is: rows of
+    // an earlier choice would show, and export, tests not ticked now or gone.
+    m_Results->Rows(0);
+    m_Analysis.Clear();
+    m_Warning.clear();
 }
 
 bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous, const QList<clsSeries*>& timed)
@@ -457,21 +492,25 @@ void ctrlTimeConsolidation::SetupResultsGrid()
     QPalette palette = m_Results->palette();
     palette.setColor(QPalette::Base, Qt::white);
     m_Results->setPalette(palette);
+    // The bulk density's units follow the options of the day.
+    QString densityUnits;
+    if (ServicesExist())
+        densityUnits = Services().Opts().BulkDensityUnits();
+    const QString density = QStringLiteral("CBD, ") + densityUnits;
     if (m_Results->Columns() == 0) {
         const QString degree = QStringLiteral("\u00BA");
-        QString densityUnits;
-        if (ServicesExist())
-            densityUnits = Services().Opts().BulkDensityUnits();
         const QString headers[kResultColumns] = {
             QStringLiteral("Series Name"), QStringLiteral("Derived From"), QStringLiteral("Material / Batch"),
             QStringLiteral("Cohesion, kPa"), QStringLiteral("UYS, kPa"), QStringLiteral("MPS, kPa"),
             QStringLiteral("MCS, kPa"), QStringLiteral("FF"), QStringLiteral("Rel(p)"),
             QStringLiteral("AIF, ") + degree, QStringLiteral("AIF(E), ") + degree,
-            QStringLiteral("AIF(SS), ") + degree, QStringLiteral("CBD, ") + densityUnits,
+            QStringLiteral("AIF(SS), ") + degree, density,
         };
         for (qint32 c = 0; c < kResultColumns; ++c)
             m_Results->AddColumn(QString(), headers[c],
                                  c < 3 ? KeyedGrid::AlignLeft : KeyedGrid::AlignRight);
+    } else if (m_Results->ColumnHeader(kResultColumns) != density) {
+        m_Results->ColumnHeader(kResultColumns, density);
     }
 }
 
@@ -567,8 +606,8 @@ void ctrlTimeConsolidation::DrawGraph()
         raise(point->XValue_Shifted());
         raise(point->YValue_Shifted());
     }
-    const QList<std::shared_ptr<clsSeriesPoint>>& results = m_Analysis.Results();
-    const QList<clsSeries*>& owners = m_Analysis.ResultSeries();
+    const QList<std::shared_ptr<clsSeriesPoint>> results = m_Analysis.Results();
+    const QList<clsSeries*> owners = m_Analysis.ResultSeries();
     for (qsizetype i = 0; i < results.size(); ++i) {
         raise(results[i]->XValue_Shifted());
         raise(results[i]->YValue_Shifted());

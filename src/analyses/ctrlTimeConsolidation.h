@@ -2,6 +2,7 @@
 #include "analyses/clsTimeConsolidation.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -34,8 +35,14 @@ public:
     explicit ctrlTimeConsolidation(QWidget* parent = nullptr);
     ~ctrlTimeConsolidation() override;
 
-    // Refills both test lists from the session's main graphs, all unticked.
+    // Refills both test lists from the session's main graphs. The tests
+    // ticked before and listed again stay ticked; when anything was ticked or
+    // shown, the analysis runs again over what is ticked now.
     void UpdateTimerConsolidation();
+    // After the options were saved or the shear-cell fit order changed: the
+    // table and the plot show the analysis of the ticked tests again under
+    // them (the bulk density's units, the series' results).
+    void SettingsChanged();
     // Empties both lists, the table and the plot.
     void Master_ClearSession();
 
@@ -95,6 +102,8 @@ private:
     const QString& CountText(qint32 count);
     void ToggleSeriesRow(TickListGrid& grid, qint32 row);
     void SetupResultsGrid();
+    // The table has rows or the plot a drawing.
+    bool ShowsResults() const;
     void AddResultsRow(const TCResultRow& row);
     void SetResultCell(qint32 row, qint32 column, const std::optional<float>& value, qint32 style);
     void SetResultText(qint32 row, qint32 column, const QString& text);

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "analyses/ctrlTimeConsolidation.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datagroup/clsDataGroup.h"
@@ -22,6 +23,8 @@ void frmMain::ShowOptions()
         ResetIndexOverviewGrid();
         PopulateIndexOverview(false, true);
     }
+    if (optionsSaved && m_TimeConsolidation)
+        m_TimeConsolidation->SettingsChanged();
 }
 
 } // namespace sorvala

@@ -3,6 +3,7 @@
 // pop-up menus of the grids and of the main graph, and the shear-cell fit order.
 #include "mainwindow/frmMain.h"
 
+#include "analyses/ctrlTimeConsolidation.h"
 #include "app/clsApplication.h"
 #include "app/modFormHelpers.h"
 #include "app/modGlobalsWidgets.h"
@@ -648,6 +649,8 @@ void frmMain::SetShearCellPolyOrder(qint32 order)
     // The refill recalculated the shear-cell series: the graph shows their results.
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->RefreshCurrentObject(true);
+    if (m_TimeConsolidation)
+        m_TimeConsolidation->SettingsChanged();
 }
 
 void frmMain::ManageTable()

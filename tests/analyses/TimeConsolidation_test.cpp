@@ -366,5 +366,51 @@ TEST_F(TimeConsolidationSession, FailedSearchAndFailedFit)
     EXPECT_EQ(*row.MPS, good->MPS());
 }
 
+// A run keeps no test alive that left the session after it, and no address of
+// one: the removed tests drop out of what it gives, the others stay in order.
+TEST_F(TimeConsolidationSession, ARunHoldsNoTestThatLeftTheSession)
+{
+    const QString inst =
+        InstantaneousFile(QStringLiteral("inst"), test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 5.0F});
+    const QString t1 = TimedFile(QStringLiteral("t1"), {{4.0F, 3.0F}, {9.0F, 6.0F}, 600});
+    const QString t2 = TimedFile(QStringLiteral("t2"), {{6.0F, 4.0F}, {9.0F, 6.0F}, 7200});
+    ASSERT_TRUE(ImportAll({inst, t1, t2}));
+    const QList<clsSeries*> instantaneous = SeriesOfType(33);
+    ASSERT_EQ(instantaneous.size(), 1);
+    QList<clsSeries*> timed = SeriesOfType(35);
+    ASSERT_EQ(timed.size(), 2);
+    if (!timed.first()->SeriesName().contains(QStringLiteral("t1")))
+        std::swap(timed[0], timed[1]);
+    ASSERT_TRUE(timed.first()->SeriesName().contains(QStringLiteral("t1")));
+
+    clsTimeConsolidation analysis;
+    ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
+    ASSERT_EQ(analysis.Results().size(), 2);
+    const qint32 keptId = timed.last()->ObjectId();
+    const std::shared_ptr<clsSeriesPoint> kept = analysis.Results().last();
+    std::weak_ptr<clsSeriesPoint> removedPoint = analysis.Results().first();
+    const qint32 removedId = timed.first()->ObjectId();
+    const qint32 instId = instantaneous.first()->ObjectId();
+    ASSERT_EQ(analysis.Instantaneous(), instantaneous.first());
+
+    clsStringList remove;
+    remove.AddStr(t1);
+    App().RemoveFileList(remove);
+    ASSERT_EQ(clsSeries::FromObjectId(removedId), nullptr) << "the removed test's series is gone";
+    EXPECT_TRUE(removedPoint.expired()) << "the run keeps the removed test's point alive";
+    ASSERT_EQ(analysis.Results().size(), 1);
+    EXPECT_EQ(analysis.Results().first(), kept);
+    EXPECT_EQ(analysis.ResultSeries(), (QList<clsSeries*>{clsSeries::FromObjectId(keptId)}));
+    EXPECT_EQ(analysis.Instantaneous(), clsSeries::FromObjectId(instId));
+
+    clsStringList removeInstantaneous;
+    removeInstantaneous.AddStr(inst);
+    App().RemoveFileList(removeInstantaneous);
+    ASSERT_EQ(clsSeries::FromObjectId(instId), nullptr);
+    EXPECT_EQ(analysis.Instantaneous(), nullptr);
+    // The rows are the run's texts and numbers: they name no series.
+    EXPECT_EQ(analysis.Rows().size(), 3);
+}
+
 } // namespace
 } // namespace sorvala
