@@ -1062,6 +1062,11 @@ const std::vector<FixedCase>& FixedCases()
         {"Options: the deviation kind, in the error bars of averaged points",
          {{A::ImportSeveral, 786, 580}, {A::Import, 869, 378}, {A::Import, 61, 196}, {A::Import, 214, 376},
           {A::Import, 795, 770}, {A::Check, 0, 0}, {A::SeriesBy, 371, 672}, {A::Deviation, 642, 750}}},
+        {"Options: the deviation kind, in the error bars of points averaged over files",
+         {{A::Import, 733, 448}, {A::SeriesBy, 515, 75}, {A::ImportSeveral, 350, 356}, {A::Deviation, 726, 314}}},
+        {"Options: the deviation kind, in a wall-friction graph's averaged pre-shear point",
+         {{A::ImportSeveral, 306, 702}, {A::Import, 538, 855}, {A::Import, 298, 661}, {A::SeriesBy, 506, 835},
+          {A::Import, 857, 778}, {A::Deviation, 938, 167}}},
         {"a user group of wall-friction and shear-cell files",
          {{A::ImportSeveral, 345, 273}, {A::UserGroup, 256, 774}}},
         {"Time Consolidation: tests ticked, then an import",
@@ -1098,7 +1103,7 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 50);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     quint64 differences = 0;
