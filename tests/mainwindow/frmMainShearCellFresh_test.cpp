@@ -8,6 +8,7 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "drawing/DrawingContext.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <bit>
 #include <functional>
@@ -115,6 +118,24 @@ QStringList ShearView()
     return lines;
 }
 
+// Every graph of the session drawn, as a user who looks at each group's
+// graph sees it: a drawing fits the yield loci again.
+void DrawEveryGraph()
+{
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (const auto& object : group->Objects()) {
+            if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
+                continue;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(6.0, 6.0);
+            const DrawingContext dc(painter, 1.0F);
+            object->Graph()->DrawGraph(dc, 1.0F, false);
+        }
+    }
+}
+
 // The settings of a fresh program, as the step before left them.
 struct Settings {
     qint32 FitOrder = 2;
@@ -122,7 +143,7 @@ struct Settings {
 };
 
 // The session saved by the steps, opened in a fresh program with the same
-// settings, every graph drawn whole: what it shows.
+// settings, every graph worked out whole and drawn: what it shows.
 QStringList FreshView(const QString& session, const Settings& settings)
 {
     Env fresh;
@@ -140,14 +161,16 @@ QStringList FreshView(const QString& session, const Settings& settings)
                 object->Graph()->HandleNewPoints(false);
         }
     }
+    DrawEveryGraph();
     return ShearView();
 }
 
 // The steps a user takes, on files written into the folder given.
 using Steps = std::function<void(frmMain*, const QTemporaryDir&, Settings&)>;
 
-// A started program takes the steps; what it then shows equals what a fresh
-// program shows that opens the session it saved, line by line.
+// A started program takes the steps; what it then shows, every graph drawn,
+// equals what a fresh program shows that opens the session it saved, line by
+// line.
 void ExpectStepsAsFresh(const QString& label, const Steps& steps)
 {
     SCOPED_TRACE(label.toStdString());
@@ -166,6 +189,7 @@ void ExpectStepsAsFresh(const QString& label, const Steps& steps)
         if (::testing::Test::HasFatalFailure())
             return;
         QApplication::processEvents();
+        DrawEveryGraph();
         shown = ShearView();
         ASSERT_TRUE(App().Session_Save(session));
     }
@@ -186,14 +210,14 @@ test::DataFileBuilder Sample(const QString& fileName)
     return test::DataFileBuilder();
 }
 
-// The shear steps' normal force measured a little off the target force, as
-// an instrument holds it: a shear point then lies off its target stress and is
+// The steps' normal force measured a little off the target force, as an
+// instrument holds it: a shear point then lies off its target stress and is
 // carried along the yield locus to it.
-void MeasureOffTarget(test::DataFileBuilder& b, qint16 shearType, qint32 copy)
+void MeasureOffTarget(test::DataFileBuilder& b, qint16 preShearType, qint16 shearType, qint32 copy)
 {
     qint32 k = 0;
     for (auto& dataSet : b.dataSets()) {
-        if (dataSet.DSType != shearType)
+        if (dataSet.DSType != shearType && dataSet.DSType != preShearType)
             continue;
         const float factor = 1.0F + 0.03F * static_cast<float>((k + copy) % 3 - 1) + 0.004F * static_cast<float>(k);
         for (auto& sample : dataSet.Samples)
@@ -220,7 +244,7 @@ QString WriteShearCell(const QTemporaryDir& dir, qint32 copy)
                       {9.0F, preShear[k] + 0.007F * static_cast<float>(copy * (k % 3))}});
     }
     test::AppendShearCellSteps(b, steps);
-    MeasureOffTarget(b, 14, copy);
+    MeasureOffTarget(b, 12, 14, copy);
     const QString path = dir.filePath(QStringLiteral("shear-cell_%1.tzb").arg(copy));
     EXPECT_TRUE(b.WriteTo(path));
     return path;
@@ -241,7 +265,7 @@ QString WriteWallFriction(const QTemporaryDir& dir, qint32 copy)
                       {9.0F, 0.1F + 0.34F * 9.0F + 0.01F * static_cast<float>((copy + k) % 3)}});
     }
     test::AppendShearCellSteps(b, steps, 20, 22);
-    MeasureOffTarget(b, 22, copy);
+    MeasureOffTarget(b, 20, 22, copy);
     const QString path = dir.filePath(QStringLiteral("wall-friction_%1.tzb").arg(copy));
     EXPECT_TRUE(b.WriteTo(path));
     return path;
@@ -337,15 +361,17 @@ TEST(frmMainShearCellFresh, ADeviationKindSwitchReachesTheShearCellResults)
     }
 }
 
-// A group of the user's that mixes wall-friction and shear-cell files: when
-// made, after imports elsewhere with its graph shown, and after an import of
-// a kind it holds, its points and results are a fresh program's.
+// A group of the user's that mixes wall-friction and shear-cell files (its
+// graph a shear-cell or a wall-friction graph, as the first file it meets):
+// when made, after imports elsewhere with its graph shown, after imports of
+// the kinds it holds and after the settings its series read changed, its
+// points and results are a fresh program's.
 TEST(frmMainShearCellFresh, AUserGroupMixingWallFrictionAndShearCellFiles)
 {
-    const auto makeGroup = [](const QTemporaryDir& dir) {
+    const auto makeGroup = [](frmMain* main, const QTemporaryDir& dir, bool wallFirst) {
         const QStringList shear{WriteShearCell(dir, 1), WriteShearCell(dir, 2), WriteShearCell(dir, 3)};
         const QStringList wall{WriteWallFriction(dir, 1), WriteWallFriction(dir, 2)};
-        EXPECT_TRUE(Env::Import(shear + wall));
+        EXPECT_TRUE(Env::Import(wallFirst ? wall + shear : shear + wall));
         clsStringList uids;
         for (const QString& path : {shear[0], shear[1], wall[0]}) {
             if (SessionFile(path))
@@ -354,27 +380,62 @@ TEST(frmMainShearCellFresh, AUserGroupMixingWallFrictionAndShearCellFiles)
         EXPECT_EQ(uids.count(), 3);
         std::shared_ptr<clsDataGroup> mine;
         App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, mine);
-        EXPECT_NE(mine, nullptr);
-        return mine;
-    };
-    const auto importsElsewhere = [&](frmMain* main, const QTemporaryDir& dir) {
-        const std::shared_ptr<clsDataGroup> mine = makeGroup(dir);
-        ASSERT_NE(mine, nullptr);
+        if (!mine) {
+            ADD_FAILURE() << "no group";
+            return;
+        }
         ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("compressibility.tzb"), 0),
                                  WriteOther(dir, QStringLiteral("permeability.tzb"), 0)}));
         main->SelectDataGroup(mine, true);
         QApplication::processEvents();
     };
-    ExpectStepsAsFresh(QStringLiteral("the group made"),
-                       [&](frmMain*, const QTemporaryDir& dir, Settings&) { ASSERT_NE(makeGroup(dir), nullptr); });
-    ExpectStepsAsFresh(QStringLiteral("imports elsewhere, the group shown"),
-                       [&](frmMain* main, const QTemporaryDir& dir, Settings&) { importsElsewhere(main, dir); });
-    ExpectStepsAsFresh(QStringLiteral("then a shear-cell import"),
-                       [&](frmMain* main, const QTemporaryDir& dir, Settings&) {
-                           importsElsewhere(main, dir);
-                           ASSERT_TRUE(Env::Import({WriteShearCell(dir, 4), WriteWallFriction(dir, 3)}));
-                           QApplication::processEvents();
-                       });
+    const auto importElsewhere = [](const QTemporaryDir& dir) {
+        ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("aeration.tzb"), 1)}));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        bool wallFirst;
+        std::function<void(frmMain*, const QTemporaryDir&, Settings&)> then;
+    };
+    const Case cases[] = {
+        {"made, imports elsewhere, shown", false, {}},
+        {"made, imports elsewhere, shown; wall friction first", true, {}},
+        {"then a shear-cell and a wall-friction import", false,
+         [](frmMain*, const QTemporaryDir& dir, Settings&) {
+             ASSERT_TRUE(Env::Import({WriteShearCell(dir, 4), WriteWallFriction(dir, 3)}));
+             QApplication::processEvents();
+         }},
+        {"then fit order 3 and an import elsewhere", false,
+         [&](frmMain* main, const QTemporaryDir& dir, Settings& settings) {
+             main->SetShearCellPolyOrder(3);
+             settings.FitOrder = 3;
+             importElsewhere(dir);
+         }},
+        {"then the other deviation kind and an import elsewhere; wall friction first", true,
+         [&](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+             settings.Options = [](clsApplicationOptions& options) { options.StandardDevMode(0); };
+             settings.Options(App().Opts());
+             importElsewhere(dir);
+         }},
+        {"then wall friction taken from the other value and an import elsewhere", false,
+         [&](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+             // As the options dialog saves it: the graphs take the new axes.
+             const qint32 from = App().Opts().WF_DerivedFrom() == 0 ? 1 : 0;
+             qint32 axes = 0;
+             QString text;
+             App().SetShearGraphDerivedData(3, from, axes, text);
+             settings.Options = [from](clsApplicationOptions& options) { options.WF_DerivedFrom(from); };
+             importElsewhere(dir);
+         }},
+    };
+    for (const Case& c : cases) {
+        ExpectStepsAsFresh(QString::fromUtf8(c.name), [&](frmMain* main, const QTemporaryDir& dir, Settings& settings) {
+            makeGroup(main, dir, c.wallFirst);
+            if (!::testing::Test::HasFatalFailure() && c.then)
+                c.then(main, dir, settings);
+        });
+    }
 }
 
 } // namespace shear_fresh_test

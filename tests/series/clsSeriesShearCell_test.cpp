@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -1128,6 +1129,12 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     const qint32 psFrom = options.SC_PS_DerivedFrom();
     const qint32 stFrom = options.SC_ST_DerivedFrom();
     const qint32 prFrom = options.SC_PR_DerivedFrom();
+    const qint32 deviation = options.StandardDevMode();
+    const qint32 unitsStyle = options.Display_UnitsDisplayType();
+    const qint32 language = gCurrentLanguageId;
+    // The language comes back however the test ends.
+    const std::unique_ptr<const qint32, void (*)(const qint32*)> languageBack(
+        &language, [](const qint32* id) { gCurrentLanguageId = *id; });
 
     struct Fixture {
         clsGraph& graph;
@@ -1203,6 +1210,11 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         {"where pre-shears come from", [&](Fixture&) { options.SC_PS_DerivedFrom(psFrom == 0 ? 1 : 0); }, true},
         {"where shear tests come from", [&](Fixture&) { options.SC_ST_DerivedFrom(stFrom == 0 ? 1 : 0); }, true},
         {"where pro-rating comes from", [&](Fixture&) { options.SC_PR_DerivedFrom(prFrom == 0 ? 1 : 0); }, true},
+        {"the kind of deviation", [&](Fixture&) { options.StandardDevMode(deviation == 0 ? 1 : 0); }, true},
+        {"an option it does not name", [&](Fixture&) { options.Display_UnitsDisplayType(unitsStyle == 0 ? 1 : 0); },
+         true},
+        {"an option given the value it holds", [&](Fixture&) { options.StandardDevMode(deviation); }, false},
+        {"the language", [&](Fixture&) { gCurrentLanguageId = language == 1031 ? 1036 : 1031; }, true},
     };
     qint32 n = 0;
     for (const Case& c : cases) {
@@ -1211,6 +1223,9 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         options.SC_PS_DerivedFrom(psFrom);
         options.SC_ST_DerivedFrom(stFrom);
         options.SC_PR_DerivedFrom(prFrom);
+        options.StandardDevMode(deviation);
+        options.Display_UnitsDisplayType(unitsStyle);
+        gCurrentLanguageId = language;
         clsGraph caseGraph;
         clsGraph other;
         for (clsGraph* g : {&caseGraph, &other}) {
@@ -1275,4 +1290,7 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     options.SC_PS_DerivedFrom(psFrom);
     options.SC_ST_DerivedFrom(stFrom);
     options.SC_PR_DerivedFrom(prFrom);
+    options.StandardDevMode(deviation);
+    options.Display_UnitsDisplayType(unitsStyle);
+    gCurrentLanguageId = language;
 }
