@@ -1117,6 +1117,40 @@ ShearResults ResultsOf(const clsSeries& s, const QList<std::shared_ptr<clsDataFi
 
 } // namespace
 
+// Putting the points in order is a change when the fitted points move (the
+// fit sums them in their order); the place of the pre-shear point, which the
+// calculation makes again and the fit leaves out, is none: a series of
+// wall-friction points, which sort after it, keeps its calculation however
+// often it is put in order.
+TEST_F(ShearCellTest, OnlyANewOrderOfTheFittedPointsCalculatesAgain)
+{
+    const ScopedFitOrder order(2);
+    graph.SetXOrderBy(18, QString());
+    auto wall = ImportStresses(QStringLiteral("Order_wall"), OnLine(0.1F, 0.34F, {2.0F, 3.5F, 5.0F, 6.5F, 8.0F}),
+                               {9.0F, 3.16F}, true);
+    ASSERT_TRUE(wall);
+    auto walls = ShearSeries(*wall, true, clsSeriesPoint::TypeWallFriction);
+    walls->MethodCalc_ShearCell(false);
+    ASSERT_EQ(walls->Point(walls->PointCount() - 1)->SeriesPointType(), clsSeriesPoint::TypePreShear);
+    const quint64 wallRuns = walls->SCCalculationsRun();
+    walls->ReOrderPoints();
+    EXPECT_EQ(walls->Point(0)->SeriesPointType(), clsSeriesPoint::TypePreShear);
+    EXPECT_FALSE(walls->MethodCalc_ShearCell(false));
+    EXPECT_EQ(walls->SCCalculationsRun(), wallRuns);
+
+    // Shear points filed at falling stress come in order.
+    auto shear = ImportStresses(QStringLiteral("Order_shear"), OnLine(1.0F, 0.5F, {10.0F, 8.0F, 6.0F, 4.0F, 2.0F}),
+                                {10.0F, 5.5F});
+    ASSERT_TRUE(shear);
+    auto shears = ShearSeries(*shear);
+    shears->MethodCalc_ShearCell(false);
+    const quint64 shearRuns = shears->SCCalculationsRun();
+    shears->ReOrderPoints();
+    ASSERT_LT(shears->Point(0)->XValue_Real(), shears->Point(1)->XValue_Real());
+    shears->MethodCalc_ShearCell(false);
+    EXPECT_EQ(shears->SCCalculationsRun(), shearRuns + 1);
+}
+
 // A series calculates again only after something the calculation reads
 // changed. Each kind of change makes it calculate, and it then holds what a
 // new series of the same points and settings calculates; a change of none
