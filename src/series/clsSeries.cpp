@@ -227,11 +227,24 @@ void clsSeries::ReCreate_End()
 
 void clsSeries::ReOrderPoints()
 {
-    // The pre-shear point may be taken from one shear point by its place, so
-    // a new order is a change.
-    const QList<PointPtr> before = m_PointList->PointCollection();
+    // The pre-shear point may be taken from one shear point by its place, and
+    // the fit sums the points in their order, so a new order is a change. The
+    // pre-shear point's own place is none: the calculation makes it again
+    // from the other points and the fit leaves it out (a series of
+    // wall-friction points, sorted after it, would otherwise change at every
+    // pass).
+    const auto others = [](const QList<PointPtr>& points) {
+        QList<PointPtr> kept;
+        kept.reserve(points.size());
+        for (const auto& point : points) {
+            if (point->SeriesPointType() != clsSeriesPoint::TypePreShear)
+                kept.append(point);
+        }
+        return kept;
+    };
+    const QList<PointPtr> before = others(m_PointList->PointCollection());
     m_PointList->ReOrderPoints();
-    if (before != m_PointList->PointCollection())
+    if (before != others(m_PointList->PointCollection()))
         Dirty(true);
 }
 

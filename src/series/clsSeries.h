@@ -338,10 +338,11 @@ public:
     // Besides Dirty, the calculation runs again (force False) when a setting
     // it reads changed since it last ran: the series' pre-shear choice and
     // pro-rating, its graph and the graph's value choices and averaging, the
-    // fit order and the options of where shear values come from, and the
-    // values and user values of the files behind the points. A call that does
-    // not run still gives the series the pre-shear point a graph rebuild
-    // took from it.
+    // fit order, any option (by the options' revision), the program-wide
+    // settings of PointValueSettings, and the values and user values of the
+    // files behind the points. A call that does not run still gives the
+    // series the pre-shear point a graph rebuild took from it. A call that
+    // runs works the points out again with the new fit and circles.
     bool MethodCalc_ShearCell(bool force);
     void SC_ReCalculate();
     // How often the shear-cell calculation of this series has run.
@@ -650,6 +651,11 @@ private:
         qint32 ShearTestsFrom = 0;
         qint32 ProRatingFrom = 0;
         quint64 FileRevisions = 0;
+        // Every option (the kind of deviation, the units, where the values
+        // come from …) by the options' revision, and the program-wide
+        // settings the points' values and texts read (PointValueSettings).
+        quint64 OptionsRevision = 0;
+        QString Settings;
         bool operator==(const SCInputs&) const = default;
     };
     SCInputs CurrentSCInputs() const;

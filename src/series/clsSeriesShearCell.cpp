@@ -171,6 +171,8 @@ clsSeries::SCInputs clsSeries::CurrentSCInputs() const
     in.PreShearsFrom = options.SC_PS_DerivedFrom();
     in.ShearTestsFrom = options.SC_ST_DerivedFrom();
     in.ProRatingFrom = options.SC_PR_DerivedFrom();
+    in.OptionsRevision = options.Revision();
+    in.Settings = PointValueSettings();
     // Revisions only grow, so their sum over the same data points moves with
     // any of them; a change of the data points themselves marks Dirty. The
     // pre-shear point's steps are of the files of the other points, and a
@@ -285,6 +287,13 @@ bool clsSeries::MethodCalc_ShearCell(bool force)
     ++m_SCCalculationsRun;
     m_SCInputs = std::make_unique<SCInputs>(CurrentSCInputs());
     m_Dirty = false;
+    // The calculation read the points before its fit and circles existed: a
+    // shear point carried along the yield locus and the pre-shear point put
+    // onto circle 2 are worked out again now, with them, in the order a
+    // drawing after the calculation works them out. Not left to their next
+    // read: a drawing fits the locus again, and a point worked out while that
+    // new fit is not yet made stays as measured.
+    m_PointList->RecalculateAllPoints();
     return ok;
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -201,8 +202,15 @@ clsApplicationOptions::clsApplicationOptions() : m_DDLists(std::make_unique<clsD
 
 clsApplicationOptions::~clsApplicationOptions() = default;
 
+void clsApplicationOptions::MoveRevision()
+{
+    static std::atomic<quint64> last{0};
+    m_Revision = ++last;
+}
+
 void clsApplicationOptions::SetupDefaults()
 {
+    MoveRevision();
     m_Startup_AutoOpenFileImport = true;
     m_Startup_ShowSplash = true;
     m_Import_ShowMore = false;
@@ -267,12 +275,14 @@ void clsApplicationOptions::SetupDefaults()
 
 void clsApplicationOptions::SetDefault_Import_ColumnVisible()
 {
+    MoveRevision();
     for (qint32 i = 0; i < kImportColumns; ++i)
         m_Import_ColumnVisible[i] = (i <= 3) || (i >= 6 && i <= 9) || i == 11 || i == 12 || i >= 18;
 }
 
 void clsApplicationOptions::SetDefault_Import_ColumnSortOrder()
 {
+    MoveRevision();
     m_Import_ColumnSortOrder.fill(0);
 }
 
@@ -325,6 +335,8 @@ void clsApplicationOptions::Import_ColumnVisible(qint32 i, bool value)
 {
     if (i < 0 || i >= kImportColumns)
         return;
+    if (m_Import_ColumnVisible[i] != value)
+        MoveRevision();
     m_Import_ColumnVisible[i] = value;
     Options_Save();
 }
@@ -338,13 +350,18 @@ void clsApplicationOptions::Import_ColumnSortOrder(qint32 i, qint32 value)
 {
     if (i < 0 || i >= kImportColumns)
         return;
+    if (m_Import_ColumnSortOrder[i] != value)
+        MoveRevision();
     m_Import_ColumnSortOrder[i] = value;
     Options_Save();
 }
 
 void clsApplicationOptions::RawData_SplitPercent(float value)
 {
-    m_RawData_SplitPercent = static_cast<float>(std::nearbyint(static_cast<double>(value) * 10.0) / 10.0);
+    const float rounded = static_cast<float>(std::nearbyint(static_cast<double>(value) * 10.0) / 10.0);
+    if (rounded != m_RawData_SplitPercent)
+        MoveRevision();
+    m_RawData_SplitPercent = rounded;
     Options_Save();
 }
 
@@ -354,6 +371,8 @@ void clsApplicationOptions::RawData_DefaultGraphCount(qint32 value)
         value = 1;
     else if (value > 3)
         value = 3;
+    if (m_RawData_DefaultGraphCount != value)
+        MoveRevision();
     m_RawData_DefaultGraphCount = value;
     Options_Save();
 }
@@ -383,6 +402,8 @@ QString clsApplicationOptions::Printer_DefaultDeviceName() const
 
 void clsApplicationOptions::Printer_DefaultDeviceName(const QString& value)
 {
+    if (m_PrinterDefaultDue || m_Printer_DefaultDeviceName != value)
+        MoveRevision();
     m_PrinterDefaultDue = false;
     m_Printer_DefaultDeviceName = value;
     Options_Save();
@@ -409,6 +430,7 @@ void clsApplicationOptions::SetOfficeDetected(bool word, bool excel)
 
 bool clsApplicationOptions::ResetDefaultSeriesColours()
 {
+    MoveRevision();
     for (qint32 i = 0; i < kSeriesColours; ++i)
         m_SeriesColours[i] = kDefaultSeriesColours[i];
     return true;
@@ -421,8 +443,11 @@ qint32 clsApplicationOptions::SeriesColour(qint32 i) const
 
 void clsApplicationOptions::SeriesColour(qint32 i, qint32 value)
 {
-    if (i >= 0 && i < kSeriesColours)
-        m_SeriesColours[i] = value;
+    if (i < 0 || i >= kSeriesColours)
+        return;
+    if (m_SeriesColours[i] != value)
+        MoveRevision();
+    m_SeriesColours[i] = value;
 }
 
 // ---------------------------------------------------------------------------
@@ -767,6 +792,7 @@ void clsApplicationOptions::Load_Settings(pugi::xml_node settings)
         h.insert(QStringLiteral("MRUListStr"), h.value(QStringLiteral("MRUListSessionsStr")));
         return h;
     }();
+    MoveRevision();
     for (pugi::xml_node child = settings.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -985,7 +1011,10 @@ qint32 clsApplicationOptions::GraphDisplayOption(qint32 analysisType) const
 
 void clsApplicationOptions::GraphDisplayOption(qint32 analysisType, qint32 value)
 {
-    m_GraphDisplayOption[AnalysisTypeIndex(analysisType)] = value;
+    qint32& stored = m_GraphDisplayOption[AnalysisTypeIndex(analysisType)];
+    if (stored != value)
+        MoveRevision();
+    stored = value;
     Options_Save();
 }
 
@@ -1000,7 +1029,10 @@ void clsApplicationOptions::GraphPlottingOption(qint32 analysisType, qint32 colu
 {
     if (column < 0 || column >= kPlottingColumns)
         return;
-    m_GraphPlottingOption[AnalysisTypeIndex(analysisType)][column] = value;
+    bool& stored = m_GraphPlottingOption[AnalysisTypeIndex(analysisType)][column];
+    if (stored != value)
+        MoveRevision();
+    stored = value;
     Options_Save();
 }
 
@@ -1040,6 +1072,7 @@ void clsApplicationOptions::GraphDafault_SaveDafaults(const IGraphDefaultStyle& 
         GraphDefault_Copy(graph, *m_DefaultGraph_Line.Style);
     else if (graph.GraphDrawType() == 2)
         GraphDefault_Copy(graph, *m_DefaultGraph_Bar.Style);
+    MoveRevision();
     Options_Save();
 }
 
@@ -1055,11 +1088,13 @@ void clsApplicationOptions::Table_DefaultAllow(qint32 analysisType, qint32 colum
 {
     qint32 position = 0;
     m_TableDefaultAllow->AddStr(tableAllowKey(analysisType, column), true, position, value);
+    MoveRevision();
     Options_Save();
 }
 
 void clsApplicationOptions::Table_Clear()
 {
+    MoveRevision();
     m_TableDefaultAllow->Clear();
 }
 

@@ -14,13 +14,16 @@ class clsGraphDefaults;
 class clsStringList;
 class IGraphDefaultStyle;
 
-// A saved option: the getter, and a setter that stores the value and writes the
-// settings file (unless writes are suppressed).
+// A saved option: the getter, and a setter that stores the value (a new value
+// moves the revision) and writes the settings file (unless writes are
+// suppressed).
 #define SV_OPTION(Type, Name)                \
 public:                                      \
     Type Name() const { return m_##Name; }   \
     void Name(Type value)                    \
     {                                        \
+        if (!(m_##Name == value))            \
+            MoveRevision();                  \
         m_##Name = value;                    \
         Options_Save();                      \
     }                                        \
@@ -35,6 +38,8 @@ public:                                             \
     QString Name() const { return m_##Name; }       \
     void Name(const QString& value)                 \
     {                                               \
+        if (m_##Name != value)                      \
+            MoveRevision();                         \
         m_##Name = value;                           \
         Options_Save();                             \
     }                                               \
@@ -63,6 +68,13 @@ public:
     void SetupDefaults();
     void SetDefault_Import_ColumnVisible();
     void SetDefault_Import_ColumnSortOrder();
+
+    // Moves with every change of an option: a setter given a new value, the
+    // defaults, a settings element loaded, the series colours, the graph
+    // defaults and the table choices. What was worked out from the options
+    // is current while the revision stays. Program-wide: no two changes, of
+    // this object or of another, share a revision.
+    quint64 Revision() const { return m_Revision; }
 
     // While true, saves are held back; setting it false writes once when one was held.
     bool SurpressWrites() const { return m_SurpressWrites; }
@@ -238,6 +250,8 @@ public:
     SV_OPTION(bool, TableDataPoints_AddLast)
 
 private:
+    void MoveRevision();
+
     struct ElementEntry;
     static const std::array<ElementEntry, 62>& Elements();
 
@@ -268,6 +282,7 @@ private:
     std::shared_ptr<clsStringList> m_SeriesColourList;
     std::unique_ptr<clsDropdownLists> m_DDLists;
 
+    quint64 m_Revision = 0;
     bool m_SurpressWrites = false;
     bool m_SavePending = false;
     // Until the settings file has been read, nothing is written to it: a write

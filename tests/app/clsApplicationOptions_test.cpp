@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -389,6 +391,61 @@ TEST(clsApplicationOptions, SetterClampsRoundingAndDerivedOptions)
     ASSERT_TRUE(nextRun.Options_Load());
     EXPECT_EQ(nextRun.Report_LogoFile(), QString());
     EXPECT_FALSE(nextRun.SupressNextSelectGraph());
+}
+
+// Whatever was worked out from the options is current while their revision
+// stays: every kind of change moves it, in every options object alike, and a
+// setter given the value it holds does not.
+TEST(clsApplicationOptions, EveryChangeMovesTheRevision)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    clsApplicationOptions options;
+    ASSERT_TRUE(options.Options_Load());
+    clsApplicationOptions other;
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        bool moves;
+    };
+    const qint32 deviation = options.StandardDevMode();
+    const Case cases[] = {
+        {"a number", [&] { options.StandardDevMode(deviation == 0 ? 1 : 0); }, true},
+        {"the same number", [&] { options.StandardDevMode(options.StandardDevMode()); }, false},
+        {"a text", [&] { options.Import_StartFolder(options.Import_StartFolder() + QStringLiteral("x/")); }, true},
+        {"the same text", [&] { options.Import_StartFolder(options.Import_StartFolder()); }, false},
+        {"where pro-rating comes from", [&] { options.SC_PR_DerivedFrom(options.SC_PR_DerivedFrom() + 1); }, true},
+        {"a plotting choice",
+         [&] { options.GraphPlottingOption(33, 3, !options.GraphPlottingOption(33, 3)); }, true},
+        {"a display choice", [&] { options.GraphDisplayOption(33, options.GraphDisplayOption(33) + 1); }, true},
+        {"an import column", [&] { options.Import_ColumnVisible(4, !options.Import_ColumnVisible(4)); }, true},
+        {"an import column's order", [&] { options.Import_ColumnSortOrder(4, 3); }, true},
+        {"the raw-data split", [&] { options.RawData_SplitPercent(options.RawData_SplitPercent() + 1.0F); }, true},
+        {"the same split", [&] { options.RawData_SplitPercent(options.RawData_SplitPercent()); }, false},
+        {"the raw-data graphs", [&] { options.RawData_DefaultGraphCount(options.RawData_DefaultGraphCount() == 1 ? 2 : 1); },
+         true},
+        {"the printer", [&] { options.Printer_DefaultDeviceName(QStringLiteral("Elsewhere")); }, true},
+        {"a series colour", [&] { options.SeriesColour(2, options.SeriesColour(2) + 1); }, true},
+        {"a table column", [&] { options.Table_DefaultAllow(64, 2, true); }, true},
+        {"the defaults", [&] { options.SetupDefaults(); }, true},
+        {"the settings file read again", [&] { options.Options_Load(); }, true},
+        {"another options object", [&] { other.StandardDevMode(other.StandardDevMode() == 0 ? 1 : 0); }, false},
+    };
+    QSet<quint64> seen{options.Revision(), other.Revision()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const quint64 before = options.Revision();
+        const quint64 otherBefore = other.Revision();
+        c.change();
+        EXPECT_EQ(options.Revision() != before, c.moves);
+        if (options.Revision() != before) {
+            EXPECT_FALSE(seen.contains(options.Revision()));
+            seen.insert(options.Revision());
+        }
+        if (other.Revision() != otherBefore) {
+            EXPECT_FALSE(seen.contains(other.Revision()));
+            seen.insert(other.Revision());
+        }
+    }
 }
 
 TEST(clsApplicationOptions, TheVocabulariesAndStatisticsReadTheApplicationsOptions)

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -1116,6 +1117,40 @@ ShearResults ResultsOf(const clsSeries& s, const QList<std::shared_ptr<clsDataFi
 
 } // namespace
 
+// Putting the points in order is a change when the fitted points move (the
+// fit sums them in their order); the place of the pre-shear point, which the
+// calculation makes again and the fit leaves out, is none: a series of
+// wall-friction points, which sort after it, keeps its calculation however
+// often it is put in order.
+TEST_F(ShearCellTest, OnlyANewOrderOfTheFittedPointsCalculatesAgain)
+{
+    const ScopedFitOrder order(2);
+    graph.SetXOrderBy(18, QString());
+    auto wall = ImportStresses(QStringLiteral("Order_wall"), OnLine(0.1F, 0.34F, {2.0F, 3.5F, 5.0F, 6.5F, 8.0F}),
+                               {9.0F, 3.16F}, true);
+    ASSERT_TRUE(wall);
+    auto walls = ShearSeries(*wall, true, clsSeriesPoint::TypeWallFriction);
+    walls->MethodCalc_ShearCell(false);
+    ASSERT_EQ(walls->Point(walls->PointCount() - 1)->SeriesPointType(), clsSeriesPoint::TypePreShear);
+    const quint64 wallRuns = walls->SCCalculationsRun();
+    walls->ReOrderPoints();
+    EXPECT_EQ(walls->Point(0)->SeriesPointType(), clsSeriesPoint::TypePreShear);
+    EXPECT_FALSE(walls->MethodCalc_ShearCell(false));
+    EXPECT_EQ(walls->SCCalculationsRun(), wallRuns);
+
+    // Shear points filed at falling stress come in order.
+    auto shear = ImportStresses(QStringLiteral("Order_shear"), OnLine(1.0F, 0.5F, {10.0F, 8.0F, 6.0F, 4.0F, 2.0F}),
+                                {10.0F, 5.5F});
+    ASSERT_TRUE(shear);
+    auto shears = ShearSeries(*shear);
+    shears->MethodCalc_ShearCell(false);
+    const quint64 shearRuns = shears->SCCalculationsRun();
+    shears->ReOrderPoints();
+    ASSERT_LT(shears->Point(0)->XValue_Real(), shears->Point(1)->XValue_Real());
+    shears->MethodCalc_ShearCell(false);
+    EXPECT_EQ(shears->SCCalculationsRun(), shearRuns + 1);
+}
+
 // A series calculates again only after something the calculation reads
 // changed. Each kind of change makes it calculate, and it then holds what a
 // new series of the same points and settings calculates; a change of none
@@ -1128,6 +1163,12 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     const qint32 psFrom = options.SC_PS_DerivedFrom();
     const qint32 stFrom = options.SC_ST_DerivedFrom();
     const qint32 prFrom = options.SC_PR_DerivedFrom();
+    const qint32 deviation = options.StandardDevMode();
+    const qint32 unitsStyle = options.Display_UnitsDisplayType();
+    const qint32 language = gCurrentLanguageId;
+    // The language comes back however the test ends.
+    const std::unique_ptr<const qint32, void (*)(const qint32*)> languageBack(
+        &language, [](const qint32* id) { gCurrentLanguageId = *id; });
 
     struct Fixture {
         clsGraph& graph;
@@ -1203,6 +1244,11 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         {"where pre-shears come from", [&](Fixture&) { options.SC_PS_DerivedFrom(psFrom == 0 ? 1 : 0); }, true},
         {"where shear tests come from", [&](Fixture&) { options.SC_ST_DerivedFrom(stFrom == 0 ? 1 : 0); }, true},
         {"where pro-rating comes from", [&](Fixture&) { options.SC_PR_DerivedFrom(prFrom == 0 ? 1 : 0); }, true},
+        {"the kind of deviation", [&](Fixture&) { options.StandardDevMode(deviation == 0 ? 1 : 0); }, true},
+        {"an option it does not name", [&](Fixture&) { options.Display_UnitsDisplayType(unitsStyle == 0 ? 1 : 0); },
+         true},
+        {"an option given the value it holds", [&](Fixture&) { options.StandardDevMode(deviation); }, false},
+        {"the language", [&](Fixture&) { gCurrentLanguageId = language == 1031 ? 1036 : 1031; }, true},
     };
     qint32 n = 0;
     for (const Case& c : cases) {
@@ -1211,6 +1257,9 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         options.SC_PS_DerivedFrom(psFrom);
         options.SC_ST_DerivedFrom(stFrom);
         options.SC_PR_DerivedFrom(prFrom);
+        options.StandardDevMode(deviation);
+        options.Display_UnitsDisplayType(unitsStyle);
+        gCurrentLanguageId = language;
         clsGraph caseGraph;
         clsGraph other;
         for (clsGraph* g : {&caseGraph, &other}) {
@@ -1275,4 +1324,7 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     options.SC_PS_DerivedFrom(psFrom);
     options.SC_ST_DerivedFrom(stFrom);
     options.SC_PR_DerivedFrom(prFrom);
+    options.StandardDevMode(deviation);
+    options.Display_UnitsDisplayType(unitsStyle);
+    gCurrentLanguageId = language;
 }

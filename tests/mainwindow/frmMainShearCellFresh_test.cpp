@@ -1,0 +1,441 @@
+// The shear-cell and wall-friction graphs after the steps a user takes: each
+// series' points, results and the results written into its files equal what
+// a fresh program shows that opens the same session, saved at that moment.
+#include "MainWindowTestSupport.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsEqn.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "drawing/DrawingContext.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/clsStringList.h"
+#include "graph/clsGraph.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "support/DataFileBuilder.h"
+#include "support/SampleFiles.h"
+#include "support/ShearCellFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <bit>
+#include <functional>
+
+using namespace sorvala;
+
+namespace shear_fresh_test {
+
+using Env = test::StartedMainWindow;
+
+constexpr qint32 kShearCell = 33;
+constexpr qint32 kWallFriction = 34;
+
+QString Bits(float value)
+{
+    // Bit for bit: a value kept or worked out in steps must be the fresh one.
+    return QString::number(std::bit_cast<quint32>(value), 16);
+}
+
+bool ShearKind(qint32 type)
+{
+    return type == kShearCell || type == kWallFriction;
+}
+
+// What a user reads of one series: its points as drawn with their value
+// texts, its shear-cell results and fit, and the results it wrote into each
+// of its files.
+void SeriesLines(clsSeries& series, QStringList& lines)
+{
+    lines << QStringList{QStringLiteral("series"), series.SeriesName(), QString::number(series.AnalysisTypeID()),
+                         QString::number(series.SCDataCalculated()), QString::number(series.UYS_OK()),
+                         Bits(series.UYS()), QString::number(series.MPS_OK()), Bits(series.MPS()),
+                         QString::number(series.MCS_OK()), Bits(series.MCS()), QString::number(series.FF_OK()),
+                         Bits(series.FF()), QString::number(series.Rel_p_OK()), Bits(series.Rel_p()),
+                         Bits(series.Cohesion()), QString::number(series.AIF_Linear_OK()), Bits(series.AIF_Linear()),
+                         QString::number(series.AIF_Effective_OK()), Bits(series.AIF_Effective()),
+                         QString::number(series.AIF_Steady_OK()), Bits(series.AIF_Steady())}
+                 .join(u'|');
+    if (const auto fit = series.Trendline()) {
+        QStringList coefficients{QStringLiteral("fit"), QString::number(fit->Calculated()),
+                                 QString::number(fit->Order())};
+        for (qint32 i = 0; i < clsSeriesAnalysis_Fit::MaxOrder; ++i)
+            coefficients << Bits(fit->Coeff(i));
+        lines << coefficients.join(u'|');
+    }
+    for (const auto& point : series.PointCollection()) {
+        lines << QStringList{QStringLiteral("point"), QString::number(point->SeriesPointType()),
+                             Bits(point->XValue_Real()), Bits(point->XValueStd_Real()), Bits(point->XValue_Shifted()),
+                             Bits(point->XValueStd_Shifted()), Bits(point->YValue_Real()),
+                             Bits(point->YValueStd_Real()), Bits(point->YValue_Shifted()),
+                             Bits(point->YValueStd_Shifted()), QString::number(point->YValueAvailable()),
+                             Bits(point->XOrderValue()), point->XLabel(), point->SeriesPointSpecialText(),
+                             point->SeriesPointSpecialTextX(), point->SeriesPointSpecialTextY(),
+                             point->XValue_ToolTipText(), point->YValue_ToolTipText(), point->YTitle(),
+                             point->YUnits(), point->X1Title(), point->X1Units()}
+                     .join(u'|');
+    }
+    const KeyedCollection<clsDataFile> files = series.DataFileList();
+    for (const auto& file : files) {
+        for (const auto& equation : file->EquationList()) {
+            if (!equation || equation->SeriesValueCount() == 0)
+                continue;
+            lines << QStringList{QStringLiteral("result"), file->DFNameNoExt(), equation->EquName_Original(),
+                                 Bits(equation->Result_Sng_Series(series.UIDNumber())),
+                                 QString::number(equation->InError_Series(series.UIDNumber()))}
+                         .join(u'|');
+        }
+    }
+}
+
+// Every graph that holds a shear-cell or wall-friction series, group by group.
+QStringList ShearView()
+{
+    QStringList lines;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        qint32 index = 0;
+        for (const auto& object : group->Objects()) {
+            const std::shared_ptr<clsGraph> graph =
+                object && object->ObjectType() == clsDataGroupObject::TypeGraph ? object->Graph() : nullptr;
+            if (!graph)
+                continue;
+            ++index;
+            bool shear = ShearKind(graph->AnalysisTypeID());
+            for (const auto& series : graph->SeriesList().SeriesCollection())
+                shear = shear || ShearKind(series->AnalysisTypeID());
+            if (!shear)
+                continue;
+            lines << QStringLiteral("graph %1 of %2, type %3").arg(index).arg(group->DataGroupName()).arg(graph->AnalysisTypeID());
+            for (const auto& series : graph->SeriesList().SeriesCollection())
+                SeriesLines(*series, lines);
+        }
+    }
+    return lines;
+}
+
+// Every graph of the session drawn, as a user who looks at each group's
+// graph sees it: a drawing fits the yield loci again.
+void DrawEveryGraph()
+{
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (const auto& object : group->Objects()) {
+            if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
+                continue;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(6.0, 6.0);
+            const DrawingContext dc(painter, 1.0F);
+            object->Graph()->DrawGraph(dc, 1.0F, false);
+        }
+    }
+}
+
+// The settings of a fresh program, as the step before left them.
+struct Settings {
+    qint32 FitOrder = 2;
+    std::function<void(clsApplicationOptions&)> Options;
+};
+
+// The session saved by the steps, opened in a fresh program with the same
+// settings, every graph worked out whole and drawn: what it shows.
+QStringList FreshView(const QString& session, const Settings& settings)
+{
+    Env fresh;
+    frmMain* main = fresh.Start();
+    EXPECT_NE(main, nullptr);
+    if (!main)
+        return {};
+    if (settings.Options)
+        settings.Options(App().Opts());
+    gShearCellFitOrder = settings.FitOrder;
+    EXPECT_TRUE(main->LoadSession(session));
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (const auto& object : group->Objects()) {
+            if (object && object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+                object->Graph()->HandleNewPoints(false);
+        }
+    }
+    DrawEveryGraph();
+    return ShearView();
+}
+
+// The steps a user takes, on files written into the folder given.
+using Steps = std::function<void(frmMain*, const QTemporaryDir&, Settings&)>;
+
+// A started program takes the steps; what it then shows, every graph drawn,
+// equals what a fresh program shows that opens the session it saved, line by
+// line.
+void ExpectStepsAsFresh(const QString& label, const Steps& steps)
+{
+    SCOPED_TRACE(label.toStdString());
+    // The files outlive the program that imported them: the fresh one reads them.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString session = folder.filePath(QStringLiteral("session.sv4"));
+    Settings settings;
+    QStringList shown;
+    {
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(900, 700);
+        steps(main, folder, settings);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QApplication::processEvents();
+        DrawEveryGraph();
+        shown = ShearView();
+        ASSERT_TRUE(App().Session_Save(session));
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    const QStringList fresh = FreshView(session, settings);
+    ASSERT_EQ(shown.size(), fresh.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].toStdString(), fresh[i].toStdString()) << "line " << i;
+}
+
+test::DataFileBuilder Sample(const QString& fileName)
+{
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName == fileName)
+            return sample.Builder;
+    }
+    ADD_FAILURE() << fileName.toStdString();
+    return test::DataFileBuilder();
+}
+
+// The steps' normal force measured a little off the target force, as an
+// instrument holds it: a shear point then lies off its target stress and is
+// carried along the yield locus to it.
+void MeasureOffTarget(test::DataFileBuilder& b, qint16 preShearType, qint16 shearType, qint32 copy)
+{
+    qint32 k = 0;
+    for (auto& dataSet : b.dataSets()) {
+        if (dataSet.DSType != shearType && dataSet.DSType != preShearType)
+            continue;
+        const float factor = 1.0F + 0.03F * static_cast<float>((k + copy) % 3 - 1) + 0.004F * static_cast<float>(k);
+        for (auto& sample : dataSet.Samples)
+            sample[4] *= factor;
+        ++k;
+    }
+}
+
+// The shear-cell sample under material "M<copy % 2>" with stresses of its own:
+// each copy's shear and pre-shear points lie a little elsewhere, so copies
+// differ in value and in the spread of their pre-shears.
+QString WriteShearCell(const QTemporaryDir& dir, qint32 copy)
+{
+    test::DataFileBuilder b = Sample(QStringLiteral("shear-cell.tzb"));
+    b.header().Material = QStringLiteral("M%1").arg(copy % 2);
+    b.dataSets().clear();
+    const float sigmas[] = {7.0F, 6.0F, 5.0F, 4.0F, 3.0F};
+    const float off[] = {0.02F, -0.03F, 0.01F, -0.02F, 0.02F};
+    const float preShear[] = {5.21F, 5.19F, 5.24F, 5.16F, 5.20F};
+    QList<test::ShearTestStep> steps;
+    for (int k = 0; k < 5; ++k) {
+        const float shift = 0.011F * static_cast<float>(copy * (k + 1));
+        steps.append(test::ShearTestStep{{sigmas[k], 1.0F + 0.5F * sigmas[k] + off[k] + shift},
+                      {9.0F, preShear[k] + 0.007F * static_cast<float>(copy * (k % 3))}});
+    }
+    test::AppendShearCellSteps(b, steps);
+    MeasureOffTarget(b, 12, 14, copy);
+    const QString path = dir.filePath(QStringLiteral("shear-cell_%1.tzb").arg(copy));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// The wall-friction sample the same way.
+QString WriteWallFriction(const QTemporaryDir& dir, qint32 copy)
+{
+    test::DataFileBuilder b = Sample(QStringLiteral("wall-friction.tzb"));
+    b.header().Material = QStringLiteral("M%1").arg(copy % 2);
+    b.dataSets().clear();
+    const float sigmas[] = {8.0F, 6.5F, 5.0F, 3.5F, 2.0F};
+    const float off[] = {0.01F, -0.02F, 0.02F, -0.01F, 0.01F};
+    QList<test::ShearTestStep> steps;
+    for (int k = 0; k < 5; ++k) {
+        const float shift = 0.013F * static_cast<float>(copy * (k + 1));
+        steps.append(test::ShearTestStep{{sigmas[k], 0.1F + 0.34F * sigmas[k] + off[k] + shift},
+                      {9.0F, 0.1F + 0.34F * 9.0F + 0.01F * static_cast<float>((copy + k) % 3)}});
+    }
+    test::AppendShearCellSteps(b, steps, 20, 22);
+    MeasureOffTarget(b, 20, 22, copy);
+    const QString path = dir.filePath(QStringLiteral("wall-friction_%1.tzb").arg(copy));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// A sample of another kind as it ships, under a name of its own.
+QString WriteOther(const QTemporaryDir& dir, const QString& fileName, qint32 copy)
+{
+    test::DataFileBuilder b = Sample(fileName);
+    b.header().Material = QStringLiteral("M%1").arg(copy % 2);
+    const QString path =
+        dir.filePath(QStringLiteral("%1_%2.tzb").arg(QFileInfo(fileName).completeBaseName()).arg(copy));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+std::shared_ptr<clsDataGroup> FirstGroupOfType(qint32 type)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() == type && !group->IsUser())
+            return group;
+    }
+    return nullptr;
+}
+
+clsDataFile* SessionFile(const QString& path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    for (const auto& file : App().DataFileList()->FileCollection()) {
+        if (file->DFNameNoExt() == name)
+            return file.get();
+    }
+    return nullptr;
+}
+
+
+// A fit made outside a drawing of its group (the overviews' refresh after an
+// import elsewhere, a new fit order, new options) carries the shear points
+// along the new yield locus, as a fresh program does.
+TEST(frmMainShearCellFresh, ShearPointsFollowAFitMadeOutsideADrawing)
+{
+    ExpectStepsAsFresh(QStringLiteral("pro-rating taken from another value, then an import elsewhere"),
+                       [](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+                           ASSERT_TRUE(Env::Import({WriteShearCell(dir, 1)}));
+                           settings.Options = [](clsApplicationOptions& options) { options.SC_PR_DerivedFrom(0); };
+                           settings.Options(App().Opts());
+                           ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("compressibility.tzb"), 0)}));
+                       });
+    ExpectStepsAsFresh(QStringLiteral("fit order 3, an import, fit order 2, an import elsewhere"),
+                       [](frmMain* main, const QTemporaryDir& dir, Settings&) {
+                           main->SetShearCellPolyOrder(3);
+                           ASSERT_TRUE(Env::Import({WriteShearCell(dir, 1)}));
+                           main->SetShearCellPolyOrder(2);
+                           ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("permeability.tzb"), 0)}));
+                       });
+    ExpectStepsAsFresh(
+        QStringLiteral("six files, the shear-cell graph shown, a file's values changed, an import elsewhere"),
+        [](frmMain* main, const QTemporaryDir& dir, Settings&) {
+            const QString shear = WriteShearCell(dir, 2);
+            ASSERT_TRUE(Env::Import({WriteShearCell(dir, 1), shear, WriteWallFriction(dir, 1),
+                                     WriteOther(dir, QStringLiteral("compressibility.tzb"), 0),
+                                     WriteOther(dir, QStringLiteral("dynamic.tzb"), 0),
+                                     WriteOther(dir, QStringLiteral("aeration.tzb"), 0)}));
+            const std::shared_ptr<clsDataGroup> group = FirstGroupOfType(kShearCell);
+            ASSERT_NE(group, nullptr);
+            main->SelectDataGroup(group, true);
+            QApplication::processEvents();
+            ASSERT_NE(SessionFile(shear), nullptr);
+            SessionFile(shear)->RaiseValuesRevision();
+            ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("permeability.tzb"), 0)}));
+        });
+}
+
+// The kind of deviation (sample or population) is read by the pre-shear
+// point: after a switch, the next refresh shows the point's deviation, its
+// value text and every result as a fresh program with that kind does.
+TEST(frmMainShearCellFresh, ADeviationKindSwitchReachesTheShearCellResults)
+{
+    for (const qint32 kind : {0, 1}) {
+        ExpectStepsAsFresh(QStringLiteral("the switch to kind %1").arg(kind),
+                           [kind](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+                               App().Opts().StandardDevMode(1 - kind);
+                               ASSERT_TRUE(Env::Import({WriteShearCell(dir, 1), WriteShearCell(dir, 2)}));
+                               const QStringList before = ShearView();
+                               settings.Options = [kind](clsApplicationOptions& options) {
+                                   options.StandardDevMode(kind);
+                               };
+                               settings.Options(App().Opts());
+                               ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("compressibility.tzb"), 0)}));
+                               // The pre-shears spread, so the kind shows.
+                               EXPECT_NE(before, ShearView());
+                           });
+    }
+}
+
+// A group of the user's that mixes wall-friction and shear-cell files (its
+// graph a shear-cell or a wall-friction graph, as the first file it meets):
+// when made, after imports elsewhere with its graph shown, after imports of
+// the kinds it holds and after the settings its series read changed, its
+// points and results are a fresh program's.
+TEST(frmMainShearCellFresh, AUserGroupMixingWallFrictionAndShearCellFiles)
+{
+    const auto makeGroup = [](frmMain* main, const QTemporaryDir& dir, bool wallFirst) {
+        const QStringList shear{WriteShearCell(dir, 1), WriteShearCell(dir, 2), WriteShearCell(dir, 3)};
+        const QStringList wall{WriteWallFriction(dir, 1), WriteWallFriction(dir, 2)};
+        EXPECT_TRUE(Env::Import(wallFirst ? wall + shear : shear + wall));
+        clsStringList uids;
+        for (const QString& path : {shear[0], shear[1], wall[0]}) {
+            if (SessionFile(path))
+                uids.AddStr(QString::number(SessionFile(path)->UID()));
+        }
+        EXPECT_EQ(uids.count(), 3);
+        std::shared_ptr<clsDataGroup> mine;
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, mine);
+        if (!mine) {
+            ADD_FAILURE() << "no group";
+            return;
+        }
+        ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("compressibility.tzb"), 0),
+                                 WriteOther(dir, QStringLiteral("permeability.tzb"), 0)}));
+        main->SelectDataGroup(mine, true);
+        QApplication::processEvents();
+    };
+    const auto importElsewhere = [](const QTemporaryDir& dir) {
+        ASSERT_TRUE(Env::Import({WriteOther(dir, QStringLiteral("aeration.tzb"), 1)}));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        bool wallFirst;
+        std::function<void(frmMain*, const QTemporaryDir&, Settings&)> then;
+    };
+    const Case cases[] = {
+        {"made, imports elsewhere, shown", false, {}},
+        {"made, imports elsewhere, shown; wall friction first", true, {}},
+        {"then a shear-cell and a wall-friction import", false,
+         [](frmMain*, const QTemporaryDir& dir, Settings&) {
+             ASSERT_TRUE(Env::Import({WriteShearCell(dir, 4), WriteWallFriction(dir, 3)}));
+             QApplication::processEvents();
+         }},
+        {"then fit order 3 and an import elsewhere", false,
+         [&](frmMain* main, const QTemporaryDir& dir, Settings& settings) {
+             main->SetShearCellPolyOrder(3);
+             settings.FitOrder = 3;
+             importElsewhere(dir);
+         }},
+        {"then the other deviation kind and an import elsewhere; wall friction first", true,
+         [&](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+             settings.Options = [](clsApplicationOptions& options) { options.StandardDevMode(0); };
+             settings.Options(App().Opts());
+             importElsewhere(dir);
+         }},
+        {"then wall friction taken from the other value and an import elsewhere", false,
+         [&](frmMain*, const QTemporaryDir& dir, Settings& settings) {
+             // As the options dialog saves it: the graphs take the new axes.
+             const qint32 from = App().Opts().WF_DerivedFrom() == 0 ? 1 : 0;
+             qint32 axes = 0;
+             QString text;
+             App().SetShearGraphDerivedData(3, from, axes, text);
+             settings.Options = [from](clsApplicationOptions& options) { options.WF_DerivedFrom(from); };
+             importElsewhere(dir);
+         }},
+    };
+    for (const Case& c : cases) {
+        ExpectStepsAsFresh(QString::fromUtf8(c.name), [&](frmMain* main, const QTemporaryDir& dir, Settings& settings) {
+            makeGroup(main, dir, c.wallFirst);
+            if (!::testing::Test::HasFatalFailure() && c.then)
+                c.then(main, dir, settings);
+        });
+    }
+}
+
+} // namespace shear_fresh_test
