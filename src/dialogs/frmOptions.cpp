@@ -734,6 +734,8 @@ void frmOptions::SaveOptions()
     SaveTableOptions();
     o.Options_Save();
     o.SurpressWrites(false);
+    // Whatever was worked out with the options before is worked out again.
+    RaiseSettingsRevision();
     m_OptionsSaved = true;
 }
 

@@ -631,6 +631,7 @@ void frmMain::RemoveSelectedOverviewFiles()
 void frmMain::SetIndexOverviewErrorMode(qint32 mode)
 {
     App().Opts().IndexOverview_ErrorMode(mode);
+    RaiseSettingsRevision();
     PopulateIndexOverview(false, true);
 }
 
@@ -640,12 +641,15 @@ void frmMain::SetIndexOverviewErrorMode(qint32 mode)
 void frmMain::SetShearCellPolyOrder(qint32 order)
 {
     gShearCellFitOrder = order;
+    RaiseSettingsRevision();
     UpdatePolyOrderChecks();
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->RefreshCurrentObject(true);
     ResetIndexOverviewGrid();
     PopulateIndexOverview(true, true);
-    // The refill recalculated the shear-cell series: the graph shows their results.
+    // The refill recalculated the shear-cell series: the index graphs read
+    // their results, and the object shown, its page tables with it, shows them.
+    UpdateIndexGraphs();
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->RefreshCurrentObject(true);
 }

@@ -33,6 +33,13 @@ bool gRepVFRFileLoaded = false;
 bool gLabelEditingActive = false;
 bool InHouseMode = false;
 
+namespace {
+quint64 gSettingsRevision = 1;
+} // namespace
+
+quint64 SettingsRevision() { return gSettingsRevision; }
+void RaiseSettingsRevision() { ++gSettingsRevision; }
+
 QString GetProductTitle()
 {
     return GetLangString(2470, "Sorvala");

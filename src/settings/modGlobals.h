@@ -17,6 +17,12 @@ class clsDataFile;
 
 // Number of coefficients of the yield-locus fit (2 = a straight line).
 extern qint32 gShearCellFitOrder;
+// Moves with every change of a program-wide setting that shown results are
+// worked out with: each save of the options, each change of the fit order and
+// of the index overview's error display. A result kept beside the revision it
+// was made at is made again once the revision moved; it never goes back.
+quint64 SettingsRevision();
+void RaiseSettingsRevision();
 // A 25 mm Rep+VFR test was imported in this run of the program (the main window
 // then offers the Rep+VFR text report); set by the data file, cleared only when
 // the application starts.
