@@ -11,6 +11,7 @@
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsEqn.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
@@ -93,41 +94,45 @@ clsIndexList* IndexListOf(const clsDataGroup& group)
     return list ? list->AsIndexList() : nullptr;
 }
 
-// What the Index Graphs tab shows: every graph's bars by series, with their
-// values, and the thumbnails' pictures.
+// What the index graphs hold: every graph's bars by series, with their
+// values, and, with `pictures`, the thumbnails the tab shows.
 struct IndexGraphsShown {
-    QStringList Bars;
+    QString Bars;
     QList<QImage> Thumbnails;
 };
 
-IndexGraphsShown IndexGraphsOnShow(frmMain* main, const clsDataGroup& group)
+IndexGraphsShown IndexGraphsOf(frmMain* main, const clsDataGroup& group, bool pictures)
 {
     IndexGraphsShown shown;
     clsIndexList* list = IndexListOf(group);
     if (!list)
         return shown;
+    QStringList bars;
     for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
         clsGraph& graph = *list->IndexGraph(g);
-        shown.Bars << QStringLiteral("graph %1").arg(g);
+        bars << QStringLiteral("graph %1").arg(g);
         for (const auto& series : graph.SeriesList().SeriesCollection()) {
-            shown.Bars << QStringLiteral(" series ") + series->SeriesName();
+            // Named by what tells the series apart: a drawing names new series.
+            bars << QStringLiteral(" series ") + series->SeriesID(graph.SeriesBy(), graph.SeriesByStr());
             for (qint32 p = 0; p < series->PointCount(); ++p) {
                 clsSeriesPoint& point = *series->Point(p);
-                shown.Bars << QStringLiteral("  bar %1 %2 %3")
-                                  .arg(point.GroupIDStr())
-                                  .arg(point.YValueAvailable())
-                                  .arg(double(point.YValue_Real()), 0, 'g', 7);
+                bars << QStringLiteral("  bar %1 %2 %3")
+                            .arg(point.GroupIDStr())
+                            .arg(point.YValueAvailable())
+                            .arg(double(point.YValue_Real()), 0, 'g', 7);
             }
         }
-        if (ctrlGCanvasWidget* thumb = main->IndexGraphsCtrl()->ThumbCanvas(g))
+        ctrlGCanvasWidget* thumb = main->IndexGraphsCtrl()->ThumbCanvas(g);
+        if (pictures && thumb)
             shown.Thumbnails << thumb->Canvas().picBox();
     }
+    shown.Bars = bars.join(u'\n');
     return shown;
 }
 
 void ExpectSameIndexGraphs(const IndexGraphsShown& shown, const IndexGraphsShown& afresh)
 {
-    EXPECT_EQ(shown.Bars, afresh.Bars);
+    EXPECT_EQ(shown.Bars.toStdString(), afresh.Bars.toStdString());
     ASSERT_EQ(shown.Thumbnails.size(), afresh.Thumbnails.size());
     for (qsizetype i = 0; i < shown.Thumbnails.size(); ++i)
         EXPECT_TRUE(shown.Thumbnails[i] == afresh.Thumbnails[i]) << "thumbnail " << i;
@@ -144,8 +149,8 @@ QList<clsGraphTable*> PageTablesOf(clsGraph& graph)
     return tables;
 }
 
-// Every cell of the tables on the main graph's page as drawn last.
-QStringList PageTableCells(clsGraph& graph)
+// Every cell of the tables on the graph's page as drawn last, one a line.
+QString PageTableCells(clsGraph& graph)
 {
     QStringList cells;
     for (clsGraphTable* table : PageTablesOf(graph)) {
@@ -162,7 +167,7 @@ QStringList PageTableCells(clsGraph& graph)
             }
         }
     }
-    return cells;
+    return cells.join(u'\n');
 }
 
 // Everything a grid shows: its column keys and headers, then every cell.
@@ -190,8 +195,8 @@ void ExpectOverviewsAsRefilled(frmMain* main)
     const QStringList indexShown = OverviewLines(index);
     FillFileOverviewGrid(files, App().DataFileList()->FileCollection());
     main->PopulateIndexOverview(false, true);
-    EXPECT_EQ(filesShown, OverviewLines(files));
-    EXPECT_EQ(indexShown, OverviewLines(index));
+    EXPECT_EQ(filesShown.join(u'\n').toStdString(), OverviewLines(files).join(u'\n').toStdString());
+    EXPECT_EQ(indexShown.join(u'\n').toStdString(), OverviewLines(index).join(u'\n').toStdString());
 }
 
 // Tools > Options: the dialog is changed by `edit`, then saved.
@@ -292,32 +297,32 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     struct Step {
         const char* name;
         std::function<void()> change;
-        qint32 bars; // bars the graph shows after it
+        bool onShow; // the Index Graphs tab shows during the change
+        qint32 bars; // bars the graph holds after it
     };
     const QList<Step> steps = {
-        {"a second file of the group comes while the tab shows",
-         [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(1), samples.ShearCell(2)})); }, 3},
+        {"more files of the group come while the tab shows",
+         [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(1), samples.ShearCell(2)})); }, true, 3},
         {"Manage Graph: the main graph's series by material",
          [&] {
              ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
              // What Manage Graph does once the user chose Material.
              group->GetMainGraph()->SetSeriesBy(8, QString());
              group->ApplyManageGraph();
-             ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
          },
-         2},
+         false, 2},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
         ASSERT_EQ(main->CurrentDataGroup(), group);
-        const IndexGraphsShown shown = IndexGraphsOnShow(main, *group);
-        EXPECT_EQ(shown.Bars.filter(QStringLiteral("  bar ")).size(), step.bars) << shown.Bars.join(u'\n').toStdString();
+        const IndexGraphsShown shown = IndexGraphsOf(main, *group, step.onShow);
+        EXPECT_EQ(shown.Bars.count(QStringLiteral("  bar ")), step.bars) << shown.Bars.toStdString();
         OpenAfresh(main, env);
         group = GroupWithFile(samples.ShearCell(0));
         ASSERT_NE(group, nullptr);
         ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
-        ExpectSameIndexGraphs(shown, IndexGraphsOnShow(main, *group));
+        ExpectSameIndexGraphs(shown, IndexGraphsOf(main, *group, step.onShow));
     }
 }
 
@@ -350,8 +355,8 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
         group->RefreshCurrentObject(true);
     }
     ASSERT_EQ(PageTablesOf(*group->GetMainGraph()).size(), 1);
-    const QStringList first = PageTableCells(*group->GetMainGraph());
-    ASSERT_TRUE(first.join(u'\n').contains(QStringLiteral("AIF"))) << first.join(u'\n').toStdString();
+    const QString first = PageTableCells(*group->GetMainGraph());
+    ASSERT_TRUE(first.contains(QStringLiteral("AIF"))) << first.toStdString();
 
     struct Step {
         const char* name;
@@ -372,12 +377,12 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
         step.change();
         ASSERT_TRUE(Env::Import({step.otherGroup}));
         ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
-        const QStringList shown = PageTableCells(*group->GetMainGraph());
+        const QString shown = PageTableCells(*group->GetMainGraph());
         OpenAfresh(main, env);
         group = GroupWithFile(samples.ShearCell(0));
         ASSERT_NE(group, nullptr);
         ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
-        EXPECT_EQ(shown, PageTableCells(*group->GetMainGraph()));
+        EXPECT_EQ(shown.toStdString(), PageTableCells(*group->GetMainGraph()).toStdString());
     }
     EXPECT_NE(first, PageTableCells(*group->GetMainGraph()));
 }
@@ -393,7 +398,25 @@ TEST(frmMainViewsFollowChanges, OverviewsFollowOptionsAtOnce)
     ASSERT_NE(main, nullptr);
     main->resize(1000, 700);
     const ViewsSamples samples(env);
-    ASSERT_TRUE(Env::Import(samples.Paths.mid(0, 12)));
+    ASSERT_TRUE(Env::Import(samples.Paths));
+    // Copies 0 and 2 share a row (material M0): one of them takes another
+    // value of its own, so the row's cells have a deviation.
+    bool changed = false;
+    for (const auto& file : App().DataFileList()->FileCollection()) {
+        if (file->DFNameFull() != samples.Paths.at(0))
+            continue;
+        for (const auto& equation : file->EquationList()) {
+            if (!equation || equation->Grouped() || changed)
+                continue;
+            std::shared_ptr<clsEqn> updated;
+            file->UpdateEquationValue(equation->EquName_Original(), QVariant(1234.5F), equation->Units(), false,
+                                      false, equation->Description(), QStringLiteral("0.00"), true, 0, false, updated,
+                                      QStringLiteral("test"), true);
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed);
+    main->PopulateIndexOverview(true, true);
     ExpectOverviewsAsRefilled(main);
     {
         SCOPED_TRACE("deviation shown as a value");
