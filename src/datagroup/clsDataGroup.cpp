@@ -737,12 +737,18 @@ QStringList clsDataGroup::IndexGraphInputs() const
 
 bool clsDataGroup::UpdateIndexGraphs()
 {
+    // A list whose main graph has left the group has nothing to read.
+    QSet<const clsGraph*> graphs;
+    for (const ObjectPtr& object : std::as_const(m_Objects)) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+            graphs.insert(object->Graph().get());
+    }
     QList<std::shared_ptr<IDataGroupIndexList>> lists;
     for (const ObjectPtr& object : std::as_const(m_Objects)) {
         if (object->ObjectType() != clsDataGroupObject::TypeIndexList)
             continue;
         const std::shared_ptr<IDataGroupIndexList> list = object->IndexList();
-        if (list && list->IndexGraphCount() > 0)
+        if (list && list->IndexGraphCount() > 0 && graphs.contains(list->MainGraph()))
             lists.append(list);
     }
     if (lists.isEmpty()) {
