@@ -326,9 +326,10 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     }
 }
 
-// A table on the shear-cell graph's page after the fit order, the pro-rating
-// source and the units' style changed, each followed by a file of another
-// group: its cells are those the session opened again shows.
+// Tables on the pages of the shear-cell graph and of another group's graph
+// after the fit order, the pro-rating source and the units' style changed,
+// each followed by a file of a third group: every cell is what the session
+// opened again shows.
 TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
 {
     Env env;
@@ -337,11 +338,12 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
     ASSERT_NE(main, nullptr);
     main->resize(1000, 700);
     const ViewsSamples samples(env);
-    ASSERT_TRUE(Env::Import({samples.ShearCell(0)}));
-    std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
-    ASSERT_NE(group, nullptr);
-    ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
-    {
+    const QStringList tabled{samples.ShearCell(0), samples.Paths.at(0)};
+    ASSERT_TRUE(Env::Import(tabled));
+    for (const QString& path : tabled) {
+        const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+        ASSERT_NE(group, nullptr);
+        ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
         // What the page's Add New Object > Table does once its dialog is closed with OK.
         clsGraph& graph = *group->GetMainGraph();
         const std::shared_ptr<IPageObject> object = MakeGraphTable();
@@ -353,38 +355,47 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
         qint32 index = -1;
         graph.VectorAdd(object, index);
         group->RefreshCurrentObject(true);
+        ASSERT_EQ(PageTablesOf(graph).size(), 1);
     }
-    ASSERT_EQ(PageTablesOf(*group->GetMainGraph()).size(), 1);
-    const QString first = PageTableCells(*group->GetMainGraph());
+    // Each group's graph shown in turn, with the cells of its table.
+    const auto tablesShown = [&] {
+        QString cells;
+        for (const QString& path : tabled) {
+            const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+            EXPECT_NE(group, nullptr);
+            if (!group)
+                continue;
+            ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+            cells += PageTableCells(*group->GetMainGraph()) + u'\n';
+        }
+        return cells;
+    };
+    const QString first = tablesShown();
     ASSERT_TRUE(first.contains(QStringLiteral("AIF"))) << first.toStdString();
 
     struct Step {
         const char* name;
         std::function<void()> change;
-        QString otherGroup; // a file imported after the change
+        QString thirdGroup; // a file imported after the change
     };
     const QList<Step> steps = {
-        {"fit order 3", [&] { main->SetShearCellPolyOrder(3); }, samples.Paths.at(0)},
+        {"fit order 3", [&] { main->SetShearCellPolyOrder(3); }, samples.Paths.at(4)},
         {"Options: pro-rating taken from another source",
          [&] { SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbSC_ShearProRatingFrom"); }); },
-         samples.Paths.at(4)},
+         samples.Paths.at(5)},
         {"Options: another units style",
          [&] { SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbUUnitsDisplay"); }); },
-         samples.Paths.at(5)},
+         samples.Paths.at(6)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        ASSERT_TRUE(Env::Import({step.otherGroup}));
-        ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
-        const QString shown = PageTableCells(*group->GetMainGraph());
+        ASSERT_TRUE(Env::Import({step.thirdGroup}));
+        const QString shown = tablesShown();
         OpenAfresh(main, env);
-        group = GroupWithFile(samples.ShearCell(0));
-        ASSERT_NE(group, nullptr);
-        ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
-        EXPECT_EQ(shown.toStdString(), PageTableCells(*group->GetMainGraph()).toStdString());
+        EXPECT_EQ(shown.toStdString(), tablesShown().toStdString());
     }
-    EXPECT_NE(first, PageTableCells(*group->GetMainGraph()));
+    EXPECT_NE(first, tablesShown());
 }
 
 // After Options switch the kind of deviation or the units' style, and after
