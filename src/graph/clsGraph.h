@@ -107,8 +107,8 @@ public:
     // once it has taken the new points in.
     bool NewPointsPending() const { return m_NewPointsPending; }
     void NewPointsHandled() { m_NewPointsPending = false; }
-    // Moves whenever the graph rebuilds its series, works out their points or
-    // names them again: what others read of the series may have changed. The
+    // Moves whenever the graph rebuilds its series or works out their points:
+    // what others read of the series may have changed since. The
     // values are drawn from one program-wide count, so no two graphs, nor a
     // graph and one made after it, ever share one.
     quint64 SeriesRevision() const { return m_SeriesRevision; }
