@@ -160,6 +160,15 @@ bool clsIndexList::CreateAllParameterGraphs(clsGraph* /*mainGraph*/)
     return false;
 }
 
+void clsIndexList::UpdateIndexGraphs()
+{
+    for (const GraphPtr& graph : std::as_const(m_Graphs)) {
+        graph->HandleNewPoints(false);
+        // Taken in: the next pass does not rebuild them again.
+        graph->NewPointsHandled();
+    }
+}
+
 bool clsIndexList::DeleteGraph(qint32 index)
 {
     if (index < 0 || index >= IndexGraphCount())

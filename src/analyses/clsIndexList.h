@@ -78,6 +78,9 @@ public:
     bool GetParameterGraph(const QString& parameterName, const QString& parameterUnits, GraphPtr& graph);
     // Creates nothing; false.
     bool CreateAllParameterGraphs(clsGraph* mainGraph) override;
+    // Every graph rebuilds its series and works out its bars now; the next
+    // drawing pass applies the names and colours of the new series.
+    void UpdateIndexGraphs() override;
     // Removes the graph at the position; false for a position outside the
     // list. A zoom position above the removed graph moves down with its graph;
     // the removed graph's own zoom position becomes -1.

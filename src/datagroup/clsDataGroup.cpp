@@ -22,7 +22,9 @@
 #include "model/clsDataPointList.h"
 #include "model/IDataGroupViews.h"
 #include "datafile/clsEqn.h"
+#include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "settings/modGlobals.h"
 
 #include <QSet>
 
@@ -697,6 +699,69 @@ void clsDataGroup::UpdateGraphsAfterPointsChange(bool changedSeriesOnly)
             m_OwnerList->DataGroupChanged(this);
         UpdateEquationList();
     }
+    // The index graphs read the rebuilt series of the main graph; a list on
+    // show is drawn again with them.
+    if (UpdateIndexGraphs() && m_CurrentObject && m_CurrentObject->ObjectType() == clsDataGroupObject::TypeIndexList
+        && m_CtrlCanvas)
+        RefreshCurrentObject(true);
+}
+
+QStringList clsDataGroup::IndexGraphInputs() const
+{
+    // Counters only grow: equal lists mean nothing an index graph reads
+    // changed. A graph's series revision is its own and moves with every
+    // rebuild of its series, so the sums over its series compare the same
+    // series.
+    QStringList inputs{SettingsKey(), clsSeries::PointValueSettings(),
+                       QString::number(m_EquationPointList ? m_EquationPointList->count() : 0)};
+    for (const ObjectPtr& object : m_Objects) {
+        const std::shared_ptr<clsGraph> graph =
+            object->ObjectType() == clsDataGroupObject::TypeGraph ? object->Graph() : nullptr;
+        if (!graph)
+            continue;
+        quint64 shearCellRuns = 0;
+        for (const auto& series : graph->SeriesList().SeriesCollection())
+            shearCellRuns += series->SCCalculationsRun();
+        inputs << QString::number(graph->SeriesRevision()) + QLatin1Char(':')
+                      + QString::number(graph->SeriesList().count()) + QLatin1Char(':')
+                      + QString::number(shearCellRuns);
+    }
+    quint64 fileValues = 0;
+    if (m_DataFiles) {
+        for (const auto& file : m_DataFiles->FileCollection())
+            fileValues += file->ValuesRevision() + file->UserValuesRevision();
+    }
+    inputs << QString::number(DataFileCount()) << QString::number(fileValues);
+    return inputs;
+}
+
+bool clsDataGroup::UpdateIndexGraphs()
+{
+    // A list whose main graph has left the group has nothing to read.
+    QSet<const clsGraph*> graphs;
+    for (const ObjectPtr& object : std::as_const(m_Objects)) {
+        if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+            graphs.insert(object->Graph().get());
+    }
+    QList<std::shared_ptr<IDataGroupIndexList>> lists;
+    for (const ObjectPtr& object : std::as_const(m_Objects)) {
+        if (object->ObjectType() != clsDataGroupObject::TypeIndexList)
+            continue;
+        const std::shared_ptr<IDataGroupIndexList> list = object->IndexList();
+        if (list && list->IndexGraphCount() > 0 && graphs.contains(list->MainGraph()))
+            lists.append(list);
+    }
+    if (lists.isEmpty()) {
+        m_IndexGraphsBuiltFor.clear();
+        return false;
+    }
+    if (IndexGraphInputs() == m_IndexGraphsBuiltFor)
+        return false;
+    for (const std::shared_ptr<IDataGroupIndexList>& list : std::as_const(lists))
+        list->UpdateIndexGraphs();
+    // Taken after the work, which may itself work out values that waited.
+    m_IndexGraphsBuiltFor = IndexGraphInputs();
+    return true;
 }
 
 bool clsDataGroup::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files)

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -182,6 +183,12 @@ public:
     void CreateReport(const std::shared_ptr<clsGraph>& graph, qint32& index);
     // The index list of the first index-list object; null when none.
     std::shared_ptr<IDataGroupIndexList> GetIndexList() const;
+    // Brings the index graphs of every index list up to date when what they
+    // read moved since they were last worked out: the group's points, files
+    // and file values, its graphs' series and shear-cell results, and the
+    // program-wide settings. A group without index graphs does nothing. True
+    // when the graphs were worked out again; nothing is drawn.
+    bool UpdateIndexGraphs();
     IGraphDataGroupObject* IndexListGroupObject() const override;
     IGraphDataGroupObject* IndexListGroupObjectOf(const clsGraph* graph) const override;
 
@@ -246,6 +253,8 @@ public:
 
 private:
     void UpdateGraphsAfterPointsChange(bool changedSeriesOnly);
+    // What the index graphs read, as UpdateIndexGraphs compares it.
+    QStringList IndexGraphInputs() const;
     clsDataGroup();
     void RenumberObjects();
     void SetupMainGraphForAnalysisType(clsGraph& graph);
@@ -275,6 +284,8 @@ private:
     QList<PointPtr> m_PendingRemoved;
     bool m_HeldRemovedFiles = false;
     bool m_IsUser = false;
+    // IndexGraphInputs when the index graphs were last worked out.
+    QStringList m_IndexGraphsBuiltFor;
     // Graphs that hear when new points have been added.
     QList<clsGraph*> m_NewPointsSubscribers;
     // The linked page canvas and the connections to its resize and its end.

@@ -8,6 +8,7 @@
 #include "platform/LiveObjectCounter.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -106,6 +107,11 @@ public:
     // once it has taken the new points in.
     bool NewPointsPending() const { return m_NewPointsPending; }
     void NewPointsHandled() { m_NewPointsPending = false; }
+    // Moves whenever the graph rebuilds its series or works out their points:
+    // what others read of the series may have changed since. The
+    // values are drawn from one program-wide count, so no two graphs, nor a
+    // graph and one made after it, ever share one.
+    quint64 SeriesRevision() const { return m_SeriesRevision; }
 
     // --- owned objects
     std::shared_ptr<clsGraphSetup> GraphSetup() const { return m_GraphSetup; }
@@ -574,6 +580,8 @@ private:
 
     // Series building (clsGraphSeriesBuilding.cpp).
     void RebuildSeries();
+    // Gives SeriesRevision its next value.
+    void SeriesRevised();
     void SetBarSeriesKeys();
     bool ManageIndexGraph();
     std::shared_ptr<clsSeries> FindOrAddSeries(clsSeriesList& seriesList, const std::shared_ptr<clsDataPoint>& point);
@@ -589,7 +597,15 @@ private:
 
     // Drawing pass (clsGraphDraw.cpp, clsGraphDataRanges.cpp).
     void ApplySetupChanges();
+    // Rebuilds the tables on the page when a change flag says so or what they
+    // read moved since their last build (TableInputs).
     void UpdateVectorTables();
+    // What a table on the page reads besides the graph's set-up: the series
+    // (their membership, points, names and shear-cell results), the values of
+    // the group's files, and the program-wide settings. Equal lists mean a
+    // build now would give the cells built then.
+    QStringList TableInputs() const;
+    bool HasVectorTables() const;
     bool NoDataToPlot();
     void CollectSeriesXLabels();
     bool m_DrawingGraph = false;
@@ -676,6 +692,9 @@ private:
     std::array<bool, kSetupChangedCount> m_SetupChanged{};
     bool m_NewPointsPending = false;
     bool m_Loading = false;
+    quint64 m_SeriesRevision = 0;
+    // TableInputs at the tables' last build.
+    QStringList m_TablesBuiltFor;
 };
 
 } // namespace sorvala

@@ -7,6 +7,8 @@
 #include "drawing/DrawingContext.h"
 #include "drawing/IPageObject.h"
 #include "drawing/clsAreaSg.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "graph/IGraphDataGroup.h"
@@ -181,19 +183,74 @@ void clsGraph::ApplySetupChanges()
     m_SeriesList->BarGroupList().CheckAllGroupBrushes();
 }
 
+bool clsGraph::HasVectorTables() const
+{
+    for (const auto& object : m_PageObjects) {
+        const auto* table = dynamic_cast<const IGraphTable*>(object.get());
+        if (table && table->ObjectType() == PageObjectType::Table)
+            return true;
+    }
+    return false;
+}
+
+QStringList clsGraph::TableInputs() const
+{
+    // Counters only grow: an equal list means nothing a table reads changed.
+    // The series revision moves with every rebuild of the series list, so
+    // the sums over its series compare the same series; their names may
+    // change without a rebuild.
+    quint64 shearCellRuns = 0;
+    quint64 points = 0;
+    QStringList names;
+    for (const auto& series : m_SeriesList->SeriesCollection()) {
+        shearCellRuns += series->SCCalculationsRun();
+        points += series->PointsRevision();
+        names << series->SeriesName();
+    }
+    quint64 fileValues = 0;
+    qint32 files = 0;
+    if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
+        for (const auto& file : list->FileCollection()) {
+            fileValues += file->ValuesRevision() + file->UserValuesRevision();
+            ++files;
+        }
+    }
+    return {SettingsKey(),
+            clsSeries::PointValueSettings(),
+            QString::number(m_SeriesRevision),
+            QString::number(m_SeriesList->count()),
+            QString::number(shearCellRuns),
+            QString::number(points),
+            QString::number(files),
+            QString::number(fileValues),
+            names.join(QChar(0))};
+}
+
 void clsGraph::UpdateVectorTables()
 {
+    if (!HasVectorTables())
+        return;
     bool required = false;
     for (qint32 flag : kTableFlags)
         required = required || SetupChanged(flag);
-    if (!required)
+    // Built with cells that a build now would not give: the series were
+    // worked out again, their shear-cell results fitted again, a file's
+    // values or a setting changed since. Such a table is built as one read
+    // from a session is, point-value headers included.
+    const bool inputsMoved = TableInputs() != m_TablesBuiltFor;
+    if (!required && !inputsMoved)
         return;
     const std::shared_ptr<clsDataFileList> files = m_DataGroup ? m_DataGroup->DataFileList() : nullptr;
     for (const auto& object : m_PageObjects) {
         auto* table = dynamic_cast<IGraphTable*>(object.get());
-        if (table && table->ObjectType() == PageObjectType::Table)
-            table->CreateTableContent(*this, files);
+        if (!table || table->ObjectType() != PageObjectType::Table)
+            continue;
+        if (inputsMoved)
+            table->RequireGraphUpdate(true);
+        table->CreateTableContent(*this, files);
     }
+    // Taken after the build, which may work out points that were waiting.
+    m_TablesBuiltFor = TableInputs();
 }
 
 bool clsGraph::NoDataToPlot()

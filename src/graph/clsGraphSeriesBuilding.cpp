@@ -46,7 +46,15 @@ QString TitleListText(const clsStringList& titles, const QString& ifMoreThanOne)
     return titles.GraphTitle_List(ifMoreThanOne, QString());
 }
 
+// The program-wide count behind every graph's SeriesRevision.
+quint64 gSeriesRevisions = 0;
+
 } // namespace
+
+void clsGraph::SeriesRevised()
+{
+    m_SeriesRevision = ++gSeriesRevisions;
+}
 
 void clsGraph::HandleNewPoints(bool changedSeriesOnly)
 {
@@ -116,6 +124,7 @@ void clsGraph::RebuildSeries()
     }
 
     m_SeriesList->ReCreate_End();
+    SeriesRevised();
     // Series and points the rebuild dropped leave the selection.
     SelectedObjects_DropStale();
     raise(3);
@@ -196,6 +205,7 @@ void clsGraph::ApplyAnalysisTypeDefaults()
 
 void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
 {
+    SeriesRevised();
     m_TitlesY1 = std::make_shared<clsStringList>();
     m_TitlesY2 = std::make_shared<clsStringList>();
     m_TitlesX1 = std::make_shared<clsStringList>();

@@ -128,8 +128,9 @@ public:
     // variable (the default series-by without one); a save gives every group
     // its colour indexes again and redraws the current object.
     void EditColourTables();
-    // Tools > Options: the options dialog; after a save the page canvas is
-    // sized again and the current group's object redrawn.
+    // Tools > Options: the options dialog; after a save both overviews are
+    // filled again, the index graphs follow, the page canvas is sized again
+    // and the current group's object redrawn.
     void ShowOptions();
     // The session files of the file overview's selected rows: their paths go
     // into list, and text gets one numbered line per file ("\r\n  1.  name").
@@ -277,6 +278,10 @@ private:
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
     void UpdateShearCellResults();
+    // Every group's index graphs are worked out again where what they read
+    // moved (clsDataGroup::UpdateIndexGraphs); true when the current group's
+    // were. Nothing is drawn.
+    bool UpdateIndexGraphs();
     // How many shear-cell calculations the group's graphs have run.
     static quint64 ShearCellCalculationsOf(const clsDataGroup& group);
     // Fills the index overview; with `keepUnchanged` a cell whose files and

@@ -386,6 +386,12 @@ void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, 
     RefreshGraphListFileCounts();
     AddFilesToEqnGroups(files);
     RefreshOverviews(files);
+    // The refresh may have fitted shear-cell series again, in any group: the
+    // index graphs that read their results follow, and a list on show is
+    // drawn again.
+    if (UpdateIndexGraphs() && p_CurrentDataGroup && p_CurrentDataGroup->CurrentObject()
+        && p_CurrentDataGroup->CurrentObject()->ObjectType() == clsDataGroupObject::TypeIndexList)
+        p_CurrentDataGroup->RefreshCurrentObject(true);
     RefillCurrentOverviewPage();
     clsApplicationOptions& options = App().Opts();
     if (options.Import_AutoSelectGraph() && !options.SupressNextSelectGraph() && p_LastAddedTabIndex > 0) {
@@ -410,6 +416,9 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     const std::shared_ptr<clsDataGroup> current = p_CurrentDataGroup;
     const quint64 calculationsBefore = current ? ShearCellCalculationsOf(*current) : 0;
     RefreshOverviews(KeyedCollection<clsDataFile>());
+    // The index graphs that read results fitted again follow; an index list
+    // on show is drawn again below.
+    UpdateIndexGraphs();
     // The group shown is drawn again only when it may have changed: a graph or
     // table of a group that held none of the files, and whose shear-cell
     // results stayed, shows what it showed, and drawing a large group again
@@ -427,6 +436,18 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
     RefillCurrentOverviewPage();
+}
+
+bool frmMain::UpdateIndexGraphs()
+{
+    bool current = false;
+    if (!p_DataGroupList)
+        return false;
+    for (const auto& group : p_DataGroupList->DataGroupCollection()) {
+        if (group && group->UpdateIndexGraphs() && group == p_CurrentDataGroup)
+            current = true;
+    }
+    return current;
 }
 
 // ---------------------------------------------------------------------------

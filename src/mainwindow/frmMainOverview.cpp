@@ -646,7 +646,9 @@ void frmMain::SetShearCellPolyOrder(qint32 order)
         p_CurrentDataGroup->RefreshCurrentObject(true);
     ResetIndexOverviewGrid();
     PopulateIndexOverview(true, true);
-    // The refill recalculated the shear-cell series: the graph shows their results.
+    // The refill recalculated the shear-cell series: the index graphs read
+    // their results, and the object shown, its page tables with it, shows them.
+    UpdateIndexGraphs();
     if (p_CurrentDataGroup)
         p_CurrentDataGroup->RefreshCurrentObject(true);
     if (m_TimeConsolidation)

@@ -4,6 +4,7 @@
 #include "SorvalaVersion.h"
 #include "settings/IApplicationWindows.h"
 #include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
 #include "foundation/MlStringModule.h"
 #include "platform/clsLocaleInformation.h"
 #include "platform/modDesktopApi.h"
@@ -32,6 +33,11 @@ qint32 gShearCellFitOrder = 2;
 bool gRepVFRFileLoaded = false;
 bool gLabelEditingActive = false;
 bool InHouseMode = false;
+
+QString SettingsKey()
+{
+    return QString::number(Services().Opts().Revision()) + QLatin1Char(':') + QString::number(gShearCellFitOrder);
+}
 
 QString GetProductTitle()
 {

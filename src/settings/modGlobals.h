@@ -17,6 +17,11 @@ class clsDataFile;
 
 // Number of coefficients of the yield-locus fit (2 = a straight line).
 extern qint32 gShearCellFitOrder;
+// The program-wide settings that shown results are worked out with: every
+// option (through the options' revision, which moves with each change of one)
+// and the fit order. A result kept beside the key it was made with is made
+// again once the key differs.
+QString SettingsKey();
 // A 25 mm Rep+VFR test was imported in this run of the program (the main window
 // then offers the Rep+VFR text report); set by the data file, cleared only when
 // the application starts.

@@ -1,0 +1,452 @@
+// Index graphs, page tables and both overviews show the session as it is now:
+// after a file comes into the group, Manage Graph, the fit order and Options,
+// each shows what the same session saved and opened again shows, or what a
+// refill of it shows.
+#include "MainWindowTestSupport.h"
+#include "SampleCopies.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
+#include "analyses/frmManageIndexGraphs.h"
+#include "app/modGlobalsWidgets.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsEqn.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "dialogs/frmOptions.h"
+#include "drawing/IPageObject.h"
+#include "graph/IGraphTable.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "output/clsGraphTable.h"
+#include "platform/KeyedGrid.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+using namespace sorvala;
+
+namespace {
+
+using Env = test::StartedMainWindow;
+
+// The sample copies; the shear-cell file of each copy (one test program, one
+// group; materials M0, M1, M0).
+struct ViewsSamples {
+    explicit ViewsSamples(const Env& env) : Paths(test::WriteSampleCopies(env.dir, 3)) {}
+    QString ShearCell(qint32 copy) const { return Paths.at(copy * 8 + 1); }
+    QStringList Paths;
+};
+
+std::shared_ptr<clsDataGroup> GroupWithFile(const QString& path)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (!group || group->IsUser() || !group->DataFileList())
+            continue;
+        for (const auto& file : group->DataFileList()->FileCollection()) {
+            if (file->DFNameFull() == path)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+qint32 ObjectOfKind(const clsDataGroup& group, qint32 kind)
+{
+    for (qint32 i = 0; i < group.ObjectCount(); ++i) {
+        if (group.Object(i)->ObjectType() == kind)
+            return i;
+    }
+    return -1;
+}
+
+// The user picks the group's tab and its object's tab.
+void ShowObjectOf(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 kind)
+{
+    main->SelectDataGroup(group, true);
+    const qint32 index = ObjectOfKind(*group, kind);
+    ASSERT_GE(index, 0);
+    main->SelectDataGroupObjectTab(index, true);
+}
+
+// The session saved and opened again, as a fresh program opens it.
+void OpenAfresh(frmMain* main, const Env& env)
+{
+    QString path = env.dir.filePath(QStringLiteral("afresh.sv4"));
+    ASSERT_TRUE(main->SaveSessionFile(path, false));
+    ASSERT_TRUE(main->LoadSession(path));
+}
+
+clsIndexList* IndexListOf(const clsDataGroup& group)
+{
+    const std::shared_ptr<IDataGroupIndexList> list = group.GetIndexList();
+    return list ? list->AsIndexList() : nullptr;
+}
+
+// What the index graphs hold: every graph's bars by series, with their
+// values, and, with `pictures`, the thumbnails the tab shows.
+struct IndexGraphsShown {
+    QString Bars;
+    QList<QImage> Thumbnails;
+};
+
+IndexGraphsShown IndexGraphsOf(frmMain* main, const clsDataGroup& group, bool pictures)
+{
+    IndexGraphsShown shown;
+    clsIndexList* list = IndexListOf(group);
+    if (!list)
+        return shown;
+    QStringList bars;
+    for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
+        clsGraph& graph = *list->IndexGraph(g);
+        bars << QStringLiteral("graph %1").arg(g);
+        for (const auto& series : graph.SeriesList().SeriesCollection()) {
+            // Named by what tells the series apart: a drawing names new series.
+            bars << QStringLiteral(" series ") + series->SeriesID(graph.SeriesBy(), graph.SeriesByStr());
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& point = *series->Point(p);
+                bars << QStringLiteral("  bar %1 %2 %3")
+                            .arg(point.GroupIDStr())
+                            .arg(point.YValueAvailable())
+                            .arg(double(point.YValue_Real()), 0, 'g', 7);
+            }
+        }
+        ctrlGCanvasWidget* thumb = main->IndexGraphsCtrl()->ThumbCanvas(g);
+        if (pictures && thumb)
+            shown.Thumbnails << thumb->Canvas().picBox();
+    }
+    shown.Bars = bars.join(u'\n');
+    return shown;
+}
+
+void ExpectSameIndexGraphs(const IndexGraphsShown& shown, const IndexGraphsShown& afresh)
+{
+    EXPECT_EQ(shown.Bars.toStdString(), afresh.Bars.toStdString());
+    ASSERT_EQ(shown.Thumbnails.size(), afresh.Thumbnails.size());
+    for (qsizetype i = 0; i < shown.Thumbnails.size(); ++i)
+        EXPECT_TRUE(shown.Thumbnails[i] == afresh.Thumbnails[i]) << "thumbnail " << i;
+}
+
+// The tables on a graph's page.
+QList<clsGraphTable*> PageTablesOf(clsGraph& graph)
+{
+    QList<clsGraphTable*> tables;
+    for (const auto& object : graph.PageObjects()) {
+        if (auto* table = dynamic_cast<clsGraphTable*>(object.get()); table && table->ObjectType() == 4099)
+            tables << table;
+    }
+    return tables;
+}
+
+// Every cell of the tables on the graph's page as drawn last, one a line.
+QString PageTableCells(clsGraph& graph)
+{
+    QStringList cells;
+    for (clsGraphTable* table : PageTablesOf(graph)) {
+        cells << QStringLiteral("table %1 x %2").arg(table->CellRows()).arg(table->CellCols());
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            for (qint32 c = 0; c < table->CellCols(); ++c) {
+                const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                cells << QStringLiteral("%1,%2 %3 %4 %5")
+                             .arg(r)
+                             .arg(c)
+                             .arg(cell ? cell->Text()->ShownText() : QString())
+                             .arg(cell && cell->Tbl_HasStdValue() ? QString::number(cell->Tbl_StdValue()) : QString())
+                             .arg(cell && cell->ValueInError());
+            }
+        }
+    }
+    return cells.join(u'\n');
+}
+
+// Everything a grid shows: its column keys and headers, then every cell.
+QStringList OverviewLines(const KeyedGrid& grid)
+{
+    QStringList lines{QStringLiteral("rows %1 columns %2").arg(grid.Rows()).arg(grid.Columns())};
+    for (qint32 c = 1; c <= grid.Columns(); ++c)
+        lines << QStringList{grid.ColumnKey(c), grid.ColumnHeader(c), QString::number(grid.ColumnVisible(c))}.join(
+            u'|');
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            lines << QStringList{QStringLiteral("%1,%2").arg(r).arg(c), grid.CellFormattedText(r, c),
+                                 grid.CellText(r, c).toString(), grid.CellKey(r, c)}
+                         .join(u'|');
+    }
+    return lines;
+}
+
+// Both overviews as they are, beside the same grids filled whole.
+void ExpectOverviewsAsRefilled(frmMain* main)
+{
+    KeyedGrid& files = *main->FileOverviewGrid();
+    KeyedGrid& index = *main->IndexOverviewGrid();
+    const QStringList filesShown = OverviewLines(files);
+    const QStringList indexShown = OverviewLines(index);
+    FillFileOverviewGrid(files, App().DataFileList()->FileCollection());
+    main->PopulateIndexOverview(false, true);
+    EXPECT_EQ(filesShown.join(u'\n').toStdString(), OverviewLines(files).join(u'\n').toStdString());
+    EXPECT_EQ(indexShown.join(u'\n').toStdString(), OverviewLines(index).join(u'\n').toStdString());
+}
+
+// Tools > Options: the dialog is changed by `edit`, then saved.
+void SaveOptions(frmMain* main, const std::function<void(frmOptions&)>& edit)
+{
+    int opened = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        ++opened;
+        auto* form = dynamic_cast<frmOptions*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            edit(*form);
+            form->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        }
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsOptions")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(opened, 1);
+}
+
+void NextEntry(frmOptions& form, const char* name)
+{
+    auto* list = form.findChild<QComboBox*>(QLatin1String(name));
+    ASSERT_NE(list, nullptr) << name;
+    list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+}
+
+void OtherDeviation(frmOptions& form)
+{
+    for (const char* name : {"optStandardDev0", "optStandardDev1"}) {
+        auto* option = form.findChild<QRadioButton*>(QLatin1String(name));
+        ASSERT_NE(option, nullptr) << name;
+        if (!option->isChecked()) {
+            option->click();
+            return;
+        }
+    }
+}
+
+// The options the dialog changes here, put back at the end.
+class KeptOptions {
+public:
+    KeptOptions()
+        : m_Units(App().Opts().Display_UnitsDisplayType()), m_Deviation(App().Opts().StandardDevMode()),
+          m_ProRating(App().Opts().SC_PR_DerivedFrom())
+    {
+    }
+    ~KeptOptions()
+    {
+        App().Opts().Display_UnitsDisplayType(m_Units);
+        App().Opts().StandardDevMode(m_Deviation);
+        App().Opts().SC_PR_DerivedFrom(m_ProRating);
+    }
+    KeptOptions(const KeptOptions&) = delete;
+    KeptOptions& operator=(const KeptOptions&) = delete;
+
+private:
+    qint32 m_Units;
+    qint32 m_Deviation;
+    qint32 m_ProRating;
+};
+
+} // namespace
+
+// An index graph of AIF in the shear-cell group follows the second file that
+// comes into the group while its tab shows, and the main graph's series
+// choice: its bars and thumbnail are those the session opened again shows.
+TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(0)}));
+    std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+            QListWidgetItem* item = form->lstEquations()->item(i);
+            if (item->data(Qt::UserRole + 1).toString() == QStringLiteral("AIF"))
+                item->setCheckState(Qt::Checked);
+        }
+        form->cmdOK()->click();
+        return dialog.result();
+    });
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+    SetModalRunner({});
+    ASSERT_NE(IndexListOf(*group), nullptr);
+    ASSERT_EQ(IndexListOf(*group)->IndexGraphCount(), 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool onShow; // the Index Graphs tab shows during the change
+        qint32 bars; // bars the graph holds after it
+    };
+    const QList<Step> steps = {
+        {"more files of the group come while the tab shows",
+         [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(1), samples.ShearCell(2)})); }, true, 3},
+        {"Manage Graph: the main graph's series by material",
+         [&] {
+             ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+             // What Manage Graph does once the user chose Material.
+             group->GetMainGraph()->SetSeriesBy(8, QString());
+             group->ApplyManageGraph();
+         },
+         false, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_EQ(main->CurrentDataGroup(), group);
+        const IndexGraphsShown shown = IndexGraphsOf(main, *group, step.onShow);
+        EXPECT_EQ(shown.Bars.count(QStringLiteral("  bar ")), step.bars) << shown.Bars.toStdString();
+        OpenAfresh(main, env);
+        group = GroupWithFile(samples.ShearCell(0));
+        ASSERT_NE(group, nullptr);
+        ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+        ExpectSameIndexGraphs(shown, IndexGraphsOf(main, *group, step.onShow));
+    }
+}
+
+// Tables on the pages of the shear-cell graph and of another group's graph
+// after the fit order, the pro-rating source and the units' style changed,
+// each followed by a file of a third group: every cell is what the session
+// opened again shows.
+TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
+{
+    Env env;
+    const KeptOptions kept;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env);
+    const QStringList tabled{samples.ShearCell(0), samples.Paths.at(0)};
+    ASSERT_TRUE(Env::Import(tabled));
+    for (const QString& path : tabled) {
+        const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+        ASSERT_NE(group, nullptr);
+        ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+        // What the page's Add New Object > Table does once its dialog is closed with OK.
+        clsGraph& graph = *group->GetMainGraph();
+        const std::shared_ptr<IPageObject> object = MakeGraphTable();
+        auto* table = dynamic_cast<IGraphTable*>(object.get());
+        ASSERT_NE(table, nullptr);
+        table->TransposeAllowed(true);
+        table->Init(&graph);
+        table->AddDefaultColumns(graph);
+        qint32 index = -1;
+        graph.VectorAdd(object, index);
+        group->RefreshCurrentObject(true);
+        ASSERT_EQ(PageTablesOf(graph).size(), 1);
+    }
+    // Each group's graph shown in turn, with the cells of its table.
+    const auto tablesShown = [&] {
+        QString cells;
+        for (const QString& path : tabled) {
+            const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+            EXPECT_NE(group, nullptr);
+            if (!group)
+                continue;
+            ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+            cells += PageTableCells(*group->GetMainGraph()) + u'\n';
+        }
+        return cells;
+    };
+    const QString first = tablesShown();
+    ASSERT_TRUE(first.contains(QStringLiteral("AIF"))) << first.toStdString();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QString thirdGroup; // a file imported after the change
+    };
+    const QList<Step> steps = {
+        {"fit order 3", [&] { main->SetShearCellPolyOrder(3); }, samples.Paths.at(4)},
+        {"Options: pro-rating taken from another source",
+         [&] { SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbSC_ShearProRatingFrom"); }); },
+         samples.Paths.at(5)},
+        {"Options: another units style",
+         [&] { SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbUUnitsDisplay"); }); },
+         samples.Paths.at(6)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(Env::Import({step.thirdGroup}));
+        const QString shown = tablesShown();
+        OpenAfresh(main, env);
+        EXPECT_EQ(shown.toStdString(), tablesShown().toStdString());
+    }
+    EXPECT_NE(first, tablesShown());
+}
+
+// After Options switch the kind of deviation or the units' style, and after
+// the index overview's error display changes, both overviews show at once
+// what a refill shows, with no import or removal between.
+TEST(frmMainViewsFollowChanges, OverviewsFollowOptionsAtOnce)
+{
+    Env env;
+    const KeptOptions kept;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env);
+    ASSERT_TRUE(Env::Import(samples.Paths));
+    // Copies 0 and 2 share a row (material M0): one of them takes another
+    // value of its own, so the row's cells have a deviation.
+    bool changed = false;
+    for (const auto& file : App().DataFileList()->FileCollection()) {
+        if (file->DFNameFull() != samples.Paths.at(0))
+            continue;
+        for (const auto& equation : file->EquationList()) {
+            if (!equation || equation->Grouped() || changed)
+                continue;
+            std::shared_ptr<clsEqn> updated;
+            file->UpdateEquationValue(equation->EquName_Original(), QVariant(1234.5F), equation->Units(), false,
+                                      false, equation->Description(), QStringLiteral("0.00"), true, 0, false, updated,
+                                      QStringLiteral("test"), true);
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed);
+    main->PopulateIndexOverview(true, true);
+    ExpectOverviewsAsRefilled(main);
+    {
+        SCOPED_TRACE("deviation shown as a value");
+        main->SetIndexOverviewErrorMode(1);
+        ExpectOverviewsAsRefilled(main);
+    }
+    {
+        SCOPED_TRACE("Options: the other kind of deviation");
+        const qint32 before = App().Opts().StandardDevMode();
+        SaveOptions(main, OtherDeviation);
+        EXPECT_NE(App().Opts().StandardDevMode(), before);
+        ExpectOverviewsAsRefilled(main);
+    }
+    {
+        SCOPED_TRACE("Options: another units style");
+        const qint32 before = App().Opts().Display_UnitsDisplayType();
+        SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbUUnitsDisplay"); });
+        EXPECT_NE(App().Opts().Display_UnitsDisplayType(), before);
+        ExpectOverviewsAsRefilled(main);
+    }
+    main->SetIndexOverviewErrorMode(0);
+}
