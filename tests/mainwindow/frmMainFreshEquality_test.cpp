@@ -129,7 +129,8 @@ QString Pasteable(const Steps& steps)
 {
     QStringList parts;
     for (const Step& s : steps)
-        parts << QStringLiteral("{A::%1, %2, %3}").arg(QLatin1String(kNames[static_cast<int>(s.act)])).arg(s.a).arg(s.b);
+        parts << QStringLiteral("{A::%1, %2, %3}")
+                     .arg(QLatin1String(kNames[static_cast<int>(s.act)]), QString::number(s.a), QString::number(s.b));
     return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
 }
 
@@ -874,7 +875,8 @@ private:
             if (!m_Main->SaveSessionFile(saveAs, false))
                 return QStringLiteral("the session could not be saved");
         }
-        QString difference = Compare(shown, Whole(tickedInstantaneous, tickedTimed), QStringLiteral("worked out whole"));
+        const QStringList whole = Whole(tickedInstantaneous, tickedTimed);
+        QString difference = Compare(shown, whole, QStringLiteral("worked out whole"));
         if (!difference.isEmpty() || !fresh)
             return difference;
 
@@ -910,6 +912,13 @@ private:
     std::array<qint32, 8> m_Kept{};
     bool m_KeptAdvanced = false;
 };
+
+QString Summary(const Counts& c)
+{
+    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh), %5 comparisons")
+        .arg(QString::number(c.Sequences), QString::number(c.Actions), QString::number(c.Checks),
+             QString::number(c.FreshLoads), QString::number(c.Comparisons));
+}
 
 QString Replay(const QStringList& paths, const Steps& steps, Counts& counts, qsizetype& at)
 {
@@ -1093,12 +1102,11 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
         SCOPED_TRACE(c.label);
         qsizetype at = 0;
         const QString difference = Replay(*s_Paths, c.steps, counts, at);
-        EXPECT_TRUE(difference.isEmpty()) << "step " << at << " of " << Pasteable(c.steps).toStdString() << "\n"
+        EXPECT_TRUE(difference.isEmpty()) << QStringLiteral("step %1 of ").arg(QString::number(at)).toStdString()
+                                          << Pasteable(c.steps).toStdString() << "\n"
                                           << difference.toStdString();
     }
-    std::cout << "fixed cases: " << counts.Sequences << " sequences, " << counts.Actions << " actions, "
-              << counts.Checks << " checks (" << counts.FreshLoads << " opened fresh), " << counts.Comparisons
-              << " comparisons\n";
+    std::cout << (QStringLiteral("fixed cases: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
@@ -1122,17 +1130,20 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
         const Steps shrunk = Shrink(*s_Paths, failing, Kind(difference), shrinking);
         qsizetype shrunkAt = 0;
         const QString shrunkDifference = Replay(*s_Paths, shrunk, shrinking, shrunkAt);
-        ADD_FAILURE() << "seed " << seed + n << ", step " << at << " of " << Pasteable(steps).toStdString() << "\n"
-                      << difference.toStdString() << "\nshrunk to " << shrunk.size() << " steps: "
+        const QString where =
+            QStringLiteral("seed %1, step %2 of ").arg(QString::number(seed + n), QString::number(at));
+        ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
+                      << difference.toStdString() << "\nshrunk to "
+                      << QString::number(shrunk.size()).toStdString() << " steps: "
                       << Pasteable(shrunk).toStdString() << "\n"
                       << shrunkDifference.toStdString() << "\nkind: " << Kind(difference).toStdString();
         if (EnvNumber("SORVALA_FRESH_KEEP_GOING", 0) == 0)
             break;
     }
-    std::cout << "random sequences from seed " << seed << ": " << counts.Sequences << " sequences, " << counts.Actions
-              << " actions, " << counts.Checks << " checks (" << counts.FreshLoads << " opened fresh), "
-              << counts.Comparisons << " comparisons, " << differences << " differences, " << clock.elapsed()
-              << " ms\n";
+    std::cout << QStringLiteral("random sequences from seed %1: %2, %3 differences, %4 ms\n")
+                     .arg(QString::number(seed), Summary(counts), QString::number(differences),
+                          QString::number(clock.elapsed()))
+                     .toStdString();
 }
 
 } // namespace freshequality
