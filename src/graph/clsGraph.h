@@ -107,6 +107,9 @@ public:
     // once it has taken the new points in.
     bool NewPointsPending() const { return m_NewPointsPending; }
     void NewPointsHandled() { m_NewPointsPending = false; }
+    // The program-wide settings a graph's points are worked out under: every
+    // option, the fit order, and what the points' values and texts read.
+    static QString PointsSettings();
     // Moves whenever the graph rebuilds its series or works out their points:
     // what others read of the series may have changed since. The
     // values are drawn from one program-wide count, so no two graphs, nor a
@@ -691,6 +694,9 @@ private:
     bool m_UseDefaults = false;
     std::array<bool, kSetupChangedCount> m_SetupChanged{};
     bool m_NewPointsPending = false;
+    // The settings the series' points were last worked out under (PointsSettings);
+    // empty until they first were.
+    QString m_PointsWorkedOutUnder;
     bool m_Loading = false;
     quint64 m_SeriesRevision = 0;
     // TableInputs at the tables' last build.

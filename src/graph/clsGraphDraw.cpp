@@ -105,7 +105,12 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(QStringLiteral("Drawing Graph: ") + m_GraphName);
     Services().PlotCount(Services().PlotCount() + 1);
 
-    if (forceHandleNewPoints || m_NewPointsPending) {
+    // A graph not on show when a setting changed (an option, the fit order,
+    // the language) still holds points worked out under the old one: they are
+    // worked out again before it is drawn, and series whose inputs did not
+    // move keep theirs.
+    const bool settingsMoved = !m_PointsWorkedOutUnder.isEmpty() && m_PointsWorkedOutUnder != PointsSettings();
+    if (forceHandleNewPoints || m_NewPointsPending || settingsMoved) {
         // New points keep the series they left alone (worked out when the
         // group took them in); a forced pass works out every series.
         HandleNewPoints(!forceHandleNewPoints);

@@ -56,6 +56,11 @@ void clsGraph::SeriesRevised()
     m_SeriesRevision = ++gSeriesRevisions;
 }
 
+QString clsGraph::PointsSettings()
+{
+    return SettingsKey() + QChar(0) + clsSeries::PointValueSettings();
+}
+
 void clsGraph::HandleNewPoints(bool changedSeriesOnly)
 {
     RebuildSeries();
@@ -224,6 +229,7 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
 
     const bool keepCurrent = changedSeriesOnly && !otherGraph && m_PointsWithoutCategories;
     const QString settings = clsSeries::PointValueSettings();
+    m_PointsWorkedOutUnder = PointsSettings();
     const QList<std::shared_ptr<clsSeries>>& seriesList = m_SeriesList->SeriesCollection();
     for (qsizetype s = 0; s < seriesList.size(); ++s) {
         clsSeries& series = *seriesList[s];
