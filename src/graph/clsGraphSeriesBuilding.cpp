@@ -239,8 +239,10 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
             series.KeepPointValues();
         // The graph's type decides which analysis runs, whatever the series' own
         // type; its results go to the series and its files, not used here.
+        // A calculation that runs moves the series' count of them, so the
+        // points are worked out below, with its fit: not twice.
         if (m_AnalysisTypeID == 33)
-            series.MethodCalc_ShearCell(false);
+            series.MethodCalc_ShearCell(false, false);
         else if (m_AnalysisTypeID == 34)
             series.MethodCalc_WallFriction();
         // An analysis that ran (or fitted another line) makes the points stale.

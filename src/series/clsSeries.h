@@ -343,7 +343,9 @@ public:
     // files behind the points. A call that does not run still gives the
     // series the pre-shear point a graph rebuild took from it. A call that
     // runs works the points out again with the new fit and circles.
-    bool MethodCalc_ShearCell(bool force);
+    // A caller that works every point out itself right after (a graph's
+    // pass over its series) passes workOutPoints false.
+    bool MethodCalc_ShearCell(bool force, bool workOutPoints = true);
     void SC_ReCalculate();
     // How often the shear-cell calculation of this series has run.
     quint64 SCCalculationsRun() const { return m_SCCalculationsRun; }

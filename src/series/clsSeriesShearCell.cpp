@@ -239,7 +239,7 @@ void clsSeries::KeepPointValues()
         point->Dirty(false);
 }
 
-bool clsSeries::MethodCalc_ShearCell(bool force)
+bool clsSeries::MethodCalc_ShearCell(bool force, bool workOutPoints)
 {
     if (m_SCCalcBusy)
         return false;
@@ -293,7 +293,8 @@ bool clsSeries::MethodCalc_ShearCell(bool force)
     // drawing after the calculation works them out. Not left to their next
     // read: a drawing fits the locus again, and a point worked out while that
     // new fit is not yet made stays as measured.
-    m_PointList->RecalculateAllPoints();
+    if (workOutPoints)
+        m_PointList->RecalculateAllPoints();
     return ok;
 }
 
