@@ -293,8 +293,11 @@ bool clsSeries::MethodCalc_ShearCell(bool force, bool workOutPoints)
     // drawing after the calculation works them out. Not left to their next
     // read: a drawing fits the locus again, and a point worked out while that
     // new fit is not yet made stays as measured.
-    if (workOutPoints)
+    if (workOutPoints) {
         m_PointList->RecalculateAllPoints();
+        // A graph's next pass keeps them while nothing they read moves.
+        PointValuesCalculated(PointValueSettings());
+    }
     return ok;
 }
 
