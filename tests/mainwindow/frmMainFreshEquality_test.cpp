@@ -23,6 +23,7 @@
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
 // difference).
 #include "MainWindowTestSupport.h"
+#include "SeriesPointText.h"
 #include "analyses/TickListGrid.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -161,7 +162,7 @@ QStringList WriteVariedCopies(const QString& folder, qint32 copies)
     return paths;
 }
 
-QString Bits(float value) { return QString::number(std::bit_cast<quint32>(value), 16); }
+using test::Bits;
 
 // ---------------------------------------------------------------------------
 // What the user sees
@@ -230,16 +231,7 @@ void GraphLines(const QString& name, clsGraph& graph, QStringList& lines, bool i
                            + (indexGraph ? QString::number(place++) : series->SeriesName());
         lines << at;
         for (const auto& point : series->PointCollection()) {
-            lines << QStringList{at, QString::number(point->SeriesPointType()), point->GroupIDStr(),
-                                 Bits(point->XValue_Real()), Bits(point->XValueStd_Real()),
-                                 Bits(point->XValue_Shifted()), Bits(point->XValueStd_Shifted()),
-                                 Bits(point->YValue_Real()), Bits(point->YValueStd_Real()),
-                                 Bits(point->YValue_Shifted()), Bits(point->YValueStd_Shifted()),
-                                 QString::number(point->YValueAvailable()), Bits(point->XOrderValue()),
-                                 point->XLabel(), point->SeriesPointSpecialText(),
-                                 point->SeriesPointSpecialTextX(), point->SeriesPointSpecialTextY(), point->YTitle(),
-                                 point->YUnits(), point->X1Title(), point->X1Units()}
-                         .join(u'|');
+            lines << (QStringList{at} + test::PointFields(*point)).join(u'|');
         }
         if (graph.AnalysisTypeID() == kShearCellType && graph.GraphDrawType() == 1) {
             const clsSeries& s = *series;

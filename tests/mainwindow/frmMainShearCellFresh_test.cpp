@@ -1,6 +1,7 @@
 // The shear-cell and wall-friction graphs after the steps a user takes: each
 // series' points, results and the results written into its files equal what
 // a fresh program shows that opens the same session, saved at that moment.
+#include "SeriesPointText.h"
 #include "MainWindowTestSupport.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -36,11 +37,7 @@ using Env = test::StartedMainWindow;
 constexpr qint32 kShearCell = 33;
 constexpr qint32 kWallFriction = 34;
 
-QString Bits(float value)
-{
-    // Bit for bit: a value kept or worked out in steps must be the fresh one.
-    return QString::number(std::bit_cast<quint32>(value), 16);
-}
+using test::Bits;
 
 bool ShearKind(qint32 type)
 {

@@ -4,6 +4,7 @@
 // only when the removal took something of it.
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
+#include "SeriesPointText.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
@@ -32,12 +33,6 @@ namespace {
 
 using Env = test::StartedMainWindow;
 
-QString Bits(float value)
-{
-    // Bit for bit: a kept value must be the value worked out afresh.
-    return QString::number(std::bit_cast<quint32>(value), 16);
-}
-
 // Every value a graph's points show, one line per point, and the graph's
 // categories.
 QStringList GraphValues(clsGraph& graph)
@@ -49,16 +44,7 @@ QStringList GraphValues(clsGraph& graph)
     for (const auto& series : graph.SeriesList().SeriesCollection()) {
         lines << QStringLiteral("series ") + series->UID() + QLatin1Char(' ') + series->SeriesName();
         for (const auto& point : series->PointCollection()) {
-            lines << QStringList{QString::number(point->SeriesPointType()), point->GroupIDStr(),
-                                 Bits(point->XValue_Real()), Bits(point->XValueStd_Real()),
-                                 Bits(point->XValue_Shifted()), Bits(point->XValueStd_Shifted()),
-                                 Bits(point->YValue_Real()), Bits(point->YValueStd_Real()),
-                                 Bits(point->YValue_Shifted()), Bits(point->YValueStd_Shifted()),
-                                 QString::number(point->YValueAvailable()), Bits(point->XOrderValue()),
-                                 point->XLabel(), point->SeriesPointSpecialText(),
-                                 point->SeriesPointSpecialTextX(), point->SeriesPointSpecialTextY(),
-                                 point->YTitle(), point->YUnits(), point->X1Title(), point->X1Units()}
-                         .join(u'|');
+            lines << test::PointFields(*point).join(u'|');
         }
     }
     return lines;
