@@ -388,6 +388,9 @@ TEST_F(ImportDialog, AFolderThatCannotBeReadSaysSo)
                       (QStringLiteral("This folder cannot be read\r\n\r\n") + c.folder + QStringLiteral("\r\n\r\n")
                        + qt_error_string(c.error))
                           .toStdString());
+            if (otherUser) {
+                EXPECT_TRUE(f.grab().save(test::TestOutputDir() + QStringLiteral("/import-dialog-unreadable.png")));
+            }
         }
         ASSERT_TRUE(ScanAndWait(f, folder));
         EXPECT_TRUE(f.grdFilesImport()->isVisible());
