@@ -24,8 +24,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace sorvala {
 
@@ -364,6 +366,99 @@ public:
     }
 };
 
+// The end of the markup that starts at `begin` (a '<'): the character after its
+// closing '>', or `end` when it is not closed.
+const char* markupEnd(const char* begin, const char* end)
+{
+    const std::string_view rest(begin, static_cast<size_t>(end - begin));
+    const auto closedBy = [&](std::string_view opening, std::string_view closing) {
+        const size_t at = rest.find(closing, opening.size());
+        return at == std::string_view::npos ? end : begin + at + closing.size();
+    };
+    if (rest.starts_with("<!--"))
+        return closedBy("<!--", "-->");
+    if (rest.starts_with("<![CDATA["))
+        return closedBy("<![CDATA[", "]]>");
+    if (rest.starts_with("<?"))
+        return closedBy("<?", "?>");
+    // A tag or a document type: '>' ends it outside quoted values (and, in a
+    // document type, outside its bracketed internal subset).
+    const bool documentType = rest.starts_with("<!");
+    char quote = 0;
+    int depth = 0;
+    for (const char* p = begin + 1; p < end; ++p) {
+        const char c = *p;
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (documentType && c == '[') {
+            ++depth;
+        } else if (documentType && c == ']') {
+            depth = std::max(0, depth - 1);
+        } else if (c == '>' && depth == 0) {
+            return p + 1;
+        }
+    }
+    return end;
+}
+
+// The writer leaves an element's text as it stands, and the reader turns each
+// carriage return in it into a line feed (line-end normalisation) and drops a
+// text of white space alone (it cannot tell one from the indentation between
+// elements); attribute values the writer already gives such characters as
+// references. Outside markup a raw carriage return can only belong to an
+// element's text: it is written as the character reference "&#13;", which reads
+// back unchanged. An element's whole text of blanks, tabs and line feeds alone
+// gets its first character as a reference, so that it is kept. Markup (tags,
+// comments, CDATA, instructions) is copied as it stands; a document that needs
+// neither is not copied at all.
+void writeTextsToReadBackUnchanged(QByteArray& bytes)
+{
+    QByteArray out;
+    bool changed = false;
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* copied = begin; // what lies before is in `out` once something changed
+    const auto replace = [&](const char* at, const char* with) {
+        if (!changed) {
+            out.reserve(bytes.size() + 64);
+            changed = true;
+        }
+        out.append(copied, at - copied);
+        out.append(with);
+        copied = at + 1;
+    };
+    bool afterStartTag = false;
+    const char* p = begin;
+    while (p < end) {
+        const char* const run = p;
+        bool blank = true;
+        for (; p < end && *p != '<'; ++p) {
+            if (*p == '\r') {
+                replace(p, "&#13;");
+                blank = false;
+            } else if (*p != ' ' && *p != '\t' && *p != '\n') {
+                blank = false;
+            }
+        }
+        if (p == end)
+            break;
+        // Between a start tag and the end tag right after it: the element's text.
+        if (afterStartTag && blank && p > run && p + 1 < end && p[1] == '/')
+            replace(run, *run == ' ' ? "&#32;" : *run == '\t' ? "&#9;" : "&#10;");
+        const char* const close = markupEnd(p, end);
+        afterStartTag = p + 1 < end && p[1] != '/' && p[1] != '!' && p[1] != '?' && close - p >= 3 && close[-1] == '>'
+                        && close[-2] != '/';
+        p = close;
+    }
+    if (changed) {
+        out.append(copied, end - copied);
+        bytes = std::move(out);
+    }
+}
+
 } // namespace
 
 bool CreateXMLDocument(std::unique_ptr<pugi::xml_document>& document)
@@ -428,6 +523,7 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
     if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
         flags |= pugi::format_no_declaration;
     document.save(writer, "\t", flags, pugi::encoding_utf8);
+    writeTextsToReadBackUnchanged(writer.bytes);
     QString cause;
     if (!SaveFileContents(path, writer.bytes, cause)) {
         message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})

@@ -6,11 +6,14 @@
 #include "datagroup/IDataGroupRawData.h"
 #include "datagroup/IDataGroupReport.h"
 #include "model/DataGroupTestSupport.h"
+#include "graph/clsGraphText.h"
+#include "output/clsDataReport.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -594,6 +597,119 @@ TEST_F(GroupsInSession, RoundTrip)
         EXPECT_EQ(loaded->GetMainGraph()->YBy(), 5);
         App().ClearSession();
     }
+}
+
+// Every text the session writes comes back as it was, whatever characters it
+// holds: the folder and file names, a file's user variable (name and value), a
+// user group's name, its graphs' names and title and its report's comment.
+TEST_F(GroupsInSession, EveryTextReadsBackAsWritten)
+{
+    QString controls;
+    for (char16_t c = 1; c < 32; ++c)
+        controls += QChar(c);
+    const struct {
+        const char* label;
+        QString text;
+    } cases[] = {
+        {"a carriage return", QStringLiteral("cr\rret")},
+        {"carriage returns at both ends", QStringLiteral("\rends\r")},
+        {"a line feed", QStringLiteral("lf\nfeed")},
+        {"CR LF", QStringLiteral("one\r\ntwo")},
+        {"a tab", QStringLiteral("tab\there")},
+        {"every control character", controls},
+        {"markup characters", QStringLiteral("&<>\"' ]]> --> &#13;")},
+        {"blanks at both ends", QStringLiteral("  blanks \t ")},
+        {"blanks alone", QStringLiteral("   ")},
+        // With ".tzb", the longest file name the file system takes.
+        {"a 255-byte name", QString(125, u'\u00fc') + QStringLiteral("a")},
+    };
+    QStringList paths;
+    for (const auto& c : cases) {
+        const QString folder = dir.path() + u'/' + c.text;
+        ASSERT_TRUE(QDir().mkdir(folder)) << c.label;
+        paths << folder + u'/' + c.text + QStringLiteral(".tzb");
+        ASSERT_TRUE(DynamicFileOfP().WriteTo(paths.last())) << c.label;
+    }
+    ASSERT_TRUE(App().ImportFiles(List(paths)));
+    ASSERT_EQ(App().DataFileList()->count(), static_cast<qint32>(std::size(cases)));
+    const auto fileAt = [](const QString& path) -> std::shared_ptr<clsDataFile> {
+        for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+            if (file->DFNameFull() == path)
+                return file;
+        }
+        return nullptr;
+    };
+    const auto groupNamed = [](const QString& name) -> std::shared_ptr<clsDataGroup> {
+        for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+            if (group->DataGroupName() == name)
+                return group;
+        }
+        return nullptr;
+    };
+    const auto reportOf = [](const clsDataGroup& group) -> std::shared_ptr<clsDataReport> {
+        for (const auto& object : group.Objects()) {
+            if (auto report = std::dynamic_pointer_cast<clsDataReport>(object->Report()))
+                return report;
+        }
+        return nullptr;
+    };
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& text = cases[i].text;
+        SCOPED_TRACE(cases[i].label);
+        const auto file = fileAt(paths[i]);
+        ASSERT_TRUE(file);
+        file->UserVariable_Add(text, text);
+        clsStringList uids;
+        uids.AddStr(QString::number(file->UID()));
+        std::shared_ptr<clsDataGroup> user;
+        App().DataGroupList()->CreateNewDataGroup(text, uids, user);
+        ASSERT_TRUE(user);
+        ASSERT_EQ(user->DataGroupName(), text);
+        auto graph = std::make_shared<clsGraph>();
+        qint32 index = -1;
+        const auto object = user->AddObject(clsDataGroupObject::TypeGraph, graph, true, nullptr, index);
+        graph->Init(user.get(), 1, object.get(), nullptr);
+        graph->GraphName(text);
+        ASSERT_NE(user->GetMainGraph(), nullptr);
+        ASSERT_TRUE(user->GetMainGraph()->TitleText());
+        user->GetMainGraph()->TitleText()->TextValue(text);
+        const auto report = reportOf(*user);
+        ASSERT_TRUE(report);
+        report->UserComments_Value(text);
+    }
+    const QString path = dir.filePath(QStringLiteral("texts.sv4"));
+    ASSERT_TRUE(App().Session_Save(path));
+    App().ClearSession();
+    ASSERT_EQ(App().DataFileList()->count(), 0);
+
+    test::ScopedMessageBoxResponder boxes;
+    QString message;
+    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(App().DataFileList()->count(), static_cast<qint32>(std::size(cases)));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& text = cases[i].text;
+        SCOPED_TRACE(cases[i].label);
+        const auto file = fileAt(paths[i]);
+        ASSERT_TRUE(file) << "the file is not in the session";
+        QString value;
+        EXPECT_TRUE(file->UserVariable_Get(text, value));
+        EXPECT_EQ(value, text);
+        const auto user = groupNamed(text);
+        ASSERT_TRUE(user) << "no group of that name";
+        QStringList graphNames;
+        for (const auto& object : user->Objects()) {
+            if (object->Graph())
+                graphNames << object->Graph()->GraphName();
+        }
+        EXPECT_TRUE(graphNames.contains(text));
+        ASSERT_NE(user->GetMainGraph(), nullptr);
+        EXPECT_EQ(user->GetMainGraph()->TitleText()->TextValue(), text);
+        const auto report = reportOf(*user);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->UserComments_Value(), text);
+    }
+    App().ClearSession();
 }
 
 // A failed load leaves the groups as they were: a session whose second file

@@ -217,6 +217,35 @@ TEST_F(Session, RoundTripGivesTheSameFilesPointsAndColourTables)
     }
 }
 
+// A data file whose name holds a carriage return is found again when the
+// session opens: the name reads back as it was saved, not with a line feed.
+TEST_F(Session, AFileWhoseNameHoldsACarriageReturnOpensWithTheSession)
+{
+    const QString folder = dir.filePath(QStringLiteral("names"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString dynamic = dir.filePath(QStringLiteral("dynamic.tzb"));
+    const QStringList paths{folder + QStringLiteral("/cr\rret.tzb"), folder + QStringLiteral("/plain.tzb")};
+    for (const QString& path : paths)
+        ASSERT_TRUE(QFile::copy(dynamic, path));
+    ASSERT_TRUE(App().ImportFiles(List(paths)));
+    ASSERT_EQ(App().DataFileList()->count(), 2);
+    const QString session = dir.filePath(QStringLiteral("names.sv4"));
+    ASSERT_TRUE(App().Session_Save(session));
+    App().ClearSession();
+
+    test::ScopedMessageBoxResponder boxes;
+    QString message;
+    ASSERT_TRUE(App().Session_Load(session, message)) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    ASSERT_EQ(App().DataFileList()->count(), 2);
+    QStringList loaded;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        loaded << file->DFNameFull();
+    loaded.sort();
+    EXPECT_EQ(loaded, paths);
+    EXPECT_TRUE(windows->calls.contains(QStringLiteral("Process_DataFilesAdded 2 0")));
+}
+
 TEST_F(Session, LoadCases)
 {
     const QString header = QStringLiteral("<?xml version='1.0'?>\n<!--Sorvala - Session File-->\n");

@@ -1,4 +1,5 @@
 #include "settings/modGlobals.h"
+#include "foundation/modXML.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "support/TestEnvironment.h"
@@ -330,6 +331,83 @@ TEST_F(GlobalsTest, XMLDocumentsLoadAndSave)
     EXPECT_STREQ(node.value(), "Sorvala v4 - Settings File");
     EXPECT_STREQ(again.child("Settings").child_value("Name"), "Grün & Co");
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+}
+
+// Every text a document holds reads back as it was written, as an element's
+// text and as an attribute's value: line ends of every kind (the reader turns a
+// carriage return that stands as it is into a line feed), tabs, the other
+// control characters, markup characters, blanks at either end and white space
+// alone (which the reader drops when it stands as it is). Comments and
+// instructions are written as before, and a file written before, with a raw
+// carriage return in a text, still opens as it always did.
+TEST_F(GlobalsTest, EveryTextReadsBackAsWritten)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QString controls;
+    for (char16_t c = 1; c < 32; ++c)
+        controls += QChar(c);
+    const struct {
+        const char* label;
+        QString text;
+    } cases[] = {
+        {"a carriage return", QStringLiteral("cr\rret.tzb")},
+        {"carriage returns at both ends", QStringLiteral("\rends\r")},
+        {"a line feed", QStringLiteral("lf\nfeed")},
+        {"CR LF", QStringLiteral("one\r\ntwo\r\n")},
+        {"LF CR", QStringLiteral("one\n\rtwo")},
+        {"a tab", QStringLiteral("tab\there")},
+        {"every control character", controls},
+        {"markup characters", QStringLiteral("&<>\"' ]]> --> ?> &#13; &amp;")},
+        {"blanks at both ends", QStringLiteral("  blanks \t ")},
+        {"blanks alone", QStringLiteral("   ")},
+        {"a tab alone", QStringLiteral("\t")},
+        {"a line feed alone", QStringLiteral("\n")},
+        {"a carriage return alone", QStringLiteral("\r")},
+        {"a 255-byte name", QString(125, u'\u00fc') + QStringLiteral("a.tzb")},
+        {"no special character", QStringLiteral("Grün & Co")},
+    };
+    pugi::xml_document doc;
+    doc.append_child(pugi::node_comment).set_value("a comment\rwith a carriage return");
+    pugi::xml_node root = doc.append_child("Session");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        pugi::xml_node item = XmlAddElement(root, XmlListItemName(QStringLiteral("T_"), static_cast<qint64>(i)),
+                                            cases[i].text);
+        XmlAddAttribute(item, QStringLiteral("Name"), cases[i].text);
+    }
+    root.append_child(pugi::node_pi).set_name("note");
+    root.child("note").set_value("an instruction\r");
+    const QString path = tmp.path() + QStringLiteral("/texts.sv4");
+    QString message;
+    ASSERT_TRUE(SaveXMLDocument(doc, path, message)) << message.toStdString();
+
+    pugi::xml_document again;
+    ASSERT_TRUE(LoadXMLDocument(again, path, message)) << message.toStdString();
+    const pugi::xml_node loaded = again.child("Session");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const pugi::xml_node item = loaded.child(
+            XmlListItemName(QStringLiteral("T_"), static_cast<qint64>(i)).toUtf8().constData());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(XmlNodeText(item), cases[i].text);
+        EXPECT_EQ(QString::fromUtf8(item.attribute("Name").value()), cases[i].text);
+    }
+    // Markup is not text: the comment and the instruction are written as they
+    // stand, and hold the file's only raw carriage returns.
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("<!--a comment\rwith a carriage return-->"));
+    EXPECT_TRUE(bytes.contains("<?note an instruction\r?>"));
+    EXPECT_EQ(bytes.count('\r'), 2);
+
+    // A file written before, with carriage returns standing as they are, still
+    // opens and reads as it always has.
+    ASSERT_TRUE(LoadXMLDocumentFromText(again, "<Session><T Name=\"a&#13;b\">cr\rret\r\nnext</T></Session>",
+                                        message))
+        << message.toStdString();
+    EXPECT_EQ(XmlNodeText(again.child("Session").child("T")), QStringLiteral("cr\nret\nnext"));
+    EXPECT_STREQ(again.child("Session").child("T").attribute("Name").value(), "a\rb");
 }
 
 TEST_F(GlobalsTest, XMLLoadFailuresExplainThemselves)
