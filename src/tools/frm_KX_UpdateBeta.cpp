@@ -255,7 +255,7 @@ bool frm_KX_UpdateBeta::StartBetaUpdate()
                                                  configuration.PublicKey, isUpdater, local, failedPath, reason);
         if (failure == CopyFailure::Read) {
             DebugLog(QStringLiteral("Beta update: ") + failedPath + QStringLiteral(": ") + reason, true);
-            MsgBox(ReplacePlaceholders(GetLangString(5900, "The file could not be read and was not started: [1]"),
+            MsgBox(ReplacePlaceholders(GetLangString(6040, "The file could not be read and was not started: [1]"),
                                        {failedPath})
                        + tail + reason,
                    vbInformation | vbOKOnly);

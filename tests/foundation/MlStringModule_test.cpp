@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -157,5 +158,32 @@ TEST(StringTables, TranslationsKeepPlaceholdersBreaksAndBlanks)
             EXPECT_EQ(leading(tr), leading(en));
             EXPECT_EQ(trailing(tr), trailing(en));
         }
+    }
+}
+
+// Each table defines an id once: the reader keeps only one of two lines with
+// the same id, so the other text would be lost without a word.
+TEST(StringTables, EachIdIsDefinedOnce)
+{
+    for (qint32 lang : {9, 1031, 1036, 3082}) {
+        SCOPED_TRACE(testing::Message() << "table " << lang);
+        QFile f(QStringLiteral(":/strings/%1.tsv").arg(lang));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(f.readAll());
+        // The lines the reader takes: an id before the first tab.
+        QHash<qint32, qint32> lines;
+        qint32 number = 0;
+        for (QStringView line : QStringView(all).split(u'\n')) {
+            ++number;
+            const qsizetype tab = line.indexOf(u'\t');
+            bool ok = false;
+            const qint32 id = tab > 0 ? line.left(tab).toInt(&ok) : 0;
+            if (!ok)
+                continue;
+            const auto first = lines.constFind(id);
+            EXPECT_EQ(first, lines.constEnd()) << "id " << id << " on lines " << first.value() << " and " << number;
+            lines.insert(id, number);
+        }
+        EXPECT_EQ(lines.size(), ParseLanguageTable(all.toUtf8()).size());
     }
 }

@@ -366,7 +366,7 @@ TEST(frm_KX_UpdateBeta, AFileThatCannotBeReadIsReportedAsUnreadable)
         ASSERT_TRUE(share.tools.Started());
         gCurrentLanguageId = c.language;
         const QString path = QDir(share.share).filePath(c.file);
-        const QString expected = ReplacePlaceholders(LookupLanguageText(5900, c.language), {path});
+        const QString expected = ReplacePlaceholders(LookupLanguageText(6040, c.language), {path});
         ASSERT_FALSE(expected.isEmpty());
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(QStringLiteral("setup_sv4_a.exe"), vbYes);
@@ -424,7 +424,7 @@ TEST(frm_KX_UpdateBeta, APipeOnOrBeyondTheShareIsNeverOpened)
             boxes->Expect(QStringLiteral("The file failed its signature check and was not started:\r\n\r\n   ") + setup,
                           vbOK);
         else
-            boxes->Expect(ReplacePlaceholders(LookupLanguageText(5900, 9), {path}) + QStringLiteral("\r\n\r\n   ")
+            boxes->Expect(ReplacePlaceholders(LookupLanguageText(6040, 9), {path}) + QStringLiteral("\r\n\r\n   ")
                               + LookupLanguageText(5820, 9),
                           vbOK);
         std::unique_ptr<PipeGuard> guard;
