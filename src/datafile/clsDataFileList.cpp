@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
+#include <cerrno>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace sorvala {
 
@@ -126,9 +128,14 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
     const QFileInfo info(fileName);
     if (!info.exists()) {
         // A name stored in bytes that are not text arrives with replacement
-        // characters: the file is there, but cannot be named; say so.
+        // characters: the file is there, but cannot be named; say so. A file that
+        // is there but cannot be reached (a folder on its path the user may not
+        // enter, a link that leads to itself) gives the system's own reason.
+        struct stat status;
+        const int cause = ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? ENOENT : errno;
         const QString why = PathNameIsNotText(fileName) ? FileNameNotTextReason()
-                                                        : GetLangString(2115, QStringLiteral("File not found"));
+                            : cause == ENOENT       ? GetLangString(2115, QStringLiteral("File not found"))
+                                                    : qt_error_string(cause);
         errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ") + why
                   + QStringLiteral(": ") + fileName;
         dataFile.reset();

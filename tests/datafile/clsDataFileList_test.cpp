@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +315,54 @@ TEST_F(DataFileListTest, ANameThatIsNotTextIsSaidSo)
                   + inFolder
                   + QStringLiteral("\r\n3) Unable to import file -> File not found: ") + otherMissing
                   + QStringLiteral("\r\n"));
+}
+
+// A file that is there but cannot be reached is refused with the system's
+// reason, not "File not found": a link that leads to itself, and a file in
+// another user's folder of mode 744, which the user may list but not enter
+// (read by that user in a child process: root enters every folder). A file
+// that is not there is still "File not found".
+TEST_F(DataFileListTest, AFileThatCannotBeReachedSaysWhy)
+{
+    constexpr uid_t kUser = 4003;
+    const QString loop = dir.filePath(QStringLiteral("loop.tzb"));
+    ASSERT_EQ(::symlink("loop.tzb", QFile::encodeName(loop).constData()), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString inLocked = locked + QStringLiteral("/x.tzb");
+    ASSERT_TRUE(Steps(1).WriteTo(inLocked));
+    const QString missing = dir.filePath(QStringLiteral("missing.tzb"));
+    const bool root = ::geteuid() == 0;
+    // Root's folder of mode 744 as another user sees it; a user's own folder
+    // without the right to enter it.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const auto run = [&]() -> QByteArray {
+        KeyedCollection<clsDataFile> added;
+        list.ImportFileList(Paths({loop, inLocked, missing}), false, added, true);
+        return list.ImportErrorsList().toUtf8();
+    };
+    QByteArray output;
+    if (root) {
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                return "unavailable";
+            return run();
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+        output = outcome.output;
+    } else {
+        output = run();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    if (output == "unavailable")
+        GTEST_SKIP() << "this machine cannot become another user";
+    EXPECT_EQ(QString::fromUtf8(output).toStdString(),
+              (QStringLiteral("1) Unable to import file -> ") + qt_error_string(ELOOP) + QStringLiteral(": ") + loop
+               + QStringLiteral("\r\n2) Unable to import file -> ") + qt_error_string(EACCES) + QStringLiteral(": ")
+               + inLocked + QStringLiteral("\r\n3) Unable to import file -> File not found: ") + missing
+               + QStringLiteral("\r\n"))
+                  .toStdString());
 }
 
 TEST_F(DataFileListTest, PathsCompareExactly)
