@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace sorvala {
 
 namespace {
@@ -106,7 +108,12 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
         const ListedFolder& failed = folders.back();
         MsgBox(QStringLiteral("Error in 'CatalogueFolder':") + kCrLf + kCrLf + QStringLiteral("   ")
                    + QString::number(failed.listing.ErrorNumber()) + QStringLiteral(" - ")
-                   + WriteErrorText(failed.listing.ErrorNumber()) + kCrLf + kCrLf + QStringLiteral("   ")
+                   + (failed.listing.ErrorNumber() == EMFILE || failed.listing.ErrorNumber() == ENFILE
+                          ? GetLangString(6041, QStringLiteral("Too many files are open: the program cannot open the "
+                                                               "folder it must list. Restart the program, then try "
+                                                               "again."))
+                          : WriteErrorText(failed.listing.ErrorNumber()))
+                   + kCrLf + kCrLf + QStringLiteral("   ")
                    + ReplacePlaceholders(GetLangString(5902, QStringLiteral("The folder [1] cannot be read, so the "
                                                                             "catalogue was not written.")),
                                          {failed.listing.ErrorFolder()}),

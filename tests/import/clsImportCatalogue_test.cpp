@@ -303,8 +303,9 @@ TEST_F(ImportCatalogue, AFolderThatCannotBeListedRefusesTheCatalogue)
     constexpr uid_t kUser = 4003;
     const QString docs = dir.path() + QStringLiteral("/docs");
     const QString removed = dir.path() + QStringLiteral("/removed/");
-    const QString tooMany = QStringLiteral("Too many files are open: the program cannot open the files this save needs. "
-                                           "Restart the program, then save again.");
+    // A listing is not a save: no descriptor left says so in words of its own.
+    const QString tooMany = QStringLiteral("Too many files are open: the program cannot open the folder it must list. "
+                                           "Restart the program, then try again.");
     const struct {
         const char* label;
         Cause cause;
