@@ -384,15 +384,13 @@ const char* markupEnd(const char* begin, const char* end)
     // A tag or a document type: '>' ends it outside quoted values (and, in a
     // document type, outside its bracketed internal subset).
     const bool documentType = rest.starts_with("<!");
-    char quote = 0;
     int depth = 0;
     for (const char* p = begin + 1; p < end; ++p) {
         const char c = *p;
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+        if (c == '"' || c == '\'') {
+            p = static_cast<const char*>(std::memchr(p + 1, c, static_cast<size_t>(end - p - 1)));
+            if (p == nullptr)
+                return end;
         } else if (documentType && c == '[') {
             ++depth;
         } else if (documentType && c == ']') {
@@ -402,6 +400,27 @@ const char* markupEnd(const char* begin, const char* end)
         }
     }
     return end;
+}
+
+// Whether any text of the document holds a carriage return or is white space
+// alone: only then does its written form need the pass below (a walk over the
+// nodes costs far less than one over the written bytes).
+bool hasTextsToProtect(const pugi::xml_document& document)
+{
+    struct Finder : pugi::xml_tree_walker {
+        bool found = false;
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() != pugi::node_pcdata)
+                return true;
+            const char* value = node.value();
+            found = std::strchr(value, '\r') != nullptr || value[std::strspn(value, " \t\n")] == 0;
+            return !found;
+        }
+    } finder;
+    pugi::xml_node root = document;
+    root.traverse(finder);
+    return finder.found;
 }
 
 // The writer leaves an element's text as it stands, and the reader turns each
@@ -523,7 +542,8 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
     if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
         flags |= pugi::format_no_declaration;
     document.save(writer, "\t", flags, pugi::encoding_utf8);
-    writeTextsToReadBackUnchanged(writer.bytes);
+    if (hasTextsToProtect(document))
+        writeTextsToReadBackUnchanged(writer.bytes);
     QString cause;
     if (!SaveFileContents(path, writer.bytes, cause)) {
         message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
