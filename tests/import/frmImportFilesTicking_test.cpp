@@ -590,7 +590,7 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     App().Opts().Import_StartFolder(later);
 
-    const QString denied = QStringLiteral("Permission denied");
+    const QString denied = qt_error_string(EACCES);
     const QString noneSelected = QStringLiteral(" cannot be read, so no files were selected.\r\n\r\n");
     const QString notSelected = QStringLiteral("Data files not selected because their names are not valid text "
                                                "(UTF-8): 1. Rename them to import them.");
