@@ -38,7 +38,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,8 +415,9 @@ int ReadFaultAfterThree(const QString& folder, qint64 entriesRead)
 
 // A scan whose read of the folder fails partway says that the folder cannot be
 // read, never that it holds no data files nor only the files read before the
-// failure. A folder holding only names that are not text says how many files and
-// folders it could not show, and why; the picture shows that panel.
+// failure, nor, with a second thread moving it away and back, an empty folder.
+// A folder holding only names that are not text says how many files and folders
+// it could not show, and why; the picture shows that panel.
 TEST_F(ImportDialog, AScanThatCannotReadTheWholeFolderSaysSo)
 {
     const QString folder = MakeFolder(QStringLiteral("eight"));
@@ -462,6 +466,44 @@ TEST_F(ImportDialog, AScanThatCannotReadTheWholeFolderSaysSo)
         EXPECT_TRUE(f.grdFilesImport()->isVisible());
         for (qint32 i = 0; i < 8; ++i)
             EXPECT_GE(RowOfKey(*f.grdFilesImport(), folder + QStringLiteral("f%1.tzb").arg(i)), 1) << i;
+
+        // With a second thread moving the folder away and back throughout,
+        // every scan shows either all 8 files or that the folder cannot be read.
+        const QByteArray from = QFile::encodeName(folder.chopped(1));
+        const QByteArray to = QFile::encodeName(root + QStringLiteral("away"));
+        std::atomic<bool> stop{false};
+        std::thread mover([&]() {
+            while (!stop.load()) {
+                if (::rename(from.constData(), to.constData()) == 0)
+                    ::rename(to.constData(), from.constData());
+            }
+        });
+        qint32 whole = 0;
+        qint32 unreadable = 0;
+        for (qint32 run = 0; run < 100; ++run) {
+            SCOPED_TRACE(run);
+            if (!ScanAndWait(f, folder)) {
+                ADD_FAILURE() << "the scan did not finish";
+                break;
+            }
+            if (f.picNoFiles(0)->isVisible()) {
+                ++unreadable;
+                EXPECT_EQ(f.lblNoFiles(0)->text().toStdString(),
+                          (QStringLiteral("This folder cannot be read\r\n\r\n") + folder + QStringLiteral("\r\n\r\n")
+                           + qt_error_string(ENOENT))
+                              .toStdString());
+            } else {
+                ++whole;
+                for (qint32 i = 0; i < 8; ++i)
+                    EXPECT_GE(RowOfKey(*f.grdFilesImport(), folder + QStringLiteral("f%1.tzb").arg(i)), 1) << i;
+            }
+        }
+        stop = true;
+        mover.join();
+        if (!QFileInfo::exists(folder)) {
+            ASSERT_EQ(::rename(to.constData(), from.constData()), 0);
+        }
+        std::printf("moved folder: %d scans whole, %d unreadable\n", whole, unreadable);
     });
 }
 
