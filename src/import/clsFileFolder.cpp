@@ -352,7 +352,7 @@ bool clsFileFolder::ListFolder(Reader& reader, const QString& path, bool skipFil
                                bool exitAfterFirstFolder)
 {
     static const FolderListingIdentity identity;
-        const auto failed = [&](int errorNumber) {
+    const auto failed = [&](int errorNumber) {
         m_ErrorNumber = errorNumber != 0 ? errorNumber : EIO;
         m_ErrorFolder = path;
         return false;
@@ -372,7 +372,8 @@ bool clsFileFolder::ListFolder(Reader& reader, const QString& path, bool skipFil
         if (!IsFileNameText(bytes)) {
             if (isFolder)
                 ++m_UnlistedFolders;
-            else if (!skipFiles && !m_Filter.isEmpty() && m_Filter.contains(u'|' + ExtensionOfName(DecodedName(raw->d_name)) + u'|'))
+            else if (!skipFiles && !m_Filter.isEmpty()
+                     && m_Filter.contains(u'|' + ExtensionOfName(DecodedName(raw->d_name)) + u'|'))
                 ++m_UnlistedFiles;
             continue;
         }

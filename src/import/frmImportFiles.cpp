@@ -1838,10 +1838,15 @@ bool frmImportFiles::TickAllFilesInFolder(const QString& folder)
     ForgetCheckedFiles();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
+    // The files are ticked only once the whole folder was read: a read that
+    // fails partway ticks none of it.
+    QStringList files;
     DataFileWalk walk;
-    if (ForEachDataFile(
-            folder, false, [this](const QString& path) { AddFileToSelection(path, false); }, sinceRepaint, walk))
+    if (ForEachDataFile(folder, false, [&files](const QString& path) { files.append(path); }, sinceRepaint, walk)) {
+        if (!files.isEmpty())
+            AddFolderFilesToSelection(files);
         return true;
+    }
     // Read after the check, the folder went or became unreadable meanwhile.
     MsgBox(FolderNotSelectedText(6061, "The folder [1] cannot be read, so its files were not selected.",
                                  walk.unreadFolder, walk.errorNumber),
