@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -630,8 +632,9 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
 
     test::ScopedPopupResponder popups;
     test::ScopedMessageBoxResponder boxes;
-    Dlg dlg(Host());
-    Run(dlg, [&](Dlg& f) {
+    QString boxShown;
+    QPixmap boxPicture;
+    const auto act = [&](Dlg& f) {
         ctrlFolderBrowser& browser = *f.FolderBrowser();
         const auto ticked = [&](const QString& folder) {
             qint32 n = 0;
@@ -692,7 +695,54 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
             EXPECT_EQ(boxes->Pending(), 0);
         }
         EXPECT_EQ(popups->Pending(), 0);
+
+        // The refusal as the user sees it, in the program's own message box,
+        // saved as a picture.
+        InstallWidgetDialogServices();
+        SetDesktopService(desktop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(locked).isValid(); }, 5000));
+        QTreeView* view = browser.tvwDirs();
+        view->scrollTo(browser.NodeOfKey(locked));
+        const QPoint at = view->visualRect(browser.NodeOfKey(locked)).center();
+        popups->Expect(QStringLiteral("mnuSelectAllFiles"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
+        const bool asUser = ::geteuid() == 0;
+        if (asUser) {
+            ASSERT_TRUE(::setegid(kUser) == 0 && ::seteuid(kUser) == 0);
+        }
+        QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &press);
+        if (asUser) {
+            ASSERT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+        EXPECT_EQ(boxShown, cases[0].prompt);
+        // Saved with the program's own rights, not the other user's.
+        EXPECT_TRUE(boxPicture.save(test::TestOutputDir() + QStringLiteral("/import-dialog-select-all-unreadable.png")));
+    };
+    Dlg dlg(Host());
+    SetModalRunner([&](QDialog& d) -> int {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            box->show();
+            QCoreApplication::processEvents();
+            boxShown = box->text();
+            boxPicture = box->grab();
+            return QMessageBox::Ok;
+        }
+        auto& f = dynamic_cast<Dlg&>(d);
+        f.resize(900, 640);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        Settle(f);
+        act(f);
+        if (f.isVisible())
+            f.reject();
+        return f.result();
     });
+    std::shared_ptr<clsStringList> imported, removed;
+    QString session;
+    dlg.GetFiles(imported, removed, session);
+    SetModalRunner({});
 }
 
 // The summary: nothing at all hides the box behind the "no files" panel; two
