@@ -2,9 +2,7 @@
 
 #include "foundation/modFileNames.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,16 +56,16 @@ struct FolderListingIdentity
         }
     }
 
-    // From the permission bits of the entry's own stat: no further system call.
-    bool Writable(const QFileInfo& info) const
+    // From the permission bits of the entry's own status: no further system call.
+    bool Writable(uint owner, uint group, uint mode) const
     {
         if (uid == 0)
             return true;
-        if (info.ownerId() == uid)
-            return info.permission(QFile::WriteOwner);
-        if (groups.contains(info.groupId()))
-            return info.permission(QFile::WriteGroup);
-        return info.permission(QFile::WriteOther);
+        if (owner == uid)
+            return (mode & S_IWUSR) != 0;
+        if (groups.contains(group))
+            return (mode & S_IWGRP) != 0;
+        return (mode & S_IWOTH) != 0;
     }
 };
 
@@ -133,36 +131,170 @@ QString DecodedName(const char* raw)
     return QString::fromLatin1(raw, static_cast<qsizetype>(length));
 }
 
+clsFileFolder::ReadFaultHook& readFaultHook()
+{
+    static clsFileFolder::ReadFaultHook hook = nullptr;
+    return hook;
+}
+
+QDateTime TimeOf(const statx_timestamp& time)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
+
+// What a listing keeps of an entry, a link followed (as the system's own
+// listings give it); an entry that cannot be asked (a broken link, no search
+// permission on its folder, gone meanwhile) keeps what it can, else nothing.
+struct EntryStatus
+{
+    bool known = false;
+    uint uid = 0;
+    uint gid = 0;
+    uint mode = 0;
+    qint64 size = 0;
+    QDateTime born;
+    QDateTime read;
+    QDateTime written;
+};
+
+EntryStatus StatusOf(int folderFd, const char* name)
+{
+    EntryStatus status;
+    struct statx x {};
+    const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    if (::statx(folderFd, name, AT_STATX_SYNC_AS_STAT, mask, &x) != 0
+        && ::statx(folderFd, name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, mask, &x) != 0)
+        return status;
+    status.known = true;
+    status.uid = x.stx_uid;
+    status.gid = x.stx_gid;
+    status.mode = x.stx_mode;
+    status.size = static_cast<qint64>(x.stx_size);
+    status.read = TimeOf(x.stx_atime);
+    status.written = TimeOf(x.stx_mtime);
+    if ((x.stx_mask & STATX_BTIME) != 0 && (x.stx_btime.tv_sec != 0 || x.stx_btime.tv_nsec != 0))
+        status.born = TimeOf(x.stx_btime);
+    return status;
+}
+
 } // namespace
 
-qint32 clsFileFolder::ForEachName(const QString& folder,
-                                  const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn)
+// One folder read once, from the one handle it was opened by: what it lists is
+// what that handle gives, and the end of the entries is told apart from a read
+// that fails (a folder gone from a share, an injected fault) by the error
+// number. The handle is closed when the reader goes.
+class clsFileFolder::Reader
 {
-    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return 0;
-    qint32 notText = 0;
-    const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* const raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
-            continue;
-        if (!IsFileNameText(QByteArray::fromRawData(raw, static_cast<qsizetype>(std::strlen(raw))))) {
-            ++notText;
-            continue;
+public:
+    // By its path; sub-folders by their name under the folder already open, so
+    // that the folder entered is the one its parent's handle listed.
+    explicit Reader(const QString& path) : m_Path(path)
+    {
+        m_Dir = ::opendir(QFile::encodeName(path).constData());
+        if (!m_Dir)
+            m_Error = errno != 0 ? errno : EIO;
+    }
+    Reader(const Reader& parent, const char* name, const QString& path) : m_Path(path)
+    {
+        const int fd = ::openat(parent.Fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            m_Dir = ::fdopendir(fd);
+            if (!m_Dir) {
+                m_Error = errno != 0 ? errno : EIO;
+                ::close(fd);
+            }
+        } else {
+            m_Error = errno != 0 ? errno : EIO;
         }
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isLinked = entry->d_type == DT_LNK;
-        struct stat status{};
-        if (entry->d_type == DT_UNKNOWN && ::fstatat(fd, raw, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    }
+    ~Reader()
+    {
+        if (m_Dir)
+            ::closedir(m_Dir);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool Opened() const { return m_Dir != nullptr; }
+    int Fd() const { return m_Dir ? ::dirfd(m_Dir) : -1; }
+    // The error number of the failed open or read; 0 at the end of the entries.
+    int Error() const { return m_Error; }
+
+    // The next entry but "." and ".."; null at the end or on a failure.
+    const dirent* Next()
+    {
+        if (!m_Dir || m_Error != 0)
+            return nullptr;
+        for (;;) {
+            if (const ReadFaultHook hook = readFaultHook()) {
+                if (const int fault = hook(m_Path, m_Read)) {
+                    m_Error = fault;
+                    return nullptr;
+                }
+            }
+            errno = 0;
+            const dirent* const entry = ::readdir(m_Dir);
+            if (!entry) {
+                m_Error = errno;
+                return nullptr;
+            }
+            ++m_Read;
+            const char* const raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+                continue;
+            return entry;
+        }
+    }
+
+    // Whether the entry is a folder (a link followed) and whether it is a link:
+    // from the directory where it says, else from the entry itself.
+    void TypeOf(const dirent& entry, bool& isFolder, bool& isLinked) const
+    {
+        isFolder = entry.d_type == DT_DIR;
+        isLinked = entry.d_type == DT_LNK;
+        struct stat status {};
+        if (entry.d_type == DT_UNKNOWN && ::fstatat(Fd(), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
             isFolder = S_ISDIR(status.st_mode);
             isLinked = S_ISLNK(status.st_mode);
         }
         if (isLinked)
-            isFolder = ::fstatat(fd, raw, &status, 0) == 0 && S_ISDIR(status.st_mode);
+            isFolder = ::fstatat(Fd(), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    }
+
+private:
+    QString m_Path;
+    DIR* m_Dir = nullptr;
+    int m_Error = 0;
+    qint64 m_Read = 0;
+};
+
+void clsFileFolder::SetReadFaultHook(ReadFaultHook hook) { readFaultHook() = hook; }
+
+qint32 clsFileFolder::ForEachName(const QString& folder,
+                                  const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn,
+                                  NameWalk* walk)
+{
+    NameWalk outcome;
+    qint32 notText = 0;
+    Reader reader(folder);
+    while (const dirent* entry = reader.Next()) {
+        const char* const raw = entry->d_name;
+        bool isFolder = false;
+        bool isLinked = false;
+        reader.TypeOf(*entry, isFolder, isLinked);
+        if (!IsFileNameText(QByteArray::fromRawData(raw, static_cast<qsizetype>(std::strlen(raw))))) {
+            ++notText;
+            if (isFolder)
+                ++outcome.notTextFolders;
+            else
+                outcome.notTextFiles.append(DecodedName(raw));
+            continue;
+        }
         fn(DecodedName(raw), isFolder, isLinked);
     }
-    ::closedir(dir);
+    outcome.errorNumber = reader.Error();
+    if (walk)
+        *walk = std::move(outcome);
     return notText;
 }
 
@@ -178,6 +310,7 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
     m_Folders.clear();
     m_Files.clear();
     m_UnlistedFiles = 0;
+    m_UnlistedFolders = 0;
     m_ErrorNumber = 0;
     m_ErrorFolder.clear();
     if (folder.isEmpty()) {
@@ -191,7 +324,17 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
         folder += u'/';
     m_CurrentFolder = folder;
 
-    const bool listed = ListFolder(folder, tSkipFiles, tIncludeSubFolders, tExitAfterFirstFolder);
+    bool listed = false;
+    {
+        Reader reader(folder);
+        listed = ListFolder(reader, folder, tSkipFiles, tIncludeSubFolders, tExitAfterFirstFolder);
+    }
+    // What was read before a failure is no listing of the folder: nothing of it
+    // is kept, so that no caller can take part of a folder for the whole.
+    if (!listed) {
+        m_Folders.clear();
+        m_Files.clear();
+    }
 
     const QString withoutSlash = folder.left(folder.size() - 1);
     const qsizetype slash = withoutSlash.isEmpty() ? 0 : withoutSlash.lastIndexOf(u'/');
@@ -205,21 +348,36 @@ bool clsFileFolder::LoadFolder(const QString& tFolder, const QString& tFilter, b
     return listed;
 }
 
-bool clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder)
+bool clsFileFolder::ListFolder(Reader& reader, const QString& path, bool skipFiles, bool includeSubFolders,
+                               bool exitAfterFirstFolder)
 {
     static const FolderListingIdentity identity;
-    // The toolkit's iterator lists a folder it cannot open as an empty one: the
-    // folder is opened here first, so that a failure is told with its cause.
-    if (!OpenAndCount(path, !skipFiles))
+    const auto failed = [&](int errorNumber) {
+        m_ErrorNumber = errorNumber != 0 ? errorNumber : EIO;
+        m_ErrorFolder = path;
         return false;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = info.fileName();
-        // The type comes with the directory entry; the filter is decided from the
-        // name before anything else is asked of the file system.
-        const bool isFolder = info.isDir();
+    };
+    if (!reader.Opened())
+        return failed(reader.Error());
+    const int fd = reader.Fd();
+    // Each entry is taken as the folder's one read gives it: the type from the
+    // directory, the filter from the name, and only then the entry's status.
+    while (const dirent* raw = reader.Next()) {
+        bool isFolder = false;
+        bool isLinked = false;
+        reader.TypeOf(*raw, isFolder, isLinked);
+        const QByteArray bytes = QByteArray::fromRawData(raw->d_name, static_cast<qsizetype>(std::strlen(raw->d_name)));
+        // A name that is not text names nothing the program can open: it is
+        // counted, never listed or entered.
+        if (!IsFileNameText(bytes)) {
+            if (isFolder)
+                ++m_UnlistedFolders;
+            else if (!skipFiles && !m_Filter.isEmpty()
+                     && m_Filter.contains(u'|' + ExtensionOfName(DecodedName(raw->d_name)) + u'|'))
+                ++m_UnlistedFiles;
+            continue;
+        }
+        const QString name = DecodedName(raw->d_name);
         QString ext;
         if (!isFolder) {
             if (skipFiles)
@@ -228,77 +386,37 @@ bool clsFileFolder::ListFolder(const QString& path, bool skipFiles, bool include
             if (m_Filter.isEmpty() || !m_Filter.contains(u'|' + ext + u'|'))
                 continue;
         }
+        const EntryStatus status = StatusOf(fd, raw->d_name);
         FolderEntry entry;
         entry.FullName = path + name;
         entry.Name = name;
-        entry.Attributes = (isFolder ? kAttributeDirectory : 0) | (identity.Writable(info) ? 0 : kAttributeReadOnly)
+        entry.Attributes = (isFolder ? kAttributeDirectory : 0)
+                           | (status.known && identity.Writable(status.uid, status.gid, status.mode) ? 0
+                                                                                                    : kAttributeReadOnly)
                            | (name.startsWith(u'.') ? kAttributeHidden : 0);
-        QDateTime born = info.birthTime();
-        if (!born.isValid())
-            born = info.lastModified();
-        entry.CreationTime = LocalWallTime(born);
-        entry.LastAccessTime = LocalWallTime(info.lastRead());
-        entry.LastWriteTime = LocalWallTime(info.lastModified());
+        entry.CreationTime = LocalWallTime(status.born.isValid() ? status.born : status.written);
+        entry.LastAccessTime = LocalWallTime(status.read);
+        entry.LastWriteTime = LocalWallTime(status.written);
         if (isFolder) {
-            const bool linked = info.isSymLink();
             m_Folders.push_back(std::move(entry));
             if (exitAfterFirstFolder)
                 return true;
             // A linked folder is recorded but never entered: a link back up the
             // tree would make the descent endless.
-            if (includeSubFolders && !linked
-                && !ListFolder(path + name + u'/', skipFiles, includeSubFolders, exitAfterFirstFolder))
-                return false;
+            if (includeSubFolders && !isLinked) {
+                const QString subPath = path + name + u'/';
+                Reader sub(reader, raw->d_name, subPath);
+                if (!ListFolder(sub, subPath, skipFiles, includeSubFolders, exitAfterFirstFolder))
+                    return false;
+            }
         } else {
             entry.Path = path;
             entry.Ext = ext;
-            entry.Size = info.size();
+            entry.Size = status.size;
             m_Files.push_back(std::move(entry));
         }
     }
-    return true;
-}
-
-bool clsFileFolder::OpenAndCount(const QString& path, bool countUnlisted)
-{
-    const auto failed = [&](int errorNumber) {
-        m_ErrorNumber = errorNumber != 0 ? errorNumber : EIO;
-        m_ErrorFolder = path;
-        return false;
-    };
-    DIR* const dir = ::opendir(QFile::encodeName(path).constData());
-    if (!dir)
-        return failed(errno);
-    if (!countUnlisted) {
-        ::closedir(dir);
-        return true;
-    }
-    // The folder iterator passes over names that are not text without a word; they
-    // are counted here from the directory alone (the names' bytes and, where the
-    // directory does not say, the entry's type).
-    const int fd = ::dirfd(dir);
-    // The end of the entries and a failed read (a share gone) look alike but
-    // for the error number.
-    int readError = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* const entry = ::readdir(dir);
-        if (!entry) {
-            readError = errno;
-            break;
-        }
-        const QByteArray raw = QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
-        if (IsFileNameText(raw) || entry->d_type == DT_DIR)
-            continue;
-        struct stat status {};
-        if (entry->d_type != DT_REG && (::fstatat(fd, entry->d_name, &status, 0) != 0 || S_ISDIR(status.st_mode)))
-            continue;
-        const QString ext = ExtensionOfName(QFile::decodeName(raw));
-        if (!m_Filter.isEmpty() && m_Filter.contains(u'|' + ext + u'|'))
-            ++m_UnlistedFiles;
-    }
-    ::closedir(dir);
-    return readError == 0 || failed(readError);
+    return reader.Error() == 0 || failed(reader.Error());
 }
 
 const clsFileFolder::FolderEntry& clsFileFolder::FolderAt(qint32 index) const

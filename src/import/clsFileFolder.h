@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <deque>
@@ -23,7 +24,9 @@ namespace sorvala {
 //
 // A folder that cannot be read (missing, not a folder, no permission, no file
 // descriptor left) is never taken for an empty one: the listing fails and says
-// which folder and why.
+// which folder and why. Each folder is read once, from the handle it was opened
+// by, so a folder moved or removed while it is listed is either listed whole or
+// a failure, and a read that fails partway fails the listing.
 class clsFileFolder
 {
 public:
@@ -54,8 +57,28 @@ public:
     // or unreadable folder calls nothing.
     // A name whose bytes are not text (see IsFileNameText) is not passed: its text
     // names no file. Returns how many such names were passed over.
+    // The folder is read once, from the handle it was opened by; a read that
+    // fails partway has passed the entries read before it. walk, when given,
+    // says whether the folder was read whole and what was passed over.
+    struct NameWalk
+    {
+        // The system's error number when the folder could not be opened or read
+        // whole; 0 when every entry was read.
+        qint32 errorNumber = 0;
+        // The names passed over as not text: files (shown with replacement
+        // characters) and how many folders.
+        QStringList notTextFiles;
+        qint32 notTextFolders = 0;
+    };
     static qint32 ForEachName(const QString& folder,
-                              const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn);
+                              const std::function<void(const QString& name, bool isFolder, bool isLinked)>& fn,
+                              NameWalk* walk = nullptr);
+
+    // A seam for tests only, null in the program: asked before each read of a
+    // folder's entries, with the folder and how many entries were read from it so
+    // far; an error number it returns is taken as that read's failure.
+    using ReadFaultHook = int (*)(const QString& folder, qint64 entriesRead);
+    static void SetReadFaultHook(ReadFaultHook hook);
 
     static constexpr qint32 kAttributeReadOnly = 1;
     static constexpr qint32 kAttributeHidden = 2;
@@ -67,7 +90,8 @@ public:
     // record; with tExitAfterFirstFolder a folder's listing stops at its first
     // sub-folder. False when a folder of the listing could not be opened or read
     // (the folder itself or, in the descent, any folder below it): the listing
-    // stops there, and ErrorNumber and ErrorFolder say why and which. No folder
+    // stops there and holds no records, and ErrorNumber and ErrorFolder say why
+    // and which. No folder
     // named lists nothing and is no failure.
     bool LoadFolder(const QString& tFolder, const QString& tFilter, bool tSkipFiles = false,
                     bool tIncludeSubFolders = false, bool tExitAfterFirstFolder = false);
@@ -101,6 +125,9 @@ public:
     // are not text (the file system's bytes are not valid UTF-8): such a file
     // cannot be opened by its listed name nor kept in a session.
     qint32 UnlistedFileCount() const { return m_UnlistedFiles; }
+    // Sub-folders left out of the listing, and never entered, because their names
+    // are not text: nothing in them can be opened by a listed name.
+    qint32 UnlistedFolderCount() const { return m_UnlistedFolders; }
     QString FileNameFull(qint32 index) const { return FileAt(index).FullName; }
     QString FileName(qint32 index) const { return FileAt(index).Name; }
     QString FileExt(qint32 index) const { return FileAt(index).Ext; }
@@ -131,8 +158,9 @@ public:
     void SortFiles(qint32 tSortMode, bool tReverse);
 
 private:
-    bool ListFolder(const QString& path, bool skipFiles, bool includeSubFolders, bool exitAfterFirstFolder);
-    bool OpenAndCount(const QString& path, bool countUnlisted);
+    class Reader;
+    bool ListFolder(Reader& reader, const QString& path, bool skipFiles, bool includeSubFolders,
+                    bool exitAfterFirstFolder);
     const FolderEntry& FolderAt(qint32 index) const;
     const FolderEntry& FileAt(qint32 index) const;
     FolderEntry& FileAt(qint32 index);
@@ -145,6 +173,7 @@ private:
     std::deque<FolderEntry> m_Folders;
     std::deque<FolderEntry> m_Files;
     qint32 m_UnlistedFiles = 0;
+    qint32 m_UnlistedFolders = 0;
     qint32 m_ErrorNumber = 0;
     QString m_ErrorFolder;
 };

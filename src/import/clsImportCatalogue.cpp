@@ -141,6 +141,27 @@ bool clsImportCatalogue::CatalogueFolder(const QString& targetPath, const QStrin
                       + QString::number(m_Count);
     if (includeSubFolders)
         message += QStringLiteral("   (Including Sub Folders)");
+    // What the listing had to leave out, because a name that is not text names
+    // nothing the program can open, is counted rather than passed over.
+    qint32 unlistedFiles = 0;
+    qint32 unlistedFolders = 0;
+    for (const ListedFolder& listed : folders) {
+        unlistedFiles += listed.listing.UnlistedFileCount();
+        unlistedFolders += listed.listing.UnlistedFolderCount();
+    }
+    if (unlistedFiles > 0)
+        message += kCrLf + kCrLf
+                   + ReplacePlaceholders(GetLangString(6065, QStringLiteral("Data files left out because their names "
+                                                                            "are not valid text (UTF-8): [1]. Rename "
+                                                                            "them to catalogue them.")),
+                                         {QString::number(unlistedFiles)});
+    if (includeSubFolders && unlistedFolders > 0)
+        message += kCrLf + kCrLf
+                   + ReplacePlaceholders(GetLangString(6066, QStringLiteral("Folders left out, with everything in "
+                                                                            "them, because their names are not valid "
+                                                                            "text (UTF-8): [1]. Rename them to "
+                                                                            "catalogue their files.")),
+                                         {QString::number(unlistedFolders)});
     MsgBox(message, vbInformation);
     ShellOpenFile(targetPath, QString(), 3);
     return true;

@@ -513,7 +513,13 @@ void ctrlFolderBrowser::mnuSelectAllFilesIncSub_Click()
         return;
     auto keys = std::make_shared<clsStringList>();
     qint64 lastPump = QDateTime::currentMSecsSinceEpoch();
-    CollectFolders(key, *keys, lastPump);
+    clsFileFolder failed;
+    if (!CollectFolders(key, *keys, lastPump, failed)) {
+        // A folder read after the check went or became unreadable meanwhile:
+        // nothing is ticked, and the host says which and why.
+        emit SelectAllFolderNotRead(failed.ErrorFolder(), failed.ErrorNumber());
+        return;
+    }
     // The whole sub-tree ends up open in the tree.
     for (qint32 i = 0; i < keys->count(); ++i) {
         const QModelIndex shown = NodeOfKey(keys->ValStr(i));
@@ -527,11 +533,15 @@ void ctrlFolderBrowser::mnuSelectAllFilesIncSub_Click()
 
 // Depth-first from the disk, parents first, sub-folders in name order; a linked
 // folder is neither listed nor entered, so a link back up the tree ends.
-void ctrlFolderBrowser::CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump)
+bool ctrlFolderBrowser::CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump,
+                                       clsFileFolder& failed)
 {
     keys.AddStr(key);
     clsFileFolder folder;
-    folder.LoadFolder(key, QString(), true, false, false);
+    if (!folder.LoadFolder(key, QString(), true, false, false)) {
+        failed = std::move(folder);
+        return false;
+    }
     folder.SortFolders(0, false);
     for (qint32 i = 0; i < folder.FolderCount(); ++i) {
         const QString full = folder.FolderNameFull(i);
@@ -542,8 +552,10 @@ void ctrlFolderBrowser::CollectFolders(const QString& key, clsStringList& keys, 
             LetPendingMessagesRun();
             lastPump = QDateTime::currentMSecsSinceEpoch();
         }
-        CollectFolders(full + u'/', keys, lastPump);
+        if (!CollectFolders(full + u'/', keys, lastPump, failed))
+            return false;
     }
+    return true;
 }
 
 void ctrlFolderBrowser::mnuOpenInExplorer_Click()

@@ -17,6 +17,7 @@ class QTreeView;
 namespace sorvala {
 
 class clsStringList;
+class clsFileFolder;
 class FolderBrowserCaptions;
 
 // The folder tree of the import dialog. The top node is "/" (captioned by the
@@ -97,6 +98,9 @@ signals:
     void SelectAllSingleFolder(const QString& tFolder);
     // The keys of the folder and of every folder below it, parents first.
     void SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& tStrListFolders);
+    // In place of SelectAllMultipleFolders when a folder of the tree could not be
+    // read: which ("/" at its end) and the system's error number.
+    void SelectAllFolderNotRead(const QString& tFolder, qint32 tErrorNumber);
     void FolderListRefreshed(const QString& tFolder);
     // Declared for hosts; nothing raises it.
     void FolderNotFound(const QString& tFolder);
@@ -116,7 +120,8 @@ private:
     void mnuSelectAllFiles_Click();
     void mnuSelectAllFilesIncSub_Click();
     void mnuOpenInExplorer_Click();
-    void CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump);
+    // False when a folder could not be read: failed is that listing.
+    bool CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump, clsFileFolder& failed);
     void DebugTreeNode(const QModelIndex& node, qint32 depth) const;
     void UpdateCaptionsBelow(const QModelIndex& node);
 

@@ -149,6 +149,20 @@ QString UnlistedFilesText(qint32 count)
                                {QString::number(count)});
 }
 
+// The same for the files and for the sub-folders (which the folder tree cannot
+// show either) that a listing left out; empty when it left out nothing.
+QString UnlistedText(qint32 files, qint32 folders, const QString& separator)
+{
+    QStringList lines;
+    if (files > 0)
+        lines << UnlistedFilesText(files);
+    if (folders > 0)
+        lines << ReplacePlaceholders(GetLangString(6062, "Folders not shown because their names are not valid text "
+                                                         "(UTF-8): [1]. Rename them to import their files."),
+                                     {QString::number(folders)});
+    return lines.join(separator);
+}
+
 QLabel* PlainLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -259,6 +273,8 @@ void frmImportFiles::BuildLayout()
     auto* status = new QVBoxLayout();
     status->setSpacing(2);
     m_lblInfo = PlainLabel(this);
+    // What a listing left out can take more than one line; it is never cut.
+    m_lblInfo->setWordWrap(true);
     m_Progress = new QProgressBar(this);
     m_Progress->setTextVisible(false);
     m_Progress->setMaximumHeight(14);
@@ -1002,7 +1018,8 @@ void frmImportFiles::ScanFolder(const QString& folder)
         QString shown = folder;
         while (shown.size() > 1 && shown.endsWith(u'/'))
             shown.chop(1);
-        const qint32 unlisted = m_Scan->Listing().UnlistedFileCount();
+        const QString unlisted = UnlistedText(m_Scan->Listing().UnlistedFileCount(),
+                                              m_Scan->Listing().UnlistedFolderCount(), QStringLiteral("\r\n\r\n"));
         shown = (shown == QStringLiteral("/") ? QString() : shown) + QStringLiteral("/");
         // A folder that cannot be read is never shown as an empty one.
         if (!listed)
@@ -1013,7 +1030,7 @@ void frmImportFiles::ScanFolder(const QString& folder)
             m_lblNoFiles[0]->setText(
                 GetLangString(2303, QStringLiteral("This folder does not contain any Tressel data files"))
                 + QStringLiteral("\r\n\r\n") + shown
-                + (unlisted > 0 ? QStringLiteral("\r\n\r\n") + UnlistedFilesText(unlisted) : QString()));
+                + (unlisted.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + unlisted));
         m_Stacks[0]->setCurrentWidget(m_picNoFiles[0]);
         FinishScan(generation);
         return;
@@ -1106,9 +1123,12 @@ void frmImportFiles::ShowScan(quint64 generation)
         AutoSizeFileColumns();
     }
     SetGridRedraw(true);
-    // Files the listing had to leave out are counted, with why and what to do.
-    const qint32 unlisted = m_Scan ? m_Scan->Listing().UnlistedFileCount() : 0;
-    m_lblInfo->setText(unlisted > 0 ? UnlistedFilesText(unlisted) : PlainDots(440, "Ready"));
+    // Files and folders the listing had to leave out are counted, with why and
+    // what to do.
+    const QString unlisted = m_Scan ? UnlistedText(m_Scan->Listing().UnlistedFileCount(),
+                                                   m_Scan->Listing().UnlistedFolderCount(), QStringLiteral(" "))
+                                    : QString();
+    m_lblInfo->setText(!unlisted.isEmpty() ? unlisted : PlainDots(440, "Ready"));
     m_lblInfo->repaint();
     m_ScanReady = true;
     m_LongestSliceMs = std::max(m_LongestSliceMs, clock.elapsed());
@@ -1288,28 +1308,71 @@ QString ListedFolderName(const QString& folder)
     return path;
 }
 
-void ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
-                     QElapsedTimer& sinceRepaint)
+// What a walk over data files could not take: the first folder it could not
+// read (and why), and the data files and folders it passed over because their
+// names are not text.
+struct DataFileWalk
+{
+    QString unreadFolder;
+    int errorNumber = 0;
+    qint32 notTextFiles = 0;
+    qint32 notTextFolders = 0;
+};
+
+// False when a folder could not be read whole: the walk stops there, and the
+// files before it have been passed to fn.
+bool ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
+                     QElapsedTimer& sinceRepaint, DataFileWalk& walk)
 {
     const QString path = ListedFolderName(folder);
     if (path.isEmpty())
-        return;
+        return true;
     QStringList subs;
-    clsFileFolder::ForEachName(path, [&](const QString& name, bool isFolder, bool isLinked) {
-        if (isFolder) {
-            if (subFolders && !isLinked)
-                subs.append(path + name);
-        } else if (IsDataFileName(name)) {
-            fn(path + name);
-        }
-    });
+    clsFileFolder::NameWalk names;
+    clsFileFolder::ForEachName(
+        path,
+        [&](const QString& name, bool isFolder, bool isLinked) {
+            if (isFolder) {
+                if (subFolders && !isLinked)
+                    subs.append(path + name);
+            } else if (IsDataFileName(name)) {
+                fn(path + name);
+            }
+        },
+        &names);
+    for (const QString& name : std::as_const(names.notTextFiles))
+        walk.notTextFiles += IsDataFileName(name) ? 1 : 0;
+    if (subFolders)
+        walk.notTextFolders += names.notTextFolders;
+    if (names.errorNumber != 0) {
+        walk.unreadFolder = path;
+        walk.errorNumber = names.errorNumber;
+        return false;
+    }
     for (const QString& sub : std::as_const(subs)) {
         if (sinceRepaint.elapsed() >= kFolderWalkRepaintMs) {
             LetPendingMessagesRun();
             sinceRepaint.restart();
         }
-        ForEachDataFile(sub, true, fn, sinceRepaint);
+        if (!ForEachDataFile(sub, true, fn, sinceRepaint, walk))
+            return false;
     }
+    return true;
+}
+
+// What a selection walk passed over because the names are not text.
+QString NotSelectedText(const DataFileWalk& walk)
+{
+    QStringList lines;
+    if (walk.notTextFiles > 0)
+        lines << ReplacePlaceholders(GetLangString(6063, "Data files not selected because their names are not valid "
+                                                         "text (UTF-8): [1]. Rename them to import them."),
+                                     {QString::number(walk.notTextFiles)});
+    if (walk.notTextFolders > 0)
+        lines << ReplacePlaceholders(GetLangString(6064, "Folders not entered because their names are not valid text "
+                                                         "(UTF-8): [1]. Rename them to import their files."),
+                                     {QString::number(walk.notTextFolders)});
+    return lines.join(QStringLiteral("\r\n\r\n"));
 }
 
 } // namespace
@@ -1357,6 +1420,12 @@ void frmImportFiles::BuildSelectionMenus()
     connect(m_Browser, &ctrlFolderBrowser::SelectAllSingleFolder, this, &frmImportFiles::SelectAllSingleFolder);
     connect(m_Browser, &ctrlFolderBrowser::SelectAllMultipleFolders, this,
             &frmImportFiles::SelectAllMultipleFolders);
+    connect(m_Browser, &ctrlFolderBrowser::SelectAllFolderNotRead, this,
+            [](const QString& folder, qint32 errorNumber) {
+                MsgBox(FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.",
+                                             folder, errorNumber),
+                       vbInformation);
+            });
 
     // Files dropped from the desktop: the "no files" panels and labels and the
     // summary box take them; the grid and the folder tree do not.
@@ -1704,15 +1773,28 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
     // the scan is ticked too (the grid shows it at the next scan).
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    ForEachDataFile(folder, includeSubFolders, count, sinceRepaint);
+    DataFileWalk walk;
+    ForEachDataFile(folder, includeSubFolders, count, sinceRepaint, walk);
+    ForgetCheckedFiles();
+    // A folder that cannot be read (with sub-folders, any one of them) ticks
+    // nothing: it says which and why, never that there are no files.
+    if (!walk.unreadFolder.isEmpty()) {
+        MsgBox(FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.",
+                                     walk.unreadFolder, walk.errorNumber),
+               vbInformation);
+        cancel = true;
+        return;
+    }
     // The files counted for one folder are the ones its ticking takes next, so
     // the folder is not listed a second time (and the count asked about is the
     // count ticked).
     m_CheckedFolder = includeSubFolders ? QString() : folder;
     m_CheckedFiles = std::move(found);
     m_HaveCheckedFiles = !includeSubFolders;
+    const QString notSelected = NotSelectedText(walk);
+    const QString notSelectedPart = notSelected.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + notSelected;
     if (files == 0) {
-        MsgBox(GetLangString(408, QStringLiteral("There are no files to select.")), vbInformation);
+        MsgBox(GetLangString(408, QStringLiteral("There are no files to select.")) + notSelectedPart, vbInformation);
         cancel = true;
         ForgetCheckedFiles();
         return;
@@ -1721,12 +1803,20 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
         const QString question = ReplacePlaceholders(
             GetLangString(2308, QStringLiteral("Are you sure you want to select all [1] unselected files?")),
             {QString::number(unselected)});
-        cancel = MsgBox(question, vbYesNoCancel | vbQuestion) != vbYes;
+        cancel = MsgBox(question + notSelectedPart, vbYesNoCancel | vbQuestion) != vbYes;
         if (cancel)
             ForgetCheckedFiles();
         return;
     }
+    if (!notSelected.isEmpty())
+        MsgBox(notSelected, vbInformation);
     cancel = false;
+}
+
+QString frmImportFiles::FolderNotSelectedText(qint32 id, const char* text, const QString& folder, int errorNumber)
+{
+    return ReplacePlaceholders(GetLangString(id, QString::fromLatin1(text)), {folder}) + QStringLiteral("\r\n\r\n")
+           + qt_error_string(errorNumber);
 }
 
 void frmImportFiles::ForgetCheckedFiles()
@@ -1736,19 +1826,32 @@ void frmImportFiles::ForgetCheckedFiles()
     m_CheckedFiles.clear();
 }
 
-void frmImportFiles::TickAllFilesInFolder(const QString& folder)
+bool frmImportFiles::TickAllFilesInFolder(const QString& folder)
 {
     if (m_HaveCheckedFiles && m_CheckedFolder == folder) {
         const QStringList files = std::move(m_CheckedFiles);
         ForgetCheckedFiles();
         if (!files.isEmpty())
             AddFolderFilesToSelection(files);
-        return;
+        return true;
     }
     ForgetCheckedFiles();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    ForEachDataFile(folder, false, [this](const QString& path) { AddFileToSelection(path, false); }, sinceRepaint);
+    // The files are ticked only once the whole folder was read: a read that
+    // fails partway ticks none of it.
+    QStringList files;
+    DataFileWalk walk;
+    if (ForEachDataFile(folder, false, [&files](const QString& path) { files.append(path); }, sinceRepaint, walk)) {
+        if (!files.isEmpty())
+            AddFolderFilesToSelection(files);
+        return true;
+    }
+    // Read after the check, the folder went or became unreadable meanwhile.
+    MsgBox(FolderNotSelectedText(6061, "The folder [1] cannot be read, so its files were not selected.",
+                                 walk.unreadFolder, walk.errorNumber),
+           vbInformation);
+    return false;
 }
 
 void frmImportFiles::ShowTicksOfSelection()
@@ -1775,7 +1878,8 @@ void frmImportFiles::SelectAllMultipleFolders(const std::shared_ptr<clsStringLis
 {
     ForgetCheckedFiles();
     for (qint32 i = 0; folders && i < folders->count(); ++i)
-        TickAllFilesInFolder(folders->ValStr(i));
+        if (!TickAllFilesInFolder(folders->ValStr(i)))
+            break;
     ShowTicksOfSelection();
     UpdateSummary();
 }

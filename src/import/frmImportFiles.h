@@ -125,7 +125,11 @@ public:
     void SelectAllFilesCheck(const QString& folder, bool includeSubFolders, bool& cancel);
     void SelectAllSingleFolder(const QString& folder);
     void SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& folders);
-    void TickAllFilesInFolder(const QString& folder);
+    // False, after saying which folder and why, when the folder cannot be read.
+    bool TickAllFilesInFolder(const QString& folder);
+    // "The folder [1] cannot be read, ..." in the text of the id given, with the
+    // system's reason.
+    static QString FolderNotSelectedText(qint32 id, const char* text, const QString& folder, int errorNumber);
 
     // The in-house catalogue of a folder (tree), written to the documents folder.
     void CatalogueFolder(const QString& folder, bool includeSubFolders);

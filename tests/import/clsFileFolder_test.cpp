@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,6 +17,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
@@ -440,4 +447,273 @@ TEST(FileFolder, IndexesOutsideTheListingAreProgrammingErrors)
     EXPECT_THROW(f.FolderName(0), std::out_of_range);
     EXPECT_THROW(f.Str(0, 10), std::out_of_range);
     EXPECT_THROW(f.Str(0, -1, QString()), std::out_of_range);
+}
+
+namespace {
+
+// The process's resident memory in bytes.
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The descriptors the process holds, by number.
+qint32 OpenDescriptors()
+{
+    return static_cast<qint32>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System
+                                                                               | QDir::NoDotAndDotDot)
+                                   .size());
+}
+
+// Fails the read of one folder's entries once so many entries were read from it.
+struct ReadFault
+{
+    static inline QString folder;
+    static inline qint64 after = 0;
+    static inline int error = 0;
+    static int Hook(const QString& read, qint64 entriesRead)
+    {
+        return read == folder && entriesRead >= after ? error : 0;
+    }
+};
+
+class ScopedReadFault {
+public:
+    ScopedReadFault(const QString& folder, qint64 after, int error)
+    {
+        ReadFault::folder = folder;
+        ReadFault::after = after;
+        ReadFault::error = error;
+        clsFileFolder::SetReadFaultHook(&ReadFault::Hook);
+    }
+    ~ScopedReadFault() { clsFileFolder::SetReadFaultHook(nullptr); }
+    ScopedReadFault(const ScopedReadFault&) = delete;
+    ScopedReadFault& operator=(const ScopedReadFault&) = delete;
+};
+
+} // namespace
+
+// A folder moved away and back while it is listed, again and again from a
+// second thread: every listing is either whole (every file and the sub-folder's
+// file, read from the handle that was opened) or a failure that names the folder
+// as gone, never an empty or partial listing; the bare walk the same. Hundreds of
+// listings leave no descriptor open.
+TEST_F(FileFolderTree, AFolderMovedWhileListedIsListedWholeOrRefused)
+{
+    const QString moving = root + QStringLiteral("moving/");
+    const QString away = root + QStringLiteral("away");
+    ASSERT_TRUE(QDir().mkpath(moving + QStringLiteral("sub")));
+    for (qint32 i = 0; i < 8; ++i)
+        ASSERT_TRUE(WriteFileOfSize(moving + QStringLiteral("f%1.tzb").arg(i), 10));
+    ASSERT_TRUE(WriteFileOfSize(moving + QStringLiteral("sub/s.tzb"), 10));
+    const QByteArray from = QFile::encodeName(moving.chopped(1));
+    const QByteArray to = QFile::encodeName(away);
+
+    const qint32 descriptors = OpenDescriptors();
+    std::atomic<bool> stop{false};
+    std::thread mover([&]() {
+        while (!stop.load()) {
+            if (::rename(from.constData(), to.constData()) == 0)
+                ::rename(to.constData(), from.constData());
+        }
+    });
+    {
+        clsFileFolder warm;
+        warm.LoadFolder(moving, QStringLiteral("|tzb|"), false, true, false);
+    }
+    const qint64 resident = ResidentBytes();
+    qint32 whole = 0;
+    qint32 refused = 0;
+    qint32 walkedWhole = 0;
+    qint32 walkRefused = 0;
+    for (qint32 run = 0; run < 300; ++run) {
+        SCOPED_TRACE(run);
+        clsFileFolder f;
+        if (f.LoadFolder(moving, QStringLiteral("|tzb|"), false, true, false)) {
+            ++whole;
+            EXPECT_EQ(f.FileCount(), 9);
+            EXPECT_EQ(f.FolderCount(), 1);
+        } else {
+            ++refused;
+            EXPECT_EQ(f.ErrorNumber(), ENOENT);
+            EXPECT_EQ(f.ErrorFolder(), moving);
+        }
+        qint32 names = 0;
+        clsFileFolder::NameWalk walk;
+        clsFileFolder::ForEachName(moving, [&](const QString&, bool, bool) { ++names; }, &walk);
+        if (walk.errorNumber == 0) {
+            ++walkedWhole;
+            EXPECT_EQ(names, 9);
+        } else {
+            ++walkRefused;
+            EXPECT_EQ(walk.errorNumber, ENOENT);
+            EXPECT_EQ(names, 0);
+        }
+    }
+    stop = true;
+    mover.join();
+    if (!QFileInfo::exists(moving))
+        ASSERT_EQ(::rename(to.constData(), from.constData()), 0);
+    const qint64 grown = ResidentBytes() - resident;
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_LT(grown, 4 * 1024 * 1024);
+    // The folder is as it was.
+    clsFileFolder after;
+    ASSERT_TRUE(after.LoadFolder(moving, QStringLiteral("|tzb|"), false, true, false));
+    EXPECT_EQ(after.FileCount(), 9);
+    EXPECT_FALSE(QFileInfo::exists(away));
+    std::printf("moved folder: %d listed whole, %d refused; walked whole %d, refused %d; memory grown %lld bytes\n",
+                whole, refused, walkedWhole, walkRefused, static_cast<long long>(grown));
+}
+
+// A read of a folder's entries that fails partway fails the listing, in the
+// folder itself and in the descent, with the folder and the cause, and keeps
+// nothing of what it read; the bare walk says so too. The same listing without the fault lists everything.
+TEST_F(FileFolderTree, AReadThatFailsPartwayFailsTheListing)
+{
+    for (qint32 i = 0; i < 8; ++i)
+        ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral("Sub/e%1.tzb").arg(i), 10));
+    const qint32 descriptors = OpenDescriptors();
+    const struct {
+        const char* what;
+        QString failing;
+        bool includeSub;
+    } cases[] = {
+        {"the folder itself", root, false},
+        {"the folder, sub-folders included", root, true},
+        {"a sub-folder", root + QStringLiteral("Sub/"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool skipFiles : {false, true}) {
+            SCOPED_TRACE(skipFiles ? "folders only" : "files and folders");
+            clsFileFolder f;
+            {
+                const ScopedReadFault fault(c.failing, 3, EIO);
+                EXPECT_FALSE(f.LoadFolder(root, QStringLiteral("|tzb|"), skipFiles, c.includeSub, false));
+            }
+            EXPECT_EQ(f.ErrorNumber(), EIO);
+            EXPECT_EQ(f.ErrorFolder(), c.failing);
+            // Nothing read before the failure passes for the folder's listing.
+            EXPECT_EQ(f.FileCount(), 0);
+            EXPECT_EQ(f.FolderCount(), 0);
+            EXPECT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), skipFiles, c.includeSub, false));
+            EXPECT_EQ(f.FileCount(), skipFiles ? 0 : (c.includeSub ? 12 : 3));
+        }
+    }
+    clsFileFolder::NameWalk walk;
+    qint32 names = 0;
+    {
+        const ScopedReadFault fault(root + QStringLiteral("Sub/"), 5, EIO);
+        clsFileFolder::ForEachName(root + QStringLiteral("Sub/"), [&](const QString&, bool, bool) { ++names; },
+                                   &walk);
+    }
+    EXPECT_EQ(walk.errorNumber, EIO);
+    EXPECT_LT(names, 10);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// Names that are not text are never passed over without a count: files the
+// filter takes and folders (which are never entered) in the listing, in the
+// descent too; the bare walk gives the files' names with replacement characters
+// and counts the folders.
+TEST_F(FileFolderTree, NamesThatAreNotTextAreCounted)
+{
+    const QByteArray native = QFile::encodeName(root);
+    const test::RemovedByBytes cleanFile(native + "M\xfcller.tzb"), cleanNote(native + "Notiz\xe4.txt"),
+        cleanFolder(native + "Ordner\xe9"), cleanDeep(native + "Sub/Tief\xe9");
+    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Notiz\xe4.txt")}) {
+        ASSERT_TRUE(WriteFileOfSize(root + QStringLiteral("made"), 1));
+        ASSERT_EQ(::rename((native + "made").constData(), (native + name).constData()), 0);
+    }
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((native + "Sub/Tief\xe9").constData(), 0755), 0);
+    {
+        FILE* inside = std::fopen((native + "Ordner\xe9/inside.tzb").constData(), "w");
+        ASSERT_NE(inside, nullptr);
+        std::fclose(inside);
+    }
+    const struct {
+        const char* what;
+        bool skipFiles, includeSub;
+        qint32 files, folders;
+    } cases[] = {
+        {"this folder", false, false, 1, 1},
+        {"folders only", true, false, 0, 1},
+        {"descent", false, true, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsFileFolder f;
+        ASSERT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), c.skipFiles, c.includeSub, false));
+        EXPECT_EQ(f.UnlistedFileCount(), c.files);
+        EXPECT_EQ(f.UnlistedFolderCount(), c.folders);
+        EXPECT_EQ(FolderNames(f).filter(QChar(QChar::ReplacementCharacter)).size(), 0);
+    }
+    clsFileFolder::NameWalk walk;
+    clsFileFolder::ForEachName(root, [](const QString&, bool, bool) {}, &walk);
+    EXPECT_EQ(walk.errorNumber, 0);
+    EXPECT_EQ(walk.notTextFolders, 1);
+    walk.notTextFiles.sort();
+    EXPECT_EQ(walk.notTextFiles, (QStringList{QStringLiteral("M\uFFFDller.tzb"), QStringLiteral("Notiz\uFFFD.txt")}));
+}
+
+// What the listing held before it read each folder once from its handle: it
+// never hangs on entries that are not files (a pipe nobody writes, a socket, a
+// device), ends at links that loop, descends 200 folders deep, and lists a folder
+// of 100,000 entries in a few seconds, with the same records either way.
+TEST(FileFolder, StrangeEntriesDeepTreesAndLargeFoldersListPromptly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    const QByteArray native = QFile::encodeName(root);
+    ASSERT_EQ(::mkfifo((native + "pipe.tzb").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), root + QStringLiteral("device.tzb")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("loopB.tzb"), root + QStringLiteral("loopA.tzb")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("loopA.tzb"), root + QStringLiteral("loopB.tzb")));
+    ASSERT_TRUE(QFile::link(root, root + QStringLiteral("up")));
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = native + "socket.tzb";
+        ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(s);
+    }
+    QString deep = root + QStringLiteral("deep/");
+    for (qint32 i = 0; i < 200; ++i)
+        deep += QStringLiteral("d/");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(WriteFileOfSize(deep + QStringLiteral("bottom.tzb"), 1));
+    const QString large = root + QStringLiteral("large/");
+    ASSERT_TRUE(QDir().mkpath(large));
+    for (qint32 i = 0; i < 100000; ++i) {
+        const int fd = ::open(QFile::encodeName(large + QStringLiteral("f%1.tzb").arg(i)).constData(),
+                              O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const qint32 descriptors = OpenDescriptors();
+    QElapsedTimer clock;
+    clock.start();
+    clsFileFolder f;
+    ASSERT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false));
+    EXPECT_EQ(f.FileCount(), 100000 + 6);
+    EXPECT_EQ(f.FolderCount(), 1 + 200 + 1 + 1); // deep, the 200 below it, large, up (recorded, not entered)
+    qint32 names = 0;
+    clsFileFolder::NameWalk walk;
+    clsFileFolder::ForEachName(large, [&](const QString&, bool, bool) { ++names; }, &walk);
+    EXPECT_EQ(walk.errorNumber, 0);
+    EXPECT_EQ(names, 100000);
+    EXPECT_LT(clock.elapsed(), 20000);
+    std::printf("listed the tree and walked the large folder in %lld ms\n", static_cast<long long>(clock.elapsed()));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 }

@@ -4,6 +4,8 @@
 
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
+#include "foundation/clsSaveFile.h"
+#include "import/clsFileFolder.h"
 #include "platform/modDialogServices.h"
 #include "support/ChildProcess.h"
 #include "support/DataFileBuilder.h"
@@ -23,7 +25,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -464,4 +469,161 @@ TEST_F(ImportCatalogue, ARunSweepsWhatKilledRunsLeftBesideItsFile)
     test::InstallStrictResponders();
     leftovers.ExpectKeptAndSwept();
     EXPECT_TRUE(ReadAll(target).startsWith("\xEF\xBB\xBF"));
+}
+
+namespace {
+
+qint32 DescriptorsHeld()
+{
+    return static_cast<qint32>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Fails the read of one folder's entries once so many were read from it.
+QString gFaultFolder;
+int ReadFaultAfterThree(const QString& folder, qint64 entriesRead)
+{
+    return folder == gFaultFolder && entriesRead >= 3 ? EIO : 0;
+}
+
+} // namespace
+
+// A folder that changes while it is listed is never taken for an empty or a
+// complete one. A read of its entries that fails partway (8 files, failing after
+// 3 entries) refuses the catalogue with the folder and the cause. With a second
+// thread moving the folder away and back throughout, each of 100 runs either
+// catalogues all 8 files or is refused; a refused run keeps the earlier
+// catalogue byte for byte, and no run leaves anything beside it, opens a refused
+// file or keeps a descriptor.
+TEST_F(ImportCatalogue, AFolderThatChangesWhileListedIsNeverTakenForEmpty)
+{
+    const QString moving = dir.path() + QStringLiteral("/moving/");
+    const QString away = dir.path() + QStringLiteral("/away");
+    const QString docs = dir.path() + QStringLiteral("/docs");
+    ASSERT_TRUE(QDir().mkpath(moving));
+    for (qint32 i = 0; i < 8; ++i)
+        ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(moving + QStringLiteral("f%1.tzb").arg(i)));
+    const QByteArray previous = "\xEF\xBB\xBF" "FileName,previous run\r\n\"x\",\"y\"\r\n";
+    const qint32 descriptors = DescriptorsHeld();
+    const auto leftBeside = [&]() {
+        return QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+
+    {
+        SCOPED_TRACE("a read that fails partway");
+        ASSERT_TRUE(test::WriteFileBytes(target, previous));
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Error in 'CatalogueFolder':"), vbOK);
+        auto desktop = std::make_shared<test::DesktopResponder>();
+        SetDesktopService(desktop);
+        gFaultFolder = moving;
+        clsFileFolder::SetReadFaultHook(&ReadFaultAfterThree);
+        clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+        const bool done = catalogue.CatalogueFolder(target, moving, false);
+        clsFileFolder::SetReadFaultHook(nullptr);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes()[0].prompt.toStdString(),
+                  (QStringLiteral("Error in 'CatalogueFolder':\r\n\r\n   ") + QString::number(EIO)
+                   + QStringLiteral(" - ") + WriteErrorText(EIO) + QStringLiteral("\r\n\r\n   The folder ") + moving
+                   + QStringLiteral(" cannot be read, so the catalogue was not written."))
+                      .toStdString());
+        EXPECT_EQ(ReadAll(target), previous);
+        EXPECT_EQ(leftBeside(), QStringList{clsImportCatalogue::FileName()});
+        EXPECT_TRUE(desktop->Opened.isEmpty());
+        test::InstallStrictResponders();
+    }
+
+    const QByteArray from = QFile::encodeName(moving.chopped(1));
+    const QByteArray to = QFile::encodeName(away);
+    std::atomic<bool> stop{false};
+    std::thread mover([&]() {
+        while (!stop.load()) {
+            if (::rename(from.constData(), to.constData()) == 0)
+                ::rename(to.constData(), from.constData());
+        }
+    });
+    qint32 whole = 0;
+    qint32 refused = 0;
+    for (qint32 run = 0; run < 100; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(test::WriteFileBytes(target, previous));
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Catalogueing finished for the following folder:"), vbOK);
+        boxes->Expect(QStringLiteral("Error in 'CatalogueFolder':"), vbOK);
+        auto desktop = std::make_shared<test::DesktopResponder>();
+        desktop->ExpectOpen(target);
+        SetDesktopService(desktop);
+        clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+        const bool done = catalogue.CatalogueFolder(target, moving, false);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        const QString prompt = boxes->ShownBoxes()[0].prompt;
+        if (done) {
+            ++whole;
+            EXPECT_TRUE(prompt.endsWith(QStringLiteral("Total files Catalogued: 8"))) << prompt.toStdString();
+            // The header and a line for each file, read or not (the folder may
+            // be away as its files are read).
+            EXPECT_EQ(ReadAll(target).count("\r\n"), 9);
+            EXPECT_EQ(desktop->Opened.size(), 1);
+        } else {
+            ++refused;
+            EXPECT_EQ(prompt.toStdString(),
+                      (QStringLiteral("Error in 'CatalogueFolder':\r\n\r\n   ") + QString::number(ENOENT)
+                       + QStringLiteral(" - ") + WriteErrorText(ENOENT) + QStringLiteral("\r\n\r\n   The folder ")
+                       + moving + QStringLiteral(" cannot be read, so the catalogue was not written."))
+                          .toStdString());
+            EXPECT_EQ(ReadAll(target), previous);
+            EXPECT_TRUE(desktop->Opened.isEmpty());
+        }
+        EXPECT_EQ(leftBeside(), QStringList{clsImportCatalogue::FileName()});
+        test::InstallStrictResponders();
+    }
+    stop = true;
+    mover.join();
+    if (!QFileInfo::exists(moving))
+        ASSERT_EQ(::rename(to.constData(), from.constData()), 0);
+    EXPECT_EQ(DescriptorsHeld(), descriptors);
+    std::printf("moved folder: %d catalogues whole, %d refused\n", whole, refused);
+}
+
+// Data files and sub-folders whose names are not valid text are never left out
+// without a word: the closing message counts the files in every folder
+// catalogued and, with sub-folders, the folders left out with what they hold.
+TEST_F(ImportCatalogue, NamesThatAreNotTextAreCountedInTheClosingMessage)
+{
+    const QByteArray native = QFile::encodeName(tree);
+    const test::RemovedByBytes cleanA(native + "M\xfcller.tzb"), cleanB(native + "Pr\xfc" "fung.TZB"),
+        cleanC(native + "sub/x\xff.tzb"), cleanD(native + "Ordner\xe9"), cleanE(native + "notiz\xe4.txt");
+    for (const QByteArray& name : {QByteArray("M\xfcller.tzb"), QByteArray("Pr\xfc" "fung.TZB"),
+                                   QByteArray("sub/x\xff.tzb"), QByteArray("notiz\xe4.txt")}) {
+        ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(tree + QStringLiteral("made.tzb")));
+        ASSERT_EQ(::rename((native + "made.tzb").constData(), (native + name).constData()), 0);
+    }
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);
+    ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(tree + QStringLiteral("made.tzb")));
+    ASSERT_EQ(::rename((native + "made.tzb").constData(), (native + "Ordner\xe9/inside.tzb").constData()), 0);
+    const struct {
+        bool subFolders;
+        QString ending;
+    } cases[] = {
+        {false, QStringLiteral("Total files Catalogued: 2\r\n\r\nData files left out because their names are not "
+                               "valid text (UTF-8): 2. Rename them to catalogue them.")},
+        {true, QStringLiteral("Total files Catalogued: 3   (Including Sub Folders)\r\n\r\nData files left out because "
+                              "their names are not valid text (UTF-8): 3. Rename them to catalogue them.\r\n\r\n"
+                              "Folders left out, with everything in them, because their names are not valid text "
+                              "(UTF-8): 1. Rename them to catalogue their files.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subFolders ? "with sub-folders" : "this folder only");
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("Catalogueing finished for the following folder:"), vbOK);
+        auto desktop = std::make_shared<test::DesktopResponder>();
+        desktop->ExpectOpen(target);
+        SetDesktopService(desktop);
+        clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+        EXPECT_TRUE(catalogue.CatalogueFolder(target, tree, c.subFolders));
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_TRUE(boxes->ShownBoxes()[0].prompt.endsWith(c.ending)) << boxes->ShownBoxes()[0].prompt.toStdString();
+        test::InstallStrictResponders();
+    }
 }

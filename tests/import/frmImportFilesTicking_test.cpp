@@ -11,6 +11,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "import/clsImportSummary.h"
+#include "import/clsFileFolder.h"
 #include "import/ctrlFolderBrowser.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -19,15 +20,19 @@
 #include "settings/modGlobals.h"
 #include "support/DataFileBuilder.h"
 #include "support/PopupResponder.h"
+#include "support/ScopedFreeDescriptors.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +43,11 @@
 #include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -529,6 +539,210 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
         EXPECT_EQ(popups->Pending(), 0);
         EXPECT_EQ(boxes->Pending(), 0);
     });
+}
+
+namespace {
+
+// Fails every read of one folder's entries from its nth opening on.
+struct OpeningFault
+{
+    static inline QString folder;
+    static inline qint32 fromOpening = 0;
+    static inline qint32 openings = 0;
+    static int Hook(const QString& read, qint64 entriesRead)
+    {
+        if (read != folder)
+            return 0;
+        if (entriesRead == 0)
+            ++openings;
+        return openings >= fromOpening ? EIO : 0;
+    }
+};
+
+} // namespace
+
+// "Select All Files" and "Including Subfolders" say which folder they could not
+// read and why, tick nothing, and never say that a folder they could not read
+// holds no files: another user's folder (mode 700, listed with that user's
+// rights), another user's sub-folder under a folder of 8 files, no descriptor
+// left, and a sub-folder that fails when the tree is walked again after the
+// check, or when its files are ticked. Names that are not text are counted: the
+// files not selected and, with sub-folders, the folders not entered.
+TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
+{
+    constexpr uid_t kUser = 4003;
+    const QString locked = MakeFolder(QStringLiteral("locked"));
+    const QString upper = MakeFolder(QStringLiteral("upper"));
+    const QString lockedSub = MakeFolder(QStringLiteral("upper/inner"));
+    const QString later = MakeFolder(QStringLiteral("later"));
+    const QString laterSub = MakeFolder(QStringLiteral("later/sub"));
+    const QString named = MakeFolder(QStringLiteral("named"));
+    for (qint32 i = 0; i < 8; ++i) {
+        ASSERT_TRUE(WriteData(locked + QStringLiteral("l%1.tzb").arg(i)));
+        ASSERT_TRUE(WriteData(upper + QStringLiteral("u%1.tzb").arg(i)));
+        ASSERT_TRUE(WriteData(lockedSub + QStringLiteral("i%1.tzb").arg(i)));
+    }
+    for (const QString& folder : {later, laterSub, named})
+        ASSERT_TRUE(WriteData(folder + QStringLiteral("a.tzb")));
+    const QByteArray native = QFile::encodeName(named);
+    const test::RemovedByBytes cleanFile(native + "M\xfcller.tzb"), cleanFolder(native + "Ordner\xe9");
+    ASSERT_TRUE(WriteData(named + QStringLiteral("made.tzb")));
+    ASSERT_EQ(::rename((native + "made.tzb").constData(), (native + "M\xfcller.tzb").constData()), 0);
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    App().Opts().Import_StartFolder(later);
+
+    const QString denied = qt_error_string(EACCES);
+    const QString noneSelected = QStringLiteral(" cannot be read, so no files were selected.\r\n\r\n");
+    const QString notSelected = QStringLiteral("Data files not selected because their names are not valid text "
+                                               "(UTF-8): 1. Rename them to import them.");
+    const QString notEntered = QStringLiteral("Folders not entered because their names are not valid text (UTF-8): "
+                                              "1. Rename them to import their files.");
+    enum class Cause { None, OtherUser, NoDescriptor, FailsOnWalk, FailsOnTicking };
+    const struct {
+        const char* what;
+        QString folder;
+        const char* item;
+        Cause cause;
+        QString lock; // the folder locked to the other user
+        QString prompt;
+        qint32 ticked;
+    } cases[] = {
+        {"another user's folder", locked, "mnuSelectAllFiles", Cause::OtherUser, locked,
+         QStringLiteral("The folder ") + locked + noneSelected + denied, 0},
+        {"another user's folder, with sub-folders", locked, "mnuSelectAllFilesIncSub", Cause::OtherUser, locked,
+         QStringLiteral("The folder ") + locked + noneSelected + denied, 0},
+        {"another user's sub-folder", upper, "mnuSelectAllFilesIncSub", Cause::OtherUser, lockedSub,
+         QStringLiteral("The folder ") + lockedSub + noneSelected + denied, 0},
+        {"no descriptor left", upper, "mnuSelectAllFiles", Cause::NoDescriptor, QString(),
+         QStringLiteral("The folder ") + upper + noneSelected + qt_error_string(EMFILE), 0},
+        {"no descriptor left, with sub-folders", upper, "mnuSelectAllFilesIncSub", Cause::NoDescriptor, QString(),
+         QStringLiteral("The folder ") + upper + noneSelected + qt_error_string(EMFILE), 0},
+        {"a sub-folder that fails when the tree is walked", later, "mnuSelectAllFilesIncSub", Cause::FailsOnWalk,
+         QString(), QStringLiteral("The folder ") + laterSub + noneSelected + qt_error_string(EIO), 0},
+        {"a sub-folder that fails when its files are ticked", later, "mnuSelectAllFilesIncSub",
+         Cause::FailsOnTicking, QString(),
+         QStringLiteral("The folder ") + laterSub
+             + QStringLiteral(" cannot be read, so its files were not selected.\r\n\r\n") + qt_error_string(EIO),
+         1},
+        {"names that are not text", named, "mnuSelectAllFiles", Cause::None, QString(), notSelected, 1},
+        {"names that are not text, with sub-folders", named, "mnuSelectAllFilesIncSub", Cause::None, QString(),
+         notSelected + QStringLiteral("\r\n\r\n") + notEntered, 1},
+    };
+
+    test::ScopedPopupResponder popups;
+    test::ScopedMessageBoxResponder boxes;
+    QString boxShown;
+    QPixmap boxPicture;
+    const auto act = [&](Dlg& f) {
+        ctrlFolderBrowser& browser = *f.FolderBrowser();
+        const auto ticked = [&](const QString& folder) {
+            qint32 n = 0;
+            for (const QString& p : f.SelectedFiles())
+                n += p.startsWith(folder) ? 1 : 0;
+            return n;
+        };
+        browser.NavigateToFolder(root, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(c.folder).isValid(); }, 5000));
+            for (const QString& p : f.SelectedFiles())
+                f.RemoveFileFromSelection(p, true);
+            Settle(f);
+            QTreeView* view = browser.tvwDirs();
+            view->scrollTo(browser.NodeOfKey(c.folder));
+            const QPoint at = view->visualRect(browser.NodeOfKey(c.folder)).center();
+            popups->Expect(QLatin1String(c.item));
+            const qsizetype shownBefore = boxes->ShownBoxes().size();
+            boxes->Expect(c.prompt, vbOK);
+            const bool asUser = c.cause == Cause::OtherUser && ::geteuid() == 0;
+            if (c.cause == Cause::OtherUser) {
+                ASSERT_EQ(::chmod(QFile::encodeName(c.lock).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
+            }
+            if (c.cause == Cause::FailsOnWalk || c.cause == Cause::FailsOnTicking) {
+                // The check reads the sub-folder first, the walk of the tree
+                // second, the ticking of its files third.
+                OpeningFault::folder = laterSub;
+                OpeningFault::openings = 0;
+                OpeningFault::fromOpening = c.cause == Cause::FailsOnWalk ? 2 : 3;
+                clsFileFolder::SetReadFaultHook(&OpeningFault::Hook);
+            }
+            {
+                std::unique_ptr<test::ScopedFreeDescriptors> limit;
+                if (c.cause == Cause::NoDescriptor) {
+                    limit = std::make_unique<test::ScopedFreeDescriptors>(0);
+                    ASSERT_TRUE(limit->Valid());
+                }
+                if (asUser) {
+                    ASSERT_TRUE(::setegid(kUser) == 0 && ::seteuid(kUser) == 0);
+                }
+                QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(view->viewport(), &press);
+                if (asUser) {
+                    ASSERT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+                }
+            }
+            clsFileFolder::SetReadFaultHook(nullptr);
+            if (c.cause == Cause::OtherUser) {
+                ASSERT_EQ(::chmod(QFile::encodeName(c.lock).constData(), 0755), 0);
+            }
+            Settle(f);
+            ASSERT_EQ(boxes->ShownBoxes().size(), shownBefore + 1);
+            EXPECT_EQ(boxes->ShownBoxes().last().prompt.toStdString(), c.prompt.toStdString());
+            EXPECT_EQ(boxes->ShownBoxes().last().style, vbInformation);
+            EXPECT_EQ(ticked(c.folder), c.ticked);
+            EXPECT_EQ(boxes->Pending(), 0);
+        }
+        EXPECT_EQ(popups->Pending(), 0);
+
+        // The refusal as the user sees it, in the program's own message box,
+        // saved as a picture.
+        InstallWidgetDialogServices();
+        SetDesktopService(desktop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(locked).isValid(); }, 5000));
+        QTreeView* view = browser.tvwDirs();
+        view->scrollTo(browser.NodeOfKey(locked));
+        const QPoint at = view->visualRect(browser.NodeOfKey(locked)).center();
+        popups->Expect(QStringLiteral("mnuSelectAllFiles"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
+        const bool asUser = ::geteuid() == 0;
+        if (asUser) {
+            ASSERT_TRUE(::setegid(kUser) == 0 && ::seteuid(kUser) == 0);
+        }
+        QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &press);
+        if (asUser) {
+            ASSERT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+        EXPECT_EQ(boxShown, cases[0].prompt);
+        // Saved with the program's own rights, not the other user's.
+        EXPECT_TRUE(boxPicture.save(test::TestOutputDir() + QStringLiteral("/import-dialog-select-all-unreadable.png")));
+    };
+    Dlg dlg(Host());
+    SetModalRunner([&](QDialog& d) -> int {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            box->show();
+            QCoreApplication::processEvents();
+            boxShown = box->text();
+            boxPicture = box->grab();
+            return QMessageBox::Ok;
+        }
+        auto& f = dynamic_cast<Dlg&>(d);
+        f.resize(900, 640);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        Settle(f);
+        act(f);
+        if (f.isVisible())
+            f.reject();
+        return f.result();
+    });
+    std::shared_ptr<clsStringList> imported, removed;
+    QString session;
+    dlg.GetFiles(imported, removed, session);
+    SetModalRunner({});
 }
 
 // The summary: nothing at all hides the box behind the "no files" panel; two

@@ -9,6 +9,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modTextLookups.h"
+#include "import/clsFileFolder.h"
 #include "import/clsImportGrouping.h"
 #include "import/ctrlFolderBrowser.h"
 #include "platform/KeyedGrid.h"
@@ -37,7 +38,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,7 +305,7 @@ TEST_F(ImportDialog, ScanShowsHeadersTicksAndTheEmptyPanel)
 
 // Data files whose names are not valid text cannot be listed (their text names no
 // file): the dialog says how many and why, in the status line and on the empty
-// panel; other files so named and folders are not counted.
+// panel; other files so named are not counted, folders so named are counted apart.
 TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
 {
     const QString folder = MakeFolder(QStringLiteral("latin1"));
@@ -323,7 +327,8 @@ TEST_F(ImportDialog, FilesWhoseNamesAreNotTextAreCounted)
     frmImportFiles dlg(Host());
     Run(dlg, [&](frmImportFiles& f) {
         const QString counted = QStringLiteral(
-            "Data files not listed because their names are not valid text (UTF-8): 2. Rename them to import them.");
+            "Data files not listed because their names are not valid text (UTF-8): 2. Rename them to import them. "
+            "Folders not shown because their names are not valid text (UTF-8): 1. Rename them to import their files.");
         EXPECT_EQ(f.lblInfo()->text(), counted);
         EXPECT_EQ(RowsOf(*f.grdFilesImport()).filter(QStringLiteral("good")).size(), 1);
         ASSERT_TRUE(ScanAndWait(f, only));
@@ -395,6 +400,110 @@ TEST_F(ImportDialog, AFolderThatCannotBeReadSaysSo)
         ASSERT_TRUE(ScanAndWait(f, folder));
         EXPECT_TRUE(f.grdFilesImport()->isVisible());
         EXPECT_EQ(RowsOf(*f.grdFilesImport()).filter(QStringLiteral("a")).size(), 1);
+    });
+}
+
+namespace {
+
+QString gFaultFolder;
+int ReadFaultAfterThree(const QString& folder, qint64 entriesRead)
+{
+    return folder == gFaultFolder && entriesRead >= 3 ? EIO : 0;
+}
+
+} // namespace
+
+// A scan whose read of the folder fails partway says that the folder cannot be
+// read, never that it holds no data files nor only the files read before the
+// failure, nor, with a second thread moving it away and back, an empty folder.
+// A folder holding only names that are not text says how many files and folders
+// it could not show, and why; the picture shows that panel.
+TEST_F(ImportDialog, AScanThatCannotReadTheWholeFolderSaysSo)
+{
+    const QString folder = MakeFolder(QStringLiteral("eight"));
+    const QString named = MakeFolder(QStringLiteral("named"));
+    for (qint32 i = 0; i < 8; ++i)
+        ASSERT_TRUE(WriteFile(folder + QStringLiteral("f%1.tzb").arg(i), i + 1));
+    const QByteArray native = QFile::encodeName(named);
+    const test::RemovedByBytes cleanFile(native + "M\xfcller.tzb"), cleanFolder(native + "Ordner\xe9"),
+        cleanOther(native + "Pr\xfc" "fung");
+    ASSERT_TRUE(WriteFile(named + QStringLiteral("made.tzb"), 1));
+    ASSERT_EQ(::rename((native + "made.tzb").constData(), (native + "M\xfcller.tzb").constData()), 0);
+    ASSERT_EQ(::mkdir((native + "Ordner\xe9").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((native + "Pr\xfc" "fung").constData(), 0755), 0);
+    App().Opts().Import_StartFolder(named);
+
+    frmImportFiles dlg(Host());
+    Run(dlg, [&](frmImportFiles& f) {
+        const QString unlisted = QStringLiteral(
+            "Data files not listed because their names are not valid text (UTF-8): 1. Rename them to import them.");
+        const QString folders = QStringLiteral(
+            "Folders not shown because their names are not valid text (UTF-8): 2. Rename them to import their files.");
+        EXPECT_TRUE(f.picNoFiles(0)->isVisible());
+        EXPECT_EQ(f.lblNoFiles(0)->text().toStdString(),
+                  (QStringLiteral("This folder does not contain any Tressel data files\r\n\r\n") + named
+                   + QStringLiteral("\r\n\r\n") + unlisted + QStringLiteral("\r\n\r\n") + folders)
+                      .toStdString());
+        EXPECT_EQ(f.lblInfo()->text(), unlisted + u' ' + folders);
+        // The status line's second line is laid out before the picture.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_GE(f.lblInfo()->height(), 2 * f.lblInfo()->fontMetrics().lineSpacing());
+        EXPECT_TRUE(f.grab().save(test::TestOutputDir() + QStringLiteral("/import-dialog-names-not-text.png")));
+
+        gFaultFolder = folder;
+        clsFileFolder::SetReadFaultHook(&ReadFaultAfterThree);
+        f.ScanFolder(folder);
+        clsFileFolder::SetReadFaultHook(nullptr);
+        ASSERT_TRUE(WaitReady(f));
+        EXPECT_FALSE(f.grdFilesImport()->isVisible());
+        EXPECT_TRUE(f.picNoFiles(0)->isVisible());
+        EXPECT_EQ(f.lblNoFiles(0)->text().toStdString(),
+                  (QStringLiteral("This folder cannot be read\r\n\r\n") + folder + QStringLiteral("\r\n\r\n")
+                   + qt_error_string(EIO))
+                      .toStdString());
+        ASSERT_TRUE(ScanAndWait(f, folder));
+        EXPECT_TRUE(f.grdFilesImport()->isVisible());
+        for (qint32 i = 0; i < 8; ++i)
+            EXPECT_GE(RowOfKey(*f.grdFilesImport(), folder + QStringLiteral("f%1.tzb").arg(i)), 1) << i;
+
+        // With a second thread moving the folder away and back throughout,
+        // every scan shows either all 8 files or that the folder cannot be read.
+        const QByteArray from = QFile::encodeName(folder.chopped(1));
+        const QByteArray to = QFile::encodeName(root + QStringLiteral("away"));
+        std::atomic<bool> stop{false};
+        std::thread mover([&]() {
+            while (!stop.load()) {
+                if (::rename(from.constData(), to.constData()) == 0)
+                    ::rename(to.constData(), from.constData());
+            }
+        });
+        qint32 whole = 0;
+        qint32 unreadable = 0;
+        for (qint32 run = 0; run < 100; ++run) {
+            SCOPED_TRACE(run);
+            if (!ScanAndWait(f, folder)) {
+                ADD_FAILURE() << "the scan did not finish";
+                break;
+            }
+            if (f.picNoFiles(0)->isVisible()) {
+                ++unreadable;
+                EXPECT_EQ(f.lblNoFiles(0)->text().toStdString(),
+                          (QStringLiteral("This folder cannot be read\r\n\r\n") + folder + QStringLiteral("\r\n\r\n")
+                           + qt_error_string(ENOENT))
+                              .toStdString());
+            } else {
+                ++whole;
+                for (qint32 i = 0; i < 8; ++i)
+                    EXPECT_GE(RowOfKey(*f.grdFilesImport(), folder + QStringLiteral("f%1.tzb").arg(i)), 1) << i;
+            }
+        }
+        stop = true;
+        mover.join();
+        if (!QFileInfo::exists(folder)) {
+            ASSERT_EQ(::rename(to.constData(), from.constData()), 0);
+        }
+        std::printf("moved folder: %d scans whole, %d unreadable\n", whole, unreadable);
     });
 }
 
