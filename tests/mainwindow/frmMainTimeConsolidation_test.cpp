@@ -730,6 +730,7 @@ TEST_F(TimeConsolidationPage, AnEditAnywhereShowsWhenThePageIsNextSeen)
         }
         const PageShown before = Shown(page);
         const QStringList listsBefore = ListsShown(page);
+        const QList<qint32> tickedBefore = TickedIds(*page.InstantaneousList()) + TickedIds(*page.TimedList());
         const auto group = GroupOfType(c.groupType);
         ASSERT_TRUE(group);
         if (c.route == BackThroughOverview) {
@@ -752,6 +753,15 @@ TEST_F(TimeConsolidationPage, AnEditAnywhereShowsWhenThePageIsNextSeen)
         ExpectSameShown(Shown(page), freshShown);
         EXPECT_EQ(ListsShown(page), ListsShown(*fresh));
         ExpectExportedAsTable(ExportedRows(main), *fresh->ResultsGrid());
+        // The ticks stay on the tests that are listed still.
+        for (const qint32 id : tickedBefore) {
+            for (const TickListGrid* grid : {page.InstantaneousList(), page.TimedList()}) {
+                for (qint32 row = 1; row <= grid->Rows(); ++row) {
+                    if (grid->RowSeriesId(row) == id)
+                        EXPECT_TRUE(grid->Ticked(row)) << grid->CellText(row, 6).toString().toStdString();
+                }
+            }
+        }
     }
 }
 
