@@ -698,7 +698,9 @@ void frmMain::RefillOverviewPage(qint32 index)
         HopperDesignCtrl()->UpdateShearAnalysis();
 }
 
-void frmMain::SessionEdited()
+void frmMain::SessionEdited() { CheckOverviewPages(); }
+
+void frmMain::CheckOverviewPages()
 {
     // An edit is marked while it may still be under way, often many times:
     // one check follows once it is done.

@@ -157,6 +157,9 @@ public:
     // it against the session, whatever the edit was; hidden ones check it
     // when next shown.
     void SessionEdited();
+    // The same after a change of what the pages read that the session does
+    // not keep (the options, the fit order).
+    void CheckOverviewPages();
 
     // --- the data groups' tabs, the graph list and the current group's views
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab);

@@ -846,3 +846,73 @@ TEST_F(TimeConsolidationPage, ComingBackWithNothingChangedWorksNothingOut)
     EXPECT_EQ(page.InstantaneousList()->CellText(1, 4).toString(), QStringLiteral("Renamed"));
     EXPECT_EQ(page.RunCount(), untickedRuns);
 }
+
+// A session that can supply a hopper design: with every series ticked the
+// checklist suffices and the workbook's button is enabled; once a group that
+// held one of three pre-shear stresses is closed, the page shows, and its
+// button follows, what a page made afresh with the same ticks shows, whichever
+// way the user comes back to it.
+TEST(TimeConsolidationHopperPage, TheChecklistAndItsButtonFollowAGroupClosed)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    QStringList paths;
+    for (const qint32 kPa : {3, 6, 9}) {
+        const float sigma = static_cast<float>(kPa);
+        QList<test::ShearStress> shears;
+        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+            shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 1.0F + 0.6F * sigma});
+        const QString name = QStringLiteral("Shear %1kPa").arg(kPa);
+        b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + name + QStringLiteral(".tzs");
+        b.header().Material = QStringLiteral("Limestone powder");
+        paths << env.dir.filePath(name + QStringLiteral(".tzb"));
+        ASSERT_TRUE(b.WriteTo(paths.last()));
+    }
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName == QLatin1String("wall-friction.tzb")
+            || sample.FileName == QLatin1String("compressibility.tzb")) {
+            paths << env.dir.filePath(sample.FileName);
+            ASSERT_TRUE(sample.Builder.WriteTo(paths.last()));
+        }
+    }
+    ASSERT_EQ(paths.size(), 5);
+    for (const bool whileShown : {false, true}) {
+        SCOPED_TRACE(whileShown ? "closed from the Overview" : "closed on its tab, back through the Overview");
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        main->DataGroupTabs()->Select(1);
+        KeyedTabStrip* tabs = main->OverviewTabs();
+        tabs->Select(tabs->IndexOf(QStringLiteral("HOPPER_DESIGN")));
+        QApplication::processEvents();
+        ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+        TickListGrid& list = *panel.SeriesList();
+        ASSERT_EQ(list.Rows(), 5);
+        for (qint32 row = 1; row <= list.Rows(); ++row)
+            emit list.ToggleRequest(row);
+        ASSERT_TRUE(panel.SessionSuffices());
+        ASSERT_TRUE(panel.CreateButton()->isEnabled());
+        std::shared_ptr<clsDataGroup> group;
+        for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
+            if (g->DataGroupName().contains(QStringLiteral("9kPa")))
+                group = g;
+        }
+        ASSERT_TRUE(group);
+        if (!whileShown)
+            main->DataGroupTabs()->Select(TabOf(main, *group));
+        CloseTab(main, *group);
+        QApplication::processEvents();
+        if (!whileShown)
+            main->DataGroupTabs()->Select(1);
+        QApplication::processEvents();
+
+        ctrlShearCellAnalysis fresh;
+        fresh.UpdateShearAnalysis();
+        Tick(*fresh.SeriesList(), TickedIds(list));
+        EXPECT_FALSE(fresh.CreateButton()->isEnabled());
+        EXPECT_EQ(HopperShown(panel), HopperShown(fresh));
+        EXPECT_EQ(TickedIds(list).size(), 4);
+    }
+}
