@@ -3,7 +3,9 @@
 // (UpdateTimerConsolidation) beside a plain keyed-grid fill with the same
 // texts (bare, and with the columns fitted as the view fits them), and one
 // analysis run with every timed row ticked (table and plot) beside the core
-// computation alone. "first_ms" is the first run of a case and size in the
+// computation alone; and the check the view makes whenever it is shown or
+// exported, with nothing it reads moved (EnsureCurrent), which must stay far
+// below a refill. "first_ms" is the first run of a case and size in the
 // process (run one case alone for a fresh process); compare 200 files
 // against 100 for the growth. Figures are reported, never asserted.
 #include "BenchFirstPass.h"
@@ -120,6 +122,21 @@ void View_UpdateTimerConsolidation(benchmark::State& state)
     state.counters["rows"] = s.View.TimedList()->Rows();
 }
 
+// The check of a view shown again with nothing in the session moved: one pass
+// over the session's groups, series and files, and no refill.
+void View_EnsureCurrentUnchanged(benchmark::State& state)
+{
+    TcBenchSession& s = TcBenchSession::For(TimedFiles(state));
+    s.View.UpdateTimerConsolidation();
+    FirstPass& first = FirstPassOf("check", state);
+    for (auto _ : state) {
+        first.Start();
+        s.View.EnsureCurrent();
+        first.Stop(state);
+    }
+    state.counters["rows"] = s.View.TimedList()->Rows();
+}
+
 // The same texts written into a bare grid of ten columns; with `fit` the
 // columns are then fitted to their texts as the view's lists are.
 void PlainGridFill(benchmark::State& state, const char* name, bool fit)
@@ -210,11 +227,13 @@ void Floor_CoreComputation(benchmark::State& state)
 } // namespace
 
 BENCHMARK(View_UpdateTimerConsolidation)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(View_EnsureCurrentUnchanged)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor_PlainGridFill)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_PlainGridFillFitted)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_AnalysisAllTicked)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_CoreComputation)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_UpdateTimerConsolidation)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(View_EnsureCurrentUnchanged)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor_PlainGridFill)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_PlainGridFillFitted)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(View_AnalysisAllTicked)->Arg(200)->Unit(benchmark::kMillisecond);

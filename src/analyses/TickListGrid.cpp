@@ -10,6 +10,8 @@
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
 #include "settings/ISessionServices.h"
+#include "settings/clsApplicationOptions.h"
+#include "settings/modGlobals.h"
 
 #include <QMouseEvent>
 #include <QSet>
@@ -145,6 +147,57 @@ void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSe
             if (series)
                 visit(series, groupName);
     }
+}
+
+TickListSessionKey TickListSessionKey::Read()
+{
+    TickListSessionKey key;
+    if (!ServicesExist())
+        return key;
+    key.m_Texts << SettingsKey() << clsSeries::PointValueSettings();
+    key.m_Counts.push_back(clsSeries::MembershipRevision());
+    if (const auto files = Services().DataFileList()) {
+        // The list's revision moves as files come and go; the sums of
+        // counters that only grow move with any one of them.
+        quint64 values = 0;
+        for (const auto& file : files->FileCollection())
+            values += file->ValuesRevision() + file->UserValuesRevision();
+        key.m_Counts.push_back(files->FileCollection().Revision());
+        key.m_Counts.push_back(static_cast<quint64>(files->FileCollection().Count()));
+        key.m_Counts.push_back(values);
+    }
+    const auto groups = Services().DataGroupList();
+    if (!groups)
+        return key;
+    for (const auto& group : groups->DataGroupCollection()) {
+        if (!group)
+            continue;
+        // A group is known by its address and its series by their registry
+        // ids: an address may come back for another group, but that group's
+        // series then have ids never given before.
+        key.m_Texts << group->DataGroupName();
+        key.m_Counts.push_back(reinterpret_cast<quintptr>(group.get()));
+        clsGraph* graph = group->GetMainGraph();
+        if (!graph) {
+            key.m_Counts.push_back(0);
+            continue;
+        }
+        key.m_Counts.push_back(static_cast<quint64>(graph->SeriesList().count()));
+        // The series in their order; their names and kinds; how often each
+        // was fitted (a series' own choices, such as its pre-shear point,
+        // fit it again) and whether its points changed. A drawing that finds
+        // the points current moves none of these.
+        for (const auto& series : graph->SeriesList().SeriesCollection()) {
+            if (!series)
+                continue;
+            key.m_Texts << series->SeriesName();
+            key.m_Counts.push_back(static_cast<quint64>(series->ObjectId()));
+            key.m_Counts.push_back(static_cast<quint64>(series->AnalysisTypeID()));
+            key.m_Counts.push_back(series->SCCalculationsRun());
+            key.m_Counts.push_back(series->PointsRevision());
+        }
+    }
+    return key;
 }
 
 TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files)

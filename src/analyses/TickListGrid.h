@@ -5,9 +5,11 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMouseEvent;
 
@@ -79,6 +81,27 @@ private:
 // that shows the names only as the tag of a cell counting several need not
 // join them).
 TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSingleFile, TickListFileIndex& files);
+
+// What the tick lists and the analyses of their ticked series read of the
+// session, taken as counters that only grow and identities that never come
+// back: the options and the fit order, the program-wide settings point values
+// read, which groups there are in what order and their names, each main
+// graph's series (which, in what order, their names and kinds, how often
+// each was fitted, whether their points changed), which data points the
+// series hold, and the session's files with their values and user values.
+// Equal keys mean nothing a page of tick lists reads has moved since. Reading
+// one is one pass over the groups, their main graphs' series and the files,
+// without reading a point.
+class TickListSessionKey {
+public:
+    // The session's key now; an empty key without a session.
+    static TickListSessionKey Read();
+    bool operator==(const TickListSessionKey& other) const = default;
+
+private:
+    std::vector<quint64> m_Counts;
+    QStringList m_Texts;
+};
 
 // Every series of every data group's main graph in session order, with its
 // group's name; a group without a main graph has no series to offer.

@@ -198,6 +198,13 @@ void ctrlShearCellAnalysis::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void ctrlShearCellAnalysis::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // However the user came back to the panel, it shows the session as it is.
+    EnsureCurrent();
+}
+
 void ctrlShearCellAnalysis::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -270,7 +277,7 @@ void ctrlShearCellAnalysis::SetupSeriesGrid()
     m_Grid->Redraw(redraw);
 }
 
-void ctrlShearCellAnalysis::FillSeriesGrid()
+void ctrlShearCellAnalysis::FillSeriesGrid(const QSet<qint32>& ticked)
 {
     m_Grid->Redraw(false);
     m_Grid->setVisible(false);
@@ -311,21 +318,33 @@ void ctrlShearCellAnalysis::FillSeriesGrid()
         SetGridValueCell(*m_Grid, row, 8, e.Vessels, e.VesselCount, KeyedGrid::AlignLeft, e.Vessels, true);
         m_Grid->CellIcon(row, 1, TickListGrid::kIconUnticked);
     }
+    m_Grid->TickSeriesIds(ticked);
     m_Grid->TagsAsToolTips();
     for (qint32 column = 2; column <= m_Grid->Columns(); ++column)
         m_Grid->AutoSizeColumn(column);
     m_Grid->Redraw(true);
     m_Grid->setVisible(true);
     UpdateHopperResult();
+    m_FilledFrom = TickListSessionKey::Read();
 }
 
 void ctrlShearCellAnalysis::UpdateShearAnalysis() { FillSeriesGrid(); }
+
+void ctrlShearCellAnalysis::EnsureCurrent()
+{
+    if (TickListSessionKey::Read() == m_FilledFrom)
+        return;
+    // The ticks are the user's choice of tests: they stay on the tests the
+    // list shows again, wherever their rows come to stand.
+    FillSeriesGrid(m_Grid->TickedSeriesIds());
+}
 
 void ctrlShearCellAnalysis::Master_ClearSession()
 {
     // The rows name series the clear releases: the list goes with them.
     m_Grid->ClearRows();
     *m_FileTexts = TickListFileIndex();
+    m_FilledFrom = TickListSessionKey();
     m_Selection = HopperSelection();
     m_HasSelection = false;
     m_SessionSuffices = false;
@@ -338,7 +357,11 @@ void ctrlShearCellAnalysis::Master_ClearSession()
 void ctrlShearCellAnalysis::ToggleSeriesRow(qint32 row)
 {
     m_Grid->ToggleRow(row);
-    UpdateHopperResult();
+    // The tick is the user's; the list it was made on follows the session.
+    if (TickListSessionKey::Read() != m_FilledFrom)
+        FillSeriesGrid(m_Grid->TickedSeriesIds());
+    else
+        UpdateHopperResult();
 }
 
 void ctrlShearCellAnalysis::UpdateHopperResult()
@@ -374,7 +397,11 @@ void ctrlShearCellAnalysis::cmdImportDataFiles_Click()
 
 void ctrlShearCellAnalysis::cmdHopper_CreateXLS_Click()
 {
-    if (!m_HasSelection || !m_Actions.CreateWorkbook)
+    // The workbook is made of the session as it is: a list made before a
+    // change is filled again first, and a choice that no longer suffices
+    // makes none.
+    EnsureCurrent();
+    if (!m_HasSelection || !m_CmdCreate->isEnabled() || !m_Actions.CreateWorkbook)
         return;
     m_Actions.CreateWorkbook(m_Selection, m_ChkProtect->isChecked());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "analyses/TickListGrid.h"
 #include "analyses/modHopperDesign.h"
 
 #include <QString>
@@ -14,8 +15,6 @@ class QTextEdit;
 
 namespace sorvala {
 
-class TickListFileIndex;
-class TickListGrid;
 class clsGraph;
 class ctrlGCanvas;
 class FlowFunctionCanvasView;
@@ -44,6 +43,14 @@ public:
     // Refills the series list from the session's main graphs, every row
     // unticked, then the result area.
     void UpdateShearAnalysis();
+    // Whenever the panel is shown or makes its workbook, and after an edit
+    // of the session while it shows: when anything it reads of the session
+    // moved since the list was last filled, by whatever route, the list is
+    // filled again with the tests ticked before ticked again where it lists
+    // them, and the result area follows. A panel whose session stayed keeps
+    // what it shows at the cost of one pass over the session's groups,
+    // series and files.
+    void EnsureCurrent();
     // Empties the list, the result area and the selection; the workbook
     // button then does nothing until the next update.
     void Master_ClearSession();
@@ -80,13 +87,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void SetCaptions();
     void LayoutControls();
     void SetupSeriesGrid();
-    void FillSeriesGrid();
+    // The rows of the series of `ticked` are ticked before the result area
+    // is worked out.
+    void FillSeriesGrid(const QSet<qint32>& ticked = {});
     void ToggleSeriesRow(qint32 row);
     void cmdImportDataFiles_Click();
     void cmdHopper_CreateXLS_Click();
@@ -108,6 +118,8 @@ private:
     bool m_HasSelection = false;
     bool m_SessionSuffices = false;
     QList<HopperParagraph> m_Checklist;
+    // What the list and the result area were last filled from.
+    TickListSessionKey m_FilledFrom;
 
     // The flow-function graph belongs to no data group: its user values are
     // never part of a saved session.

@@ -203,6 +203,13 @@ void ctrlTimeConsolidation::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void ctrlTimeConsolidation::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // However the user came back to the page, it shows the session as it is.
+    EnsureCurrent();
+}
+
 void ctrlTimeConsolidation::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -413,13 +420,22 @@ void ctrlTimeConsolidation::UpdateTimerConsolidation()
     // it is: a refill of a large session runs no analysis for nothing.
     if (!instantaneous.isEmpty() || !timed.isEmpty() || ShowsResults())
         RunAnalysis();
+    // Taken after the work, which reads what it may work out.
+    m_FilledFrom = TickListSessionKey::Read();
+}
+
+void ctrlTimeConsolidation::EnsureCurrent()
+{
+    if (TickListSessionKey::Read() != m_FilledFrom)
+        UpdateTimerConsolidation();
 }
 
 void ctrlTimeConsolidation::SettingsChanged()
 {
     if (m_GridInst->SelectedRows().isEmpty() && m_GridTimed->SelectedRows().isEmpty() && !ShowsResults())
         return;
-    RunAnalysis();
+    // Filled again as a whole, so that the page knows what it was filled from.
+    UpdateTimerConsolidation();
 }
 
 bool ctrlTimeConsolidation::ShowsResults() const
@@ -433,6 +449,7 @@ void ctrlTimeConsolidation::Master_ClearSession()
     m_GridInst->ClearRows();
     m_GridTimed->ClearRows();
     *m_FileTexts = TickListFileIndex();
+    m_FilledFrom = TickListSessionKey();
     m_Results->Rows(0);
     m_Analysis.Clear();
     ClearGraph();
@@ -445,6 +462,13 @@ void ctrlTimeConsolidation::Master_ClearSession()
 void ctrlTimeConsolidation::ToggleSeriesRow(TickListGrid& grid, qint32 row)
 {
     grid.ToggleRow(row);
+    // The tick is the user's; the lists it was made on follow the session.
+    if (TickListSessionKey::Read() != m_FilledFrom) {
+        const qint32 runs = m_RunCount;
+        UpdateTimerConsolidation();
+        if (m_RunCount != runs)
+            return;
+    }
     RunAnalysis();
 }
 

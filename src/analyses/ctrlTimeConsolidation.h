@@ -1,4 +1,5 @@
 #pragma once
+#include "analyses/TickListGrid.h"
 #include "analyses/clsTimeConsolidation.h"
 
 #include <QHash>
@@ -18,8 +19,6 @@ class QTimer;
 namespace sorvala {
 
 class KeyedGrid;
-class TickListFileIndex;
-class TickListGrid;
 class TcGraphCanvas;
 
 // The time-consolidation view: the user ticks one instantaneous and some
@@ -39,6 +38,13 @@ public:
     // ticked before and listed again stay ticked; when anything was ticked or
     // shown, the analysis runs again over what is ticked now.
     void UpdateTimerConsolidation();
+    // Whenever the page is shown or exported, and after an edit of the
+    // session while it shows: when anything it reads of the session moved
+    // since it was last filled, by whatever route, it is filled again as
+    // UpdateTimerConsolidation fills it. A page whose session stayed keeps
+    // what it shows at the cost of one pass over the session's groups,
+    // series and files.
+    void EnsureCurrent();
     // After the options were saved or the shear-cell fit order changed: the
     // table and the plot show the analysis of the ticked tests again under
     // them (the bulk density's units, the series' results).
@@ -81,6 +87,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -138,6 +145,8 @@ private:
     float m_ScaleMax = 0.0F;
     qint32 m_RunCount = 0;
     qint32 m_CalculationCount = 0;
+    // What the lists and the analysis were last filled from.
+    TickListSessionKey m_FilledFrom;
 };
 
 } // namespace sorvala

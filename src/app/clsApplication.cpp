@@ -432,6 +432,8 @@ void clsApplication::Session_Dirty(bool value)
 {
     m_Session.Dirty = value;
     UpdateApplicationTitle();
+    if (value && m_Windows)
+        m_Windows->SessionEdited();
 }
 
 QString clsApplication::ApplicationTitle() const

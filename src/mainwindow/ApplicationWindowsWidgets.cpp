@@ -68,6 +68,12 @@ void ApplicationWindowsWidgets::SetMainWindowCaption(const QString& caption)
         m_Main->setWindowTitle(caption);
 }
 
+void ApplicationWindowsWidgets::SessionEdited()
+{
+    if (m_Main)
+        m_Main->SessionEdited();
+}
+
 bool ApplicationWindowsWidgets::MainWindowLoadSession(const QString& path)
 {
     return m_Main && m_Main->LoadSession(path);

@@ -27,6 +27,7 @@ public:
                         const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) override;
     void SetMainWindowCaption(const QString& caption) override;
+    void SessionEdited() override;
     bool MainWindowLoadSession(const QString& path) override;
     void MainWindowUpdateStatus() override;
     void MainWindowActivate() override;

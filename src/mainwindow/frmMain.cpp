@@ -690,10 +690,37 @@ void frmMain::Master_ClearSession()
 
 void frmMain::RefillOverviewPage(qint32 index)
 {
+    // The time-consolidation page, shown by the choice, has checked what it
+    // was filled from already: it is filled again only when that moved.
     if (m_OverviewTabs->Key(index) == QLatin1String("TIME_CONSOLIDATION"))
-        TimeConsolidationCtrl()->UpdateTimerConsolidation();
+        TimeConsolidationCtrl()->EnsureCurrent();
     else if (m_OverviewTabs->Key(index) == QLatin1String("HOPPER_DESIGN"))
         HopperDesignCtrl()->UpdateShearAnalysis();
+}
+
+void frmMain::SessionEdited() { CheckOverviewPages(); }
+
+void frmMain::CheckOverviewPages()
+{
+    // An edit is marked while it may still be under way, often many times:
+    // one check follows once it is done.
+    if (m_PageCheckPosted)
+        return;
+    m_PageCheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_PageCheckPosted = false;
+            // The pages are seen only while the Overview is in front: the
+            // views of a group's tab lie over them without hiding them.
+            if (m_DataGroupTabs->SelectedIndex() != 1)
+                return;
+            if (m_TimeConsolidation && m_TimeConsolidation->isVisible())
+                m_TimeConsolidation->EnsureCurrent();
+            if (m_HopperDesign && m_HopperDesign->isVisible())
+                m_HopperDesign->EnsureCurrent();
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMain::RefillCurrentOverviewPage()

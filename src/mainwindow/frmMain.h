@@ -152,6 +152,14 @@ public:
 
     // Selects the Overview tab; no group is current after.
     void SelectOverview();
+    // After an edit the session keeps, once it is done: the overview pages
+    // that keep a result (time consolidation, hopper design) and show check
+    // it against the session, whatever the edit was; hidden ones check it
+    // when next shown.
+    void SessionEdited();
+    // The same after a change of what the pages read that the session does
+    // not keep (the options, the fit order).
+    void CheckOverviewPages();
 
     // --- the data groups' tabs, the graph list and the current group's views
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab);
@@ -393,6 +401,7 @@ private:
     CtrlReport* m_DataReport = nullptr;
     ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
     ctrlShearCellAnalysis* m_HopperDesign = nullptr;
+    bool m_PageCheckPosted = false;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

@@ -47,7 +47,11 @@ ctrlTimeConsolidation* frmMain::TimeConsolidationCtrl()
     m_TimeConsolidation->hide();
     QAction* exportTable = m_TimeConsolidation->ExportDataToExcelAction();
     connect(exportTable, &QAction::triggered, this,
-            [this] { ExportTableToExcel(KeyedGridTableSource(*m_TimeConsolidation->ResultsGrid()), true); });
+            [this] {
+                // The workbook holds the analysis of the session as it is now.
+                m_TimeConsolidation->EnsureCurrent();
+                ExportTableToExcel(KeyedGridTableSource(*m_TimeConsolidation->ResultsGrid()), true);
+            });
     exportTable->setEnabled(true);
     if (const qint32 at = m_OverviewTabs->IndexOf(QStringLiteral("TIME_CONSOLIDATION")))
         m_OverviewTabs->SetPage(at, m_TimeConsolidation);

@@ -29,6 +29,7 @@ void frmMain::ShowOptions()
         p_CurrentDataGroup->RefreshCurrentObject(true);
     if (m_TimeConsolidation)
         m_TimeConsolidation->SettingsChanged();
+    CheckOverviewPages();
 }
 
 } // namespace sorvala

@@ -653,6 +653,7 @@ void frmMain::SetShearCellPolyOrder(qint32 order)
         p_CurrentDataGroup->RefreshCurrentObject(true);
     if (m_TimeConsolidation)
         m_TimeConsolidation->SettingsChanged();
+    CheckOverviewPages();
 }
 
 void frmMain::ManageTable()

@@ -37,6 +37,9 @@ public:
                                 const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void MainWindowShow(const std::shared_ptr<clsDataFileList>& dataFileList) = 0;
     virtual void SetMainWindowCaption(const QString& caption) = 0;
+    // The session was marked changed by an edit it keeps (which may still
+    // be under way): the main window's pages that keep a result check it.
+    virtual void SessionEdited() {}
     // Loads a session through the application object, with the main window's own
     // question before a modified session is cleared and its own failure message;
     // true when the session loaded (false when the user kept the current one or

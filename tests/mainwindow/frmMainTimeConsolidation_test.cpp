@@ -6,7 +6,24 @@
 
 #include "../output/OfficeExportCapture.h"
 #include "analyses/TickListGrid.h"
+#include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
+#include "canvas/clsCanvasMenu.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "dialogs/GraphDialogsWidgets.h"
+#include "dialogs/frmEditDFUserVars.h"
+#include "dialogs/frmSeriesOrder.h"
+#include "drawing/IPageObject.h"
+#include "graph/IGraphDialogs.h"
+#include "graph/clsGraph.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "support/PopupResponder.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -17,12 +34,19 @@
 #include "ui/modGeneralWidgets.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -194,6 +218,7 @@ protected:
             }
         }
         ASSERT_EQ(paths.size(), 5);
+        m_Paths = paths;
         ASSERT_TRUE(Env::Import(paths));
         ShowPage();
         ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
@@ -232,8 +257,18 @@ protected:
 
     QString Path(const char* name) const { return env.dir.filePath(QLatin1String(name) + QStringLiteral(".tzb")); }
 
+    // The five tests again in a session of their own, the page in front.
+    void Reload()
+    {
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(m_Paths));
+        ShowPage();
+        main->TimeConsolidationCtrl()->UpdateTimerConsolidation();
+    }
+
     Env env;
     frmMain* main = nullptr;
+    QStringList m_Paths;
 };
 
 // A test that leaves the session takes its tick with it, whether it goes
@@ -410,4 +445,474 @@ TEST_F(TimeConsolidationPage, ASettingsChangeShowsTheAnalysisUnderTheNewSettings
     options.Display_UnitsBulkDensity(densityBefore);
 }
 
+// What a tick list shows: every row's cells as shown, and its tick.
+QStringList ListShown(const TickListGrid& grid)
+{
+    QStringList rows;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            cells << grid.CellText(r, c).toString();
+        cells << (grid.Ticked(r) ? QStringLiteral("ticked") : QStringLiteral("-"));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList ListsShown(const ctrlTimeConsolidation& page)
+{
+    return ListShown(*page.InstantaneousList()) + QStringList{QStringLiteral("--")} + ListShown(*page.TimedList());
+}
+
+// Every row "Export Data to Excel" writes under its header row, each cell as
+// the workbook holds it, read back as a spreadsheet program reads it.
+QList<QStringList> ExportedRows(frmMain* main)
+{
+    test::ScopedExportCapture capture;
+    main->TimeConsolidationCtrl()->ExportDataToExcelAction()->trigger();
+    EXPECT_EQ(capture.Opened().size(), 1);
+    const QMap<QString, QString> facts = capture.LastFacts();
+    static const QRegularExpression cell(QStringLiteral("^Sheet1![A-Z]+(\\d+)$"));
+    qint32 lastRow = 0;
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
+        const QRegularExpressionMatch match = cell.match(it.key());
+        if (match.hasMatch())
+            lastRow = std::max(lastRow, match.captured(1).toInt());
+    }
+    QList<QStringList> rows;
+    for (qint32 row = 2; row <= lastRow; ++row) {
+        QStringList cells;
+        for (qint32 c = 0; c < 13; ++c) {
+            QString value = test::CellFact(facts, QStringLiteral("Sheet1!%1%2").arg(QChar(u'A' + c)).arg(row),
+                                           QStringLiteral("v"));
+            if (value == QLatin1String("<none>"))
+                value.clear();
+            cells << value;
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// The workbook's rows against a page's table: texts as shown, numbers as the
+// Single each cell holds, to the seven digits a workbook keeps of one.
+void ExpectExportedAsTable(const QList<QStringList>& exported, const KeyedGrid& table)
+{
+    ASSERT_EQ(exported.size(), table.Rows());
+    for (qint32 r = 1; r <= table.Rows(); ++r) {
+        for (qint32 c = 1; c <= table.Columns() && c <= 13; ++c) {
+            const QVariant held = table.CellText(r, c);
+            const QString& written = exported[r - 1][c - 1];
+            if (held.typeId() == QMetaType::Float) {
+                bool ok = false;
+                const double value = written.toDouble(&ok);
+                const double single = held.toFloat();
+                EXPECT_TRUE(ok && std::abs(value - single) <= 1e-6 * std::max(1.0, std::abs(single)))
+                    << "row " << r << " column " << c << ": " << written.toStdString() << " for " << held.toFloat();
+            } else {
+                EXPECT_EQ(written, held.toString()) << "row " << r << " column " << c;
+            }
+        }
+    }
+}
+
+// What the hopper-design page shows: its list, whether the session can
+// supply a design, the checklist of the ticked series and its button.
+QStringList HopperShown(const ctrlShearCellAnalysis& panel)
+{
+    QStringList lines = ListShown(*panel.SeriesList());
+    lines << QStringLiteral("suffices %1").arg(panel.SessionSuffices());
+    for (const HopperParagraph& paragraph : panel.Checklist())
+        lines << paragraph.First.Text + paragraph.Second.Text;
+    lines << QStringLiteral("create %1").arg(panel.CreateButton()->isEnabled());
+    return lines;
+}
+
+std::shared_ptr<clsDataGroup> GroupOfType(qint32 type)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() == type)
+            return group;
+    }
+    return nullptr;
+}
+
+// The group's tab in the strip of data-group tabs.
+qint32 TabOf(frmMain* main, const clsDataGroup& group)
+{
+    KeyedTabStrip* tabs = main->DataGroupTabs();
+    for (qint32 i = 2; i <= tabs->Count(); ++i) {
+        if (tabs->Caption(i).endsWith(QStringLiteral(": ") + group.DataGroupName()))
+            return i;
+    }
+    return 0;
+}
+
+QStringList SeriesNames(const clsDataGroup& group)
+{
+    QStringList names;
+    for (const auto& series : group.GetMainGraph()->SeriesList().SeriesCollection())
+        names << series->SeriesName();
+    return names;
+}
+
+std::shared_ptr<clsSeries> SeriesNamed(const clsDataGroup& group, const QString& name)
+{
+    for (const auto& series : group.GetMainGraph()->SeriesList().SeriesCollection()) {
+        if (series->SeriesName() == name)
+            return series;
+    }
+    return nullptr;
+}
+
+// The edits of a group that change what the pages read, each as the user
+// makes it.
+void TakePreShearFromOneTest(clsDataGroup& group)
+{
+    // As the shear options of the graph's series menu take it.
+    const auto series = SeriesNamed(group, QStringLiteral("inst-a"));
+    ASSERT_TRUE(series);
+    series->SC_PreShearFromAverage(false);
+    series->SC_PreShearSinglePointIndex(0);
+    App().Session_Dirty(true);
+    group.UpdateAfterDataPointsChange();
+}
+
+// Manage Graph's OK over a change of the main graph.
+void ManageGraph(clsDataGroup& group, const std::function<void(clsGraph&)>& change)
+{
+    change(*group.GetMainGraph());
+    App().Session_Dirty(true);
+    group.UpdateAfterDataPointsChange();
+}
+
+void CloseTab(frmMain* main, clsDataGroup& group)
+{
+    const qint32 tab = TabOf(main, group);
+    ASSERT_GE(tab, 2);
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("following graph?"), vbYes);
+    emit main->DataGroupTabs()->TabBar()->tabCloseRequested(tab - 1);
+}
+
+void RenameTab(frmMain* main, test::StartedMainWindow& env, clsDataGroup& group)
+{
+    const qint32 tab = TabOf(main, group);
+    ASSERT_GE(tab, 2);
+    test::ScopedPopupResponder popups;
+    popups->Expect(QStringLiteral("Rename Tab"));
+    env.dialogs->ExpectInput(QStringLiteral("Renamed"), true);
+    QTabBar* bar = main->DataGroupTabs()->TabBar();
+    QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(tab - 1).center());
+    ASSERT_EQ(group.DataGroupName(), QStringLiteral("Renamed"));
+}
+
+// The main graph's menu on the group's tab: Change Series Order, the last
+// series moved up, OK.
+void MoveLastSeriesUp(frmMain* main, clsDataGroup& group)
+{
+    ASSERT_EQ(main->CurrentDataGroup().get(), &group);
+    InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+    const QStringList before = SeriesNames(group);
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmSeriesOrder*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        dialog.show();
+        QTreeWidget& list = *form->SeriesList();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1)).center());
+        QTest::mouseClick(form->UpButton(), Qt::LeftButton);
+        form->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return dialog.result();
+    });
+    ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+    ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+    canvas.RunObjectMenuCommand({CanvasMenu::mnuOSeries_ChangeOrder, -1});
+    SetModalRunner({});
+    SetGraphDialogs(nullptr);
+    ASSERT_NE(SeriesNames(group), before);
+}
+
+// Tools > Edit Data File User Variables: the file's first variable set anew.
+void SetUserVariable(frmMain* main, const QString& fileName, const QString& value)
+{
+    bool found = false;
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmEditDFUserVars*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        dialog.show();
+        KeyedGrid& grid = *form->Grid();
+        const qint32 column = grid.ColumnIndex(QStringLiteral("var_00"));
+        for (qint32 r = 1; r <= grid.Rows() && !found; ++r) {
+            for (qint32 c = 1; c <= grid.Columns() && !found; ++c) {
+                const QString text = grid.CellText(r, c).toString();
+                if (text == fileName || QFileInfo(text).completeBaseName() == fileName) {
+                    found = true;
+                    grid.SetCurrentCell(r, column);
+                    QTest::keyClicks(&grid, value);
+                    QTest::keyClick(form->EditBox(), Qt::Key_Return);
+                }
+            }
+        }
+        form->SaveButton()->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsEditDFUserVariables")->trigger();
+    SetModalRunner({});
+    EXPECT_TRUE(found) << fileName.toStdString();
+}
+
 } // namespace
+
+// Whatever changes what the page reads, made on a group's tab with the user
+// coming back through the "Overview" group tab, or made while the page shows:
+// the page, its lists and what "Export Data to Excel" writes are what a page
+// worked out afresh with the same ticks shows, when the user next sees them.
+TEST_F(TimeConsolidationPage, AnEditAnywhereShowsWhenThePageIsNextSeen)
+{
+    enum Route { BackThroughOverview, WhileShown };
+    struct Case {
+        const char* label;
+        qint32 groupType;
+        Route route;
+        std::function<void(clsDataGroup&)> edit;
+        // The timed group's series split by the files' user variable "Lot" first.
+        bool byLot;
+    };
+    const auto lot = [&](const QString& file, const QString& value) { SetUserVariable(main, file, value); };
+    const Case cases[] = {
+        {"pre-shear from a single shear test", 33, BackThroughOverview, TakePreShearFromOneTest, false},
+        {"Manage Graph's X on the shear-cell group", 33, BackThroughOverview,
+         [](clsDataGroup& g) { ManageGraph(g, [](clsGraph& graph) { graph.SetX1By(3, QString()); }); }, false},
+        {"Manage Graph's series by Material on the timed group", 35, BackThroughOverview,
+         [](clsDataGroup& g) { ManageGraph(g, [](clsGraph& graph) { graph.SetSeriesBy(8, QString()); }); }, false},
+        {"user variables split a series-by group, on its tab", 35, BackThroughOverview,
+         [&](clsDataGroup&) { lot(QStringLiteral("timed-1h"), QStringLiteral("L3")); }, true},
+        {"user variables split a series-by group, from the Overview", 35, WhileShown,
+         [&](clsDataGroup&) { lot(QStringLiteral("timed-1h"), QStringLiteral("L3")); }, true},
+        {"the shear-cell group's tab closed, back to the Overview", 33, BackThroughOverview,
+         [&](clsDataGroup& g) { CloseTab(main, g); }, false},
+        {"the shear-cell group's tab closed from the Overview", 33, WhileShown,
+         [&](clsDataGroup& g) { CloseTab(main, g); }, false},
+        {"the timed group renamed on its tab", 35, BackThroughOverview,
+         [&](clsDataGroup& g) { RenameTab(main, env, g); }, false},
+        {"the shear-cell group renamed from the Overview", 33, WhileShown,
+         [&](clsDataGroup& g) { RenameTab(main, env, g); }, false},
+        {"the shear-cell group's series order", 33, BackThroughOverview,
+         [&](clsDataGroup& g) { MoveLastSeriesUp(main, g); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reload();
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        if (c.byLot) {
+            for (const auto& file : App().DataFileList()->DataFilesCollection())
+                file->UserVariable_Add(QStringLiteral("Lot"), file->DFName().contains(QStringLiteral("4h"))
+                                                                  ? QStringLiteral("L2")
+                                                                  : QStringLiteral("L1"));
+            const auto timed = GroupOfType(35);
+            ASSERT_TRUE(timed);
+            timed->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Lot"));
+            timed->UpdateAfterDataPointsChange();
+            page.UpdateTimerConsolidation();
+            Tick(*page.InstantaneousList(), {SeriesNamed(*GroupOfType(33), QStringLiteral("inst-a"))->ObjectId()});
+            Tick(*page.TimedList(), {SeriesNamed(*timed, QStringLiteral("L1"))->ObjectId(),
+                                     SeriesNamed(*timed, QStringLiteral("L2"))->ObjectId()});
+            page.Tabs()->setCurrentIndex(0);
+            QApplication::processEvents();
+            ASSERT_EQ(page.ResultsGrid()->Rows(), 3);
+        } else {
+            TickChoice();
+        }
+        const PageShown before = Shown(page);
+        const QStringList listsBefore = ListsShown(page);
+        const QList<qint32> tickedBefore = TickedIds(*page.InstantaneousList()) + TickedIds(*page.TimedList());
+        const auto group = GroupOfType(c.groupType);
+        ASSERT_TRUE(group);
+        if (c.route == BackThroughOverview) {
+            main->DataGroupTabs()->Select(TabOf(main, *group));
+            QApplication::processEvents();
+            ASSERT_NE(main->DataGroupTabs()->SelectedIndex(), 1);
+        }
+        c.edit(*group);
+        QApplication::processEvents();
+        if (c.route == BackThroughOverview)
+            main->DataGroupTabs()->Select(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(page.isVisible());
+
+        const std::unique_ptr<ctrlTimeConsolidation> fresh = FreshPage(page);
+        const PageShown freshShown = Shown(*fresh);
+        // The edit changed what a page worked out afresh shows.
+        EXPECT_TRUE(freshShown.Table != before.Table || freshShown.Message != before.Message
+                    || ListsShown(*fresh) != listsBefore);
+        ExpectSameShown(Shown(page), freshShown);
+        EXPECT_EQ(ListsShown(page), ListsShown(*fresh));
+        ExpectExportedAsTable(ExportedRows(main), *fresh->ResultsGrid());
+        // The ticks stay on the tests that are listed still.
+        for (const qint32 id : tickedBefore) {
+            for (const TickListGrid* grid : {page.InstantaneousList(), page.TimedList()}) {
+                for (qint32 row = 1; row <= grid->Rows(); ++row) {
+                    if (grid->RowSeriesId(row) == id)
+                        EXPECT_TRUE(grid->Ticked(row)) << grid->CellText(row, 6).toString().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The hopper-design page likewise lists the session's series as they are,
+// the user's ticks kept on the tests it lists again, whichever way the user
+// comes back to it.
+TEST_F(TimeConsolidationPage, TheHopperDesignPageShowsTheSessionWhenNextSeen)
+{
+    struct Case {
+        const char* label;
+        bool whileShown;
+        std::function<void(clsDataGroup&)> edit;
+    };
+    const Case cases[] = {
+        {"the group's tab closed, back to the Overview", false, [&](clsDataGroup& g) { CloseTab(main, g); }},
+        {"the group's tab closed from the Overview", true, [&](clsDataGroup& g) { CloseTab(main, g); }},
+        {"the group renamed on its tab", false, [&](clsDataGroup& g) { RenameTab(main, env, g); }},
+        {"the group renamed from the Overview", true, [&](clsDataGroup& g) { RenameTab(main, env, g); }},
+        {"the series order", false, [&](clsDataGroup& g) { MoveLastSeriesUp(main, g); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reload();
+        ShowPage("HOPPER_DESIGN");
+        ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+        const auto group = GroupOfType(33);
+        ASSERT_TRUE(group);
+        const qint32 instA = SeriesNamed(*group, QStringLiteral("inst-a"))->ObjectId();
+        Tick(*panel.SeriesList(), {instA});
+        ASSERT_EQ(TickedIds(*panel.SeriesList()), QList<qint32>{instA});
+        const QStringList before = HopperShown(panel);
+        if (!c.whileShown)
+            main->DataGroupTabs()->Select(TabOf(main, *group));
+        c.edit(*group);
+        QApplication::processEvents();
+        if (!c.whileShown)
+            main->DataGroupTabs()->Select(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(panel.isVisible());
+
+        ctrlShearCellAnalysis fresh;
+        fresh.UpdateShearAnalysis();
+        Tick(*fresh.SeriesList(), TickedIds(*panel.SeriesList()));
+        EXPECT_NE(HopperShown(fresh), before);
+        EXPECT_EQ(HopperShown(panel), HopperShown(fresh));
+    }
+}
+
+// Coming back to the page with nothing changed works nothing out again, nor
+// does an export; a page with nothing ticked and nothing shown fills its lists
+// again after a change, but runs no analysis.
+TEST_F(TimeConsolidationPage, ComingBackWithNothingChangedWorksNothingOut)
+{
+    TickChoice();
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    const auto group = GroupOfType(33);
+    ASSERT_TRUE(group);
+    // The group's first showing takes in the points its import left waiting.
+    main->DataGroupTabs()->Select(TabOf(main, *group));
+    main->DataGroupTabs()->Select(1);
+    QApplication::processEvents();
+    const PageShown before = Shown(page);
+    const qint32 runs = page.RunCount();
+    main->DataGroupTabs()->Select(TabOf(main, *group));
+    QApplication::processEvents();
+    main->DataGroupTabs()->Select(1);
+    QApplication::processEvents();
+    EXPECT_EQ(ExportedRows(main).size(), 3);
+    EXPECT_EQ(page.RunCount(), runs);
+    ExpectSameShown(Shown(page), before);
+
+    for (TickListGrid* grid : {page.InstantaneousList(), page.TimedList()})
+        for (qint32 row : grid->SelectedRows())
+            emit grid->ToggleRequest(row);
+    ASSERT_EQ(page.ResultsGrid()->Rows(), 0);
+    ASSERT_TRUE(page.GraphImage().isNull());
+    const qint32 untickedRuns = page.RunCount();
+    main->DataGroupTabs()->Select(TabOf(main, *group));
+    RenameTab(main, env, *group);
+    main->DataGroupTabs()->Select(1);
+    QApplication::processEvents();
+    EXPECT_EQ(page.InstantaneousList()->CellText(1, 4).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(page.RunCount(), untickedRuns);
+}
+
+// A session that can supply a hopper design: with every series ticked the
+// checklist suffices and the workbook's button is enabled; once a group that
+// held one of three pre-shear stresses is closed, the page shows, and its
+// button follows, what a page made afresh with the same ticks shows, whichever
+// way the user comes back to it.
+TEST(TimeConsolidationHopperPage, TheChecklistAndItsButtonFollowAGroupClosed)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    QStringList paths;
+    for (const qint32 kPa : {3, 6, 9}) {
+        const float sigma = static_cast<float>(kPa);
+        QList<test::ShearStress> shears;
+        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+            shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 1.0F + 0.6F * sigma});
+        const QString name = QStringLiteral("Shear %1kPa").arg(kPa);
+        b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + name + QStringLiteral(".tzs");
+        b.header().Material = QStringLiteral("Limestone powder");
+        paths << env.dir.filePath(name + QStringLiteral(".tzb"));
+        ASSERT_TRUE(b.WriteTo(paths.last()));
+    }
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName == QLatin1String("wall-friction.tzb")
+            || sample.FileName == QLatin1String("compressibility.tzb")) {
+            paths << env.dir.filePath(sample.FileName);
+            ASSERT_TRUE(sample.Builder.WriteTo(paths.last()));
+        }
+    }
+    ASSERT_EQ(paths.size(), 5);
+    for (const bool whileShown : {false, true}) {
+        SCOPED_TRACE(whileShown ? "closed from the Overview" : "closed on its tab, back through the Overview");
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        main->DataGroupTabs()->Select(1);
+        KeyedTabStrip* tabs = main->OverviewTabs();
+        tabs->Select(tabs->IndexOf(QStringLiteral("HOPPER_DESIGN")));
+        QApplication::processEvents();
+        ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+        TickListGrid& list = *panel.SeriesList();
+        ASSERT_EQ(list.Rows(), 5);
+        for (qint32 row = 1; row <= list.Rows(); ++row)
+            emit list.ToggleRequest(row);
+        ASSERT_TRUE(panel.SessionSuffices());
+        ASSERT_TRUE(panel.CreateButton()->isEnabled());
+        std::shared_ptr<clsDataGroup> group;
+        for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
+            if (g->DataGroupName().contains(QStringLiteral("9kPa")))
+                group = g;
+        }
+        ASSERT_TRUE(group);
+        if (!whileShown)
+            main->DataGroupTabs()->Select(TabOf(main, *group));
+        CloseTab(main, *group);
+        QApplication::processEvents();
+        if (!whileShown)
+            main->DataGroupTabs()->Select(1);
+        QApplication::processEvents();
+
+        ctrlShearCellAnalysis fresh;
+        fresh.UpdateShearAnalysis();
+        Tick(*fresh.SeriesList(), TickedIds(list));
+        EXPECT_FALSE(fresh.CreateButton()->isEnabled());
+        EXPECT_EQ(HopperShown(panel), HopperShown(fresh));
+        EXPECT_EQ(TickedIds(list).size(), 4);
+    }
+}
