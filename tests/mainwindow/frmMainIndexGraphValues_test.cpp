@@ -368,3 +368,73 @@ TEST(frmMainIndexGraphValues, OneMaterialAtTwoConsolidationStresses)
         EXPECT_EQ(withMps, 1);
     });
 }
+
+// Series by a code that splits the steps of a file (test type, step number),
+// which a file's equation cannot answer: each index graph shows one bar named
+// for all the series, with the mean of every series' value, live and in the
+// session opened again.
+TEST(frmMainIndexGraphValues, CodesThatSplitStepsShowOneBarForAllSeries)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const QStringList paths = test::WriteSampleCopies(env.dir, 3, true);
+    const QStringList shear{paths.at(1), paths.at(9), paths.at(17)};
+    ASSERT_TRUE(Env::Import(shear));
+    std::shared_ptr<clsDataGroup> group = GroupOf(shear[0]);
+    ASSERT_NE(group, nullptr);
+    CreateIndexGraphs(main, group);
+    for (const qint32 code : {3, 4}) {
+        SCOPED_TRACE(code);
+        group = GroupOf(shear[0]);
+        ASSERT_NE(group, nullptr);
+        ShowObject(main, group, clsDataGroupObject::TypeGraph);
+        group->GetMainGraph()->SetSeriesBy(code, QString());
+        group->ApplyManageGraph();
+        ASSERT_GT(group->GetMainGraph()->SeriesList().count(), 1);
+        const auto expectOneBar = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ShowObject(main, group, clsDataGroupObject::TypeIndexList);
+            const QMap<QString, QList<TableValue>> table = TableValues(main, group);
+            clsIndexList* list = IndexList(*group);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->IndexGraphCount(), kResults.size());
+            for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
+                clsGraph& graph = *list->IndexGraph(g);
+                const QString result = graph.ParameterName_StringList()->ValStr(0);
+                SCOPED_TRACE(result.toStdString());
+                QList<float> values;
+                for (const TableValue& value : table[result]) {
+                    if (value.Available)
+                        values << value.Value;
+                }
+                // More than one series: a bar that shows the first's fails.
+                ASSERT_GT(values.size(), 1);
+                ASSERT_EQ(graph.SeriesList().count(), 1);
+                const auto& series = graph.SeriesList().SeriesCollection().first();
+                EXPECT_EQ(series->SeriesIDStr(), QStringLiteral("(All Series)"));
+                ASSERT_EQ(series->PointCount(), 1);
+                clsSeriesPoint& bar = *series->Point(0);
+                float sd = 0.0F;
+                qint32 count = -1;
+                bar.Quick_YValue(64, sd, count);
+                EXPECT_EQ(count, values.size());
+                float mean = 0.0F;
+                float deviation = 0.0F;
+                ASSERT_TRUE(MeanAndStdDev(values, 0, static_cast<qint32>(values.size()), mean, deviation));
+                EXPECT_FLOAT_EQ(bar.YValue_Real(), mean);
+                EXPECT_NEAR(bar.YValueStd_Real(), deviation, 1e-5F * std::max(1.0F, std::abs(mean)));
+            }
+        };
+        expectOneBar("live");
+        const QString live = BarsText(*group);
+        QString path = env.dir.filePath(QStringLiteral("all-series.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        ASSERT_TRUE(main->LoadSession(path));
+        group = GroupOf(shear[0]);
+        ASSERT_NE(group, nullptr);
+        expectOneBar("opened again");
+        EXPECT_EQ(BarsText(*group).toStdString(), live.toStdString());
+    }
+}
