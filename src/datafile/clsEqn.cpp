@@ -4,6 +4,7 @@
 
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "datafile/DataFileRecords.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileEquations.h"
 #include "foundation/modTitleWithUnits.h"
@@ -440,6 +441,11 @@ bool clsEqn::Result_Available(const QList<qint32>& seriesUIDs) const
     return taken ? !taken->InError : !m_InError;
 }
 
+float clsEqn::SeriesValueSng(qint32 index) const
+{
+    return SingleFromText(m_SeriesValues.at(index).Sng1);
+}
+
 float clsEqn::Result_Sng_Series(qint32 seriesUID) const
 {
     const SeriesValue* item = FindSeriesValue(seriesUID);
@@ -515,27 +521,42 @@ QString SerialNumberText(qint32 serial)
     return QStringLiteral("SN") + (serial < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
+// The name of a series that stands for every series of a split the equation
+// cannot tell apart.
+QString AllSeriesText()
+{
+    return QStringLiteral("(") + GetLangString(6100, QStringLiteral("All Series")) + QStringLiteral(")");
+}
+
 } // namespace
 
-QString clsEqn::SeriesID(qint32 code) const
+QString clsEqn::SeriesID(qint32 code, const QString& name) const
 {
-    const clsDataFile* file = m_DataFile;
+    clsDataFile* file = m_DataFile;
     QString text;
     switch (code) {
     case -2:
         text = QStringLiteral("(") + GetLangString(2206, QStringLiteral("Not used for Bar Graphs")) + QStringLiteral(")");
         break;
     case 0:
-    case 512:
         text = QStringLiteral("(") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral(")");
         break;
     case 3:
         text = QStringLiteral("0");
         break;
+    case 4:
+    case 5:
+    case 6:
+        text = AllSeriesText();
+        break;
     case 32:
         text = EquName_Current();
         break;
     default:
+        if ((code & 256) != 0 && code < 512) {
+            text = AllSeriesText();
+            break;
+        }
         // The remaining codes are facts of the equation's file; an equation
         // without one has none of them.
         if (!file)
@@ -550,10 +571,26 @@ QString clsEqn::SeriesID(qint32 code) const
         case 11: text = SerialNumberText(file->InstrumentSerialNumber()); break;
         case 12: text = file->TZVersionFull(); break;
         case 13: text = file->LogRef(); break;
+        case 512:
+            // The file's own user variable of that name, as its steps answer.
+            file->UserVariable_Get(name, text);
+            break;
         default:
-            // 128 + n: the file's header user variable n (slots 0 to 5).
-            if (code >= 128 && code <= 133)
-                text = file->DFUserVariable_Value(code - 128);
+            // 128 + n: the file's header user variable n (slots 0 to 5); a
+            // file that keeps the named variable at another place answers
+            // with its own variable of that name, as its steps do.
+            if (code >= 128 && code <= 133) {
+                qint32 slot = code - 128;
+                if (!name.isEmpty()) {
+                    for (qint32 k = 0; k < kUserVariableSlots; ++k) {
+                        if (file->DFUserVariable_NameUnits(k) == name) {
+                            slot = k;
+                            break;
+                        }
+                    }
+                }
+                text = file->DFUserVariable_Value(slot);
+            }
             break;
         }
         break;

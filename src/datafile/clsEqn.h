@@ -130,10 +130,19 @@ public:
                       std::shared_ptr<clsEqn>& seriesEqn);
     // Number of series that hold a value.
     qint32 SeriesValueCount() const { return static_cast<qint32>(m_SeriesValues.size()); }
+    // The series value at a 0-based position (in the order they were first
+    // stored): its series, its value and its own in-error flag.
+    qint32 SeriesValueUID(qint32 index) const { return m_SeriesValues.at(index).SeriesUID; }
+    float SeriesValueSng(qint32 index) const;
+    bool SeriesValueInError(qint32 index) const { return m_SeriesValues.at(index).InError; }
 
-    // The identity text of the equation for a series-grouping code; a blank
-    // answer becomes "(Blank)".
-    QString SeriesID(qint32 code) const;
+    // The identity text of the equation for a series-grouping code and, for a
+    // user variable, its name; a blank answer becomes "(Blank)". A code that
+    // tells apart the steps of one file (step number, tip speed, helix angle,
+    // a step's user variable) has no answer per file: it answers "(All
+    // Series)", the one name of everything that code splits. The test type
+    // (3) answers "0", the one point group of a line graph's equations.
+    QString SeriesID(qint32 code, const QString& name = QString()) const;
     // X position for an X code: code 32 places the shown name in the caller's
     // category list (its position + 1), code 33 the file name (its position).
     // Repeated names share a position. 0 for other codes or without a list.

@@ -18,12 +18,15 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 
+#include <QHash>
+
 namespace sorvala {
 
 namespace {
 
 // By codes the series building passes itself.
 constexpr qint32 kByDataSetTypeNumber = 3;
+constexpr qint32 kByDataSetNumber = 4;
 constexpr qint32 kByEquationName = 32;
 
 // The point type a line graph gives the points of a series of this analysis type.
@@ -140,15 +143,23 @@ void clsGraph::SetBarSeriesKeys()
 {
     // Without a main graph the graph's own bar-series choice stands in for the
     // main graph's series choice.
-    const qint32 chosen =
-        m_BarSeriesFromMainGraph && m_MainGraph != nullptr ? m_MainGraph->SeriesBy() : BarSeriesBy();
-    if (m_BarGroupByEquation) {
-        m_By[ByBarGroup].Code = kByEquationName;
-        m_By[BySeries].Code = chosen;
-    } else {
-        m_By[ByBarGroup].Code = chosen;
-        m_By[BySeries].Code = kByEquationName;
-    }
+    // The choice's text goes with its code: a user variable is chosen by its
+    // name, and each file's value of it splits the bars as it splits the main
+    // graph.
+    const bool fromMain = m_BarSeriesFromMainGraph && m_MainGraph != nullptr;
+    qint32 chosen = fromMain ? m_MainGraph->SeriesBy() : BarSeriesBy();
+    const QString chosenText = fromMain ? m_MainGraph->SeriesByStr() : BarSeriesByStr();
+    // An equation has no test type of its own: it answers that code with the
+    // one point group of a line graph. Its bars take the step number, which
+    // an equation answers, like every code that splits a file's steps, with
+    // one name for all the series the code splits.
+    if (chosen == kByDataSetTypeNumber)
+        chosen = kByDataSetNumber;
+    ByValue& equationSide = m_By[m_BarGroupByEquation ? ByBarGroup : BySeries];
+    ByValue& chosenSide = m_By[m_BarGroupByEquation ? BySeries : ByBarGroup];
+    equationSide.Code = kByEquationName;
+    chosenSide.Code = chosen;
+    chosenSide.Text = chosenText;
 }
 
 std::shared_ptr<clsSeries> clsGraph::FindOrAddSeries(clsSeriesList& seriesList,
@@ -224,8 +235,11 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
     const bool otherGraph = m_GraphDrawType == 2 && groupMain != this;
     const clsGraph* mainGraph = groupMain != nullptr ? groupMain : this;
     QList<qint32> mainSeriesIds;
-    for (const auto& series : mainGraph->SeriesList().SeriesCollection())
+    QHash<qint32, qint32> mainSeriesPositions;
+    for (const auto& series : mainGraph->SeriesList().SeriesCollection()) {
+        mainSeriesPositions.insert(series->UIDNumber(), static_cast<qint32>(mainSeriesIds.size()));
         mainSeriesIds.append(series->UIDNumber());
+    }
 
     const bool keepCurrent = changedSeriesOnly && !otherGraph && m_PointsWithoutCategories;
     const QString settings = clsSeries::PointValueSettings();
@@ -249,7 +263,8 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
         if (!current || !series.PointValuesCurrent(settings)) {
             for (qint32 p = 0; p < series.PointCount(); ++p) {
                 qint32 averagingMethod = -1;
-                series.Point(p)->CalculateSeriesPointValue(averagingMethod, otherGraph, &mainSeriesIds);
+                series.Point(p)->CalculateSeriesPointValue(averagingMethod, otherGraph, &mainSeriesIds,
+                                                           &mainSeriesPositions);
             }
             // Before the new order: a pre-shear point taken by its place reads
             // the order the values were worked out in.

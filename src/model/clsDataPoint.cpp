@@ -96,7 +96,7 @@ QString clsDataPoint::SeriesID(qint32 code, const QString& text) const
         break;
     case KindEquation:
         if (m_Equation)
-            id = m_Equation->SeriesID(code);
+            id = m_Equation->SeriesID(code, text);
         break;
     case KindUserValue:
         id = m_Label;

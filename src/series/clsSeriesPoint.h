@@ -4,6 +4,7 @@
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -216,10 +217,14 @@ public:
     // --- values (clsSeriesPointValues.cpp)
     // -1 as method means the series' own; the caller's variable then receives
     // it. `link` and `seriesUIDs` (the ids of the main graph's series) reach
-    // only the normal calculator: an equation with one value per series
-    // answers for those series.
+    // only the normal calculator: a point of equations with one value per
+    // series takes the value of each of those series its files are in, each
+    // series once, and shows their mean and deviation. `seriesPositions`, each
+    // of those ids with its place in the list, saves the calculator making it
+    // for every point.
     void CalculateSeriesPointValue(qint32& averagingMethod, bool link = false,
-                                   const QList<qint32>* seriesUIDs = nullptr);
+                                   const QList<qint32>* seriesUIDs = nullptr,
+                                   const QHash<qint32, qint32>* seriesPositions = nullptr);
     float Quick_X1Value(qint32 code, float& sd, qint32& count);
     float Quick_YValue(qint32 code, float& sd, qint32& count);
     QString SeriesID(qint32 code, const QString& text) const;
@@ -324,7 +329,10 @@ private:
     QString DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const;
     void EnsureCalculated();
     void ResetPointValues();
-    void CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs);
+    void CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs,
+                                    const QHash<qint32, qint32>* seriesPositions);
+    void CalculatePointValue_PerSeries(const QList<qint32>& seriesUIDs,
+                                       const QHash<qint32, qint32>* seriesPositions);
     void CalculatePointValue_ShearTest(qint32 averagingMethod);
     void CalculatePointValue_PreShear(qint32 averagingMethod, bool& success);
     float CalculateProRatingValue(const clsDataPoint& dataPoint) const;

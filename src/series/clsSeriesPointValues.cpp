@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -144,7 +145,8 @@ bool IsGroupedEquationPoint(const clsDataPoint& dataPoint)
 
 } // namespace
 
-void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool link, const QList<qint32>* seriesUIDs)
+void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool link, const QList<qint32>* seriesUIDs,
+                                               const QHash<qint32, qint32>* seriesPositions)
 {
     if (averagingMethod == -1)
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
@@ -153,7 +155,7 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
     m_YValuesMissing = 0;
     switch (m_SeriesPointType) {
     case TypeNormal:
-        CalculatePointValue_Normal(link, seriesUIDs);
+        CalculatePointValue_Normal(link, seriesUIDs, seriesPositions);
         break;
     case TypeShearTest:
     case TypeWallFriction:
@@ -202,7 +204,8 @@ private:
 
 } // namespace
 
-void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs)
+void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* seriesUIDs,
+                                               const QHash<qint32, qint32>* seriesPositions)
 {
     const ViewCodes v = ReadViewCodes(m_OwnerSeries);
     float hMin = m_OwnerSeries ? m_OwnerSeries->HMin() : -1.0F;
@@ -215,6 +218,10 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     ResizeValueArrays(count);
     static const QList<qint32> kNoSeries;
     const QList<qint32>& ids = link && seriesUIDs ? *seriesUIDs : kNoSeries;
+    if (!ids.isEmpty() && IsGroupedEquationPoint(*m_DataPoints[0])) {
+        CalculatePointValue_PerSeries(ids, seriesPositions);
+        return;
+    }
     clsStringList* categories = v.LabelList.get();
     const bool orderIsX = v.OrderIsX;
     PointLabels labels;
@@ -282,6 +289,111 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
     }
     m_YValuesMissing = unavailable;
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
+        SetPointValuesXOrder(mean, sd);
+    SetPointLabelX(labels.Joined());
+}
+
+void clsSeriesPoint::CalculatePointValue_PerSeries(const QList<qint32>& seriesUIDs,
+                                                  const QHash<qint32, qint32>* seriesPositions)
+{
+    const ViewCodes v = ReadViewCodes(m_OwnerSeries);
+    QHash<qint32, qint32> ownPositions;
+    if (!seriesPositions) {
+        for (qint32 i = 0; i < seriesUIDs.size(); ++i)
+            ownPositions.insert(seriesUIDs.at(i), i);
+        seriesPositions = &ownPositions;
+    }
+    clsStringList* categories = v.LabelList.get();
+    const bool orderIsX = v.OrderIsX;
+    PointLabels labels;
+    LabelFormatter formatLabel(v.X2By);
+    // One value per series, found through each file's equation: every file of
+    // a series holds that series' value, so a series counts once however many
+    // of its files the point holds. Its place in the main graph orders the
+    // values, so the mean does not hang on the order the files came in.
+    struct SeriesValue {
+        qint32 Position = 0;
+        float Value = 0.0F;
+        bool InError = false;
+    };
+    QList<SeriesValue> taken;
+    QSet<qint32> seen;
+    QList<float> xs;
+    QList<float> orders;
+    const qint32 count = DataPointCount();
+    for (qint32 i = 0; i < count; ++i) {
+        const clsDataPoint& dataPoint = *m_DataPoints[i];
+        // Only the equations with one value per series answer here; anything
+        // else the point holds keeps 0.
+        if (!IsGroupedEquationPoint(dataPoint))
+            continue;
+        m_XVal[i] = dataPoint.X1Value(v.X1By, v.X1ByStr, categories, 0);
+        xs.append(m_XVal[i]);
+        m_XVal_Shifted[i] = m_XVal[i];
+        float order = orderIsX ? m_XVal[i] : dataPoint.X1Value(v.XOrderBy, v.XOrderByStr, categories, 0);
+        order += TestNumberOrderPart(dataPoint, categories);
+        m_XOrderVal[i] = order;
+        orders.append(order);
+        labels.Add(formatLabel(dataPoint.X2Label(v.X2By, v.X2ByStr, 0)));
+        if (xs.size() == 1) {
+            X1Title(dataPoint.XTitle(v.X1By, v.X1ByStr, v.Graph));
+            X1Units(dataPoint.XUnits(v.X1By, v.X1ByStr, v.Graph));
+            X2Title(dataPoint.XTitle(v.X2By, v.X2ByStr, v.Graph));
+            X2Units(dataPoint.XUnits(v.X2By, v.X2ByStr, v.Graph));
+            YTitle(dataPoint.YTitle(v.YBy, v.Graph));
+            YUnits(dataPoint.YUnits(v.YBy, v.Graph));
+        }
+        // The file's own value is that of the last listed series it is in.
+        const clsEqn& equation = *dataPoint.EquationObject();
+        qint32 last = -1;
+        for (qint32 k = 0; k < equation.SeriesValueCount(); ++k) {
+            const qint32 position = seriesPositions->value(equation.SeriesValueUID(k), -1);
+            if (position < 0)
+                continue;
+            const float value = equation.SeriesValueSng(k);
+            if (!seen.contains(position)) {
+                seen.insert(position);
+                taken.append({position, value, equation.SeriesValueInError(k)});
+            }
+            if (position > last) {
+                last = position;
+                m_YVal[i] = value;
+            }
+        }
+        m_YVal_Shifted[i] = m_YVal[i];
+    }
+    std::sort(taken.begin(), taken.end(),
+              [](const SeriesValue& a, const SeriesValue& b) { return a.Position < b.Position; });
+    QList<float> values;
+    values.reserve(taken.size());
+    for (const SeriesValue& one : std::as_const(taken)) {
+        if (!one.InError)
+            values.append(one.Value);
+    }
+
+    float mean = 0.0F;
+    float sd = 0.0F;
+    if (MeanAndStdDev(xs, 0, static_cast<qint32>(xs.size()), mean, sd)) {
+        SetPointValuesX_Unshifted(mean, sd);
+        const float offset = m_OwnerSeries ? m_OwnerSeries->XOffSet() : 0.0F;
+        if (offset != 0.0F) {
+            SetPointValuesX_Shifted(mean + offset, sd);
+            m_SpecialTextX = QStringLiteral("    (Shifted by Series X Offset from:  ")
+                             + FormatAutoDecimals(mean, m_X1Units) + QStringLiteral(")");
+        } else {
+            m_SpecialTextX.clear();
+        }
+    }
+    if (values.isEmpty()) {
+        // No series holds a value: the point is not available and its Y reads 0.
+        SetPointValuesY_Unshifted(0.0F, 0.0F);
+        m_YValueAvailable = false;
+    } else if (MeanAndStdDev(values, 0, static_cast<qint32>(values.size()), mean, sd)) {
+        SetPointValuesY_Unshifted(mean, sd);
+    }
+    // The count behind the mean is that of the series whose values it holds.
+    m_YValuesMissing = count - static_cast<qint32>(values.size());
+    if (MeanAndStdDev(orders, 0, static_cast<qint32>(orders.size()), mean, sd))
         SetPointValuesXOrder(mean, sd);
     SetPointLabelX(labels.Joined());
 }

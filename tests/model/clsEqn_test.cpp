@@ -170,27 +170,38 @@ TEST(clsEqn, SeriesKeysXPositionsAndLabels)
     eqn.EquName_Original(QStringLiteral("Slope"));
     eqn.DataFile(&file);
 
-    struct Case { qint32 code; const char* expected; };
+    file.UserVariable_Add(QStringLiteral("Lot"), QStringLiteral("L2"));
+
+    struct Case { qint32 code; const char* name; const char* expected; };
     const Case cases[] = {
-        {-2, "(Not used for Bar Graphs)"},
-        {0, "(None)"},
-        {1, "Ann"},
-        {2, "Run 7"},
-        {3, "0"},
-        {4, "(Blank)"},
-        {5, "(Blank)"},
-        {10, "Sand / B1"},
-        {11, "SN00042"},
-        {32, "Slope"},
-        {128, "(Blank)"}, // variable slot 0 is empty
-        {129, "41 %"},
-        {134, "(Blank)"}, // past the six variable slots
-        {512, "(None)"},
-        {999, "(Blank)"},
+        {-2, "", "(Not used for Bar Graphs)"},
+        {0, "", "(None)"},
+        {1, "", "Ann"},
+        {2, "", "Run 7"},
+        {3, "", "0"},
+        // Codes that tell a file's steps apart: one name for all they split.
+        {4, "", "(All Series)"},
+        {5, "", "(All Series)"},
+        {6, "", "(All Series)"},
+        {256, "", "(All Series)"},
+        {261, "", "(All Series)"},
+        {10, "", "Sand / B1"},
+        {11, "", "SN00042"},
+        {32, "", "Slope"},
+        {128, "", "(Blank)"}, // variable slot 0 is empty
+        {129, "", "41 %"},
+        {128, "Humidity", "41 %"}, // the file keeps the named variable in slot 1
+        {134, "", "(Blank)"}, // past the six variable slots
+        // The file's user variable of the name, as its steps answer.
+        {512, "Lot", "L2"},
+        {512, "lot", "L2"},
+        {512, "Batch", "(Blank)"},
+        {512, "", "(Blank)"},
+        {999, "", "(Blank)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(eqn.SeriesID(c.code), QString::fromUtf8(c.expected));
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.code).arg(QLatin1String(c.name)).toStdString());
+        EXPECT_EQ(eqn.SeriesID(c.code, QString::fromUtf8(c.name)), QString::fromUtf8(c.expected));
     }
 
     // Without a file only the codes that do not read one answer.

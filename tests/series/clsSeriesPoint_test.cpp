@@ -5,6 +5,7 @@
 #include "drawing/modCanvas.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modMaths.h"
 #include "datafile/clsEqn.h"
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
@@ -212,6 +213,79 @@ TEST_F(SeriesPointTest, GroupedEquationAndLabels)
         EXPECT_FLOAT_EQ(point->YValue_Real(), energy);
         EXPECT_EQ(point->ValCount(), 3);
         EXPECT_EQ(point->XLabel(), QStringLiteral("A, B"));
+    }
+}
+
+// A point of equations with one value per series (one equation per file, each
+// holding the values of the series its file is in) shows the mean of the listed
+// series' values, each series once however many files hold it, over as many
+// values as series, whatever order the files come in.
+TEST_F(SeriesPointTest, GroupedEquationsGiveEachListedSeriesOnce)
+{
+    graph.SetYBy(2, QString());
+    struct Value {
+        qint32 uid;
+        float value;
+        bool inError;
+    };
+    using File = QList<Value>;
+    const auto filePoint = [](const File& values) {
+        auto equation = std::make_shared<clsEqn>();
+        std::shared_ptr<clsEqn> perSeries;
+        for (const Value& v : values)
+            equation->AddSeriesEqn(v.value, v.inError, QString(), v.uid, perSeries);
+        equation->Grouped(true);
+        auto dataPoint = std::make_shared<clsDataPoint>();
+        dataPoint->DataPointValueType(clsDataPoint::KindEquation);
+        dataPoint->Equation(equation);
+        return dataPoint;
+    };
+    struct Case {
+        const char* name;
+        QList<File> files;
+        QList<float> values; // the listed series' values the mean is taken over
+    };
+    // The main graph lists series 11, 12 and 13; 99 is one it no longer has.
+    const QList<qint32> ids{11, 12, 13};
+    const Case cases[] = {
+        {"two files of one series, one of another", {{{11, 2.0F, false}}, {{11, 2.0F, false}}, {{12, 5.0F, false}}},
+         {2.0F, 5.0F}},
+        {"the same files in another order", {{{12, 5.0F, false}}, {{11, 2.0F, false}}, {{11, 2.0F, false}}},
+         {2.0F, 5.0F}},
+        {"three series", {{{13, 4.0F, false}}, {{11, 2.0F, false}}, {{12, 5.0F, false}}}, {2.0F, 5.0F, 4.0F}},
+        {"a series in error adds no value", {{{11, 2.0F, false}}, {{12, 5.0F, true}}}, {2.0F}},
+        {"a series the graph no longer lists adds none", {{{99, 7.0F, false}, {11, 2.0F, false}}, {{99, 7.0F, false}}},
+         {2.0F}},
+        {"no listed series", {{{99, 7.0F, false}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        QList<std::shared_ptr<clsDataPoint>> dataPoints;
+        for (const File& file : c.files)
+            dataPoints.append(filePoint(file));
+        auto point = AddPoint(series, 0, dataPoints);
+        qint32 method = -1;
+        point->CalculateSeriesPointValue(method, true, &ids);
+        float sd = 0.0F;
+        qint32 count = -1;
+        point->Quick_YValue(64, sd, count);
+        EXPECT_EQ(count, c.values.size());
+        EXPECT_EQ(point->YValueAvailable(), !c.values.isEmpty());
+        float mean = 0.0F;
+        float deviation = 0.0F;
+        if (!MeanAndStdDev(c.values, 0, static_cast<qint32>(c.values.size()), mean, deviation))
+            deviation = 0.0F;
+        EXPECT_EQ(point->YValue_Real(), mean);
+        EXPECT_EQ(point->YValueStd_Real(), deviation);
+        // The positions the graph hands over give the same values.
+        QHash<qint32, qint32> positions;
+        for (qint32 k = 0; k < ids.size(); ++k)
+            positions.insert(ids[k], k);
+        point->CalculateSeriesPointValue(method, true, &ids, &positions);
+        EXPECT_EQ(point->YValue_Real(), mean);
+        EXPECT_EQ(point->YValueStd_Real(), deviation);
     }
 }
 
