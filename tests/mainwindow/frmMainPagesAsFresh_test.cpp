@@ -1,7 +1,7 @@
 // Pages a user reads show the session as it is, equal to what a fresh program
 // shows that opens the session saved at that moment: a report's value table
 // after a file comes into the group or leaves it, the fit order and the units'
-// style.
+// style; a graph whose X is the file name after the series order changed.
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "../output/OfficeExportCapture.h"
@@ -199,53 +199,6 @@ QString FreshReport(const QString& session, const Settings& settings, const QStr
     return shown;
 }
 
-// Tools > Options with the next units style, saved.
-void NextUnitsStyle(frmMain* main)
-{
-    int opened = 0;
-    SetModalRunner([&](QDialog& dialog) {
-        ++opened;
-        auto* form = dynamic_cast<frmOptions*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (form) {
-            auto* list = form->findChild<QComboBox*>(QStringLiteral("cmbUUnitsDisplay"));
-            EXPECT_NE(list, nullptr);
-            if (list)
-                list->setCurrentIndex((list->currentIndex() + 1) % list->count());
-            form->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
-        }
-        return dialog.result();
-    });
-    test::Item(main, "mnuToolsOptions")->trigger();
-    SetModalRunner({});
-    EXPECT_EQ(opened, 1);
-}
-
-// The settings a fresh program takes from the steps.
-struct Settings {
-    qint32 FitOrder = 2;
-    qint32 UnitsStyle = -1;
-};
-
-// The session opened in a fresh program with the same settings, its report shown.
-QString FreshReport(const QString& session, const Settings& settings, const QString& fileOfGroup, qint32 index)
-{
-    Env fresh;
-    frmMain* main = fresh.Start();
-    EXPECT_NE(main, nullptr);
-    if (!main)
-        return {};
-    main->resize(1000, 700);
-    const qint32 units = App().Opts().Display_UnitsDisplayType();
-    gShearCellFitOrder = settings.FitOrder;
-    if (settings.UnitsStyle >= 0)
-        App().Opts().Display_UnitsDisplayType(settings.UnitsStyle);
-    EXPECT_TRUE(main->LoadSession(session));
-    const QString shown = ReportShown(main, fileOfGroup, index);
-    App().Opts().Display_UnitsDisplayType(units);
-    return shown;
-}
-
 // What a user reads of a graph: its series in order with each point's X
 // position and label, and every sheet of its "Export > Data to Excel".
 QString GraphRead(clsGraph& graph)
@@ -364,6 +317,76 @@ TEST(frmMainPagesAsFresh, TheReportTableShowsTheSessionAsOpenedFresh)
             EXPECT_TRUE(shown.contains(QLatin1String(c.header))) << shown.toStdString();
         }
     }
+}
+
+// A graph whose X is the file name numbers its categories in the order its
+// series meet them: after the series order changes, its points and the
+// workbook of its data are those of the session opened in a fresh program.
+TEST(frmMainPagesAsFresh, CategoriesFollowTheSeriesOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList samples = test::WriteSampleCopies(folder, 3);
+    // The dynamic sample of each copy: materials M0, M1, M0.
+    const QStringList files{samples.at(0), samples.at(8), samples.at(16)};
+    const QString session = folder.filePath(QStringLiteral("session.sv4"));
+    QString before;
+    QString shown;
+    {
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        const ScopedGraphDialogs graphDialogs(main);
+        ASSERT_TRUE(Env::Import(files));
+        const std::shared_ptr<clsDataGroup> group = GroupWithFile(files.at(0));
+        ASSERT_NE(group, nullptr);
+        main->SelectDataGroup(group, true);
+        main->SelectDataGroupObjectTab(0, true);
+        clsGraph& graph = *group->GetMainGraph();
+        // What Manage Graph does once the user chose series by Material and X by file name.
+        graph.SetSeriesBy(8, QString());
+        graph.SetX1By(6, QString());
+        group->ApplyManageGraph();
+        main->SelectDataGroupObjectTab(0, true);
+        ASSERT_EQ(graph.SeriesList().count(), 2);
+        ASSERT_EQ(graph.SeriesList().Series(0)->SeriesName(), QStringLiteral("M0"));
+        before = GraphRead(graph);
+        // The second series moved up in the object menu's Change Series Order.
+        SetModalRunner([](QDialog& dialog) {
+            auto* form = dynamic_cast<frmSeriesOrder*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTreeWidget& list = *form->SeriesList();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
+            QTest::mouseClick(form->UpButton(), Qt::LeftButton);
+            form->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return dialog.result();
+        });
+        ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+        ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+        canvas.RunObjectMenuCommand({CanvasMenu::mnuOSeries_ChangeOrder, -1});
+        SetModalRunner({});
+        QApplication::processEvents();
+        ASSERT_EQ(graph.SeriesList().Series(0)->SeriesName(), QStringLiteral("M1"));
+        shown = GraphRead(graph);
+        QString path = session;
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        App().Session_Dirty(false);
+    }
+    Env fresh;
+    frmMain* main = fresh.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    ASSERT_TRUE(main->LoadSession(session));
+    const std::shared_ptr<clsDataGroup> group = GroupWithFile(files.at(0));
+    ASSERT_NE(group, nullptr);
+    main->SelectDataGroup(group, true);
+    main->SelectDataGroupObjectTab(0, true);
+    EXPECT_EQ(shown.toStdString(), GraphRead(*group->GetMainGraph()).toStdString());
+    EXPECT_NE(before, shown);
 }
 
 } // namespace pages_fresh_test
