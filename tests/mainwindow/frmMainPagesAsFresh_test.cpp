@@ -1,7 +1,8 @@
 // Pages a user reads show the session as it is, equal to what a fresh program
 // shows that opens the session saved at that moment: a report's value table
 // after a file comes into the group or leaves it, the fit order and the units'
-// style; a graph whose X is the file name after the series order changed.
+// style; a graph whose X is the file name after the series order changed; a
+// user group's table after the group of one of its files was closed.
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "../output/OfficeExportCapture.h"
@@ -23,6 +24,9 @@
 #include "dialogs/GraphDialogsWidgets.h"
 #include "dialogs/frmOptTable.h"
 #include "dialogs/frmOptions.h"
+#include "dialogs/frmNewMainGraph.h"
+#include "platform/KeyedTabStrip.h"
+#include "datagroup/IDataGroupTable.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
 #include "output/CtrlReport.h"
@@ -387,6 +391,118 @@ TEST(frmMainPagesAsFresh, CategoriesFollowTheSeriesOrder)
     main->SelectDataGroupObjectTab(0, true);
     EXPECT_EQ(shown.toStdString(), GraphRead(*group->GetMainGraph()).toStdString());
     EXPECT_NE(before, shown);
+}
+
+// Every cell of the user groups' values tables, as their tabs show them.
+QString UserTablesShown(frmMain* main)
+{
+    QStringList lines;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (!group->IsUser())
+            continue;
+        main->SelectDataGroup(group, true);
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            const std::shared_ptr<IDataGroupTable> table =
+                group->Object(i)->ObjectType() == clsDataGroupObject::TypeTable ? group->Object(i)->Table() : nullptr;
+            if (!table || !table->AsTable())
+                continue;
+            main->SelectDataGroupObjectTab(i, true);
+            const clsGraphTable& cells = *table->AsTable();
+            lines << QStringLiteral("table %1 x %2").arg(cells.CellRows()).arg(cells.CellCols());
+            for (qint32 r = 0; r < cells.CellRows(); ++r) {
+                for (qint32 c = 0; c < cells.CellCols(); ++c) {
+                    const std::shared_ptr<clsGraphLabel> cell = cells.Cell(r, c);
+                    lines << QStringLiteral("%1,%2|%3|%4")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(cell ? cell->Text()->ShownText() : QString())
+                                 .arg(cell && cell->ValueInError());
+                }
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// A user group over a dynamic test and a shear-cell test, whose graph works
+// out no shear-cell results; then the shear-cell test's own group closed. Its
+// results in the user group's values table were worked out by no series of
+// the group: they read "n/a", never a number, live and in the session opened
+// in a fresh program alike.
+TEST(frmMainPagesAsFresh, AUserGroupPrintsNoResultNobodyWorkedOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList samples = test::WriteSampleCopies(folder, 1);
+    const QString dynamic = samples.at(0);
+    const QString shearCell = samples.at(1);
+    const QString session = folder.filePath(QStringLiteral("session.sv4"));
+    QString shown;
+    {
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        ASSERT_TRUE(Env::Import({dynamic, shearCell}));
+        // Graphs > Create New Main Graph over both files.
+        SetModalRunner([](QDialog& dialog) {
+            auto* form = dynamic_cast<frmNewMainGraph*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < form->FileList()->topLevelItemCount(); ++i)
+                form->FileList()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            form->CreateButton()->click();
+            return dialog.result();
+        });
+        test::Item(main, "mnuGraphsCreateMainGraph")->trigger();
+        SetModalRunner({});
+        // The shear-cell test's group tab closed, Yes.
+        const std::shared_ptr<clsDataGroup> shearGroup = GroupWithFile(shearCell);
+        ASSERT_NE(shearGroup, nullptr);
+        KeyedTabStrip* tabs = main->DataGroupTabs();
+        for (qint32 t = 2; t <= tabs->Count(); ++t) {
+            tabs->Select(t);
+            if (main->CurrentDataGroup() != shearGroup)
+                continue;
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("following graph?"), vbYes);
+            emit tabs->TabBar()->tabCloseRequested(t - 1);
+            break;
+        }
+        ASSERT_EQ(GroupWithFile(shearCell), nullptr);
+        shown = UserTablesShown(main);
+        QString path = session;
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        App().Session_Dirty(false);
+    }
+    // The shear-cell test's row: its results, which no series of the group
+    // worked out, read "n/a" in error.
+    const QStringList lines = shown.split(u'\n');
+    QStringList headers;
+    QString shearRow;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'|');
+        if (parts.size() == 3 && parts[0].startsWith(QLatin1String("0,")))
+            headers << parts[1];
+        if (parts.size() == 3 && parts[1] == QStringLiteral("shear-cell_0"))
+            shearRow = parts[0].section(u',', 0, 0);
+    }
+    ASSERT_FALSE(shearRow.isEmpty()) << shown.toStdString();
+    qint32 results = 0;
+    for (qint32 c = 0; c < headers.size(); ++c) {
+        if (!headers[c].startsWith(QLatin1String("Cohesion")) && !headers[c].startsWith(QLatin1String("AIF")))
+            continue;
+        ++results;
+        EXPECT_TRUE(lines.contains(QStringLiteral("%1,%2|n/a|1").arg(shearRow).arg(c))) << shown.toStdString();
+    }
+    EXPECT_EQ(results, 2) << shown.toStdString();
+    Env fresh;
+    frmMain* main = fresh.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    ASSERT_TRUE(main->LoadSession(session));
+    EXPECT_EQ(shown.toStdString(), UserTablesShown(main).toStdString());
 }
 
 } // namespace pages_fresh_test
