@@ -614,7 +614,7 @@ private:
     // read moved since their last build (TableInputs).
     void UpdateVectorTables();
     // The pending new points, settings and set-up changes worked out.
-    void ApplyPendingChanges(bool forceHandleNewPoints);
+    void WorkOutPendingChanges(bool forceHandleNewPoints);
     bool HasVectorTables() const;
     bool NoDataToPlot();
     void CollectSeriesXLabels();

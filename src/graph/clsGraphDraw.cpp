@@ -105,7 +105,7 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(QStringLiteral("Drawing Graph: ") + m_GraphName);
     Services().PlotCount(Services().PlotCount() + 1);
 
-    ApplyPendingChanges(forceHandleNewPoints);
+    WorkOutPendingChanges(forceHandleNewPoints);
     m_GraphSetup->SetLayout(m_GraphDrawType, X2By());
     m_ScaleFactor = scaleFactor;
     SetDataRanges();
@@ -153,10 +153,10 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
 void clsGraph::ApplyPendingChanges()
 {
     if (!m_DrawingGraph)
-        ApplyPendingChanges(false);
+        WorkOutPendingChanges(false);
 }
 
-void clsGraph::ApplyPendingChanges(bool forceHandleNewPoints)
+void clsGraph::WorkOutPendingChanges(bool forceHandleNewPoints)
 {
     // A graph not on show when a setting changed (an option, the fit order,
     // the language) still holds points worked out under the old one: they are
