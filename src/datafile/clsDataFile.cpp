@@ -1188,8 +1188,9 @@ bool clsDataFile::GetEqnValue(const QString& name, float& value, QString& units,
         }
         units = eqn->Units();
         // A grouped value carries the flag of the series it was read for, not
-        // of whichever series wrote last.
-        inError = (eqn->Grouped() && seriesUID != 0) ? eqn->InError_Series(seriesUID) : eqn->InError();
+        // of whichever series wrote last; read for no series, or for one that
+        // did not work it out, it is in error: never a 0 shown as a value.
+        inError = eqn->Grouped() ? seriesUID == 0 || eqn->InError_Series(seriesUID) : eqn->InError();
         return true;
     }
     return false;

@@ -339,8 +339,9 @@ public:
     // units or original name with units matches `name` without regard to case.
     // A grouped equation answers its value for the series `seriesUID` (0: none;
     // with none and `huntForSeries` the series that shows this file is looked
-    // for, and handed back when found); without a series its value stays as
-    // passed. False, changing nothing, when no equation matches.
+    // for, and handed back when found); without a series, or for a series
+    // that never worked it out, it is in error (its value stays as passed
+    // without a series). False, changing nothing, when no equation matches.
     bool GetEqnValue(const QString& name, float& value, QString& units, bool& grouped, bool& inError,
                      qint32& seriesUID, bool huntForSeries, qint32 analysisType) const;
     // The first series of an automatic data group's main graph that shows this

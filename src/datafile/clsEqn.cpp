@@ -454,8 +454,10 @@ float clsEqn::Result_Sng_Series(qint32 seriesUID) const
 
 bool clsEqn::InError_Series(qint32 seriesUID) const
 {
+    // A series that never worked the value out has none: whatever another
+    // series wrote last says nothing of it.
     const SeriesValue* item = FindSeriesValue(seriesUID);
-    return item ? item->InError : m_InError;
+    return item ? item->InError : true;
 }
 
 const clsEqn::SeriesValue* clsEqn::FindSeriesValue(qint32 seriesUID) const

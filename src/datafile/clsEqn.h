@@ -121,8 +121,8 @@ public:
     bool Result_Available(const QList<qint32>& seriesUIDs) const;
     // The value stored for one series; 0 when none.
     float Result_Sng_Series(qint32 seriesUID) const;
-    // The in-error flag stored with that series' value; the equation's own flag
-    // when the series has none.
+    // The in-error flag stored with that series' value; true when the series
+    // has none (nothing worked it out for that series).
     bool InError_Series(qint32 seriesUID) const;
     // Stores one series' value (replacing an earlier one) and hands back the
     // empty equation kept with it. Sets InError and Description and clears Grouped.

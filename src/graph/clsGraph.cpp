@@ -590,6 +590,11 @@ bool clsGraph::ChangeSeriesOrder(std::shared_ptr<clsStringList>& order, bool app
     if (apply) {
         m_PreferredSereisOrder = order;
         m_SeriesList->ReOrderSeriesList(m_PreferredSereisOrder.get());
+        // Points placed by text categories (X by file name) number them in
+        // the order the series meet them: they are worked out again in the
+        // new order, as a session read from a file works them out.
+        if (!m_PointsWithoutCategories)
+            RecalculateSeriesAndTitles();
         VectorTables_RequireGraphUpdate(true);
     }
     return true;

@@ -180,6 +180,16 @@ public:
     // computed, then frame, series, category labels, legend and page objects are
     // drawn. A call while a pass of this graph runs returns at once.
     void DrawGraph(const DrawingContext& dc, float scaleFactor, bool forceHandleNewPoints);
+    // Turns the pending changes into the series, names and colours the next
+    // drawing pass would draw, without drawing: what reads the series outside
+    // the graph's own pass (a report's table drawn beside it) reads what the
+    // graph shows. Nothing while a pass of this graph runs.
+    void ApplyPendingChanges();
+    // What a table of the graph reads besides the graph's set-up: the series
+    // (their membership, points, names and shear-cell results), the values of
+    // the group's files, and the program-wide settings. Equal lists mean a
+    // build now would give the cells built then.
+    QStringList TableInputs() const;
     // Fills the three axis ranges from the series (data extents and buffers).
     void SetDataRanges();
     // True while a drawing pass of this graph runs.
@@ -603,11 +613,8 @@ private:
     // Rebuilds the tables on the page when a change flag says so or what they
     // read moved since their last build (TableInputs).
     void UpdateVectorTables();
-    // What a table on the page reads besides the graph's set-up: the series
-    // (their membership, points, names and shear-cell results), the values of
-    // the group's files, and the program-wide settings. Equal lists mean a
-    // build now would give the cells built then.
-    QStringList TableInputs() const;
+    // The pending new points, settings and set-up changes worked out.
+    void WorkOutPendingChanges(bool forceHandleNewPoints);
     bool HasVectorTables() const;
     bool NoDataToPlot();
     void CollectSeriesXLabels();

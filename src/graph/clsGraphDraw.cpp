@@ -105,18 +105,7 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(QStringLiteral("Drawing Graph: ") + m_GraphName);
     Services().PlotCount(Services().PlotCount() + 1);
 
-    // A graph not on show when a setting changed (an option, the fit order,
-    // the language) still holds points worked out under the old one: they are
-    // worked out again before it is drawn, and series whose inputs did not
-    // move keep theirs.
-    const bool settingsMoved = !m_PointsWorkedOutUnder.isEmpty() && m_PointsWorkedOutUnder != PointsSettings();
-    if (forceHandleNewPoints || m_NewPointsPending || settingsMoved) {
-        // New points keep the series they left alone (worked out when the
-        // group took them in); a forced pass works out every series.
-        HandleNewPoints(!forceHandleNewPoints);
-        NewPointsHandled();
-    }
-    ApplySetupChanges();
+    WorkOutPendingChanges(forceHandleNewPoints);
     m_GraphSetup->SetLayout(m_GraphDrawType, X2By());
     m_ScaleFactor = scaleFactor;
     SetDataRanges();
@@ -161,12 +150,39 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
         SetupChanged(i, false);
 }
 
+void clsGraph::ApplyPendingChanges()
+{
+    if (!m_DrawingGraph)
+        WorkOutPendingChanges(false);
+}
+
+void clsGraph::WorkOutPendingChanges(bool forceHandleNewPoints)
+{
+    // A graph not on show when a setting changed (an option, the fit order,
+    // the language) still holds points worked out under the old one: they are
+    // worked out again before it is drawn, and series whose inputs did not
+    // move keep theirs.
+    const bool settingsMoved = !m_PointsWorkedOutUnder.isEmpty() && m_PointsWorkedOutUnder != PointsSettings();
+    if (forceHandleNewPoints || m_NewPointsPending || settingsMoved) {
+        // New points keep the series they left alone (worked out when the
+        // group took them in); a forced pass works out every series.
+        HandleNewPoints(!forceHandleNewPoints);
+        NewPointsHandled();
+    }
+    ApplySetupChanges();
+}
+
 void clsGraph::ApplySetupChanges()
 {
     if (!SetupChanged_Any())
         return;
-    if (SetupChanged(16) || SetupChanged(19))
+    if (SetupChanged(16) || SetupChanged(19)) {
         RecalculateSeriesAndTitles();
+        // Done once: the pass that follows a reader's call does not work the
+        // series out a second time. Nothing else reads these two flags.
+        SetupChanged(16, false);
+        SetupChanged(19, false);
+    }
     const bool rename = SetupChanged(10) || (m_SeriesNameFromDefault ? SetupChanged(3) : SetupChanged(11));
     QString colourStr;
     qint32 colourId = 0;

@@ -329,6 +329,10 @@ void clsDataReport::DrawTable(IDataReportPass& pass, const QRectF& area)
     // Drawing never opens the table options: a table with no rows draws nothing.
     if (m_Table->TableConfig()->Rows() == 0)
         return;
+    // The table is drawn before the graph: the graph's pending changes are
+    // worked out first, so the table lists what the graph beside it shows.
+    if (const std::shared_ptr<clsGraph> graph = Graph())
+        graph->ApplyPendingChanges();
     const std::shared_ptr<clsAreaSg> page = m_Table->AreaPage();
     *page = clsAreaSg(0.0f, 0.0f, static_cast<float>(area.width()), static_cast<float>(area.height()));
     const float s = pass.CurrentScaleFactor();

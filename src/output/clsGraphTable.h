@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <pugixml.hpp>
 
 #include <QRectF>
@@ -89,9 +90,12 @@ public:
     std::shared_ptr<clsGraphTableColInfo> Column(qint32 i) const;
 
     // --- the built cells
-    // Builds the cells unless built ones exist (with the table's graph and its
-    // group's files); true when built cells exist. Every reader of cells
-    // calls this first.
+    // Builds the cells unless built ones exist that a build now would give
+    // (with the table's graph and its group's files; the graph's
+    // TableInputs are compared with those of the last build); true when
+    // built cells exist. Every reader of cells calls this first, so whatever
+    // shows, prints or exports a table shows what its graph reads now,
+    // whichever change moved it.
     bool EnsureContent();
     // True when the cells are built and not asked to be built again.
     bool ContentBuilt() const;
@@ -278,6 +282,8 @@ private:
     mutable std::shared_ptr<clsGraphTableConfig> m_TableConfig;
     qint32 m_SignificantFigures = 3;
     bool m_RequireGraphUpdate = false;
+    // The graph's TableInputs when the cells were last built; empty before.
+    QStringList m_BuiltFor;
 };
 
 } // namespace sorvala

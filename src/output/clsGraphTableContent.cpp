@@ -225,6 +225,11 @@ bool clsGraphTable::ContentBuilt() const
 
 bool clsGraphTable::EnsureContent()
 {
+    // Cells built before the graph's series, their results, the files'
+    // values or a setting moved are built again, as a session read from a
+    // file builds them (point-value headers included).
+    if (m_Graph && ContentBuilt() && m_Graph->TableInputs() != m_BuiltFor)
+        m_RequireGraphUpdate = true;
     if (!ContentBuilt() && m_Graph) {
         IGraphDataGroup* group = m_Graph->DataGroup();
         CreateTableContent(*m_Graph, group ? group->DataFileList() : nullptr);
@@ -248,6 +253,8 @@ void clsGraphTable::CreateTableContent(clsGraph& graph, const std::shared_ptr<cl
     // transposed already.
     if (built && config.Transpose())
         TransposeCells();
+    // Taken after the build, which may work out points that were waiting.
+    m_BuiltFor = built ? graph.TableInputs() : QStringList();
 }
 
 bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)

@@ -357,7 +357,7 @@ EqnLookup ScanLookup(const clsDataFile& file, const QString& name, qint32 type)
             r.value = eqn->Result_Sng();
         }
         r.units = eqn->Units();
-        r.inError = (eqn->Grouped() && r.seriesUID != 0) ? eqn->InError_Series(r.seriesUID) : eqn->InError();
+        r.inError = eqn->Grouped() ? r.seriesUID == 0 || eqn->InError_Series(r.seriesUID) : eqn->InError();
         break;
     }
     return r;

@@ -68,7 +68,7 @@ TEST(EquationLookups, GetEqnValueByNameNameWithUnitsAndOriginalName)
         {se->EquNameAndUnits().toUpper(), true, 4.25F, false, false},
         {QStringLiteral("FLOW"), true, 7.5F, false, false}, // the first match wins
         {flow->EquNameAndUnits(), true, 7.5F, false, false},
-        {QStringLiteral("ff"), true, -3.0F, true, false}, // grouped, no series: value left
+        {QStringLiteral("ff"), true, -3.0F, true, true}, // grouped, no series: value left, in error
         {QStringLiteral("Bad"), true, 0.0F, false, true}, // not a finite number: 0, in error
         {QStringLiteral("Missing"), false, -3.0F, false, false},
         {QString(), false, -3.0F, false, false},
@@ -216,7 +216,7 @@ TEST(EquationLookups, FileVariableOfAnEquation)
     const Case cases[] = {
         {" se ", SingleToText(4.25F), 2, false, false},
         {"Marked", SingleToText(2.5F), 2, false, true},
-        {"FF", SingleToText(0.0F), 2, true, false}, // grouped, no series: the value as it stood
+        {"FF", SingleToText(0.0F), 2, true, true}, // grouped, no series: worked out for none, in error
         {"Unknown", QString(), 4, false, false},
     };
     for (const Case& c : cases) {
