@@ -2,7 +2,12 @@
 // with the program's windows (offscreen), as files come when the instrument
 // writes them one at a time:
 // - ImportOne: one more shear-cell file imported into the session;
-// - RemoveOne: one shear-cell file of the session removed.
+// - RemoveOne: one shear-cell file of the session removed;
+// - ImportOneIndexGraphsShown: ImportOne while the shear-cell group's Index
+//   Graphs tab shows the graphs "Auto-Create all individual Index Graphs"
+//   made, one per index;
+// - ImportOneIndexGraphsHidden: the same graphs, while the group's main graph
+//   shows instead.
 // The session holds the eight sample files, each written size/8 times under
 // names of its own and spread over four materials; it is imported in one call
 // before the clock starts. Each iteration runs in a fresh child process (built
@@ -11,8 +16,15 @@
 // and "warm_ms" the median of four further steps in one child (imports of new
 // files, or removals of further files).
 #include "BenchSmoke.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
@@ -28,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -102,9 +115,15 @@ std::shared_ptr<clsStringList> listOf(const QStringList& paths)
     return list;
 }
 
+// What a case sets up once the session is in, before the clock starts; false
+// when it could not.
+using Prepare = bool (*)(const SessionFiles&);
+
+bool NothingToPrepare(const SessionFiles&) { return true; }
+
 // The steps' times of one child, in ms; empty when the child failed.
 template <typename Step>
-std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
+std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare, Step step)
 {
     constexpr int kSteps = 1 + kWarmSteps;
     int fds[2];
@@ -120,7 +139,7 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
         App().Opts().Startup_ShowSplash(false);
         App().Opts().Startup_AutoOpenFileImport(false);
         if (App().Initialise() && App().ImportFiles(listOf(files.session))
-            && App().DataFileList()->count() == files.session.size()) {
+            && App().DataFileList()->count() == files.session.size() && prepare(files)) {
             QApplication::processEvents();
             for (int s = 0; s < kSteps; ++s) {
                 QElapsedTimer timer;
@@ -148,13 +167,13 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
 }
 
 template <typename Step>
-void RunSteps(benchmark::State& state, Step step)
+void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPrepare)
 {
     const SessionFiles& files = Files(static_cast<int>(state.range(0)));
     double first = -1;
     double warm = -1;
     for (auto _ : state) {
-        std::vector<double> ms = StepsInFreshChild(files, [&](int s) { return step(files, s); });
+        std::vector<double> ms = StepsInFreshChild(files, prepare, [&](int s) { return step(files, s); });
         if (ms.empty()) {
             state.SkipWithError("the step failed");
             break;
@@ -172,12 +191,72 @@ void RunSteps(benchmark::State& state, Step step)
     state.counters["files"] = static_cast<double>(files.session.size());
 }
 
-void ImportOne(benchmark::State& state)
+bool ImportOneStep(const SessionFiles& files, int s)
 {
-    RunSteps(state, [](const SessionFiles& files, int s) {
-        const qint32 before = App().DataFileList()->count();
-        return App().ImportFiles(listOf({files.extra.at(s)})) && App().DataFileList()->count() == before + 1;
-    });
+    const qint32 before = App().DataFileList()->count();
+    return App().ImportFiles(listOf({files.extra.at(s)})) && App().DataFileList()->count() == before + 1;
+}
+
+void ImportOne(benchmark::State& state) { RunSteps(state, ImportOneStep); }
+
+std::shared_ptr<clsDataGroup> ShearCellGroup(const SessionFiles& files)
+{
+    const QString path = files.shearCell.value(0);
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (!group || group->IsUser() || !group->DataFileList())
+            continue;
+        for (const auto& file : group->DataFileList()->FileCollection()) {
+            if (file->DFNameFull() == path)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+qint32 ObjectOfKind(const clsDataGroup& group, qint32 kind)
+{
+    for (qint32 i = 0; i < group.ObjectCount(); ++i) {
+        if (group.Object(i)->ObjectType() == kind)
+            return i;
+    }
+    return -1;
+}
+
+// The shear-cell group's Index Graphs tab with one graph per index, as the
+// user makes them; the tab stays on show when `shown`, else the group's main
+// graph is shown again.
+bool IndexGraphsMade(const SessionFiles& files, bool shown)
+{
+    auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
+    frmMain* main = windows ? windows->MainWindow() : nullptr;
+    const std::shared_ptr<clsDataGroup> group = ShearCellGroup(files);
+    if (!main || !group)
+        return false;
+    main->resize(1000, 700);
+    const qint32 list = ObjectOfKind(*group, clsDataGroupObject::TypeIndexList);
+    const qint32 graph = ObjectOfKind(*group, clsDataGroupObject::TypeGraph);
+    if (list < 0 || graph < 0)
+        return false;
+    main->SelectDataGroup(group, true);
+    main->SelectDataGroupObjectTab(list, true);
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+    QApplication::processEvents();
+    const std::shared_ptr<IDataGroupIndexList> indexList = group->GetIndexList();
+    if (!indexList || indexList->IndexGraphCount() < 2)
+        return false;
+    if (!shown)
+        main->SelectDataGroupObjectTab(graph, true);
+    return true;
+}
+
+void ImportOneIndexGraphsShown(benchmark::State& state)
+{
+    RunSteps(state, ImportOneStep, [](const SessionFiles& files) { return IndexGraphsMade(files, true); });
+}
+
+void ImportOneIndexGraphsHidden(benchmark::State& state)
+{
+    RunSteps(state, ImportOneStep, [](const SessionFiles& files) { return IndexGraphsMade(files, false); });
 }
 
 void RemoveOne(benchmark::State& state)
@@ -202,6 +281,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(ImportOne)->Apply(Sizes);
 BENCHMARK(RemoveOne)->Apply(Sizes);
+BENCHMARK(ImportOneIndexGraphsShown)->Apply(Sizes);
+BENCHMARK(ImportOneIndexGraphsHidden)->Apply(Sizes);
 
 } // namespace
 
