@@ -339,5 +339,7 @@ private:
 
 #undef SV_OPTION
 #undef SV_OPTION_TEXT
+#undef SV_OPTION_STATE
+#undef SV_OPTION_TEXT_STATE
 
 } // namespace sorvala
