@@ -14,7 +14,9 @@
 // there, so memory and caches are those of a first step): "first_ms" is the
 // first step of the first child, the reported time the steps of all children,
 // and "warm_ms" the median of four further steps in one child (imports of new
-// files, or removals of further files).
+// files, or removals of further files). "cpu_ms" is the median processor time
+// of every step of every child, which other work on the machine does not
+// stretch as it does the times on the clock.
 #include "BenchSmoke.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -50,6 +52,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace sorvala;
@@ -121,7 +124,16 @@ using Prepare = bool (*)(const SessionFiles&);
 
 bool NothingToPrepare(const SessionFiles&) { return true; }
 
-// The steps' times of one child, in ms; empty when the child failed.
+// The processor time of this process so far, in ms.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The steps' times of one child, in ms, then their processor times; empty
+// when the child failed.
 template <typename Step>
 std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare, Step step)
 {
@@ -132,7 +144,7 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::array<double, kSteps> ms{};
+        std::array<double, 2 * kSteps> ms{};
         ms.fill(-1);
         auto windows = std::make_shared<ApplicationWindowsWidgets>();
         App().SetWindows(windows);
@@ -144,20 +156,22 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare
             for (int s = 0; s < kSteps; ++s) {
                 QElapsedTimer timer;
                 timer.start();
+                const double cpu = CpuMs();
                 if (!step(s))
                     break;
                 // What the step left for the windows (a drawing pass) is part of it.
                 QApplication::processEvents();
                 ms[static_cast<size_t>(s)] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                ms[static_cast<size_t>(kSteps + s)] = CpuMs() - cpu;
             }
         }
-        (void)!write(fds[1], ms.data(), sizeof(double) * kSteps);
+        (void)!write(fds[1], ms.data(), sizeof(double) * ms.size());
         _exit(0);
     }
     close(fds[1]);
-    std::array<double, kSteps> ms{};
+    std::array<double, 2 * kSteps> ms{};
     ms.fill(-1);
-    (void)!read(fds[0], ms.data(), sizeof(double) * kSteps);
+    (void)!read(fds[0], ms.data(), sizeof(double) * ms.size());
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -172,6 +186,7 @@ void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPre
     const SessionFiles& files = Files(static_cast<int>(state.range(0)));
     double first = -1;
     double warm = -1;
+    std::vector<double> cpu;
     for (auto _ : state) {
         std::vector<double> ms = StepsInFreshChild(files, prepare, [&](int s) { return step(files, s); });
         if (ms.empty()) {
@@ -179,15 +194,19 @@ void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPre
             break;
         }
         state.SetIterationTime(ms.front() / 1e3);
+        const size_t steps = ms.size() / 2;
+        cpu.insert(cpu.end(), ms.begin() + static_cast<std::ptrdiff_t>(steps), ms.end());
         if (first < 0) {
             first = ms.front();
-            std::vector<double> rest(ms.begin() + 1, ms.end());
+            std::vector<double> rest(ms.begin() + 1, ms.begin() + static_cast<std::ptrdiff_t>(steps));
             std::sort(rest.begin(), rest.end());
             warm = rest[rest.size() / 2];
         }
     }
     state.counters["first_ms"] = first;
     state.counters["warm_ms"] = warm;
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_ms"] = cpu.empty() ? -1 : cpu[cpu.size() / 2];
     state.counters["files"] = static_cast<double>(files.session.size());
 }
 
