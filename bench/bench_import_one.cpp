@@ -2,17 +2,31 @@
 // with the program's windows (offscreen), as files come when the instrument
 // writes them one at a time:
 // - ImportOne: one more shear-cell file imported into the session;
-// - RemoveOne: one shear-cell file of the session removed.
+// - RemoveOne: one shear-cell file of the session removed;
+// - ImportOneIndexGraphsShown: ImportOne while the shear-cell group's Index
+//   Graphs tab shows the graphs "Auto-Create all individual Index Graphs"
+//   made, one per index;
+// - ImportOneIndexGraphsHidden: the same graphs, while the group's main graph
+//   shows instead.
 // The session holds the eight sample files, each written size/8 times under
 // names of its own and spread over four materials; it is imported in one call
 // before the clock starts. Each iteration runs in a fresh child process (built
 // there, so memory and caches are those of a first step): "first_ms" is the
 // first step of the first child, the reported time the steps of all children,
 // and "warm_ms" the median of four further steps in one child (imports of new
-// files, or removals of further files).
+// files, or removals of further files). "cpu_ms" is the median processor time
+// of every step of every child, which other work on the machine does not
+// stretch as it does the times on the clock.
 #include "BenchSmoke.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
 #include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
@@ -28,6 +42,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -37,6 +52,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace sorvala;
@@ -102,9 +118,24 @@ std::shared_ptr<clsStringList> listOf(const QStringList& paths)
     return list;
 }
 
-// The steps' times of one child, in ms; empty when the child failed.
+// What a case sets up once the session is in, before the clock starts; false
+// when it could not.
+using Prepare = bool (*)(const SessionFiles&);
+
+bool NothingToPrepare(const SessionFiles&) { return true; }
+
+// The processor time of this process so far, in ms.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The steps' times of one child, in ms, then their processor times; empty
+// when the child failed.
 template <typename Step>
-std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
+std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare, Step step)
 {
     constexpr int kSteps = 1 + kWarmSteps;
     int fds[2];
@@ -113,32 +144,34 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::array<double, kSteps> ms{};
+        std::array<double, 2 * kSteps> ms{};
         ms.fill(-1);
         auto windows = std::make_shared<ApplicationWindowsWidgets>();
         App().SetWindows(windows);
         App().Opts().Startup_ShowSplash(false);
         App().Opts().Startup_AutoOpenFileImport(false);
         if (App().Initialise() && App().ImportFiles(listOf(files.session))
-            && App().DataFileList()->count() == files.session.size()) {
+            && App().DataFileList()->count() == files.session.size() && prepare(files)) {
             QApplication::processEvents();
             for (int s = 0; s < kSteps; ++s) {
                 QElapsedTimer timer;
                 timer.start();
+                const double cpu = CpuMs();
                 if (!step(s))
                     break;
                 // What the step left for the windows (a drawing pass) is part of it.
                 QApplication::processEvents();
                 ms[static_cast<size_t>(s)] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                ms[static_cast<size_t>(kSteps + s)] = CpuMs() - cpu;
             }
         }
-        (void)!write(fds[1], ms.data(), sizeof(double) * kSteps);
+        (void)!write(fds[1], ms.data(), sizeof(double) * ms.size());
         _exit(0);
     }
     close(fds[1]);
-    std::array<double, kSteps> ms{};
+    std::array<double, 2 * kSteps> ms{};
     ms.fill(-1);
-    (void)!read(fds[0], ms.data(), sizeof(double) * kSteps);
+    (void)!read(fds[0], ms.data(), sizeof(double) * ms.size());
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -148,36 +181,101 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Step step)
 }
 
 template <typename Step>
-void RunSteps(benchmark::State& state, Step step)
+void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPrepare)
 {
     const SessionFiles& files = Files(static_cast<int>(state.range(0)));
     double first = -1;
     double warm = -1;
+    std::vector<double> cpu;
     for (auto _ : state) {
-        std::vector<double> ms = StepsInFreshChild(files, [&](int s) { return step(files, s); });
+        std::vector<double> ms = StepsInFreshChild(files, prepare, [&](int s) { return step(files, s); });
         if (ms.empty()) {
             state.SkipWithError("the step failed");
             break;
         }
         state.SetIterationTime(ms.front() / 1e3);
+        const size_t steps = ms.size() / 2;
+        cpu.insert(cpu.end(), ms.begin() + static_cast<std::ptrdiff_t>(steps), ms.end());
         if (first < 0) {
             first = ms.front();
-            std::vector<double> rest(ms.begin() + 1, ms.end());
+            std::vector<double> rest(ms.begin() + 1, ms.begin() + static_cast<std::ptrdiff_t>(steps));
             std::sort(rest.begin(), rest.end());
             warm = rest[rest.size() / 2];
         }
     }
     state.counters["first_ms"] = first;
     state.counters["warm_ms"] = warm;
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_ms"] = cpu.empty() ? -1 : cpu[cpu.size() / 2];
     state.counters["files"] = static_cast<double>(files.session.size());
 }
 
-void ImportOne(benchmark::State& state)
+bool ImportOneStep(const SessionFiles& files, int s)
 {
-    RunSteps(state, [](const SessionFiles& files, int s) {
-        const qint32 before = App().DataFileList()->count();
-        return App().ImportFiles(listOf({files.extra.at(s)})) && App().DataFileList()->count() == before + 1;
-    });
+    const qint32 before = App().DataFileList()->count();
+    return App().ImportFiles(listOf({files.extra.at(s)})) && App().DataFileList()->count() == before + 1;
+}
+
+void ImportOne(benchmark::State& state) { RunSteps(state, ImportOneStep); }
+
+std::shared_ptr<clsDataGroup> ShearCellGroup(const SessionFiles& files)
+{
+    const QString path = files.shearCell.value(0);
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (!group || group->IsUser() || !group->DataFileList())
+            continue;
+        for (const auto& file : group->DataFileList()->FileCollection()) {
+            if (file->DFNameFull() == path)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+qint32 ObjectOfKind(const clsDataGroup& group, qint32 kind)
+{
+    for (qint32 i = 0; i < group.ObjectCount(); ++i) {
+        if (group.Object(i)->ObjectType() == kind)
+            return i;
+    }
+    return -1;
+}
+
+// The shear-cell group's Index Graphs tab with one graph per index, as the
+// user makes them; the tab stays on show when `shown`, else the group's main
+// graph is shown again.
+bool IndexGraphsMade(const SessionFiles& files, bool shown)
+{
+    auto* windows = dynamic_cast<ApplicationWindowsWidgets*>(App().Windows());
+    frmMain* main = windows ? windows->MainWindow() : nullptr;
+    const std::shared_ptr<clsDataGroup> group = ShearCellGroup(files);
+    if (!main || !group)
+        return false;
+    main->resize(1000, 700);
+    const qint32 list = ObjectOfKind(*group, clsDataGroupObject::TypeIndexList);
+    const qint32 graph = ObjectOfKind(*group, clsDataGroupObject::TypeGraph);
+    if (list < 0 || graph < 0)
+        return false;
+    main->SelectDataGroup(group, true);
+    main->SelectDataGroupObjectTab(list, true);
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+    QApplication::processEvents();
+    const std::shared_ptr<IDataGroupIndexList> indexList = group->GetIndexList();
+    if (!indexList || indexList->IndexGraphCount() < 2)
+        return false;
+    if (!shown)
+        main->SelectDataGroupObjectTab(graph, true);
+    return true;
+}
+
+void ImportOneIndexGraphsShown(benchmark::State& state)
+{
+    RunSteps(state, ImportOneStep, [](const SessionFiles& files) { return IndexGraphsMade(files, true); });
+}
+
+void ImportOneIndexGraphsHidden(benchmark::State& state)
+{
+    RunSteps(state, ImportOneStep, [](const SessionFiles& files) { return IndexGraphsMade(files, false); });
 }
 
 void RemoveOne(benchmark::State& state)
@@ -202,6 +300,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(ImportOne)->Apply(Sizes);
 BENCHMARK(RemoveOne)->Apply(Sizes);
+BENCHMARK(ImportOneIndexGraphsShown)->Apply(Sizes);
+BENCHMARK(ImportOneIndexGraphsHidden)->Apply(Sizes);
 
 } // namespace
 

@@ -61,7 +61,19 @@ clsIndexList::GraphPtr clsIndexList::IndexGraph(qint32 index) const
 {
     if (index < 0 || index >= IndexGraphCount())
         return nullptr;
-    return m_Graphs.at(index);
+    const GraphPtr& graph = m_Graphs.at(index);
+    BringUpToDate(*graph);
+    return graph;
+}
+
+void clsIndexList::BringUpToDate(clsGraph& graph) const
+{
+    // Taken out first: whatever the rebuild reads finds the graph current.
+    if (!m_OutOfDate.remove(&graph))
+        return;
+    graph.HandleNewPoints(false);
+    // Taken in: the next pass does not rebuild them again.
+    graph.NewPointsHandled();
 }
 
 bool clsIndexList::HoldsGraph(const clsGraph* graph) const
@@ -160,19 +172,23 @@ bool clsIndexList::CreateAllParameterGraphs(clsGraph* /*mainGraph*/)
     return false;
 }
 
-void clsIndexList::UpdateIndexGraphs()
+void clsIndexList::IndexGraphsOutOfDate()
 {
-    for (const GraphPtr& graph : std::as_const(m_Graphs)) {
-        graph->HandleNewPoints(false);
-        // Taken in: the next pass does not rebuild them again.
-        graph->NewPointsHandled();
-    }
+    for (const GraphPtr& graph : std::as_const(m_Graphs))
+        m_OutOfDate.insert(graph.get());
+}
+
+void clsIndexList::IndexGraphOutOfDate(qint32 index)
+{
+    if (index >= 0 && index < IndexGraphCount())
+        m_OutOfDate.insert(m_Graphs.at(index).get());
 }
 
 bool clsIndexList::DeleteGraph(qint32 index)
 {
     if (index < 0 || index >= IndexGraphCount())
         return false;
+    m_OutOfDate.remove(m_Graphs.at(index).get());
     m_Graphs.removeAt(index);
     // The zoom position follows its graph; past the end it stays as it was
     // (no graph is zoomed then).
@@ -185,6 +201,7 @@ bool clsIndexList::DeleteGraph(qint32 index)
 
 bool clsIndexList::DeleteGraph_All()
 {
+    m_OutOfDate.clear();
     m_Graphs.clear();
     return true;
 }
@@ -228,6 +245,7 @@ void clsIndexList::Master_ClearSession()
     const QList<GraphPtr> graphs = m_Graphs;
     for (const GraphPtr& graph : graphs)
         graph->Master_ClearSession();
+    m_OutOfDate.clear();
     m_Graphs.clear();
     m_CtrlCanvas = nullptr;
     m_SettingsCollection.reset();
@@ -249,8 +267,10 @@ pugi::xml_node clsIndexList::XML_Save(pugi::xml_node parent, const QString& name
     XmlAddElement(element, QStringLiteral("DisplayOption"), m_DisplayOption);
     pugi::xml_node graphs = XmlAddElement(element, QStringLiteral("IndexGraphsList"), QString());
     XmlAddAttribute(graphs, QStringLiteral("Count"), IndexGraphCount());
+    // A graph marked out of date is worked out first: the file holds the
+    // series the group has now.
     for (qint32 i = 0; i < IndexGraphCount(); ++i)
-        m_Graphs.at(i)->XML_Save(graphs, indexGraphElementName(i));
+        IndexGraph(i)->XML_Save(graphs, indexGraphElementName(i));
     return element;
 }
 
@@ -274,6 +294,7 @@ bool clsIndexList::XML_Load_Graphs(pugi::xml_node node, const QString& /*name*/,
     qint32 count = 0;
     const bool countRead = parseGraphCount(countAttribute.value(), count);
     XmlGetChildValue(node, QStringLiteral("DisplayOption"), m_DisplayOption);
+    m_OutOfDate.clear();
     m_Graphs.clear();
 
     // The children are walked as they are: a count that is no number or names

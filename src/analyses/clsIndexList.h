@@ -3,6 +3,7 @@
 #include "platform/LiveObjectCounter.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -50,7 +51,10 @@ public:
 
     // --- the graphs
     qint32 IndexGraphCount() const override { return static_cast<qint32>(m_Graphs.size()); }
-    // The graph at a 0-based position; null outside the list.
+    // The graph at a 0-based position; null outside the list. A graph marked
+    // out of date since it was last worked out takes its series and bars
+    // afresh first, so whoever reads it (the view, the session file, a
+    // dialog) reads what the group holds now.
     GraphPtr IndexGraph(qint32 index) const;
     // The graph at the zoom position while that names a graph (the mode is not
     // consulted); null otherwise.
@@ -78,9 +82,12 @@ public:
     bool GetParameterGraph(const QString& parameterName, const QString& parameterUnits, GraphPtr& graph);
     // Creates nothing; false.
     bool CreateAllParameterGraphs(clsGraph* mainGraph) override;
-    // Every graph rebuilds its series and works out its bars now; the next
-    // drawing pass applies the names and colours of the new series.
-    void UpdateIndexGraphs() override;
+    // Marks every graph to rebuild its series and work out its bars when it
+    // is next read; the drawing pass after that applies the names and
+    // colours of the new series.
+    void IndexGraphsOutOfDate() override;
+    // Marks the graph at the position the same way (none outside the list).
+    void IndexGraphOutOfDate(qint32 index);
     // Removes the graph at the position; false for a position outside the
     // list. A zoom position above the removed graph moves down with its graph;
     // the removed graph's own zoom position becomes -1.
@@ -106,6 +113,8 @@ public:
 private:
     void AddGraph(GraphPtr graph, bool isAllGraph);
     bool XML_Load_Graphs(pugi::xml_node node, const QString& name, QString& errorText);
+    // Works the graph out afresh when it is marked out of date.
+    void BringUpToDate(clsGraph& graph) const;
 
     clsGraph* m_MainGraph = nullptr;
     QList<GraphPtr> m_Graphs;
@@ -114,6 +123,9 @@ private:
     qint32 m_CurrentMode = 0;
     qint32 m_ZoomIndex = 0;
     std::shared_ptr<QVariantList> m_SettingsCollection;
+    // The graphs marked out of date and not read since; a graph leaves it
+    // when it is worked out or leaves the list.
+    mutable QSet<const clsGraph*> m_OutOfDate;
 };
 
 } // namespace sorvala

@@ -374,7 +374,11 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
     if (!list)
         return;
     const std::shared_ptr<clsDataGroupObject> object = m_DataGroupObject.lock();
+    // What this pass shows is worked out whole, once, when the list gives it
+    // out below, whatever moved since; graphs not on show (the others while
+    // one is zoomed) wait until they are read.
     if (list->CurrentMode() == 0) {
+        list->IndexGraphsOutOfDate();
         m_Thumbs->Clear();
         const qint32 n = list->IndexGraphCount();
         EnsureThumbCanvases(n);
@@ -397,14 +401,15 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
         m_DrawnCellSize = QSize(m_Thumbs->Layout().CellWidth, m_Thumbs->Layout().CellHeight);
         for (qint32 i = 0; i < qMin(list->IndexGraphCount(), ThumbCanvasCount()); ++i) {
             if (const std::shared_ptr<clsGraph> graph = list->IndexGraph(i))
-                DrawGraphOn(m_ThumbCanvases.at(i)->Canvas(), *graph, destination, true);
+                DrawGraphOn(m_ThumbCanvases.at(i)->Canvas(), *graph, destination, false);
         }
         // The passes above came from this drawing: nothing is left to catch up.
         m_ResizeTimer->stop();
         return;
     }
+    list->IndexGraphOutOfDate(list->ZoomIndex());
     if (const std::shared_ptr<clsGraph> graph = list->CurrentZoomedGraph())
-        DrawGraphOn(m_ZoomCanvas->Canvas(), *graph, destination, true);
+        DrawGraphOn(m_ZoomCanvas->Canvas(), *graph, destination, false);
 }
 
 void ctrlIndexGraphs::ZoomGraph(qint32 index)

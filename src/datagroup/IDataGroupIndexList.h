@@ -30,10 +30,12 @@ public:
     // Called whenever the group refreshes its equation list.
     virtual bool CreateAllParameterGraphs(clsGraph* mainGraph) = 0;
     // The group's points, its main graph's series or a setting their values
-    // are worked out with changed: every index graph takes its bars afresh
-    // from the group's equation points for the main graph's series, as an
-    // index graph read from a session does when it is first drawn.
-    virtual void UpdateIndexGraphs() = 0;
+    // are worked out with changed: every index graph is to take its bars
+    // afresh from the group's equation points for the main graph's series
+    // when it is next read (drawn, saved or taken from the list), as an index
+    // graph read from a session does when it is first drawn. Nothing is
+    // worked out here: a list nobody looks at costs nothing.
+    virtual void IndexGraphsOutOfDate() = 0;
     // The list itself, for the view and the dialogs that know its class.
     virtual clsIndexList* AsIndexList() = 0;
     // Whether the graph is one of the list's index graphs.

@@ -755,12 +755,14 @@ bool clsDataGroup::UpdateIndexGraphs()
         m_IndexGraphsBuiltFor.clear();
         return false;
     }
-    if (IndexGraphInputs() == m_IndexGraphsBuiltFor)
+    QStringList inputs = IndexGraphInputs();
+    if (inputs == m_IndexGraphsBuiltFor)
         return false;
+    // Marked only: a graph is worked out when it is read (drawn on show,
+    // saved), once, however many changes came before.
     for (const std::shared_ptr<IDataGroupIndexList>& list : std::as_const(lists))
-        list->UpdateIndexGraphs();
-    // Taken after the work, which may itself work out values that waited.
-    m_IndexGraphsBuiltFor = IndexGraphInputs();
+        list->IndexGraphsOutOfDate();
+    m_IndexGraphsBuiltFor = std::move(inputs);
     return true;
 }
 

@@ -183,11 +183,12 @@ public:
     void CreateReport(const std::shared_ptr<clsGraph>& graph, qint32& index);
     // The index list of the first index-list object; null when none.
     std::shared_ptr<IDataGroupIndexList> GetIndexList() const;
-    // Brings the index graphs of every index list up to date when what they
-    // read moved since they were last worked out: the group's points, files
-    // and file values, its graphs' series and shear-cell results, and the
-    // program-wide settings. A group without index graphs does nothing. True
-    // when the graphs were worked out again; nothing is drawn.
+    // Marks the index graphs of every index list out of date when what they
+    // read moved since they were last marked: the group's points, files and
+    // file values, its graphs' series and shear-cell results, and the
+    // program-wide settings. Each graph is worked out when it is next read.
+    // A group without index graphs does nothing. True when the graphs were
+    // marked; nothing is worked out or drawn.
     bool UpdateIndexGraphs();
     IGraphDataGroupObject* IndexListGroupObject() const override;
     IGraphDataGroupObject* IndexListGroupObjectOf(const clsGraph* graph) const override;

@@ -115,6 +115,9 @@ public:
     // values are drawn from one program-wide count, so no two graphs, nor a
     // graph and one made after it, ever share one.
     quint64 SeriesRevision() const { return m_SeriesRevision; }
+    // How many times the graph has worked its series and points out anew
+    // (HandleNewPoints), so that what a change costs can be counted.
+    quint64 PointsWorkedOutCount() const { return m_PointsWorkedOutCount; }
 
     // --- owned objects
     std::shared_ptr<clsGraphSetup> GraphSetup() const { return m_GraphSetup; }
@@ -706,6 +709,7 @@ private:
     QString m_PointsWorkedOutUnder;
     bool m_Loading = false;
     quint64 m_SeriesRevision = 0;
+    quint64 m_PointsWorkedOutCount = 0;
     // TableInputs at the tables' last build.
     QStringList m_TablesBuiltFor;
 };

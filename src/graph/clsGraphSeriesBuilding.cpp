@@ -66,6 +66,7 @@ QString clsGraph::PointsSettings()
 
 void clsGraph::HandleNewPoints(bool changedSeriesOnly)
 {
+    ++m_PointsWorkedOutCount;
     RebuildSeries();
     RecalculateSeriesAndTitles(changedSeriesOnly);
     if (m_GraphDrawType == 2 || m_GraphDataMode != 1)

@@ -286,9 +286,9 @@ private:
     // False for an item whose command is not built yet (it is never enabled).
     static bool CommandExists(const QString& itemName);
     void UpdateShearCellResults();
-    // Every group's index graphs are worked out again where what they read
-    // moved (clsDataGroup::UpdateIndexGraphs); true when the current group's
-    // were. Nothing is drawn.
+    // Every group's index graphs are marked to be worked out again where what
+    // they read moved (clsDataGroup::UpdateIndexGraphs); true when the
+    // current group's were. Nothing is worked out or drawn.
     bool UpdateIndexGraphs();
     // How many shear-cell calculations the group's graphs have run.
     static quint64 ShearCellCalculationsOf(const clsDataGroup& group);

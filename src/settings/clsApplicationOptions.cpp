@@ -335,8 +335,6 @@ void clsApplicationOptions::Import_ColumnVisible(qint32 i, bool value)
 {
     if (i < 0 || i >= kImportColumns)
         return;
-    if (m_Import_ColumnVisible[i] != value)
-        MoveRevision();
     m_Import_ColumnVisible[i] = value;
     Options_Save();
 }
@@ -350,8 +348,6 @@ void clsApplicationOptions::Import_ColumnSortOrder(qint32 i, qint32 value)
 {
     if (i < 0 || i >= kImportColumns)
         return;
-    if (m_Import_ColumnSortOrder[i] != value)
-        MoveRevision();
     m_Import_ColumnSortOrder[i] = value;
     Options_Save();
 }
@@ -359,8 +355,6 @@ void clsApplicationOptions::Import_ColumnSortOrder(qint32 i, qint32 value)
 void clsApplicationOptions::RawData_SplitPercent(float value)
 {
     const float rounded = static_cast<float>(std::nearbyint(static_cast<double>(value) * 10.0) / 10.0);
-    if (rounded != m_RawData_SplitPercent)
-        MoveRevision();
     m_RawData_SplitPercent = rounded;
     Options_Save();
 }
@@ -402,8 +396,6 @@ QString clsApplicationOptions::Printer_DefaultDeviceName() const
 
 void clsApplicationOptions::Printer_DefaultDeviceName(const QString& value)
 {
-    if (m_PrinterDefaultDue || m_Printer_DefaultDeviceName != value)
-        MoveRevision();
     m_PrinterDefaultDue = false;
     m_Printer_DefaultDeviceName = value;
     Options_Save();

@@ -49,6 +49,37 @@ private:                                            \
                                                     \
 public:
 
+// An option that no result reads (where a dialog opens, what it showed last,
+// the recent lists): the setter stores and saves it but leaves the revision,
+// so nothing worked out from the options is worked out again for it.
+#define SV_OPTION_STATE(Type, Name)          \
+public:                                      \
+    Type Name() const { return m_##Name; }   \
+    void Name(Type value)                    \
+    {                                        \
+        m_##Name = value;                    \
+        Options_Save();                      \
+    }                                        \
+                                             \
+private:                                     \
+    Type m_##Name{};                         \
+                                             \
+public:
+
+#define SV_OPTION_TEXT_STATE(Name)                  \
+public:                                             \
+    QString Name() const { return m_##Name; }       \
+    void Name(const QString& value)                 \
+    {                                               \
+        m_##Name = value;                           \
+        Options_Save();                             \
+    }                                               \
+                                                    \
+private:                                            \
+    QString m_##Name;                               \
+                                                    \
+public:
+
 // The user's options for the whole program and their settings file. Every change
 // of a saved option rewrites the whole file atomically, unless writes are held
 // back for a batch with SurpressWrites.
@@ -69,10 +100,13 @@ public:
     void SetDefault_Import_ColumnVisible();
     void SetDefault_Import_ColumnSortOrder();
 
-    // Moves with every change of an option: a setter given a new value, the
-    // defaults, a settings element loaded, the series colours, the graph
-    // defaults and the table choices. What was worked out from the options
-    // is current while the revision stays. Program-wide: no two changes, of
+    // Moves with every change of an option a result may read: a setter given
+    // a new value, the defaults, a settings element loaded, the series
+    // colours, the graph defaults and the table choices. What was worked out
+    // from the options is current while the revision stays. The options no
+    // result reads (the recent lists, the folders and last choices of the
+    // file, import and image dialogs, the splash and start-up import, the
+    // printer, the raw-data split) leave it. Program-wide: no two changes, of
     // this object or of another, share a revision.
     quint64 Revision() const { return m_Revision; }
 
@@ -170,9 +204,9 @@ public:
     qint32 SettingsWriteCount() const { return m_SettingsWriteCount; }
 
     // ---- Options, in the order of the catalogue --------------------------------
-    SV_OPTION(bool, Startup_AutoOpenFileImport)
-    SV_OPTION(bool, Startup_ShowSplash)
-    SV_OPTION(bool, Import_ShowMore)
+    SV_OPTION_STATE(bool, Startup_AutoOpenFileImport)
+    SV_OPTION_STATE(bool, Startup_ShowSplash)
+    SV_OPTION_STATE(bool, Import_ShowMore)
     SV_OPTION(bool, SC_MaintainAspect_MohrsCircles)
     SV_OPTION(qint32, Display_UnitsDisplayType)
     SV_OPTION(qint32, Display_UnitsBulkDensity)
@@ -181,22 +215,22 @@ public:
     SV_OPTION(qint32, Display_PaperTypeIndex)
     SV_OPTION(float, Display_CustomPaperWidth)
     SV_OPTION(float, Display_CustomPaperHeight)
-    SV_OPTION_TEXT(MRUListDataFolders_Str)
-    SV_OPTION_TEXT(MRUListSessions_Str)
-    SV_OPTION_TEXT(Import_StartFolder)
-    SV_OPTION(qint32, Import_ColumnSortIndex)
+    SV_OPTION_TEXT_STATE(MRUListDataFolders_Str)
+    SV_OPTION_TEXT_STATE(MRUListSessions_Str)
+    SV_OPTION_TEXT_STATE(Import_StartFolder)
+    SV_OPTION_STATE(qint32, Import_ColumnSortIndex)
     // Index 0..20; reads outside give false / 0 and writes outside are ignored.
     bool Import_ColumnVisible(qint32 i) const;
     void Import_ColumnVisible(qint32 i, bool value);
     qint32 Import_ColumnSortOrder(qint32 i) const;
     void Import_ColumnSortOrder(qint32 i, qint32 value);
-    SV_OPTION(qint32, Import_SplitterPositionV)
-    SV_OPTION(qint32, Import_SplitterPositionH)
+    SV_OPTION_STATE(qint32, Import_SplitterPositionV)
+    SV_OPTION_STATE(qint32, Import_SplitterPositionH)
     SV_OPTION(bool, Import_ImportFileData)
     SV_OPTION(bool, Import_AutoSelectGraph)
     SV_OPTION(bool, Import_AutoCreateRawDataTab)
     SV_OPTION(bool, Import_AutoCreateReportTab)
-    SV_OPTION_TEXT(XMLImportFolder)
+    SV_OPTION_TEXT_STATE(XMLImportFolder)
     SV_OPTION(float, ListFontSize)
     // Not saved; the setter still writes the settings file. Its default is empty:
     // reports never reach for a picture the user did not choose.
@@ -212,12 +246,12 @@ public:
     bool ExcelIsPresent();
     // Sets what the detection found, in place of detecting (for tests).
     void SetOfficeDetected(bool word, bool excel);
-    SV_OPTION_TEXT(SaveImageFolder)
-    SV_OPTION_TEXT(SaveImageFileName)
-    SV_OPTION(qint32, SaveImageFileType)
-    SV_OPTION(qint32, SaveImageFileResolution)
-    SV_OPTION(bool, SaveImageOpenAfterSave)
-    SV_OPTION(qint32, SaveImageFileQuality)
+    SV_OPTION_TEXT_STATE(SaveImageFolder)
+    SV_OPTION_TEXT_STATE(SaveImageFileName)
+    SV_OPTION_STATE(qint32, SaveImageFileType)
+    SV_OPTION_STATE(qint32, SaveImageFileResolution)
+    SV_OPTION_STATE(bool, SaveImageOpenAfterSave)
+    SV_OPTION_STATE(qint32, SaveImageFileQuality)
     SV_OPTION(qint32, IndexOverview_ErrorMode)
     float RawData_SplitPercent() const { return m_RawData_SplitPercent; }
     void RawData_SplitPercent(float value); // rounded to one decimal, halves to even
@@ -305,5 +339,7 @@ private:
 
 #undef SV_OPTION
 #undef SV_OPTION_TEXT
+#undef SV_OPTION_STATE
+#undef SV_OPTION_TEXT_STATE
 
 } // namespace sorvala

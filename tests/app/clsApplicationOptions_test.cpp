@@ -394,8 +394,10 @@ TEST(clsApplicationOptions, SetterClampsRoundingAndDerivedOptions)
 }
 
 // Whatever was worked out from the options is current while their revision
-// stays: every kind of change moves it, in every options object alike, and a
-// setter given the value it holds does not.
+// stays: every kind of change of an option a result reads moves it, in every
+// options object alike; a setter given the value it holds does not, nor an
+// option no result reads (recent lists, dialogs' folders and last choices,
+// the printer, the raw-data split).
 TEST(clsApplicationOptions, EveryChangeMovesTheRevision)
 {
     test::ScopedSettingsFolder cleanSettings;
@@ -411,24 +413,52 @@ TEST(clsApplicationOptions, EveryChangeMovesTheRevision)
     const Case cases[] = {
         {"a number", [&] { options.StandardDevMode(deviation == 0 ? 1 : 0); }, true},
         {"the same number", [&] { options.StandardDevMode(options.StandardDevMode()); }, false},
-        {"a text", [&] { options.Import_StartFolder(options.Import_StartFolder() + QStringLiteral("x/")); }, true},
-        {"the same text", [&] { options.Import_StartFolder(options.Import_StartFolder()); }, false},
+        {"a text", [&] { options.Report_LogoFile(options.Report_LogoFile() + QStringLiteral("x/")); }, true},
+        {"the same text", [&] { options.Report_LogoFile(options.Report_LogoFile()); }, false},
+        {"the import dialog's folder",
+         [&] { options.Import_StartFolder(options.Import_StartFolder() + QStringLiteral("x/")); }, false},
+        {"the session folder", [&] { options.XMLImportFolder(options.XMLImportFolder() + QStringLiteral("x/")); },
+         false},
+        {"the recent sessions", [&] { options.MRUListSessions_Str(QStringLiteral("/a.sv4|/b.sv4")); }, false},
+        {"the recent data folders", [&] { options.MRUListDataFolders_Str(QStringLiteral("/a|/b")); }, false},
+        {"the splash", [&] { options.Startup_ShowSplash(!options.Startup_ShowSplash()); }, false},
+        {"the import dialog's splitter",
+         [&] { options.Import_SplitterPositionV(options.Import_SplitterPositionV() + 1); }, false},
+        {"an image's type", [&] { options.SaveImageFileType(options.SaveImageFileType() + 1); }, false},
+        {"an image's folder", [&] { options.SaveImageFolder(options.SaveImageFolder() + QStringLiteral("x/")); },
+         false},
         {"where pro-rating comes from", [&] { options.SC_PR_DerivedFrom(options.SC_PR_DerivedFrom() + 1); }, true},
         {"a plotting choice",
          [&] { options.GraphPlottingOption(33, 3, !options.GraphPlottingOption(33, 3)); }, true},
         {"a display choice", [&] { options.GraphDisplayOption(33, options.GraphDisplayOption(33) + 1); }, true},
-        {"an import column", [&] { options.Import_ColumnVisible(4, !options.Import_ColumnVisible(4)); }, true},
-        {"an import column's order", [&] { options.Import_ColumnSortOrder(4, 3); }, true},
-        {"the raw-data split", [&] { options.RawData_SplitPercent(options.RawData_SplitPercent() + 1.0F); }, true},
+        {"an import column", [&] { options.Import_ColumnVisible(4, !options.Import_ColumnVisible(4)); }, false},
+        {"an import column's order", [&] { options.Import_ColumnSortOrder(4, 3); }, false},
+        {"the raw-data split", [&] { options.RawData_SplitPercent(options.RawData_SplitPercent() + 1.0F); }, false},
         {"the same split", [&] { options.RawData_SplitPercent(options.RawData_SplitPercent()); }, false},
         {"the raw-data graphs", [&] { options.RawData_DefaultGraphCount(options.RawData_DefaultGraphCount() == 1 ? 2 : 1); },
          true},
-        {"the printer", [&] { options.Printer_DefaultDeviceName(QStringLiteral("Elsewhere")); }, true},
+        {"the printer", [&] { options.Printer_DefaultDeviceName(QStringLiteral("Elsewhere")); }, false},
         {"a series colour", [&] { options.SeriesColour(2, options.SeriesColour(2) + 1); }, true},
         {"a table column", [&] { options.Table_DefaultAllow(64, 2, true); }, true},
         {"the defaults", [&] { options.SetupDefaults(); }, true},
         {"the settings file read again", [&] { options.Options_Load(); }, true},
         {"another options object", [&] { other.StandardDevMode(other.StandardDevMode() == 0 ? 1 : 0); }, false},
+    // Every other option a result reads.
+#define FLIPS(Name) {#Name, [&] { options.Name(!options.Name()); }, true}
+#define STEPS(Name) {#Name, [&] { options.Name(options.Name() + 1); }, true}
+        FLIPS(SC_MaintainAspect_MohrsCircles), STEPS(Display_UnitsDisplayType), STEPS(Display_UnitsBulkDensity),
+        STEPS(Display_PaperTypeIndex), STEPS(Display_CustomPaperWidth), STEPS(Display_CustomPaperHeight),
+        FLIPS(Import_ImportFileData), FLIPS(Import_AutoSelectGraph), FLIPS(Import_AutoCreateRawDataTab),
+        FLIPS(Import_AutoCreateReportTab), STEPS(ListFontSize), FLIPS(GraphAutoAddTitle),
+        FLIPS(LineGraphVaryLineColour), FLIPS(LineGraphVaryPointStyle), STEPS(GraphLegendDefaultStyle),
+        STEPS(IndexOverview_ErrorMode), FLIPS(RawData_HighlightSeries), FLIPS(RawData_ToolTipWhenOverSeries),
+        FLIPS(RawData_ShowVLines), FLIPS(RawData_SmoothData), STEPS(RawData_GraphOrientation),
+        FLIPS(RawData_SecondaryY), STEPS(RawData_ColourBy), STEPS(RawData_ShowDataPoints),
+        STEPS(Graph_DefaultSeriesBy), FLIPS(SC_ShowAdvancedShearOptions), STEPS(SC_PS_DerivedFrom),
+        STEPS(SC_ST_DerivedFrom), FLIPS(TableDataPoints_IncAll), FLIPS(TableDataPoints_AddFirst),
+        FLIPS(TableDataPoints_AddLast), STEPS(WF_DerivedFrom),
+#undef FLIPS
+#undef STEPS
     };
     QSet<quint64> seen{options.Revision(), other.Revision()};
     for (const Case& c : cases) {

@@ -44,7 +44,7 @@ using Env = test::StartedMainWindow;
 // The sample copies; the shear-cell file of each copy (one test program, one
 // group; materials M0, M1, M0).
 struct ViewsSamples {
-    explicit ViewsSamples(const Env& env) : Paths(test::WriteSampleCopies(env.dir, 3)) {}
+    explicit ViewsSamples(const Env& env, qint32 copies = 3) : Paths(test::WriteSampleCopies(env.dir, copies)) {}
     QString ShearCell(qint32 copy) const { return Paths.at(copy * 8 + 1); }
     QStringList Paths;
 };
@@ -326,6 +326,182 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     }
 }
 
+// What the graphs' series and bars cost: how many times each graph has worked
+// them out, read without asking the list (which works a graph out when it
+// gives it out).
+QList<quint64> TimesWorkedOut(const QList<std::shared_ptr<clsGraph>>& graphs)
+{
+    QList<quint64> times;
+    for (const auto& graph : graphs)
+        times << graph->PointsWorkedOutCount();
+    return times;
+}
+
+// A change costs each index graph on show one rebuild, and a graph not on show
+// none until it is read: the thumbnails, one graph opened, and the main graph
+// shown while files come and go, the fit order and the options change. Read
+// afterwards, drawn, saved and opened again, the graphs are those of the
+// session opened fresh.
+TEST(frmMainViewsFollowChanges, IndexGraphsAreWorkedOutOnceAndOnlyWhenShownOrRead)
+{
+    Env env;
+    const KeptOptions kept;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env, 6);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
+    std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+    clsIndexList* list = IndexListOf(*group);
+    ASSERT_NE(list, nullptr);
+    const qint32 count = list->IndexGraphCount();
+    ASSERT_GE(count, 3);
+    QList<std::shared_ptr<clsGraph>> graphs;
+    for (qint32 g = 0; g < count; ++g)
+        graphs << list->IndexGraph(g);
+
+    struct Step {
+        const char* name;
+        std::function<void()> before; // not counted
+        std::function<void()> change;
+        qint32 rebuiltGraph; // -1: every graph once; -2: none; else that graph alone, once
+    };
+    const QList<Step> steps = {
+        {"a file comes while the thumbnails show", [] {},
+         [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(2)})); }, -1},
+        {"a file comes while one graph is open",
+         [&] { emit main->IndexGraphsCtrl()->ThumbCanvas(1)->Canvas().MouseDblClick(); },
+         [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(3)})); }, 1},
+        {"files come and go, the fit order and the options change while the main graph shows",
+         [&] {
+             main->IndexGraphsCtrl()->cmdMin()->click();
+             ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+         },
+         [&] {
+             ASSERT_TRUE(Env::Import({samples.ShearCell(4)}));
+             App().RemoveFile(samples.ShearCell(2));
+             main->SetShearCellPolyOrder(3);
+             SaveOptions(main, [](frmOptions& form) { NextEntry(form, "cmbSC_ShearProRatingFrom"); });
+         },
+         -2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        const QList<quint64> before = TimesWorkedOut(graphs);
+        step.change();
+        const QList<quint64> after = TimesWorkedOut(graphs);
+        for (qint32 g = 0; g < count; ++g) {
+            const quint64 expected = step.rebuiltGraph == -1 || step.rebuiltGraph == g ? 1 : 0;
+            EXPECT_EQ(after.at(g) - before.at(g), expected) << "graph " << g;
+        }
+    }
+
+    // Read while the main graph shows, each graph is worked out once.
+    QList<quint64> before = TimesWorkedOut(graphs);
+    const IndexGraphsShown read = IndexGraphsOf(main, *group, false);
+    const IndexGraphsShown readAgain = IndexGraphsOf(main, *group, false);
+    EXPECT_EQ(read.Bars.toStdString(), readAgain.Bars.toStdString());
+    for (qint32 g = 0; g < count; ++g)
+        EXPECT_EQ(TimesWorkedOut(graphs).at(g) - before.at(g), 1u) << "graph " << g;
+    // Shown, each is worked out once more and drawn.
+    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    const IndexGraphsShown shown = IndexGraphsOf(main, *group, true);
+    EXPECT_EQ(read.Bars.toStdString(), shown.Bars.toStdString());
+    OpenAfresh(main, env);
+    group = GroupWithFile(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    EXPECT_EQ(shown.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
+
+    // A session saved while its graphs wait holds them worked out: opened
+    // again, the graphs as read from the file are those drawn afresh.
+    ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(5)}));
+    main->SetShearCellPolyOrder(2);
+    OpenAfresh(main, env);
+    group = GroupWithFile(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    const IndexGraphsShown saved = IndexGraphsOf(main, *group, false);
+    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    EXPECT_EQ(saved.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
+}
+
+// Saving the session under a new name and opening it again change the recent
+// sessions and the session folder, which no result reads: the options'
+// revision stays, and the next file of the shear-cell group fits again what a
+// file fits when nothing else changed (its own series), not every series of
+// the group. A change of an option a result reads still fits them all again.
+TEST(frmMainViewsFollowChanges, RecentListsAndFoldersRefitNothing)
+{
+    Env env;
+    const KeptOptions kept;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const ViewsSamples samples(env, 7);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
+    const auto fits = [&] {
+        quint64 runs = 0;
+        const std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+        EXPECT_NE(group, nullptr);
+        if (group) {
+            for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection())
+                runs += series->SCCalculationsRun();
+        }
+        return runs;
+    };
+    const auto saveAs = [&](const char* name) {
+        QString path = env.dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(main->SaveSessionFile(path, false));
+        return path;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool refits; // every series of the group fitted again
+        bool reopens = false;
+    };
+    const QList<Step> steps = {
+        {"nothing changed", [] {}, false},
+        {"Save Session under a new name", [&] { saveAs("renamed.sv4"); }, false},
+        {"saved under another name and opened again",
+         [&] { ASSERT_TRUE(main->LoadSession(saveAs("reopened.sv4"))); }, false, true},
+        {"the recent data folders", [&] { App().Opts().MRUListDataFolders_Str(QStringLiteral("/a|/b")); }, false},
+        {"the kind of deviation", [&] { App().Opts().StandardDevMode(1 - App().Opts().StandardDevMode()); }, true},
+    };
+    const QString folders = App().Opts().MRUListDataFolders_Str();
+    qint32 next = 2;
+    quint64 plainImport = 0; // what a file fits when nothing changed before it
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The graph drawn: whatever waited is worked out before the count.
+        ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+        quint64 before = fits();
+        const quint64 revision = App().Opts().Revision();
+        step.change();
+        EXPECT_EQ(App().Opts().Revision() != revision, step.refits);
+        // A session opened fits its series when first drawn, as it must.
+        if (step.reopens) {
+            ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+            before = fits();
+        }
+        ASSERT_TRUE(Env::Import({samples.ShearCell(next++)}));
+        ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+        const quint64 fitted = fits() - before;
+        if (plainImport == 0)
+            plainImport = fitted;
+        ASSERT_GT(plainImport, 0u);
+        if (step.refits)
+            EXPECT_GT(fitted, plainImport);
+        else
+            EXPECT_EQ(fitted, plainImport);
+    }
+    App().Opts().MRUListDataFolders_Str(folders);
+}
+
 // Tables on the pages of the shear-cell graph and of another group's graph
 // after the fit order, the pro-rating source and the units' style changed,
 // each followed by a file of a third group: every cell is what the session
@@ -450,3 +626,4 @@ TEST(frmMainViewsFollowChanges, OverviewsFollowOptionsAtOnce)
     }
     main->SetIndexOverviewErrorMode(0);
 }
+
