@@ -145,8 +145,23 @@ void clsSeries::DebugPrintMohr() const
 
 bool clsSeries::FitTrendLine(qint32 order, float& xMin, float& xMax)
 {
-    m_Trendline = std::make_shared<clsSeriesAnalysis_Fit>();
-    return m_Trendline->CalculateTrendLine_Series(*this, order, xMin, xMax);
+    // The fit reads the points' measured values, which no line moves; a
+    // point not yet worked out is worked out by that read, along the line
+    // in place then. The new line is put in place only once it is made, and
+    // such a point is worked out again at its next read, along the new one:
+    // a line put in place before it is made would leave it as measured.
+    QList<PointPtr> workedOutByTheFit;
+    for (const auto& point : m_PointList->PointCollection()) {
+        const qint32 type = point->SeriesPointType();
+        if (point->Dirty() && (type == clsSeriesPoint::TypeShearTest || type == clsSeriesPoint::TypeWallFriction))
+            workedOutByTheFit.append(point);
+    }
+    auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
+    const bool ok = fit->CalculateTrendLine_Series(*this, order, xMin, xMax);
+    m_Trendline = std::move(fit);
+    for (const auto& point : workedOutByTheFit)
+        point->Dirty(true);
+    return ok;
 }
 
 void clsSeries::SC_ReCalculate() { MethodCalc_ShearCell(true); }
