@@ -164,6 +164,21 @@ bool clsSeries::FitTrendLine(qint32 order, float& xMin, float& xMax)
     return ok;
 }
 
+void clsSeries::FitShearLine(float& xMin, float& xMax)
+{
+    if (!FitsShearLine())
+        return;
+    // A shear-cell or wall-friction graph analyses every series it holds as
+    // its own kind (a user group may mix both): the line is fitted at that
+    // analysis' order, so the points carried along it read the same line
+    // whether the analysis or a drawing fitted it last. A graph of another
+    // kind runs no analysis; the series' own kind decides, whichever file
+    // of the group came first.
+    const qint32 graphType = m_OwnerGraph ? m_OwnerGraph->AnalysisTypeID() : 0;
+    const qint32 fitType = graphType == 33 || graphType == 34 ? graphType : m_AnalysisTypeID;
+    FitTrendLine(fitType == 33 ? gShearCellFitOrder : 2, xMin, xMax);
+}
+
 void clsSeries::SC_ReCalculate() { MethodCalc_ShearCell(true); }
 
 clsSeries::SCInputs clsSeries::CurrentSCInputs() const
