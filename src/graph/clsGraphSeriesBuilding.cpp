@@ -256,10 +256,19 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
         // type; its results go to the series and its files, not used here.
         // A calculation that runs moves the series' count of them, so the
         // points are worked out below, with its fit: not twice.
-        if (m_AnalysisTypeID == 33)
+        if (m_AnalysisTypeID == 33) {
             series.MethodCalc_ShearCell(false, false);
-        else if (m_AnalysisTypeID == 34)
+        } else if (m_AnalysisTypeID == 34) {
             series.MethodCalc_WallFriction();
+        } else if (series.FitsShearLine()) {
+            // No analysis runs here, yet its drawing fits the series' line
+            // and its points are carried along it: the line is fitted first,
+            // as the drawing fits it, not read from an earlier drawing or
+            // missing after a session load.
+            float xMin = 0.0F;
+            float xMax = 0.0F;
+            series.FitShearLine(xMin, xMax);
+        }
         // An analysis that ran (or fitted another line) makes the points stale.
         if (!current || !series.PointValuesCurrent(settings)) {
             for (qint32 p = 0; p < series.PointCount(); ++p) {

@@ -347,6 +347,14 @@ public:
     // pass over its series) passes workOutPoints false.
     bool MethodCalc_ShearCell(bool force, bool workOutPoints = true);
     void SC_ReCalculate();
+    // A shear-cell or wall-friction series (of either kind, whatever its
+    // graph's) has its line fitted by every drawing: at the order of the
+    // analysis its graph runs, or of its own kind where the graph runs
+    // neither (a user group whose first file is of another kind). The points
+    // carried along that line read it, so a graph that runs no analysis
+    // fits it through FitShearLine before it works them out.
+    bool FitsShearLine() const { return m_AnalysisTypeID == 33 || m_AnalysisTypeID == 34; }
+    void FitShearLine(float& xMin, float& xMax);
     // How often the shear-cell calculation of this series has run.
     quint64 SCCalculationsRun() const { return m_SCCalculationsRun; }
 

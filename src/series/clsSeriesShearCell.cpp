@@ -145,8 +145,38 @@ void clsSeries::DebugPrintMohr() const
 
 bool clsSeries::FitTrendLine(qint32 order, float& xMin, float& xMax)
 {
-    m_Trendline = std::make_shared<clsSeriesAnalysis_Fit>();
-    return m_Trendline->CalculateTrendLine_Series(*this, order, xMin, xMax);
+    // The fit reads the points' measured values, which no line moves; a
+    // point not yet worked out is worked out by that read, along the line
+    // in place then. The new line is put in place only once it is made, and
+    // such a point is worked out again at its next read, along the new one:
+    // a line put in place before it is made would leave it as measured.
+    QList<PointPtr> workedOutByTheFit;
+    for (const auto& point : m_PointList->PointCollection()) {
+        const qint32 type = point->SeriesPointType();
+        if (point->Dirty() && (type == clsSeriesPoint::TypeShearTest || type == clsSeriesPoint::TypeWallFriction))
+            workedOutByTheFit.append(point);
+    }
+    auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
+    const bool ok = fit->CalculateTrendLine_Series(*this, order, xMin, xMax);
+    m_Trendline = std::move(fit);
+    for (const auto& point : workedOutByTheFit)
+        point->Dirty(true);
+    return ok;
+}
+
+void clsSeries::FitShearLine(float& xMin, float& xMax)
+{
+    if (!FitsShearLine())
+        return;
+    // A shear-cell or wall-friction graph analyses every series it holds as
+    // its own kind (a user group may mix both): the line is fitted at that
+    // analysis' order, so the points carried along it read the same line
+    // whether the analysis or a drawing fitted it last. A graph of another
+    // kind runs no analysis; the series' own kind decides, whichever file
+    // of the group came first.
+    const qint32 graphType = m_OwnerGraph ? m_OwnerGraph->AnalysisTypeID() : 0;
+    const qint32 fitType = graphType == 33 || graphType == 34 ? graphType : m_AnalysisTypeID;
+    FitTrendLine(fitType == 33 ? gShearCellFitOrder : 2, xMin, xMax);
 }
 
 void clsSeries::SC_ReCalculate() { MethodCalc_ShearCell(true); }

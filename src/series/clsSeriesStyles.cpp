@@ -146,18 +146,8 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
 
     float startMinX = 0.0F;
     float startMaxX = 0.0F;
-    // A shear-cell or wall-friction graph analyses every series it holds as
-    // its own kind (a user group may mix both): the line is fitted at that
-    // analysis' order, so the points carried along it read the same line
-    // whether the analysis or a drawing fitted it last.
-    const qint32 graphType = m_OwnerGraph ? m_OwnerGraph->AnalysisTypeID() : 0;
-    const qint32 fitType = (m_AnalysisTypeID == 33 || m_AnalysisTypeID == 34) && (graphType == 33 || graphType == 34)
-                               ? graphType
-                               : m_AnalysisTypeID;
-    if (fitType == 33) {
-        FitTrendLine(gShearCellFitOrder, startMinX, startMaxX);
-    } else if (fitType == 34) {
-        FitTrendLine(2, startMinX, startMaxX);
+    if (FitsShearLine()) {
+        FitShearLine(startMinX, startMaxX);
     } else if (m_AnalysisTypeID != 35 && m_TrendLineShow) {
         float ignoredMin = 0.0F;
         float ignoredMax = 0.0F;

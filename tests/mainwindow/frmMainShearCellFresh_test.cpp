@@ -19,6 +19,9 @@
 #include "support/DataFileBuilder.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
+#include "../output/OfficeExportCapture.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -141,7 +144,8 @@ struct Settings {
 
 // The session saved by the steps, opened in a fresh program with the same
 // settings, every graph worked out whole and drawn: what it shows.
-QStringList FreshView(const QString& session, const Settings& settings)
+QStringList FreshView(const QString& session, const Settings& settings,
+                      const std::function<QStringList()>& read = &ShearView)
 {
     Env fresh;
     frmMain* main = fresh.Start();
@@ -159,7 +163,7 @@ QStringList FreshView(const QString& session, const Settings& settings)
         }
     }
     DrawEveryGraph();
-    return ShearView();
+    return read();
 }
 
 // The steps a user takes, on files written into the folder given.
@@ -435,4 +439,181 @@ TEST(frmMainShearCellFresh, AUserGroupMixingWallFrictionAndShearCellFiles)
     }
 }
 
+// What "Export > Data to Excel" of a graph writes: every cell of the sheet.
+QStringList ExportLines(clsGraph& graph)
+{
+    test::ScopedExportCapture capture;
+    graph.ExportAllSeriesDataToExcel();
+    if (capture.Books().size() != 1) {
+        ADD_FAILURE() << "no workbook";
+        return {};
+    }
+    const OfficeWorksheet& sheet = *capture.Books()[0]->Sheets(1);
+    QStringList lines;
+    for (qint32 row = 1; row <= 100; ++row) {
+        for (qint32 column = 1; column <= 12; ++column) {
+            switch (sheet.CellKind(row, column)) {
+            case OfficeWorksheet::ValueKind::Empty:
+                break;
+            case OfficeWorksheet::ValueKind::Number:
+                lines << QStringLiteral("cell %1,%2 %3").arg(row).arg(column).arg(sheet.CellNumber(row, column), 0, 'g', 17);
+                break;
+            default:
+                lines << QStringLiteral("cell %1,%2 %3").arg(row).arg(column).arg(sheet.CellText(row, column));
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+std::shared_ptr<clsDataGroup> GroupNamed(const QString& name)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->DataGroupName() == name)
+            return group;
+    }
+    return nullptr;
+}
+
+// The user group's main graph as exported, after every graph's view.
+QStringList ViewAndExport()
+{
+    QStringList lines = ShearView();
+    const std::shared_ptr<clsDataGroup> mine = GroupNamed(QStringLiteral("Mine"));
+    if (!mine || !mine->GetMainGraph()) {
+        ADD_FAILURE() << "no group of the user's";
+        return lines;
+    }
+    return lines + ExportLines(*mine->GetMainGraph());
+}
+
+// The shear-test point lines of one series of one graph, as ShearView lists
+// them.
+QStringList SeriesPoints(const QStringList& view, const QString& group, const QString& series)
+{
+    QStringList points;
+    bool inGroup = false;
+    bool inSeries = false;
+    for (const QString& line : view) {
+        if (line.startsWith(QStringLiteral("graph ")))
+            inGroup = line.contains(QStringLiteral(" of ") + group + QStringLiteral(", type"));
+        else if (line.startsWith(QStringLiteral("series|")))
+            inSeries = inGroup && line.section(u'|', 1, 1) == series;
+        else if (inSeries && line.startsWith(QStringLiteral("point|1|")))
+            points << line;
+    }
+    return points;
+}
+
+// A group of the user's over a shear-cell test and a test of another kind
+// (a timed shear-cell test, a dynamic test), its graph set to "Translate
+// Only": whichever file came first, the shear-cell test's points are carried
+// along its yield locus, drawn and exported as the program works them out
+// whole and as a fresh program shows the saved session; beside a timed test,
+// whose axes are its own group's, exactly as in its own group.
+TEST(frmMainShearCellFresh, AUserGroupWithAShearCellTestBehindAnotherKind)
+{
+    struct Case {
+        const char* other;
+        bool otherFirst;
+    };
+    const Case cases[] = {{"shear-cell-timed-4h.tzb", true},
+                          {"shear-cell-timed-4h.tzb", false},
+                          {"dynamic.tzb", true},
+                          {"dynamic.tzb", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.other) + (c.otherFirst ? ", imported first" : ", imported second"));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString session = folder.filePath(QStringLiteral("session.sv4"));
+        const QString shearName = QStringLiteral("shear-cell_1");
+        QStringList shown;
+        QStringList whole;
+        {
+            Env env;
+            frmMain* main = env.Start();
+            ASSERT_NE(main, nullptr);
+            main->resize(900, 700);
+            const QString other = WriteOther(folder, QString::fromUtf8(c.other), 0);
+            const QString shear = WriteShearCell(folder, 1);
+            ASSERT_TRUE(Env::Import({c.otherFirst ? other : shear}));
+            ASSERT_TRUE(Env::Import({c.otherFirst ? shear : other}));
+            // Create New Main Graph over both.
+            clsStringList uids;
+            for (const QString& path : {other, shear}) {
+                ASSERT_NE(SessionFile(path), nullptr);
+                uids.AddStr(QString::number(SessionFile(path)->UID()));
+            }
+            std::shared_ptr<clsDataGroup> mine;
+            App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, mine);
+            ASSERT_NE(mine, nullptr);
+            main->SelectDataGroup(mine, true);
+            QApplication::processEvents();
+            // Manage Graph: averaging "Translate Only", as its OK applies it.
+            clsGraph* graph = mine->GetMainGraph();
+            ASSERT_NE(graph, nullptr);
+            graph->AveragingMethod(2);
+            App().Session_Dirty(true);
+            mine->UpdateAfterDataPointsChange();
+            QApplication::processEvents();
+            DrawEveryGraph();
+            shown = ViewAndExport();
+            ASSERT_TRUE(App().Session_Save(session));
+
+            // The program's own whole recalculation: every graph's points
+            // worked out again, every shear-cell graph's series analysed
+            // again, every graph drawn.
+            const auto everyGraph = [](const std::function<void(clsGraph&)>& act) {
+                for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+                    for (const auto& object : group->Objects()) {
+                        if (object && object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph())
+                            act(*object->Graph());
+                    }
+                }
+            };
+            everyGraph([](clsGraph& g) { g.HandleNewPoints(false); });
+            everyGraph([](clsGraph& g) {
+                if (g.AnalysisTypeID() == kShearCell && g.GraphDrawType() == 1) {
+                    for (const auto& series : g.SeriesList().SeriesCollection())
+                        series->SC_ReCalculate();
+                }
+            });
+            everyGraph([](clsGraph& g) { g.HandleNewPoints(false); });
+            DrawEveryGraph();
+            whole = ViewAndExport();
+
+            // The case carries points along a line: measured, they lie off it
+            // (but where a point's X is its target).
+            qint32 carried = 0;
+            for (const auto& series : graph->SeriesList().SeriesCollection()) {
+                if (series->SeriesName() != shearName)
+                    continue;
+                for (const auto& point : series->PointCollection()) {
+                    if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest
+                        && point->YValue_Shifted() != point->YValue_Real())
+                        ++carried;
+                }
+            }
+            EXPECT_GE(carried, 4);
+        }
+        const QStringList fresh = FreshView(session, Settings(), &ViewAndExport);
+        const std::pair<const char*, const QStringList*> references[] = {{"worked out whole", &whole},
+                                                                          {"opened fresh", &fresh}};
+        for (const auto& [label, other] : references) {
+            SCOPED_TRACE(label);
+            ASSERT_EQ(shown.size(), other->size());
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i].toStdString(), (*other)[i].toStdString()) << "line " << i;
+        }
+        if (QString::fromUtf8(c.other).contains(QStringLiteral("timed"))) {
+            const QStringList own = SeriesPoints(shown, QStringLiteral("Shear Cell 9kPa"), shearName);
+            EXPECT_EQ(own.size(), 5);
+            EXPECT_EQ(SeriesPoints(shown, QStringLiteral("Mine"), shearName).join(u'\n').toStdString(),
+                      own.join(u'\n').toStdString());
+        }
+    }
+}
+
 } // namespace shear_fresh_test
+

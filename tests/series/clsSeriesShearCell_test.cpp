@@ -17,6 +17,7 @@
 #include "support/ScopedLocale.h"
 
 #include <QProcess>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -1327,4 +1328,74 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     options.StandardDevMode(deviation);
     options.Display_UnitsDisplayType(unitsStyle);
     gCurrentLanguageId = language;
+}
+
+// A drawing fits the yield locus again from the points' measured values. A
+// point not yet worked out when the drawing reads it (none made before, or
+// one a change left to its next read) is carried along the line the drawing
+// made, as a series analysed whole carries it, not left as measured.
+TEST_F(ShearCellTest, ADrawingsRefitCarriesThePointsItReadsAlongTheNewLine)
+{
+    const ScopedFitOrder order(2);
+    graph.AveragingMethod(2);
+    const auto bits = [](float value) { return QString::number(std::bit_cast<quint32>(value), 16); };
+    // Each shear step held a little off its target stress, so that a point
+    // carried along the locus differs from the one measured.
+    DataFileBuilder b = StressFile(OnLine(1.0F, 0.5F, {7.0F, 6.0F, 5.0F, 4.0F, 3.0F}), {9.0F, 5.5F}, false, true);
+    qint32 k = 0;
+    for (auto& dataSet : b.dataSets()) {
+        if (dataSet.DSType == 14)
+            dataSet.Flags[6] *= 1.0F + 0.04F * static_cast<float>(k++ % 3 - 1) + 0.01F;
+    }
+    auto file = Import(QStringLiteral("Refit"), b);
+    ASSERT_TRUE(file);
+
+    // The series analysed whole: what every point must show.
+    auto whole = ShearSeries(*file);
+    whole->AnalysisTypeID(33);
+    whole->MethodCalc_ShearCell(true);
+    ASSERT_TRUE(whole->Trendline() && whole->Trendline()->Calculated());
+    // A point as drawn: its place and its value text.
+    const auto shown = [&](clsSeriesPoint& point) {
+        return (QStringList{bits(point.XValue_Shifted()), bits(point.YValue_Shifted()), point.SeriesPointSpecialTextY()})
+            .join(u'|')
+            .toStdString();
+    };
+    std::vector<std::string> expected;
+    for (const auto& point : whole->PointCollection()) {
+        if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest)
+            expected.push_back(shown(*point));
+    }
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_NE(whole->Point(0)->YValue_Shifted(), whole->Point(0)->YValue_Real()) << "the point lies on its target";
+
+    struct Case {
+        const char* label;
+        bool analysedBefore;
+    };
+    for (const Case c : {Case{"no line before the drawing", false}, Case{"points left to their next read", true}}) {
+        SCOPED_TRACE(c.label);
+        auto series = ShearSeries(*file, false);
+        series->AnalysisTypeID(33);
+        if (c.analysedBefore) {
+            series->MethodCalc_ShearCell(true);
+            for (const auto& point : series->PointCollection())
+                point->Dirty(true);
+        }
+        float minX = 0.0F;
+        float maxX = 0.0F;
+        float minY = 0.0F;
+        float maxY = 0.0F;
+        ASSERT_TRUE(series->MaxMinXY(minX, maxX, minY, maxY, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(series->Trendline() && series->Trendline()->Calculated());
+        qint32 n = 0;
+        for (const auto& point : series->PointCollection()) {
+            if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest)
+                continue;
+            ASSERT_LT(static_cast<size_t>(n), expected.size());
+            EXPECT_EQ(shown(*point), expected[n]) << "point " << n;
+            ++n;
+        }
+        EXPECT_EQ(n, 5);
+    }
 }
