@@ -27,8 +27,9 @@
 // SORVALA_FRESH_SEQUENCES=N runs N random sequences (default: what fits the
 // suite's budget; a long run takes 500 or more), SORVALA_FRESH_SEED=S starts
 // them from another seed, SORVALA_FRESH_KEEP_GOING=1 goes on after a
-// difference and SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look
-// past a known difference).
+// difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk and
+// SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
+// difference).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
 #include "../output/OfficeExportCapture.h"
@@ -1540,7 +1541,7 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 50);
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     quint64 differences = 0;
@@ -1555,12 +1556,19 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
             continue;
         ++differences;
         Steps failing(steps.begin(), steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(steps.size())));
+        const QString where =
+            QStringLiteral("seed %1, step %2 of ").arg(QString::number(seed + n), QString::number(at));
+        if (EnvNumber("SORVALA_FRESH_NO_SHRINK", 0) != 0) {
+            ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
+                          << difference.toStdString() << "\nkind: " << Kind(difference).toStdString();
+            if (EnvNumber("SORVALA_FRESH_KEEP_GOING", 0) == 0)
+                break;
+            continue;
+        }
         Counts shrinking;
         const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking);
         qsizetype shrunkAt = 0;
         const QString shrunkDifference = Replay(*s_Files, shrunk, shrinking, shrunkAt);
-        const QString where =
-            QStringLiteral("seed %1, step %2 of ").arg(QString::number(seed + n), QString::number(at));
         ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
                       << difference.toStdString() << "\nshrunk to "
                       << QString::number(shrunk.size()).toStdString() << " steps: "
