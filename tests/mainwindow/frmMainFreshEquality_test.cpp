@@ -967,9 +967,11 @@ private:
             m_Main->SelectOverview();
             KeyedTabStrip& tabs = *m_Main->OverviewTabs();
             tabs.Select(tabs.IndexOf(QStringLiteral("HOPPER_DESIGN")));
+            // Every test, or a few.
             TickListGrid& grid = *m_Main->HopperDesignCtrl()->SeriesList();
-            for (qint32 k = 0; k < 3 + s.b % 3 && grid.Rows() > 0; ++k) {
-                const qint32 row = 1 + (s.a + k * 3) % grid.Rows();
+            const qint32 ticks = s.b % 3 == 0 ? grid.Rows() : 1 + s.b % 3;
+            for (qint32 k = 0; k < ticks && grid.Rows() > 0; ++k) {
+                const qint32 row = s.b % 3 == 0 ? 1 + k : 1 + (s.a + k * 3) % grid.Rows();
                 if (!grid.Ticked(row))
                     emit grid.ToggleRequest(row);
             }
@@ -1155,9 +1157,14 @@ private:
         exportTable->trigger();
         for (const auto& box : boxes->ShownBoxes())
             lines << name + QStringLiteral(" says ") + box.prompt;
-        lines << name + QStringLiteral(" books ") + QString::number(capture.Books().size());
-        if (!capture.Books().empty())
-            SheetLines(name, *capture.Books().back()->Sheets(1), lines);
+        // The workbook as a spreadsheet program reads it: each cell's value.
+        lines << name + QStringLiteral(" opened ") + QString::number(capture.Opened().size());
+        const QMap<QString, QString> facts = capture.LastFacts();
+        for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("Sheet1!")))
+                lines << name + u' ' + it.key() + QStringLiteral(": ")
+                             + test::CellFact(facts, it.key(), QStringLiteral("v"));
+        }
     }
 
     // The Hopper Design page's workbook: the cells its button writes for
@@ -1505,6 +1512,9 @@ const std::vector<FixedCase>& FixedCases()
         {"Time Consolidation: tests ticked, then the shear-cell group closed, back through the Overview",
          {{A::Import, 1, 0}, {A::Import, 1, 0}, {A::Import, 1, 0}, {A::TcTick, 0, 0}, {A::CloseGroup, 0, 0},
           {A::SelectGroup, 0, 0}, {A::Check, 0, 0}}},
+        {"Hopper Design: tests at three pre-shear stresses, wall friction and compressibility, all ticked",
+         {{A::ImportStress, 0, 0}, {A::ImportStress, 1, 0}, {A::ImportStress, 2, 0}, {A::Import, 4, 0},
+          {A::Import, 4, 0}, {A::HopperTick, 0, 0}, {A::CheckFresh, 0, 0}}},
         {"Hopper Design: tests ticked, then a group closed",
          {{A::ImportStress, 729, 534}, {A::HopperTick, 926, 949}, {A::CloseGroup, 536, 578}}},
         {"series order on a shear-cell graph by file name",
