@@ -959,8 +959,9 @@ private:
         }
         case A::ImportStress: {
             const QString path = m_Files.Stresses[s.a % m_Files.Stresses.size()];
-            if (!InSession(path))
+            if (!InSession(path)) {
                 ASSERT_TRUE(Env::Import({path}));
+            }
             break;
         }
         case A::HopperTick: {
@@ -985,8 +986,9 @@ private:
             if (other.isEmpty() || shear.isEmpty())
                 break;
             for (const QString& path : {other, shear}) {
-                if (!InSession(path))
+                if (!InSession(path)) {
                     ASSERT_TRUE(Env::Import({path}));
+                }
             }
             clsStringList uids;
             for (const QString& path : {other, shear}) {
