@@ -1,47 +1,70 @@
 // A session equals itself worked out whole and opened fresh. Seeded random
 // sequences of what a user does (imports, removals, Clear Session, Options,
 // the fit order, Manage Graph, the pre-shear choice, user groups, index
-// graphs, page tables, user variables, the Time Consolidation page, choices of
-// groups and tabs) run through the calls the menus and dialogs make; at their
-// checks what the user sees is compared with the same state worked out whole
-// and, at some, with the session saved and opened again. A difference is
-// reported with its sequence, shrunk to the fewest steps that still show it;
-// every shrunk sequence found becomes a fixed case below.
+// graphs, page tables, reports, user variables, the Time Consolidation and
+// Hopper Design pages, groups closed and renamed, series orders, choices of
+// groups and tabs) run through the calls the menus and dialogs make. At their
+// checks the window is read as it stands: every graph, page table and report
+// as its tab draws it, both overviews, and the Time Consolidation and Hopper
+// Design pages as the user finds them (the one in front of the overview as the
+// "Overview" group tab shows it, without a refill), with what their exports
+// write. Nothing in the window under test is worked out again for the check:
+// the session is saved and opened again, and what the window shows is
+// compared with that session worked out whole and, at some checks, with it
+// as it opens. The sequence then goes on in the session opened. A difference
+// is reported with its sequence, shrunk to the fewest steps that still show
+// it; every shrunk sequence found becomes a fixed case below.
 //
 // Left out of the comparison, each where it says why: the overviews' column
 // order and the index overview's row order (both follow the session's
 // history, every value stays under its own header and in its own row),
 // hidden columns, the names of an index graph's bars (given by its next
-// drawing), and the Time Consolidation page's ticks across an opening (the
-// page's, not the session file's: the same tests are ticked again). The fit
-// order is the program's setting, not the session's: the session opened again
-// is fitted with the same order.
+// drawing), and the pages' ticks across an opening (the page's, not the
+// session file's: the same tests are ticked again). The fit order is the
+// program's setting, not the session's: the session opened again is fitted
+// with the same order.
 //
 // SORVALA_FRESH_SEQUENCES=N runs N random sequences (default: what fits the
-// suite's budget), SORVALA_FRESH_SEED=S starts them from another seed,
-// SORVALA_FRESH_KEEP_GOING=1 goes on after a difference and
+// suite's budget; a long run takes 500 or more), SORVALA_FRESH_SEED=S starts
+// them from another seed, SORVALA_FRESH_KEEP_GOING=1 goes on after a
+// difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk and
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
 // difference).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
+#include "../output/OfficeExportCapture.h"
+#include "analyses/modHopperDesign.h"
 #include "analyses/TickListGrid.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
 #include "app/modGlobalsWidgets.h"
+#include "canvas/clsCanvasMenu.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "dialogs/GraphDialogsWidgets.h"
 #include "dialogs/UserVarTable.h"
+#include "dialogs/frmOptTable.h"
 #include "dialogs/frmOptions.h"
+#include "dialogs/frmSeriesOrder.h"
 #include "dialogs/modLineGraphChoices.h"
 #include "graph/clsGraph.h"
+#include "graph/IGraphDialogs.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
+#include "drawing/IPageObject.h"
+#include "output/CtrlReport.h"
+#include "output/OfficeWorkbook.h"
+#include "output/OfficeWorksheet.h"
+#include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
+#include "output/modHopperWorkbook.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -50,16 +73,23 @@
 #include "series/clsSeriesPoint.h"
 #include "support/CanvasTestSupport.h"
 #include "support/DataFileBuilder.h"
+#include "support/PopupResponder.h"
 #include "support/SampleFiles.h"
+#include "support/ShearCellFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <array>
@@ -107,16 +137,25 @@ enum class A {
     SelectGroup,   // a group's tab
     SelectTab,     // an object's tab, or an overview page
     TcTick,        // Time Consolidation: tick tests
-    Check,         // compare with the state worked out whole
-    CheckFresh,    // ... and with the session saved and opened again
+    Report,        // Create Report on a main graph, with "Index Table" and some columns
+    CloseGroup,    // a group's tab closed (Yes)
+    RenameGroup,   // a group's tab renamed from its pop-up
+    SeriesOrder,   // a main graph's series order: one series moved up
+    ImportStress,  // a shear-cell test at a pre-shear stress of its own (3, 6 or 9 kPa)
+    HopperTick,    // Hopper Design: tick tests
+    UserGroupBehind, // a timed or dynamic test, then a shear-cell test, in a new main graph
+                     // averaged "Translate Only"
+    Check,         // compare with the session opened again and worked out whole
+    CheckFresh,    // ... and with the session as it opens
 };
 
-const char* const kNames[] = {"Import",    "ImportSeveral", "RemoveMiddle", "RemoveShear", "Clear",
-                              "UnitsStyle", "BulkDensity",  "Deviation",    "ShearFrom",   "PreShearFrom",
-                              "ProRating", "WallFrom",      "FitOrder",     "ErrorMode",   "SeriesBy",
-                              "XBy",       "Averaging",     "PreShear",     "UserGroup",   "IndexGraphs",
-                              "PageTable", "UserVar",       "SelectGroup",  "SelectTab",
-                              "TcTick",    "Check",         "CheckFresh"};
+const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "RemoveShear",  "Clear",
+                              "UnitsStyle",  "BulkDensity",   "Deviation",    "ShearFrom",    "PreShearFrom",
+                              "ProRating",   "WallFrom",      "FitOrder",     "ErrorMode",    "SeriesBy",
+                              "XBy",         "Averaging",     "PreShear",     "UserGroup",    "IndexGraphs",
+                              "PageTable",   "UserVar",       "SelectGroup",  "SelectTab",    "TcTick",
+                              "Report",      "CloseGroup",    "RenameGroup",  "SeriesOrder",  "ImportStress",
+                              "HopperTick",  "UserGroupBehind", "Check",      "CheckFresh"};
 static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
 
 struct Step {
@@ -161,6 +200,33 @@ QStringList WriteVariedCopies(const QString& folder, qint32 copies)
     }
     return paths;
 }
+
+// Shear-cell tests of one powder, each pre-sheared at a stress of its own, so
+// that the session can offer a hopper design (three tests at three stresses).
+QStringList WriteStressTests(const QString& folder)
+{
+    QStringList paths;
+    for (const float preShear : {3.0F, 6.0F, 9.0F}) {
+        QList<test::ShearStress> shears;
+        for (const float part : {0.35F, 0.5F, 0.65F, 0.8F}) {
+            const float sigma = preShear * part;
+            shears.append({sigma, 1.0F + 0.5F * sigma + 0.02F * part});
+        }
+        test::DataFileBuilder builder = test::ShearCellTestFile(shears, {preShear, 0.8F + 0.5F * preShear});
+        builder.header().Material = QStringLiteral("M0");
+        const QString path = QDir(folder).filePath(QStringLiteral("shear-cell-at-%1kPa.tzb").arg(preShear));
+        EXPECT_TRUE(builder.WriteTo(path)) << path.toStdString();
+        paths << path;
+    }
+    return paths;
+}
+
+// The files of every run: the varied copies, which the imports pick from, and
+// the tests at three pre-shear stresses.
+struct Files {
+    QStringList Paths;
+    QStringList Stresses;
+};
 
 using test::Bits;
 
@@ -369,22 +435,32 @@ struct Counts {
 
 class Run {
 public:
-    Run(const QStringList& paths, Counts& counts) : m_Paths(paths), m_Counts(counts)
+    Run(const Files& files, Counts& counts) : m_Files(files), m_Counts(counts)
     {
         const clsApplicationOptions& o = App().Opts();
         m_Kept = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
                   o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
                   o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom()};
         m_KeptAdvanced = o.SC_ShowAdvancedShearOptions();
+        // The graph's dialogs as the program registers them at start.
+        InstallWidgetGraphDialogs([this]() -> QWidget* { return m_Main; });
         m_Main = m_Env.Start();
         EXPECT_NE(m_Main, nullptr);
         // The Time Consolidation page as its first showing leaves it.
         if (m_Main)
             m_Main->TimeConsolidationCtrl()->RunAnalysis();
+        // The Hopper Design page's button writes its cells into a workbook
+        // the check reads back.
+        if (m_Main) {
+            HopperPanelActions actions;
+            actions.CreateWorkbook = [this](const HopperSelection& selection, bool) { return WriteHopperBook(selection); };
+            m_Main->HopperDesignCtrl()->SetActions(std::move(actions));
+        }
     }
     ~Run()
     {
         SetModalRunner({});
+        SetGraphDialogs(nullptr);
         App().ClearSession();
         // The options as they were before the steps changed them.
         clsApplicationOptions& o = App().Opts();
@@ -435,7 +511,7 @@ private:
         for (const auto& file : SessionFiles())
             in.insert(file->DFNameFull());
         QStringList out;
-        for (const QString& path : m_Paths) {
+        for (const QString& path : m_Files.Paths) {
             if (!in.contains(path))
                 out << path;
         }
@@ -467,6 +543,33 @@ private:
                 names << file->DFNameFull();
         }
         return names;
+    }
+    bool InSession(const QString& path) const
+    {
+        for (const auto& file : SessionFiles()) {
+            if (file->DFNameFull() == path)
+                return true;
+        }
+        return false;
+    }
+    // The copy `copy` of the sample file of that name.
+    QString CopyNamed(const char* sample, qint32 copy) const
+    {
+        const QString name = QStringLiteral("%1_%2.tzb").arg(QLatin1String(sample)).arg(copy);
+        for (const QString& path : m_Files.Paths) {
+            if (QFileInfo(path).fileName() == name)
+                return path;
+        }
+        return QString();
+    }
+    static qint32 ObjectIndexOf(const clsDataGroup& group, const clsGraph& graph)
+    {
+        for (qint32 i = 0; i < group.ObjectCount(); ++i) {
+            const auto object = group.Object(i);
+            if (object && object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph().get() == &graph)
+                return i;
+        }
+        return -1;
     }
     void Remove(const QString& path)
     {
@@ -517,6 +620,8 @@ private:
         clsGraph* graph = group ? group->GetMainGraph() : nullptr;
         if (!graph || graph->GraphDrawType() != 1)
             return;
+        // Opened from the group's tab.
+        m_Main->SelectDataGroup(group, true);
         change(*graph);
         if (graph->SetupChanged(13) || graph->SetupChanged(12)) {
             clsDataGroup::ObjectPtr tableObject;
@@ -614,6 +719,7 @@ private:
             break;
         }
         case A::XBy: {
+            // The last: by file name.
             static const qint32 kBy[] = {3, 6};
             ManageGraph([&](clsGraph& g) { g.SetX1By(kBy[s.b % std::size(kBy)], QString()); }, s.a);
             break;
@@ -634,7 +740,8 @@ private:
                 break;
             const auto& all = graph->SeriesList().SeriesCollection();
             const auto series = all[s.a % all.size()];
-            // As the shear options of the graph's menu set it.
+            // As the shear options of the graph's menu, on the group's tab, set it.
+            m_Main->SelectDataGroup(group, true);
             if (s.b % 3 == 0) {
                 series->SC_PreShearFromAverage(true);
             } else {
@@ -758,36 +865,359 @@ private:
                 emit timed.ToggleRequest(1 + s.b % timed.Rows());
             break;
         }
+        case A::Report: {
+            // On a main graph's tab: Create Report, then "Index Table" with
+            // two or three of the columns the table options offer.
+            const auto group = PickGroup(s.a);
+            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+            const qint32 at = graph ? ObjectIndexOf(*group, *graph) : -1;
+            if (at < 0)
+                break;
+            m_Main->SelectDataGroup(group, true);
+            m_Main->SelectDataGroupObjectTab(at, true);
+            test::Item(m_Main, "mnuPopMainGraph_CreateReport")->trigger();
+            CtrlReport& view = *m_Main->DataReportCtrl();
+            if (!view.isVisible())
+                break;
+            SetModalRunner([&](QDialog& dialog) {
+                auto* form = dynamic_cast<frmOptTable*>(&dialog);
+                EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+                if (!form)
+                    return static_cast<int>(QDialog::Rejected);
+                dialog.show();
+                auto* list = form->findChild<QListWidget*>(QStringLiteral("lstContents"));
+                if (!list || list->count() < 2) {
+                    form->CancelButton()->click();
+                    return dialog.result();
+                }
+                for (qint32 k = 0; k < 2 + s.b % 2; ++k)
+                    list->item((s.b + k * 5) % list->count())->setCheckState(Qt::Checked);
+                qint32 ticked = 0;
+                for (qint32 i = 0; i < list->count(); ++i)
+                    ticked += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+                if (ticked < 2)
+                    list->item(list->item(0)->checkState() == Qt::Checked ? 1 : 0)->setCheckState(Qt::Checked);
+                form->OKButton()->click();
+                return dialog.result();
+            });
+            view.chkReportIncludeIndexTable()->click();
+            SetModalRunner({});
+            break;
+        }
+        case A::CloseGroup: {
+            KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+            if (tabs.Count() < 2)
+                break;
+            const qint32 index = 2 + s.a % (tabs.Count() - 1);
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("following graph?"), vbYes);
+            emit tabs.TabBar()->tabCloseRequested(index - 1);
+            break;
+        }
+        case A::RenameGroup: {
+            KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+            if (tabs.Count() < 2)
+                break;
+            const qint32 index = 2 + s.a % (tabs.Count() - 1);
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("Rename Tab"));
+            m_Env.dialogs->ExpectInput(QStringLiteral("Named %1").arg(s.b % 5), true);
+            QTabBar* bar = tabs.TabBar();
+            QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(index - 1).center());
+            break;
+        }
+        case A::SeriesOrder: {
+            // The graph's object menu, "Change Series Order": one series
+            // moved up, OK.
+            const auto group = PickGroup(s.a);
+            clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+            const qint32 at = graph ? ObjectIndexOf(*group, *graph) : -1;
+            if (at < 0 || graph->SeriesList().count() < 2)
+                break;
+            m_Main->SelectDataGroup(group, true);
+            m_Main->SelectDataGroupObjectTab(at, true);
+            SetModalRunner([&](QDialog& dialog) {
+                auto* form = dynamic_cast<frmSeriesOrder*>(&dialog);
+                EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+                if (!form)
+                    return static_cast<int>(QDialog::Rejected);
+                dialog.show();
+                QTreeWidget& list = *form->SeriesList();
+                if (list.topLevelItemCount() >= 2) {
+                    QTreeWidgetItem* item = list.topLevelItem(1 + s.b % (list.topLevelItemCount() - 1));
+                    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
+                    QTest::mouseClick(form->UpButton(), Qt::LeftButton);
+                }
+                form->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                return dialog.result();
+            });
+            ctrlGCanvas& canvas = m_Main->GCanvas()->Canvas();
+            if (canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0))
+                canvas.RunObjectMenuCommand({CanvasMenu::mnuOSeries_ChangeOrder, -1});
+            SetModalRunner({});
+            break;
+        }
+        case A::ImportStress: {
+            const QString path = m_Files.Stresses[s.a % m_Files.Stresses.size()];
+            if (!InSession(path)) {
+                ASSERT_TRUE(Env::Import({path}));
+            }
+            break;
+        }
+        case A::HopperTick: {
+            m_Main->SelectOverview();
+            KeyedTabStrip& tabs = *m_Main->OverviewTabs();
+            tabs.Select(tabs.IndexOf(QStringLiteral("HOPPER_DESIGN")));
+            // Every test, or a few.
+            TickListGrid& grid = *m_Main->HopperDesignCtrl()->SeriesList();
+            const qint32 ticks = s.b % 3 == 0 ? grid.Rows() : 1 + s.b % 3;
+            for (qint32 k = 0; k < ticks && grid.Rows() > 0; ++k) {
+                const qint32 row = s.b % 3 == 0 ? 1 + k : 1 + (s.a + k * 3) % grid.Rows();
+                if (!grid.Ticked(row))
+                    emit grid.ToggleRequest(row);
+            }
+            break;
+        }
+        case A::UserGroupBehind: {
+            // The other kind imported first, then the shear-cell test, when
+            // not in the session yet.
+            const QString other = CopyNamed(s.b % 2 == 0 ? "shear-cell-timed-4h" : "dynamic", s.a % 3);
+            const QString shear = CopyNamed("shear-cell", (s.a / 3) % 3);
+            if (other.isEmpty() || shear.isEmpty())
+                break;
+            for (const QString& path : {other, shear}) {
+                if (!InSession(path)) {
+                    ASSERT_TRUE(Env::Import({path}));
+                }
+            }
+            clsStringList uids;
+            for (const QString& path : {other, shear}) {
+                for (const auto& file : SessionFiles()) {
+                    if (file->DFNameFull() == path)
+                        uids.AddStr(QString::number(file->UID()), true);
+                }
+            }
+            std::shared_ptr<clsDataGroup> group;
+            App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine %1").arg(++m_UserGroups), uids, group);
+            if (!group)
+                break;
+            App().Session_Dirty(true);
+            m_Main->SelectDataGroup(group, true);
+            const auto groups = Groups();
+            const qint32 at = static_cast<qint32>(groups.indexOf(group));
+            // Manage Graph's averaging: "Translate Only".
+            ManageGraph([](clsGraph& g) { g.AveragingMethod(2); }, at);
+            break;
+        }
         case A::Check:
         case A::CheckFresh:
             break;
         }
     }
 
-    // What the user sees now. The pages of the overview show what they show
-    // when their tab is chosen.
-    QStringList Shown(bool openedFresh = false)
+    // How a check reads the window: as it stands (the window under test), as
+    // the session shows when it is opened again, or as that opened session
+    // shows once everything in it is worked out whole.
+    enum class Read { AsItStands, OpenedFresh, Whole };
+
+    // The tests ticked on the overview's pages: the page's own, not the
+    // session file's, so the session opened again is ticked as the window was.
+    struct Ticks {
+        QStringList Instantaneous;
+        QStringList Timed;
+        QStringList Hopper;
+    };
+
+    // What the user sees: every graph as its tab draws it, every report as
+    // its tab draws it, both overviews, and the Time Consolidation and Hopper
+    // Design pages with what their exports write.
+    QStringList Shown(Read read, Ticks& ticks)
     {
         QStringList lines;
-        DrawEveryGraph(openedFresh);
+        DrawEveryGraph(read == Read::OpenedFresh);
         ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
             GraphLines(name, graph, lines, indexGraph);
         });
+        ReportLines(lines);
         GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
         GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
-        ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
-        tc.UpdateTimerConsolidation();
-        TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
-        ctrlShearCellAnalysis& hopper = *m_Main->HopperDesignCtrl();
-        hopper.UpdateShearAnalysis();
-        HopperLines(QStringLiteral("hopper design"), hopper, lines);
+        PageLines(read, ticks, lines);
         return lines;
     }
 
-    // The same state worked out whole: every shear-cell series fitted again,
-    // every graph's points and tables worked out again, both overviews
-    // refilled, the pages made anew with the tests ticked that are ticked.
-    QStringList Whole(const QStringList& tickedInstantaneous, const QStringList& tickedTimed)
+    // Each report of the session drawn as its tab draws it, with the value
+    // table it shows and prints.
+    void ReportLines(QStringList& lines)
+    {
+        const auto groups = Groups();
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            const QList<clsDataGroup::ObjectPtr> objects = groups[g]->Objects();
+            for (qsizetype o = 0; o < objects.size(); ++o) {
+                if (!objects[o] || objects[o]->ObjectType() != clsDataGroupObject::TypeReport)
+                    continue;
+                auto* report = dynamic_cast<clsDataReport*>(objects[o]->Report().get());
+                if (!report)
+                    continue;
+                const QString name = QStringLiteral("group %1 (%2) object %3 report")
+                                         .arg(g)
+                                         .arg(groups[g]->DataGroupName())
+                                         .arg(o);
+                report->Draw(*m_Main->DataReportCtrl()->CtrlCanvas(), ctrlGCanvas::kTargetScreenNoFeedback);
+                lines << name + QStringLiteral(" shows its table ") + QString::number(report->ShowTable());
+                const std::shared_ptr<clsGraphTable> table = report->Table();
+                if (!report->ShowTable() || !table)
+                    continue;
+                lines << name + QStringLiteral(" table: %1 x %2").arg(table->CellRows()).arg(table->CellCols());
+                for (qint32 r = 0; r < table->CellRows(); ++r) {
+                    QStringList cells;
+                    for (qint32 c = 0; c < table->CellCols(); ++c) {
+                        const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                        cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+                    }
+                    lines << name + QStringLiteral(" table row %1: ").arg(r) + cells.join(u'|');
+                }
+            }
+        }
+    }
+
+    // The Time Consolidation and Hopper Design pages as the user finds them.
+    // Read as it stands, the page in front of the overview is read as the
+    // "Overview" group tab shows it, without a refill; the other as a choice
+    // of its own tab shows it. Read otherwise (the session opened again),
+    // each page is read as its tab shows it with the window's tests ticked.
+    // The page in front stays in front.
+    void PageLines(Read read, Ticks& ticks, QStringList& lines)
+    {
+        static const QString kTc = QStringLiteral("TIME_CONSOLIDATION");
+        static const QString kHopper = QStringLiteral("HOPPER_DESIGN");
+        KeyedTabStrip& overview = *m_Main->OverviewTabs();
+        const QString front = overview.SelectedKey();
+        if (m_Main->DataGroupTabs()->SelectedIndex() != 1)
+            m_Main->DataGroupTabs()->Select(1);
+        QApplication::processEvents();
+        QStringList keys{kTc, kHopper};
+        if (keys.removeOne(front))
+            keys.prepend(front);
+        for (const QString& key : keys) {
+            if (read != Read::AsItStands || key != front) {
+                if (key == front) {
+                    // Its tab chosen again.
+                    if (key == kTc)
+                        m_Main->TimeConsolidationCtrl()->UpdateTimerConsolidation();
+                    else
+                        m_Main->HopperDesignCtrl()->UpdateShearAnalysis();
+                } else {
+                    overview.Select(overview.IndexOf(key));
+                }
+                if (read != Read::AsItStands) {
+                    if (key == kTc) {
+                        TickRows(*m_Main->TimeConsolidationCtrl()->InstantaneousList(), ticks.Instantaneous);
+                        TickRows(*m_Main->TimeConsolidationCtrl()->TimedList(), ticks.Timed);
+                    } else {
+                        TickRows(*m_Main->HopperDesignCtrl()->SeriesList(), ticks.Hopper);
+                    }
+                }
+            }
+            QApplication::processEvents();
+            if (key == kTc) {
+                ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
+                if (tc.isVisible())
+                    tc.repaint();
+                TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
+                TimeConsolidationExportLines(lines);
+                if (read == Read::AsItStands) {
+                    ticks.Instantaneous = TickedRows(*tc.InstantaneousList());
+                    ticks.Timed = TickedRows(*tc.TimedList());
+                }
+            } else {
+                ctrlShearCellAnalysis& hopper = *m_Main->HopperDesignCtrl();
+                if (hopper.isVisible())
+                    hopper.repaint();
+                HopperLines(QStringLiteral("hopper design"), hopper, lines);
+                HopperExportLines(hopper, lines);
+                if (read == Read::AsItStands)
+                    ticks.Hopper = TickedRows(*hopper.SeriesList());
+            }
+        }
+        if (!front.isEmpty() && overview.SelectedKey() != front)
+            overview.Select(overview.IndexOf(front));
+    }
+
+    // "Export Data to Excel" of the Time Consolidation page, read back.
+    void TimeConsolidationExportLines(QStringList& lines)
+    {
+        const QString name = QStringLiteral("time consolidation export");
+        QAction* exportTable = m_Main->TimeConsolidationCtrl()->ExportDataToExcelAction();
+        if (!exportTable->isEnabled()) {
+            lines << name + QStringLiteral(" offered 0");
+            return;
+        }
+        test::ScopedExportCapture capture;
+        // A table without rows is answered with a message, which is read too.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QString(), vbOK);
+        exportTable->trigger();
+        for (const auto& box : boxes->ShownBoxes())
+            lines << name + QStringLiteral(" says ") + box.prompt;
+        // The workbook as a spreadsheet program reads it: each cell's value.
+        lines << name + QStringLiteral(" opened ") + QString::number(capture.Opened().size());
+        const QMap<QString, QString> facts = capture.LastFacts();
+        for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("Sheet1!")))
+                lines << name + u' ' + it.key() + QStringLiteral(": ")
+                             + test::CellFact(facts, it.key(), QStringLiteral("v"));
+        }
+    }
+
+    // The Hopper Design page's workbook: the cells its button writes for
+    // the page's selection (sheet 2's three blocks and sheet 5's file
+    // tables), read back; the template and the time it was made aside.
+    void HopperExportLines(ctrlShearCellAnalysis& page, QStringList& lines)
+    {
+        const QString name = QStringLiteral("hopper design export");
+        m_HopperBook.reset();
+        if (page.CreateButton()->isEnabled())
+            page.CreateButton()->click();
+        lines << name + QStringLiteral(" made ") + QString::number(m_HopperBook != nullptr);
+        if (!m_HopperBook)
+            return;
+        SheetLines(name + QStringLiteral(" sheet 2"), *m_HopperBook->Sheets(2), lines);
+        SheetLines(name + QStringLiteral(" sheet 5"), *m_HopperBook->Sheets(5), lines);
+        m_HopperBook.reset();
+    }
+    bool WriteHopperBook(const HopperSelection& selection)
+    {
+        m_HopperBook = std::make_unique<OfficeWorkbook>(5);
+        OfficeWorksheet& design = *m_HopperBook->Sheets(2);
+        qint32 row = 14;
+        WriteShearCellRows(design, HopperSeries(selection.ShearCellSeries), row);
+        row = 14;
+        WriteWallFrictionRows(design, HopperSeries(selection.WallFrictionSeries), row);
+        row = 14;
+        WriteCompressibilityRows(design, HopperSeries(selection.CompressibilitySeries), row);
+        WriteHopperFileTables(*m_HopperBook->Sheets(5), selection.DataFiles);
+        return true;
+    }
+    static void SheetLines(const QString& name, const OfficeWorksheet& sheet, QStringList& lines)
+    {
+        for (qint32 r = 1; r <= 80; ++r) {
+            for (qint32 c = 1; c <= 40; ++c) {
+                const OfficeWorksheet::ValueKind kind = sheet.CellKind(r, c);
+                if (kind == OfficeWorksheet::ValueKind::Empty)
+                    continue;
+                lines << name + QStringLiteral(" cell %1,%2: ").arg(r).arg(c)
+                             + (kind == OfficeWorksheet::ValueKind::Number
+                                    ? QString::number(sheet.CellNumber(r, c), 'g', 17)
+                                    : sheet.CellText(r, c));
+            }
+        }
+    }
+
+    // The opened session worked out whole: every shear-cell series fitted
+    // again, every graph's points, page tables and report tables worked out
+    // again, both overviews refilled, the pages made anew with the tests
+    // ticked that the window had ticked.
+    QStringList Whole(Ticks& ticks)
     {
         ForEachGraph([](const QString&, clsGraph& graph, bool) { graph.HandleNewPoints(); });
         ForEachGraph([](const QString&, clsGraph& graph, bool) {
@@ -804,29 +1234,19 @@ private:
                     table->RequireGraphUpdate(true);
             }
         });
+        for (const auto& group : Groups()) {
+            for (const auto& object : group->Objects()) {
+                if (!object || object->ObjectType() != clsDataGroupObject::TypeReport)
+                    continue;
+                if (auto* report = dynamic_cast<clsDataReport*>(object->Report().get()); report && report->Table())
+                    report->Table()->RequireGraphUpdate(true);
+            }
+        }
         DrawEveryGraph(false);
         FillFileOverviewGrid(*m_Main->FileOverviewGrid(), App().DataFileList()->FileCollection());
         m_Main->ResetIndexOverviewGrid();
         m_Main->PopulateIndexOverview(false, true);
-
-        QStringList lines;
-        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-            GraphLines(name, graph, lines, indexGraph);
-        });
-        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
-        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
-        ctrlTimeConsolidation tc;
-        tc.UpdateTimerConsolidation();
-        TickRows(*tc.InstantaneousList(), tickedInstantaneous);
-        TickRows(*tc.TimedList(), tickedTimed);
-        // As the page first shows: the analysis of what is ticked, or the
-        // message that asks for a choice.
-        tc.RunAnalysis();
-        TimeConsolidationLines(QStringLiteral("time consolidation"), tc, lines);
-        ctrlShearCellAnalysis hopper;
-        hopper.UpdateShearAnalysis();
-        HopperLines(QStringLiteral("hopper design"), hopper, lines);
-        return lines;
+        return Shown(Read::Whole, ticks);
     }
 
     QString Compare(const QStringList& shown, const QStringList& reference, const QString& what)
@@ -851,27 +1271,22 @@ private:
         return QString();
     }
 
+    // The window is read as it stands; what it is compared with is worked
+    // out apart from it: the session is saved and opened again (a session
+    // with no file, which cannot be saved, is cleared), read as it opens,
+    // then worked out whole. The sequence goes on in the session opened.
     QString CheckNow(bool fresh)
     {
         ++m_Counts.Checks;
-        const QStringList shown = Shown();
-        ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
-        const QStringList tickedInstantaneous = TickedRows(*tc.InstantaneousList());
-        const QStringList tickedTimed = TickedRows(*tc.TimedList());
-        // Saved before the whole working out, which changes what it works out.
+        Ticks ticks;
+        const QStringList shown = Shown(Read::AsItStands, ticks);
         const QString path = m_Env.dir.filePath(QStringLiteral("fresh.sv4"));
-        // An empty session has nothing to save.
-        fresh = fresh && !SessionFiles().isEmpty();
-        if (fresh) {
+        const bool empty = SessionFiles().isEmpty();
+        if (!empty) {
             QString saveAs = path;
             if (!m_Main->SaveSessionFile(saveAs, false))
                 return QStringLiteral("the session could not be saved");
         }
-        const QStringList whole = Whole(tickedInstantaneous, tickedTimed);
-        QString difference = Compare(shown, whole, QStringLiteral("worked out whole"));
-        if (!difference.isEmpty() || !fresh)
-            return difference;
-
         // Nothing of the session before survives the opening.
         ++m_Counts.FreshLoads;
         std::vector<std::weak_ptr<void>> before;
@@ -880,29 +1295,32 @@ private:
         for (const auto& group : Groups())
             before.push_back(group);
         App().Session_Dirty(false);
-        if (!m_Main->LoadSession(path))
+        if (empty) {
+            m_Main->AskClearSession(false);
+        } else if (!m_Main->LoadSession(path)) {
             return QStringLiteral("the saved session did not open");
+        }
         for (const auto& gone : before) {
             if (!gone.expired())
                 return QStringLiteral("an object of the session before outlived the opening of the saved one");
         }
-        // Ticks are the page's, not the session file's: the tests ticked
-        // before are ticked again.
-        ctrlTimeConsolidation& opened = *m_Main->TimeConsolidationCtrl();
-        opened.UpdateTimerConsolidation();
-        TickRows(*opened.InstantaneousList(), tickedInstantaneous);
-        TickRows(*opened.TimedList(), tickedTimed);
-        opened.RunAnalysis();
-        return Compare(shown, Shown(true), QStringLiteral("opened fresh"));
+        QStringList opened;
+        if (fresh)
+            opened = Shown(Read::OpenedFresh, ticks);
+        const QString difference = Compare(shown, Whole(ticks), QStringLiteral("worked out whole"));
+        if (!difference.isEmpty() || !fresh)
+            return difference;
+        return Compare(shown, opened, QStringLiteral("opened fresh"));
     }
 
     Env m_Env;
     frmMain* m_Main = nullptr;
-    const QStringList& m_Paths;
+    const Files& m_Files;
     Counts& m_Counts;
     qint32 m_UserGroups = 0;
     std::array<qint32, 8> m_Kept{};
     bool m_KeptAdvanced = false;
+    std::unique_ptr<OfficeWorkbook> m_HopperBook;
 };
 
 QString Summary(const Counts& c)
@@ -912,9 +1330,9 @@ QString Summary(const Counts& c)
              QString::number(c.FreshLoads), QString::number(c.Comparisons));
 }
 
-QString Replay(const QStringList& paths, const Steps& steps, Counts& counts, qsizetype& at)
+QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at)
 {
-    Run run(paths, counts);
+    Run run(files, counts);
     ++counts.Sequences;
     return run.Play(steps, at);
 }
@@ -924,8 +1342,9 @@ QString Kind(const QString& difference)
 {
     const QString what = difference.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, 0);
     const QString line = difference.section(QStringLiteral("shown: "), 1).section(QLatin1Char('\n'), 0, 0);
-    for (const char* area : {"index graph", " table ", " results", "file overview", "index overview",
-                             "time consolidation", "hopper design"}) {
+    for (const char* area : {"time consolidation export", "hopper design export", "time consolidation",
+                             "hopper design", " report ", "index graph", " table ", " results", "file overview",
+                             "index overview"}) {
         if (line.contains(QLatin1String(area)))
             return what + QLatin1Char('/') + QLatin1String(area).trimmed();
     }
@@ -934,11 +1353,11 @@ QString Kind(const QString& difference)
 
 // The fewest steps that still show a difference of the same kind: chunks,
 // then single steps, are left out while the rest still shows it.
-Steps Shrink(const QStringList& paths, Steps steps, const QString& kind, Counts& counts)
+Steps Shrink(const Files& files, Steps steps, const QString& kind, Counts& counts)
 {
     const auto differs = [&](const Steps& candidate) {
         qsizetype at = 0;
-        const QString difference = Replay(paths, candidate, counts, at);
+        const QString difference = Replay(files, candidate, counts, at);
         return !difference.isEmpty() && Kind(difference) == kind;
     };
     for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
@@ -984,6 +1403,8 @@ Steps RandomSequence(std::mt19937& random)
         {A::ProRating, 2},    {A::WallFrom, 1},      {A::FitOrder, 3},     {A::ErrorMode, 1},   {A::SeriesBy, 2},
         {A::XBy, 1},          {A::Averaging, 2},     {A::PreShear, 2},     {A::UserGroup, 2},   {A::IndexGraphs, 2},
         {A::PageTable, 2},    {A::UserVar, 2},       {A::SelectGroup, 3},  {A::SelectTab, 2},   {A::TcTick, 2},
+        {A::Report, 2},       {A::CloseGroup, 1},    {A::RenameGroup, 1},  {A::SeriesOrder, 2}, {A::ImportStress, 3},
+        {A::HopperTick, 2},   {A::UserGroupBehind, 2},
     };
     int total = 0;
     for (const Weighted& w : kActs)
@@ -1032,20 +1453,20 @@ protected:
     static void SetUpTestSuite()
     {
         s_Folder = new QTemporaryDir;
-        s_Paths = new QStringList(WriteVariedCopies(s_Folder->path(), 3));
+        s_Files = new Files{WriteVariedCopies(s_Folder->path(), 3), WriteStressTests(s_Folder->path())};
     }
     static void TearDownTestSuite()
     {
-        delete s_Paths;
+        delete s_Files;
         delete s_Folder;
-        s_Paths = nullptr;
+        s_Files = nullptr;
         s_Folder = nullptr;
     }
     static QTemporaryDir* s_Folder;
-    static QStringList* s_Paths;
+    static Files* s_Files;
 };
 QTemporaryDir* FreshEquality::s_Folder = nullptr;
-QStringList* FreshEquality::s_Paths = nullptr;
+Files* FreshEquality::s_Files = nullptr;
 
 // Each difference the random sequences ever found, shrunk.
 struct FixedCase {
@@ -1082,6 +1503,36 @@ const std::vector<FixedCase>& FixedCases()
          {{A::Import, 1, 0}, {A::PageTable, 0, 0}, {A::Check, 0, 0}, {A::FitOrder, 1, 0}, {A::Import, 0, 0},
           {A::Check, 0, 0}}},
         {"Options: the units style", {{A::Import, 733, 857}, {A::UnitsStyle, 751, 629}}},
+        {"a report with an index table, then a second file of its group",
+         {{A::Import, 1, 0}, {A::Report, 0, 0}, {A::Import, 8, 0}, {A::Check, 0, 0}}},
+        {"a report with an index table, then one of its files removed",
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::Report, 0, 0}, {A::RemoveShear, 0, 0}, {A::Check, 0, 0}}},
+        {"a report of shear-cell results, then another fit order",
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::Report, 0, 7}, {A::FitOrder, 1, 0}, {A::Check, 0, 0}}},
+        {"a report with an index table, then Options' units style",
+         {{A::Import, 1, 0}, {A::Report, 0, 0}, {A::UnitsStyle, 1, 0}, {A::Check, 0, 0}}},
+        {"Time Consolidation: tests ticked, then the pre-shear from one shear test, back through the Overview",
+         {{A::ImportSeveral, 685, 376}, {A::Import, 418, 106}, {A::Import, 604, 387}, {A::Import, 627, 168},
+          {A::ImportSeveral, 972, 150}, {A::TcTick, 65, 340}, {A::CheckFresh, 0, 0}, {A::PreShear, 139, 238},
+          {A::Check, 0, 0}}},
+        {"Time Consolidation: tests ticked, then the shear-cell group closed, back through the Overview",
+         {{A::Import, 1, 0}, {A::Import, 1, 0}, {A::Import, 1, 0}, {A::TcTick, 0, 0}, {A::CloseGroup, 0, 0},
+          {A::SelectGroup, 0, 0}, {A::Check, 0, 0}}},
+        {"Hopper Design: tests at three pre-shear stresses, wall friction and compressibility, all ticked",
+         {{A::ImportStress, 0, 0}, {A::ImportStress, 1, 0}, {A::ImportStress, 2, 0}, {A::Import, 4, 0},
+          {A::Import, 4, 0}, {A::HopperTick, 0, 0}, {A::CheckFresh, 0, 0}}},
+        {"Hopper Design: tests ticked, then a group closed",
+         {{A::ImportStress, 729, 534}, {A::HopperTick, 926, 949}, {A::CloseGroup, 536, 578}}},
+        {"series order on a shear-cell graph by file name",
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::Import, 15, 0}, {A::XBy, 0, 1}, {A::SeriesOrder, 0, 0},
+          {A::Check, 0, 0}}},
+        {"series order on a dynamic graph by file name",
+         {{A::Import, 0, 0}, {A::Import, 7, 0}, {A::Import, 14, 0}, {A::XBy, 0, 1}, {A::SeriesOrder, 0, 0},
+          {A::Check, 0, 0}}},
+        {"a timed test, then a shear-cell test, in a new main graph averaged \"Translate Only\"",
+         {{A::UserGroupBehind, 817, 780}, {A::Check, 0, 0}}},
+        {"a dynamic test, then a shear-cell test, in a new main graph averaged \"Translate Only\"",
+         {{A::UserGroupBehind, 0, 1}, {A::Check, 0, 0}}},
         {"Options: the deviation kind, with the deviations shown",
          {{A::Import, 0, 0}, {A::Import, 15, 0}, {A::ErrorMode, 1, 0}, {A::Check, 0, 0}, {A::Deviation, 0, 0},
           {A::CheckFresh, 0, 0}}},
@@ -1096,7 +1547,7 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
     for (const FixedCase& c : FixedCases()) {
         SCOPED_TRACE(c.label);
         qsizetype at = 0;
-        const QString difference = Replay(*s_Paths, c.steps, counts, at);
+        const QString difference = Replay(*s_Files, c.steps, counts, at);
         EXPECT_TRUE(difference.isEmpty()) << QStringLiteral("step %1 of ").arg(QString::number(at)).toStdString()
                                           << Pasteable(c.steps).toStdString() << "\n"
                                           << difference.toStdString();
@@ -1106,7 +1557,7 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 50);
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     quint64 differences = 0;
@@ -1116,17 +1567,24 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
         const Steps steps = RandomSequence(random);
         qsizetype at = 0;
-        const QString difference = Replay(*s_Paths, steps, counts, at);
+        const QString difference = Replay(*s_Files, steps, counts, at);
         if (difference.isEmpty())
             continue;
         ++differences;
         Steps failing(steps.begin(), steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(steps.size())));
-        Counts shrinking;
-        const Steps shrunk = Shrink(*s_Paths, failing, Kind(difference), shrinking);
-        qsizetype shrunkAt = 0;
-        const QString shrunkDifference = Replay(*s_Paths, shrunk, shrinking, shrunkAt);
         const QString where =
             QStringLiteral("seed %1, step %2 of ").arg(QString::number(seed + n), QString::number(at));
+        if (EnvNumber("SORVALA_FRESH_NO_SHRINK", 0) != 0) {
+            ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
+                          << difference.toStdString() << "\nkind: " << Kind(difference).toStdString();
+            if (EnvNumber("SORVALA_FRESH_KEEP_GOING", 0) == 0)
+                break;
+            continue;
+        }
+        Counts shrinking;
+        const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking);
+        qsizetype shrunkAt = 0;
+        const QString shrunkDifference = Replay(*s_Files, shrunk, shrinking, shrunkAt);
         ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
                       << difference.toStdString() << "\nshrunk to "
                       << QString::number(shrunk.size()).toStdString() << " steps: "

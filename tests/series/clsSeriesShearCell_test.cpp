@@ -1166,6 +1166,7 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     const qint32 prFrom = options.SC_PR_DerivedFrom();
     const qint32 deviation = options.StandardDevMode();
     const qint32 unitsStyle = options.Display_UnitsDisplayType();
+    const qint32 wallFrom = options.WF_DerivedFrom();
     const qint32 language = gCurrentLanguageId;
     // The language comes back however the test ends.
     const std::unique_ptr<const qint32, void (*)(const qint32*)> languageBack(
@@ -1182,6 +1183,8 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         const char* label;
         std::function<void(Fixture&)> change;
         bool calculates;
+        // Set before the first calculation, where the change needs it.
+        std::function<void(Fixture&)> before = {};
     };
     const auto rebuild = [](clsSeries& series, bool dropLast) {
         QList<std::pair<std::shared_ptr<clsSeriesPoint>, QList<std::shared_ptr<clsDataPoint>>>> held;
@@ -1223,12 +1226,10 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
                                      QStringLiteral("0.00"), true, 0, false, eqn, QStringLiteral("test"), true);
          },
          true},
-        {"the pre-shear from one point",
-         [](Fixture& f) {
-             f.series.SC_PreShearFromAverage(false);
-             f.series.SC_PreShearSinglePointIndex(99);
-         },
-         true},
+        {"the pre-shear from one point", [](Fixture& f) { f.series.SC_PreShearFromAverage(false); }, true},
+        {"the point the pre-shear is taken from",
+         [](Fixture& f) { f.series.SC_PreShearSinglePointIndex(1); }, true,
+         [](Fixture& f) { f.series.SC_PreShearFromAverage(false); }},
         {"pro-rating", [](Fixture& f) { f.series.SCShearTest_ProRatingOn(true); }, true},
         {"the graph's pro-rating taken",
          [](Fixture& f) {
@@ -1237,7 +1238,13 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
          },
          true},
         {"the X offset", [](Fixture& f) { f.series.XOffSet(1.0F); }, true},
-        {"the graph's X value", [](Fixture& f) { f.graph.SetX1By(16, QString()); }, true},
+        {"the graph's X value", [](Fixture& f) { f.graph.SetX1By(16, f.graph.X1ByStr()); }, true},
+        {"the name of the graph's X value", [](Fixture& f) { f.graph.SetX1By(f.graph.X1By(), QStringLiteral("Lot")); },
+         true},
+        {"the graph's X order", [](Fixture& f) { f.graph.SetXOrderBy(16, QStringLiteral("Order")); }, true,
+         [](Fixture& f) { f.graph.SetXOrderBy(f.graph.XOrderBy(), QStringLiteral("Order")); }},
+        {"the name of the graph's X order",
+         [](Fixture& f) { f.graph.SetXOrderBy(f.graph.XOrderBy(), QStringLiteral("Lot")); }, true},
         {"the graph's Y value", [](Fixture& f) { f.graph.SetYBy(17, QString()); }, true},
         {"the graph's averaging", [](Fixture& f) { f.graph.AveragingMethod(2); }, true},
         {"another graph", [](Fixture& f) { f.series.OwnerGraph(&f.other); }, true},
@@ -1246,8 +1253,11 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         {"where shear tests come from", [&](Fixture&) { options.SC_ST_DerivedFrom(stFrom == 0 ? 1 : 0); }, true},
         {"where pro-rating comes from", [&](Fixture&) { options.SC_PR_DerivedFrom(prFrom == 0 ? 1 : 0); }, true},
         {"the kind of deviation", [&](Fixture&) { options.StandardDevMode(deviation == 0 ? 1 : 0); }, true},
-        {"an option it does not name", [&](Fixture&) { options.Display_UnitsDisplayType(unitsStyle == 0 ? 1 : 0); },
-         true},
+        {"the units style", [&](Fixture&) { options.Display_UnitsDisplayType(unitsStyle == 0 ? 1 : 0); }, true},
+        // Every option the calculation reads today is also named on its own;
+        // the options' revision stands for whatever option it comes to read.
+        {"an option named by the options' revision alone",
+         [&](Fixture&) { options.WF_DerivedFrom(wallFrom == 0 ? 1 : 0); }, true},
         {"an option given the value it holds", [&](Fixture&) { options.StandardDevMode(deviation); }, false},
         {"the language", [&](Fixture&) { gCurrentLanguageId = language == 1031 ? 1036 : 1031; }, true},
     };
@@ -1260,6 +1270,7 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         options.SC_PR_DerivedFrom(prFrom);
         options.StandardDevMode(deviation);
         options.Display_UnitsDisplayType(unitsStyle);
+        options.WF_DerivedFrom(wallFrom);
         gCurrentLanguageId = language;
         clsGraph caseGraph;
         clsGraph other;
@@ -1281,6 +1292,8 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
         for (qint32 i = 1; i < b->DSList().Count(); i += 2)
             AddPoint(*series, 1, {StepPoint(*b, i)});
         Fixture f{caseGraph, other, *series, *a, b};
+        if (c.before)
+            c.before(f);
 
         ASSERT_TRUE(series->MethodCalc_ShearCell(false));
         const quint64 runs = series->SCCalculationsRun();
@@ -1327,6 +1340,7 @@ TEST_F(ShearCellTest, CalculatesAgainOnlyAfterAChange)
     options.SC_PR_DerivedFrom(prFrom);
     options.StandardDevMode(deviation);
     options.Display_UnitsDisplayType(unitsStyle);
+    options.WF_DerivedFrom(wallFrom);
     gCurrentLanguageId = language;
 }
 
