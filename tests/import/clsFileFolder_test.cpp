@@ -28,6 +28,14 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVALA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVALA_TEST_ASAN 1
+#endif
+#endif
+
 using namespace sorvala;
 
 namespace {
@@ -560,7 +568,11 @@ TEST_F(FileFolderTree, AFolderMovedWhileListedIsListedWholeOrRefused)
         ASSERT_EQ(::rename(to.constData(), from.constData()), 0);
     const qint64 grown = ResidentBytes() - resident;
     EXPECT_EQ(OpenDescriptors(), descriptors);
+#ifndef SORVALA_TEST_ASAN
+    // The address sanitizer keeps freed blocks in quarantine, so under it the
+    // resident size says nothing of what the listings kept.
     EXPECT_LT(grown, 4 * 1024 * 1024);
+#endif
     // The folder is as it was.
     clsFileFolder after;
     ASSERT_TRUE(after.LoadFolder(moving, QStringLiteral("|tzb|"), false, true, false));
