@@ -22,8 +22,15 @@ packages=(
   qt6-translations-l10n
 )
 
+# A package counts as present when it is installed, whatever its wanted state:
+# a package on hold ("hold ok installed") or marked for removal is still there.
+# A name may match one package per architecture: one line each.
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+  local want flag state
+  while read -r want flag state || [ -n "$want" ]; do
+    [ "$state" = installed ] && return 0
+  done < <(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null)
+  return 1
 }
 
 # The packages apt-get's simulated installation of its arguments would remove
@@ -31,7 +38,9 @@ installed() {
 removals() {
   local plan
   plan="$(LC_ALL=C apt-get -s install --no-install-recommends "$@" 2>&1)" || { echo "$plan" >&2; return 1; }
-  sed -n 's/^Remv \([^ ]*\).*/\1/p' <<<"$plan"
+  # A package the plan takes away is on a "Remv" line, or on a "Purg" line when
+  # its configuration goes with it.
+  sed -n -E 's/^(Remv|Purg) ([^ ]+).*/\2/p' <<<"$plan"
 }
 
 # An entry "a|b" is present when any of its packages is installed.

@@ -513,11 +513,12 @@ void ctrlFolderBrowser::mnuSelectAllFilesIncSub_Click()
         return;
     auto keys = std::make_shared<clsStringList>();
     qint64 lastPump = QDateTime::currentMSecsSinceEpoch();
-    clsFileFolder failed;
-    if (!CollectFolders(key, *keys, lastPump, failed)) {
-        // A folder read after the check went or became unreadable meanwhile:
+    QStringList failedFolders;
+    QList<qint32> failedErrors;
+    if (!CollectFolders(key, *keys, lastPump, failedFolders, failedErrors)) {
+        // Folders read after the check went or became unreadable meanwhile:
         // nothing is ticked, and the host says which and why.
-        emit SelectAllFolderNotRead(failed.ErrorFolder(), failed.ErrorNumber());
+        emit SelectAllFolderNotRead(failedFolders, failedErrors);
         return;
     }
     // The whole sub-tree ends up open in the tree.
@@ -534,14 +535,16 @@ void ctrlFolderBrowser::mnuSelectAllFilesIncSub_Click()
 // Depth-first from the disk, parents first, sub-folders in name order; a linked
 // folder is neither listed nor entered, so a link back up the tree ends.
 bool ctrlFolderBrowser::CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump,
-                                       clsFileFolder& failed)
+                                       QStringList& failedFolders, QList<qint32>& failedErrors)
 {
     keys.AddStr(key);
     clsFileFolder folder;
     if (!folder.LoadFolder(key, QString(), true, false, false)) {
-        failed = std::move(folder);
+        failedFolders.append(folder.ErrorFolder());
+        failedErrors.append(folder.ErrorNumber());
         return false;
     }
+    bool whole = true;
     folder.SortFolders(0, false);
     for (qint32 i = 0; i < folder.FolderCount(); ++i) {
         const QString full = folder.FolderNameFull(i);
@@ -552,10 +555,10 @@ bool ctrlFolderBrowser::CollectFolders(const QString& key, clsStringList& keys, 
             LetPendingMessagesRun();
             lastPump = QDateTime::currentMSecsSinceEpoch();
         }
-        if (!CollectFolders(full + u'/', keys, lastPump, failed))
-            return false;
+        if (!CollectFolders(full + u'/', keys, lastPump, failedFolders, failedErrors))
+            whole = false;
     }
-    return true;
+    return whole;
 }
 
 void ctrlFolderBrowser::mnuOpenInExplorer_Click()

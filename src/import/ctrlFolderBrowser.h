@@ -98,9 +98,9 @@ signals:
     void SelectAllSingleFolder(const QString& tFolder);
     // The keys of the folder and of every folder below it, parents first.
     void SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& tStrListFolders);
-    // In place of SelectAllMultipleFolders when a folder of the tree could not be
-    // read: which ("/" at its end) and the system's error number.
-    void SelectAllFolderNotRead(const QString& tFolder, qint32 tErrorNumber);
+    // In place of SelectAllMultipleFolders when folders of the tree could not be
+    // read: every one ("/" at its end) and the system's error number of each.
+    void SelectAllFolderNotRead(const QStringList& tFolders, const QList<qint32>& tErrorNumbers);
     void FolderListRefreshed(const QString& tFolder);
     // Declared for hosts; nothing raises it.
     void FolderNotFound(const QString& tFolder);
@@ -120,8 +120,10 @@ private:
     void mnuSelectAllFiles_Click();
     void mnuSelectAllFilesIncSub_Click();
     void mnuOpenInExplorer_Click();
-    // False when a folder could not be read: failed is that listing.
-    bool CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump, clsFileFolder& failed);
+    // False when a folder could not be read: the walk goes on with the others,
+    // and each such folder and its error number are added to the failed lists.
+    bool CollectFolders(const QString& key, clsStringList& keys, qint64& lastPump, QStringList& failedFolders,
+                        QList<qint32>& failedErrors);
     void DebugTreeNode(const QModelIndex& node, qint32 depth) const;
     void UpdateCaptionsBelow(const QModelIndex& node);
 

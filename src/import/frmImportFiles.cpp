@@ -1309,18 +1309,24 @@ QString ListedFolderName(const QString& folder)
 }
 
 // What a walk over data files could not take: the first folder it could not
-// read (and why), and the data files and folders it passed over because their
-// names are not text.
+// read (and why), every such folder when the walk goes on past them, and the
+// data files and folders it passed over because their names are not text.
 struct DataFileWalk
 {
+    // Set before the walk: an unreadable folder does not end it, so that every
+    // folder that cannot be read is found.
+    bool goOnPastUnread = false;
     QString unreadFolder;
     int errorNumber = 0;
+    QStringList unreadFolders;
+    QList<qint32> unreadErrors;
     qint32 notTextFiles = 0;
     qint32 notTextFolders = 0;
 };
 
-// False when a folder could not be read whole: the walk stops there, and the
-// files before it have been passed to fn.
+// False when a folder could not be read whole: the walk stops there (or, with
+// goOnPastUnread, goes on with the folders it could list), and the files
+// before it have been passed to fn.
 bool ForEachDataFile(const QString& folder, bool subFolders, const std::function<void(const QString&)>& fn,
                      QElapsedTimer& sinceRepaint, DataFileWalk& walk)
 {
@@ -1344,20 +1350,30 @@ bool ForEachDataFile(const QString& folder, bool subFolders, const std::function
         walk.notTextFiles += IsDataFileName(name) ? 1 : 0;
     if (subFolders)
         walk.notTextFolders += names.notTextFolders;
+    bool whole = true;
     if (names.errorNumber != 0) {
-        walk.unreadFolder = path;
-        walk.errorNumber = names.errorNumber;
-        return false;
+        if (walk.unreadFolders.isEmpty()) {
+            walk.unreadFolder = path;
+            walk.errorNumber = names.errorNumber;
+        }
+        walk.unreadFolders.append(path);
+        walk.unreadErrors.append(names.errorNumber);
+        if (!walk.goOnPastUnread)
+            return false;
+        whole = false;
     }
     for (const QString& sub : std::as_const(subs)) {
         if (sinceRepaint.elapsed() >= kFolderWalkRepaintMs) {
             LetPendingMessagesRun();
             sinceRepaint.restart();
         }
-        if (!ForEachDataFile(sub, true, fn, sinceRepaint, walk))
-            return false;
+        if (!ForEachDataFile(sub, true, fn, sinceRepaint, walk)) {
+            whole = false;
+            if (!walk.goOnPastUnread)
+                return false;
+        }
     }
-    return true;
+    return whole;
 }
 
 // What a selection walk passed over because the names are not text.
@@ -1421,10 +1437,9 @@ void frmImportFiles::BuildSelectionMenus()
     connect(m_Browser, &ctrlFolderBrowser::SelectAllMultipleFolders, this,
             &frmImportFiles::SelectAllMultipleFolders);
     connect(m_Browser, &ctrlFolderBrowser::SelectAllFolderNotRead, this,
-            [](const QString& folder, qint32 errorNumber) {
-                MsgBox(FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.",
-                                             folder, errorNumber),
-                       vbInformation);
+            [this](const QStringList& folders, const QList<qint32>& errorNumbers) {
+                ForgetCheckedFiles();
+                MsgBox(FoldersNotSelectedText(folders, errorNumbers), vbInformation);
             });
 
     // Files dropped from the desktop: the "no files" panels and labels and the
@@ -1766,31 +1781,31 @@ void frmImportFiles::SelectAllFilesCheck(const QString& folder, bool includeSubF
         ++files;
         if (!m_SelectedIndex.contains(path))
             ++unselected;
-        if (!includeSubFolders)
-            found.append(path);
+        found.append(path);
     };
     // The folder is listed afresh, not taken from the grid: a file written since
     // the scan is ticked too (the grid shows it at the next scan).
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     DataFileWalk walk;
+    walk.goOnPastUnread = includeSubFolders;
     ForEachDataFile(folder, includeSubFolders, count, sinceRepaint, walk);
     ForgetCheckedFiles();
     // A folder that cannot be read (with sub-folders, any one of them) ticks
-    // nothing: it says which and why, never that there are no files.
-    if (!walk.unreadFolder.isEmpty()) {
-        MsgBox(FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.",
-                                     walk.unreadFolder, walk.errorNumber),
-               vbInformation);
+    // nothing: it says which (with sub-folders, every one) and why, never that
+    // there are no files.
+    if (!walk.unreadFolders.isEmpty()) {
+        MsgBox(FoldersNotSelectedText(walk.unreadFolders, walk.unreadErrors), vbInformation);
         cancel = true;
         return;
     }
-    // The files counted for one folder are the ones its ticking takes next, so
-    // the folder is not listed a second time (and the count asked about is the
-    // count ticked).
-    m_CheckedFolder = includeSubFolders ? QString() : folder;
+    // The files counted are the ones the ticking takes next, so no folder is
+    // listed a second time: the count asked about is the count ticked, however
+    // the folders change or fail meanwhile.
+    m_CheckedFolder = folder;
     m_CheckedFiles = std::move(found);
-    m_HaveCheckedFiles = !includeSubFolders;
+    m_HaveCheckedFiles = true;
+    m_CheckedWithSubFolders = includeSubFolders;
     const QString notSelected = NotSelectedText(walk);
     const QString notSelectedPart = notSelected.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + notSelected;
     if (files == 0) {
@@ -1819,16 +1834,28 @@ QString frmImportFiles::FolderNotSelectedText(qint32 id, const char* text, const
            + qt_error_string(errorNumber);
 }
 
+QString frmImportFiles::FoldersNotSelectedText(const QStringList& folders, const QList<qint32>& errorNumbers)
+{
+    if (folders.size() == 1)
+        return FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.", folders.first(),
+                                     errorNumbers.value(0));
+    QString text = GetLangString(6130, QStringLiteral("These folders cannot be read, so no files were selected:"));
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        text += QStringLiteral("\r\n\r\n") + folders.at(i) + QStringLiteral("\r\n") + qt_error_string(errorNumbers.value(i));
+    return text;
+}
+
 void frmImportFiles::ForgetCheckedFiles()
 {
     m_HaveCheckedFiles = false;
+    m_CheckedWithSubFolders = false;
     m_CheckedFolder.clear();
     m_CheckedFiles.clear();
 }
 
 bool frmImportFiles::TickAllFilesInFolder(const QString& folder)
 {
-    if (m_HaveCheckedFiles && m_CheckedFolder == folder) {
+    if (m_HaveCheckedFiles && !m_CheckedWithSubFolders && m_CheckedFolder == folder) {
         const QStringList files = std::move(m_CheckedFiles);
         ForgetCheckedFiles();
         if (!files.isEmpty())
@@ -1876,10 +1903,41 @@ void frmImportFiles::SelectAllSingleFolder(const QString& folder)
 
 void frmImportFiles::SelectAllMultipleFolders(const std::shared_ptr<clsStringList>& folders)
 {
-    ForgetCheckedFiles();
-    for (qint32 i = 0; folders && i < folders->count(); ++i)
-        if (!TickAllFilesInFolder(folders->ValStr(i)))
-            break;
+    // The files ticked are the ones the check counted and asked about, from its
+    // one listing of the tree: a folder that changes or cannot be read since
+    // neither changes the count nor cuts the ticking short.
+    QStringList files;
+    if (m_HaveCheckedFiles && m_CheckedWithSubFolders && folders && folders->count() > 0
+        && m_CheckedFolder == folders->ValStr(0)) {
+        files = std::move(m_CheckedFiles);
+        ForgetCheckedFiles();
+    } else {
+        ForgetCheckedFiles();
+        // Without a check every folder is read before any is ticked: a folder
+        // that cannot be read ticks nothing at all, and every such folder is
+        // named.
+        QElapsedTimer sinceRepaint;
+        sinceRepaint.start();
+        DataFileWalk walk;
+        walk.goOnPastUnread = true;
+        for (qint32 i = 0; folders && i < folders->count(); ++i)
+            ForEachDataFile(folders->ValStr(i), false, [&files](const QString& path) { files.append(path); },
+                            sinceRepaint, walk);
+        if (!walk.unreadFolders.isEmpty()) {
+            MsgBox(FoldersNotSelectedText(walk.unreadFolders, walk.unreadErrors), vbInformation);
+            return;
+        }
+    }
+    // A listing gives each folder's files together: they are added a folder at
+    // a time.
+    for (qsizetype from = 0; from < files.size();) {
+        const QString folder = GetFolderPath(files.at(from));
+        qsizetype to = from + 1;
+        while (to < files.size() && GetFolderPath(files.at(to)) == folder)
+            ++to;
+        AddFolderFilesToSelection(files.mid(from, to - from));
+        from = to;
+    }
     ShowTicksOfSelection();
     UpdateSummary();
 }

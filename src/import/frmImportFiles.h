@@ -130,6 +130,9 @@ public:
     // "The folder [1] cannot be read, ..." in the text of the id given, with the
     // system's reason.
     static QString FolderNotSelectedText(qint32 id, const char* text, const QString& folder, int errorNumber);
+    // That no files were selected because these folders cannot be read, each
+    // with the system's reason (one folder: the text above).
+    static QString FoldersNotSelectedText(const QStringList& folders, const QList<qint32>& errorNumbers);
 
     // The in-house catalogue of a folder (tree), written to the documents folder.
     void CatalogueFolder(const QString& folder, bool includeSubFolders);
@@ -288,11 +291,12 @@ private:
     QHash<QString, bool> m_SessionFiles; // exact paths of the session's files
     std::shared_ptr<clsStringList> m_FolderTickCounts;
     QHash<QString, qint32> m_FolderTickIndex; // folder -> item position
-    // The data files of one folder as its select-all check listed them, kept
-    // for the ticking that follows the check.
+    // The data files of one folder (or, with sub-folders, of its tree) as its
+    // select-all check listed them, kept for the ticking that follows the check.
     QString m_CheckedFolder;
     QStringList m_CheckedFiles;
     bool m_HaveCheckedFiles = false;
+    bool m_CheckedWithSubFolders = false;
     std::shared_ptr<clsDataFileList> m_DataFiles;
 
     std::unique_ptr<clsImportFolderScan> m_Scan;

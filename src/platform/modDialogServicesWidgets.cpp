@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -169,6 +174,139 @@ QWidget* dialogOwner()
     return QApplication::activeWindow();
 }
 
+// The toolkit's own dialog reads double quotes in its name field as a list of
+// names ("a" "b") and takes the first of them, or the list view's file that
+// first name matches: "Lot "A" 100%.sv4" would become "A.sv4", with any folder
+// typed in front dropped. Quotes are valid in file names, so a name typed with
+// quotes is taken whole: resolved against the dialog's folder (a path typed in
+// full stays as typed), given the dialog's type when it has none, and asked
+// about before it replaces a file of that very name. Only an open dialog that
+// takes several files still reads a list of quoted names, when the text is
+// one ("a.tzb" "b.tzb", as the dialog writes a selection) and no file has the
+// whole text as its name.
+class TypedNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // Once the modes are set (the accept button is made anew with the mode):
+    // the accept button stays usable for a name with quotes, which the
+    // toolkit's own check reads as a list.
+    void TakeQuotedNamesWhole()
+    {
+        auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        m_Accept = box ? box->button(acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save)
+                       : nullptr;
+        if (m_Accept)
+            m_Accept->installEventFilter(this);
+        if (QLineEdit* edit = nameEdit())
+            connect(edit, &QLineEdit::textChanged, this, [this] { ReviewAcceptButton(); });
+    }
+
+    // The files chosen: the name as typed where it was taken whole, else the
+    // dialog's own choice.
+    QStringList ChosenFiles() const { return m_TakenWhole ? m_Chosen : selectedFiles(); }
+
+    void accept() override
+    {
+        QLineEdit* edit = nameEdit();
+        const QString text = edit ? edit->text() : QString();
+        if (!text.contains(u'"')) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = TypedPath(text);
+        const QFileInfo typed(path);
+        if (fileMode() == ExistingFiles && !typed.exists() && IsQuotedList(text)) {
+            QFileDialog::accept();
+            return;
+        }
+        if (typed.isDir()) {
+            OpenFolder(typed);
+            return;
+        }
+        QString chosen = path;
+        if (acceptMode() == AcceptSave) {
+            // The rule the service applies to the name it hands back, so that
+            // the question below is about the file that will be written.
+            if (!defaultSuffix().isEmpty() && typed.suffix().isEmpty() && !chosen.endsWith(u'/'))
+                chosen += u'.' + defaultSuffix();
+            const QFileInfo target(chosen);
+            if (target.isDir()) {
+                OpenFolder(target);
+                return;
+            }
+            if (target.exists() && !testOption(DontConfirmOverwrite)) {
+                const QString question =
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
+                if (MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
+                    return;
+            }
+        } else if (!typed.exists()) {
+            MsgBox(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                       .arg(typed.fileName()),
+                   vbOKOnly | vbExclamation, windowTitle());
+            return;
+        }
+        m_Chosen = QStringList{chosen};
+        m_TakenWhole = true;
+        QDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_Accept && event->type() == QEvent::EnabledChange)
+            ReviewAcceptButton();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The typed text as one name in the dialog's folder; "~/" is the home
+    // folder unless the folder holds an entry of that name, as the dialog
+    // reads a name without quotes.
+    QString TypedPath(const QString& text) const
+    {
+        const QString inFolder = directory().absoluteFilePath(text);
+        if ((text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) && !QFileInfo::exists(inFolder))
+            return QDir::homePath() + text.mid(1);
+        return inFolder;
+    }
+
+    // "a" "b": quoted names with nothing but blanks between and around them.
+    static bool IsQuotedList(const QString& text)
+    {
+        const QStringList parts = text.split(u'"');
+        if (parts.size() < 3 || parts.size() % 2 == 0)
+            return false;
+        for (qsizetype i = 0; i < parts.size(); i += 2)
+            if (!parts.at(i).trimmed().isEmpty())
+                return false;
+        return true;
+    }
+
+    void OpenFolder(const QFileInfo& folder)
+    {
+        setDirectory(folder.absoluteFilePath());
+        if (QLineEdit* edit = nameEdit())
+            edit->clear();
+    }
+
+    void ReviewAcceptButton()
+    {
+        if (!m_Accept || m_Accept->isEnabled() || !m_Accept->testAttribute(Qt::WA_ForceDisabled))
+            return;
+        const QLineEdit* edit = nameEdit();
+        if (edit && edit->text().contains(u'"') && !edit->text().trimmed().isEmpty())
+            m_Accept->setEnabled(true);
+    }
+
+    QPointer<QPushButton> m_Accept;
+    QStringList m_Chosen;
+    bool m_TakenWhole = false;
+};
+
 void prepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
 {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -196,25 +334,27 @@ class QtFileDialogService : public IFileDialogService {
 public:
     QStringList OpenFiles(const FileDialogRequest& r, qint32& chosenFilter) override
     {
-        QFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
+        TypedNameFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
         prepareFileDialog(dlg, r);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dlg.TakeQuotedNamesWhole();
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
         const int result = RunModal(dlg);
         chosenFilter = selectedFilterIndex(dlg, r.filterIndex);
         if (result != QDialog::Accepted)
             return {};
-        return dlg.selectedFiles();
+        return dlg.ChosenFiles();
     }
 
     QString SaveFile(const FileDialogRequest& r, qint32& chosenFilter) override
     {
-        QFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
+        TypedNameFileDialog dlg(dialogOwner(), r.title, r.initialFolder, r.filter);
         prepareFileDialog(dlg, r);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.TakeQuotedNamesWhole();
         // The suffix follows the filter, so the overwrite question asks about the
         // name that will be written.
         dlg.setDefaultSuffix(SaveSuffixFor(r, selectedFilterIndex(dlg, r.filterIndex)));
@@ -225,9 +365,8 @@ public:
             dlg.selectFile(r.fileName);
         const int result = RunModal(dlg);
         chosenFilter = selectedFilterIndex(dlg, r.filterIndex);
-        if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return {};
-        return dlg.selectedFiles().constFirst();
+        const QStringList chosen = result == QDialog::Accepted ? dlg.ChosenFiles() : QStringList();
+        return chosen.isEmpty() ? QString() : chosen.constFirst();
     }
 };
 

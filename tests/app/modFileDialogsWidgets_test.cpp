@@ -15,11 +15,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -251,4 +254,156 @@ TEST(modFileDialogsWidgets, TheFileChooserSpeaksTheLanguageChosenInTheProgram)
         }
     }
     EXPECT_EQ(ToolkitTranslationLanguage(), 9);
+}
+
+namespace {
+// A user at the real dialog: types the text into its name field and presses
+// Enter. The message boxes it asks through the program's service are answered
+// from a queue (Yes or OK when it runs out) and recorded; a box the toolkit
+// would show by itself is recorded as such and closed with No. A dialog still
+// open after Enter is cancelled.
+struct TypingUser {
+    QString text;
+    int filter = -1; // the type chosen first, by its position in the type box (-1: as offered)
+    QList<QMessageBox::StandardButton> answers;
+    QStringList boxes;
+    bool focused = false;
+
+    void Install()
+    {
+        SetModalRunner([this](QDialog& d) -> int {
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                boxes << box->text();
+                QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();
+                if (!box->button(answer))
+                    answer = QMessageBox::Ok;
+                box->button(answer)->click();
+                return box->result();
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            listedNames(*dialog, 1);
+            if (filter >= 0)
+                chooseFilter(*dialog, filter);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return int(QDialog::Rejected);
+            edit->setFocus();
+            focused = edit->hasFocus();
+            edit->setText(text);
+            QTimer toolkitBoxes;
+            QObject::connect(&toolkitBoxes, &QTimer::timeout, [this] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxes << QStringLiteral("[toolkit] ") + box->text();
+                    box->done(QMessageBox::No);
+                }
+            });
+            toolkitBoxes.start(20);
+            QTest::keyClick(edit, Qt::Key_Return);
+            toolkitBoxes.stop();
+            if (dialog->isVisible())
+                dialog->reject();
+            return dialog->result();
+        });
+    }
+};
+} // namespace
+
+// Double quotes are valid in file names: the name typed is the name chosen,
+// whole, where the toolkit's own dialog would read the quotes as a list of names
+// and take the first ("A"). Session Save As: in the dialog's folder, under a
+// folder typed in front, a path typed in full, the session type added to a name
+// without one; a name whose quoted part names another file there asks nothing
+// about that file, and the replace question names the very file typed (No keeps
+// the dialog open, and nothing is chosen). The image save takes the type of the
+// filter chosen. An open dialog takes the name whole or says it is not found; a
+// list of quoted names still opens each of them where several files are taken.
+TEST(modFileDialogsWidgets, TheNameTypedWithQuotesIsTheNameChosen)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-quotes");
+    const QString other = test::TestHome() + QStringLiteral("/dialog-quotes-elsewhere");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const char* name : {"A.sv4", "Old \"B\".sv4", "A.tzb", "b.tzb", "Lot \"A\" 100%.tzb"})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const QString replace = QStringLiteral("Old \"B\".sv4 already exists.\nDo you want to replace it?");
+    enum class Call { Session, Image, Open, OpenSeveral };
+    const struct Case {
+        const char* what;
+        Call call;
+        QString typed;
+        QStringList chosen; // empty: nothing chosen
+        QStringList boxes;
+        QList<QMessageBox::StandardButton> answers;
+    } cases[] = {
+        {"quotes in the name", Call::Session, QStringLiteral("Lot \"A\" 100%.sv4"),
+         {folder + QStringLiteral("/Lot \"A\" 100%.sv4")}, {}, {}},
+        {"a folder typed in front", Call::Session, QStringLiteral("sub/Lot \"A\".sv4"),
+         {folder + QStringLiteral("/sub/Lot \"A\".sv4")}, {}, {}},
+        {"a path typed in full", Call::Session, other + QStringLiteral("/x \"y\".sv4"),
+         {other + QStringLiteral("/x \"y\".sv4")}, {}, {}},
+        {"no type typed", Call::Session, QStringLiteral("Mix \"A\""), {folder + QStringLiteral("/Mix \"A\".sv4")}, {}, {}},
+        {"a quoted part that names another file", Call::Session, QStringLiteral("Mix \"A\".sv4"),
+         {folder + QStringLiteral("/Mix \"A\".sv4")}, {}, {}},
+        {"replacing the file typed, Yes", Call::Session, QStringLiteral("Old \"B\".sv4"),
+         {folder + QStringLiteral("/Old \"B\".sv4")}, {replace}, {QMessageBox::Yes}},
+        {"replacing the file typed, No", Call::Session, QStringLiteral("Old \"B\""), {}, {replace}, {QMessageBox::No}},
+        {"an image under the PNG filter", Call::Image, QStringLiteral("Plot \"B\""),
+         {folder + QStringLiteral("/Plot \"B\".png")}, {}, {}},
+        {"opening a name with quotes", Call::Open, QStringLiteral("Lot \"A\" 100%.tzb"),
+         {folder + QStringLiteral("/Lot \"A\" 100%.tzb")}, {}, {}},
+        {"opening a name with quotes that is not there", Call::Open, QStringLiteral("Gone \"A\".tzb"), {},
+         {QStringLiteral("Gone \"A\".tzb\nFile not found.\nPlease verify the correct file name was given.")}, {}},
+        {"opening a list of quoted names", Call::OpenSeveral, QStringLiteral("\"A.tzb\" \"b.tzb\""),
+         {folder + QStringLiteral("/A.tzb"), folder + QStringLiteral("/b.tzb")}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.answers = c.answers;
+        if (c.call == Call::Image)
+            user.filter = 3;
+        user.Install();
+        QStringList chosen;
+        QString path;
+        switch (c.call) {
+        case Call::Session:
+            if (ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), true, path))
+                chosen << path;
+            break;
+        case Call::Image: {
+            QString filter;
+            path = QStringLiteral("graph");
+            if (ShowImageFileDialog(folder + QStringLiteral("/"), true, path, filter))
+                chosen << path;
+            break;
+        }
+        case Call::Open:
+            if (ShowDataFileDialog(folder + QStringLiteral("/x.tzb"), false, path))
+                chosen << path;
+            break;
+        case Call::OpenSeveral: {
+            FileDialogRequest request;
+            request.title = QStringLiteral("Open");
+            request.initialFolder = folder;
+            request.filter = QStringLiteral("Data Files (*.tzb)");
+            request.multiSelect = true;
+            chosen = ShowOpenFileDialog(request);
+            break;
+        }
+        }
+        EXPECT_TRUE(user.focused);
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+    }
+    // The dialog wrote nothing itself: what it chose is the caller's to write.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Lot \"A\" 100%.sv4")));
+    QDir(folder).removeRecursively();
+    QDir(other).removeRecursively();
 }

@@ -566,8 +566,10 @@ struct OpeningFault
 // holds no files: another user's folder (mode 700, listed with that user's
 // rights), another user's sub-folder under a folder of 8 files, no descriptor
 // left, and a sub-folder that fails when the tree is walked again after the
-// check, or when its files are ticked. Names that are not text are counted: the
-// files not selected and, with sub-folders, the folders not entered.
+// check. A sub-folder is not read again when its files are ticked: those the
+// check counted are ticked, without a word. Names that are not text are
+// counted: the files not selected and, with sub-folders, the folders not
+// entered.
 TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
 {
     constexpr uid_t kUser = 4003;
@@ -620,11 +622,8 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
          QStringLiteral("The folder ") + upper + noneSelected + qt_error_string(EMFILE), 0},
         {"a sub-folder that fails when the tree is walked", later, "mnuSelectAllFilesIncSub", Cause::FailsOnWalk,
          QString(), QStringLiteral("The folder ") + laterSub + noneSelected + qt_error_string(EIO), 0},
-        {"a sub-folder that fails when its files are ticked", later, "mnuSelectAllFilesIncSub",
-         Cause::FailsOnTicking, QString(),
-         QStringLiteral("The folder ") + laterSub
-             + QStringLiteral(" cannot be read, so its files were not selected.\r\n\r\n") + qt_error_string(EIO),
-         1},
+        {"a sub-folder that would fail were it read when its files are ticked", later, "mnuSelectAllFilesIncSub",
+         Cause::FailsOnTicking, QString(), QString(), 2},
         {"names that are not text", named, "mnuSelectAllFiles", Cause::None, QString(), notSelected, 1},
         {"names that are not text, with sub-folders", named, "mnuSelectAllFilesIncSub", Cause::None, QString(),
          notSelected + QStringLiteral("\r\n\r\n") + notEntered, 1},
@@ -655,7 +654,8 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
             const QPoint at = view->visualRect(browser.NodeOfKey(c.folder)).center();
             popups->Expect(QLatin1String(c.item));
             const qsizetype shownBefore = boxes->ShownBoxes().size();
-            boxes->Expect(c.prompt, vbOK);
+            if (!c.prompt.isEmpty())
+                boxes->Expect(c.prompt, vbOK);
             const bool asUser = c.cause == Cause::OtherUser && ::geteuid() == 0;
             if (c.cause == Cause::OtherUser) {
                 ASSERT_EQ(::chmod(QFile::encodeName(c.lock).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
@@ -688,9 +688,11 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
                 ASSERT_EQ(::chmod(QFile::encodeName(c.lock).constData(), 0755), 0);
             }
             Settle(f);
-            ASSERT_EQ(boxes->ShownBoxes().size(), shownBefore + 1);
-            EXPECT_EQ(boxes->ShownBoxes().last().prompt.toStdString(), c.prompt.toStdString());
-            EXPECT_EQ(boxes->ShownBoxes().last().style, vbInformation);
+            ASSERT_EQ(boxes->ShownBoxes().size(), shownBefore + (c.prompt.isEmpty() ? 0 : 1));
+            if (!c.prompt.isEmpty()) {
+                EXPECT_EQ(boxes->ShownBoxes().last().prompt.toStdString(), c.prompt.toStdString());
+                EXPECT_EQ(boxes->ShownBoxes().last().style, vbInformation);
+            }
             EXPECT_EQ(ticked(c.folder), c.ticked);
             EXPECT_EQ(boxes->Pending(), 0);
         }
@@ -743,6 +745,157 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
     QString session;
     dlg.GetFiles(imported, removed, session);
     SetModalRunner({});
+}
+
+namespace {
+
+// Per folder: every read of its entries fails from its nth opening on (0: never),
+// and an action runs at its nth opening (0: none). Openings are counted per
+// folder.
+struct TreeReadFault
+{
+    static inline QHash<QString, qint32> failFrom;
+    static inline QHash<QString, qint32> actAt;
+    static inline QHash<QString, qint32> openings;
+    static inline std::function<void()> action;
+    static void Reset()
+    {
+        failFrom.clear();
+        actAt.clear();
+        openings.clear();
+        action = nullptr;
+    }
+    static int Hook(const QString& read, qint64 entriesRead)
+    {
+        if (entriesRead == 0) {
+            const qint32 opening = ++openings[read];
+            if (action && actAt.value(read) == opening)
+                action();
+        }
+        const qint32 from = failFrom.value(read);
+        return from > 0 && openings.value(read) >= from ? EIO : 0;
+    }
+};
+
+} // namespace
+
+// "Select All Files Including Subfolders" ticks the files its question counted,
+// from its one listing of the tree, or refuses the whole command naming every
+// folder it could not read and ticks nothing. The check reads each sub-folder
+// first, the walk of the tree second; nothing after reads them again: a folder
+// that would fail or change at a third reading changes nothing, two folders that
+// fail at the check or at the walk are both named, and files that come or go
+// while the question is answered leave the count asked about the count ticked.
+TEST_F(ImportTicking, SelectAllIncludingSubfoldersTicksWhatItAskedAbout)
+{
+    enum class Change { None, Remove8, Add8 };
+    const struct Case {
+        const char* what;
+        qint32 perFolder;             // data files in the folder and each of its three sub-folders
+        std::vector<const char*> failing; // sub-folders whose reads fail
+        qint32 failFrom;              // from this opening on
+        Change change;                // at the walk of the tree, after the question
+        qint32 ticked;
+        bool refused;                 // the whole command refused, naming the failing folders
+    } cases[] = {
+        {"a sub-folder that would fail if read again to tick it", 4, {"s1"}, 3, Change::None, 16, false},
+        {"two sub-folders that cannot be read at the check", 4, {"s1", "s3"}, 1, Change::None, 0, true},
+        {"two sub-folders that fail when the tree is walked", 4, {"s1", "s3"}, 2, Change::None, 0, true},
+        {"8 files go after the question about 20", 5, {}, 0, Change::Remove8, 20, false},
+        {"8 files come after the question about 12", 3, {}, 0, Change::Add8, 12, false},
+    };
+
+    qint32 index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case answers its own boxes: one not shown is not left for the next.
+        test::ScopedPopupResponder popups;
+        test::ScopedMessageBoxResponder boxes;
+        const QString top = MakeFolder(QStringLiteral("tree%1").arg(index++));
+        QStringList subs;
+        QStringList counted;
+        for (const char* sub : {"", "s1/", "s2/", "s3/"}) {
+            const QString folder = top + QLatin1String(sub);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            if (*sub)
+                subs << folder;
+            for (qint32 i = 0; i < c.perFolder; ++i) {
+                counted << folder + QStringLiteral("f%1.tzb").arg(i);
+                ASSERT_TRUE(WriteData(counted.last()));
+            }
+        }
+        TreeReadFault::Reset();
+        QStringList failing;
+        for (const char* name : c.failing) {
+            failing << top + QLatin1String(name) + u'/';
+            TreeReadFault::failFrom.insert(failing.last(), c.failFrom);
+        }
+        if (c.change != Change::None) {
+            TreeReadFault::actAt.insert(subs.first(), 2);
+            TreeReadFault::action = [&c, &subs, &counted] {
+                if (c.change == Change::Remove8) {
+                    // All of s2 and 3 of s3 go.
+                    for (qint32 i = 0; i < 8; ++i) {
+                        const QString gone = subs.at(1 + i / c.perFolder) + QStringLiteral("f%1.tzb").arg(i % c.perFolder);
+                        EXPECT_TRUE(QFile::remove(gone)) << gone.toStdString();
+                    }
+                } else {
+                    for (qint32 i = 0; i < 8; ++i)
+                        EXPECT_TRUE(WriteData(subs.at(i % 3) + QStringLiteral("new%1.tzb").arg(i)));
+                }
+            };
+        }
+        App().Opts().Import_StartFolder(top);
+        QString refusal;
+        if (c.refused) {
+            refusal = QStringLiteral("These folders cannot be read, so no files were selected:");
+            for (const QString& folder : failing)
+                refusal += QStringLiteral("\r\n\r\n") + folder + QStringLiteral("\r\n") + qt_error_string(EIO);
+        }
+        const QString question = QStringLiteral("Are you sure you want to select all %1 unselected files?")
+                                     .arg(counted.size());
+        Dlg dlg(Host());
+        Run(dlg, [&](Dlg& f) {
+            ctrlFolderBrowser& browser = *f.FolderBrowser();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 5000));
+            QTreeView* view = browser.tvwDirs();
+            view->scrollTo(browser.NodeOfKey(top));
+            const QPoint at = view->visualRect(browser.NodeOfKey(top)).center();
+            popups->Expect(QStringLiteral("mnuSelectAllFilesIncSub"));
+            const qsizetype shownBefore = boxes->ShownBoxes().size();
+            const bool asked = !(c.refused && c.failFrom == 1);
+            if (asked)
+                boxes->Expect(question, vbYes);
+            if (c.refused)
+                boxes->Expect(refusal, vbOK);
+            clsFileFolder::SetReadFaultHook(&TreeReadFault::Hook);
+            QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &press);
+            clsFileFolder::SetReadFaultHook(nullptr);
+            Settle(f);
+            QStringList shown;
+            for (qsizetype i = shownBefore; i < boxes->ShownBoxes().size(); ++i)
+                shown << boxes->ShownBoxes().at(i).prompt;
+            QStringList expected;
+            if (asked)
+                expected << question;
+            if (c.refused)
+                expected << refusal;
+            EXPECT_EQ(shown.join(QStringLiteral("\n--\n")).toStdString(),
+                      expected.join(QStringLiteral("\n--\n")).toStdString());
+            QStringList ticked;
+            for (const QString& p : f.SelectedFiles())
+                if (p.startsWith(top))
+                    ticked << p;
+            EXPECT_EQ(ticked.size(), c.ticked);
+            if (!c.refused) {
+                EXPECT_EQ(Sorted(ticked).join(u'\n').toStdString(), Sorted(counted).join(u'\n').toStdString());
+            }
+            EXPECT_EQ(boxes->Pending(), 0);
+        });
+        TreeReadFault::Reset();
+        EXPECT_EQ(popups->Pending(), 0);
+    }
 }
 
 // The summary: nothing at all hides the box behind the "no files" panel; two

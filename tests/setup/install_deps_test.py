@@ -12,11 +12,13 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'install-deps.sh')
 
 DPKG_QUERY = r'''#!/bin/bash
-# dpkg-query -W -f='${Status}' NAME: every package is installed but those in FAKE_MISSING.
+# dpkg-query -W -f='${Status}' NAME: every package is installed but those in FAKE_MISSING;
+# a package with a file in FAKE_STATUSES has the status that file holds.
 name="${@: -1}"
 for m in $FAKE_MISSING; do
   if [ "$m" = "$name" ]; then echo "dpkg-query: no packages found matching $name" >&2; exit 1; fi
 done
+if [ -f "$FAKE_STATUSES/$name" ]; then printf '%s' "$(cat "$FAKE_STATUSES/$name")"; exit 0; fi
 printf 'install ok installed'
 '''
 
@@ -37,7 +39,10 @@ done
 exit 0
 '''
 
-SUDO = '#!/bin/bash\nexec "$@"\n'
+SUDO = '#!/bin/bash\necho "sudo $*" >>"$FAKE_SUDO_LOG"\nexec "$@"\n'
+
+# Only given to a case that runs as a user other than root.
+ID = '#!/bin/bash\nif [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi\n'
 
 DESKTOP_CALC_REMOVED = ('Remv libreoffice-calc [4:7.4.7-1+deb12u5]\n'
                         'Remv libreoffice-core [4:7.4.7-1+deb12u5]\n')
@@ -48,12 +53,24 @@ DESKTOP_WRITER_REMOVED = ('Remv libreoffice-writer [4:7.4.7-1+deb12u5]\n'
 def run(missing, plans):
     """Runs the script with the packages in `missing` not installed and the
     simulated plans given per package; returns (exit code, output, apt-get calls)."""
+    code, output, calls, _ = run_with(missing, plans)
+    return code, output, calls
+
+
+def run_with(missing, plans, statuses=None, as_user=False):
+    """As run, with the dpkg statuses given per package and, when as_user, as a
+    user other than root; returns (exit code, output, apt-get calls, sudo calls)."""
     with tempfile.TemporaryDirectory() as root:
         bin_dir = os.path.join(root, 'bin')
         plan_dir = os.path.join(root, 'plans')
+        status_dir = os.path.join(root, 'statuses')
         os.makedirs(bin_dir)
         os.makedirs(plan_dir)
-        for name, text in (('dpkg-query', DPKG_QUERY), ('apt-get', APT_GET), ('sudo', SUDO)):
+        os.makedirs(status_dir)
+        tools = [('dpkg-query', DPKG_QUERY), ('apt-get', APT_GET), ('sudo', SUDO)]
+        if as_user:
+            tools.append(('id', ID))
+        for name, text in tools:
             path = os.path.join(bin_dir, name)
             with open(path, 'w') as f:
                 f.write(text)
@@ -61,14 +78,22 @@ def run(missing, plans):
         for name, text in plans.items():
             with open(os.path.join(plan_dir, name), 'w') as f:
                 f.write(text)
+        for name, text in (statuses or {}).items():
+            with open(os.path.join(status_dir, name), 'w') as f:
+                f.write(text)
         log = os.path.join(root, 'apt-get.log')
+        sudo_log = os.path.join(root, 'sudo.log')
         open(log, 'w').close()
+        open(sudo_log, 'w').close()
         env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get('PATH', ''),
-                   FAKE_MISSING=' '.join(missing), FAKE_PLANS=plan_dir, FAKE_LOG=log)
+                   FAKE_MISSING=' '.join(missing), FAKE_PLANS=plan_dir, FAKE_STATUSES=status_dir,
+                   FAKE_LOG=log, FAKE_SUDO_LOG=sudo_log)
         result = subprocess.run(['bash', SCRIPT], env=env, capture_output=True, text=True)
         with open(log) as f:
             calls = f.read().splitlines()
-        return result.returncode, result.stdout + result.stderr, calls
+        with open(sudo_log) as f:
+            sudo_calls = f.read().splitlines()
+        return result.returncode, result.stdout + result.stderr, calls, sudo_calls
 
 
 def installs(calls):
@@ -89,6 +114,43 @@ class InstallDeps(unittest.TestCase):
                 self.assertEqual(code, 0, output)
                 self.assertEqual(output, '')
                 self.assertEqual(calls, [])
+
+    def test_an_installed_package_is_present_whatever_its_wanted_state(self):
+        # A package held back from upgrades, or marked for removal, is still
+        # installed: with nothing missing neither apt-get nor sudo is called,
+        # as root or as a user.
+        cases = [
+            ('cmake on hold', {'cmake': 'hold ok installed'}),
+            ('cmake marked for removal', {'cmake': 'deinstall ok installed'}),
+            ('cmake held, on two architectures', {'cmake': 'hold ok installed\nhold ok installed\n'}),
+            ('several on hold', {'cmake': 'hold ok installed', 'qt6-base-dev': 'hold ok installed',
+                                 'libreoffice-calc-nogui': 'hold ok installed'}),
+        ]
+        for label, statuses in cases:
+            for as_user in (False, True):
+                with self.subTest(label, as_user=as_user):
+                    code, output, calls, sudo_calls = run_with([], {}, statuses, as_user)
+                    self.assertEqual(code, 0, output)
+                    self.assertEqual(output, '')
+                    self.assertEqual(calls, [])
+                    self.assertEqual(sudo_calls, [])
+
+    def test_a_package_that_is_not_installed_is_missing_whatever_its_wanted_state(self):
+        # Removed with its configuration kept, or left half-installed: it is
+        # installed, as a user through sudo.
+        cases = [
+            ('removed, configuration kept', 'deinstall ok config-files'),
+            ('wanted but half-installed', 'install reinstreq half-installed'),
+            ('on hold but not installed', 'hold ok not-installed'),
+        ]
+        for label, status in cases:
+            with self.subTest(label):
+                code, output, calls, sudo_calls = run_with([], {}, {'cmake': status}, as_user=True)
+                self.assertEqual(code, 0, output)
+                self.assertIn('Installing: cmake', output)
+                self.assertEqual(installs(calls), ['apt-get install -y -qq --no-install-recommends --no-remove cmake'])
+                self.assertEqual(sudo_calls, ['sudo apt-get update -qq', 'sudo apt-get install -y -qq '
+                                              '--no-install-recommends --no-remove cmake'])
 
     def test_the_office_suite_of_the_kind_that_removes_nothing_is_installed(self):
         office = ['libreoffice-calc-nogui', 'libreoffice-calc', 'libreoffice-writer-nogui', 'libreoffice-writer']
@@ -120,6 +182,13 @@ class InstallDeps(unittest.TestCase):
              {'libreoffice-writer-nogui': DESKTOP_CALC_REMOVED,
               'libreoffice-writer': 'Remv libreoffice-calc-nogui [4:7.4.7-1+deb12u5]\n'},
              'would remove libreoffice-calc libreoffice-core.'),
+            ('a plan that purges a package', ['ninja-build'],
+             {'ninja-build': 'Purg samurai [1.2-1]\nInst ninja-build (1.11.1-1 Debian:12/stable [amd64])\n'},
+             'would remove samurai.'),
+            ('a plan that removes one package and purges another', ['ninja-build'],
+             {'ninja-build': 'Remv samurai [1.2-1]\nPurg samurai-doc [1.2-1]\n'
+                             'Inst ninja-build (1.11.1-1 Debian:12/stable [amd64])\n'},
+             'would remove samurai samurai-doc.'),
         ]
         for label, missing, plans, removed in cases:
             with self.subTest(label):
