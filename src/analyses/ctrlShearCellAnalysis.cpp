@@ -290,6 +290,8 @@ void ctrlShearCellAnalysis::FillSeriesGrid(const QSet<qint32>& ticked)
         const qint32 type = series->AnalysisTypeID();
         if (type != kHopperTypeShearCell && type != kHopperTypeWallFriction && type != kHopperTypeCompressibility)
             return;
+        if (!HopperListOffers(*series))
+            return;
         HopperListEntry e;
         e.Series = series.get();
         e.Type = type;
@@ -370,7 +372,9 @@ void ctrlShearCellAnalysis::UpdateHopperResult()
     m_Checklist.clear();
     HopperSelection whole;
     QList<HopperParagraph> wholeChecklist;
-    m_SessionSuffices = HopperAvailable(HopperSessionSeries(), QString(), whole, wholeChecklist);
+    // The session's series as the list offers them: one that lacks a result
+    // still shows the checklist, which names it once it is ticked.
+    m_SessionSuffices = HopperAvailable(HopperSessionSeries(), QString(), whole, wholeChecklist, false);
     if (!m_SessionSuffices) {
         m_HasSelection = false;
         m_PicNotAvailable->setVisible(true);

@@ -1,6 +1,7 @@
 #include "analyses/ctrlTimeConsolidation.h"
 
 #include "analyses/TickListGrid.h"
+#include "analyses/modHopperDesign.h"
 #include "datafile/clsDataFile.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
@@ -306,7 +307,9 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
     QList<TcListEntry> entries;
     TickListFileIndex& files = *m_FileTexts;
     ForEachMainGraphSeries([&](const std::shared_ptr<clsSeries>& series, const QString& groupName) {
-        if (series->AnalysisTypeID() != analysisType)
+        // An instantaneous test whose graph never analysed it has no yield
+        // locus to consolidate against: its row would give nothing.
+        if (series->AnalysisTypeID() != analysisType || !HopperListOffers(*series))
             return;
         TcListEntry entry;
         entry.Series = series.get();

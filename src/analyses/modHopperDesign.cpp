@@ -5,14 +5,18 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
+#include "graph/clsGraph.h"
 #include "series/clsSeries.h"
 #include "settings/ISessionServices.h"
+#include "settings/modGlobals.h"
 
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace sorvala {
 namespace {
@@ -64,14 +68,37 @@ QList<clsSeries*> HopperSessionSeries()
     if (!groups)
         return found;
     for (const auto& series : groups->GetAll_MainGraphSeries_Coll()) {
-        if (series)
+        if (series && HopperListOffers(*series))
             found.append(series.get());
     }
     return found;
 }
 
+bool HopperListOffers(const clsSeries& series)
+{
+    if (series.AnalysisTypeID() != kHopperTypeShearCell)
+        return true;
+    const clsGraph* graph = series.OwnerGraph();
+    return graph && graph->AnalysisTypeID() == kHopperTypeShearCell;
+}
+
+QString HopperMissingShearResults(const clsSeries& series)
+{
+    // A failed calculation leaves every result unavailable, whatever its
+    // fields held before.
+    const bool failed = series.SCCalcFailed();
+    QStringList missing;
+    if (failed || !series.MPS_OK() || !std::isfinite(series.MPS()))
+        missing << QStringLiteral("MPS");
+    if (failed || series.AIF_Effective_OK() == 0 || !std::isfinite(series.AIF_Effective()))
+        missing << QStringLiteral("AIF (E)");
+    if (failed || !series.UYS_OK() || !std::isfinite(series.UYS()))
+        missing << QStringLiteral("UYS");
+    return missing.join(QStringLiteral(", "));
+}
+
 bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, HopperSelection& selection,
-                     QList<HopperParagraph>& checklist)
+                     QList<HopperParagraph>& checklist, bool requireResults)
 {
     selection = HopperSelection();
     selection.Materials = std::make_shared<clsStringList>();
@@ -80,12 +107,22 @@ bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, Ho
     selection.Operators = std::make_shared<clsStringList>();
     checklist.clear();
     clsStringList stresses;
+    // The shear-cell series left out, each with the results it lacks.
+    QList<std::pair<QString, QString>> withoutResults;
 
     for (clsSeries* series : source) {
         if (!series)
             continue;
         switch (series->AnalysisTypeID()) {
         case kHopperTypeShearCell:
+            if (requireResults) {
+                // Its row of the design would read a 0 nobody worked out.
+                const QString missing = HopperMissingShearResults(*series);
+                if (!missing.isEmpty()) {
+                    withoutResults.append({series->SeriesName(), missing});
+                    continue;
+                }
+            }
             selection.ShearCellSeries.append(series->ObjectId());
             stresses.AddStr(FormatWithDecimals(series->SCPreShear_TargetNormalStress(), 2), true);
             break;
@@ -148,6 +185,13 @@ bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, Ho
                                   + QStringLiteral(")"),
                               kHopperColourRed));
         result = false;
+    }
+    for (const auto& [name, missing] : withoutResults) {
+        HopperLine(checklist, HopperBold(QStringLiteral(" - ") + name + QStringLiteral(":"), kHopperColourRed),
+                   HopperBold(tab + ReplacePlaceholders(GetLangString(6140, "[1] not worked out (n/a): left out of "
+                                                                             "the workbook"),
+                                                        {missing}),
+                              kHopperColourRed));
     }
     HopperBreak(checklist);
 

@@ -60,8 +60,19 @@ struct HopperSelection {
 // The series still alive among the ids, in order.
 QList<clsSeries*> HopperSeries(const QList<qint32>& ids);
 
-// Every series of every main graph of the session, in group and list order.
+// Every series of every main graph of the session that the hopper-design and
+// time-consolidation lists offer, in group and list order.
 QList<clsSeries*> HopperSessionSeries();
+
+// Whether the lists offer the series: a shear-cell series only where its graph
+// runs the shear-cell analysis over it (a user group whose first file is of
+// another kind never analyses it, so it holds no results); every other series.
+bool HopperListOffers(const clsSeries& series);
+
+// The results of a shear-cell series that a design reads and that its
+// analysis did not work out ("MPS", "AIF (E)", "UYS"), joined with ", ";
+// empty when it has them all.
+QString HopperMissingShearResults(const clsSeries& series);
 
 // Sorts the source series into the selection (made afresh: whatever it held
 // is replaced) and writes the checklist: what the series supply, what is
@@ -70,9 +81,12 @@ QList<clsSeries*> HopperSessionSeries();
 // pre-shear stresses different after rounding to two decimals, one
 // wall-friction and one compressibility series. Only types 33, 34 and 64
 // count; every other series is ignored with everything it brings. A
-// non-empty pre-note heads the checklist in bold.
+// non-empty pre-note heads the checklist in bold. With requireResults, a
+// shear-cell series that lacks a result the design reads is named in the
+// checklist (red) and left out of the selection with everything it brings;
+// without it, such a series counts as the others do.
 bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, HopperSelection& selection,
-                     QList<HopperParagraph>& checklist);
+                     QList<HopperParagraph>& checklist, bool requireResults = true);
 
 // The colour of a checklist colour index.
 QColor HopperRunColour(qint32 colour);

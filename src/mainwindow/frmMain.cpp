@@ -726,8 +726,14 @@ void frmMain::CheckOverviewPages()
 void frmMain::RefillCurrentOverviewPage()
 {
     // Also while another tab of the window is in front: the page shows again
-    // as it is, without a choice of its tab.
-    RefillOverviewPage(m_OverviewTabs->SelectedIndex());
+    // as it is, without a choice of its tab. An import or removal is no new
+    // choice of tests: the ticks stay on the tests still in the session. Only
+    // a choice of the tab starts the hopper-design list afresh.
+    const QString key = m_OverviewTabs->Key(m_OverviewTabs->SelectedIndex());
+    if (key == QLatin1String("TIME_CONSOLIDATION"))
+        TimeConsolidationCtrl()->EnsureCurrent();
+    else if (key == QLatin1String("HOPPER_DESIGN"))
+        HopperDesignCtrl()->EnsureCurrent();
 }
 
 bool frmMain::AskClearSession(bool askUser)

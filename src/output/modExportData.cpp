@@ -36,6 +36,12 @@ constexpr qint32 kXlMedium = -4138;
 constexpr qint32 kXlThin = 2;
 constexpr qint32 kEquationColumn = 28;
 const QString kExportValueFormat = QStringLiteral("0.00");
+// What a value table shows for a value that was not worked out.
+const QString kExportNotAvailable = QStringLiteral("n/a");
+constexpr qint32 kVariableSplitMass = 29;
+constexpr qint32 kVariableSplitBulkDensity = 31;
+// The test-information record of the bulk density measured at a split.
+constexpr qint32 kTestInfoSplitBulkDensity = 2;
 
 // A value the file holds as a number goes in as the shortest decimal of its
 // Single, whatever form it is shown in; a text, such as a batch "0012" the
@@ -171,7 +177,7 @@ void writeFileInfoCell(OfficeWorksheet& sheet, qint32 row, qint32 column, qint32
 
 } // namespace
 
-FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, qint32 column)
+FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, qint32 column, qint32 seriesUID)
 {
     FileDataColumn result;
     const auto& columns = fileDataColumns(analysisType);
@@ -190,6 +196,20 @@ FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, q
             double number = 0.0;
             if ((kind == 2 || kind == 3) && TextToDouble(result.Value, number))
                 result.Number = static_cast<float>(number);
+            // A file without a split holds a split mass of 0 and no bulk
+            // density: neither is a value the instrument measured.
+            float density = 0.0F;
+            QString textA;
+            QString textB;
+            QString text;
+            const bool notHeld =
+                (def.Variable == kVariableSplitMass && !(file->SplitMass() > 0.0F))
+                || (def.Variable == kVariableSplitBulkDensity
+                    && !file->TestInfo(kTestInfoSplitBulkDensity, density, textA, textB, text));
+            if (notHeld || (result.Number && !std::isfinite(*result.Number))) {
+                result.Number.reset();
+                result.Value = kExportNotAvailable;
+            }
         }
     } else {
         const QString name = QString::fromUtf16(def.Name);
@@ -197,14 +217,20 @@ FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, q
         result.VariableId = kEquationColumn;
         result.Title = TitleWithUnits(name, units);
         if (file) {
+            // A grouped result (a shear-cell or wall-friction result) is the
+            // one of the series that worked it out for this file; one that no
+            // series worked out, or that is in error, is not a number.
             float value = 0.0F;
             QString foundUnits;
             bool grouped = false;
             bool inError = false;
-            qint32 seriesUID = 0;
-            if (file->GetEqnValue(name, value, foundUnits, grouped, inError, seriesUID, false, analysisType)) {
+            qint32 series = seriesUID;
+            if (file->GetEqnValue(name, value, foundUnits, grouped, inError, series, true, analysisType) && !inError
+                && std::isfinite(value)) {
                 result.Value = SingleToText(value);
                 result.Number = value;
+            } else {
+                result.Value = kExportNotAvailable;
             }
         }
     }
@@ -329,6 +355,14 @@ bool FillExportWorkbook(OfficeWorkbook& book, const QList<std::shared_ptr<clsDat
             std::shared_ptr<clsSeries> series;
             if (raw && typeMatches)
                 file.FindSeriesWithDataFile(series, item.AnalysisType());
+            // The series that worked out the file's grouped results, looked
+            // up once for all the item's columns.
+            qint32 resultSeries = 0;
+            if (item.Kind == QLatin1String("AT") && typeMatches) {
+                std::shared_ptr<clsSeries> found;
+                if (file.FindSeriesWithDataFile(found, item.AnalysisType()) && found)
+                    resultSeries = found->UIDNumber();
+            }
             QString derived;
             bool derivedFound = false;
             if (item.Kind == QLatin1String("DER"))
@@ -350,7 +384,7 @@ bool FillExportWorkbook(OfficeWorkbook& book, const QList<std::shared_ptr<clsDat
                         WriteExcelText(data, row, c, derived, false, QString(), QString(), -1, -1, false, true);
                 } else if (item.Kind == QLatin1String("AT")) {
                     if (typeMatches) {
-                        const FileDataColumn column = GetFileDataColumn(&file, item.AnalysisType(), j);
+                        const FileDataColumn column = GetFileDataColumn(&file, item.AnalysisType(), j, resultSeries);
                         writeFileValue(data, row, c, column.Number,
                                        column.Exists ? column.Value : QStringLiteral("Error"));
                     }

@@ -19,8 +19,12 @@ class clsStringList;
 // ticked files) and of the Rep+VFR report.
 
 // One file-data column of an analysis type: its value for a file (empty
-// without a file), its title, the data-file variable it shows (28 for an
-// equation column) and whether the type has such a column at all.
+// without a file; "n/a" for a result no series worked out for the file, one in
+// error, or a split mass or bulk density the file does not hold), its title,
+// the data-file variable it shows (28 for an equation column) and whether the
+// type has such a column at all. A grouped result is read for the series
+// seriesUID names, or without one for the main-graph series that holds the
+// file.
 struct FileDataColumn {
     QString Value;
     // The value as the number it is, for a numeric column of a file that has
@@ -30,7 +34,8 @@ struct FileDataColumn {
     qint32 VariableId = 0;
     bool Exists = false;
 };
-FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, qint32 column);
+FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, qint32 column,
+                                 qint32 seriesUID = 0);
 
 // Centres the range, merges it and makes it bold: a group heading over its
 // item's columns.

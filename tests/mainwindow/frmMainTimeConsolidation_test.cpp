@@ -17,10 +17,12 @@
 #include "datagroup/clsDataGroupList.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "dialogs/frmEditDFUserVars.h"
+#include "dialogs/frmNewMainGraph.h"
 #include "dialogs/frmSeriesOrder.h"
 #include "drawing/IPageObject.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
+#include "output/OfficeWorkbook.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "support/PopupResponder.h"
@@ -864,7 +866,8 @@ TEST(TimeConsolidationHopperPage, TheChecklistAndItsButtonFollowAGroupClosed)
         QList<test::ShearStress> shears;
         for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
             shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
-        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 1.0F + 0.6F * sigma});
+        // The pre-shear below the locus: each series has both Mohr circles.
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 0.6F * sigma});
         const QString name = QStringLiteral("Shear %1kPa").arg(kPa);
         b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + name + QStringLiteral(".tzs");
         b.header().Material = QStringLiteral("Limestone powder");
@@ -915,4 +918,272 @@ TEST(TimeConsolidationHopperPage, TheChecklistAndItsButtonFollowAGroupClosed)
         EXPECT_EQ(HopperShown(panel), HopperShown(fresh));
         EXPECT_EQ(TickedIds(list).size(), 4);
     }
+}
+
+// The Hopper Design page keeps the user's ticks on the tests still in the
+// session through an import or a removal made while it is in front, as it
+// keeps them through a rename; only a choice of its tab starts the list
+// afresh. The page then shows what a page made afresh with those ticks shows.
+TEST_F(TimeConsolidationPage, TheHopperDesignPageKeepsItsTicksThroughImportsAndRemovals)
+{
+    test::DataFileBuilder minute = test::TimedShearCellTestFile({3.0F, 2.6F}, {9.0F, 5.2F}, 60);
+    minute.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+    const QString minutePath = env.dir.filePath(QStringLiteral("timed-1min.tzb"));
+    ASSERT_TRUE(minute.WriteTo(minutePath));
+    const auto remove = [&](const QStringList& names) {
+        clsStringList files;
+        for (const QString& name : names)
+            files.AddStr(Path(name.toLatin1().constData()));
+        App().RemoveFileList(files);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> apply;
+        QStringList tickedAfter;
+    };
+    const QStringList both{QStringLiteral("inst-a"), QStringLiteral("inst-b")};
+    const Case cases[] = {
+        {"an import while the page shows",
+         [&] {
+             App().Opts().SupressNextSelectGraph(true);
+             ASSERT_TRUE(Env::Import({minutePath}));
+         },
+         both},
+        {"a ticked test removed while the page shows", [&] { remove({QStringLiteral("inst-b")}); },
+         {QStringLiteral("inst-a")}},
+        {"a group emptied while the page shows",
+         [&] { remove({QStringLiteral("timed-1h"), QStringLiteral("timed-1h-lactose"), QStringLiteral("timed-4h")}); },
+         both},
+        {"the tab chosen again",
+         [&] {
+             ShowPage("OVERVIEW_FILE");
+             ShowPage("HOPPER_DESIGN");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Reload();
+        ShowPage("HOPPER_DESIGN");
+        ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+        const auto group = GroupOfType(33);
+        ASSERT_TRUE(group);
+        Tick(*panel.SeriesList(), {SeriesNamed(*group, QStringLiteral("inst-a"))->ObjectId(),
+                                   SeriesNamed(*group, QStringLiteral("inst-b"))->ObjectId()});
+        ASSERT_EQ(TickedIds(*panel.SeriesList()).size(), 2);
+
+        c.apply();
+        QApplication::processEvents();
+        ASSERT_TRUE(panel.isVisible());
+        QStringList after;
+        for (const qint32 id : TickedIds(*panel.SeriesList()))
+            after << clsSeries::FromObjectId(id)->SeriesName();
+        after.sort();
+        EXPECT_EQ(after, c.tickedAfter);
+
+        ctrlShearCellAnalysis fresh;
+        fresh.UpdateShearAnalysis();
+        Tick(*fresh.SeriesList(), TickedIds(*panel.SeriesList()));
+        EXPECT_EQ(HopperShown(panel), HopperShown(fresh));
+    }
+}
+
+namespace {
+
+// A shear-cell test of a program of its own (a group of its own) with
+// shear points on the locus tau = 1 + sigma / 2 and one pre-shear.
+QString WriteShearTest(const QTemporaryDir& dir, const QString& name, float sigma, float preShearTau)
+{
+    QList<test::ShearStress> shears;
+    for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+        shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+    test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, preShearTau});
+    b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + name + QStringLiteral(".tzs");
+    b.header().Material = QStringLiteral("Limestone powder");
+    const QString path = dir.filePath(name + QStringLiteral(".tzb"));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+QString WriteSample(const QTemporaryDir& dir, const char* sampleName)
+{
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName == QLatin1String(sampleName)) {
+            const QString path = dir.filePath(sample.FileName);
+            EXPECT_TRUE(sample.Builder.WriteTo(path));
+            return path;
+        }
+    }
+    ADD_FAILURE() << "no sample " << sampleName;
+    return QString();
+}
+
+void ShowOverviewPage(frmMain* main, const char* key)
+{
+    main->DataGroupTabs()->Select(1);
+    KeyedTabStrip* tabs = main->OverviewTabs();
+    tabs->Select(tabs->IndexOf(QLatin1String(key)));
+    QApplication::processEvents();
+}
+
+void TickAll(TickListGrid& list)
+{
+    for (qint32 row = 1; row <= list.Rows(); ++row) {
+        if (!list.Ticked(row))
+            emit list.ToggleRequest(row);
+    }
+}
+
+} // namespace
+
+// A user group whose first file is a timed test never analyses the shear-cell
+// test it also holds: neither page offers that series, whose results nobody
+// worked out. Every instantaneous test the Time Consolidation page offers,
+// ticked with a timed test, gives a table; the Hopper Design page counts no
+// pre-shear stress of 0.00 kPa, so two analysed stresses do not suffice.
+TEST(TimeConsolidationHopperPage, AShearCellTestNoGraphAnalysedIsNotOffered)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    test::DataFileBuilder timed = test::TimedShearCellTestFile({1.5F, 2.2F}, {3.0F, 1.8F}, 3600);
+    timed.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
+    timed.header().Material = QStringLiteral("Limestone powder");
+    const QString timedPath = env.dir.filePath(QStringLiteral("timed.tzb"));
+    ASSERT_TRUE(timed.WriteTo(timedPath));
+    // The timed test first: the user group takes its kind.
+    ASSERT_TRUE(Env::Import({timedPath}));
+    ASSERT_TRUE(Env::Import({WriteShearTest(env.dir, QStringLiteral("Shear 3kPa"), 3.0F, 1.8F),
+                             WriteShearTest(env.dir, QStringLiteral("Shear 6kPa"), 6.0F, 3.6F),
+                             WriteSample(env.dir, "wall-friction.tzb"), WriteSample(env.dir, "compressibility.tzb")}));
+    // Graphs > Create New Main Graph over the timed test and the 3 kPa test.
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmNewMainGraph*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < form->FileList()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = form->FileList()->topLevelItem(i);
+            const QString name = item->text(1);
+            item->setCheckState(0, name == QLatin1String("timed") || name == QLatin1String("Shear 3kPa")
+                                       ? Qt::Checked
+                                       : Qt::Unchecked);
+        }
+        form->TabNameBox()->setText(QStringLiteral("Mine"));
+        form->CreateButton()->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuGraphsCreateMainGraph")->trigger();
+    SetModalRunner({});
+    std::shared_ptr<clsDataGroup> mine;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->IsUser())
+            mine = group;
+    }
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(mine->AnalysisTypeID(), 35);
+    ASSERT_EQ(mine->DataFileList()->FileCollection().Count(), 2);
+    QApplication::processEvents();
+
+    ShowOverviewPage(main, "TIME_CONSOLIDATION");
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    TickListGrid& instantaneous = *page.InstantaneousList();
+    TickListGrid& timedList = *page.TimedList();
+    ASSERT_GE(timedList.Rows(), 1);
+    EXPECT_EQ(instantaneous.Rows(), 2);
+    for (qint32 row = 1; row <= instantaneous.Rows(); ++row) {
+        const QString offered =
+            instantaneous.CellText(row, 4).toString() + QStringLiteral(": ") + instantaneous.CellText(row, 6).toString();
+        SCOPED_TRACE(offered.toStdString());
+        EXPECT_NE(instantaneous.CellText(row, 4).toString(), mine->DataGroupName());
+        emit instantaneous.ToggleRequest(row);
+        emit timedList.ToggleRequest(1);
+        QApplication::processEvents();
+        EXPECT_EQ(page.Message(), QString());
+        EXPECT_EQ(page.ResultsGrid()->Rows(), 2);
+        for (TickListGrid* grid : {&instantaneous, &timedList})
+            for (qint32 ticked : grid->SelectedRows())
+                emit grid->ToggleRequest(ticked);
+    }
+
+    ShowOverviewPage(main, "HOPPER_DESIGN");
+    ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+    TickListGrid& list = *panel.SeriesList();
+    for (qint32 row = 1; row <= list.Rows(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(list.CellText(row, 3).toString() == mine->DataGroupName()
+                     && clsSeries::FromObjectId(list.RowSeriesId(row))->AnalysisTypeID() == 33);
+    }
+    TickAll(list);
+    EXPECT_FALSE(panel.SessionSuffices());
+    EXPECT_FALSE(panel.CreateButton()->isEnabled());
+    for (const QString& line : HopperShown(panel))
+        EXPECT_FALSE(line.contains(QStringLiteral("0.00,"))) << line.toStdString();
+}
+
+// A shear-cell test whose pre-shear lies above its yield locus has no second
+// Mohr circle: no MPS, no effective angle. Ticked among three that have them,
+// the Hopper Design checklist names it and leaves it out; the workbook its
+// button makes holds the three, and no cell of a result nobody worked out.
+TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkbook)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    {
+        // A template of five worksheets, where the program looks for it.
+        OfficeWorkbook template5(5);
+        QString error;
+        ASSERT_TRUE(template5.Save(env.ProgramFolder() + QStringLiteral("HopperDesign.xlsx"), error))
+            << error.toStdString();
+    }
+    QStringList paths;
+    for (const qint32 kPa : {3, 6, 9})
+        paths << WriteShearTest(env.dir, QStringLiteral("Shear %1kPa").arg(kPa), float(kPa), 0.6F * float(kPa));
+    paths << WriteShearTest(env.dir, QStringLiteral("Shear 12kPa"), 12.0F, 12.0F);
+    paths << WriteSample(env.dir, "wall-friction.tzb") << WriteSample(env.dir, "compressibility.tzb");
+    ASSERT_TRUE(Env::Import(paths));
+    ShowOverviewPage(main, "HOPPER_DESIGN");
+    ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+    TickListGrid& list = *panel.SeriesList();
+    ASSERT_EQ(list.Rows(), 6);
+    TickAll(list);
+
+    clsSeries* noMps = nullptr;
+    for (const qint32 id : TickedIds(list)) {
+        clsSeries* series = clsSeries::FromObjectId(id);
+        if (series && series->AnalysisTypeID() == 33 && !series->MPS_OK())
+            noMps = series;
+    }
+    ASSERT_NE(noMps, nullptr);
+    ASSERT_TRUE(panel.SessionSuffices());
+    const QStringList shown = HopperShown(panel);
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString& line) {
+        return line.contains(noMps->SeriesName()) && line.contains(QStringLiteral("MPS"))
+               && line.contains(QStringLiteral("n/a"));
+    })) << shown.join(u'\n').toStdString();
+    EXPECT_FALSE(panel.Selection().ShearCellSeries.contains(noMps->ObjectId()));
+    ASSERT_TRUE(panel.CreateButton()->isEnabled());
+
+    test::ScopedExportCapture capture;
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("The Hopper Design has been created"), vbOK);
+    panel.CreateButton()->click();
+    ASSERT_EQ(capture.Opened().size(), 1);
+    const QMap<QString, QString> facts = capture.LastFacts();
+    const auto value = [&](const QString& address) {
+        return test::CellFact(facts, QStringLiteral("Sheet2!") + address, QStringLiteral("v"));
+    };
+    for (qint32 row = 14; row <= 16; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(value(QStringLiteral("C%1").arg(row)).toDouble(), 3.0 * (row - 13));
+        for (const char* column : {"D", "E", "F"}) {
+            EXPECT_GT(value(QLatin1String(column) + QString::number(row)).toDouble(), 0.0) << column;
+        }
+    }
+    // No fourth row.
+    for (const char* column : {"C", "D", "E", "F"})
+        EXPECT_FALSE(facts.contains(QStringLiteral("Sheet2!") + QLatin1String(column) + QStringLiteral("17"))) << column;
 }
