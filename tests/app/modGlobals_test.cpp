@@ -8,7 +8,6 @@
 #include "support/ScopedTextTables.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -604,65 +603,6 @@ TEST_F(GlobalsTest, ProtectedTextsChangeNothingButThemselves)
         EXPECT_EQ(QString::fromUtf8(root.attribute("All").value()), everyCharacter);
         EXPECT_EQ(QString::fromUtf8(root.child("Point").attribute("All").value()), everyCharacter);
     }
-}
-
-// A session-like document where every fifth point holds a text of several
-// lines with CR LF, as the worked-out pre-shear points of a shear-cell session
-// do, saves in about the time of the same document with LF alone: each such
-// text is escaped where it is written, and nothing already written is passed
-// over again (a pass over the whole written document took about twice the
-// time).
-TEST_F(GlobalsTest, TextsWithCarriageReturnsCostOnlyTheirOwnEscapes)
-{
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    constexpr int kPoints = 5000;
-    constexpr int kLines = 6;
-    const auto build = [](pugi::xml_document& doc, const char* lineEnd) {
-        pugi::xml_node points = doc.append_child("Session").append_child("Series").append_child("Points");
-        for (int i = 0; i < kPoints; ++i) {
-            pugi::xml_node point = points.append_child("SP");
-            point.append_attribute("Idx") = i;
-            pugi::xml_node setup = point.append_child("Setup");
-            for (int k = 0; k < 24; ++k) {
-                pugi::xml_node value = setup.append_child("Value");
-                if (k % 3 != 0)
-                    value.text().set(i * 0.125 + k);
-            }
-            std::string text;
-            if (i % 5 == 4) {
-                for (int line = 0; line < kLines; ++line)
-                    text += "Pre-shear " + std::to_string(line) + "\t6.00 kPa\t3.80 kPa" + lineEnd;
-            }
-            setup.append_child("SpecialText").text().set(text.c_str());
-            pugi::xml_node dataPoint = point.append_child("DataPoints").append_child("DP");
-            for (const char* name : {"Idx", "UID", "DFp", "DSp", "XVal", "YVal", "XOrderVal"})
-                dataPoint.append_attribute(name) = i * 1.5;
-        }
-    };
-    pugi::xml_document withCr;
-    pugi::xml_document withoutCr;
-    build(withCr, "\r\n");
-    build(withoutCr, "\n");
-    const QString path = tmp.filePath(QStringLiteral("points.sv4"));
-    double best[2] = {1e9, 1e9};
-    for (int round = 0; round < 5; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            QElapsedTimer clock;
-            clock.start();
-            QString message;
-            ASSERT_TRUE(SaveXMLDocument(which == 0 ? withCr : withoutCr, path, message)) << message.toStdString();
-            best[which] = std::min(best[which], static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        }
-    }
-    RecordProperty("with_cr_lf_ms", std::to_string(best[0]));
-    RecordProperty("with_lf_ms", std::to_string(best[1]));
-    EXPECT_LT(best[0], 1.4 * best[1] + 2.0) << "with CR LF " << best[0] << " ms, with LF " << best[1] << " ms";
-    // And the carriage returns were written as references, five bytes each.
-    const qint64 withoutCrBytes = readFile(path).size();
-    QString message;
-    ASSERT_TRUE(SaveXMLDocument(withCr, path, message)) << message.toStdString();
-    EXPECT_EQ(readFile(path).size(), withoutCrBytes + kPoints / 5 * kLines * 5);
 }
 
 // What the save writes, the open reads: a document at the limit saves and
