@@ -8,6 +8,7 @@
 #include "foundation/MlStringModule.h"
 #include "platform/clsLocaleInformation.h"
 #include "platform/modDesktopApi.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modGroupedDigits.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -362,13 +364,63 @@ namespace {
 
 constexpr unsigned int kXMLParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-class ByteArrayWriter : public pugi::xml_writer {
+// Writes what it is given into a save's copy of the file in large blocks, and
+// counts it. Past the largest size allowed it only counts, so that the size of
+// a document too large to write is still known. The last byte given stays in
+// its buffer until more comes, so that it can be taken back.
+class BlockWriter : public pugi::xml_writer {
 public:
-    QByteArray bytes;
-    void write(const void* data, size_t size) override
+    BlockWriter(clsSaveFile& file, qint64 maxBytes) : m_File(file), m_MaxBytes(maxBytes) {}
+
+    void write(const void* data, size_t size) override { append(static_cast<const char*>(data), size); }
+
+    void put(char c)
     {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        if (m_Used == sizeof(m_Buffer))
+            flush();
+        m_Buffer[m_Used++] = c;
     }
+
+    void append(const char* data, size_t size)
+    {
+        if (size > sizeof(m_Buffer) - m_Used) {
+            flush();
+            if (size > sizeof(m_Buffer)) {
+                pass(data, size - 1);
+                data += size - 1;
+                size = 1;
+            }
+        }
+        std::memcpy(m_Buffer + m_Used, data, size);
+        m_Used += size;
+    }
+
+    void append(const char* text) { append(text, std::strlen(text)); }
+
+    // Takes back the last byte given (never called before one was).
+    void unput() { --m_Used; }
+
+    void flush()
+    {
+        pass(m_Buffer, m_Used);
+        m_Used = 0;
+    }
+
+    qint64 size() const { return m_Total + static_cast<qint64>(m_Used); }
+
+private:
+    void pass(const char* data, size_t size)
+    {
+        m_Total += static_cast<qint64>(size);
+        if (m_Total <= m_MaxBytes)
+            m_File.Write(data, static_cast<qint64>(size));
+    }
+
+    clsSaveFile& m_File;
+    const qint64 m_MaxBytes;
+    qint64 m_Total = 0;
+    size_t m_Used = 0;
+    char m_Buffer[256 * 1024];
 };
 
 // The texts that pugixml writes as they stand but would not read back so: one
@@ -401,9 +453,9 @@ bool needsProtection(pugi::xml_node text)
 // as pugixml writes them; every other node is printed by pugixml itself. The
 // rest of the document comes out exactly as before, and nothing already
 // written is looked at again.
-class ProtectedTextsWriter : public pugi::xml_writer {
+class ProtectedTextsWriter {
 public:
-    ProtectedTextsWriter(QByteArray& bytes, unsigned int flags) : m_Bytes(bytes), m_Flags(flags) {}
+    ProtectedTextsWriter(BlockWriter& out, unsigned int flags) : m_Out(out), m_Flags(flags) {}
 
     // Finds the texts to protect and the elements that hold them; false when
     // there are none (the document is then written by pugixml alone).
@@ -438,11 +490,7 @@ public:
         writeChildren(document, 0, pending);
         if (pending & kNewline)
             put('\n');
-        flush();
     }
-
-    // What pugixml prints of the nodes it writes.
-    void write(const void* data, size_t size) override { append(static_cast<const char*>(data), size); }
 
 private:
     // What pugixml writes before the next node that is not a text: a line
@@ -453,44 +501,9 @@ private:
     static constexpr unsigned int kIndent = 2;
     static constexpr unsigned int kNewlineWritten = 4;
 
-    // Written through a buffer of its own: the many small pieces of the
-    // elements written here cost a copy each, not an append to the document.
-    void flush()
-    {
-        m_Bytes.append(m_Buffer, static_cast<qsizetype>(m_Used));
-        m_Used = 0;
-    }
-
-    void put(char c)
-    {
-        if (m_Used == sizeof(m_Buffer))
-            flush();
-        m_Buffer[m_Used++] = c;
-    }
-
-    void append(const char* text, size_t size)
-    {
-        if (size > sizeof(m_Buffer) - m_Used) {
-            flush();
-            if (size > sizeof(m_Buffer)) {
-                m_Bytes.append(text, static_cast<qsizetype>(size));
-                return;
-            }
-        }
-        std::memcpy(m_Buffer + m_Used, text, size);
-        m_Used += size;
-    }
-
-    void append(const char* text) { append(text, std::strlen(text)); }
-
-    // Takes back the line feed last written.
-    void unputNewline()
-    {
-        if (m_Used > 0)
-            --m_Used;
-        else
-            m_Bytes.chop(1);
-    }
+    void put(char c) { m_Out.put(c); }
+    void append(const char* text, size_t size) { m_Out.append(text, size); }
+    void append(const char* text) { m_Out.append(text); }
 
     void indent(unsigned int depth)
     {
@@ -516,9 +529,9 @@ private:
             const pugi::xml_node_type type = child.type();
             if (type == pugi::node_pcdata || type == pugi::node_cdata) {
                 if (pending & kNewlineWritten)
-                    unputNewline();
+                    m_Out.unput();
                 if (type == pugi::node_cdata)
-                    child.print(*this, "\t", m_Flags, pugi::encoding_utf8, depth);
+                    child.print(m_Out, "\t", m_Flags, pugi::encoding_utf8, depth);
                 else if (needsProtection(child))
                     writeProtectedText(child);
                 else
@@ -534,7 +547,7 @@ private:
             } else {
                 if (pending & kNewline)
                     put('\n');
-                child.print(*this, "\t", m_Flags, pugi::encoding_utf8, pending & kIndent ? depth : 0);
+                child.print(m_Out, "\t", m_Flags, pugi::encoding_utf8, pending & kIndent ? depth : 0);
                 pending = kIndent | kNewlineWritten;
             }
         }
@@ -618,10 +631,8 @@ private:
         writeEscaped(value, false);
     }
 
-    QByteArray& m_Bytes;
+    BlockWriter& m_Out;
     const unsigned int m_Flags;
-    char m_Buffer[64 * 1024];
-    size_t m_Used = 0;
     std::unordered_set<const pugi::xml_node_struct*> m_Holders;
 };
 
@@ -712,35 +723,42 @@ qint64 SetMaxXMLFileBytes(qint64 bytes)
 
 bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes)
 {
-    ByteArrayWriter writer;
     // A document that opens with its own "xml" processing instruction gets no second declaration.
     unsigned int flags = pugi::format_default;
     const pugi::xml_node first = document.first_child();
     if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
         flags |= pugi::format_no_declaration;
-    ProtectedTextsWriter protectedTexts(writer.bytes, flags);
-    if (protectedTexts.collect(document))
-        protectedTexts.write(document);
-    else
-        document.save(writer, "\t", flags, pugi::encoding_utf8);
+    // Written into the copy as it is made: the save never holds the whole
+    // written document; the earlier file is replaced only at the commit.
+    clsSaveFile file(path);
     QString cause;
-    // Checked before anything is written: the earlier file stays as it is.
-    if (writer.bytes.size() > maxBytes) {
-        constexpr double kMiB = 1024.0 * 1024.0;
-        cause = ReplacePlaceholders(
-            GetLangString(6110, "The file would be [1] MB ([2] bytes), more than the [3] MB ([4] bytes) that can be "
-                                "opened again. Nothing was written."),
-            {FormatWithDecimalsGrouped(static_cast<double>(writer.bytes.size()) / kMiB, 1),
-             FormatGroupedDigits(static_cast<double>(writer.bytes.size()), 1),
-             FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMiB, 1),
-             FormatGroupedDigits(static_cast<double>(maxBytes), 1)});
+    if (file.Open()) {
+        auto out = std::make_unique<BlockWriter>(file, maxBytes);
+        ProtectedTextsWriter protectedTexts(*out, flags);
+        if (protectedTexts.collect(document))
+            protectedTexts.write(document);
+        else
+            document.save(*out, "\t", flags, pugi::encoding_utf8);
+        out->flush();
+        if (out->size() > maxBytes) {
+            file.Cancel();
+            constexpr double kMiB = 1024.0 * 1024.0;
+            cause = ReplacePlaceholders(
+                GetLangString(6110, "The file would be [1] MB ([2] bytes), more than the [3] MB ([4] bytes) that can "
+                                    "be opened again. Nothing was written."),
+                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMiB, 1),
+                 FormatGroupedDigits(static_cast<double>(out->size()), 1),
+                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMiB, 1),
+                 FormatGroupedDigits(static_cast<double>(maxBytes), 1)});
+        } else if (file.Commit()) {
+            return true;
+        }
     }
-    if (!cause.isEmpty() || !SaveFileContents(path, writer.bytes, cause)) {
-        message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
-                  + QStringLiteral(" -> ") + cause;
-        return false;
-    }
-    return true;
+    if (cause.isEmpty())
+        cause = file.ErrorText();
+    message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
+              + QStringLiteral(" -> ") + cause;
+    return false;
 }
 
 } // namespace sorvala
