@@ -36,6 +36,9 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <cstring>
+#include <string>
+
 using namespace sorvala;
 using test::DataFileBuilder;
 
@@ -266,6 +269,9 @@ BENCHMARK(ShearCellSessionSave)->Unit(benchmark::kMillisecond);
 
 // The same session's document, read from the saved file, written again: the
 // document's part of the save without the session's walk over its objects.
+// Range 1: as saved; 0: its texts without their carriage returns, which the
+// save writes as pugixml alone writes them (the write before the points held
+// such texts).
 void ShearCellDocumentWrite(benchmark::State& state)
 {
     const FileSet& files = ShearFiles();
@@ -276,6 +282,23 @@ void ShearCellDocumentWrite(benchmark::State& state)
         || !App().Session_Save(files.session) || !LoadXMLDocument(document, files.session, message)) {
         state.SkipWithError("the shear-cell session could not be made");
         return;
+    }
+    qint64 carriageReturns = 0;
+    if (state.range(0) == 0) {
+        struct Stripper : pugi::xml_tree_walker {
+            qint64 removed = 0;
+            bool for_each(pugi::xml_node& node) override
+            {
+                if (node.type() == pugi::node_pcdata && std::strchr(node.value(), '\r') != nullptr) {
+                    std::string text = node.value();
+                    removed += std::erase(text, '\r');
+                    node.set_value(text.c_str());
+                }
+                return true;
+            }
+        } stripper;
+        document.traverse(stripper);
+        carriageReturns = stripper.removed;
     }
     const QString copy = files.session + QStringLiteral(".copy.sv4");
     double firstMs = -1;
@@ -291,8 +314,9 @@ void ShearCellDocumentWrite(benchmark::State& state)
     }
     state.counters["first_ms"] = firstMs;
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(copy).size());
+    state.counters["crs_removed"] = static_cast<double>(carriageReturns);
 }
-BENCHMARK(ShearCellDocumentWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShearCellDocumentWrite)->ArgName("crs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 1,000 files read in memory, their material from 50 texts and their dates over
 // 250 days; the text of the variable over all of them.

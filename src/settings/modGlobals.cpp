@@ -33,7 +33,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <unordered_set>
 
 namespace sorvala {
