@@ -19,12 +19,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include <unistd.h>
-#include <limits>
 
 using namespace sorvala;
 
