@@ -9,6 +9,11 @@
 // add is reported in the same run: their element written alone (GroupsSave,
 // beside SessionSave) and the session loaded from a copy without the groups'
 // element (SessionLoadWithoutGroups, beside SessionLoad).
+//
+// A session of 800 shear-cell tests, whose worked-out points hold texts with
+// line ends that the save must protect: the whole save (ShearCellSessionSave)
+// and the document's write alone, from its tree to the file
+// (ShearCellDocumentWrite), with the session file's size.
 #include "BenchTempFolder.h"
 #include "BenchSmoke.h"
 #include "app/clsApplication.h"
@@ -20,13 +25,19 @@
 #include "datagroup/clsDataGroupList.h"
 #include "model/clsDataPointList.h"
 #include "support/DataFileBuilder.h"
+#include "support/ShearCellFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <string>
 
 using namespace sorvala;
 using test::DataFileBuilder;
@@ -35,6 +46,7 @@ namespace {
 
 const int kFiles = bench::Size(200, 6);
 const int kTextFiles = bench::Size(1000, 20);
+const int kShearFiles = bench::Size(800, 6);
 
 struct FileSet
 {
@@ -63,6 +75,33 @@ const FileSet& Files()
             s->paths.append(path);
         }
         s->session = s->dir.filePath(QStringLiteral("bench.sv4"));
+        return s;
+    }();
+    return *set;
+}
+
+// Shear-cell tests of four shear points each, their pre-shears and stresses
+// varied from file to file.
+const FileSet& ShearFiles()
+{
+    static FileSet* set = [] {
+        auto* s = new FileSet;
+        for (int i = 0; i < kShearFiles; ++i) {
+            const float preSigma = 6.0F + static_cast<float>(i % 5);
+            QList<test::ShearStress> locus;
+            for (int k = 0; k < 4; ++k) {
+                const float sigma = preSigma * (0.25F + 0.2F * static_cast<float>(k));
+                locus.append({sigma, 0.8F + 0.45F * sigma + 0.01F * static_cast<float>(i % 13)});
+            }
+            DataFileBuilder b = test::ShearCellTestFile(locus, {preSigma, 0.8F + 0.5F * preSigma});
+            b.header().TestNumber = i + 1;
+            b.header().DateTime = 45000.4375 + i * 0.25;
+            const QString path = s->dir.filePath(QStringLiteral("shear_%1.tzb").arg(i, 3, 10, QLatin1Char('0')));
+            if (!b.WriteTo(path))
+                return s;
+            s->paths.append(path);
+        }
+        s->session = s->dir.filePath(QStringLiteral("shear.sv4"));
         return s;
     }();
     return *set;
@@ -203,6 +242,81 @@ void SessionLoad(benchmark::State& state)
     ReportFirst(state, firstMs);
 }
 BENCHMARK(SessionLoad)->ArgName("groups")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void ShearCellSessionSave(benchmark::State& state)
+{
+    const FileSet& files = ShearFiles();
+    App().ClearSession();
+    if (files.paths.size() != kShearFiles || !App().ImportFiles(ImportList(files))) {
+        state.SkipWithError("the shear-cell files could not be imported");
+        return;
+    }
+    double firstMs = -1;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!App().Session_Save(files.session)) {
+            state.SkipWithError("the session could not be saved");
+            break;
+        }
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    ReportFirst(state, firstMs);
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(files.session).size());
+}
+BENCHMARK(ShearCellSessionSave)->Unit(benchmark::kMillisecond);
+
+// The same session's document, read from the saved file, written again: the
+// document's part of the save without the session's walk over its objects.
+// Range 1: as saved; 0: its texts without their carriage returns, which the
+// save writes as pugixml alone writes them (the write before the points held
+// such texts).
+void ShearCellDocumentWrite(benchmark::State& state)
+{
+    const FileSet& files = ShearFiles();
+    App().ClearSession();
+    pugi::xml_document document;
+    QString message;
+    if (files.paths.size() != kShearFiles || !App().ImportFiles(ImportList(files))
+        || !App().Session_Save(files.session) || !LoadXMLDocument(document, files.session, message)) {
+        state.SkipWithError("the shear-cell session could not be made");
+        return;
+    }
+    qint64 carriageReturns = 0;
+    if (state.range(0) == 0) {
+        struct Stripper : pugi::xml_tree_walker {
+            qint64 removed = 0;
+            bool for_each(pugi::xml_node& node) override
+            {
+                if (node.type() == pugi::node_pcdata && std::strchr(node.value(), '\r') != nullptr) {
+                    std::string text = node.value();
+                    removed += std::erase(text, '\r');
+                    node.set_value(text.c_str());
+                }
+                return true;
+            }
+        } stripper;
+        document.traverse(stripper);
+        carriageReturns = stripper.removed;
+    }
+    const QString copy = files.session + QStringLiteral(".copy.sv4");
+    double firstMs = -1;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!SaveXMLDocument(document, copy, message)) {
+            state.SkipWithError("the document could not be written");
+            break;
+        }
+        if (firstMs < 0)
+            firstMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["first_ms"] = firstMs;
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(copy).size());
+    state.counters["crs_removed"] = static_cast<double>(carriageReturns);
+}
+BENCHMARK(ShearCellDocumentWrite)->ArgName("crs")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 1,000 files read in memory, their material from 50 texts and their dates over
 // 250 days; the text of the variable over all of them.

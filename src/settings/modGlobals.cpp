@@ -8,7 +8,10 @@
 #include "foundation/MlStringModule.h"
 #include "platform/clsLocaleInformation.h"
 #include "platform/modDesktopApi.h"
+#include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
+#include "foundation/modGeneral.h"
+#include "foundation/modGroupedDigits.h"
 #include "foundation/modMaths.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
@@ -22,12 +25,15 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <unistd.h>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
+#include <memory>
+#include <unordered_set>
 
 namespace sorvala {
 
@@ -357,126 +363,277 @@ namespace {
 
 constexpr unsigned int kXMLParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-class ByteArrayWriter : public pugi::xml_writer {
+// Writes what it is given into a save's copy of the file in large blocks, and
+// counts it. Past the largest size allowed it only counts, so that the size of
+// a document too large to write is still known. The last byte given stays in
+// its buffer until more comes, so that it can be taken back.
+class BlockWriter : public pugi::xml_writer {
 public:
-    QByteArray bytes;
-    void write(const void* data, size_t size) override
+    BlockWriter(clsSaveFile& file, qint64 maxBytes) : m_File(file), m_MaxBytes(maxBytes) {}
+
+    void write(const void* data, size_t size) override { append(static_cast<const char*>(data), size); }
+
+    void put(char c)
     {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        if (m_Used == sizeof(m_Buffer))
+            flush();
+        m_Buffer[m_Used++] = c;
     }
-};
 
-// The end of the markup that starts at `begin` (a '<'): the character after its
-// closing '>', or `end` when it is not closed.
-const char* markupEnd(const char* begin, const char* end)
-{
-    const std::string_view rest(begin, static_cast<size_t>(end - begin));
-    const auto closedBy = [&](std::string_view opening, std::string_view closing) {
-        const size_t at = rest.find(closing, opening.size());
-        return at == std::string_view::npos ? end : begin + at + closing.size();
-    };
-    if (rest.starts_with("<!--"))
-        return closedBy("<!--", "-->");
-    if (rest.starts_with("<![CDATA["))
-        return closedBy("<![CDATA[", "]]>");
-    if (rest.starts_with("<?"))
-        return closedBy("<?", "?>");
-    // A tag or a document type: '>' ends it outside quoted values (and, in a
-    // document type, outside its bracketed internal subset).
-    const bool documentType = rest.starts_with("<!");
-    int depth = 0;
-    for (const char* p = begin + 1; p < end; ++p) {
-        const char c = *p;
-        if (c == '"' || c == '\'') {
-            p = static_cast<const char*>(std::memchr(p + 1, c, static_cast<size_t>(end - p - 1)));
-            if (p == nullptr)
-                return end;
-        } else if (documentType && c == '[') {
-            ++depth;
-        } else if (documentType && c == ']') {
-            depth = std::max(0, depth - 1);
-        } else if (c == '>' && depth == 0) {
-            return p + 1;
-        }
-    }
-    return end;
-}
-
-// Whether any text of the document holds a carriage return or is white space
-// alone: only then does its written form need the pass below (a walk over the
-// nodes costs far less than one over the written bytes).
-bool hasTextsToProtect(const pugi::xml_document& document)
-{
-    struct Finder : pugi::xml_tree_walker {
-        bool found = false;
-        bool for_each(pugi::xml_node& node) override
-        {
-            if (node.type() != pugi::node_pcdata)
-                return true;
-            const char* value = node.value();
-            found = std::strchr(value, '\r') != nullptr || value[std::strspn(value, " \t\n")] == 0;
-            return !found;
-        }
-    } finder;
-    pugi::xml_node root = document;
-    root.traverse(finder);
-    return finder.found;
-}
-
-// The writer leaves an element's text as it stands, and the reader turns each
-// carriage return in it into a line feed (line-end normalisation) and drops a
-// text of white space alone (it cannot tell one from the indentation between
-// elements); attribute values the writer already gives such characters as
-// references. Outside markup a raw carriage return can only belong to an
-// element's text: it is written as the character reference "&#13;", which reads
-// back unchanged. An element's whole text of blanks, tabs and line feeds alone
-// gets its first character as a reference, so that it is kept. Markup (tags,
-// comments, CDATA, instructions) is copied as it stands; a document that needs
-// neither is not copied at all.
-void writeTextsToReadBackUnchanged(QByteArray& bytes)
-{
-    QByteArray out;
-    bool changed = false;
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    const char* copied = begin; // what lies before is in `out` once something changed
-    const auto replace = [&](const char* at, const char* with) {
-        if (!changed) {
-            out.reserve(bytes.size() + 64);
-            changed = true;
-        }
-        out.append(copied, at - copied);
-        out.append(with);
-        copied = at + 1;
-    };
-    bool afterStartTag = false;
-    const char* p = begin;
-    while (p < end) {
-        const char* const run = p;
-        bool blank = true;
-        for (; p < end && *p != '<'; ++p) {
-            if (*p == '\r') {
-                replace(p, "&#13;");
-                blank = false;
-            } else if (*p != ' ' && *p != '\t' && *p != '\n') {
-                blank = false;
+    void append(const char* data, size_t size)
+    {
+        if (size > sizeof(m_Buffer) - m_Used) {
+            flush();
+            if (size > sizeof(m_Buffer)) {
+                pass(data, size - 1);
+                data += size - 1;
+                size = 1;
             }
         }
-        if (p == end)
-            break;
-        // Between a start tag and the end tag right after it: the element's text.
-        if (afterStartTag && blank && p > run && p + 1 < end && p[1] == '/')
-            replace(run, *run == ' ' ? "&#32;" : *run == '\t' ? "&#9;" : "&#10;");
-        const char* const close = markupEnd(p, end);
-        afterStartTag = p + 1 < end && p[1] != '/' && p[1] != '!' && p[1] != '?' && close - p >= 3 && close[-1] == '>'
-                        && close[-2] != '/';
-        p = close;
+        std::memcpy(m_Buffer + m_Used, data, size);
+        m_Used += size;
     }
-    if (changed) {
-        out.append(copied, end - copied);
-        bytes = std::move(out);
+
+    void append(const char* text) { append(text, std::strlen(text)); }
+
+    // Takes back the last byte given (never called before one was).
+    void unput() { --m_Used; }
+
+    void flush()
+    {
+        pass(m_Buffer, m_Used);
+        m_Used = 0;
     }
+
+    qint64 size() const { return m_Total + static_cast<qint64>(m_Used); }
+
+private:
+    void pass(const char* data, size_t size)
+    {
+        m_Total += static_cast<qint64>(size);
+        if (m_Total <= m_MaxBytes)
+            m_File.Write(data, static_cast<qint64>(size));
+    }
+
+    clsSaveFile& m_File;
+    const qint64 m_MaxBytes;
+    qint64 m_Total = 0;
+    size_t m_Used = 0;
+    char m_Buffer[256 * 1024];
+};
+
+// The texts that pugixml writes as they stand but would not read back so: one
+// that holds a carriage return (the reader turns it into a line feed), and an
+// element's whole text of blanks, tabs and line feeds alone (the reader drops
+// it as the indentation between elements).
+bool holdsCarriageReturn(const char* value)
+{
+    return std::strchr(value, '\r') != nullptr;
 }
+
+bool isWholeBlankText(pugi::xml_node text)
+{
+    const char* value = text.value();
+    return value[0] != 0 && value[std::strspn(value, " \t\n")] == 0 && text.parent().type() == pugi::node_element
+           && !text.previous_sibling() && !text.next_sibling();
+}
+
+bool needsProtection(pugi::xml_node text)
+{
+    return text.type() == pugi::node_pcdata && (holdsCarriageReturn(text.value()) || isWholeBlankText(text));
+}
+
+// Writes a document as pugixml writes it (tab indentation, UTF-8), except that
+// each text that would not read back as it stands is written so that it does:
+// its carriage returns as the character reference "&#13;", which reads back
+// unchanged, and a whole text of white space alone with its first character
+// as a reference, so that it is kept. Only the elements that hold such a text
+// and the plain values' elements beside them are written here, byte for byte
+// as pugixml writes them; every other node is printed by pugixml itself. The
+// rest of the document comes out exactly as before, and nothing already
+// written is looked at again.
+class ProtectedTextsWriter {
+public:
+    ProtectedTextsWriter(BlockWriter& out, unsigned int flags) : m_Out(out), m_Flags(flags) {}
+
+    // Finds the texts to protect and the elements that hold them; false when
+    // there are none (the document is then written by pugixml alone).
+    bool collect(const pugi::xml_document& document)
+    {
+        struct Finder : pugi::xml_tree_walker {
+            std::unordered_set<const pugi::xml_node_struct*>* holders = nullptr;
+            bool found = false;
+            bool for_each(pugi::xml_node& node) override
+            {
+                if (!needsProtection(node))
+                    return true;
+                found = true;
+                for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element; up = up.parent()) {
+                    if (!holders->insert(up.internal_object()).second)
+                        break; // its own holders are in already
+                }
+                return true;
+            }
+        } finder;
+        finder.holders = &m_Holders;
+        pugi::xml_node root = document;
+        root.traverse(finder);
+        return finder.found;
+    }
+
+    void write(const pugi::xml_document& document)
+    {
+        if ((m_Flags & pugi::format_no_declaration) == 0 && !hasDeclaration(document))
+            append("<?xml version=\"1.0\"?>\n");
+        unsigned int pending = kIndent;
+        writeChildren(document, 0, pending);
+        if (pending & kNewline)
+            put('\n');
+    }
+
+private:
+    // What pugixml writes before the next node that is not a text: a line
+    // feed, then the indentation. kNewlineWritten: the line feed is written
+    // already (pugixml's own print of a node ends with it), and is taken back
+    // when a text follows, which pugixml writes straight after the node.
+    static constexpr unsigned int kNewline = 1;
+    static constexpr unsigned int kIndent = 2;
+    static constexpr unsigned int kNewlineWritten = 4;
+
+    void put(char c) { m_Out.put(c); }
+    void append(const char* text, size_t size) { m_Out.append(text, size); }
+    void append(const char* text) { m_Out.append(text); }
+
+    void indent(unsigned int depth)
+    {
+        for (unsigned int i = 0; i < depth; ++i)
+            put('\t');
+    }
+
+    // A declaration before the first element suppresses pugixml's own.
+    static bool hasDeclaration(const pugi::xml_document& document)
+    {
+        for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_declaration)
+                return true;
+            if (child.type() == pugi::node_element)
+                return false;
+        }
+        return false;
+    }
+
+    void writeChildren(pugi::xml_node parent, unsigned int depth, unsigned int& pending)
+    {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            const pugi::xml_node_type type = child.type();
+            if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+                if (pending & kNewlineWritten)
+                    m_Out.unput();
+                if (type == pugi::node_cdata)
+                    child.print(m_Out, "\t", m_Flags, pugi::encoding_utf8, depth);
+                else if (needsProtection(child))
+                    writeProtectedText(child);
+                else
+                    writeEscaped(child.value(), false);
+                pending = 0;
+            } else if (type == pugi::node_element
+                       && (pending == 0 || isLeaf(child) || m_Holders.contains(child.internal_object()))) {
+                // After a text pugixml writes an element with no line feed or
+                // indentation before it, but indents what it holds as usual.
+                // A value's element (a text or nothing) costs less written
+                // here than printed on its own.
+                writeElement(child, depth, pending);
+            } else {
+                if (pending & kNewline)
+                    put('\n');
+                child.print(m_Out, "\t", m_Flags, pugi::encoding_utf8, pending & kIndent ? depth : 0);
+                pending = kIndent | kNewlineWritten;
+            }
+        }
+    }
+
+    static bool isLeaf(pugi::xml_node element)
+    {
+        const pugi::xml_node child = element.first_child();
+        return !child || (child.type() == pugi::node_pcdata && !child.next_sibling());
+    }
+
+    void writeElement(pugi::xml_node element, unsigned int depth, unsigned int& pending)
+    {
+        if (pending & kNewline)
+            put('\n');
+        if (pending & kIndent)
+            indent(depth);
+        const char* name = *element.name() ? element.name() : ":anonymous";
+        put('<');
+        append(name);
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            put(' ');
+            append(*attribute.name() ? attribute.name() : ":anonymous");
+            append("=\"");
+            writeEscaped(attribute.value(), true);
+            put('"');
+        }
+        if (!element.first_child()) {
+            append(" />");
+        } else {
+            put('>');
+            unsigned int inner = kNewline | kIndent;
+            writeChildren(element, depth + 1, inner);
+            if (inner & kNewline)
+                put('\n');
+            if (inner & kIndent)
+                indent(depth);
+            append("</");
+            append(name);
+            put('>');
+        }
+        pending = kNewline | kIndent;
+    }
+
+    // Escaped as pugixml escapes an attribute value or a text, and in a text
+    // a carriage return too (pugixml leaves it, with tabs and line feeds).
+    void writeEscaped(const char* value, bool attribute)
+    {
+        const char* run = value;
+        for (const char* p = value; *p != 0; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            const bool escaped = attribute ? c < 32 || c == '&' || c == '<' || c == '"'
+                                           : (c < 32 && c != '\t' && c != '\n') || c == '&' || c == '<' || c == '>';
+            if (!escaped)
+                continue;
+            append(run, static_cast<size_t>(p - run));
+            run = p + 1;
+            switch (c) {
+            case '&': append("&amp;", 5); break;
+            case '<': append("&lt;", 4); break;
+            case '>': append("&gt;", 4); break;
+            case '"': append("&quot;", 6); break;
+            default: {
+                const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10),
+                                          ';'};
+                append(reference, sizeof(reference));
+            }
+            }
+        }
+        append(run);
+    }
+
+    void writeProtectedText(pugi::xml_node text)
+    {
+        const char* value = text.value();
+        if (isWholeBlankText(text)) {
+            append(*value == ' ' ? "&#32;" : *value == '\t' ? "&#9;" : "&#10;");
+            ++value;
+        }
+        writeEscaped(value, false);
+    }
+
+    BlockWriter& m_Out;
+    const unsigned int m_Flags;
+    std::unordered_set<const pugi::xml_node_struct*> m_Holders;
+};
 
 } // namespace
 
@@ -533,24 +690,74 @@ bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString&
     return LoadXMLDocumentFromText(document, bytes, message, maxBytes);
 }
 
-bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message)
+namespace {
+qint64& maxXMLFileBytesOverride()
 {
-    ByteArrayWriter writer;
+    static qint64 bytes = 0;
+    return bytes;
+}
+
+qint64 physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<qint64>(pages) * pageSize : 0;
+}
+} // namespace
+
+qint64 MaxXMLFileBytes()
+{
+    if (maxXMLFileBytesOverride() > 0)
+        return maxXMLFileBytesOverride();
+    static const qint64 bytes = std::clamp(physicalMemoryBytes() / 8, kMaxXMLFileBytes, 2048LL * 1024 * 1024);
+    return bytes;
+}
+
+qint64 SetMaxXMLFileBytes(qint64 bytes)
+{
+    const qint64 before = MaxXMLFileBytes();
+    maxXMLFileBytesOverride() = std::max<qint64>(0, bytes);
+    return before;
+}
+
+bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes)
+{
     // A document that opens with its own "xml" processing instruction gets no second declaration.
     unsigned int flags = pugi::format_default;
     const pugi::xml_node first = document.first_child();
     if (first.type() == pugi::node_pi && std::strcmp(first.name(), "xml") == 0)
         flags |= pugi::format_no_declaration;
-    document.save(writer, "\t", flags, pugi::encoding_utf8);
-    if (hasTextsToProtect(document))
-        writeTextsToReadBackUnchanged(writer.bytes);
+    // Written into the copy as it is made: the save never holds the whole
+    // written document; the earlier file is replaced only at the commit.
+    clsSaveFile file(path);
     QString cause;
-    if (!SaveFileContents(path, writer.bytes, cause)) {
-        message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
-                  + QStringLiteral(" -> ") + cause;
-        return false;
+    if (file.Open()) {
+        auto out = std::make_unique<BlockWriter>(file, maxBytes);
+        ProtectedTextsWriter protectedTexts(*out, flags);
+        if (protectedTexts.collect(document))
+            protectedTexts.write(document);
+        else
+            document.save(*out, "\t", flags, pugi::encoding_utf8);
+        out->flush();
+        if (out->size() > maxBytes) {
+            file.Cancel();
+            constexpr double kMiB = 1024.0 * 1024.0;
+            cause = ReplacePlaceholders(
+                GetLangString(6110, "The file would be [1] MB ([2] bytes), more than the [3] MB ([4] bytes) that can "
+                                    "be opened again. Nothing was written."),
+                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMiB, 1),
+                 FormatGroupedDigits(static_cast<double>(out->size()), 1),
+                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMiB, 1),
+                 FormatGroupedDigits(static_cast<double>(maxBytes), 1)});
+        } else if (file.Commit()) {
+            return true;
+        }
     }
-    return true;
+    if (cause.isEmpty())
+        cause = file.ErrorText();
+    message = ReplacePlaceholders(GetLangString(5003, "The file [1] could not be saved."), {path})
+              + QStringLiteral(" -> ") + cause;
+    return false;
 }
 
 } // namespace sorvala

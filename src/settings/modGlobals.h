@@ -120,15 +120,28 @@ bool GetPlotStreamPair(qint32 code, qint32& first, qint32& second);
 // processing instructions kept, no document type definitions, a size cap) and
 // written through SaveXMLDocument (atomically, never half-written).
 
+// The cap of an XML file that is read whole for a view or out of a package,
+// and the least that MaxXMLFileBytes() allows.
 constexpr qint64 kMaxXMLFileBytes = 256LL * 1024 * 1024;
+
+// The largest XML document that LoadXMLDocument reads, and so the largest that
+// SaveXMLDocument writes: what is saved opens again. An eighth of the physical
+// memory (an open holds the file, the parser's copy and the tree at once, a
+// few times the file), at least kMaxXMLFileBytes and at most 2 GiB.
+qint64 MaxXMLFileBytes();
+// Tests set the limit; 0 goes back to the one worked out. Returns the one before.
+qint64 SetMaxXMLFileBytes(qint64 bytes);
 
 // A new, empty document; true on success.
 bool CreateXMLDocument(std::unique_ptr<pugi::xml_document>& document);
 bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message,
-                     qint64 maxBytes = kMaxXMLFileBytes);
+                     qint64 maxBytes = MaxXMLFileBytes());
 bool LoadXMLDocumentFromText(pugi::xml_document& document, const QByteArray& text, QString& message,
-                             qint64 maxBytes = kMaxXMLFileBytes);
-bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message);
+                             qint64 maxBytes = MaxXMLFileBytes());
+// A document that would be larger than maxBytes is not written (the file at
+// the path stays as it was) and the message gives its size and the limit.
+bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QString& message,
+                     qint64 maxBytes = MaxXMLFileBytes());
 
 // ---------------------------------------------------------------------------
 // Collectors over series. The series types are the plot-series model's: a series

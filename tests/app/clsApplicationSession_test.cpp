@@ -19,6 +19,7 @@
 #include "support/SampleFiles.h"
 #include "support/SaveLeftovers.h"
 #include "support/ScopedSettingsFolder.h"
+#include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
@@ -244,6 +245,45 @@ TEST_F(Session, AFileWhoseNameHoldsACarriageReturnOpensWithTheSession)
     loaded.sort();
     EXPECT_EQ(loaded, paths);
     EXPECT_TRUE(windows->calls.contains(QStringLiteral("Process_DataFilesAdded 2 0")));
+}
+
+// A session larger than what the open accepts is not saved: the earlier
+// session stays byte for byte and opens as before, the session keeps its
+// changes marked, and the message gives the size and the limit in the user's
+// number format.
+TEST_F(Session, ASessionLargerThanWhatOpensIsRefusedAndTheEarlierOneKept)
+{
+    const QString path = dir.filePath(QStringLiteral("kept.sv4"));
+    ASSERT_TRUE(App().ImportFiles(List({files[0]})));
+    ASSERT_TRUE(App().Session_Save(path));
+    const QByteArray earlier = readSessionFile(path);
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_TRUE(App().ImportFiles(List(files.mid(1))));
+    ASSERT_TRUE(App().Session_Dirty());
+
+    const test::ScopedLocale german(QLocale::German, QLocale::Germany);
+    const qint64 limit = earlier.size() + 16;
+    const qint64 before = SetMaxXMLFileBytes(limit);
+    QString message;
+    const bool saved = App().Session_Save(path, message);
+    SetMaxXMLFileBytes(before);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readSessionFile(path), earlier);
+    EXPECT_TRUE(App().Session_Dirty());
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" MB (") + QLocale().toString(limit) + QStringLiteral(" bytes)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("\\d+,\\d MB \\(\\d{1,3}(\\.\\d{3})+ bytes\\), more than"))))
+        << message.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".kept.sv4*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // The earlier session opens as it was saved.
+    App().ClearSession();
+    test::ScopedMessageBoxResponder boxes;
+    message.clear();
+    ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+    ASSERT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->DataFilesCollection().Item(1)->DFNameFull(), files[0]);
 }
 
 TEST_F(Session, LoadCases)

@@ -18,7 +18,13 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -479,6 +485,184 @@ TEST_F(GlobalsTest, SaveReplacesTheWholeFile)
     EXPECT_FALSE(SaveXMLDocument(small, folder, message));
     EXPECT_FALSE(message.isEmpty());
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What pugixml itself writes of a document, as the save writes one that needs nothing.
+QByteArray pugiText(const pugi::xml_document& document, unsigned int flags)
+{
+    std::ostringstream out;
+    document.save(out, "\t", flags, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+} // namespace
+
+// The texts that would not read back as they stand get their references where
+// they are written; every other byte is the one pugixml writes: the
+// declaration or its absence, attribute values of every character on the
+// elements around such texts and elsewhere, comments, instructions and CDATA
+// that hold carriage returns, empty elements, texts between elements and
+// elements after texts, at every depth.
+TEST_F(GlobalsTest, ProtectedTextsChangeNothingButThemselves)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QString everyCharacter;
+    for (char16_t c = 1; c < 128; ++c)
+        everyCharacter += QChar(c);
+    everyCharacter += QStringLiteral("ü€");
+
+    enum class Head { None, Declaration, Instruction };
+    const auto build = [&](pugi::xml_document& doc, Head head) {
+        if (head == Head::Declaration)
+            doc.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
+        if (head == Head::Instruction) {
+            pugi::xml_node pi = doc.append_child(pugi::node_pi);
+            pi.set_name("xml");
+            pi.set_value("version='1.0'");
+        }
+        doc.append_child(pugi::node_comment).set_value("before\rthe root");
+        pugi::xml_node root = doc.append_child("Session");
+        XmlAddAttribute(root, QStringLiteral("All"), everyCharacter);
+        pugi::xml_node plain = XmlAddElement(root, QStringLiteral("Plain"), QString());
+        XmlAddAttribute(plain, QStringLiteral("All"), everyCharacter);
+        XmlAddElement(XmlAddElement(plain, QStringLiteral("Inner"), QString()), QStringLiteral("Leaf"),
+                      QStringLiteral("lf\nonly & <tags>"));
+        pugi::xml_node point = XmlAddElement(root, QStringLiteral("Point"), QString());
+        XmlAddAttribute(point, QStringLiteral("All"), everyCharacter);
+        XmlAddElement(point, QStringLiteral("Value"), 1.5);
+        XmlAddElement(point, QStringLiteral("Every"), QString(everyCharacter).remove(u'\r'));
+        XmlAddElement(point, QStringLiteral("Text"), QStringLiteral("Pre-shear\r\nsigma < 2 & tau > 1\x01"));
+        point.append_child("Empty");
+        point.append_child(pugi::node_comment).set_value("in\rthe point");
+        pugi::xml_node pi = point.append_child(pugi::node_pi);
+        pi.set_name("note");
+        pi.set_value("an\rinstruction");
+        pugi::xml_node mixed = XmlAddElement(root, QStringLiteral("Mixed"), QString());
+        mixed.append_child(pugi::node_pcdata).set_value("lead\r");
+        XmlAddElement(XmlAddElement(mixed, QStringLiteral("In"), QString()), QStringLiteral("Deep"),
+                      QStringLiteral("x"));
+        mixed.append_child(pugi::node_pcdata).set_value("middle");
+        mixed.append_child("After");
+        mixed.append_child(pugi::node_pcdata).set_value("\r");
+        mixed.append_child(pugi::node_comment).set_value("after a text");
+        XmlAddElement(root, QStringLiteral("Blank"), QStringLiteral("  \t"));
+        XmlAddElement(root, QStringLiteral("NotBlank"), QStringLiteral("\tx "));
+        XmlAddElement(root, QStringLiteral("Data"), QString()).append_child(pugi::node_cdata).set_value("c\rd");
+        pugi::xml_node deep = root;
+        for (int level = 0; level < 5; ++level)
+            deep = XmlAddElement(deep, QStringLiteral("Level"), QString());
+        XmlAddElement(deep, QStringLiteral("Bottom"), QStringLiteral("bottom\r"));
+        doc.append_child(pugi::node_comment).set_value("after\rthe root");
+    };
+    // pugixml's own text, and each protected text as it must stand instead.
+    const std::pair<QByteArray, QByteArray> protectedTexts[] = {
+        {"Pre-shear\r\nsigma &lt; 2 &amp; tau &gt; 1&#01;", "Pre-shear&#13;\nsigma &lt; 2 &amp; tau &gt; 1&#01;"},
+        {"<Mixed>lead\r<In>", "<Mixed>lead&#13;<In>"},
+        {"<After />\r<!--after a text-->", "<After />&#13;<!--after a text-->"},
+        {"<Blank>  \t</Blank>", "<Blank>&#32; \t</Blank>"},
+        {"<Bottom>bottom\r</Bottom>", "<Bottom>bottom&#13;</Bottom>"},
+    };
+    const struct {
+        const char* label;
+        Head head;
+        unsigned int flags; // what the save passes pugixml for the head
+    } cases[] = {
+        {"no declaration", Head::None, pugi::format_default},
+        {"a declaration of its own", Head::Declaration, pugi::format_default},
+        {"an xml instruction", Head::Instruction, pugi::format_default | pugi::format_no_declaration},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        pugi::xml_document doc;
+        build(doc, row.head);
+        QByteArray expected = pugiText(doc, row.flags);
+        for (const auto& [written, protectedText] : protectedTexts) {
+            ASSERT_EQ(expected.count(written), 1) << written.toStdString();
+            expected.replace(written, protectedText);
+        }
+        const QString path = tmp.filePath(QStringLiteral("texts.sv4"));
+        QString message;
+        ASSERT_TRUE(SaveXMLDocument(doc, path, message)) << message.toStdString();
+        const QByteArray saved = readFile(path);
+        EXPECT_EQ(saved.toStdString(), expected.toStdString());
+
+        pugi::xml_document again;
+        ASSERT_TRUE(LoadXMLDocument(again, path, message)) << message.toStdString();
+        const pugi::xml_node root = again.child("Session");
+        EXPECT_STREQ(root.child("Point").child_value("Text"), "Pre-shear\r\nsigma < 2 & tau > 1\x01");
+        EXPECT_STREQ(root.child("Blank").child_value(), "  \t");
+        EXPECT_EQ(QString::fromUtf8(root.attribute("All").value()), everyCharacter);
+        EXPECT_EQ(QString::fromUtf8(root.child("Point").attribute("All").value()), everyCharacter);
+    }
+}
+
+// What the save writes, the open reads: a document at the limit saves and
+// opens, one byte more is refused by both, and the refused save leaves the
+// earlier file byte for byte and gives the size and the limit in the user's
+// number format.
+TEST_F(GlobalsTest, TheSaveWritesNoDocumentTheOpenRefuses)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const ScopedLocale german(QLocale::German, QLocale::Germany);
+    pugi::xml_document doc;
+    pugi::xml_node text = doc.append_child("Session").append_child(pugi::node_pcdata);
+    text.set_value(std::string(3000, 'x').c_str());
+    const qint64 size = pugiText(doc, pugi::format_default).size();
+    ASSERT_GT(size, 3000);
+
+    const QString path = tmp.filePath(QStringLiteral("limit.sv4"));
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<Session>earlier</Session>\n";
+    const struct {
+        const char* label;
+        qint64 limit;
+        bool fits;
+    } cases[] = {
+        {"one byte more than the document", size + 1, true},
+        {"the document's size", size, true},
+        {"one byte less", size - 1, false},
+    };
+    // Where memory allows, the open (and so the save) takes more than it used to.
+    EXPECT_GE(MaxXMLFileBytes(), kMaxXMLFileBytes);
+    if (static_cast<qint64>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE) >= 4LL * 1024 * 1024 * 1024) {
+        EXPECT_GT(MaxXMLFileBytes(), kMaxXMLFileBytes);
+    }
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(earlier), earlier.size());
+        }
+        const qint64 before = SetMaxXMLFileBytes(row.limit);
+        QString message;
+        const bool saved = SaveXMLDocument(doc, path, message);
+        pugi::xml_document again;
+        QString openMessage;
+        const bool opened = LoadXMLDocumentFromText(again, pugiText(doc, pugi::format_default), openMessage);
+        SetMaxXMLFileBytes(before);
+        EXPECT_EQ(opened, row.fits) << openMessage.toStdString();
+        EXPECT_EQ(saved, row.fits) << message.toStdString();
+        if (row.fits) {
+            EXPECT_EQ(readFile(path), pugiText(doc, pugi::format_default));
+            continue;
+        }
+        EXPECT_EQ(readFile(path), earlier);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLocale().toString(size) + QStringLiteral(" bytes"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLocale().toString(row.limit) + QStringLiteral(" bytes")))
+            << message.toStdString();
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("limit.sv4")});
+    }
 }
 
 // ---------------------------------------------------------------------------
