@@ -756,7 +756,9 @@ void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
         cancel = true;
         return;
     }
-    // The group lets go of the views as the list destroys it.
+    // Its results leave the files that stay; the group lets go of the views
+    // as the list destroys it.
+    const bool filesChanged = p_DataGroupList && p_DataGroupList->WithdrawResults(*group);
     if (p_DataGroupList)
         p_DataGroupList->Remove_Ptr(group);
     if (group == p_CurrentDataGroup)
@@ -768,6 +770,11 @@ void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
     RenumberGroups();
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
+    if (filesChanged) {
+        // The overviews read the files' results afresh.
+        RefreshOverviews(KeyedCollection<clsDataFile>());
+        RefillCurrentOverviewPage();
+    }
     App().Session_Dirty(true);
 }
 
