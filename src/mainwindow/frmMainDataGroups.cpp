@@ -758,9 +758,10 @@ void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
     }
     // Its results leave the files that stay; the group lets go of the views
     // as the list destroys it.
-    const bool filesChanged = p_DataGroupList && p_DataGroupList->WithdrawResults(*group);
-    if (p_DataGroupList)
+    if (p_DataGroupList) {
+        p_DataGroupList->WithdrawResults(*group);
         p_DataGroupList->Remove_Ptr(group);
+    }
     if (group == p_CurrentDataGroup)
         p_CurrentDataGroup.reset();
     delete GraphListRow(*group);
@@ -770,11 +771,6 @@ void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
     RenumberGroups();
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
-    if (filesChanged) {
-        // The overviews read the files' results afresh.
-        RefreshOverviews(KeyedCollection<clsDataFile>());
-        RefillCurrentOverviewPage();
-    }
     App().Session_Dirty(true);
 }
 
