@@ -74,6 +74,10 @@ void clsIndexList::BringUpToDate(clsGraph& graph) const
     graph.HandleNewPoints(false);
     // Taken in: the next pass does not rebuild them again.
     graph.NewPointsHandled();
+    // New series take their names and colours (their series' colours in the
+    // main graph) now, as a drawing gives them: a graph saved or read while
+    // off screen holds the colours it is drawn in.
+    graph.ApplyPendingChanges();
 }
 
 bool clsIndexList::HoldsGraph(const clsGraph* graph) const

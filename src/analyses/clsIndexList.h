@@ -83,8 +83,7 @@ public:
     // Creates nothing; false.
     bool CreateAllParameterGraphs(clsGraph* mainGraph) override;
     // Marks every graph to rebuild its series and work out its bars when it
-    // is next read; the drawing pass after that applies the names and
-    // colours of the new series.
+    // is next read; the new series take their names and colours with them.
     void IndexGraphsOutOfDate() override;
     // Marks the graph at the position the same way (none outside the list).
     void IndexGraphOutOfDate(qint32 index);

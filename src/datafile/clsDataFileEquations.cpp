@@ -4,6 +4,7 @@
 #include "foundation/modXML.h"
 #include "datafile/clsEqn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,21 @@ void clsDataFileEquations::DestroyAll(bool clearSession)
     m_NewEquationCollection.clear();
     ++m_ListRevision;
     ++m_ValuesRevision;
+}
+
+bool clsDataFileEquations::RemoveEquation(const clsEqn* equation)
+{
+    const qsizetype position = std::find_if(m_EquationList.cbegin(), m_EquationList.cend(),
+                                            [equation](const auto& eqn) { return eqn.get() == equation; })
+                               - m_EquationList.cbegin();
+    if (equation == nullptr || position >= m_EquationList.size())
+        return false;
+    const std::shared_ptr<clsEqn> taken = m_EquationList.takeAt(position);
+    m_NewEquationCollection.removeIf([equation](const auto& eqn) { return eqn.get() == equation; });
+    taken->Destroy();
+    ++m_ListRevision;
+    ++m_ValuesRevision;
+    return true;
 }
 
 void clsDataFileEquations::Master_ClearSession(const std::function<void(const clsEqn&, qint32, qint32)>& beforeEach)
@@ -90,6 +106,9 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         found->EqnType(1);
         found->DataFile(m_DataFile);
         m_EquationList.append(found);
+        // A series' analysis that makes the equation holds its value there;
+        // the file and its import gave none of that name.
+        found->MadeForSeries(grouped && !placeholder && seriesUID != 0);
         ++m_ListRevision;
         if (!grouped)
             ++m_ValuesRevision;

@@ -53,6 +53,9 @@ public:
     // session is cleared) and empties the list and the new-equation collection.
     // The log is kept.
     void DestroyAll(bool clearSession = false);
+    // Takes one equation out of the list (and the new-equation collection)
+    // and lets it go of the file; false when the list does not hold it.
+    bool RemoveEquation(const clsEqn* equation);
     // Session clear: beforeEach(equation, position from 1, count) runs before each
     // equation lets go of the session; then the lists are empty.
     void Master_ClearSession(const std::function<void(const clsEqn&, qint32, qint32)>& beforeEach);

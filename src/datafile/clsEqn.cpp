@@ -496,6 +496,14 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
     m_Grouped = false;
 }
 
+qint32 clsEqn::RemoveSeriesValues(const std::function<bool(qint32)>& drop)
+{
+    const qsizetype removed = m_SeriesValues.removeIf([&drop](const SeriesValue& item) { return drop(item.SeriesUID); });
+    if (removed > 0)
+        m_InError = m_SeriesValues.isEmpty() || m_SeriesValues.last().InError;
+    return static_cast<qint32>(removed);
+}
+
 QString clsEqn::Description_ToolTip() const
 {
     return GetLangString(2123, QStringLiteral("Equation")) + QStringLiteral(": ") + EquName_Current();

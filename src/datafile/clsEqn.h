@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace sorvala {
@@ -130,6 +131,15 @@ public:
                       std::shared_ptr<clsEqn>& seriesEqn);
     // Number of series that hold a value.
     qint32 SeriesValueCount() const { return static_cast<qint32>(m_SeriesValues.size()); }
+    // Takes out the values of the series `drop` names; hands back how many
+    // went. With values gone, the equation's own flag is that of the last
+    // value left, or in error when none is left.
+    qint32 RemoveSeriesValues(const std::function<bool(qint32)>& drop);
+    // Made by a series' analysis to hold its value (not read from the file,
+    // made at import or by a session's points): with no series value left it
+    // stands for nothing a file or a session gives.
+    bool MadeForSeries() const { return m_MadeForSeries; }
+    void MadeForSeries(bool value) { m_MadeForSeries = value; }
     // The series value at a 0-based position (in the order they were first
     // stored): its series, its value and its own in-error flag.
     qint32 SeriesValueUID(qint32 index) const { return m_SeriesValues.at(index).SeriesUID; }
@@ -181,6 +191,7 @@ private:
     bool m_Grouped = false;
     QList<SeriesValue> m_SeriesValues;
     bool m_DisplayByDefault = true;
+    bool m_MadeForSeries = false;
     std::shared_ptr<clsTokenGroup> m_TokenTree;
     qint32 m_EqnType = 0;
     qint32 m_TokenListErrorPos = 0;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,6 +29,7 @@ class clsDataGroupList;
 class clsDataGroupObject;
 class clsDataPoint;
 class clsDataPointList;
+class clsEqn;
 class clsGraph;
 class ctrlGCanvas;
 
@@ -219,6 +221,13 @@ public:
     void ProcessDataPoints_Added();
     // Drops the pending removed points the same way.
     void ProcessDataPoints_Removed();
+    // The UIDs of the series of the group's graphs: the series whose
+    // results the group's analyses write onto its files.
+    QSet<qint32> GraphSeriesUIDs() const;
+    // The points of these equations leave the group's lists; its equation
+    // points are gathered again and its graphs and index graphs follow.
+    // True when the group held one.
+    bool DropEquationPoints(const QSet<const clsEqn*>& equations);
     // The equation points of the group's files, in the master list's order;
     // when any were found, the index list hears of it. Always false.
     bool UpdateEquationList();

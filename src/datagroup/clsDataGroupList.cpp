@@ -5,11 +5,15 @@
 #include "settings/clsMRUList.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileEquations.h"
+#include "datafile/clsDataFileList.h"
+#include "datafile/clsEqn.h"
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
 #include "datagroup/clsDataGroup.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
+#include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 
 #include <QSet>
@@ -70,6 +74,48 @@ void clsDataGroupList::CreateAllColourIndex(qint32 id, const QString& str)
 {
     for (const GroupPtr& group : m_Groups)
         group->CreateAllColourIndex(id, str);
+}
+
+bool clsDataGroupList::WithdrawResults(const clsDataGroup& group)
+{
+    const std::shared_ptr<clsDataFileList> files = group.DataFileList();
+    if (!files || files->count() == 0)
+        return false;
+    // The values its series wrote, and those of series that are gone (an
+    // earlier build of its graphs), which nothing reads any more.
+    const QSet<qint32> own = group.GraphSeriesUIDs();
+    const auto drop = [&own](qint32 uid) { return own.contains(uid) || !clsSeries::FromObjectId(uid); };
+    bool changed = false;
+    QList<std::shared_ptr<clsEqn>> gone;
+    for (const auto& file : files->FileCollection()) {
+        for (const auto& equation : file->EquationList()) {
+            if (!equation->Grouped() || equation->RemoveSeriesValues(drop) == 0)
+                continue;
+            changed = true;
+            // Made to hold results that no series holds now: neither the file
+            // nor the session gives it.
+            if (equation->MadeForSeries() && equation->SeriesValueCount() == 0)
+                gone.append(equation);
+        }
+    }
+    if (gone.isEmpty())
+        return changed;
+    QSet<const clsEqn*> equations;
+    for (const auto& equation : std::as_const(gone))
+        equations.insert(equation.get());
+    // The points go before their equations: no list keeps a point of an
+    // equation that left its file.
+    for (const GroupPtr& other : m_Groups) {
+        if (other.get() != &group)
+            other->DropEquationPoints(equations);
+    }
+    if (const std::shared_ptr<clsDataPointList> master = Services().DataPointList())
+        master->RemoveEquationPoints(equations);
+    for (const auto& equation : std::as_const(gone)) {
+        if (clsDataFile* file = equation->DataFile())
+            file->Equations().RemoveEquation(equation.get());
+    }
+    return true;
 }
 
 bool clsDataGroupList::Remove_Ptr(const GroupPtr& group)

@@ -756,9 +756,12 @@ void frmMain::DataGroupTabClose(qint32 index, bool& cancel)
         cancel = true;
         return;
     }
-    // The group lets go of the views as the list destroys it.
-    if (p_DataGroupList)
+    // Its results leave the files that stay; the group lets go of the views
+    // as the list destroys it.
+    if (p_DataGroupList) {
+        p_DataGroupList->WithdrawResults(*group);
         p_DataGroupList->Remove_Ptr(group);
+    }
     if (group == p_CurrentDataGroup)
         p_CurrentDataGroup.reset();
     delete GraphListRow(*group);

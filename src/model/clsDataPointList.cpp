@@ -126,6 +126,23 @@ bool clsDataPointList::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile
     return removed;
 }
 
+bool clsDataPointList::RemoveEquationPoints(const QSet<const clsEqn*>& equations)
+{
+    if (equations.isEmpty())
+        return false;
+    const qsizetype removed = m_Points.removeIf([&](const PointPtr& point) {
+        if (point->DataPointValueType() != clsDataPoint::KindEquation
+            || !equations.contains(point->EquationObject()))
+            return false;
+        if (m_IsMaster)
+            point->Destroy();
+        return true;
+    });
+    if (removed > 0)
+        Changed();
+    return removed > 0;
+}
+
 void clsDataPointList::DebugPrint_DataFiles(QString& indent) const
 {
     if (!DebugLogActive())

@@ -46,6 +46,9 @@ public:
     // Drops the points of the removed files' steps and equations (user values
     // stay); the master list also destroys them. True when a point was removed.
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& files);
+    // Drops the points of these equations; the master list also destroys
+    // them. True when a point was removed.
+    bool RemoveEquationPoints(const QSet<const clsEqn*>& equations);
     // Writes the files behind the points to the debug log; the indent is left as it was.
     void DebugPrint_DataFiles(QString& indent) const;
 

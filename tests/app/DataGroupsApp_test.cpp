@@ -3,7 +3,9 @@
 #include "settings/clsApplicationOptions.h"
 #include "app/modDataGroupTag.h"
 #include "model/DataGroupTestSupport.h"
+#include "datafile/clsDataFile.h"
 #include "datafile/clsEqn.h"
+#include "platform/LiveObjectCounter.h"
 #include "foundation/modUnitsOptions.h"
 #include "graph/clsGraph.h"
 #include "series/clsSeriesList.h"
@@ -451,4 +453,73 @@ TEST_F(AppGroups, GroupedResultsFoundByFileAsScanned)
     std::shared_ptr<clsDataGroup> user;
     App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
     ExpectLookupsAsScanned();
+}
+
+namespace {
+
+// What the files and the master list hold, equation by equation: the count
+// of points and, per file, each equation's name, units, flags and the series
+// values it holds.
+QString UserGroupFilesAndPoints()
+{
+    QStringList lines{QStringLiteral("points %1").arg(App().DataPointList()->count())};
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        lines << file->DFName();
+        for (const auto& eqn : file->EquationList()) {
+            QStringList values;
+            for (qint32 s = 0; s < eqn->SeriesValueCount(); ++s)
+                values << QStringLiteral("%1 %2").arg(double(eqn->SeriesValueSng(s))).arg(eqn->SeriesValueInError(s));
+            lines << QStringList{eqn->EquName_Current(), eqn->Units(), QString::number(eqn->Grouped()),
+                                 values.join(u',')}
+                         .join(u'|');
+        }
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+// A user group over a wall-friction, a compressibility and a shear-cell file
+// writes wall-friction angles onto all three, and an equation of them onto
+// the two that had none. Made and closed again and again, every other time
+// after its series were built anew, it leaves the files and the master list
+// as they were before the first: nothing it wrote stays or piles up, and the
+// automatic groups' results stay.
+TEST_F(AppGroups, AUserGroupClosedTakesItsResultsOffTheFiles)
+{
+    const QStringList paths{Write(QStringLiteral("wall"), Sample(QStringLiteral("wall-friction.tzb"))),
+                            Write(QStringLiteral("compressibility"), Sample(QStringLiteral("compressibility.tzb"))),
+                            Write(QStringLiteral("shear"), Sample(QStringLiteral("shear-cell.tzb")))};
+    ASSERT_TRUE(App().ImportFiles(List(paths)));
+    const qint32 groups = App().DataGroupList()->count();
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->DataFilesCollection())
+        uids.AddStr(QString::number(file->UID()));
+    const QString before = UserGroupFilesAndPoints();
+    const qint32 seriesBefore = LiveObjectCounts::Count(QStringLiteral("clsSeries"));
+    for (qint32 round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<clsDataGroup> user;
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        ASSERT_NE(user, nullptr);
+        if (round % 2 == 1) {
+            // Manage Graph: one series per material instead of one per file.
+            // The series built first are gone; what they wrote goes too.
+            user->GetMainGraph()->SetSeriesBy(8, QString());
+            user->ApplyManageGraph();
+        }
+        if (round == 0) {
+            // The group wrote angles onto every file, the shear-cell file's
+            // in an equation of their own.
+            const QString written = UserGroupFilesAndPoints();
+            EXPECT_GT(written.count(QStringLiteral("WFA|")), before.count(QStringLiteral("WFA|")));
+            EXPECT_NE(written.section(u'\n', 0, 0), before.section(u'\n', 0, 0));
+        }
+        EXPECT_TRUE(App().DataGroupList()->WithdrawResults(*user));
+        ASSERT_TRUE(App().DataGroupList()->Remove_Ptr(user));
+        user.reset();
+        ASSERT_EQ(App().DataGroupList()->count(), groups);
+        ASSERT_EQ(UserGroupFilesAndPoints().toStdString(), before.toStdString());
+    }
+    EXPECT_EQ(LiveObjectCounts::Count(QStringLiteral("clsSeries")), seriesBefore);
 }

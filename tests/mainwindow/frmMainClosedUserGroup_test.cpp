@@ -1,0 +1,251 @@
+// A user group that is closed takes its results with it: its files, and the
+// index graphs of the groups that keep them, are those of the session saved
+// then and opened again, which never held the closed group.
+#include "MainWindowTestSupport.h"
+#include "SampleCopies.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsEqn.h"
+#include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
+#include "dialogs/frmNewMainGraph.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphText.h"
+#include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+using namespace sorvala;
+
+namespace closedgroup {
+namespace {
+
+using Env = test::StartedMainWindow;
+
+QString Number(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 9);
+}
+
+// Every equation of every file of the session, as the windows read it: its
+// names, units and flags, its own value or the value of each series that
+// worked it out, and the value a file's lists show (the series that shows
+// the file).
+QString FilesShown()
+{
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (const auto& file : App().DataFileList()->FileCollection())
+        files << file;
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a->DFNameFull() < b->DFNameFull(); });
+    QStringList lines;
+    for (const auto& file : files) {
+        lines << QStringLiteral("file ") + QFileInfo(file->DFNameFull()).fileName();
+        for (const auto& equation : file->EquationList()) {
+            QStringList fields{equation->EquName_Current(),   equation->Units(),
+                               equation->Description(),       QString::number(equation->Grouped()),
+                               QString::number(equation->InError()), QString::number(equation->DisplayByDefault())};
+            if (equation->Grouped()) {
+                for (qint32 s = 0; s < equation->SeriesValueCount(); ++s)
+                    fields << QStringLiteral("series %1 %2").arg(Number(equation->SeriesValueSng(s)))
+                                  .arg(equation->SeriesValueInError(s));
+            } else {
+                fields << Number(equation->Result_Sng());
+            }
+            float value = 0.0F;
+            QString units;
+            bool grouped = false;
+            bool inError = false;
+            qint32 seriesUID = 0;
+            if (file->GetEqnValue(equation->EquName_Current(), value, units, grouped, inError, seriesUID, true,
+                                  file->AnalysisTypeID()))
+                fields << QStringLiteral("shown %1 %2 %3").arg(Number(value)).arg(units).arg(inError);
+            lines << QStringLiteral("  ") + fields.join(u'|');
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// Every index graph of every group as its tab draws it: its titles and bars.
+QString IndexGraphsShown(frmMain* main)
+{
+    QStringList lines;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            if (group->Object(i)->ObjectType() != clsDataGroupObject::TypeIndexList)
+                continue;
+            main->SelectDataGroup(group, true);
+            main->SelectDataGroupObjectTab(i, true);
+            const std::shared_ptr<IDataGroupIndexList> shared = group->GetIndexList();
+            clsIndexList* list = shared ? shared->AsIndexList() : nullptr;
+            for (qint32 g = 0; list && g < list->IndexGraphCount(); ++g) {
+                clsGraph& graph = *list->IndexGraph(g);
+                lines << QStringLiteral("%1 graph %2|%3|%4")
+                             .arg(group->DataGroupName())
+                             .arg(g)
+                             .arg(graph.TitleText()->ShownText())
+                             .arg(graph.Y1TitleText()->ShownText());
+                for (const auto& series : graph.SeriesList().SeriesCollection()) {
+                    for (qint32 p = 0; p < series->PointCount(); ++p) {
+                        clsSeriesPoint& bar = *series->Point(p);
+                        lines << QStringLiteral("  %1|%2|%3|%4")
+                                     .arg(series->SeriesIDStr())
+                                     .arg(bar.GroupIDStr())
+                                     .arg(bar.YValueAvailable())
+                                     .arg(Number(bar.YValue_Real()));
+                    }
+                }
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// Both overviews as the user reads them: each row's cells under their
+// headers (the columns' order and the rows' order follow the session's
+// history, not its content).
+QString OverviewsShown(frmMain* main)
+{
+    QStringList lines;
+    for (KeyedGrid* grid : {main->FileOverviewGrid(), main->IndexOverviewGrid()}) {
+        QStringList rows;
+        for (qint32 r = 1; r <= grid->Rows(); ++r) {
+            QStringList cells;
+            for (qint32 c = 2; c <= grid->Columns(); ++c) {
+                if (grid->ColumnVisible(c))
+                    cells << grid->ColumnHeader(c) + QLatin1Char('=') + grid->CellFormattedText(r, c);
+            }
+            cells.sort();
+            rows << cells.join(u'|');
+        }
+        rows.sort();
+        lines << QStringLiteral("overview rows %1").arg(grid->Rows()) << rows;
+    }
+    return lines.join(u'\n');
+}
+
+std::shared_ptr<clsDataGroup> AutomaticGroupOf(const QString& path)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (!group || group->IsUser() || !group->DataFileList())
+            continue;
+        for (const auto& file : group->DataFileList()->FileCollection()) {
+            if (file->DFNameFull() == path)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<clsDataGroup> UserGroup()
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group && group->IsUser())
+            return group;
+    }
+    return nullptr;
+}
+
+// Graphs > Create New Main Graph over every file.
+void CreateUserGroup(frmMain* main)
+{
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmNewMainGraph*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < form->FileList()->topLevelItemCount(); ++i)
+            form->FileList()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        form->CreateButton()->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuGraphsCreateMainGraph")->trigger();
+    SetModalRunner({});
+}
+
+// The group's tab closed, Yes.
+void CloseGroupTab(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
+{
+    KeyedTabStrip* tabs = main->DataGroupTabs();
+    for (qint32 t = 2; t <= tabs->Count(); ++t) {
+        tabs->Select(t);
+        if (main->CurrentDataGroup() != group)
+            continue;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("following graph?"), vbYes);
+        emit tabs->TabBar()->tabCloseRequested(t - 1);
+        return;
+    }
+    ADD_FAILURE() << "no tab of the group";
+}
+
+// Index Graphs tab, Auto-Create all individual Index Graphs.
+void CreateAllIndexGraphs(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
+{
+    main->SelectDataGroup(group, true);
+    for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+        if (group->Object(i)->ObjectType() == clsDataGroupObject::TypeIndexList) {
+            main->SelectDataGroupObjectTab(i, true);
+            main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no index list";
+}
+
+} // namespace
+
+// A user group over a wall-friction test, a compressibility test and a
+// shear-cell test works out wall-friction angles for all three files; a
+// second shear-cell test then joins the shear-cell group, whose index graphs
+// take in every result its files hold, those of the user group too. Closed,
+// the user group takes its results with it: the files, the index graphs of
+// every group and the overviews are those of the session saved then and
+// opened again, live as opened.
+TEST(frmMainClosedUserGroup, ItsResultsLeaveTheFilesAsTheSessionOpenedAgainHasThem)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const QStringList samples = test::WriteSampleCopies(env.dir, 2);
+    const QString wall = samples.at(4);
+    const QString compressibility = samples.at(5);
+    const QStringList shear{samples.at(1), samples.at(9)};
+    ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
+    CreateUserGroup(main);
+    const std::shared_ptr<clsDataGroup> user = UserGroup();
+    ASSERT_NE(user, nullptr);
+    ASSERT_TRUE(Env::Import({shear[1]}));
+    for (const QString& path : {wall, compressibility, shear[0]})
+        CreateAllIndexGraphs(main, AutomaticGroupOf(path));
+    const auto shown = [main] {
+        return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
+               + OverviewsShown(main);
+    };
+    const QString before = shown();
+    // The user group wrote its angles onto the shear-cell tests, and the
+    // shear-cell group's index graphs read them.
+    ASSERT_TRUE(before.contains(QStringLiteral("Shear Cell 9kPa graph 10|Parameter: WFA|WFA, \u00BA")))
+        << before.toStdString();
+    CloseGroupTab(main, user);
+    ASSERT_EQ(UserGroup(), nullptr);
+    const QString live = shown();
+    QString path = env.dir.filePath(QStringLiteral("closed.sv4"));
+    ASSERT_TRUE(main->SaveSessionFile(path, false));
+    ASSERT_TRUE(main->LoadSession(path));
+    EXPECT_EQ(live.toStdString(), shown().toStdString());
+}
+
+} // namespace closedgroup
