@@ -39,8 +39,9 @@ enum class CopyFailure { None, Read, Signature, Copy };
 // system's reason when it cannot be opened or read.
 bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reason)
 {
-    if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    FileOpenFault fault;
+    if (!file.isOpen() && !OpenRegularFile(file, file.fileName(), fault)) {
+        reason = fault.Cause();
         return false;
     }
     bytes = file.read(largest + 1);
@@ -86,9 +87,10 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
         return refused;
     // A file the share does not give is not one with a bad signature: the user
     // is told that it could not be read, and why.
-    QFile source(sharePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reason = source.errorString();
+    QFile source;
+    FileOpenFault fault;
+    if (!OpenRegularFile(source, sharePath, fault)) {
+        reason = fault.Cause();
         return CopyFailure::Read;
     }
     if (source.size() > kUpdateLargestSignedFile) {
