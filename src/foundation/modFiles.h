@@ -37,7 +37,9 @@ struct FileOpenFault {
 // with fault saying why.
 int OpenRegularFileDescriptor(const QString& path, FileOpenFault& fault);
 // The same, handed to file (which closes it). Paths in the program's resources
-// (":/...") open as before. file takes path as its name.
+// (":/...") open as before. A file refused keeps path as its name; one opened
+// from the descriptor has none (the toolkit keeps no name for a descriptor),
+// so a caller that names the file afterwards keeps the path itself.
 bool OpenRegularFile(QFile& file, const QString& path, FileOpenFault& fault, bool unbuffered = false);
 // For tests: called with the path just before it is opened, so that a test can
 // put something else in its place. An empty function removes it.

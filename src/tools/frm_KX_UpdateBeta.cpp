@@ -110,8 +110,10 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
         failedPath = signatureFile.fileName();
         return refused;
     }
+    // Named by its path: a file read from its descriptor keeps no name.
+    const QString signaturePath = signatureFile.fileName();
     if (signatureFile.exists() && !readShareFile(signatureFile, kUpdateSignatureSize, signature, reason)) {
-        failedPath = signatureFile.fileName();
+        failedPath = signaturePath;
         return CopyFailure::Read;
     }
     if (bytes.size() > kUpdateLargestSignedFile || !VerifyUpdateSignature(bytes, signature, publicKey)) {
