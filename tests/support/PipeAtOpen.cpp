@@ -3,7 +3,6 @@
 #include "foundation/modFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -14,34 +13,29 @@
 
 namespace sorvala::test {
 
-namespace {
-
-long long monotonicMilliseconds()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
 ScopedPipeAtOpen::ScopedPipeAtOpen(const QString& path, int graceMilliseconds)
     : m_Path(path), m_Kept(path + QStringLiteral(".kept")), m_Grace(graceMilliseconds)
 {
     SetBeforeOpeningHook([this](const QString& opened) { Swap(opened); });
     m_Releaser = std::thread([this]() {
         const QByteArray native = QFile::encodeName(m_Path);
-        while (!m_Stop.load()) {
-            if (m_Swapped.load() && monotonicMilliseconds() - m_SwappedAt.load() > m_Grace) {
-                // A writer's open succeeds without waiting only while a reader
-                // waits; closing it gives that reader the end of the file.
-                const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    ::close(fd);
-                    ++m_Released;
-                    m_SwappedAt = monotonicMilliseconds();
-                }
+        std::unique_lock<std::mutex> lock(m_Lock);
+        while (!m_Stop) {
+            m_Changed.wait(lock, [this] { return m_Stop || m_Swapped; });
+            // A pipe in place: the grace period, unless it is put back or the
+            // object goes first.
+            if (m_Stop || m_Changed.wait_for(lock, std::chrono::milliseconds(m_Grace),
+                                             [this] { return m_Stop || !m_Swapped; }))
+                continue;
+            // A writer's open succeeds without waiting only while a reader
+            // waits; closing it gives that reader the end of the file.
+            const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                ++m_Released;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Once per swap: the reader's program goes on, and puts it back.
+            m_Changed.wait(lock, [this] { return m_Stop || !m_Swapped; });
         }
     });
 }
@@ -49,14 +43,21 @@ ScopedPipeAtOpen::ScopedPipeAtOpen(const QString& path, int graceMilliseconds)
 ScopedPipeAtOpen::~ScopedPipeAtOpen()
 {
     SetBeforeOpeningHook({});
-    m_Stop = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stop = true;
+    }
+    m_Changed.notify_all();
     m_Releaser.join();
     Restore();
 }
 
 void ScopedPipeAtOpen::Swap(const QString& path)
 {
-    if (path != m_Path || m_Swapped.load())
+    if (path != m_Path)
+        return;
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_Swapped)
         return;
     const QByteArray native = QFile::encodeName(m_Path);
     if (::rename(native.constData(), QFile::encodeName(m_Kept).constData()) != 0)
@@ -65,21 +66,24 @@ void ScopedPipeAtOpen::Swap(const QString& path)
         ::rename(QFile::encodeName(m_Kept).constData(), native.constData());
         return;
     }
-    m_SwappedAt = monotonicMilliseconds();
     m_Swapped = true;
     ++m_Swaps;
+    m_Changed.notify_all();
 }
 
 bool ScopedPipeAtOpen::Restore()
 {
-    if (!m_Swapped.load())
-        return true;
-    const QByteArray native = QFile::encodeName(m_Path);
-    // The pipe is replaced by the file in one step.
-    const bool back = ::rename(QFile::encodeName(m_Kept).constData(), native.constData()) == 0;
-    if (back)
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        if (!m_Swapped)
+            return true;
+        // The pipe is replaced by the file in one step.
+        if (::rename(QFile::encodeName(m_Kept).constData(), QFile::encodeName(m_Path).constData()) != 0)
+            return false;
         m_Swapped = false;
-    return back;
+    }
+    m_Changed.notify_all();
+    return true;
 }
 
 int OpenDescriptorCount()

@@ -2,7 +2,8 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace sorvala::test {
@@ -34,9 +35,10 @@ private:
     int m_Grace;
     std::atomic<int> m_Swaps{0};
     std::atomic<int> m_Released{0};
-    std::atomic<bool> m_Swapped{false};
-    std::atomic<long long> m_SwappedAt{0};
-    std::atomic<bool> m_Stop{false};
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Swapped = false; // under m_Lock
+    bool m_Stop = false;    // under m_Lock
     std::thread m_Releaser;
 };
 
