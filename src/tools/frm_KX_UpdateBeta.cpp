@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cerrno>
+
 namespace sorvala {
 
 namespace {
@@ -35,13 +37,23 @@ bool insideShare(const QString& share, const QString& path)
 
 enum class CopyFailure { None, Read, Signature, Copy };
 
+// Why a file of the share was not opened: a folder is said to be one, as the
+// toolkit's own open said it; anything else as the open found it.
+QString refusalReason(const QString& path, const FileOpenFault& fault)
+{
+    if (fault.notRegular && QFileInfo(path).isDir())
+        return qt_error_string(EISDIR);
+    return fault.Cause();
+}
+
 // Reads at most `largest` + 1 bytes of a file of the share; false with the
 // system's reason when it cannot be opened or read.
 bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reason)
 {
     FileOpenFault fault;
-    if (!file.isOpen() && !OpenRegularFile(file, file.fileName(), fault)) {
-        reason = fault.Cause();
+    const QString path = file.fileName();
+    if (!file.isOpen() && !OpenRegularFile(file, path, fault)) {
+        reason = refusalReason(path, fault);
         return false;
     }
     bytes = file.read(largest + 1);
@@ -90,7 +102,7 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
     QFile source;
     FileOpenFault fault;
     if (!OpenRegularFile(source, sharePath, fault)) {
-        reason = fault.Cause();
+        reason = refusalReason(sharePath, fault);
         return CopyFailure::Read;
     }
     if (source.size() > kUpdateLargestSignedFile) {
