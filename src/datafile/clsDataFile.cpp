@@ -1399,14 +1399,13 @@ bool clsDataFile::IO_ExportFile(const QString& path, QString& message)
         return refused(m_Front.Preamble.VersionNumber);
 
     const QString openText = GetLangString(2114, QStringLiteral("Unable to open file"));
-    if (!QFileInfo(path).isFile()) {
-        message = openText + QStringLiteral(" -> ") + GetLangString(5042, QStringLiteral("Not a regular file"))
-                  + QStringLiteral(": ") + path;
-        return false;
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        message = openText + QStringLiteral(" -> ") + in.errorString();
+    // Checked on what was opened, never by the name before it.
+    QFile in;
+    FileOpenFault fault;
+    if (!OpenRegularFile(in, path, fault)) {
+        message = openText + QStringLiteral(" -> ") + fault.Cause();
+        if (fault.notRegular)
+            message += QStringLiteral(": ") + path;
         return false;
     }
     const QByteArray old = in.readAll();

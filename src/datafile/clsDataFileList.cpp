@@ -8,6 +8,7 @@
 #include "foundation/modTextLookups.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modFileNames.h"
+#include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modXML.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -125,36 +126,37 @@ bool clsDataFileList::ImportOneFile(const QString& fileName, bool headerOnly, QS
         return true;
     }
 
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        // A name stored in bytes that are not text arrives with replacement
-        // characters: the file is there, but cannot be named; say so. A file that
-        // is there but cannot be reached (a folder on its path the user may not
-        // enter, a link that leads to itself) gives the system's own reason.
-        struct stat status;
-        const int cause = ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? ENOENT : errno;
-        const QString why = PathNameIsNotText(fileName) ? FileNameNotTextReason()
-                            : cause == ENOENT       ? GetLangString(2115, QStringLiteral("File not found"))
-                                                    : qt_error_string(cause);
-        errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ") + why
-                  + QStringLiteral(": ") + fileName;
-        dataFile.reset();
-        return false;
-    }
-    const QString openText = GetLangString(2114, QStringLiteral("Unable to open file")) + QStringLiteral(" -> ");
-    // Only regular files are read: a pipe or a device would block or never end.
-    if (!info.isFile()) {
-        errText = openText + GetLangString(5042, QStringLiteral("Not a regular file")) + QStringLiteral(": ")
-                  + fileName;
-        dataFile.reset();
-        return false;
-    }
-    QFile file(fileName);
-    // A header takes only the front of the file: without a buffer nothing past it
-    // is read.
-    if (!file.open(headerOnly ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
-        // The system's reason and the path follow whatever the caller's text holds.
-        errText = openText + errText + file.errorString() + QStringLiteral(": ") + fileName;
+    // One open, and every check on what it opened: a name checked before its
+    // open may meanwhile name something else (a pipe would hold the open for
+    // ever). A header takes only the front of the file: without a buffer nothing
+    // past it is read.
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, fileName, fault, headerOnly)) {
+        const QString openText = GetLangString(2114, QStringLiteral("Unable to open file")) + QStringLiteral(" -> ");
+        if (fault.notRegular) {
+            // Only regular files are read: a pipe or a device would block or never end.
+            errText = openText + fault.Cause() + QStringLiteral(": ") + fileName;
+        } else {
+            // The open's own error is the cause. A file that is there but may not
+            // be read is one the program could not open; one that cannot be
+            // reached (gone, its folder moved or locked, a link that leads to
+            // itself) could not be imported. A name stored in bytes that are not
+            // text arrives with replacement characters: say so.
+            struct stat status;
+            const bool there = fault.errorNumber != ENOENT
+                               && ::stat(QFile::encodeName(fileName).constData(), &status) == 0;
+            if (there) {
+                // The system's reason and the path follow whatever the caller's text holds.
+                errText = openText + errText + fault.Cause() + QStringLiteral(": ") + fileName;
+            } else {
+                const QString why = PathNameIsNotText(fileName)   ? FileNameNotTextReason()
+                                    : fault.errorNumber == ENOENT ? GetLangString(2115, QStringLiteral("File not found"))
+                                                                  : fault.Cause();
+                errText = GetLangString(2113, QStringLiteral("Unable to import file")) + QStringLiteral(" -> ") + why
+                          + QStringLiteral(": ") + fileName;
+            }
+        }
         dataFile.reset();
         return false;
     }

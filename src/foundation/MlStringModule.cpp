@@ -1,4 +1,5 @@
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 
 #include "foundation/ToolkitTranslation.h"
 
@@ -59,8 +60,9 @@ bool LoadLanguageTablesFromFolder(const QString& folder)
         const qint32 languageId = QStringView(name).chopped(4).toInt(&ok);
         if (!ok)
             continue;
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
+        QFile f;
+        FileOpenFault fault;
+        if (!OpenRegularFile(f, dir.filePath(name), fault))
             continue;
         t.byLanguage.insert(languageId, ParseLanguageTable(f.readAll()));
     }

@@ -1,6 +1,7 @@
 #include "foundation/modFileNames.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ bool IsFileNameText(const QByteArray& raw)
 {
     // Nearly every name is plain ASCII, which is text without decoding.
     const bool ascii = std::all_of(raw.cbegin(), raw.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii || QFile::encodeName(QFile::decodeName(raw)) == raw;
+    return ascii || QFile::encodeName(Utf8Text(raw)) == raw;
 }
 
 bool PathNameIsNotText(const QString& path)
@@ -38,7 +39,7 @@ bool PathNameIsNotText(const QString& path)
             bool found = false;
             while (const dirent* entry = ::readdir(dir)) {
                 const QByteArray raw(entry->d_name);
-                if (!IsFileNameText(raw) && QFile::decodeName(raw) == name) {
+                if (!IsFileNameText(raw) && Utf8Text(raw) == name) {
                     found = true;
                     break;
                 }

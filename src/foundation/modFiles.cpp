@@ -1,6 +1,7 @@
 #include "foundation/modFiles.h"
 
 #include "foundation/clsSaveFile.h"
+#include "foundation/MlStringModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,90 @@ QByteArray ReadFileCapped(QFile& file, qint64 maxBytes)
         bytes += more;
     }
     return bytes;
+}
+
+namespace {
+
+std::function<void(const QString&)>& beforeOpeningHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+QString FileOpenFault::Cause() const
+{
+    if (notRegular)
+        return GetLangString(5042, QStringLiteral("Not a regular file"));
+    return qt_error_string(errorNumber);
+}
+
+void SetBeforeOpeningHook(std::function<void(const QString& path)> hook)
+{
+    beforeOpeningHook() = std::move(hook);
+}
+
+int OpenRegularFileDescriptor(const QString& path, FileOpenFault& fault)
+{
+    fault = FileOpenFault();
+    if (beforeOpeningHook())
+        beforeOpeningHook()(path);
+    // Without waiting: a pipe opens at once (and is refused below) where a
+    // blocking open would wait for a writer. No terminal becomes the program's.
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        fault.errorNumber = errno != 0 ? errno : EIO;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        fault.errorNumber = errno != 0 ? errno : EIO;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        fault.notRegular = true;
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file wait as they always did.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fault.errorNumber = errno != 0 ? errno : EIO;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool OpenRegularFile(QFile& file, const QString& path, FileOpenFault& fault, bool unbuffered)
+{
+    fault = FileOpenFault();
+    file.close();
+    file.setFileName(path);
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (unbuffered)
+        mode |= QIODevice::Unbuffered;
+    // The program's own resources are no file system's entries.
+    if (path.startsWith(u':')) {
+        if (file.open(mode))
+            return true;
+        fault.errorNumber = ENOENT;
+        return false;
+    }
+    const int fd = OpenRegularFileDescriptor(path, fault);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fault.errorNumber = EIO;
+        return false;
+    }
+    return true;
 }
 
 WorkingFileLock::WorkingFileLock(const QString& path)

@@ -21,6 +21,30 @@ bool SaveFileContents(const QString& path, const QByteArray& bytes, QString& mes
 // is over the cap.
 QByteArray ReadFileCapped(QFile& file, qint64 maxBytes);
 
+// Opening a file to read it. The name is checked on what the open gave, never
+// before it: a name can be taken by something else between a check and an open,
+// and a pipe with no writer would hold the open for ever. The open never waits
+// (a pipe, a device), and anything but a regular file (links followed, as
+// before) is closed again and refused.
+struct FileOpenFault {
+    int errorNumber = 0;     // the system's error of the failed open; 0 when none
+    bool notRegular = false; // opened, but a folder, pipe, device or socket
+    bool Failed() const { return errorNumber != 0 || notRegular; }
+    // "Not a regular file", or the system's own text for the error.
+    QString Cause() const;
+};
+// The open descriptor (read-only, close-on-exec, reads wait as usual), or -1
+// with fault saying why.
+int OpenRegularFileDescriptor(const QString& path, FileOpenFault& fault);
+// The same, handed to file (which closes it). Paths in the program's resources
+// (":/...") open as before. A file refused keeps path as its name; one opened
+// from the descriptor has none (the toolkit keeps no name for a descriptor),
+// so a caller that names the file afterwards keeps the path itself.
+bool OpenRegularFile(QFile& file, const QString& path, FileOpenFault& fault, bool unbuffered = false);
+// For tests: called with the path just before it is opened, so that a test can
+// put something else in its place. An empty function removes it.
+void SetBeforeOpeningHook(std::function<void(const QString& path)> hook);
+
 // Leftovers of interrupted saves, swept with care: a save of this or another
 // running instance is never touched. A working file or folder counts as left
 // over only when it carries the program's own naming, belongs to this user, has

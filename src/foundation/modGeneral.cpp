@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -26,6 +27,15 @@ QString CapitaliseFirst(const QString& text)
     if (text.size() < 2)
         return text;
     return text.left(1).toUpper() + text.mid(1);
+}
+
+QString Utf8Text(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 // ---------------------------------------------------------------------------

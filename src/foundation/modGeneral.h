@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/KeyedCollection.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -19,6 +20,11 @@ inline const QString kTab = QStringLiteral("\t");
 
 // A text of two or more characters gets its first character in upper case.
 QString CapitaliseFirst(const QString& text);
+
+// UTF-8 bytes as text, every character kept: a leading U+FEFF (which the
+// toolkit's own decoding drops as a byte-order mark) is part of a name or of a
+// text the user typed. Bytes that are not UTF-8 read as replacement characters.
+QString Utf8Text(QByteArrayView bytes);
 
 // ---------------------------------------------------------------------------
 // Files, folders and paths.

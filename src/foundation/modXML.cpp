@@ -1,5 +1,7 @@
 #include "foundation/modXML.h"
 
+#include "foundation/modGeneral.h"
+
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -287,7 +289,12 @@ QString XmlNodeText(pugi::xml_node node)
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             text += c.value();
-    return QString::fromUtf8(text);
+    return Utf8Text(text);
+}
+
+QString XmlAttributeText(pugi::xml_attribute attribute)
+{
+    return Utf8Text(attribute.value());
 }
 
 QString XmlGetChildValueVar(pugi::xml_node node, const QString& name)

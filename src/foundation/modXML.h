@@ -58,8 +58,10 @@ bool XmlFindChild(pugi::xml_node node, const QString& name, pugi::xml_node& chil
 bool XmlFindAttribute(pugi::xml_node node, const QString& name, pugi::xml_attribute& attribute);
 bool XmlFindTypedChild(pugi::xml_node node, const QString& name, const QString& tag, pugi::xml_node& child);
 
-// The text of a node (its child text nodes).
+// The text of a node (its child text nodes), every character kept.
 QString XmlNodeText(pugi::xml_node node);
+// An attribute's value as text, every character kept (a leading U+FEFF too).
+QString XmlAttributeText(pugi::xml_attribute attribute);
 
 template <class T>
 bool XmlGetChildValue(pugi::xml_node node, const QString& name, T& target)
@@ -78,7 +80,7 @@ bool XmlGetAttributeValue(pugi::xml_node node, const QString& name, T& target)
     pugi::xml_attribute attribute;
     if (!XmlFindAttribute(node, name, attribute))
         return false;
-    return ConvertTypedValue(target, QString::fromUtf8(attribute.value()));
+    return ConvertTypedValue(target, XmlAttributeText(attribute));
 }
 
 // Loads an object from the child of that name whose "Type" is the tag

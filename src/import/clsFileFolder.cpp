@@ -1,6 +1,7 @@
 #include "import/clsFileFolder.h"
 
 #include "foundation/modFileNames.h"
+#include "foundation/modGeneral.h"
 
 #include <QFile>
 
@@ -126,7 +127,7 @@ QString DecodedName(const char* raw)
     const size_t length = std::strlen(raw);
     for (size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(raw[i]) >= 0x80)
-            return QFile::decodeName(QByteArray(raw, static_cast<qsizetype>(length)));
+            return Utf8Text(QByteArrayView(raw, static_cast<qsizetype>(length)));
     }
     return QString::fromLatin1(raw, static_cast<qsizetype>(length));
 }

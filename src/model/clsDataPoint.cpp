@@ -316,7 +316,7 @@ bool clsDataPoint::AttributeNumber(pugi::xml_attribute attribute, qint32& value)
         value = number;
         return true;
     }
-    return ConvertTypedValue(value, QString::fromUtf8(text));
+    return ConvertTypedValue(value, Utf8Text(text));
 }
 
 bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, bool full, QString& errorText,
@@ -374,7 +374,7 @@ bool clsDataPoint::XML_Load(pugi::xml_node element, const QString& /*name*/, boo
         return true;
     }
     if (const pugi::xml_attribute de = element.attribute("DE")) {
-        const QString equationName = QString::fromUtf8(de.value());
+        const QString equationName = Utf8Text(de.value());
         std::shared_ptr<clsEqn> equation;
         bool found = false;
         file->XML_EquationList_Str(equationName, equation, true, found);

@@ -10,12 +10,14 @@
 #include "drawing/clsGDIPen.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFiles.h"
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableConfig.h"
 #include "settings/ISessionServices.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -107,8 +109,11 @@ const QImage& clsDataReport::LogoPicture()
     m_LogoImagePath = m_LogoFileName;
     m_LogoImageModified = modified;
     m_LogoImage = QImage();
-    if (regular) {
-        QImageReader reader(info.absoluteFilePath());
+    // Read from what the open checked: the name may meanwhile stand for a pipe.
+    QFile file;
+    FileOpenFault fault;
+    if (regular && OpenRegularFile(file, info.absoluteFilePath(), fault)) {
+        QImageReader reader(&file);
         QImage image;
         if (reader.read(&image))
             m_LogoImage = std::move(image);

@@ -99,9 +99,10 @@ bool SaveExportFileFrom(const QString& sourceFile, const QString& baseName, cons
                         QString& savedPath, QString& error)
 {
     return exportSaveWith(baseName, extension, savedPath, error, [&](clsSaveFile& file, QString& why) {
-        QFile source(sourceFile);
-        if (!source.open(QIODevice::ReadOnly)) {
-            why = source.errorString();
+        QFile source;
+        FileOpenFault fault;
+        if (!OpenRegularFile(source, sourceFile, fault)) {
+            why = fault.Cause();
             return false;
         }
         while (!source.atEnd()) {

@@ -114,10 +114,11 @@ ExportMacroFile LoadExportMacros(const QString& path)
     ExportMacroFile result;
     result.Reports = std::make_shared<clsStringList>();
     result.DateFormat = DefaultExportDateFormat();
-    if (!QFileInfo(path).isFile())
-        return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // No file there, or none that is a regular file (checked on what was
+    // opened, so a pipe put in its place is never waited on), offers nothing.
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, path, fault))
         return result;
     const QByteArray bytes = ReadFileCapped(file, kExportMacroMaxBytes);
     if (bytes.size() > kExportMacroMaxBytes) {

@@ -1,5 +1,7 @@
 #include "output/modZipParts.h"
 
+#include "foundation/modFiles.h"
+
 #include <QFile>
 
 #include <pugixml.hpp>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unistd.h>
 
 namespace sorvala {
 
@@ -436,9 +439,19 @@ bool xmlPartWhole(const XmlWholeCheck& check, const ZipSheetContent* sheet, QStr
 
 zip* OpenZipForReading(const QString& path, QString& error)
 {
+    // Opened and checked by the program itself: the library's own open of a
+    // name would wait for ever on a pipe put in the file's place.
+    FileOpenFault fault;
+    const int fd = OpenRegularFileDescriptor(path, fault);
+    if (fd < 0) {
+        error = fault.Cause();
+        return nullptr;
+    }
     int zipError = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError);
+    // On success the archive owns the descriptor; on a failure it stays ours.
+    zip_t* archive = zip_fdopen(fd, 0, &zipError);
     if (!archive) {
+        ::close(fd);
         zip_error_t e;
         zip_error_init_with_code(&e, zipError);
         error = QString::fromUtf8(zip_error_strerror(&e));

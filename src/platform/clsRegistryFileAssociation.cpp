@@ -93,8 +93,9 @@ QString CommandExec(const QString& command)
 // when it was current, -1 when it could not be written.
 qint32 WriteWhenChanged(const QString& path, const QByteArray& bytes)
 {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly)) {
+    QFile existing;
+    FileOpenFault fault;
+    if (OpenRegularFile(existing, path, fault)) {
         if (ReadFileCapped(existing, kDesktopFileCap) == bytes)
             return 0;
         existing.close();
@@ -437,8 +438,9 @@ void clsRegistryFileAssociation::CreateAdditionalEXEAssociations(const QString& 
     }
     m_SectionKey = sClassName;
     const QString file = DesktopFilePath(sClassName);
-    QFile existing(file);
-    if (!existing.open(QIODevice::ReadOnly)) {
+    QFile existing;
+    FileOpenFault fault;
+    if (!OpenRegularFile(existing, file, fault)) {
         RecordError(ErrorClassNotDefined,
                     QStringLiteral("Error - attempt to create additional associations before class defined."));
         return;

@@ -1,5 +1,6 @@
 #include "platform/modOfficeDetection.h"
 
+#include "foundation/modFiles.h"
 #include "platform/modDialogServices.h"
 
 #include <QDir>
@@ -58,9 +59,11 @@ QStringList searchPathsOfUser()
 
 QList<QByteArray> smallFileLines(const QString& path)
 {
-    QFile file(path);
     // Desktop entries and MIME caches are small; a huge file is not one of them.
-    if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is read, as the open found it (a pipe is never waited on).
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, path, fault) || file.size() > 4 * 1024 * 1024)
         return {};
     // One line buffer for the whole file: a line read into a fresh array keeps
     // the array's full 64 KiB, and a MIME cache has hundreds of lines.

@@ -483,11 +483,19 @@ void clsApplicationOptions::CheckForExistingPFSettings(const QString& newSetting
         return;
     // Copied through an atomic save: the older file is removed only once the new
     // one is complete.
-    QFile oldFile(oldPath);
+    QFile oldFile;
+    FileOpenFault fault;
     QByteArray bytes;
-    if (oldFile.open(QIODevice::ReadOnly))
-        bytes = oldFile.readAll();
-    if (!oldFile.isOpen() || bytes.size() != oldFile.size()) {
+    if (!OpenRegularFile(oldFile, oldPath, fault)) {
+        // Gone or put aside meanwhile: nothing to copy, as when it was never there.
+        if (fault.notRegular || fault.errorNumber == ENOENT)
+            return;
+        ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(QFileDevice::OpenError),
+                  fault.Cause());
+        return;
+    }
+    bytes = oldFile.readAll();
+    if (bytes.size() != oldFile.size()) {
         ShowError(QStringLiteral("CheckForExistingPFSettings"), static_cast<qint32>(oldFile.error()),
                   oldFile.errorString());
         return;

@@ -671,18 +671,17 @@ bool LoadXMLDocumentFromText(pugi::xml_document& document, const QByteArray& tex
 bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes)
 {
     document.reset();
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        message = ReplacePlaceholders(GetLangString(5004, "The file [1] could not be opened."), {path});
+    // Checked on what was opened: a name checked first may name a pipe by the
+    // time it is opened, and the open would wait for ever.
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, path, fault)) {
+        message = ReplacePlaceholders(GetLangString(5004, "The file [1] could not be opened."), {path})
+                  + QStringLiteral(" -> ") + fault.Cause();
         return false;
     }
-    if (info.size() > maxBytes) {
+    if (file.size() > maxBytes) {
         message = GetLangString(5001, "The file is too large to be read as XML.");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = ReplacePlaceholders(GetLangString(5004, "The file [1] could not be opened."), {path});
         return false;
     }
     // Read at most one byte past the cap: a file that grew after the check still fails.

@@ -1,6 +1,7 @@
 #include "tools/clsUpdate_Internet.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modFiles.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "settings/modGlobals.h"
 #include "tools/modUpdate_HTTP.h"
@@ -368,9 +369,10 @@ bool clsUpdate_Internet::Get_VersionInfo(QString& rErr)
     if (!DownloadFile(address, localPath, rErr))
         return false;
 
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        rErr = GetLangString(2213, "Error") + QStringLiteral(": ") + file.errorString();
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, localPath, fault)) {
+        rErr = GetLangString(2213, "Error") + QStringLiteral(": ") + fault.Cause();
         return false;
     }
     const QByteArray bytes = file.readAll();

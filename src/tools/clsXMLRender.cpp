@@ -41,9 +41,10 @@ bool clsXMLRender::LoadFile(QString& message)
     m_Root = Node();
     if (!CreateXMLDocument(m_Document))
         return false;
-    QFile file(m_FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = m_FileName + QStringLiteral(": ") + file.errorString();
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, m_FileName, fault)) {
+        message = m_FileName + QStringLiteral(": ") + fault.Cause();
         return false;
     }
     const QByteArray bytes = ReadFileCapped(file, kMaxXMLFileBytes);

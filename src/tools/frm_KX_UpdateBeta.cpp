@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cerrno>
+
 namespace sorvala {
 
 namespace {
@@ -35,12 +37,23 @@ bool insideShare(const QString& share, const QString& path)
 
 enum class CopyFailure { None, Read, Signature, Copy };
 
+// Why a file of the share was not opened: a folder is said to be one, as the
+// toolkit's own open said it; anything else as the open found it.
+QString refusalReason(const QString& path, const FileOpenFault& fault)
+{
+    if (fault.notRegular && QFileInfo(path).isDir())
+        return qt_error_string(EISDIR);
+    return fault.Cause();
+}
+
 // Reads at most `largest` + 1 bytes of a file of the share; false with the
 // system's reason when it cannot be opened or read.
 bool readShareFile(QFile& file, qint64 largest, QByteArray& bytes, QString& reason)
 {
-    if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    FileOpenFault fault;
+    const QString path = file.fileName();
+    if (!file.isOpen() && !OpenRegularFile(file, path, fault)) {
+        reason = refusalReason(path, fault);
         return false;
     }
     bytes = file.read(largest + 1);
@@ -86,9 +99,10 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
         return refused;
     // A file the share does not give is not one with a bad signature: the user
     // is told that it could not be read, and why.
-    QFile source(sharePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reason = source.errorString();
+    QFile source;
+    FileOpenFault fault;
+    if (!OpenRegularFile(source, sharePath, fault)) {
+        reason = refusalReason(sharePath, fault);
         return CopyFailure::Read;
     }
     if (source.size() > kUpdateLargestSignedFile) {
@@ -108,8 +122,10 @@ CopyFailure copyVerified(const QString& share, const QString& sharePath, const Q
         failedPath = signatureFile.fileName();
         return refused;
     }
+    // Named by its path: a file read from its descriptor keeps no name.
+    const QString signaturePath = signatureFile.fileName();
     if (signatureFile.exists() && !readShareFile(signatureFile, kUpdateSignatureSize, signature, reason)) {
-        failedPath = signatureFile.fileName();
+        failedPath = signaturePath;
         return CopyFailure::Read;
     }
     if (bytes.size() > kUpdateLargestSignedFile || !VerifyUpdateSignature(bytes, signature, publicKey)) {

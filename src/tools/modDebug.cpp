@@ -24,6 +24,7 @@
 #include <QStorageInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -457,9 +458,16 @@ bool appendToDebugFile(const QString& path, const QByteArray& bytes)
 {
     // O_NOFOLLOW: a link planted at the name is never written through.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Nor into a pipe or a device put there: the open never waits, and only a
+    // regular file is written.
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     qint64 done = 0;
     bool ok = true;
     while (done < bytes.size()) {

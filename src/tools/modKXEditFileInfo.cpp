@@ -231,7 +231,9 @@ bool replaceKeepingOwner(const QString& path, const struct stat& original, const
 bool patchInPlace(const QString& path, const struct stat& original, const QByteArray& bytes,
                   const std::vector<std::pair<qint64, qint64>>& ranges, QString& error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waiting: a pipe put in the file's place (refused below, as any other
+    // file than the original) would hold a blocking open for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int errorNumber = errno;
         if (errorNumber == EACCES || errorNumber == EPERM)
@@ -354,7 +356,7 @@ bool BackupDataFile(const QString& dataFilePath, const QDateTime& when, QString&
         return false;
     // On disk before the data file is touched: a change written into the file
     // itself has only this copy to go back to.
-    const int fd = ::open(QFile::encodeName(backupPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(backupPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int errorNumber = errno;
     if (fd >= 0)
@@ -376,7 +378,9 @@ int openDataFileForReading(const QString& dataFilePath, QString& error)
         error = QStringLiteral("The file is a symbolic link, unable to change: ") + dataFilePath;
         return -1;
     }
-    const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waiting on a pipe put in the file's place: what was opened is checked
+    // to be a regular file before anything is read.
+    const int fd = ::open(QFile::encodeName(dataFilePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         error = QStringLiteral("Unable to read the file: ") + dataFilePath + QStringLiteral(" - ") + qt_error_string(errno);
     return fd;
@@ -537,10 +541,19 @@ bool AppendRenameLog(const QString& result, const QString& note, const QString& 
     // Never through a link planted at the log's name. The log is shared by everyone
     // who corrects files: it takes the permissions the umask and the folder's
     // default permissions give a new file, so that a shared group can append.
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Nor into a pipe or a device put at the name: the open never waits, and what
+    // it opened must be a regular file.
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         if (error)
             *error = qt_error_string(errno);
+        return false;
+    }
+    struct stat logStatus {};
+    if (::fstat(fd, &logStatus) != 0 || !S_ISREG(logStatus.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = GetLangString(5042, QStringLiteral("Not a regular file"));
         return false;
     }
     // A line is written whole or not at all: the log is locked while this process
@@ -616,9 +629,10 @@ bool copyToFreeName(const QString& tSrcPath, const QString& firstDestination,
         }
         destination = next;
     }
-    QFile source(tSrcPath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        rErr = QStringLiteral("Error occured: ") + source.errorString();
+    QFile source;
+    FileOpenFault fault;
+    if (!OpenRegularFile(source, tSrcPath, fault)) {
+        rErr = QStringLiteral("Error occured: ") + fault.Cause();
         return false;
     }
     clsSaveFile copy(destination);

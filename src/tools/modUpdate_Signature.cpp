@@ -1,5 +1,7 @@
 #include "tools/modUpdate_Signature.h"
 
+#include "foundation/modFiles.h"
+
 #include <QFile>
 
 #include <memory>
@@ -40,8 +42,9 @@ bool VerifyUpdateSignature(const QByteArray& data, const QByteArray& signature, 
 bool VerifyUpdateFileSignature(const QString& path, const QByteArray& signature, const QByteArray& publicKey,
                                QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    FileOpenFault fault;
+    if (!OpenRegularFile(file, path, fault)) {
         reason = QStringLiteral("cannot read ") + path;
         return false;
     }
@@ -67,8 +70,9 @@ bool VerifyUpdateFileSignature(const QString& path, const QByteArray& signature,
 
 bool VerifyUpdateFileBesideSignature(const QString& path, const QByteArray& publicKey, QString& reason)
 {
-    QFile signatureFile(path + QStringLiteral(".sig"));
-    if (!signatureFile.open(QIODevice::ReadOnly)) {
+    QFile signatureFile;
+    FileOpenFault fault;
+    if (!OpenRegularFile(signatureFile, path + QStringLiteral(".sig"), fault)) {
         reason = QStringLiteral("no signature: ") + signatureFile.fileName();
         return false;
     }

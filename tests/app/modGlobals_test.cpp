@@ -2,6 +2,8 @@
 #include "foundation/modXML.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
+#include "foundation/clsStringList.h"
+#include "support/PipeAtOpen.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -414,6 +417,105 @@ TEST_F(GlobalsTest, EveryTextReadsBackAsWritten)
         << message.toStdString();
     EXPECT_EQ(XmlNodeText(again.child("Session").child("T")), QStringLiteral("cr\nret\nnext"));
     EXPECT_STREQ(again.child("Session").child("T").attribute("Name").value(), "a\rb");
+}
+
+// A text that starts with U+FEFF (a name or user variable pasted from another
+// program) keeps it through a saved file, as an element's text and as an
+// attribute's value read by the loaders (user variables are attributes); the
+// file holds its bytes where the text stands.
+TEST_F(GlobalsTest, TextsKeepALeadingFeff)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QChar feff(0xFEFF);
+    const struct {
+        const char* label;
+        QString text;
+    } cases[] = {
+        {"at the start", feff + QStringLiteral("Probe A")},
+        {"alone", QString(feff)},
+        {"twice at the start", QString(2, feff) + QStringLiteral("x")},
+        {"in the middle", QStringLiteral("a") + feff + QStringLiteral("b")},
+    };
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Session");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        pugi::xml_node item = XmlAddElement(root, XmlListItemName(QStringLiteral("T_"), static_cast<qint64>(i)),
+                                            cases[i].text);
+        XmlAddAttribute(item, QStringLiteral("Name"), cases[i].text);
+    }
+    clsStringList variables;
+    qint32 position = 0;
+    variables.AddStr(cases[0].text, false, position);
+    variables.StrListItem(0)->Units(feff + QStringLiteral("mm"));
+    variables.XML_Save_String_Ex(root, QStringLiteral("UserVariablesList"), true, false, true, false);
+    const QString path = tmp.path() + QStringLiteral("/texts.sv4");
+    QString message;
+    ASSERT_TRUE(SaveXMLDocument(doc, path, message)) << message.toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(">\xEF\xBB\xBFProbe A<"));
+
+    pugi::xml_document again;
+    ASSERT_TRUE(LoadXMLDocument(again, path, message)) << message.toStdString();
+    const pugi::xml_node loaded = again.child("Session");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const QString name = XmlListItemName(QStringLiteral("T_"), static_cast<qint64>(i));
+        QString text;
+        ASSERT_TRUE(XmlGetChildValue(loaded, name, text));
+        EXPECT_EQ(text.toStdU16String(), cases[i].text.toStdU16String());
+        QString attribute;
+        ASSERT_TRUE(XmlGetAttributeValue(loaded.child(name.toUtf8().constData()), QStringLiteral("Name"), attribute));
+        EXPECT_EQ(attribute.toStdU16String(), cases[i].text.toStdU16String());
+    }
+    clsStringList back;
+    ASSERT_TRUE(back.XML_Load_String_Ex(loaded.child("UserVariablesList"), QString(), true, false, true, false));
+    ASSERT_EQ(back.count(), 1);
+    EXPECT_EQ(back.ValStr(0).toStdU16String(), cases[0].text.toStdU16String());
+    EXPECT_EQ(back.ValUnits(0).toStdU16String(), (feff + QStringLiteral("mm")).toStdU16String());
+}
+
+// A session or settings file swapped for a pipe as it is opened is refused at
+// once with the file and the cause, hundreds of times without a descriptor
+// left open; put back, it loads. A folder gives the same cause.
+TEST_F(GlobalsTest, AnXMLFileSwappedForAPipeAtItsOpenIsRefusedAtOnce)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.path() + QStringLiteral("/run.sv4");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Session><Name>n</Name></Session>");
+    }
+    const QString refused = QStringLiteral("The file ") + path
+                            + QStringLiteral(" could not be opened. -> Not a regular file");
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(path);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            pugi::xml_document doc;
+            QString message;
+            EXPECT_FALSE(LoadXMLDocument(doc, path, message));
+            ASSERT_EQ(pipe.Released(), 0) << message.toStdString();
+            EXPECT_EQ(message.toStdString(), refused.toStdString());
+            EXPECT_FALSE(doc.first_child());
+            ASSERT_TRUE(pipe.Restore());
+        }
+        EXPECT_EQ(pipe.Swaps(), 300);
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    pugi::xml_document doc;
+    QString message;
+    EXPECT_TRUE(LoadXMLDocument(doc, path, message)) << message.toStdString();
+    EXPECT_FALSE(LoadXMLDocument(doc, tmp.path(), message));
+    EXPECT_EQ(message.toStdString(), (QStringLiteral("The file ") + tmp.path()
+                                      + QStringLiteral(" could not be opened. -> Not a regular file"))
+                                         .toStdString());
+    EXPECT_FALSE(LoadXMLDocument(doc, tmp.path() + QStringLiteral("/missing.sv4"), message));
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" -> ") + qt_error_string(ENOENT))) << message.toStdString();
 }
 
 TEST_F(GlobalsTest, XMLLoadFailuresExplainThemselves)

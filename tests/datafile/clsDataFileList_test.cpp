@@ -5,9 +5,11 @@
 #include "settings/clsMRUList.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modFiles.h"
 
 #include "DataFileTestSupport.h"
 #include "support/ChildProcess.h"
+#include "support/PipeAtOpen.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -285,6 +287,83 @@ TEST_F(DataFileListTest, PipesAndFoldersAreNotOpened)
     EXPECT_EQ(list.ImportErrorsList(), QStringLiteral("1) Unable to open file -> Not a regular file: ") + fifo
                                            + QStringLiteral("\r\n2) Unable to open file -> Not a regular file: ")
                                            + dir.path() + QStringLiteral("\r\n"));
+}
+
+// A file swapped for a pipe between the moment its name is chosen and its open
+// (another process at work in the folder) is refused at once, as the open found
+// it, in full and header-only imports alike; nothing waits on the pipe and
+// hundreds of refusals leave no descriptor open. Put back, the file imports.
+TEST_F(DataFileListTest, AFileSwappedForAPipeAtItsOpenIsRefusedAtOnce)
+{
+    const QString path = Write(QStringLiteral("run.tzb"), Steps(2));
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(path);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            const bool headerOnly = run % 2 == 1;
+            QString errText;
+            std::shared_ptr<clsDataFile> file;
+            EXPECT_FALSE(list.ImportFile(path, headerOnly, errText, file, false, true));
+            // A reader left waiting on the pipe would have had to be released.
+            ASSERT_EQ(pipe.Released(), 0) << errText.toStdString();
+            EXPECT_EQ(errText, QStringLiteral("Unable to open file -> Not a regular file: ") + path);
+            EXPECT_EQ(file, nullptr);
+            ASSERT_TRUE(pipe.Restore());
+        }
+        EXPECT_EQ(pipe.Swaps(), 300);
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    for (const bool headerOnly : {false, true}) {
+        QString errText;
+        std::shared_ptr<clsDataFile> file;
+        EXPECT_TRUE(list.ImportFile(path, headerOnly, errText, file, false, true)) << errText.toStdString();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->DFNameFull(), path);
+    }
+}
+
+// A file whose folder is moved away, or replaced by a file, as the import opens
+// it is refused with the system's cause (the one open's), never as "not a
+// regular file".
+TEST_F(DataFileListTest, AFileWhoseFolderGoesAtItsOpenSaysTheCause)
+{
+    const QString folder = dir.filePath(QStringLiteral("runs"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/run.tzb");
+    ASSERT_TRUE(Steps(1).WriteTo(path));
+    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray away = QFile::encodeName(dir.filePath(QStringLiteral("away")));
+    const struct {
+        const char* what;
+        bool fileInItsPlace;
+        QString cause;
+    } cases[] = {
+        {"the folder moved away", false, QStringLiteral("File not found")},
+        {"a file put in the folder's place", true, qt_error_string(ENOTDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool headerOnly : {false, true}) {
+            SCOPED_TRACE(headerOnly ? "header only" : "whole file");
+            SetBeforeOpeningHook([&](const QString& opened) {
+                if (opened != path || ::rename(native.constData(), away.constData()) != 0)
+                    return;
+                if (c.fileInItsPlace)
+                    EXPECT_TRUE(Steps(1).WriteTo(folder));
+            });
+            QString errText;
+            std::shared_ptr<clsDataFile> file;
+            const bool imported = list.ImportFile(path, headerOnly, errText, file, false, true);
+            SetBeforeOpeningHook({});
+            EXPECT_FALSE(imported);
+            EXPECT_EQ(errText.toStdString(),
+                      (QStringLiteral("Unable to import file -> ") + c.cause + QStringLiteral(": ") + path).toStdString());
+            if (c.fileInItsPlace)
+                ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_EQ(::rename(away.constData(), native.constData()), 0);
+        }
+    }
 }
 
 // A file whose name (or its folder's) is not valid text, named as the command line

@@ -1,5 +1,9 @@
 #include "foundation/clsSaveFile.h"
 #include "foundation/modFiles.h"
+#include "foundation/MlStringModule.h"
+#include "foundation/modFileNames.h"
+#include "foundation/modGeneral.h"
+#include "support/PipeAtOpen.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/SyscallFaults.h"
@@ -655,4 +659,133 @@ TEST(modFiles, ARenameThatNeverReplaces)
             EXPECT_EQ(st.st_nlink, 1u);
         }
     }
+}
+
+// Opening a file to read it: a regular file (also through a link) opens for
+// reading whose reads wait again as usual, closed on exec; anything else is
+// refused at once with its cause, never waited on: a pipe without a writer, a
+// folder, a device, a missing name, a link that leads to itself. The program's
+// resources open as before. No refusal leaves a descriptor open.
+TEST(modFiles, OnlyARegularFileOpensForReadingAndNothingWaits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("run.tzb"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contents");
+    }
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linked = dir.filePath(QStringLiteral("linked.tzb"));
+    ASSERT_TRUE(QFile::link(file, linked));
+    const QString loop = dir.filePath(QStringLiteral("loop.tzb"));
+    ASSERT_EQ(::symlink("loop.tzb", QFile::encodeName(loop).constData()), 0);
+    const struct {
+        const char* what;
+        QString path;
+        bool opens;
+        bool notRegular;
+        int errorNumber;
+    } cases[] = {
+        {"a regular file", file, true, false, 0},
+        {"a link to it", linked, true, false, 0},
+        {"a resource", QStringLiteral(":/strings/9.tsv"), true, false, 0},
+        {"a pipe without a writer", pipe, false, true, 0},
+        {"a folder", dir.path(), false, true, 0},
+        {"a device", QStringLiteral("/dev/null"), false, true, 0},
+        {"a missing name", dir.filePath(QStringLiteral("missing.tzb")), false, false, ENOENT},
+        {"a link that leads to itself", loop, false, false, ELOOP},
+    };
+    const int descriptors = test::OpenDescriptorCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile opened;
+        FileOpenFault fault;
+        EXPECT_EQ(OpenRegularFile(opened, c.path, fault), c.opens);
+        EXPECT_EQ(fault.notRegular, c.notRegular);
+        EXPECT_EQ(fault.errorNumber, c.errorNumber);
+        EXPECT_EQ(fault.Failed(), !c.opens);
+        EXPECT_EQ(opened.isOpen(), c.opens);
+        // A refused file keeps its name for the message.
+        if (!c.opens)
+            EXPECT_EQ(opened.fileName(), c.path);
+        if (c.notRegular)
+            EXPECT_EQ(fault.Cause(), GetLangString(5042, QStringLiteral("Not a regular file")));
+        else if (!c.opens)
+            EXPECT_EQ(fault.Cause(), qt_error_string(c.errorNumber));
+        if (c.opens && !c.path.startsWith(u':')) {
+            EXPECT_EQ(opened.readAll(), QByteArray("contents"));
+            const int flags = ::fcntl(opened.handle(), F_GETFL);
+            EXPECT_EQ(flags & O_NONBLOCK, 0);
+            EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+            EXPECT_NE(::fcntl(opened.handle(), F_GETFD) & FD_CLOEXEC, 0);
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+}
+
+// A file swapped for a pipe at the moment it is opened, hundreds of times: each
+// open is refused at once, nothing waits on the pipe, no descriptor stays open.
+TEST(modFiles, AFileSwappedForAPipeAtItsOpenIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("run.tzb"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contents");
+    }
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(file);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            FileOpenFault fault;
+            EXPECT_EQ(OpenRegularFileDescriptor(file, fault), -1);
+            EXPECT_TRUE(fault.notRegular);
+            ASSERT_EQ(pipe.Released(), 0);
+            ASSERT_TRUE(pipe.Restore());
+        }
+        EXPECT_EQ(pipe.Swaps(), 300);
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    FileOpenFault fault;
+    const int fd = OpenRegularFileDescriptor(file, fault);
+    EXPECT_GE(fd, 0);
+    EXPECT_FALSE(fault.Failed());
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Text from UTF-8 keeps every character: a leading U+FEFF (which the toolkit's
+// own decoding drops) and any other; bytes that are not UTF-8 read as the
+// toolkit reads them.
+TEST(modFiles, Utf8TextKeepsEveryCharacter)
+{
+    const QChar feff(0xFEFF);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"plain", QByteArray("Probe"), QStringLiteral("Probe")},
+        {"a leading U+FEFF", QByteArray("\xEF\xBB\xBFProbe"), feff + QStringLiteral("Probe")},
+        {"U+FEFF alone", QByteArray("\xEF\xBB\xBF"), QString(feff)},
+        {"two at the start", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"), QString(2, feff) + QStringLiteral("x")},
+        {"in the middle", QByteArray("a\xEF\xBB\xBF" "b"), QStringLiteral("a") + feff + QStringLiteral("b")},
+        {"umlauts", QByteArray("M\xC3\xBCller"), QStringLiteral("M\u00fcller")},
+        {"not UTF-8", QByteArray("M\xFCller"), QString::fromUtf8("M\xFCller")},
+        {"U+FEFF then not UTF-8", QByteArray("\xEF\xBB\xBF\xFF"), feff + QString::fromUtf8("\xFF")},
+        {"empty", QByteArray(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8Text(c.bytes).toStdU16String(), c.text.toStdU16String());
+        EXPECT_EQ(IsFileNameText(c.bytes), Utf8Text(c.bytes).toUtf8() == c.bytes);
+    }
+    EXPECT_TRUE(IsFileNameText(QByteArray("\xEF\xBB\xBFProbe.tzb")));
+    EXPECT_FALSE(IsFileNameText(QByteArray("M\xFCller.tzb")));
 }

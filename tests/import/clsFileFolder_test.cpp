@@ -1,6 +1,8 @@
 // The folder listing over temporary trees.
 #include "import/clsFileFolder.h"
 
+#include "foundation/modFileNames.h"
+
 #include "support/PythonOracle.h"
 #include "support/ScopedFreeDescriptors.h"
 #include "support/TestEnvironment.h"
@@ -627,6 +629,126 @@ TEST_F(FileFolderTree, AReadThatFailsPartwayFailsTheListing)
     EXPECT_EQ(walk.errorNumber, EIO);
     EXPECT_LT(names, 10);
     EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+namespace {
+
+// The descriptor the process holds open on the folder (the listing's own).
+int DescriptorOn(const QString& folder)
+{
+    const QString target = QFileInfo(folder).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(name)).symLinkTarget() == target)
+            return name.toInt();
+    }
+    return -1;
+}
+
+// Puts a regular file behind the folder's descriptor: the listing's next read
+// of the folder then fails in the kernel (ENOTDIR), as a read of a folder on a
+// failing disk or share fails. A removed folder would not do: the C library
+// takes the kernel's ENOENT for a removed folder as the plain end.
+bool SwapFileBehindFolderDescriptor(const QString& folder, const QString& file)
+{
+    const int folderFd = DescriptorOn(folder);
+    const int fileFd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const bool swapped = folderFd >= 0 && fileFd >= 0 && ::dup3(fileFd, folderFd, O_CLOEXEC) == folderFd;
+    if (fileFd >= 0)
+        ::close(fileFd);
+    return swapped;
+}
+
+} // namespace
+
+// A read of the folder's entries that fails inside the system call itself (not
+// a fault the hook makes up) fails the listing with the system's error number:
+// in the bare walk after the entries it gave, and in the listing of a
+// sub-folder in the descent. No descriptor is left open.
+TEST_F(FileFolderTree, AReadThatTheSystemFailsFailsTheListing)
+{
+    const int descriptors = OpenDescriptors();
+    const QString sub = root + QStringLiteral("Sub/");
+    const QString file = root + QStringLiteral("a.tzb");
+    clsFileFolder whole;
+    ASSERT_TRUE(whole.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false));
+    {
+        // The walk's own caller swaps it after the first name; the names the
+        // system gave before the failure are given, the failure then reported.
+        clsFileFolder::NameWalk walk;
+        bool swapped = false;
+        qint32 names = 0;
+        clsFileFolder::ForEachName(sub, [&](const QString&, bool, bool) {
+            if (names++ == 0)
+                swapped = SwapFileBehindFolderDescriptor(sub, file);
+        }, &walk);
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(walk.errorNumber, ENOTDIR);
+        EXPECT_EQ(names, 2);
+    }
+    {
+        // The descent, in a folder that has no sub-folder of its own: the hook
+        // only marks the moment (it makes no fault).
+        const QString deep = sub + QStringLiteral("Deep/");
+        ASSERT_TRUE(WriteFileOfSize(deep + QStringLiteral("e.tzb"), 10));
+        ASSERT_TRUE(WriteFileOfSize(deep + QStringLiteral("f.tzb"), 10));
+        static QString swapIn;
+        static QString swapFile;
+        static bool swapped;
+        swapIn = deep;
+        swapFile = file;
+        swapped = false;
+        clsFileFolder::SetReadFaultHook([](const QString& folder, qint64 entriesRead) {
+            if (folder == swapIn && entriesRead == 1 && !swapped)
+                swapped = SwapFileBehindFolderDescriptor(folder, swapFile);
+            return 0;
+        });
+        clsFileFolder f;
+        const bool listed = f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+        clsFileFolder::SetReadFaultHook(nullptr);
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(f.ErrorNumber(), ENOTDIR);
+        EXPECT_EQ(f.ErrorFolder(), deep);
+        EXPECT_EQ(f.FileCount(), 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    clsFileFolder again;
+    EXPECT_TRUE(again.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false));
+    EXPECT_EQ(again.FileCount(), whole.FileCount() + 2); // and Deep's two
+    EXPECT_EQ(again.FolderCount(), whole.FolderCount());
+}
+
+// A valid UTF-8 name that starts with U+FEFF is text like any other: listed
+// with that character (files and folders, in the descent too), given by the
+// bare walk, and the listed name opens the file.
+TEST_F(FileFolderTree, ANameStartingWithFeffIsListed)
+{
+    const QChar feff(0xFEFF);
+    const QString file = root + feff + QStringLiteral("Probe.tzb");
+    ASSERT_TRUE(WriteFileOfSize(file, 10));
+    ASSERT_TRUE(QDir().mkpath(root + feff + QStringLiteral("Ordner")));
+    ASSERT_TRUE(WriteFileOfSize(root + feff + QStringLiteral("Ordner/") + feff + QStringLiteral("x.tzb"), 10));
+    ASSERT_TRUE(IsFileNameText(QByteArray("\xEF\xBB\xBFProbe.tzb")));
+    clsFileFolder f;
+    ASSERT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false));
+    EXPECT_EQ(f.UnlistedFileCount(), 0);
+    EXPECT_EQ(f.UnlistedFolderCount(), 0);
+    QStringList files;
+    for (qint32 i = 0; i < f.FileCount(); ++i) {
+        files.append(f.FileNameFull(i));
+        EXPECT_TRUE(QFileInfo(f.FileNameFull(i)).isFile()) << f.FileNameFull(i).toStdString();
+    }
+    EXPECT_TRUE(files.contains(file));
+    EXPECT_TRUE(files.contains(root + feff + QStringLiteral("Ordner/") + feff + QStringLiteral("x.tzb")));
+    EXPECT_TRUE(FolderNames(f).contains(feff + QStringLiteral("Ordner")));
+    QStringList names;
+    clsFileFolder::NameWalk walk;
+    clsFileFolder::ForEachName(root, [&](const QString& name, bool, bool) { names.append(name); }, &walk);
+    EXPECT_EQ(walk.errorNumber, 0);
+    EXPECT_TRUE(walk.notTextFiles.isEmpty());
+    EXPECT_EQ(walk.notTextFolders, 0);
+    EXPECT_TRUE(names.contains(feff + QStringLiteral("Probe.tzb")));
 }
 
 // Names that are not text are never passed over without a count: files the

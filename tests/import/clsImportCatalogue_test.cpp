@@ -627,3 +627,32 @@ TEST_F(ImportCatalogue, NamesThatAreNotTextAreCountedInTheClosingMessage)
         test::InstallStrictResponders();
     }
 }
+
+// A file whose valid UTF-8 name starts with U+FEFF is catalogued like any
+// other: counted, read (its fields, not a failure) and named in full.
+TEST_F(ImportCatalogue, ANameStartingWithFeffIsCatalogued)
+{
+    const QString named = tree + QChar(0xFEFF) + QStringLiteral("Probe.tzb");
+    test::DataFileBuilder builder(31);
+    builder.header().Material = QStringLiteral("Quarz");
+    ASSERT_TRUE(builder.WriteTo(named));
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("Catalogueing finished for the following folder:"), vbOK);
+    auto desktop = std::make_shared<test::DesktopResponder>();
+    desktop->ExpectOpen(target);
+    SetDesktopService(desktop);
+    clsImportCatalogue catalogue(std::make_shared<clsDataFileList>());
+    EXPECT_TRUE(catalogue.CatalogueFolder(target, tree, false));
+    test::InstallStrictResponders();
+    EXPECT_EQ(catalogue.Count(), 3);
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+    EXPECT_TRUE(boxes->ShownBoxes()[0].prompt.endsWith(QStringLiteral("Total files Catalogued: 3")))
+        << boxes->ShownBoxes()[0].prompt.toStdString();
+    QHash<QString, QStringList> byPath;
+    const QList<QStringList> records = ReadCsv(ReadAll(target));
+    for (qsizetype i = 1; i < records.size(); ++i)
+        byPath.insert(records[i].value(0), records[i]);
+    const QStringList row = byPath.value(named);
+    ASSERT_EQ(row.size(), 16) << QStringList(byPath.keys()).join(u'|').toStdString();
+    EXPECT_EQ(row[6], QStringLiteral("Quarz"));
+}

@@ -4,6 +4,9 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "support/DataFileBuilder.h"
+#include "support/PipeAtOpen.h"
+#include "support/ScopedTextTables.h"
+#include "foundation/MlStringModule.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -185,4 +188,38 @@ TEST(ImportFolderScan, BadInputNeverChangesAFile)
         EXPECT_TRUE(StateOf(f.filePath()) == before[f.fileName()]);
     }
     ::chmod(QFile::encodeName(root + QStringLiteral("locked.tzb")).constData(), 0600);
+}
+
+// A file swapped for a pipe as the scan reads its header (another process at
+// work in the folder) is listed as unreadable with that cause at once, and the
+// scan goes on to the next file: hundreds of scans, none waits and none leaves
+// a descriptor open. A name that starts with U+FEFF is listed and read.
+TEST(ImportFolderScan, AFileSwappedForAPipeAsItIsReadNeverHoldsTheScan)
+{
+    test::ScopedTextTables texts;
+    InitLanguageStrings();
+    gCurrentLanguageId = 9;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    const QString swapped = root + QStringLiteral("a.tzb");
+    ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(swapped));
+    ASSERT_TRUE(test::DataFileBuilder(31).WriteTo(root + QChar(0xFEFF) + QStringLiteral("b.tzb")));
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(swapped);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            clsImportFolderScan scan(run + 1, root, true, std::make_shared<clsDataFileList>());
+            const auto entries = ScanAll(scan);
+            ASSERT_EQ(pipe.Released(), 0);
+            ASSERT_EQ(entries.size(), 2U);
+            const auto& a = entries.at(QStringLiteral("a.tzb"));
+            EXPECT_FALSE(a.readable);
+            EXPECT_EQ(a.error, QStringLiteral("Unable to open file -> Not a regular file: ") + swapped);
+            EXPECT_TRUE(entries.at(QChar(0xFEFF) + QStringLiteral("b.tzb")).readable);
+            ASSERT_TRUE(pipe.Restore());
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
 }

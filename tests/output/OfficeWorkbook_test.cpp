@@ -11,6 +11,8 @@
 #include "foundation/MlStringModule.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/modExportFiles.h"
+#include "output/modExportMacros.h"
+#include "support/PipeAtOpen.h"
 #include "output/modZipParts.h"
 #include "foundation/modFiles.h"
 
@@ -1611,4 +1613,65 @@ TEST(OfficeWorkbook, SheetsOfEveryShapePassTheirReadBack)
         QString error;
         EXPECT_TRUE(book.Save(dir.filePath(QStringLiteral("s%1.xlsx").arg(mode)), error, mode == 1)) << error.toStdString();
     }
+}
+
+// A template or an export macro file swapped for a pipe as it is opened is
+// refused at once (a template says why; the macro file offers nothing, as for
+// a missing file), hundreds of times, without a descriptor left open; put
+// back, each reads as before. A template that is no package is refused as
+// before, its descriptor closed.
+TEST(OfficeTemplatePackage, AFileSwappedForAPipeAtItsOpenIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString templatePath;
+    ASSERT_TRUE(savedTemplatePackage(dir, templatePath));
+    const QString macros = dir.filePath(QStringLiteral("ExportMacros.dat"));
+    {
+        QFile file(macros);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ExportMacroHeader().toUtf8() + "\r\nSummary,,\"10|FILE_INFO\"\r\n");
+    }
+    const QString notAPackage = dir.filePath(QStringLiteral("notes.xlsx"));
+    {
+        QFile file(notAPackage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some text\n");
+    }
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(templatePath);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+            QString error;
+            EXPECT_EQ(OfficeTemplatePackage::Open(templatePath, refusal, error), nullptr);
+            ASSERT_EQ(pipe.Released(), 0);
+            EXPECT_EQ(refusal, OfficeTemplatePackage::Refusal::Unreadable);
+            EXPECT_EQ(error, GetLangString(5042, QStringLiteral("Not a regular file")));
+            ASSERT_TRUE(pipe.Restore());
+        }
+    }
+    {
+        test::ScopedPipeAtOpen pipe(macros);
+        for (qint32 run = 0; run < 300; ++run) {
+            SCOPED_TRACE(run);
+            const ExportMacroFile loaded = LoadExportMacros(macros);
+            ASSERT_EQ(pipe.Released(), 0);
+            EXPECT_EQ(loaded.Reports->count(), 0);
+            EXPECT_TRUE(loaded.Problem.isEmpty());
+            ASSERT_TRUE(pipe.Restore());
+        }
+    }
+    for (qint32 run = 0; run < 300; ++run) {
+        OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+        QString error;
+        ASSERT_EQ(OfficeTemplatePackage::Open(notAPackage, refusal, error), nullptr);
+        ASSERT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    OfficeTemplatePackage::Refusal refusal = OfficeTemplatePackage::Refusal::None;
+    QString error;
+    EXPECT_NE(OfficeTemplatePackage::Open(templatePath, refusal, error), nullptr) << error.toStdString();
+    EXPECT_EQ(LoadExportMacros(macros).Reports->count(), 1);
 }

@@ -5,6 +5,7 @@
 #include "drawing/clsGDIFont.h"
 #include "foundation/modTextLookups.h"
 #include "support/CanvasTestSupport.h"
+#include "support/PipeAtOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -580,4 +581,28 @@ TEST_F(DataReportTest, OnlyARegularReadablePictureWithinTheLimitIsALogo)
         EXPECT_EQ(layout.Logo.isEmpty(), !c.shown);
         EXPECT_EQ(layout.Header.width(), c.shown ? 180.0 - 10.0 - 4.0 : 180.0);
     }
+}
+
+// A logo swapped for a pipe as it is read is no logo, at once; put back, the
+// same report shows it.
+TEST_F(DataReportTest, ALogoSwappedForAPipeAsItIsReadIsNoLogo)
+{
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(QImage(2, 2, QImage::Format_RGB32).save(logo));
+    const int descriptors = test::OpenDescriptorCount();
+    {
+        test::ScopedPipeAtOpen pipe(logo);
+        for (qint32 run = 0; run < 100; ++run) {
+            SCOPED_TRACE(run);
+            clsDataReport report;
+            report.LogoFileName(logo);
+            EXPECT_TRUE(report.LogoPicture().isNull());
+            ASSERT_EQ(pipe.Released(), 0);
+            ASSERT_TRUE(pipe.Restore());
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    clsDataReport report;
+    report.LogoFileName(logo);
+    EXPECT_FALSE(report.LogoPicture().isNull());
 }

@@ -3,6 +3,7 @@
 #include "datafile/DataFileRecords.h"
 #include "datafile/clsBinCursor.h"
 #include "datafile/modDataFileFormat.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/modFiles.h"
 #include "support/ChildProcess.h"
 #include "support/MountHelpers.h"
@@ -21,7 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <utility>
 #include <grp.h>
 #include <sys/resource.h>
@@ -714,4 +717,34 @@ TEST_F(KXEditFiles, LargeFilesAndMemoryShortage)
     ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
     EXPECT_EQ(QString::fromUtf8(outcome.output), QStringLiteral("Not enough memory to change the file: ") + big);
 #endif
+}
+
+// A pipe at the change log's name is never written into (a program reading it
+// would get the line) nor waited on (without a reader a blocking open would
+// wait for ever): the append is refused at once with the cause.
+TEST_F(KXEditFiles, AChangeLogThatIsAPipeIsNeitherWrittenNorWaitedOn)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    ASSERT_TRUE(QDir().mkpath(FileEditLogFolder()));
+    const QByteArray pipe = QFile::encodeName(RenameLogPath());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    {
+        // A reader waits at the other end.
+        const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        QString error;
+        const bool appended = AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("ChangeFileData"),
+                                              file(QStringLiteral("x.tzb")), QStringLiteral("/b.tzb"), when, &error);
+        char byte = 0;
+        const ssize_t got = ::read(reader, &byte, 1);
+        ::close(reader);
+        ASSERT_FALSE(appended);
+        EXPECT_EQ(error, GetLangString(5042, QStringLiteral("Not a regular file")));
+        EXPECT_LE(got, 0);
+    }
+    // No reader: refused, not waited on.
+    QString error;
+    EXPECT_FALSE(AppendRenameLog(QStringLiteral("Sucess"), QStringLiteral("ChangeFileData"),
+                                 file(QStringLiteral("x.tzb")), QStringLiteral("/b.tzb"), when, &error));
+    EXPECT_EQ(error, qt_error_string(ENXIO));
 }
