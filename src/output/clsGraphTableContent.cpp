@@ -223,6 +223,15 @@ bool clsGraphTable::ContentBuilt() const
     return config.Rows() == m_CellRows && config.Cols() == m_CellCols;
 }
 
+bool clsGraphTable::ContentCurrent() const
+{
+    if (!m_Graph)
+        return true;
+    if (m_RequireGraphUpdate)
+        return false;
+    return !ContentBuilt() || m_Graph->TableInputs() == m_BuiltFor;
+}
+
 bool clsGraphTable::EnsureContent()
 {
     // Cells built before the graph's series, their results, the files'
@@ -264,6 +273,11 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
         return false;
     const clsSeriesList& seriesList = graph->SeriesList();
     if (seriesList.count() == 0) {
+        // A graph with no series has no rows to show: cells left from an
+        // earlier build go, so the table shows what the session opened again
+        // shows (its cells are never saved). The configuration keeps its
+        // shape, so the table is built again once series come back.
+        NewCells(0, 0);
         config.TableBeenCreated(false);
         m_RequireGraphUpdate = false;
         return false;
