@@ -258,9 +258,6 @@ bool clsIndexList::HandleKeyDown(qint32 /*keyCode*/, qint32 /*shift*/)
 
 void clsIndexList::AddGraph(GraphPtr graph, bool /*isAllGraph*/)
 {
-    // A new graph is worked out when first read, whether or not what the
-    // group's index graphs read moved since the others were.
-    m_OutOfDate.insert(graph.get());
     m_Graphs.append(std::move(graph));
 }
 

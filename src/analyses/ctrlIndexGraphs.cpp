@@ -377,8 +377,8 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
     const std::shared_ptr<clsDataGroupObject> object = m_DataGroupObject.lock();
     // What this pass shows is worked out, once, when the list gives it out
     // below, where what it reads moved since it last was (the group compares
-    // what its index graphs read; a graph made or managed since is marked
-    // itself); a redraw with nothing moved draws the graphs as they are.
+    // what its index graphs read; graphs made or managed since are marked
+    // then); a redraw with nothing moved draws the graphs as they are.
     // Graphs not on show (the others while one is zoomed) wait until read.
     if (clsDataGroup* group = object ? object->OwnerGroup() : nullptr)
         group->UpdateIndexGraphs();
@@ -594,7 +594,11 @@ void ctrlIndexGraphs::CreateIndexGraphs(bool automatic, bool singleGraph)
     clsIndexList* list = IndexList();
     if (!list)
         return;
-    if (frmManageIndexGraphs::CreateIndexGraphs(*list, automatic, singleGraph, window()))
+    const bool created = frmManageIndexGraphs::CreateIndexGraphs(*list, automatic, singleGraph, window());
+    // New graphs, and any the dialog changed whatever it answers, are worked
+    // out when next drawn.
+    list->IndexGraphsOutOfDate();
+    if (created)
         BackToThumbnails();
 }
 

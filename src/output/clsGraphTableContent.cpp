@@ -436,19 +436,24 @@ bool clsGraphTable::CreateContent_ByDataFile(const KeyedCollection<clsDataFile>*
             const clsGraphTableColInfo& column = *columns.at(c);
             CellValue& cell = CellAt(r, c);
             cell.Column = c;
+            // A numeric variable is written afresh when the cell is read.
+            cell.Form = CellForm::FileValue;
             if (column.ColType == 0) {
                 bool grouped = false;
                 bool inError = false;
                 qint32 kind = 0;
                 file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, cell.Text);
                 cell.DataType = kind;
+                // An equation in error for this file (a grouped result no
+                // series that shows the file worked out) has no value to
+                // show: it reads "n/a", never the 0 it holds.
+                if (inError)
+                    cell.Form = CellForm::Failed;
             } else if (column.ColType == 1 || column.ColType == 2) {
                 cell.Text = none;
             } else {
                 cell.Text = error;
             }
-            // A numeric variable is written afresh when the cell is read.
-            cell.Form = CellForm::FileValue;
         }
         ++r;
     }

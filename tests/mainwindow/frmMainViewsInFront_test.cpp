@@ -284,8 +284,12 @@ TEST(frmMainViewsInFront, RowPerFileTablesFollowTheSeriesThatHoldTheirResults)
         else
             PreShearFromTheFirstTest(automatic);
         const QString live = CellsNow(*table);
-        // The change reaches the cells the table shows.
+        // The change reaches the cells the table shows; a file no series
+        // shows has no result to show.
         EXPECT_NE(live.toStdString(), before.toStdString());
+        if (t.leaveOut) {
+            EXPECT_TRUE(live.contains(QStringLiteral("shear-cell_1.tzb | n/a"))) << live.toStdString();
+        }
 
         OpenAfresh(main, env);
         const std::shared_ptr<clsDataGroup> reopened = GroupNamed(QStringLiteral("Mine"));
