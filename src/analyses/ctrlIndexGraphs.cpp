@@ -5,6 +5,7 @@
 #include "analyses/frmManageIndexGraphs.h"
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
+#include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "drawing/clsAreaSg.h"
 #include "foundation/MlStringModule.h"
@@ -374,11 +375,14 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
     if (!list)
         return;
     const std::shared_ptr<clsDataGroupObject> object = m_DataGroupObject.lock();
-    // What this pass shows is worked out whole, once, when the list gives it
-    // out below, whatever moved since; graphs not on show (the others while
-    // one is zoomed) wait until they are read.
+    // What this pass shows is worked out, once, when the list gives it out
+    // below, where what it reads moved since it last was (the group compares
+    // what its index graphs read; graphs made or managed since are marked
+    // then); a redraw with nothing moved draws the graphs as they are.
+    // Graphs not on show (the others while one is zoomed) wait until read.
+    if (clsDataGroup* group = object ? object->OwnerGroup() : nullptr)
+        group->UpdateIndexGraphs();
     if (list->CurrentMode() == 0) {
-        list->IndexGraphsOutOfDate();
         m_Thumbs->Clear();
         const qint32 n = list->IndexGraphCount();
         EnsureThumbCanvases(n);
@@ -407,7 +411,6 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
         m_ResizeTimer->stop();
         return;
     }
-    list->IndexGraphOutOfDate(list->ZoomIndex());
     if (const std::shared_ptr<clsGraph> graph = list->CurrentZoomedGraph())
         DrawGraphOn(m_ZoomCanvas->Canvas(), *graph, destination, false);
 }
@@ -550,6 +553,9 @@ void ctrlIndexGraphs::ManageCurrentGraph()
     const std::shared_ptr<clsGraph> graph = list ? list->IndexGraph(m_CurrentThumbnail) : nullptr;
     if (!graph)
         return;
+    // The dialog may change what the graph shows whatever it answers: the
+    // graph is worked out again when next drawn.
+    list->IndexGraphOutOfDate(m_CurrentThumbnail);
     if (graph->ManageGraph())
         DrawIndexList(0);
 }
@@ -588,7 +594,11 @@ void ctrlIndexGraphs::CreateIndexGraphs(bool automatic, bool singleGraph)
     clsIndexList* list = IndexList();
     if (!list)
         return;
-    if (frmManageIndexGraphs::CreateIndexGraphs(*list, automatic, singleGraph, window()))
+    const bool created = frmManageIndexGraphs::CreateIndexGraphs(*list, automatic, singleGraph, window());
+    // New graphs, and any the dialog changed whatever it answers, are worked
+    // out when next drawn.
+    list->IndexGraphsOutOfDate();
+    if (created)
         BackToThumbnails();
 }
 

@@ -45,6 +45,7 @@ void clsDataFileEquations::DestroyAll(bool clearSession)
     m_NewEquationCollection.clear();
     ++m_ListRevision;
     ++m_ValuesRevision;
+    ++m_SeriesValuesRevision;
 }
 
 bool clsDataFileEquations::RemoveEquation(const clsEqn* equation)
@@ -75,6 +76,7 @@ void clsDataFileEquations::Master_ClearSession(const std::function<void(const cl
     m_NewEquationCollection.clear();
     ++m_ListRevision;
     ++m_ValuesRevision;
+    ++m_SeriesValuesRevision;
 }
 
 void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
@@ -141,7 +143,8 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         ++m_ValuesRevision;
     } else if (!placeholder && seriesUID != 0 && ValueAsSingle(value, number)) {
         std::shared_ptr<clsEqn> seriesEqn;
-        found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn);
+        if (found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn))
+            ++m_SeriesValuesRevision;
     }
 
     found->EquName_Original(name);

@@ -470,7 +470,7 @@ const clsEqn::SeriesValue* clsEqn::FindSeriesValue(qint32 seriesUID) const
     return nullptr;
 }
 
-void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
+bool clsEqn::AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
                           std::shared_ptr<clsEqn>& seriesEqn)
 {
     const QString key = QString::number(seriesUID);
@@ -481,6 +481,7 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
             break;
         }
     }
+    const bool isNew = item == nullptr;
     if (!item) {
         m_SeriesValues.append(SeriesValue{key, seriesUID, nullptr, QString()});
         item = &m_SeriesValues.last();
@@ -489,11 +490,14 @@ void clsEqn::AddSeriesEqn(float value, bool inError, const QString& description,
     if (!item->Eqn)
         item->Eqn = std::make_shared<clsEqn>();
     seriesEqn = item->Eqn;
-    item->Sng1 = SingleToText(value);
+    const QString text = SingleToText(value);
+    const bool changed = isNew || item->Sng1 != text || item->InError != inError;
+    item->Sng1 = text;
     item->InError = inError;
     m_InError = inError;
     m_Description = description;
     m_Grouped = false;
+    return changed;
 }
 
 qint32 clsEqn::RemoveSeriesValues(const std::function<bool(qint32)>& drop)

@@ -127,7 +127,8 @@ public:
     bool InError_Series(qint32 seriesUID) const;
     // Stores one series' value (replacing an earlier one) and hands back the
     // empty equation kept with it. Sets InError and Description and clears Grouped.
-    void AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
+    // True when that series' value or flag is new or differs from the one kept.
+    bool AddSeriesEqn(float value, bool inError, const QString& description, qint32 seriesUID,
                       std::shared_ptr<clsEqn>& seriesEqn);
     // Number of series that hold a value.
     qint32 SeriesValueCount() const { return static_cast<qint32>(m_SeriesValues.size()); }

@@ -761,12 +761,17 @@ QStringList clsDataGroup::IndexGraphInputs() const
                       + QString::number(graph->SeriesList().count()) + QLatin1Char(':')
                       + QString::number(shearCellRuns);
     }
+    // The grouped results series stored in the files: an index graph reads
+    // a file's grouped result as the series that shows the file fit it.
     quint64 fileValues = 0;
+    quint64 groupedValues = 0;
     if (m_DataFiles) {
-        for (const auto& file : m_DataFiles->FileCollection())
+        for (const auto& file : m_DataFiles->FileCollection()) {
             fileValues += file->ValuesRevision() + file->UserValuesRevision();
+            groupedValues += file->GroupedValuesRevision();
+        }
     }
-    inputs << QString::number(DataFileCount()) << QString::number(fileValues);
+    inputs << QString::number(DataFileCount()) << QString::number(fileValues) << QString::number(groupedValues);
     return inputs;
 }
 

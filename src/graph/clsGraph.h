@@ -190,9 +190,16 @@ public:
     void ApplyPendingChanges();
     // What a table of the graph reads besides the graph's set-up: the series
     // (their membership, points, names and shear-cell results), the values of
-    // the group's files, and the program-wide settings. Equal lists mean a
-    // build now would give the cells built then.
+    // the group's files, the grouped results any series stored in those files
+    // and which series show them (a row per file reads a file's grouped result
+    // from the series that shows it, in whichever group), and the
+    // program-wide settings. Equal lists mean a build now would give the
+    // cells built then.
     QStringList TableInputs() const;
+    // Whether the tables on the page were built from what they read now
+    // (true without tables): a graph on show whose tables read another
+    // group's results is drawn again only when this is false.
+    bool PageTablesCurrent() const;
     // Fills the three axis ranges from the series (data extents and buffers).
     void SetDataRanges();
     // True while a drawing pass of this graph runs.

@@ -229,13 +229,19 @@ QStringList clsGraph::TableInputs() const
         names << series->SeriesName();
     }
     quint64 fileValues = 0;
+    quint64 groupedValues = 0;
     qint32 files = 0;
     if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
         for (const auto& file : list->FileCollection()) {
             fileValues += file->ValuesRevision() + file->UserValuesRevision();
+            groupedValues += file->GroupedValuesRevision();
             ++files;
         }
     }
+    // A table with a row per file shows each file's grouped results as the
+    // series that shows the file works them out, which may be a series of
+    // another group (the file's automatic group): the results those series
+    // stored in the files, and which series show which files.
     return {SettingsKey(),
             clsSeries::PointValueSettings(),
             QString::number(m_SeriesRevision),
@@ -244,7 +250,14 @@ QStringList clsGraph::TableInputs() const
             QString::number(points),
             QString::number(files),
             QString::number(fileValues),
-            names.join(QChar(0))};
+            names.join(QChar(0)),
+            QString::number(groupedValues),
+            QString::number(clsSeries::MembershipRevision())};
+}
+
+bool clsGraph::PageTablesCurrent() const
+{
+    return !HasVectorTables() || TableInputs() == m_TablesBuiltFor;
 }
 
 void clsGraph::UpdateVectorTables()

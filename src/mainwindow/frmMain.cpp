@@ -698,7 +698,11 @@ void frmMain::RefillOverviewPage(qint32 index)
         HopperDesignCtrl()->UpdateShearAnalysis();
 }
 
-void frmMain::SessionEdited() { CheckOverviewPages(); }
+void frmMain::SessionEdited()
+{
+    CheckOverviewPages();
+    CheckGroupViewShown();
+}
 
 void frmMain::CheckOverviewPages()
 {

@@ -160,6 +160,11 @@ public:
     // The same after a change of what the pages read that the session does
     // not keep (the options, the fit order).
     void CheckOverviewPages();
+    // The current group's object on show is drawn again when what it shows
+    // moved since it was drawn: a report, the tables on a graph's page or a
+    // values table, which may read another group's results. Nothing is
+    // worked out or drawn when nothing moved.
+    void RedrawGroupViewIfMoved();
 
     // --- the data groups' tabs, the graph list and the current group's views
     void Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, bool selectTab);
@@ -292,6 +297,12 @@ private:
     bool UpdateIndexGraphs();
     // How many shear-cell calculations the group's graphs have run.
     static quint64 ShearCellCalculationsOf(const clsDataGroup& group);
+    // Whether the object, as last drawn, shows what it would show drawn now
+    // (RedrawGroupViewIfMoved); true for objects that read only their own
+    // group, which follow its changes as they are made.
+    static bool GroupObjectShowsCurrent(const clsDataGroupObject& object);
+    // RedrawGroupViewIfMoved once an edit is done (posted once per turn).
+    void CheckGroupViewShown();
     // Fills the index overview; with `keepUnchanged` a cell whose files and
     // settings did not change since it was last worked out gives that result.
     void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepUnchanged = false);
@@ -402,6 +413,7 @@ private:
     ctrlTimeConsolidation* m_TimeConsolidation = nullptr;
     ctrlShearCellAnalysis* m_HopperDesign = nullptr;
     bool m_PageCheckPosted = false;
+    bool m_GroupViewCheckPosted = false;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

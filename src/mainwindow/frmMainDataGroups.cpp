@@ -21,6 +21,10 @@
 #include "graph/clsGraph.h"
 #include "model/IDataGroupViews.h"
 #include "output/CtrlReport.h"
+#include "output/clsDataReport.h"
+#include "output/clsGraphTable.h"
+#include "datagroup/IDataGroupReport.h"
+#include "datagroup/IDataGroupTable.h"
 #include "output/clsGraphTableWidgets.h"
 #include "platform/IconList.h"
 #include "platform/KeyedGrid.h"
@@ -400,6 +404,12 @@ void frmMain::Process_DataFilesAdded(const KeyedCollection<clsDataFile>& files, 
         p_LastAddedTabIndex = -1;
     }
     options.SupressNextSelectGraph(false);
+    // The new files may have changed results that the object on show reads
+    // from other groups (a user group's report or table shows its files'
+    // grouped results as their automatic groups' series fit them), or its
+    // own group's graph behind a report: it follows now, not at its next
+    // drawing.
+    RedrawGroupViewIfMoved();
     // The Rep+VFR report is offered once the data-file reader has met a Rep+VFR
     // test in this run; a session clear does not take it back.
     if (QAction* report = MenuItem(QStringLiteral("mnuQRXOutput")))
@@ -430,12 +440,61 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
         && (object->ObjectType() == clsDataGroupObject::TypeGraph
             || object->ObjectType() == clsDataGroupObject::TypeTable)
         && ShearCellCalculationsOf(*current) == calculationsBefore
-        && m_GraphTabs->SelectedIndex() == current->CurrentObjectIndex() + 1;
+        && m_GraphTabs->SelectedIndex() == current->CurrentObjectIndex() + 1 && GroupObjectShowsCurrent(*object);
     if (!shownAsItWas)
         SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)
         p_DataGroupList->Master_UpdateMainMenuList();
     RefillCurrentOverviewPage();
+}
+
+bool frmMain::GroupObjectShowsCurrent(const clsDataGroupObject& object)
+{
+    switch (object.ObjectType()) {
+    case clsDataGroupObject::TypeReport: {
+        const auto* report = dynamic_cast<const clsDataReport*>(object.Report().get());
+        return !report || report->ScreenShowsCurrent();
+    }
+    case clsDataGroupObject::TypeGraph: {
+        const std::shared_ptr<clsGraph> graph = object.Graph();
+        return !graph || graph->PageTablesCurrent();
+    }
+    case clsDataGroupObject::TypeTable: {
+        const std::shared_ptr<IDataGroupTable> table = object.Table();
+        const clsGraphTable* cells = table ? table->AsTable() : nullptr;
+        return !cells || cells->ContentCurrent();
+    }
+    default:
+        return true;
+    }
+}
+
+void frmMain::RedrawGroupViewIfMoved()
+{
+    // A group's view shows only while its tab is in front.
+    if (m_DataGroupTabs->SelectedIndex() == 1)
+        return;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+    const std::shared_ptr<clsDataGroupObject> object = group ? group->CurrentObject() : nullptr;
+    if (!object || GroupObjectShowsCurrent(*object))
+        return;
+    group->RefreshCurrentObject(true);
+}
+
+void frmMain::CheckGroupViewShown()
+{
+    // An edit is marked while it may still be under way, often many times:
+    // one check follows once it is done.
+    if (m_GroupViewCheckPosted)
+        return;
+    m_GroupViewCheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_GroupViewCheckPosted = false;
+            RedrawGroupViewIfMoved();
+        },
+        Qt::QueuedConnection);
 }
 
 bool frmMain::UpdateIndexGraphs()

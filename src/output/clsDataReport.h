@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <pugixml.hpp>
 
 #include <memory>
@@ -128,6 +129,11 @@ public:
     // Every rectangle of the page for the paper (width x height in mm) as
     // measured on dc; the fonts take their sizes as drawing sets them.
     DataReportLayout CalculateLayout(const DrawingContext& dc, float paperWidth, float paperHeight);
+    // Whether the page last drawn on the screen shows what a drawing now
+    // would: drawn at all, for the same graph, and nothing its graph and table
+    // read (the graph's TableInputs) moved since. A view in front draws the
+    // report again only when this is false.
+    bool ScreenShowsCurrent() const;
     // Sets the block's height to that of the title options; draws them unless calculateOnly.
     void DrawTitle(const DrawingContext& dc, QRectF& area, bool calculateOnly);
     // The logo (when its box is not empty), the two header lines and the rule.
@@ -187,6 +193,10 @@ private:
     // The title rows of the running pass, made once for its measuring and drawing.
     QList<TitleRow> m_PassTitleRows;
     bool m_InPass = false;
+    // What the last screen pass was drawn from (ScreenShowsCurrent).
+    bool m_ScreenDrawn = false;
+    const clsGraph* m_ScreenDrawnGraph = nullptr;
+    QStringList m_ScreenDrawnFor;
 };
 
 } // namespace sorvala

@@ -457,7 +457,24 @@ bool clsDataReport::Draw(ctrlGCanvas& canvas, qint32 sendTo)
     // The pass ends on the target it opened on, so a screen pass asked for
     // as 0 still hands its picture over.
     canvas.EndPrint(target);
+    if (target == ctrlGCanvas::kTargetScreenNoFeedback) {
+        // Taken after the pass, which works out what the graph had pending.
+        const std::shared_ptr<clsGraph> graph = Graph();
+        m_ScreenDrawn = true;
+        m_ScreenDrawnGraph = graph.get();
+        m_ScreenDrawnFor = graph ? graph->TableInputs() : QStringList();
+    }
     return true;
+}
+
+bool clsDataReport::ScreenShowsCurrent() const
+{
+    if (!m_ScreenDrawn)
+        return false;
+    const std::shared_ptr<clsGraph> graph = Graph();
+    if (graph.get() != m_ScreenDrawnGraph)
+        return false;
+    return !graph || graph->TableInputs() == m_ScreenDrawnFor;
 }
 
 } // namespace sorvala

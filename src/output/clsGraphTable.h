@@ -99,6 +99,10 @@ public:
     bool EnsureContent();
     // True when the cells are built and not asked to be built again.
     bool ContentBuilt() const;
+    // False when EnsureContent would build the cells again with other
+    // inputs: asked to, or built before what the graph's tables read moved.
+    // A view showing the cells fills them again only then.
+    bool ContentCurrent() const;
     // The shape of the built cell array, which every reader walks.
     qint32 CellRows() const { return m_CellRows; }
     qint32 CellCols() const { return m_CellCols; }

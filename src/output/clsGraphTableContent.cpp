@@ -223,6 +223,15 @@ bool clsGraphTable::ContentBuilt() const
     return config.Rows() == m_CellRows && config.Cols() == m_CellCols;
 }
 
+bool clsGraphTable::ContentCurrent() const
+{
+    if (!m_Graph)
+        return true;
+    if (m_RequireGraphUpdate)
+        return false;
+    return !ContentBuilt() || m_Graph->TableInputs() == m_BuiltFor;
+}
+
 bool clsGraphTable::EnsureContent()
 {
     // Cells built before the graph's series, their results, the files'
@@ -264,6 +273,11 @@ bool clsGraphTable::CreateContent_BySeries(clsGraph* graph)
         return false;
     const clsSeriesList& seriesList = graph->SeriesList();
     if (seriesList.count() == 0) {
+        // A graph with no series has no rows to show: cells left from an
+        // earlier build go, so the table shows what the session opened again
+        // shows (its cells are never saved). The configuration keeps its
+        // shape, so the table is built again once series come back.
+        NewCells(0, 0);
         config.TableBeenCreated(false);
         m_RequireGraphUpdate = false;
         return false;
@@ -422,19 +436,24 @@ bool clsGraphTable::CreateContent_ByDataFile(const KeyedCollection<clsDataFile>*
             const clsGraphTableColInfo& column = *columns.at(c);
             CellValue& cell = CellAt(r, c);
             cell.Column = c;
+            // A numeric variable is written afresh when the cell is read.
+            cell.Form = CellForm::FileValue;
             if (column.ColType == 0) {
                 bool grouped = false;
                 bool inError = false;
                 qint32 kind = 0;
                 file->DFVariable_Idx(column.ID, column.EqnIDStr, grouped, kind, inError, 0, cell.Text);
                 cell.DataType = kind;
+                // An equation in error for this file (a grouped result no
+                // series that shows the file worked out) has no value to
+                // show: it reads "n/a", never the 0 it holds.
+                if (inError)
+                    cell.Form = CellForm::Failed;
             } else if (column.ColType == 1 || column.ColType == 2) {
                 cell.Text = none;
             } else {
                 cell.Text = error;
             }
-            // A numeric variable is written afresh when the cell is read.
-            cell.Form = CellForm::FileValue;
         }
         ++r;
     }

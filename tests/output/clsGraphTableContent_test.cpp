@@ -305,12 +305,12 @@ TEST_F(TableContentTest, TranspositionNeverAccumulates)
     }
     EXPECT_TRUE(table.ContentBuilt());
 
-    // An empty series list leaves the cells and their shape.
-    const auto first = table.Cell(0, 0);
+    // An empty series list leaves no cells, as a table read from a file
+    // shows none then; the configuration keeps its shape.
     graph.SeriesList().Clear();
     table.CreateTableContent(graph, nullptr);
-    EXPECT_EQ(table.Cell(0, 0), first);
-    EXPECT_EQ(table.CellRows(), 5);
+    EXPECT_EQ(table.Cell(0, 0), nullptr);
+    EXPECT_EQ(table.CellRows(), 0);
     EXPECT_EQ(config.Rows(), 5);
     EXPECT_EQ(config.Cols(), 4);
     EXPECT_FALSE(config.TableBeenCreated());
