@@ -60,6 +60,7 @@ bool clsDataFileEquations::RemoveEquation(const clsEqn* equation)
     taken->Destroy();
     ++m_ListRevision;
     ++m_ValuesRevision;
+    ++m_SeriesValuesRevision;
     return true;
 }
 

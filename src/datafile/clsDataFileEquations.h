@@ -45,7 +45,10 @@ public:
     // Moves whenever a series stores a value or in-error flag of a grouped
     // equation that differs from the one it stored before (or its first),
     // and when the list is emptied: what a file's grouped results read.
+    // Also when series' values are taken off (a closed group) or an equation
+    // leaves the list.
     quint64 SeriesValuesRevision() const { return m_SeriesValuesRevision; }
+    void SeriesValuesChanged() { ++m_SeriesValuesRevision; }
     // Moves whenever an equation is made or the list is emptied.
     quint64 ListRevision() const { return m_ListRevision; }
     // Moves whenever one of the file's equations is named or renamed (or its
