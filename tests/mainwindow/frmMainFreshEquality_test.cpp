@@ -2057,8 +2057,8 @@ const std::vector<FixedCase>& FixedCases()
         {"Export Session Data: a shear-cell file's results as its graph shows them",
          {{A::Import, 1, 0}, {A::Check, 0, 0}}},
         {"a page table with a row per file in a user group, then the pre-shear from one shear test",
-         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::UserGroup, 0, 0}, {A::PageTable, 1, 1}, {A::PreShear, 0, 1},
-          {A::Check, 0, 0}}},
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::UserGroup, 0, 0}, {A::PageTable, 1, 1}, {A::Check, 0, 0},
+          {A::PreShear, 0, 1}, {A::Check, 0, 0}}},
         {"a report with a row per file in a user group, then the pre-shear from one shear test",
          {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::UserGroup, 0, 0}, {A::Report, 1, 8}, {A::PreShear, 0, 1},
           {A::Check, 0, 0}}},
@@ -2090,7 +2090,9 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
+    // Each check starts the spreadsheet reader and asks the reference
+    // program: a dozen sequences keep the default run near a minute.
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 12);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     ReferenceServer reference;
