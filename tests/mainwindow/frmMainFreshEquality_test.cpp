@@ -2156,7 +2156,7 @@ struct KeyWindow {
         for (const QString& path : files.Paths) {
             const QString name = QFileInfo(path).fileName();
             if (name.startsWith(QLatin1String("wall-friction_")) || name.startsWith(QLatin1String("compressibility_"))
-                || name == QLatin1String("shear-cell_1.tzb"))
+                || name == QLatin1String("shear-cell_1.tzb") || name == QLatin1String("shear-cell-timed-1h_0.tzb"))
                 paths << path;
         }
         EXPECT_TRUE(Env::Import(paths));
@@ -2182,6 +2182,18 @@ struct KeyWindow {
         TickListGrid& grid = *main->HopperDesignCtrl()->SeriesList();
         for (qint32 r = 1; r <= grid.Rows(); ++r)
             emit grid.ToggleRequest(r);
+        // The Time Consolidation page with the varied copy and the timed
+        // test ticked: its results show their values.
+        tabs.Select(tabs.IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+        QApplication::processEvents();
+        ctrlTimeConsolidation& tc = *main->TimeConsolidationCtrl();
+        TickListGrid& instantaneous = *tc.InstantaneousList();
+        for (qint32 r = 1; r <= instantaneous.Rows(); ++r) {
+            if (RowIdentity(instantaneous, r).contains(QLatin1String("shear-cell_1")))
+                emit instantaneous.ToggleRequest(r);
+        }
+        if (tc.TimedList()->Rows() > 0)
+            emit tc.TimedList()->ToggleRequest(1);
     }
     ~KeyWindow()
     {
@@ -2226,6 +2238,24 @@ struct KeyWindow {
         HopperLines(QStringLiteral("hopper design"), page, lines);
         return lines.join(u'\n');
     }
+    QString TcPage()
+    {
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        page.EnsureCurrent();
+        QStringList lines;
+        GridLines(QStringLiteral("results"), *page.ResultsGrid(), false, lines);
+        return lines.join(u'\n');
+    }
+    QString TcPageFilledAfresh()
+    {
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        const QStringList instantaneous = TickedRows(*page.InstantaneousList());
+        const QStringList timed = TickedRows(*page.TimedList());
+        page.UpdateTimerConsolidation();
+        TickRows(*page.InstantaneousList(), instantaneous);
+        TickRows(*page.TimedList(), timed);
+        return TcPage();
+    }
     // Filled again with the same tests ticked.
     QString PageFilledAfresh()
     {
@@ -2244,7 +2274,7 @@ struct KeyWindow {
 
 TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
 {
-    enum Reads { Table = 1, HopperPage = 2 };
+    enum Reads { Table = 1, HopperPage = 2, TcPage = 4 };
     struct Row {
         const char* part;
         int reads;
@@ -2254,13 +2284,13 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
     const qint32 language = gCurrentLanguageId;
     const qint32 deviation = App().Opts().StandardDevMode();
     const std::vector<Row> rows = {
-        {"the options' revision (Options: the deviation kind)", Table,
+        {"the options' revision (Options: the deviation kind)", Table | TcPage,
          [](KeyWindow&) {
              clsApplicationOptions& o = App().Opts();
              o.StandardDevMode(o.StandardDevMode() == 0 ? 1 : 0);
          },
          [deviation](KeyWindow&) { App().Opts().StandardDevMode(deviation); }},
-        {"the fit order", Table, [](KeyWindow&) { gShearCellFitOrder = 3; }, {}},
+        {"the fit order", Table | TcPage, [](KeyWindow&) { gShearCellFitOrder = 3; }, {}},
         {"the settings point values read (the language)", HopperPage,
          [](KeyWindow&) { gCurrentLanguageId = 1031; }, [language](KeyWindow&) { gCurrentLanguageId = language; }},
         {"a series' name", Table | HopperPage,
@@ -2271,7 +2301,7 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
              series->SeriesNameFromDefault(false);
          },
          {}},
-        {"a series fitted again (the pre-shear from one test)", Table,
+        {"a series fitted again (the pre-shear from one test)", Table | TcPage,
          [](KeyWindow& w) {
              const auto series = w.CopySeries();
              ASSERT_NE(series, nullptr);
@@ -2289,6 +2319,7 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
         ASSERT_NE(window.graph, nullptr);
         const QString tableBefore = window.Tables().join(u'\n');
         const QString pageBefore = window.Page();
+        const QString tcBefore = window.TcPage();
         ASSERT_FALSE(tableBefore.isEmpty());
         ASSERT_FALSE(pageBefore.isEmpty());
         row.change(window);
@@ -2302,6 +2333,12 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
             const QString shown = window.Page();
             const QString afresh = window.PageFilledAfresh();
             EXPECT_NE(afresh, pageBefore) << "the change shows nothing on the page";
+            EXPECT_EQ(shown, afresh);
+        }
+        if (row.reads & TcPage) {
+            const QString shown = window.TcPage();
+            const QString afresh = window.TcPageFilledAfresh();
+            EXPECT_NE(afresh, tcBefore) << "the change shows nothing on the Time Consolidation page";
             EXPECT_EQ(shown, afresh);
         }
         if (row.undo)
