@@ -2087,9 +2087,10 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    // Each check starts the spreadsheet reader and asks the reference
-    // program: a dozen sequences keep the default run near a minute.
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 12);
+    // Each check reads the exports back with the spreadsheet reader and
+    // asks the reference program to open the session: six sequences keep
+    // the default run near a minute.
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
     ReferenceServer reference;
