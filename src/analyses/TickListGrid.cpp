@@ -132,6 +132,14 @@ const TickListFileIndex::FileTexts& TickListFileIndex::Texts(const clsDataFile& 
     return kept.Texts;
 }
 
+namespace {
+bool gPagesCheckOnShow = true;
+}
+
+void SetTickListPagesCheckOnShow(bool on) { gPagesCheckOnShow = on; }
+
+bool TickListPagesCheckOnShow() { return gPagesCheckOnShow; }
+
 void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSeries>&, const QString&)>& visit)
 {
     if (!ServicesExist())

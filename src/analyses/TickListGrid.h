@@ -103,6 +103,12 @@ private:
     QStringList m_Texts;
 };
 
+// Whether the pages of tick lists look, each time they show, at what they
+// were filled from (on by default). Tests switch it off to prove that a check
+// of the window finds a page that does not.
+void SetTickListPagesCheckOnShow(bool on);
+bool TickListPagesCheckOnShow();
+
 // Every series of every data group's main graph in session order, with its
 // group's name; a group without a main graph has no series to offer.
 void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSeries>&, const QString&)>& visit);

@@ -202,7 +202,8 @@ void ctrlShearCellAnalysis::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // However the user came back to the panel, it shows the session as it is.
-    EnsureCurrent();
+    if (TickListPagesCheckOnShow())
+        EnsureCurrent();
 }
 
 void ctrlShearCellAnalysis::resizeEvent(QResizeEvent* event)

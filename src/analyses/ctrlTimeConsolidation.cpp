@@ -208,7 +208,8 @@ void ctrlTimeConsolidation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // However the user came back to the page, it shows the session as it is.
-    EnsureCurrent();
+    if (TickListPagesCheckOnShow())
+        EnsureCurrent();
 }
 
 void ctrlTimeConsolidation::resizeEvent(QResizeEvent* event)

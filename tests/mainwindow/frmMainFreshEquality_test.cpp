@@ -3,15 +3,18 @@
 // the fit order, Manage Graph, the pre-shear choice, user groups, index
 // graphs, page tables, reports, user variables, the Time Consolidation and
 // Hopper Design pages, groups closed and renamed, series orders, choices of
-// groups and tabs) run through the calls the menus and dialogs make. At their
-// checks the window is read as it stands: every graph, page table and report
-// as its tab draws it, both overviews, and the Time Consolidation and Hopper
-// Design pages as the user finds them (the one in front of the overview as the
-// "Overview" group tab shows it, without a refill), with what their exports
-// write. Nothing in the window under test is worked out again for the check:
-// the session is saved and opened again, and what the window shows is
-// compared with that session worked out whole and, at some checks, with it
-// as it opens. The sequence then goes on in the session opened. A difference
+// groups and tabs, saves) run through the calls the menus and dialogs make,
+// each group action on the group's tab, chosen as a click chooses it. At
+// their checks the window is read as the user finds it: first what is in
+// front as it stands (the object of the group's tab, or the overview's page
+// as a click on the "Overview" tab shows it), then the other page as a
+// choice of its tab shows it, every graph, page table and report as its tab
+// draws it, both overviews, and what the pages' exports and Export Session
+// Data write. Nothing in the window under test is worked out again for the
+// check, and the window goes on with its own session: what it shows is
+// compared with the session it saves, opened in a program of its own (this
+// test program started again, as the user's next start opens it) and worked
+// out whole, and at some checks with that session as it opens. A difference
 // is reported with its sequence, shrunk to the fewest steps that still show
 // it; every shrunk sequence found becomes a fixed case below.
 //
@@ -20,16 +23,17 @@
 // history, every value stays under its own header and in its own row),
 // hidden columns, the names of an index graph's bars (given by its next
 // drawing), and the pages' ticks across an opening (the page's, not the
-// session file's: the same tests are ticked again). The fit order is the
-// program's setting, not the session's: the session opened again is fitted
-// with the same order.
+// session file's: the tests the user ticked are ticked again). The fit order
+// and the options are the program's settings, not the session's: the
+// program that opens the session has the same.
 //
 // SORVALA_FRESH_SEQUENCES=N runs N random sequences (default: what fits the
 // suite's budget; a long run takes 500 or more), SORVALA_FRESH_SEED=S starts
 // them from another seed, SORVALA_FRESH_KEEP_GOING=1 goes on after a
-// difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk and
+// difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
-// difference).
+// difference) and SORVALA_FRESH_NO_SHOW_CHECK=1 switches off the pages' own
+// look at the session when they show (the check must then find differences).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
 #include "../output/OfficeExportCapture.h"
@@ -60,11 +64,10 @@
 #include "graph/clsGraphText.h"
 #include "drawing/IPageObject.h"
 #include "output/CtrlReport.h"
-#include "output/OfficeWorkbook.h"
-#include "output/OfficeWorksheet.h"
 #include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
-#include "output/modHopperWorkbook.h"
+#include "output/clsGraphTableConfig.h"
+#include "output/frmDataExport.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServicesWidgets.h"
@@ -74,19 +77,25 @@
 #include "support/CanvasTestSupport.h"
 #include "support/DataFileBuilder.h"
 #include "support/PopupResponder.h"
+#include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,7 +105,10 @@
 #include <bit>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace sorvala;
@@ -145,6 +157,8 @@ enum class A {
     HopperTick,    // Hopper Design: tick tests
     UserGroupBehind, // a timed or dynamic test, then a shear-cell test, in a new main graph
                      // averaged "Translate Only"
+    UserGroupMixed, // wall-friction, compressibility and shear-cell tests in a new main graph
+    Save,           // File > Save, whatever is in front (the index view hidden or not)
     Check,         // compare with the session opened again and worked out whole
     CheckFresh,    // ... and with the session as it opens
 };
@@ -155,7 +169,8 @@ const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "R
                               "XBy",         "Averaging",     "PreShear",     "UserGroup",    "IndexGraphs",
                               "PageTable",   "UserVar",       "SelectGroup",  "SelectTab",    "TcTick",
                               "Report",      "CloseGroup",    "RenameGroup",  "SeriesOrder",  "ImportStress",
-                              "HopperTick",  "UserGroupBehind", "Check",      "CheckFresh"};
+                              "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "Check",
+                              "CheckFresh"};
 static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
 
 struct Step {
@@ -172,6 +187,13 @@ QString Pasteable(const Steps& steps)
         parts << QStringLiteral("{A::%1, %2, %3}")
                      .arg(QLatin1String(kNames[static_cast<int>(s.act)]), QString::number(s.a), QString::number(s.b));
     return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
+}
+
+qint64 EnvNumber(const char* name, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? value : fallback;
 }
 
 // The sample files of every kind, several copies, each copy under a material
@@ -226,9 +248,57 @@ QStringList WriteStressTests(const QString& folder)
 struct Files {
     QStringList Paths;
     QStringList Stresses;
+    QString HopperTemplate;
 };
 
+// A template of the Hopper Design workbook with the five worksheets the
+// program writes into, as a spreadsheet program saves one.
+QString WriteHopperTemplate(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("HopperDesign.xltx"));
+    test::RunPythonOracle(QStringLiteral(R"PY(
+import sys
+import openpyxl
+path = sys.stdin.read().strip()
+wb = openpyxl.Workbook()
+wb.active.title = 'Summary'
+for name in ('Design', 'Chart', 'Calc', 'Files'):
+    wb.create_sheet(name)
+wb.template = True
+wb.save(path)
+)PY"),
+                          path.toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    return path;
+}
+
+// The program folder's export macros and Hopper Design template. The
+// macros ask for the files' shear-cell and wall-friction results.
+void WriteProgramFiles(const QString& programFolder, const QString& hopperTemplate)
+{
+    QFile macros(programFolder + QStringLiteral("ExportMacros.dat"));
+    EXPECT_TRUE(macros.open(QIODevice::WriteOnly));
+    macros.write("Sorvala 4 Export Format,v1\nShear,,\"1|FILE_INFO,14|AT|33,4|AT|34\"\n");
+    macros.close();
+    if (!hopperTemplate.isEmpty()) {
+        QDir(programFolder).mkpath(QStringLiteral("Templates"));
+        EXPECT_TRUE(QFile::copy(hopperTemplate, programFolder + QStringLiteral("Templates/HopperDesign.xltx")));
+    }
+}
+
 using test::Bits;
+
+// SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
+// sequences leave out, to look past a difference already known; the name
+// ExportAgainstGraph leaves out the comparison of Export Session Data with
+// the graphs' results.
+bool LeftOut(const QString& name)
+{
+    static const QStringList names =
+        qEnvironmentVariable("SORVALA_FRESH_LEAVE_OUT").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return names.contains(name);
+}
+bool LeftOut(A act) { return LeftOut(QLatin1String(kNames[static_cast<int>(act)])); }
 
 // ---------------------------------------------------------------------------
 // What the user sees
@@ -366,10 +436,10 @@ void ForEachGraph(F&& f)
 // stays on show is not: its points must be current as they stand. With
 // `indexGraphs` they are drawn as a tab chosen draws them (the session opened
 // fresh shows them so).
-void DrawEveryGraph(bool indexGraphs)
+void DrawEveryGraph(bool indexGraphs, const void* skip = nullptr)
 {
     ForEachGraph([&](const QString&, clsGraph& graph, bool indexGraph) {
-        if (indexGraph && !indexGraphs)
+        if ((indexGraph && !indexGraphs) || &graph == skip)
             return;
         test::MmCanvas canvas(60.0, 45.0, 1.0);
         graph.DrawGraph(canvas.dc(), 0.2F, indexGraph);
@@ -431,17 +501,149 @@ struct Counts {
 };
 
 // ---------------------------------------------------------------------------
+// The reference: the session the window saved, opened in a program of its
+// own (this test program started again), as the user's next start opens it.
+
+// What the window under test asks of the reference program.
+struct ReferenceRequest {
+    QString Session; // empty: a session without files, which cannot be saved
+    QList<qint32> Options; // the program's options and fit order, as Run::Answer reads them
+    QStringList Instantaneous; // the tests ticked, by their rows' texts
+    QStringList Timed;
+    QStringList Hopper;
+    bool Fresh = false; // also read as the session opens
+    QString HopperTemplate;
+};
+
+QDataStream& operator<<(QDataStream& out, const ReferenceRequest& r)
+{
+    return out << r.Session << r.Options << r.Instantaneous << r.Timed << r.Hopper << r.Fresh << r.HopperTemplate;
+}
+QDataStream& operator>>(QDataStream& in, ReferenceRequest& r)
+{
+    return in >> r.Session >> r.Options >> r.Instantaneous >> r.Timed >> r.Hopper >> r.Fresh >> r.HopperTemplate;
+}
+
+struct ReferenceAnswer {
+    QStringList Opened; // as the session opens (when asked)
+    QStringList Whole;  // worked out whole
+    QString Error;
+};
+
+QDataStream& operator<<(QDataStream& out, const ReferenceAnswer& a) { return out << a.Opened << a.Whole << a.Error; }
+QDataStream& operator>>(QDataStream& in, ReferenceAnswer& a) { return in >> a.Opened >> a.Whole >> a.Error; }
+
+const char* const kReferenceFolder = "SORVALA_FRESH_REFERENCE";
+const char* const kReferenceDone = "FRESH-REFERENCE-DONE";
+
+// The reference program, started once and asked for each check: each
+// request is answered by a main window started anew, which opens the saved
+// session. Requests and answers pass through files of its folder.
+class ReferenceServer {
+public:
+    ReferenceServer() = default;
+    ~ReferenceServer() { Stop(); }
+    ReferenceServer(const ReferenceServer&) = delete;
+    ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+    bool Work(const ReferenceRequest& request, ReferenceAnswer& answer)
+    {
+        if (!m_Process && !Start(answer.Error))
+            return false;
+        const QString requestPath = m_Folder.filePath(QStringLiteral("request"));
+        const QString answerPath = m_Folder.filePath(QStringLiteral("answer"));
+        QFile::remove(answerPath);
+        {
+            QFile file(requestPath);
+            if (!file.open(QIODevice::WriteOnly)) {
+                answer.Error = QStringLiteral("the request could not be written");
+                return false;
+            }
+            QDataStream out(&file);
+            out << request;
+        }
+        m_Output.clear();
+        m_Process->write("work\n");
+        const QByteArray done = QByteArray(kReferenceDone) + '\n';
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_Output.contains(done)) {
+            if (m_Process->state() != QProcess::Running || clock.elapsed() > 300000) {
+                answer.Error = QStringLiteral("it ended or hung; its output:\n") + QString::fromUtf8(m_Output.right(4000));
+                Stop();
+                return false;
+            }
+            m_Process->waitForReadyRead(1000);
+            m_Output += m_Process->readAllStandardOutput();
+        }
+        QFile file(answerPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            answer.Error = QStringLiteral("no answer was written");
+            return false;
+        }
+        QDataStream in(&file);
+        in >> answer;
+        if (!answer.Error.isEmpty())
+            answer.Error += QStringLiteral("; its output:\n") + QString::fromUtf8(m_Output.right(4000));
+        return true;
+    }
+
+private:
+    bool Start(QString& error)
+    {
+        m_Process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kReferenceFolder), m_Folder.path());
+        m_Process->setProcessEnvironment(environment);
+        m_Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Process->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=FreshEqualityReference.DISABLED_Serve"),
+                          QStringLiteral("--gtest_also_run_disabled_tests")});
+        if (!m_Process->waitForStarted(60000)) {
+            error = QStringLiteral("the reference program did not start: ") + m_Process->errorString();
+            m_Process.reset();
+            return false;
+        }
+        return true;
+    }
+    void Stop()
+    {
+        if (!m_Process)
+            return;
+        m_Process->closeWriteChannel();
+        if (!m_Process->waitForFinished(60000)) {
+            m_Process->kill();
+            m_Process->waitForFinished(10000);
+        }
+        m_Process.reset();
+    }
+
+    QTemporaryDir m_Folder;
+    std::unique_ptr<QProcess> m_Process;
+    QByteArray m_Output;
+};
+
+// ---------------------------------------------------------------------------
 // One run of a sequence in a started program of its own
 
 class Run {
 public:
-    Run(const Files& files, Counts& counts) : m_Files(files), m_Counts(counts)
+    // `reference` works out what the window must show, in a process of its
+    // own; without one, the run is that process's window.
+    Run(const Files& files, Counts& counts, ReferenceServer* reference)
+        : m_Files(files), m_Counts(counts), m_Reference(reference)
     {
         const clsApplicationOptions& o = App().Opts();
         m_Kept = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
                   o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
                   o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom()};
         m_KeptAdvanced = o.SC_ShowAdvancedShearOptions();
+        m_KeptShowCheck = TickListPagesCheckOnShow();
+        // The pages' own look at the session when they show, switched off
+        // only to prove that the check finds a page that does not look.
+        if (m_Reference && EnvNumber("SORVALA_FRESH_NO_SHOW_CHECK", 0) != 0)
+            SetTickListPagesCheckOnShow(false);
+        WriteProgramFiles(m_Env.ProgramFolder(), files.HopperTemplate);
         // The graph's dialogs as the program registers them at start.
         InstallWidgetGraphDialogs([this]() -> QWidget* { return m_Main; });
         m_Main = m_Env.Start();
@@ -449,18 +651,12 @@ public:
         // The Time Consolidation page as its first showing leaves it.
         if (m_Main)
             m_Main->TimeConsolidationCtrl()->RunAnalysis();
-        // The Hopper Design page's button writes its cells into a workbook
-        // the check reads back.
-        if (m_Main) {
-            HopperPanelActions actions;
-            actions.CreateWorkbook = [this](const HopperSelection& selection, bool) { return WriteHopperBook(selection); };
-            m_Main->HopperDesignCtrl()->SetActions(std::move(actions));
-        }
     }
     ~Run()
     {
         SetModalRunner({});
         SetGraphDialogs(nullptr);
+        SetTickListPagesCheckOnShow(m_KeptShowCheck);
         App().ClearSession();
         // The options as they were before the steps changed them.
         clsApplicationOptions& o = App().Opts();
@@ -571,6 +767,20 @@ private:
         }
         return -1;
     }
+    // The group's tab on the strip chosen as a click chooses it: a tab
+    // already chosen stays as it is.
+    void ChooseGroup(const std::shared_ptr<clsDataGroup>& group)
+    {
+        KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+        const qint32 at = group ? tabs.IndexOf(QStringLiteral("q") + QString::number(group->UID())) : 0;
+        EXPECT_GT(at, 1) << "no tab for the group";
+        if (at > 1)
+            tabs.Select(at);
+    }
+    void ChooseOverview() { m_Main->DataGroupTabs()->Select(1); }
+    // An object's tab of the group in front, as a click chooses it.
+    void ChooseObject(qint32 index) { m_Main->GraphTabs()->Select(index + 1); }
+
     void Remove(const QString& path)
     {
         // As the file overview's menu removes the files it is asked to.
@@ -621,7 +831,7 @@ private:
         if (!graph || graph->GraphDrawType() != 1)
             return;
         // Opened from the group's tab.
-        m_Main->SelectDataGroup(group, true);
+        ChooseGroup(group);
         change(*graph);
         if (graph->SetupChanged(13) || graph->SetupChanged(12)) {
             clsDataGroup::ObjectPtr tableObject;
@@ -675,6 +885,7 @@ private:
         }
         case A::Clear:
             m_Main->AskClearSession(false);
+            m_HopperTicks.clear();
             break;
         case A::UnitsStyle:
             Options([&](frmOptions& f) { Choose(f, "cmbUUnitsDisplay", s.a % 8); });
@@ -741,7 +952,7 @@ private:
             const auto& all = graph->SeriesList().SeriesCollection();
             const auto series = all[s.a % all.size()];
             // As the shear options of the graph's menu, on the group's tab, set it.
-            m_Main->SelectDataGroup(group, true);
+            ChooseGroup(group);
             if (s.b % 3 == 0) {
                 series->SC_PreShearFromAverage(true);
             } else {
@@ -770,7 +981,7 @@ private:
             App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine %1").arg(++m_UserGroups), uids, group);
             if (group) {
                 App().Session_Dirty(true);
-                m_Main->SelectDataGroup(group, true);
+                ChooseGroup(group);
             }
             break;
         }
@@ -780,13 +991,13 @@ private:
             const auto group = PickGroup(s.a);
             if (!group)
                 break;
-            m_Main->SelectDataGroup(group, true);
+            ChooseGroup(group);
             for (qint32 i = 0; i < group->ObjectCount(); ++i) {
                 const auto object = group->Object(i);
                 if (!object || object->ObjectType() != clsDataGroupObject::TypeIndexList
                     || !object->IndexListObject() || object->IndexListObject()->IndexGraphCount() > 0)
                     continue;
-                m_Main->SelectDataGroupObjectTab(i, true);
+                ChooseObject(i);
                 ctrlIndexGraphs& tab = *m_Main->IndexGraphsCtrl();
                 (s.b % 2 == 0 ? tab.cmdCreateIndexGraphs_Auto_OneWithAll() : tab.cmdCreateIndexGraphs_Auto_All())
                     ->click();
@@ -804,6 +1015,9 @@ private:
             table->TransposeAllowed(true);
             table->Init(graph);
             table->AddDefaultColumns(*graph);
+            // "Group rows like Series" unticked: a row per file.
+            if (s.b % 2 == 1)
+                table->TableConfig()->GroupRowsByGraphSeries(false);
             qint32 index = -1;
             graph->VectorAdd(table, index);
             App().Session_Dirty(true);
@@ -845,7 +1059,7 @@ private:
         case A::SelectTab: {
             const auto group = m_Main->CurrentDataGroup();
             if (group && m_Main->DataGroupTabs()->SelectedIndex() > 1 && group->ObjectCount() > 0) {
-                m_Main->SelectDataGroupObjectTab(s.a % group->ObjectCount(), true);
+                ChooseObject(s.a % group->ObjectCount());
             } else {
                 KeyedTabStrip& tabs = *m_Main->OverviewTabs();
                 tabs.Select(1 + s.a % tabs.Count());
@@ -853,7 +1067,7 @@ private:
             break;
         }
         case A::TcTick: {
-            m_Main->SelectOverview();
+            ChooseOverview();
             KeyedTabStrip& tabs = *m_Main->OverviewTabs();
             tabs.Select(tabs.IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
             ctrlTimeConsolidation& page = *m_Main->TimeConsolidationCtrl();
@@ -873,8 +1087,8 @@ private:
             const qint32 at = graph ? ObjectIndexOf(*group, *graph) : -1;
             if (at < 0)
                 break;
-            m_Main->SelectDataGroup(group, true);
-            m_Main->SelectDataGroupObjectTab(at, true);
+            ChooseGroup(group);
+            ChooseObject(at);
             test::Item(m_Main, "mnuPopMainGraph_CreateReport")->trigger();
             CtrlReport& view = *m_Main->DataReportCtrl();
             if (!view.isVisible())
@@ -892,6 +1106,10 @@ private:
                 }
                 for (qint32 k = 0; k < 2 + s.b % 2; ++k)
                     list->item((s.b + k * 5) % list->count())->setCheckState(Qt::Checked);
+                // "Group rows like Series" unticked: a row per file.
+                auto* grouped = form->findChild<QCheckBox*>(QStringLiteral("chkGroupRowsByGraphSeries"));
+                if ((s.b / 8) % 2 == 1 && grouped && grouped->isEnabled() && grouped->isChecked())
+                    grouped->click();
                 qint32 ticked = 0;
                 for (qint32 i = 0; i < list->count(); ++i)
                     ticked += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
@@ -934,8 +1152,8 @@ private:
             const qint32 at = graph ? ObjectIndexOf(*group, *graph) : -1;
             if (at < 0 || graph->SeriesList().count() < 2)
                 break;
-            m_Main->SelectDataGroup(group, true);
-            m_Main->SelectDataGroupObjectTab(at, true);
+            ChooseGroup(group);
+            ChooseObject(at);
             SetModalRunner([&](QDialog& dialog) {
                 auto* form = dynamic_cast<frmSeriesOrder*>(&dialog);
                 EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
@@ -965,16 +1183,23 @@ private:
             break;
         }
         case A::HopperTick: {
-            m_Main->SelectOverview();
+            ChooseOverview();
             KeyedTabStrip& tabs = *m_Main->OverviewTabs();
-            tabs.Select(tabs.IndexOf(QStringLiteral("HOPPER_DESIGN")));
-            // Every test, or a few.
             TickListGrid& grid = *m_Main->HopperDesignCtrl()->SeriesList();
+            if (tabs.SelectedKey() != QLatin1String("HOPPER_DESIGN")) {
+                tabs.Select(tabs.IndexOf(QStringLiteral("HOPPER_DESIGN")));
+                // The ticks a choice of the tab leaves are the list's.
+                m_HopperTicks = TickedIds(grid);
+            }
+            // Every test, or a few.
             const qint32 ticks = s.b % 3 == 0 ? grid.Rows() : 1 + s.b % 3;
             for (qint32 k = 0; k < ticks && grid.Rows() > 0; ++k) {
                 const qint32 row = s.b % 3 == 0 ? 1 + k : 1 + (s.a + k * 3) % grid.Rows();
-                if (!grid.Ticked(row))
+                if (row <= grid.Rows() && !grid.Ticked(row)) {
+                    const qint32 id = grid.RowSeriesId(row);
                     emit grid.ToggleRequest(row);
+                    m_HopperTicks.insert(id);
+                }
             }
             break;
         }
@@ -1002,11 +1227,49 @@ private:
             if (!group)
                 break;
             App().Session_Dirty(true);
-            m_Main->SelectDataGroup(group, true);
+            ChooseGroup(group);
             const auto groups = Groups();
             const qint32 at = static_cast<qint32>(groups.indexOf(group));
             // Manage Graph's averaging: "Translate Only".
             ManageGraph([](clsGraph& g) { g.AveragingMethod(2); }, at);
+            break;
+        }
+        case A::UserGroupMixed: {
+            // Wall-friction, compressibility and shear-cell tests, imported
+            // when not in the session yet, in a new main graph.
+            QStringList paths;
+            for (const char* sample : {"wall-friction", "compressibility", "shear-cell"})
+                paths << CopyNamed(sample, (s.a + paths.size()) % 3);
+            if (s.b % 2 == 1)
+                std::rotate(paths.begin(), paths.begin() + 2, paths.end());
+            for (const QString& path : paths) {
+                if (!path.isEmpty() && !InSession(path)) {
+                    ASSERT_TRUE(Env::Import({path}));
+                }
+            }
+            clsStringList uids;
+            for (const QString& path : paths) {
+                for (const auto& file : SessionFiles()) {
+                    if (file->DFNameFull() == path)
+                        uids.AddStr(QString::number(file->UID()), true);
+                }
+            }
+            if (uids.count() < 2)
+                break;
+            std::shared_ptr<clsDataGroup> group;
+            App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine %1").arg(++m_UserGroups), uids, group);
+            if (!group)
+                break;
+            App().Session_Dirty(true);
+            ChooseGroup(group);
+            break;
+        }
+        case A::Save: {
+            // File > Save: the session's file, or the first the user names.
+            if (SessionFiles().isEmpty())
+                break;
+            QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
+            ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
             break;
         }
         case A::Check:
@@ -1015,39 +1278,90 @@ private:
         }
     }
 
-    // How a check reads the window: as it stands (the window under test), as
-    // the session shows when it is opened again, or as that opened session
-    // shows once everything in it is worked out whole.
+    // How a check reads a window: as it stands (the window under test), as
+    // the session shows when it is opened in a program of its own, or as
+    // that opened session shows once everything in it is worked out whole.
     enum class Read { AsItStands, OpenedFresh, Whole };
 
-    // The tests ticked on the overview's pages: the page's own, not the
-    // session file's, so the session opened again is ticked as the window was.
+    // The tests ticked on the overview's pages, by their rows' texts: the
+    // page's own, not the session file's, so the session opened apart is
+    // ticked as the user ticked the window's.
     struct Ticks {
         QStringList Instantaneous;
         QStringList Timed;
         QStringList Hopper;
     };
 
-    // What the user sees: every graph as its tab draws it, every report as
-    // its tab draws it, both overviews, and the Time Consolidation and Hopper
-    // Design pages with what their exports write.
-    QStringList Shown(Read read, Ticks& ticks)
+    // What the user sees, section by section, each under a key that places
+    // it alike whatever order it was read in: what is in front is read
+    // first, the rest as the user's next choices show it.
+    using Sections = std::map<QString, QStringList>;
+
+    static QStringList Flatten(const Sections& parts)
     {
         QStringList lines;
-        DrawEveryGraph(read == Read::OpenedFresh);
-        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-            GraphLines(name, graph, lines, indexGraph);
-        });
-        ReportLines(lines);
-        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, lines);
-        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true, lines, {2, 3});
-        PageLines(read, ticks, lines);
+        for (const auto& [key, part] : parts)
+            lines << part;
         return lines;
     }
 
+    // What the user sees: first what is in front as it stands (the object of
+    // the group's tab, or the overview's page), then the overview's pages as
+    // a click on the Overview shows them, every graph and report as its tab
+    // draws it, both overviews and what the exports write. Read as it
+    // stands, the window is left with the tabs in front that were.
+    QStringList Shown(Read read, Ticks& ticks)
+    {
+        Sections parts;
+        const std::shared_ptr<clsDataGroup> frontGroup =
+            m_Main->DataGroupTabs()->SelectedIndex() > 1 ? m_Main->CurrentDataGroup() : nullptr;
+        const clsDataGroup::ObjectPtr frontObject = frontGroup ? frontGroup->CurrentObject() : nullptr;
+        const qint32 frontObjectIndex = frontGroup ? frontGroup->CurrentObjectIndex() : -1;
+        const void* readFirst = nullptr;
+        if (read == Read::AsItStands && frontObject) {
+            // As the screen shows it: what waits to be drawn is drawn, as
+            // the window paints itself, and nothing else.
+            QApplication::processEvents();
+            if (frontObject->ObjectType() == clsDataGroupObject::TypeGraph && frontObject->Graph()) {
+                m_Main->GCanvas()->repaint();
+                ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+                    if (&graph == frontObject->Graph().get()) {
+                        GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
+                        readFirst = &graph;
+                    }
+                });
+            } else if (frontObject->ObjectType() == clsDataGroupObject::TypeReport && frontObject->Report()) {
+                m_Main->DataReportCtrl()->repaint();
+                readFirst = frontObject->Report().get();
+                ReportLines(parts, readFirst, true);
+            }
+        }
+        PageLines(read, ticks, parts);
+        DrawEveryGraph(read == Read::OpenedFresh, readFirst);
+        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+            if (&graph != readFirst)
+                GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
+        });
+        ReportLines(parts, readFirst, false);
+        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, parts[QStringLiteral("c file")]);
+        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true,
+                  parts[QStringLiteral("c index")], {2, 3});
+        SessionExportLines(parts[QStringLiteral("g export")]);
+        ReadBooks();
+        if (read == Read::AsItStands && frontGroup) {
+            // Back to the group's tab and its object, as the user goes back.
+            ChooseGroup(frontGroup);
+            if (frontObjectIndex >= 0 && m_Main->CurrentDataGroup() == frontGroup)
+                ChooseObject(frontObjectIndex);
+            QApplication::processEvents();
+        }
+        return Flatten(parts);
+    }
+
     // Each report of the session drawn as its tab draws it, with the value
-    // table it shows and prints.
-    void ReportLines(QStringList& lines)
+    // table it shows and prints; with `frontOnly` only the report in front,
+    // read as the screen shows it, else every other one.
+    void ReportLines(Sections& parts, const void* front, bool frontOnly)
     {
         const auto groups = Groups();
         for (qsizetype g = 0; g < groups.size(); ++g) {
@@ -1056,13 +1370,15 @@ private:
                 if (!objects[o] || objects[o]->ObjectType() != clsDataGroupObject::TypeReport)
                     continue;
                 auto* report = dynamic_cast<clsDataReport*>(objects[o]->Report().get());
-                if (!report)
+                if (!report || (frontOnly != (report == front)))
                     continue;
                 const QString name = QStringLiteral("group %1 (%2) object %3 report")
                                          .arg(g)
                                          .arg(groups[g]->DataGroupName())
                                          .arg(o);
-                report->Draw(*m_Main->DataReportCtrl()->CtrlCanvas(), ctrlGCanvas::kTargetScreenNoFeedback);
+                QStringList& lines = parts[QStringLiteral("b ") + name];
+                if (!frontOnly)
+                    report->Draw(*m_Main->DataReportCtrl()->CtrlCanvas(), ctrlGCanvas::kTargetScreenNoFeedback);
                 lines << name + QStringLiteral(" shows its table ") + QString::number(report->ShowTable());
                 const std::shared_ptr<clsGraphTable> table = report->Table();
                 if (!report->ShowTable() || !table)
@@ -1080,20 +1396,31 @@ private:
         }
     }
 
+    // The series ids of the Hopper Design rows ticked.
+    static QSet<qint32> TickedIds(const TickListGrid& grid)
+    {
+        QSet<qint32> ids;
+        for (qint32 r = 1; r <= grid.Rows(); ++r) {
+            if (grid.Ticked(r))
+                ids.insert(grid.RowSeriesId(r));
+        }
+        return ids;
+    }
+
     // The Time Consolidation and Hopper Design pages as the user finds them.
-    // Read as it stands, the page in front of the overview is read as the
-    // "Overview" group tab shows it, without a refill; the other as a choice
-    // of its own tab shows it. Read otherwise (the session opened again),
-    // each page is read as its tab shows it with the window's tests ticked.
-    // The page in front stays in front.
-    void PageLines(Read read, Ticks& ticks, QStringList& lines)
+    // Read as it stands, the page in front of the overview is read as a
+    // click on the "Overview" group tab shows it; the other as a choice of
+    // its own tab shows it. Read otherwise (the session opened in a program
+    // of its own), each page is read as its tab shows it, with the tests
+    // ticked that the user ticked. The page in front stays in front.
+    void PageLines(Read read, Ticks& ticks, Sections& parts)
     {
         static const QString kTc = QStringLiteral("TIME_CONSOLIDATION");
         static const QString kHopper = QStringLiteral("HOPPER_DESIGN");
         KeyedTabStrip& overview = *m_Main->OverviewTabs();
         const QString front = overview.SelectedKey();
         if (m_Main->DataGroupTabs()->SelectedIndex() != 1)
-            m_Main->DataGroupTabs()->Select(1);
+            ChooseOverview();
         QApplication::processEvents();
         QStringList keys{kTc, kHopper};
         if (keys.removeOne(front))
@@ -1108,6 +1435,9 @@ private:
                         m_Main->HopperDesignCtrl()->UpdateShearAnalysis();
                 } else {
                     overview.Select(overview.IndexOf(key));
+                    // The ticks a choice of the tab leaves are the list's.
+                    if (key == kHopper && read == Read::AsItStands)
+                        m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
                 }
                 if (read != Read::AsItStands) {
                     if (key == kTc) {
@@ -1120,6 +1450,7 @@ private:
             }
             QApplication::processEvents();
             if (key == kTc) {
+                QStringList& lines = parts[QStringLiteral("e time consolidation")];
                 ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
                 if (tc.isVisible())
                     tc.repaint();
@@ -1130,17 +1461,29 @@ private:
                     ticks.Timed = TickedRows(*tc.TimedList());
                 }
             } else {
+                QStringList& lines = parts[QStringLiteral("f hopper design")];
                 ctrlShearCellAnalysis& hopper = *m_Main->HopperDesignCtrl();
                 if (hopper.isVisible())
                     hopper.repaint();
+                if (read == Read::AsItStands) {
+                    // The tests the user ticked, wherever their rows stand
+                    // now: an import or a removal takes none of them away.
+                    const TickListGrid& grid = *hopper.SeriesList();
+                    ticks.Hopper.clear();
+                    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+                        if (m_HopperTicks.contains(grid.RowSeriesId(r)))
+                            ticks.Hopper << RowIdentity(grid, r);
+                    }
+                }
                 HopperLines(QStringLiteral("hopper design"), hopper, lines);
                 HopperExportLines(hopper, lines);
-                if (read == Read::AsItStands)
-                    ticks.Hopper = TickedRows(*hopper.SeriesList());
             }
         }
-        if (!front.isEmpty() && overview.SelectedKey() != front)
+        if (!front.isEmpty() && overview.SelectedKey() != front) {
             overview.Select(overview.IndexOf(front));
+            if (front == kHopper && read == Read::AsItStands)
+                m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
+        }
     }
 
     // "Export Data to Excel" of the Time Consolidation page, read back.
@@ -1161,62 +1504,122 @@ private:
             lines << name + QStringLiteral(" says ") + box.prompt;
         // The workbook as a spreadsheet program reads it: each cell's value.
         lines << name + QStringLiteral(" opened ") + QString::number(capture.Opened().size());
-        const QMap<QString, QString> facts = capture.LastFacts();
-        for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
-            if (it.key().startsWith(QLatin1String("Sheet1!")))
-                lines << name + u' ' + it.key() + QStringLiteral(": ")
-                             + test::CellFact(facts, it.key(), QStringLiteral("v"));
-        }
+        KeepBook(capture, name, {QStringLiteral("Sheet1")}, lines);
     }
 
-    // The Hopper Design page's workbook: the cells its button writes for
-    // the page's selection (sheet 2's three blocks and sheet 5's file
-    // tables), read back; the template and the time it was made aside.
+    // The workbooks the exports of one reading saved, read back together
+    // once the reading is done (one start of the spreadsheet reader).
+    struct Book {
+        QString Path;
+        QString Name;
+        QStringList Sheets; // empty: every sheet
+        QStringList* Lines;
+    };
+    void KeepBook(const test::ScopedExportCapture& capture, const QString& name, const QStringList& sheets,
+                  QStringList& lines)
+    {
+        if (capture.Opened().isEmpty())
+            return;
+        const QString path = m_Env.dir.filePath(QStringLiteral("book%1.xlsx").arg(m_Books.size()));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(capture.Opened().last(), path));
+        m_Books.push_back({path, name, sheets, &lines});
+    }
+    void ReadBooks()
+    {
+        if (m_Books.empty())
+            return;
+        QStringList paths;
+        for (const Book& book : m_Books)
+            paths << book.Path;
+        const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys, datetime
+import openpyxl
+for i, path in enumerate(sys.stdin.read().split('\n')):
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                v = c.value
+                if v is None:
+                    continue
+                if isinstance(v, datetime.datetime):
+                    v = v.strftime('%Y-%m-%d %H:%M:%S')
+                elif isinstance(v, float) and v == int(v) and abs(v) < 1e15:
+                    v = repr(v)
+                print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
+)PY"),
+                                                      paths.join(u'\n').toUtf8());
+        for (const QByteArray& line : out.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() != 4)
+                continue;
+            const Book& book = m_Books[static_cast<size_t>(fields[0].toInt())];
+            const QString sheet = QString::fromUtf8(fields[1]);
+            if (!book.Sheets.isEmpty() && !book.Sheets.contains(sheet))
+                continue;
+            *book.Lines << book.Name + u' ' + sheet + u'!' + QString::fromUtf8(fields[2]) + QStringLiteral(": ")
+                               + QString::fromUtf8(fields[3]);
+        }
+        for (const Book& book : m_Books)
+            QFile::remove(book.Path);
+        m_Books.clear();
+    }
+
+    // The Hopper Design page's "Create Workbook", made from the program's
+    // template and read back as a spreadsheet program reads it: the design
+    // sheet's three blocks and the file tables (the summary holds the time
+    // it was made).
     void HopperExportLines(ctrlShearCellAnalysis& page, QStringList& lines)
     {
         const QString name = QStringLiteral("hopper design export");
-        m_HopperBook.reset();
-        if (page.CreateButton()->isEnabled())
-            page.CreateButton()->click();
-        lines << name + QStringLiteral(" made ") + QString::number(m_HopperBook != nullptr);
-        if (!m_HopperBook)
+        if (!page.CreateButton()->isEnabled()) {
+            lines << name + QStringLiteral(" made 0");
             return;
-        SheetLines(name + QStringLiteral(" sheet 2"), *m_HopperBook->Sheets(2), lines);
-        SheetLines(name + QStringLiteral(" sheet 5"), *m_HopperBook->Sheets(5), lines);
-        m_HopperBook.reset();
-    }
-    bool WriteHopperBook(const HopperSelection& selection)
-    {
-        m_HopperBook = std::make_unique<OfficeWorkbook>(5);
-        OfficeWorksheet& design = *m_HopperBook->Sheets(2);
-        qint32 row = 14;
-        WriteShearCellRows(design, HopperSeries(selection.ShearCellSeries), row);
-        row = 14;
-        WriteWallFrictionRows(design, HopperSeries(selection.WallFrictionSeries), row);
-        row = 14;
-        WriteCompressibilityRows(design, HopperSeries(selection.CompressibilitySeries), row);
-        WriteHopperFileTables(*m_HopperBook->Sheets(5), selection.DataFiles);
-        return true;
-    }
-    static void SheetLines(const QString& name, const OfficeWorksheet& sheet, QStringList& lines)
-    {
-        for (qint32 r = 1; r <= 80; ++r) {
-            for (qint32 c = 1; c <= 40; ++c) {
-                const OfficeWorksheet::ValueKind kind = sheet.CellKind(r, c);
-                if (kind == OfficeWorksheet::ValueKind::Empty)
-                    continue;
-                lines << name + QStringLiteral(" cell %1,%2: ").arg(r).arg(c)
-                             + (kind == OfficeWorksheet::ValueKind::Number
-                                    ? QString::number(sheet.CellNumber(r, c), 'g', 17)
-                                    : sheet.CellText(r, c));
-            }
         }
+        test::ScopedExportCapture capture;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QString(), vbOK);
+        page.CreateButton()->click();
+        lines << name + QStringLiteral(" made ") + QString::number(capture.Opened().size())
+              << name + QStringLiteral(" messages ") + QString::number(boxes->ShownBoxes().size());
+        KeepBook(capture, name, {QStringLiteral("Design"), QStringLiteral("Files")}, lines);
+    }
+
+    // Tools > Export Session Data with the program's export macros: every
+    // file of the session, each cell of the workbook written.
+    void SessionExportLines(QStringList& lines)
+    {
+        const QString name = QStringLiteral("session export");
+        QAction* item = test::Item(m_Main, "mnuToolsExportSessionData");
+        if (!item || !item->isVisible() || !item->isEnabled() || SessionFiles().isEmpty()) {
+            lines << name + QStringLiteral(" offered 0");
+            return;
+        }
+        test::ScopedExportCapture capture;
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QString(), vbOK);
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmDataExport*>(&dialog);
+            EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+            if (!form)
+                return static_cast<int>(QDialog::Rejected);
+            form->show();
+            QTest::mouseClick(form->cmdExport(), Qt::LeftButton);
+            return form->result();
+        });
+        item->trigger();
+        SetModalRunner({});
+        for (const auto& box : boxes->ShownBoxes())
+            lines << name + QStringLiteral(" says ") + box.prompt;
+        lines << name + QStringLiteral(" opened ") + QString::number(capture.Opened().size());
+        KeepBook(capture, name, {}, lines);
     }
 
     // The opened session worked out whole: every shear-cell series fitted
     // again, every graph's points, page tables and report tables worked out
     // again, both overviews refilled, the pages made anew with the tests
-    // ticked that the window had ticked.
+    // ticked that the user ticked.
     QStringList Whole(Ticks& ticks)
     {
         ForEachGraph([](const QString&, clsGraph& graph, bool) { graph.HandleNewPoints(); });
@@ -1271,56 +1674,185 @@ private:
         return QString();
     }
 
+    // What Export Session Data wrote of a file's shear-cell results, against
+    // the results its series shows on the graph: the value, or a text where
+    // the graph has none. A file whose series disagree among the graphs
+    // (another averaging, another fit) is passed over.
+    QString ExportAgainstSeries(const QStringList& shown)
+    {
+        static const QString kPrefix = QStringLiteral("session export Exported Data!");
+        QMap<QString, QString> cells; // "F4" -> text as read back
+        for (const QString& line : shown) {
+            if (!line.startsWith(kPrefix))
+                continue;
+            const QString rest = line.mid(kPrefix.size());
+            const qsizetype colon = rest.indexOf(QStringLiteral(": "));
+            QString value = rest.mid(colon + 2);
+            if (value.size() >= 2 && (value.front() == u'\'' || value.front() == u'"'))
+                value = value.mid(1, value.size() - 2);
+            cells.insert(rest.left(colon), value);
+        }
+        if (cells.isEmpty())
+            return QString();
+        // The results of each file's series of one file, as every shear-cell
+        // graph shows them; empty when they disagree.
+        struct Results {
+            bool Known = false;
+            bool Agree = true;
+            QList<std::optional<double>> Values;
+        };
+        QHash<QString, Results> byFile;
+        for (const auto& group : Groups()) {
+            clsGraph* graph = group->GetMainGraph();
+            if (!graph || graph->AnalysisTypeID() != kShearCellType || graph->GraphDrawType() != 1)
+                continue;
+            for (const auto& series : graph->SeriesList().SeriesCollection()) {
+                QSet<const clsDataFile*> files;
+                for (const auto& point : series->PointCollection()) {
+                    for (const auto& dataPoint : point->DataPointCollection()) {
+                        if (dataPoint->DataFile())
+                            files.insert(dataPoint->DataFile());
+                    }
+                }
+                if (files.size() != 1)
+                    continue;
+                const clsSeries& r = *series;
+                const auto value = [](bool ok, float v) { return ok ? std::optional<double>(v) : std::nullopt; };
+                const QList<std::optional<double>> values{value(r.SCFitOK(), r.Cohesion()), value(r.UYS_OK(), r.UYS()),
+                                                          value(r.MPS_OK(), r.MPS()), value(r.MCS_OK(), r.MCS()),
+                                                          value(r.FF_OK(), r.FF())};
+                Results& known = byFile[QFileInfo((*files.begin())->DFNameFull()).completeBaseName()];
+                if (known.Known && known.Values != values)
+                    known.Agree = false;
+                known.Known = true;
+                known.Values = values;
+            }
+        }
+        static const char* const kHeaders[] = {"Cohesion", "UYS", "MPS", "MCS", "FF"};
+        QHash<QString, QString> columnOf; // header -> column letters
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString column = it.key().section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
+            if (it.key().mid(column.size()) != QLatin1String("2"))
+                continue;
+            const QString header = it.value().section(u',', 0, 0).trimmed();
+            if (!columnOf.contains(header))
+                columnOf.insert(header, column);
+        }
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            if (!it.key().startsWith(u'A') || it.key().mid(1).toInt() < 3)
+                continue;
+            const Results known = byFile.value(it.value());
+            if (!known.Known || !known.Agree)
+                continue;
+            const QString row = it.key().mid(1);
+            for (qsizetype h = 0; h < std::ssize(kHeaders); ++h) {
+                const QString column = columnOf.value(QLatin1String(kHeaders[h]));
+                if (column.isEmpty() || !cells.contains(column + row))
+                    continue;
+                const QString written = cells.value(column + row);
+                bool number = false;
+                const double value = written.toDouble(&number);
+                const std::optional<double> shownValue = known.Values[h];
+                const bool agrees = shownValue ? number && std::abs(value - *shownValue) <= 1e-5 * std::max(1.0, std::abs(*shownValue))
+                                               : !number;
+                if (!agrees)
+                    return QStringLiteral("session export against the graph, %1 of %2:\n  written: %3\n  the graph shows: %4")
+                        .arg(QLatin1String(kHeaders[h]), it.value(), written,
+                             shownValue ? QString::number(*shownValue, 'g', 9) : QStringLiteral("no value"));
+            }
+        }
+        return QString();
+    }
+
     // The window is read as it stands; what it is compared with is worked
-    // out apart from it: the session is saved and opened again (a session
-    // with no file, which cannot be saved, is cleared), read as it opens,
-    // then worked out whole. The sequence goes on in the session opened.
+    // out apart from it: the session is saved as the user's Save saves it
+    // and opened in a program of its own, as the user's next start opens it,
+    // read as it opens, then worked out whole (a session with no file, which
+    // cannot be saved, is a program just started). The window goes on with
+    // its own session.
     QString CheckNow(bool fresh)
     {
         ++m_Counts.Checks;
         Ticks ticks;
         const QStringList shown = Shown(Read::AsItStands, ticks);
-        const QString path = m_Env.dir.filePath(QStringLiteral("fresh.sv4"));
-        const bool empty = SessionFiles().isEmpty();
-        if (!empty) {
-            QString saveAs = path;
+        ReferenceRequest request;
+        if (!SessionFiles().isEmpty()) {
+            request.Session = m_Env.dir.filePath(QStringLiteral("checked.sv4"));
+            QString saveAs = request.Session;
             if (!m_Main->SaveSessionFile(saveAs, false))
                 return QStringLiteral("the session could not be saved");
         }
-        // Nothing of the session before survives the opening.
-        ++m_Counts.FreshLoads;
-        std::vector<std::weak_ptr<void>> before;
-        for (const auto& file : SessionFiles())
-            before.push_back(file);
-        for (const auto& group : Groups())
-            before.push_back(group);
-        App().Session_Dirty(false);
-        if (empty) {
-            m_Main->AskClearSession(false);
-        } else if (!m_Main->LoadSession(path)) {
-            return QStringLiteral("the saved session did not open");
-        }
-        for (const auto& gone : before) {
-            if (!gone.expired())
-                return QStringLiteral("an object of the session before outlived the opening of the saved one");
-        }
-        QStringList opened;
+        const clsApplicationOptions& o = App().Opts();
+        request.Options = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
+                           o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
+                           o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom(),
+                           o.SC_ShowAdvancedShearOptions() ? 1 : 0, gShearCellFitOrder};
+        request.Instantaneous = ticks.Instantaneous;
+        request.Timed = ticks.Timed;
+        request.Hopper = ticks.Hopper;
+        request.Fresh = fresh;
+        request.HopperTemplate = m_Files.HopperTemplate;
         if (fresh)
-            opened = Shown(Read::OpenedFresh, ticks);
-        const QString difference = Compare(shown, Whole(ticks), QStringLiteral("worked out whole"));
-        if (!difference.isEmpty() || !fresh)
-            return difference;
-        return Compare(shown, opened, QStringLiteral("opened fresh"));
+            ++m_Counts.FreshLoads;
+        ReferenceAnswer answer;
+        if (!m_Reference->Work(request, answer))
+            return QStringLiteral("the reference program gave no answer: ") + answer.Error;
+        if (!answer.Error.isEmpty())
+            return QStringLiteral("the reference program: ") + answer.Error;
+        QString difference = Compare(shown, answer.Whole, QStringLiteral("worked out whole"));
+        if (difference.isEmpty() && fresh)
+            difference = Compare(shown, answer.Opened, QStringLiteral("opened fresh"));
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("ExportAgainstGraph")))
+            difference = ExportAgainstSeries(shown);
+        return difference;
     }
 
+public:
+    // In the reference program: the session of the request opened as the
+    // user's next start opens it, with the options and the fit order of the
+    // window under test, read as it opens and worked out whole.
+    void Answer(const ReferenceRequest& request, ReferenceAnswer& answer)
+    {
+        clsApplicationOptions& o = App().Opts();
+        const auto& v = request.Options;
+        if (v.size() != 10) {
+            answer.Error = QStringLiteral("a request without its options");
+            return;
+        }
+        o.Display_UnitsDisplayType(v[0]);
+        o.Display_UnitsBulkDensity(v[1]);
+        o.StandardDevMode(v[2]);
+        o.IndexOverview_ErrorMode(v[3]);
+        o.SC_PS_DerivedFrom(v[4]);
+        o.SC_ST_DerivedFrom(v[5]);
+        o.SC_PR_DerivedFrom(v[6]);
+        o.WF_DerivedFrom(v[7]);
+        o.SC_ShowAdvancedShearOptions(v[8] != 0);
+        m_Main->SetShearCellPolyOrder(v[9]);
+        m_Main->SetIndexOverviewErrorMode(v[3]);
+        if (!request.Session.isEmpty() && !m_Main->LoadSession(request.Session)) {
+            answer.Error = QStringLiteral("the saved session did not open");
+            return;
+        }
+        Ticks ticks{request.Instantaneous, request.Timed, request.Hopper};
+        if (request.Fresh)
+            answer.Opened = Shown(Read::OpenedFresh, ticks);
+        answer.Whole = Whole(ticks);
+    }
+
+private:
     Env m_Env;
     frmMain* m_Main = nullptr;
     const Files& m_Files;
     Counts& m_Counts;
+    ReferenceServer* m_Reference = nullptr;
     qint32 m_UserGroups = 0;
     std::array<qint32, 8> m_Kept{};
     bool m_KeptAdvanced = false;
-    std::unique_ptr<OfficeWorkbook> m_HopperBook;
+    bool m_KeptShowCheck = true;
+    // The Hopper Design tests the user ticked, by their series.
+    QSet<qint32> m_HopperTicks;
+    std::vector<Book> m_Books;
 };
 
 QString Summary(const Counts& c)
@@ -1330,9 +1862,9 @@ QString Summary(const Counts& c)
              QString::number(c.FreshLoads), QString::number(c.Comparisons));
 }
 
-QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at)
+QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)
 {
-    Run run(files, counts);
+    Run run(files, counts, &reference);
     ++counts.Sequences;
     return run.Play(steps, at);
 }
@@ -1353,11 +1885,11 @@ QString Kind(const QString& difference)
 
 // The fewest steps that still show a difference of the same kind: chunks,
 // then single steps, are left out while the rest still shows it.
-Steps Shrink(const Files& files, Steps steps, const QString& kind, Counts& counts)
+Steps Shrink(const Files& files, Steps steps, const QString& kind, Counts& counts, ReferenceServer& reference)
 {
     const auto differs = [&](const Steps& candidate) {
         qsizetype at = 0;
-        const QString difference = Replay(files, candidate, counts, at);
+        const QString difference = Replay(files, candidate, counts, at, reference);
         return !difference.isEmpty() && Kind(difference) == kind;
     };
     for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
@@ -1381,14 +1913,6 @@ Steps Shrink(const Files& files, Steps steps, const QString& kind, Counts& count
     return steps;
 }
 
-// SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
-// sequences leave out, to look past a difference already known.
-bool LeftOut(A act)
-{
-    static const QStringList names =
-        qEnvironmentVariable("SORVALA_FRESH_LEAVE_OUT").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    return names.contains(QLatin1String(kNames[static_cast<int>(act)]));
-}
 
 Steps RandomSequence(std::mt19937& random)
 {
@@ -1404,7 +1928,7 @@ Steps RandomSequence(std::mt19937& random)
         {A::XBy, 1},          {A::Averaging, 2},     {A::PreShear, 2},     {A::UserGroup, 2},   {A::IndexGraphs, 2},
         {A::PageTable, 2},    {A::UserVar, 2},       {A::SelectGroup, 3},  {A::SelectTab, 2},   {A::TcTick, 2},
         {A::Report, 2},       {A::CloseGroup, 1},    {A::RenameGroup, 1},  {A::SeriesOrder, 2}, {A::ImportStress, 3},
-        {A::HopperTick, 2},   {A::UserGroupBehind, 2},
+        {A::HopperTick, 2},   {A::UserGroupBehind, 2}, {A::UserGroupMixed, 2}, {A::Save, 1},
     };
     int total = 0;
     for (const Weighted& w : kActs)
@@ -1441,19 +1965,13 @@ Steps RandomSequence(std::mt19937& random)
     return steps;
 }
 
-qint64 EnvNumber(const char* name, qint64 fallback)
-{
-    bool ok = false;
-    const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
-    return ok ? value : fallback;
-}
-
 class FreshEquality : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_Folder = new QTemporaryDir;
-        s_Files = new Files{WriteVariedCopies(s_Folder->path(), 3), WriteStressTests(s_Folder->path())};
+        s_Files = new Files{WriteVariedCopies(s_Folder->path(), 3), WriteStressTests(s_Folder->path()),
+                            WriteHopperTemplate(s_Folder->path())};
     }
     static void TearDownTestSuite()
     {
@@ -1533,6 +2051,17 @@ const std::vector<FixedCase>& FixedCases()
          {{A::UserGroupBehind, 817, 780}, {A::Check, 0, 0}}},
         {"a dynamic test, then a shear-cell test, in a new main graph averaged \"Translate Only\"",
          {{A::UserGroupBehind, 0, 1}, {A::Check, 0, 0}}},
+        {"Export Session Data: a shear-cell file's results as its graph shows them",
+         {{A::Import, 1, 0}, {A::Check, 0, 0}}},
+        {"a page table with a row per file in a user group, then the pre-shear from one shear test",
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::UserGroup, 0, 0}, {A::PageTable, 1, 1}, {A::Check, 0, 0},
+          {A::PreShear, 0, 1}, {A::Check, 0, 0}}},
+        {"a report with a row per file in a user group, then the pre-shear from one shear test",
+         {{A::Import, 1, 0}, {A::Import, 8, 0}, {A::UserGroup, 0, 0}, {A::Report, 1, 8}, {A::PreShear, 0, 1},
+          {A::Check, 0, 0}}},
+        {"Hopper Design: tests ticked, then an import with the page in front",
+         {{A::ImportStress, 0, 0}, {A::ImportStress, 1, 0}, {A::ImportStress, 2, 0}, {A::Import, 4, 0},
+          {A::Import, 4, 0}, {A::HopperTick, 0, 0}, {A::Import, 0, 0}, {A::Check, 0, 0}}},
         {"Options: the deviation kind, with the deviations shown",
          {{A::Import, 0, 0}, {A::Import, 15, 0}, {A::ErrorMode, 1, 0}, {A::Check, 0, 0}, {A::Deviation, 0, 0},
           {A::CheckFresh, 0, 0}}},
@@ -1544,10 +2073,11 @@ const std::vector<FixedCase>& FixedCases()
 TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 {
     Counts counts;
+    ReferenceServer reference;
     for (const FixedCase& c : FixedCases()) {
         SCOPED_TRACE(c.label);
         qsizetype at = 0;
-        const QString difference = Replay(*s_Files, c.steps, counts, at);
+        const QString difference = Replay(*s_Files, c.steps, counts, at, reference);
         EXPECT_TRUE(difference.isEmpty()) << QStringLiteral("step %1 of ").arg(QString::number(at)).toStdString()
                                           << Pasteable(c.steps).toStdString() << "\n"
                                           << difference.toStdString();
@@ -1557,9 +2087,13 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 
 TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
-    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 30);
+    // Each check reads the exports back with the spreadsheet reader and
+    // asks the reference program to open the session: six sequences keep
+    // the default run near a minute.
+    const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
+    ReferenceServer reference;
     quint64 differences = 0;
     QElapsedTimer clock;
     clock.start();
@@ -1567,7 +2101,7 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
         const Steps steps = RandomSequence(random);
         qsizetype at = 0;
-        const QString difference = Replay(*s_Files, steps, counts, at);
+        const QString difference = Replay(*s_Files, steps, counts, at, reference);
         if (difference.isEmpty())
             continue;
         ++differences;
@@ -1582,9 +2116,9 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
             continue;
         }
         Counts shrinking;
-        const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking);
+        const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking, reference);
         qsizetype shrunkAt = 0;
-        const QString shrunkDifference = Replay(*s_Files, shrunk, shrinking, shrunkAt);
+        const QString shrunkDifference = Replay(*s_Files, shrunk, shrinking, shrunkAt, reference);
         ADD_FAILURE() << where.toStdString() << Pasteable(steps).toStdString() << "\n"
                       << difference.toStdString() << "\nshrunk to "
                       << QString::number(shrunk.size()).toStdString() << " steps: "
@@ -1597,6 +2131,255 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
                      .arg(QString::number(seed), Summary(counts), QString::number(differences),
                           QString::number(clock.elapsed()))
                      .toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The page keys: a graph's page tables are built again, and the overview's
+// pages of tick lists filled again, when what they read has moved since.
+// Each row changes one part of what they read, and only that where the
+// session allows it; what the table and the page then show must equal them
+// built afresh, and differ from what they showed before the change.
+
+struct KeyWindow {
+    Env env;
+    frmMain* main = nullptr;
+    std::shared_ptr<clsDataGroup> shearGroup;
+    clsGraph* graph = nullptr;
+
+    explicit KeyWindow(const Files& files)
+    {
+        InstallWidgetGraphDialogs([this]() -> QWidget* { return main; });
+        main = env.Start();
+        QStringList paths = files.Stresses;
+        for (const QString& path : files.Paths) {
+            const QString name = QFileInfo(path).fileName();
+            if (name.startsWith(QLatin1String("wall-friction_")) || name.startsWith(QLatin1String("compressibility_"))
+                || name == QLatin1String("shear-cell_1.tzb") || name == QLatin1String("shear-cell-timed-1h_0.tzb"))
+                paths << path;
+        }
+        EXPECT_TRUE(Env::Import(paths));
+        for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+            if (group->AnalysisTypeID() == kShearCellType && group->DataFileCount() > 0 && !shearGroup)
+                shearGroup = group;
+        }
+        graph = shearGroup ? shearGroup->GetMainGraph() : nullptr;
+        if (!graph)
+            return;
+        auto table = std::make_shared<clsGraphTable>();
+        table->TransposeAllowed(true);
+        table->Init(graph);
+        table->AddDefaultColumns(*graph);
+        qint32 index = -1;
+        graph->VectorAdd(table, index);
+        // The Hopper Design page on show, filled.
+        main->DataGroupTabs()->Select(1);
+        KeyedTabStrip& tabs = *main->OverviewTabs();
+        tabs.Select(tabs.IndexOf(QStringLiteral("HOPPER_DESIGN")));
+        QApplication::processEvents();
+        // Every test ticked: the page's result reads their values.
+        TickListGrid& grid = *main->HopperDesignCtrl()->SeriesList();
+        for (qint32 r = 1; r <= grid.Rows(); ++r)
+            emit grid.ToggleRequest(r);
+        // The Time Consolidation page with the varied copy and the timed
+        // test ticked: its results show their values.
+        tabs.Select(tabs.IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+        QApplication::processEvents();
+        ctrlTimeConsolidation& tc = *main->TimeConsolidationCtrl();
+        TickListGrid& instantaneous = *tc.InstantaneousList();
+        for (qint32 r = 1; r <= instantaneous.Rows(); ++r) {
+            if (RowIdentity(instantaneous, r).contains(QLatin1String("shear-cell_1")))
+                emit instantaneous.ToggleRequest(r);
+        }
+        if (tc.TimedList()->Rows() > 0)
+            emit tc.TimedList()->ToggleRequest(1);
+    }
+    ~KeyWindow()
+    {
+        SetGraphDialogs(nullptr);
+        App().ClearSession();
+    }
+
+    // The page tables as the graph's next drawing shows them.
+    QStringList Tables()
+    {
+        test::MmCanvas canvas(60.0, 45.0, 1.0);
+        graph->DrawGraph(canvas.dc(), 0.2F, false);
+        QStringList lines;
+        for (qint32 v = 0; v < graph->VectorCount(); ++v) {
+            auto* table = dynamic_cast<clsGraphTable*>(graph->VectorObject(v).get());
+            if (!table)
+                continue;
+            for (qint32 r = 0; r < table->CellRows(); ++r) {
+                for (qint32 c = 0; c < table->CellCols(); ++c) {
+                    const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                    lines << QStringLiteral("%1,%2: ").arg(r).arg(c)
+                                 + (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+                }
+            }
+        }
+        return lines;
+    }
+    QStringList TablesBuiltAfresh()
+    {
+        for (qint32 v = 0; v < graph->VectorCount(); ++v) {
+            if (auto* table = dynamic_cast<clsGraphTable*>(graph->VectorObject(v).get()))
+                table->RequireGraphUpdate(true);
+        }
+        return Tables();
+    }
+    // The Hopper Design page as its own look at the session leaves it.
+    QString Page()
+    {
+        ctrlShearCellAnalysis& page = *main->HopperDesignCtrl();
+        page.EnsureCurrent();
+        QStringList lines;
+        HopperLines(QStringLiteral("hopper design"), page, lines);
+        return lines.join(u'\n');
+    }
+    QString TcPage()
+    {
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        page.EnsureCurrent();
+        QStringList lines;
+        GridLines(QStringLiteral("results"), *page.ResultsGrid(), false, lines);
+        return lines.join(u'\n');
+    }
+    QString TcPageFilledAfresh()
+    {
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        const QStringList instantaneous = TickedRows(*page.InstantaneousList());
+        const QStringList timed = TickedRows(*page.TimedList());
+        page.UpdateTimerConsolidation();
+        TickRows(*page.InstantaneousList(), instantaneous);
+        TickRows(*page.TimedList(), timed);
+        return TcPage();
+    }
+    // Filled again with the same tests ticked.
+    QString PageFilledAfresh()
+    {
+        const QStringList ticked = TickedRows(*main->HopperDesignCtrl()->SeriesList());
+        main->HopperDesignCtrl()->UpdateShearAnalysis();
+        TickRows(*main->HopperDesignCtrl()->SeriesList(), ticked);
+        return Page();
+    }
+    // The series of the varied copy, which has pre-shears of its own.
+    std::shared_ptr<clsSeries> CopySeries() const
+    {
+        const auto& all = graph->SeriesList().SeriesCollection();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+};
+
+TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
+{
+    enum Reads { Table = 1, HopperPage = 2, TcPage = 4 };
+    struct Row {
+        const char* part;
+        int reads;
+        std::function<void(KeyWindow&)> change;
+        std::function<void(KeyWindow&)> undo;
+    };
+    const qint32 language = gCurrentLanguageId;
+    const qint32 deviation = App().Opts().StandardDevMode();
+    const std::vector<Row> rows = {
+        {"the options' revision (Options: the deviation kind)", Table | TcPage,
+         [](KeyWindow&) {
+             clsApplicationOptions& o = App().Opts();
+             o.StandardDevMode(o.StandardDevMode() == 0 ? 1 : 0);
+         },
+         [deviation](KeyWindow&) { App().Opts().StandardDevMode(deviation); }},
+        {"the fit order", Table | TcPage, [](KeyWindow&) { gShearCellFitOrder = 3; }, {}},
+        {"the settings point values read (the language)", HopperPage,
+         [](KeyWindow&) { gCurrentLanguageId = 1031; }, [language](KeyWindow&) { gCurrentLanguageId = language; }},
+        {"a series' name", Table | HopperPage,
+         [](KeyWindow& w) {
+             const auto series = w.CopySeries();
+             ASSERT_NE(series, nullptr);
+             series->SeriesNameUserDefined(QStringLiteral("Renamed"));
+             series->SeriesNameFromDefault(false);
+         },
+         {}},
+        {"a series fitted again (the pre-shear from one test)", Table | TcPage,
+         [](KeyWindow& w) {
+             const auto series = w.CopySeries();
+             ASSERT_NE(series, nullptr);
+             series->SC_PreShearFromAverage(false);
+             series->SC_PreShearSinglePointIndex(0);
+             series->SC_ReCalculate();
+         },
+         {}},
+        {"a group's name", HopperPage, [](KeyWindow& w) { w.shearGroup->DataGroupName(QStringLiteral("Renamed")); },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        KeyWindow window(*s_Files);
+        ASSERT_NE(window.graph, nullptr);
+        const QString tableBefore = window.Tables().join(u'\n');
+        const QString pageBefore = window.Page();
+        const QString tcBefore = window.TcPage();
+        ASSERT_FALSE(tableBefore.isEmpty());
+        ASSERT_FALSE(pageBefore.isEmpty());
+        row.change(window);
+        if (row.reads & Table) {
+            const QString shown = window.Tables().join(u'\n');
+            const QString afresh = window.TablesBuiltAfresh().join(u'\n');
+            EXPECT_NE(afresh, tableBefore) << "the change shows nothing in the table";
+            EXPECT_EQ(shown, afresh);
+        }
+        if (row.reads & HopperPage) {
+            const QString shown = window.Page();
+            const QString afresh = window.PageFilledAfresh();
+            EXPECT_NE(afresh, pageBefore) << "the change shows nothing on the page";
+            EXPECT_EQ(shown, afresh);
+        }
+        if (row.reads & TcPage) {
+            const QString shown = window.TcPage();
+            const QString afresh = window.TcPageFilledAfresh();
+            EXPECT_NE(afresh, tcBefore) << "the change shows nothing on the Time Consolidation page";
+            EXPECT_EQ(shown, afresh);
+        }
+        if (row.undo)
+            row.undo(window);
+    }
+}
+
+// The reference program's side: each request answered by a main window
+// started anew. Run only by the check, which starts this program again.
+TEST(FreshEqualityReference, DISABLED_Serve)
+{
+    const QString folder = qEnvironmentVariable(kReferenceFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only by the fresh-equality check";
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        ReferenceRequest request;
+        {
+            QFile file(QDir(folder).filePath(QStringLiteral("request")));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QDataStream in(&file);
+            in >> request;
+        }
+        ReferenceAnswer answer;
+        const int partsBefore = result->total_part_count();
+        {
+            Files files;
+            files.HopperTemplate = request.HopperTemplate;
+            Counts counts;
+            freshequality::Run run(files, counts, nullptr);
+            run.Answer(request, answer);
+        }
+        if (result->total_part_count() != partsBefore && answer.Error.isEmpty())
+            answer.Error = QStringLiteral("its own checks failed");
+        {
+            QFile file(QDir(folder).filePath(QStringLiteral("answer")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            QDataStream out(&file);
+            out << answer;
+        }
+        std::cout << kReferenceDone << std::endl;
+    }
 }
 
 } // namespace freshequality
