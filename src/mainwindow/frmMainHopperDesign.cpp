@@ -12,7 +12,6 @@
 #include "output/modMSOffice.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
-#include "platform/modDialogServices.h"
 
 #include <QAction>
 
@@ -51,12 +50,6 @@ ctrlTimeConsolidation* frmMain::TimeConsolidationCtrl()
             [this] {
                 // The workbook holds the analysis of the session as it is now.
                 m_TimeConsolidation->EnsureCurrent();
-                // A table emptied after results keeps its headers; it holds no
-                // data, as a page that never showed results holds none.
-                if (m_TimeConsolidation->ResultsGrid()->Rows() == 0) {
-                    MsgBox(GetLangString(2228, "There is no data to export"), vbInformation | vbOKOnly);
-                    return;
-                }
                 ExportTableToExcel(KeyedGridTableSource(*m_TimeConsolidation->ResultsGrid()), true);
             });
     exportTable->setEnabled(true);
