@@ -180,6 +180,10 @@ ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
     SetCaptions();
     m_Message.clear();
     m_Warning.clear();
+    // The results table has its headers from the start, as it keeps them once
+    // emptied: its export is the same whether results were ever shown or not.
+    SetupResultsGrid();
+    m_Results->Redraw(true);
 }
 
 ctrlTimeConsolidation::~ctrlTimeConsolidation() = default;
@@ -491,7 +495,9 @@ void ctrlTimeConsolidation::RunAnalysis()
     }
     // Without a choice to analyse the table is empty as the plot is: rows of
     // an earlier choice would show, and export, tests not ticked now or gone.
-    m_Results->Rows(0);
+    // Its headers follow the options of the day, as a page made now has them.
+    SetupResultsGrid();
+    m_Results->Redraw(true);
     m_Analysis.Clear();
     m_Warning.clear();
 }
