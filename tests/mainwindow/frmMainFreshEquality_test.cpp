@@ -1694,8 +1694,11 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
         }
         if (cells.isEmpty())
             return QString();
-        // The results of each file's series of one file, as every shear-cell
-        // graph shows them; empty when they disagree.
+        // The results of each file as the series that worked them out shows
+        // them: the file's series in the main graph of its own (automatic)
+        // shear-cell group, whatever other files it holds, which is the series
+        // the overview reads too. A user group's series of the same file is
+        // another working out, and not what the export reads.
         struct Results {
             bool Known = false;
             bool Agree = true;
@@ -1704,7 +1707,8 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
         QHash<QString, Results> byFile;
         for (const auto& group : Groups()) {
             clsGraph* graph = group->GetMainGraph();
-            if (!graph || graph->AnalysisTypeID() != kShearCellType || graph->GraphDrawType() != 1)
+            if (group->IsUser() || !graph || graph->AnalysisTypeID() != kShearCellType
+                || graph->GraphDrawType() != 1)
                 continue;
             for (const auto& series : graph->SeriesList().SeriesCollection()) {
                 QSet<const clsDataFile*> files;
@@ -1714,18 +1718,20 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
                             files.insert(dataPoint->DataFile());
                     }
                 }
-                if (files.size() != 1)
+                if (files.isEmpty())
                     continue;
                 const clsSeries& r = *series;
                 const auto value = [](bool ok, float v) { return ok ? std::optional<double>(v) : std::nullopt; };
                 const QList<std::optional<double>> values{value(r.SCFitOK(), r.Cohesion()), value(r.UYS_OK(), r.UYS()),
                                                           value(r.MPS_OK(), r.MPS()), value(r.MCS_OK(), r.MCS()),
                                                           value(r.FF_OK(), r.FF())};
-                Results& known = byFile[QFileInfo((*files.begin())->DFNameFull()).completeBaseName()];
-                if (known.Known && known.Values != values)
-                    known.Agree = false;
-                known.Known = true;
-                known.Values = values;
+                for (const clsDataFile* file : std::as_const(files)) {
+                    Results& known = byFile[QFileInfo(file->DFNameFull()).completeBaseName()];
+                    if (known.Known && known.Values != values)
+                        known.Agree = false;
+                    known.Known = true;
+                    known.Values = values;
+                }
             }
         }
         static const char* const kHeaders[] = {"Cohesion", "UYS", "MPS", "MCS", "FF"};
