@@ -157,22 +157,37 @@ void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSe
     }
 }
 
+namespace {
+TickListSessionKey::Part gKeyPartLeftOut = TickListSessionKey::Part::Count;
+}
+
+void TickListSessionKey::LeaveOut(Part part) { gKeyPartLeftOut = part; }
+
 TickListSessionKey TickListSessionKey::Read()
 {
     TickListSessionKey key;
     if (!ServicesExist())
         return key;
-    key.m_Texts << SettingsKey() << clsSeries::PointValueSettings();
-    key.m_Counts.push_back(clsSeries::MembershipRevision());
+    const auto count = [&key](Part part, quint64 value) {
+        if (part != gKeyPartLeftOut)
+            key.m_Counts.push_back(value);
+    };
+    const auto text = [&key](Part part, const QString& value) {
+        if (part != gKeyPartLeftOut)
+            key.m_Texts << value;
+    };
+    text(Part::Settings, SettingsKey());
+    text(Part::Settings, clsSeries::PointValueSettings());
+    count(Part::Series, clsSeries::MembershipRevision());
     if (const auto files = Services().DataFileList()) {
         // The list's revision moves as files come and go; the sums of
         // counters that only grow move with any one of them.
         quint64 values = 0;
         for (const auto& file : files->FileCollection())
             values += file->ValuesRevision() + file->UserValuesRevision();
-        key.m_Counts.push_back(files->FileCollection().Revision());
-        key.m_Counts.push_back(static_cast<quint64>(files->FileCollection().Count()));
-        key.m_Counts.push_back(values);
+        count(Part::Series, files->FileCollection().Revision());
+        count(Part::Series, static_cast<quint64>(files->FileCollection().Count()));
+        count(Part::Series, values);
     }
     const auto groups = Services().DataGroupList();
     if (!groups)
@@ -183,14 +198,14 @@ TickListSessionKey TickListSessionKey::Read()
         // A group is known by its address and its series by their registry
         // ids: an address may come back for another group, but that group's
         // series then have ids never given before.
-        key.m_Texts << group->DataGroupName();
-        key.m_Counts.push_back(reinterpret_cast<quintptr>(group.get()));
+        text(Part::GroupNames, group->DataGroupName());
+        count(Part::Series, reinterpret_cast<quintptr>(group.get()));
         clsGraph* graph = group->GetMainGraph();
         if (!graph) {
-            key.m_Counts.push_back(0);
+            count(Part::Series, 0);
             continue;
         }
-        key.m_Counts.push_back(static_cast<quint64>(graph->SeriesList().count()));
+        count(Part::Series, static_cast<quint64>(graph->SeriesList().count()));
         // The series in their order; their names and kinds; how often each
         // was fitted (a series' own choices, such as its pre-shear point,
         // fit it again) and whether its points changed. A drawing that finds
@@ -198,11 +213,11 @@ TickListSessionKey TickListSessionKey::Read()
         for (const auto& series : graph->SeriesList().SeriesCollection()) {
             if (!series)
                 continue;
-            key.m_Texts << series->SeriesName();
-            key.m_Counts.push_back(static_cast<quint64>(series->ObjectId()));
-            key.m_Counts.push_back(static_cast<quint64>(series->AnalysisTypeID()));
-            key.m_Counts.push_back(series->SCCalculationsRun());
-            key.m_Counts.push_back(series->PointsRevision());
+            text(Part::SeriesNames, series->SeriesName());
+            count(Part::Series, static_cast<quint64>(series->ObjectId()));
+            count(Part::Series, static_cast<quint64>(series->AnalysisTypeID()));
+            count(Part::Series, series->SCCalculationsRun());
+            count(Part::Series, series->PointsRevision());
         }
     }
     return key;

@@ -98,6 +98,23 @@ public:
     static TickListSessionKey Read();
     bool operator==(const TickListSessionKey& other) const = default;
 
+    // The parts of a key. Counters that move together on every edit make one
+    // part: a fit works its series' points out again; a file taken into a
+    // series or out of it moves the series' points and which series show
+    // which files; files come and go only with the series that show them, and
+    // the pages show no file value that changes while the file is in the
+    // session.
+    enum class Part {
+        Settings,    // the options, the fit order and the point-value settings
+        GroupNames,
+        Series,      // which groups, series and files, in their order; kinds, fits, points, members and file values
+        SeriesNames,
+        Count
+    };
+    // Tests leave one part out (it is then not read; Part::Count leaves
+    // none out) to prove that an edit of theirs is seen by that part alone.
+    static void LeaveOut(Part part);
+
 private:
     std::vector<quint64> m_Counts;
     QStringList m_Texts;

@@ -196,6 +196,22 @@ public:
     // program-wide settings. Equal lists mean a build now would give the
     // cells built then.
     QStringList TableInputs() const;
+    // The parts of TableInputs, in their order. Counters that move together
+    // on every edit (a fit works the points out again and stores its results)
+    // make one part.
+    enum class TableInput {
+        Settings,           // the options' revision and the fit order
+        PointValueSettings, // units, language, number format, deviation kind
+        Series,             // this graph's series: which, their fits and points
+        Files,              // the group's files and their values
+        SeriesNames,
+        GroupedResults,     // the results any series stored in the group's files
+        Membership,         // which series, in whichever graph, show which files
+        Count
+    };
+    // Tests leave one part out (it then reads as empty; Count leaves none
+    // out) to prove that an edit of theirs is seen by that part alone.
+    static void LeaveOutTableInput(TableInput part);
     // Whether the tables on the page were built from what they read now
     // (true without tables): a graph on show whose tables read another
     // group's results is drawn again only when this is false.

@@ -214,6 +214,12 @@ bool clsGraph::HasVectorTables() const
     return false;
 }
 
+namespace {
+clsGraph::TableInput gTableInputLeftOut = clsGraph::TableInput::Count;
+}
+
+void clsGraph::LeaveOutTableInput(TableInput part) { gTableInputLeftOut = part; }
+
 QStringList clsGraph::TableInputs() const
 {
     // Counters only grow: an equal list means nothing a table reads changed.
@@ -242,17 +248,19 @@ QStringList clsGraph::TableInputs() const
     // series that shows the file works them out, which may be a series of
     // another group (the file's automatic group): the results those series
     // stored in the files, and which series show which files.
-    return {SettingsKey(),
-            clsSeries::PointValueSettings(),
-            QString::number(m_SeriesRevision),
-            QString::number(m_SeriesList->count()),
-            QString::number(shearCellRuns),
-            QString::number(points),
-            QString::number(files),
-            QString::number(fileValues),
-            names.join(QChar(0)),
-            QString::number(groupedValues),
-            QString::number(clsSeries::MembershipRevision())};
+    const QChar separator = u':';
+    QStringList inputs{SettingsKey(),
+                       clsSeries::PointValueSettings(),
+                       QString::number(m_SeriesRevision) + separator + QString::number(m_SeriesList->count())
+                           + separator + QString::number(shearCellRuns) + separator + QString::number(points),
+                       QString::number(files) + separator + QString::number(fileValues),
+                       names.join(QChar(0)),
+                       QString::number(groupedValues),
+                       QString::number(clsSeries::MembershipRevision())};
+    static_assert(static_cast<int>(TableInput::Count) == 7);
+    if (gTableInputLeftOut != TableInput::Count)
+        inputs[static_cast<qsizetype>(gTableInputLeftOut)].clear();
+    return inputs;
 }
 
 bool clsGraph::PageTablesCurrent() const

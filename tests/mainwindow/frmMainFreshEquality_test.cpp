@@ -48,6 +48,8 @@
 #include "canvas/ctrlGCanvas.h"
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileEquations.h"
+#include "datafile/clsEqn.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
@@ -95,6 +97,8 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+
+#include <set>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -2276,78 +2280,254 @@ struct KeyWindow {
     }
 };
 
+// A table's cells as they stand, without a drawing: what the screen shows
+// since the view was last drawn.
+QStringList CellsOf(clsGraph& graph)
+{
+    QStringList lines;
+    for (qint32 v = 0; v < graph.VectorCount(); ++v) {
+        auto* table = dynamic_cast<clsGraphTable*>(graph.VectorObject(v).get());
+        if (!table)
+            continue;
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            for (qint32 c = 0; c < table->CellCols(); ++c) {
+                const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                lines << QStringLiteral("%1:%2,%3: ").arg(v).arg(r).arg(c)
+                             + (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+            }
+        }
+    }
+    return lines;
+}
+
+// The cells a build now gives.
+QStringList CellsBuiltAfresh(clsGraph& graph)
+{
+    for (qint32 v = 0; v < graph.VectorCount(); ++v) {
+        if (auto* table = dynamic_cast<clsGraphTable*>(graph.VectorObject(v).get()))
+            table->RequireGraphUpdate(true);
+    }
+    test::MmCanvas canvas(60.0, 45.0, 1.0);
+    graph.DrawGraph(canvas.dc(), 0.2F, false);
+    return CellsOf(graph);
+}
+
+// Where a row looks: the shear-cell group's graph in front (a table of its
+// series, with their files' names and their first points' values), a user
+// group's graph in front (a table with a row per file, whose grouped
+// results the files' own group's series worked out), the pages of tick lists.
+enum KeyRoute { GraphInFront = 1, UserGraphInFront = 2, Pages = 4 };
+
+struct KeyRouteWindow : KeyWindow {
+    std::shared_ptr<clsDataGroup> userGroup;
+    clsGraph* shown = nullptr;
+
+    KeyRouteWindow(const Files& files, KeyRoute route) : KeyWindow(files)
+    {
+        if (!graph || route == Pages)
+            return;
+        if (route == GraphInFront) {
+            auto* table = dynamic_cast<clsGraphTable*>(graph->VectorObject(graph->VectorCount() - 1).get());
+            EXPECT_NE(table, nullptr);
+            // The file name without its extension, and the first point's Y value.
+            table->TableConfig()->AddColumn(0, 15, QString(), QString(), QString(), QString(), true, 0.0F, 0, -1,
+                                            QString());
+            table->TableConfig()->AddColumn(2, 1, QString(), QString(), QString(), QString(), true, 0.0F, 0, 0,
+                                            QString());
+            table->RequireGraphUpdate(true);
+            Show(shearGroup);
+            shown = graph;
+            return;
+        }
+        clsStringList uids;
+        for (const auto& file : shearGroup->DataFileList()->FileCollection())
+            uids.AddStr(QString::number(file->UID()), true);
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, userGroup);
+        EXPECT_NE(userGroup, nullptr);
+        if (!userGroup)
+            return;
+        shown = userGroup->GetMainGraph();
+        auto table = std::make_shared<clsGraphTable>();
+        table->TransposeAllowed(true);
+        table->Init(shown);
+        table->AddDefaultColumns(*shown);
+        table->TableConfig()->GroupRowsByGraphSeries(false);
+        qint32 index = -1;
+        shown->VectorAdd(table, index);
+        Show(userGroup);
+    }
+    // The group's tab and its main graph's tab chosen, as clicks choose them.
+    void Show(const std::shared_ptr<clsDataGroup>& group)
+    {
+        KeyedTabStrip& tabs = *main->DataGroupTabs();
+        tabs.Select(tabs.IndexOf(QStringLiteral("q") + QString::number(group->UID())));
+        for (qint32 i = 0; i < group->ObjectCount(); ++i) {
+            const auto object = group->Object(i);
+            if (object->ObjectType() == clsDataGroupObject::TypeGraph && object->Graph().get() == group->GetMainGraph())
+                main->GraphTabs()->Select(i + 1);
+        }
+        QApplication::processEvents();
+    }
+    // What the user finds: the graph in front as the check its edits post
+    // left it, or the pages as their look on show leaves them.
+    QString Shown() { return shown ? CellsOf(*shown).join(u'\n') : Page() + u'\n' + TcPage(); }
+    QString Afresh()
+    {
+        return shown ? CellsBuiltAfresh(*shown).join(u'\n') : PageFilledAfresh() + u'\n' + TcPageFilledAfresh();
+    }
+    // A file of the shear-cell group and the series of its own group that shows it.
+    std::shared_ptr<clsDataFile> CopyFile() const
+    {
+        const auto series = CopySeries();
+        for (const auto& point : series ? series->PointCollection() : QList<std::shared_ptr<clsSeriesPoint>>())
+            for (const auto& dataPoint : point->DataPointCollection())
+                if (dataPoint->DataFile())
+                    for (const auto& file : shearGroup->DataFileList()->FileCollection())
+                        if (file.get() == dataPoint->DataFile())
+                            return file;
+        return nullptr;
+    }
+};
+
+// Each part of the keys that a graph's tables (TableInputs) and the pages of
+// tick lists (TickListSessionKey) compare before they show: an edit that part
+// alone sees, with the view in front as the user has it. With the whole key
+// the view shows what a build now gives; with that part left out it keeps
+// what it showed before the edit.
 TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
 {
-    enum Reads { Table = 1, HopperPage = 2, TcPage = 4 };
+    using Table = clsGraph::TableInput;
+    using Tick = TickListSessionKey::Part;
     struct Row {
-        const char* part;
-        int reads;
-        std::function<void(KeyWindow&)> change;
-        std::function<void(KeyWindow&)> undo;
+        const char* edit;
+        KeyRoute route;
+        std::vector<Table> tableParts;
+        std::vector<Tick> tickParts;
+        std::function<void(KeyRouteWindow&)> change;
     };
     const qint32 language = gCurrentLanguageId;
+    const qint32 fitOrder = gShearCellFitOrder;
     const qint32 deviation = App().Opts().StandardDevMode();
+    const auto restore = [&] {
+        gCurrentLanguageId = language;
+        gShearCellFitOrder = fitOrder;
+        App().Opts().StandardDevMode(deviation);
+    };
+    const auto rename = [](KeyRouteWindow& w) {
+        const auto series = w.CopySeries();
+        ASSERT_NE(series, nullptr);
+        series->SeriesNameUserDefined(QStringLiteral("Renamed"));
+        series->SeriesNameFromDefault(false);
+    };
+    const auto refit = [](KeyRouteWindow& w) {
+        const auto series = w.CopySeries();
+        ASSERT_NE(series, nullptr);
+        series->SC_PreShearFromAverage(false);
+        series->SC_PreShearSinglePointIndex(0);
+        series->SC_ReCalculate();
+    };
+    const auto renameFile = [](KeyRouteWindow& w) {
+        const auto file = w.CopyFile();
+        ASSERT_NE(file, nullptr);
+        QString name = file->DFNameFull();
+        name.insert(name.lastIndexOf(u'.'), QStringLiteral("-renamed"));
+        file->DFNameFull(name);
+    };
     const std::vector<Row> rows = {
-        {"the options' revision (Options: the deviation kind)", Table | TcPage,
-         [](KeyWindow&) {
+        // Edits more than one part sees.
+        {"Options: the deviation kind", GraphInFront, {}, {},
+         [](KeyRouteWindow&) {
              clsApplicationOptions& o = App().Opts();
              o.StandardDevMode(o.StandardDevMode() == 0 ? 1 : 0);
-         },
-         [deviation](KeyWindow&) { App().Opts().StandardDevMode(deviation); }},
-        {"the fit order", Table | TcPage, [](KeyWindow&) { gShearCellFitOrder = 3; }, {}},
-        {"the settings point values read (the language)", HopperPage,
-         [](KeyWindow&) { gCurrentLanguageId = 1031; }, [language](KeyWindow&) { gCurrentLanguageId = language; }},
-        {"a series' name", Table | HopperPage,
-         [](KeyWindow& w) {
+         }},
+        {"a series fitted again (the pre-shear from one test)", GraphInFront, {}, {}, refit},
+        {"a series fitted again (the pre-shear from one test)", UserGraphInFront, {}, {}, refit},
+        // Edits one part alone sees.
+        {"the fit order", GraphInFront, {Table::Settings}, {}, [](KeyRouteWindow&) { gShearCellFitOrder = 3; }},
+        {"the language", UserGraphInFront, {Table::PointValueSettings}, {},
+         [](KeyRouteWindow&) { gCurrentLanguageId = 1031; }},
+        {"the language", Pages, {}, {Tick::Settings}, [](KeyRouteWindow&) { gCurrentLanguageId = 1031; }},
+        {"a series' first point worked out again where it stands", GraphInFront, {Table::Series}, {},
+         [](KeyRouteWindow& w) {
              const auto series = w.CopySeries();
              ASSERT_NE(series, nullptr);
-             series->SeriesNameUserDefined(QStringLiteral("Renamed"));
-             series->SeriesNameFromDefault(false);
-         },
-         {}},
-        {"a series fitted again (the pre-shear from one test)", Table | TcPage,
-         [](KeyWindow& w) {
+             ASSERT_GT(series->PointCount(), 0);
+             const auto point = series->Point(0);
+             point->SetPointValuesY_Shifted(point->YValue_Shifted() + 1.25F, 0.0F);
+         }},
+        {"a file's name", GraphInFront, {Table::Files}, {}, renameFile},
+        {"a series' name", GraphInFront, {Table::SeriesNames}, {}, rename},
+        {"a series' name", Pages, {}, {Tick::SeriesNames}, rename},
+        {"a result its own group's series stored in a file", UserGraphInFront, {Table::GroupedResults}, {},
+         [](KeyRouteWindow& w) {
+             const auto series = w.CopySeries();
+             const auto file = w.CopyFile();
+             ASSERT_NE(series, nullptr);
+             ASSERT_NE(file, nullptr);
+             bool stored = false;
+             for (const auto& equation : file->EquationList()) {
+                 if (!equation->Grouped() || equation->SeriesValueCount() == 0)
+                     continue;
+                 const float value = equation->Result_Sng_Series(series->ObjectId());
+                 std::shared_ptr<clsEqn> held;
+                 stored = equation->AddSeriesEqn(value + 1.25F, false, QString(), series->ObjectId(), held) || stored;
+             }
+             ASSERT_TRUE(stored);
+             file->Equations().SeriesValuesChanged();
+         }},
+        {"a file taken out of its own group's series", UserGraphInFront, {Table::Membership}, {},
+         [](KeyRouteWindow& w) {
              const auto series = w.CopySeries();
              ASSERT_NE(series, nullptr);
-             series->SC_PreShearFromAverage(false);
-             series->SC_PreShearSinglePointIndex(0);
-             series->SC_ReCalculate();
-         },
-         {}},
-        {"a group's name", HopperPage, [](KeyWindow& w) { w.shearGroup->DataGroupName(QStringLiteral("Renamed")); },
-         {}},
+             // As a rebuild of the series starts: its points let their files go.
+             for (const auto& point : series->PointCollection())
+                 point->ReCreate_Start();
+         }},
+        {"a group's name", Pages, {}, {Tick::GroupNames},
+         [](KeyRouteWindow& w) { w.shearGroup->DataGroupName(QStringLiteral("Renamed")); }},
+        {"a series fitted again (the pre-shear from one test)", Pages, {}, {Tick::Series}, refit},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.part);
-        KeyWindow window(*s_Files);
-        ASSERT_NE(window.graph, nullptr);
-        const QString tableBefore = window.Tables().join(u'\n');
-        const QString pageBefore = window.Page();
-        const QString tcBefore = window.TcPage();
-        ASSERT_FALSE(tableBefore.isEmpty());
-        ASSERT_FALSE(pageBefore.isEmpty());
+    // One view through one edit, with the key whole or a part left out.
+    const auto look = [&](const Row& row, bool& moved) {
+        KeyRouteWindow window(*s_Files, row.route);
+        const QString before = window.Shown();
+        EXPECT_FALSE(before.isEmpty());
         row.change(window);
-        if (row.reads & Table) {
-            const QString shown = window.Tables().join(u'\n');
-            const QString afresh = window.TablesBuiltAfresh().join(u'\n');
-            EXPECT_NE(afresh, tableBefore) << "the change shows nothing in the table";
-            EXPECT_EQ(shown, afresh);
+        // As an edit marks the session: the checks it posts run.
+        App().Session_Dirty(true);
+        QApplication::processEvents();
+        const QString shown = window.Shown();
+        const QString afresh = window.Afresh();
+        restore();
+        moved = afresh != before;
+        return shown == afresh;
+    };
+    std::set<Table> tableSeen;
+    std::set<Tick> tickSeen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.edit) + (row.route == GraphInFront      ? ", the graph in front"
+                                              : row.route == UserGraphInFront ? ", a user group's graph in front"
+                                                                              : ", the pages"));
+        bool moved = false;
+        EXPECT_TRUE(look(row, moved)) << "the view does not follow the edit";
+        EXPECT_TRUE(moved) << "the edit shows nothing";
+        for (const Table part : row.tableParts) {
+            SCOPED_TRACE("the table input left out: " + std::to_string(static_cast<int>(part)));
+            clsGraph::LeaveOutTableInput(part);
+            EXPECT_FALSE(look(row, moved)) << "the view follows the edit without that part";
+            clsGraph::LeaveOutTableInput(Table::Count);
+            tableSeen.insert(part);
         }
-        if (row.reads & HopperPage) {
-            const QString shown = window.Page();
-            const QString afresh = window.PageFilledAfresh();
-            EXPECT_NE(afresh, pageBefore) << "the change shows nothing on the page";
-            EXPECT_EQ(shown, afresh);
+        for (const Tick part : row.tickParts) {
+            SCOPED_TRACE("the tick-list key part left out: " + std::to_string(static_cast<int>(part)));
+            TickListSessionKey::LeaveOut(part);
+            EXPECT_FALSE(look(row, moved)) << "the pages follow the edit without that part";
+            TickListSessionKey::LeaveOut(Tick::Count);
+            tickSeen.insert(part);
         }
-        if (row.reads & TcPage) {
-            const QString shown = window.TcPage();
-            const QString afresh = window.TcPageFilledAfresh();
-            EXPECT_NE(afresh, tcBefore) << "the change shows nothing on the Time Consolidation page";
-            EXPECT_EQ(shown, afresh);
-        }
-        if (row.undo)
-            row.undo(window);
     }
+    EXPECT_EQ(tableSeen.size(), static_cast<size_t>(Table::Count)) << "a part of TableInputs has no row";
+    EXPECT_EQ(tickSeen.size(), static_cast<size_t>(Tick::Count)) << "a part of the tick-list key has no row";
 }
 
 // The reference program's side: each request answered by a main window
