@@ -32,7 +32,8 @@
 // them from another seed, SORVALA_FRESH_KEEP_GOING=1 goes on after a
 // difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
-// difference) and SORVALA_FRESH_NO_SHOW_CHECK=1 switches off the pages' own
+// difference), SORVALA_FRESH_CASE=text runs only the fixed cases whose label
+// holds the text and SORVALA_FRESH_NO_SHOW_CHECK=1 switches off the pages' own
 // look at the session when they show (the check must then find differences).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
@@ -65,6 +66,7 @@
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
 #include "drawing/IPageObject.h"
+#include "drawing/clsGDIBrush.h"
 #include "output/CtrlReport.h"
 #include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
@@ -370,6 +372,12 @@ void GraphLines(const QString& name, clsGraph& graph, QStringList& lines, bool i
         const QString at = name + QStringLiteral(" series ")
                            + (indexGraph ? QString::number(place++) : series->SeriesName());
         lines << at;
+        // A bar's colour is its series' fill: the colour its series has on
+        // the main graph, live and as the saved session opens.
+        if (indexGraph)
+            lines << at + QStringLiteral(" fill ")
+                         + (series->PointFillBrush() ? QString::number(series->PointFillBrush()->ColourIndex(0))
+                                                     : QStringLiteral("none"));
         for (const auto& point : series->PointCollection()) {
             lines << (QStringList{at} + test::PointFields(*point)).join(u'|');
         }
@@ -2084,7 +2092,10 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
 {
     Counts counts;
     ReferenceServer reference;
+    const QString only = qEnvironmentVariable("SORVALA_FRESH_CASE");
     for (const FixedCase& c : FixedCases()) {
+        if (!only.isEmpty() && !QString::fromUtf8(c.label).contains(only))
+            continue;
         SCOPED_TRACE(c.label);
         qsizetype at = 0;
         const QString difference = Replay(*s_Files, c.steps, counts, at, reference);
