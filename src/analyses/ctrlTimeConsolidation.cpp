@@ -426,8 +426,14 @@ void ctrlTimeConsolidation::UpdateTimerConsolidation()
     // The table and the plot show the analysis of the tests ticked now, from
     // their values now. A page with nothing ticked and nothing shown stays as
     // it is: a refill of a large session runs no analysis for nothing.
-    if (!instantaneous.isEmpty() || !timed.isEmpty() || ShowsResults())
+    if (!instantaneous.isEmpty() || !timed.isEmpty() || ShowsResults()) {
         RunAnalysis();
+    } else {
+        // The empty table's headers still follow the options of the day
+        // (the bulk density's units), as a page made now has them.
+        SetupResultsGrid();
+        m_Results->Redraw(true);
+    }
     // Taken after the work, which reads what it may work out.
     m_FilledFrom = TickListSessionKey::Read();
 }

@@ -2080,6 +2080,8 @@ const std::vector<FixedCase>& FixedCases()
         {"Hopper Design: tests ticked, then an import with the page in front",
          {{A::ImportStress, 0, 0}, {A::ImportStress, 1, 0}, {A::ImportStress, 2, 0}, {A::Import, 4, 0},
           {A::Import, 4, 0}, {A::HopperTick, 0, 0}, {A::Import, 0, 0}, {A::Check, 0, 0}}},
+        {"Options: the bulk density's units, with the Time Consolidation page showing no results",
+         {{A::Check, 0, 0}, {A::BulkDensity, 940, 566}}},
         {"Options: the deviation kind, with the deviations shown",
          {{A::Import, 0, 0}, {A::Import, 15, 0}, {A::ErrorMode, 1, 0}, {A::Check, 0, 0}, {A::Deviation, 0, 0},
           {A::CheckFresh, 0, 0}}},
