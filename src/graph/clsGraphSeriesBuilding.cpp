@@ -16,6 +16,7 @@
 #include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPointList.h"
 #include "series/clsSeriesPoint.h"
 
 #include <QHash>
@@ -265,6 +266,12 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
             // and its points are carried along it: the line is fitted first,
             // as the drawing fits it, not read from an earlier drawing or
             // missing after a session load.
+            // The fit reads the points' measured values: where something they
+            // are worked out from moved (an option, a file's values), they are
+            // worked out afresh by that read, as the analysis does when it
+            // runs, not read as worked out under the old inputs.
+            if (!current && !series.PointValuesCurrent(settings))
+                series.PointList().Dirty(true);
             float xMin = 0.0F;
             float xMax = 0.0F;
             series.FitShearLine(xMin, xMax);
