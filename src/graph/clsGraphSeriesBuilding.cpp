@@ -270,7 +270,7 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
             // are worked out from moved (an option, a file's values), they are
             // worked out afresh by that read, as the analysis does when it
             // runs, not read as worked out under the old inputs.
-            if (!current && !series.PointValuesCurrent(settings))
+            if (!series.PointValuesCurrent(settings))
                 series.PointList().Dirty(true);
             float xMin = 0.0F;
             float xMax = 0.0F;
