@@ -257,6 +257,15 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
         // type; its results go to the series and its files, not used here.
         // A calculation that runs moves the series' count of them, so the
         // points are worked out below, with its fit: not twice.
+        // A line fitted here (by the wall-friction analysis, or the shear
+        // line of a graph that runs no analysis) reads the points' measured
+        // values: where something they are worked out from moved (an option,
+        // a file's values), they are worked out afresh by that read, as the
+        // shear-cell analysis does when it runs, not read as worked out under
+        // the old inputs.
+        const bool fitsHere = m_AnalysisTypeID == 34 || (m_AnalysisTypeID != 33 && series.FitsShearLine());
+        if (fitsHere && !series.PointValuesCurrent(settings))
+            series.PointList().Dirty(true);
         if (m_AnalysisTypeID == 33) {
             series.MethodCalc_ShearCell(false, false);
         } else if (m_AnalysisTypeID == 34) {
@@ -266,12 +275,6 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
             // and its points are carried along it: the line is fitted first,
             // as the drawing fits it, not read from an earlier drawing or
             // missing after a session load.
-            // The fit reads the points' measured values: where something they
-            // are worked out from moved (an option, a file's values), they are
-            // worked out afresh by that read, as the analysis does when it
-            // runs, not read as worked out under the old inputs.
-            if (!series.PointValuesCurrent(settings))
-                series.PointList().Dirty(true);
             float xMin = 0.0F;
             float xMax = 0.0F;
             series.FitShearLine(xMin, xMax);

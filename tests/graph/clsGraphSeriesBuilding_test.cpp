@@ -1082,44 +1082,56 @@ QList<ShownSeries> Shown(const clsGraph& g)
 
 } // namespace
 
-// A graph whose first file is of another kind runs no shear-cell analysis, yet
-// its shear-cell series are averaged "Translate Only" along the line each
-// fits. After an option that moves the points' measured values (the
-// pro-rating's source), the pass that follows (a file of the graph removed,
-// or the pass before a drawing) fits that line to the values as worked out
-// now, not to those worked out under the old option, and the graph shows
-// what a graph built afresh shows.
-TEST_F(ShearGraphTest, ALineFittedWithoutTheAnalysisFollowsTheOptionsThePointsRead)
+// A shear-cell series in a graph whose first file is of another kind is
+// averaged "Translate Only" along the line fitted in the graph's pass: the
+// shear line of a graph that runs no analysis (a dynamic test first), or the
+// wall-friction analysis' line (a wall-friction test first). After an option
+// that moves the points' measured values (the pro-rating's source), the pass
+// that follows (a file of the graph removed, or the pass before a drawing)
+// fits that line to the values as worked out now, not to those worked out
+// under the old option, and the graph shows what a graph built afresh shows.
+TEST_F(ShearGraphTest, ALineFittedInTheGraphsPassFollowsTheOptionsThePointsRead)
 {
     test::ScopedLocale c(QLocale::c());
     clsApplicationOptions& options = App().Opts();
     const qint32 source = options.SC_PR_DerivedFrom();
-    // The type the graph takes averages "Translate Only" when it first
-    // takes it, as Manage Graph's choice does.
-    const qint32 averaging = options.GraphDisplayOption(16);
+    // The graph averages "Translate Only" from the start, as Manage Graph's
+    // choice makes it.
+    const qint32 averaging[] = {options.GraphDisplayOption(16), options.GraphDisplayOption(34)};
     options.GraphDisplayOption(16, 2);
+    options.GraphDisplayOption(34, 2);
     struct Case {
         const char* name;
+        qint32 graphType; // of the first file: 16 a dynamic test, 34 a wall-friction test
         qint32 before;
         qint32 after;
         bool removal; // a file of the graph removed; else the pass before a drawing
     };
     const Case cases[] = {
-        {"peak to end, then a file removed", 0, 1, true},
-        {"end to mean, then a file removed", 1, 2, true},
-        {"unchanged, then a file removed", 1, 1, true},
-        {"mean to peak, the pass before a drawing", 2, 0, false},
+        {"a dynamic test first, peak to end, then a file removed", 16, 0, 1, true},
+        {"a dynamic test first, end to mean, then a file removed", 16, 1, 2, true},
+        {"a dynamic test first, unchanged, then a file removed", 16, 1, 1, true},
+        {"a dynamic test first, mean to peak, the pass before a drawing", 16, 2, 0, false},
+        {"a wall-friction test first, peak to end, then a file removed", 34, 0, 1, true},
+        {"a wall-friction test first, unchanged, then a file removed", 34, 2, 2, true},
+        {"a wall-friction test first, end to mean, the pass before a drawing", 34, 1, 2, false},
     };
     qint32 n = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         group.Points->Clear();
         options.SC_PR_DerivedFrom(k.before);
-        // Files of another kind first: the graph takes their type.
-        auto first = StepsFile(QStringLiteral("timed") + QString::number(n++), QStringLiteral("B"), {1, 2, 3}, 16);
-        auto second = StepsFile(QStringLiteral("timed") + QString::number(n++), QStringLiteral("C"), {1, 2}, 16);
-        ASSERT_TRUE(first && second);
-        AddToGroup(*first);
+        // The file of another kind first: the graph takes its type. The
+        // second is the one removed.
+        if (k.graphType == 34) {
+            ASSERT_TRUE(Consolidated(QStringLiteral("wall") + QString::number(n++), {kAt10}, 34));
+        } else {
+            auto first = StepsFile(QStringLiteral("dynamic") + QString::number(n++), QStringLiteral("B"), {1, 2, 3});
+            ASSERT_TRUE(first);
+            AddToGroup(*first);
+        }
+        auto second = StepsFile(QStringLiteral("dynamic") + QString::number(n++), QStringLiteral("C"), {1, 2});
+        ASSERT_TRUE(second);
         AddToGroup(*second);
         ASSERT_TRUE(Consolidated(QStringLiteral("shear") + QString::number(n++), {kAt10, kAt5}, 33, 0.04F));
         const auto build = [&](clsGraph& g) {
@@ -1134,12 +1146,8 @@ TEST_F(ShearGraphTest, ALineFittedWithoutTheAnalysisFollowsTheOptionsThePointsRe
         };
         clsGraph g;
         build(g);
-        ASSERT_EQ(g.AnalysisTypeID(), 16);
+        ASSERT_EQ(g.AnalysisTypeID(), k.graphType);
         ASSERT_EQ(g.AveragingMethod(), 2);
-        qint32 lines = 0;
-        for (const auto& series : g.SeriesList().SeriesCollection())
-            lines += series->FitsShearLine() && series->Trendline() && series->Trendline()->Calculated() ? 1 : 0;
-        ASSERT_GT(lines, 0);
         const QList<ShownSeries> before = Shown(g);
 
         options.SC_PR_DerivedFrom(k.after);
@@ -1165,9 +1173,17 @@ TEST_F(ShearGraphTest, ALineFittedWithoutTheAnalysisFollowsTheOptionsThePointsRe
                                            [&](const ShownSeries& b) { return b.id == whole[s].id; });
             moved += kept != before.cend() && kept->values != whole[s].values ? 1 : 0;
         }
-        // The option moves what the shear points show, or the case shows nothing.
+        // The option moves what the shear points show, or the case shows
+        // nothing; a line is fitted and the points are carried along it.
         EXPECT_EQ(moved > 0, k.before != k.after);
+        qint32 translated = 0;
+        for (const ShownSeries& w : whole) {
+            for (qsizetype v = 0; v + 3 < w.values.size(); v += 4)
+                translated += w.fit.size() > 1 && w.values[v + 3] != w.values[v + 1] ? 1 : 0;
+        }
+        EXPECT_GT(translated, 0);
     }
     options.SC_PR_DerivedFrom(source);
-    options.GraphDisplayOption(16, averaging);
+    options.GraphDisplayOption(16, averaging[0]);
+    options.GraphDisplayOption(34, averaging[1]);
 }
