@@ -16,6 +16,7 @@
 #include "datafile/clsEqn.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPointList.h"
 #include "series/clsSeriesPoint.h"
 
 #include <QHash>
@@ -256,6 +257,15 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
         // type; its results go to the series and its files, not used here.
         // A calculation that runs moves the series' count of them, so the
         // points are worked out below, with its fit: not twice.
+        // A line fitted here (by the wall-friction analysis, or the shear
+        // line of a graph that runs no analysis) reads the points' measured
+        // values: where something they are worked out from moved (an option,
+        // a file's values), they are worked out afresh by that read, as the
+        // shear-cell analysis does when it runs, not read as worked out under
+        // the old inputs.
+        const bool fitsHere = m_AnalysisTypeID == 34 || (m_AnalysisTypeID != 33 && series.FitsShearLine());
+        if (fitsHere && !series.PointValuesCurrent(settings))
+            series.PointList().Dirty(true);
         if (m_AnalysisTypeID == 33) {
             series.MethodCalc_ShearCell(false, false);
         } else if (m_AnalysisTypeID == 34) {

@@ -11,6 +11,7 @@
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraphText.h"
 #include "datafile/clsEqn.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
 #include "series/clsSeriesGroupList.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
@@ -879,7 +880,9 @@ struct Consolidation {
 };
 
 // For each consolidation, a pre-shear step before each of its shear steps.
-DataFileBuilder ConsolidationFile(const QList<Consolidation>& consolidations)
+// A pre-shear's torque may climb along its step, each step's more steeply
+// (by preShearRamp per step), so that its peak, end and mean differ.
+DataFileBuilder ConsolidationFile(const QList<Consolidation>& consolidations, float preShearRamp = 0.0F)
 {
     DataFileBuilder b(31);
     b.header().OriginalProgramTypeID = 32;
@@ -888,6 +891,11 @@ DataFileBuilder ConsolidationFile(const QList<Consolidation>& consolidations)
         for (qsizetype k = 0; k < c.shears.size(); ++k) {
             DS p = ConstantStep(12, number++, c.pre);
             p.Flags[6] = ForceFor(c.pre.sigma);
+            const float climb = preShearRamp * float(number);
+            for (qsizetype i = 0; i < p.Samples.size(); ++i) {
+                const float along = float(i) / float(p.Samples.size());
+                p.Samples[i][5] = TorqueFor(c.pre.tau * (1.0F + climb * along * (1.5F - along)));
+            }
             DS s = ConstantStep(14, number++, c.shears[k]);
             b.AppendDataSet(p);
             b.AppendDataSet(s);
@@ -921,9 +929,9 @@ protected:
     // Imports the file with the given type, pairs every shear step with the
     // pre-shear before it and puts the shear steps into the group.
     std::shared_ptr<clsDataFile> Consolidated(const QString& name, const QList<Consolidation>& consolidations,
-                                              qint32 analysisType)
+                                              qint32 analysisType, float preShearRamp = 0.0F)
     {
-        auto file = Import(name, ConsolidationFile(consolidations), analysisType);
+        auto file = Import(name, ConsolidationFile(consolidations, preShearRamp), analysisType);
         if (!file)
             return file;
         file->AnalysisTypeID(analysisType);
@@ -1034,4 +1042,148 @@ TEST_F(ShearGraphTest, EndToEndOverThreeShearCellFiles)
     EXPECT_EQ(g.Y1TitleText()->TextAutoValue(), QStringLiteral("Shear Stress (Kinematic) (kPa)"));
     EXPECT_EQ(g.Y2TitleText()->TextAutoValue(), QString());
     App().Opts().Display_UnitsDisplayType(style);
+}
+
+namespace {
+
+// Each series' line and each point's values as a graph shows them.
+struct ShownSeries {
+    QString id;
+    QList<float> fit;
+    QList<float> values; // per point: X and Y, measured and carried along the line
+};
+
+std::string Texts(const QList<float>& values)
+{
+    QStringList texts;
+    for (float v : values)
+        texts << QString::number(v, 'g', 9);
+    return texts.join(QLatin1Char(' ')).toStdString();
+}
+
+QList<ShownSeries> Shown(const clsGraph& g)
+{
+    QList<ShownSeries> shown;
+    for (const auto& series : g.SeriesList().SeriesCollection()) {
+        ShownSeries s;
+        s.id = series->SeriesIDStr() + QLatin1Char('|') + series->SeriesIDStrHidden();
+        if (const auto fit = series->Trendline()) {
+            for (qint32 i = 0; i <= fit->Order(); ++i)
+                s.fit.append(fit->Coeff(i));
+        }
+        for (qint32 p = 0; p < series->PointCount(); ++p) {
+            clsSeriesPoint& point = *series->Point(p);
+            s.values << point.XValue_Real() << point.YValue_Real() << point.XValue_Shifted() << point.YValue_Shifted();
+        }
+        shown.append(s);
+    }
+    return shown;
+}
+
+} // namespace
+
+// A shear-cell series in a graph whose first file is of another kind is
+// averaged "Translate Only" along the line fitted in the graph's pass: the
+// shear line of a graph that runs no analysis (a dynamic test first), or the
+// wall-friction analysis' line (a wall-friction test first). After an option
+// that moves the points' measured values (the pro-rating's source), the pass
+// that follows (a file of the graph removed, or the pass before a drawing)
+// fits that line to the values as worked out now, not to those worked out
+// under the old option, and the graph shows what a graph built afresh shows.
+TEST_F(ShearGraphTest, ALineFittedInTheGraphsPassFollowsTheOptionsThePointsRead)
+{
+    test::ScopedLocale c(QLocale::c());
+    clsApplicationOptions& options = App().Opts();
+    const qint32 source = options.SC_PR_DerivedFrom();
+    // The graph averages "Translate Only" from the start, as Manage Graph's
+    // choice makes it.
+    const qint32 averaging[] = {options.GraphDisplayOption(16), options.GraphDisplayOption(34)};
+    options.GraphDisplayOption(16, 2);
+    options.GraphDisplayOption(34, 2);
+    struct Case {
+        const char* name;
+        qint32 graphType; // of the first file: 16 a dynamic test, 34 a wall-friction test
+        qint32 before;
+        qint32 after;
+        bool removal; // a file of the graph removed; else the pass before a drawing
+    };
+    const Case cases[] = {
+        {"a dynamic test first, peak to end, then a file removed", 16, 0, 1, true},
+        {"a dynamic test first, end to mean, then a file removed", 16, 1, 2, true},
+        {"a dynamic test first, unchanged, then a file removed", 16, 1, 1, true},
+        {"a dynamic test first, mean to peak, the pass before a drawing", 16, 2, 0, false},
+        {"a wall-friction test first, peak to end, then a file removed", 34, 0, 1, true},
+        {"a wall-friction test first, unchanged, then a file removed", 34, 2, 2, true},
+        {"a wall-friction test first, end to mean, the pass before a drawing", 34, 1, 2, false},
+    };
+    qint32 n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        group.Points->Clear();
+        options.SC_PR_DerivedFrom(k.before);
+        // The file of another kind first: the graph takes its type. The
+        // second is the one removed.
+        if (k.graphType == 34) {
+            ASSERT_TRUE(Consolidated(QStringLiteral("wall") + QString::number(n++), {kAt10}, 34));
+        } else {
+            auto first = StepsFile(QStringLiteral("dynamic") + QString::number(n++), QStringLiteral("B"), {1, 2, 3});
+            ASSERT_TRUE(first);
+            AddToGroup(*first);
+        }
+        auto second = StepsFile(QStringLiteral("dynamic") + QString::number(n++), QStringLiteral("C"), {1, 2});
+        ASSERT_TRUE(second);
+        AddToGroup(*second);
+        ASSERT_TRUE(Consolidated(QStringLiteral("shear") + QString::number(n++), {kAt10, kAt5}, 33, 0.04F));
+        const auto build = [&](clsGraph& g) {
+            g.Init(&group, 1, nullptr, nullptr);
+            g.SetSeriesBy(2, QString());
+            // Along the test number: a point carried to its normal stress
+            // moves along the line.
+            g.SetX1By(3, QString());
+            g.SetYBy(18, QString());
+            g.SC_ShearTest_ProRatingOn(true);
+            g.HandleNewPoints();
+        };
+        clsGraph g;
+        build(g);
+        ASSERT_EQ(g.AnalysisTypeID(), k.graphType);
+        ASSERT_EQ(g.AveragingMethod(), 2);
+        const QList<ShownSeries> before = Shown(g);
+
+        options.SC_PR_DerivedFrom(k.after);
+        if (k.removal) {
+            KeyedCollection<clsDataFile> removed;
+            removed.Add(second);
+            group.Points->ProcessDataFilesRemoved(removed);
+            ASSERT_TRUE(g.ProcessDataFilesRemoved(removed));
+        } else {
+            g.ApplyPendingChanges();
+        }
+        clsGraph fresh;
+        build(fresh);
+        const QList<ShownSeries> shown = Shown(g);
+        const QList<ShownSeries> whole = Shown(fresh);
+        ASSERT_EQ(shown.size(), whole.size());
+        qint32 moved = 0;
+        for (qsizetype s = 0; s < shown.size(); ++s) {
+            SCOPED_TRACE(whole[s].id.toStdString());
+            EXPECT_EQ(Texts(shown[s].fit), Texts(whole[s].fit));
+            EXPECT_EQ(Texts(shown[s].values), Texts(whole[s].values));
+            const auto kept = std::find_if(before.cbegin(), before.cend(),
+                                           [&](const ShownSeries& b) { return b.id == whole[s].id; });
+            moved += kept != before.cend() && kept->values != whole[s].values ? 1 : 0;
+        }
+        // The option moves what the shear points show, or the case shows
+        // nothing; a line is fitted and the points are carried along it.
+        EXPECT_EQ(moved > 0, k.before != k.after);
+        qint32 translated = 0;
+        for (const ShownSeries& w : whole) {
+            for (qsizetype v = 0; v + 3 < w.values.size(); v += 4)
+                translated += w.fit.size() > 1 && w.values[v + 3] != w.values[v + 1] ? 1 : 0;
+        }
+        EXPECT_GT(translated, 0);
+    }
+    options.SC_PR_DerivedFrom(source);
+    options.GraphDisplayOption(16, averaging[0]);
+    options.GraphDisplayOption(34, averaging[1]);
 }

@@ -2085,6 +2085,10 @@ const std::vector<FixedCase>& FixedCases()
         {"Options: the deviation kind, with the deviations shown",
          {{A::Import, 0, 0}, {A::Import, 15, 0}, {A::ErrorMode, 1, 0}, {A::Check, 0, 0}, {A::Deviation, 0, 0},
           {A::CheckFresh, 0, 0}}},
+        {"a user group whose first file is a dynamic test, averaged \"Translate Only\", then the pro-rating option "
+         "and a removal",
+         {{A::ImportSeveral, 288, 828}, {A::UserGroupBehind, 619, 811}, {A::Report, 454, 654},
+          {A::ProRating, 138, 479}, {A::RemoveMiddle, 176, 565}}},
     };
     return cases;
 }
