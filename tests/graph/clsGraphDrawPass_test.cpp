@@ -181,13 +181,13 @@ TEST_F(DrawPass, NamesGivenBeforeThePassAreGivenAgainOnlyWhereWhatTheyReadMoved)
         }
         gCurrentLanguageId = language;
         if (c.NamedAgain)
-            EXPECT_NE(s->SeriesNameDefault(), "kept");
+            EXPECT_NE(s->SeriesNameDefault().toStdString(), "kept");
         else
-            EXPECT_EQ(s->SeriesNameDefault(), "kept");
+            EXPECT_EQ(s->SeriesNameDefault().toStdString(), "kept");
         // The pass ends with nothing asked: the next reader gives no names.
         s->SeriesNameDefault("kept");
         g.ApplyPendingChanges();
-        EXPECT_EQ(s->SeriesNameDefault(), "kept");
+        EXPECT_EQ(s->SeriesNameDefault().toStdString(), "kept");
         g.DataGroup(nullptr);
         g.Master_ClearSession();
     }
