@@ -285,6 +285,9 @@ void clsGraph::SetupChanged(qint32 index, bool value)
     if (m_Loading || index < 0 || index >= kSetupChangedCount)
         return;
     m_SetupChanged[index] = value;
+    // Whatever was raised, the series' names are given again.
+    if (value)
+        m_SeriesNamedFrom.reset();
 }
 
 bool clsGraph::SetupChanged_Any() const

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sorvala {
@@ -186,7 +187,8 @@ public:
     // Turns the pending changes into the series, names and colours the next
     // drawing pass would draw, without drawing: what reads the series outside
     // the graph's own pass (a report's table drawn beside it) reads what the
-    // graph shows. Nothing while a pass of this graph runs.
+    // graph shows. Nothing while a pass of this graph runs. The pass that
+    // follows gives the names again only where what they read moved since.
     void ApplyPendingChanges();
     // What a table of the graph reads besides the graph's set-up: the series
     // (their membership, points, names and shear-cell results), the values of
@@ -735,6 +737,18 @@ private:
     quint64 m_PointsWorkedOutCount = 0;
     // TableInputs at the tables' last build.
     QStringList m_TablesBuiltFor;
+    // What the series' names were last given from while the change flags
+    // asked for names (ApplySetupChanges): a reader's call gives them, and
+    // the drawing pass that follows with nothing raised, rebuilt or changed in
+    // between would give the same names again.
+    struct SeriesNameInputs {
+        quint64 SeriesRevision = 0;
+        quint64 FileValues = 0;
+        QString Settings;
+        bool operator==(const SeriesNameInputs&) const = default;
+    };
+    SeriesNameInputs CurrentSeriesNameInputs() const;
+    std::optional<SeriesNameInputs> m_SeriesNamedFrom;
 };
 
 } // namespace sorvala

@@ -148,6 +148,7 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(done);
     for (qint32 i = 0; i < kSetupChangedCount; ++i)
         SetupChanged(i, false);
+    m_SeriesNamedFrom.reset();
 }
 
 void clsGraph::ApplyPendingChanges()
@@ -183,7 +184,13 @@ void clsGraph::ApplySetupChanges()
         SetupChanged(16, false);
         SetupChanged(19, false);
     }
-    const bool rename = SetupChanged(10) || (m_SeriesNameFromDefault ? SetupChanged(3) : SetupChanged(11));
+    const bool namesAsked = SetupChanged(10) || (m_SeriesNameFromDefault ? SetupChanged(3) : SetupChanged(11));
+    // Names given by an earlier call for the same flags, series and values
+    // (a reader's, before the drawing pass) are the names a call now gives.
+    std::optional<SeriesNameInputs> nameInputs;
+    if (namesAsked)
+        nameInputs = CurrentSeriesNameInputs();
+    const bool rename = namesAsked && m_SeriesNamedFrom != nameInputs;
     QString colourStr;
     qint32 colourId = 0;
     SeriesColourBy_Final(colourStr, colourId);
@@ -201,7 +208,25 @@ void clsGraph::ApplySetupChanges()
         series->ErrorBarsYVisible(m_SeriesShowYErrorBars);
         series->SeriesIsNew(false);
     }
+    m_SeriesNamedFrom = nameInputs;
     m_SeriesList->BarGroupList().CheckAllGroupBrushes();
+}
+
+clsGraph::SeriesNameInputs clsGraph::CurrentSeriesNameInputs() const
+{
+    // A name is the text of its series' points: the values of the group's
+    // files (their own, user and equation values, equation names and grouped
+    // results), read under the settings of the day. The series revision moves
+    // with every rebuild of the list; counters only grow, so equal sums mean
+    // nothing moved.
+    SeriesNameInputs inputs;
+    inputs.SeriesRevision = m_SeriesRevision;
+    if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
+        for (const auto& file : list->FileCollection())
+            inputs.FileValues += file->EquationValuesRevision() + file->GroupedValuesRevision();
+    }
+    inputs.Settings = PointsSettings();
+    return inputs;
 }
 
 bool clsGraph::HasVectorTables() const

@@ -371,6 +371,7 @@ bool clsGraph::XML_Load_SetupChanged(pugi::xml_node node, const QString& name, Q
         ConvertTypedValue(value, QString::fromUtf8(attribute.value()));
         m_SetupChanged[static_cast<size_t>(i)] = value;
     }
+    m_SeriesNamedFrom.reset();
     return true;
 }
 

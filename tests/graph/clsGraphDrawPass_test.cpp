@@ -7,7 +7,10 @@
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "canvas/ctrlGCanvas.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "drawing/clsGDIPen.h"
+#include "foundation/MlStringModule.h"
 #include "graph/clsGraphLegend.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace sorvala;
 using test::AddValuePoint;
@@ -128,6 +132,65 @@ TEST_F(DrawPass, FirstPassNamesAndColoursSeriesAndClearsEveryFlag)
     EXPECT_FALSE(a->ErrorBarsXVisible());
     EXPECT_TRUE(a->ErrorBarsYVisible());
     EXPECT_EQ(a->SeriesColourIndex(), 5);
+}
+
+// A reader gives the series their names before the pass (an index graph
+// brought up to date as it is read, then drawn): the pass gives them again
+// only where what a name reads moved in between, never for nothing.
+TEST_F(DrawPass, NamesGivenBeforeThePassAreGivenAgainOnlyWhereWhatTheyReadMoved)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(clsGraph&, clsDataFile&)> Move; // empty: nothing moves
+        bool NamedAgain;
+    };
+    const qint32 language = gCurrentLanguageId;
+    const Case cases[] = {
+        {"nothing moved", {}, false},
+        {"a change flag raised", [](clsGraph& g, clsDataFile&) { g.SetupChanged(3, true); }, true},
+        {"the name choice", [](clsGraph& g, clsDataFile&) { g.SeriesNameFromDefault(false); }, true},
+        {"a user value of a file", [](clsGraph&, clsDataFile& f) { f.UserVariable_Add("Lot", "L9"); }, true},
+        {"the language", [language](clsGraph&, clsDataFile&) { gCurrentLanguageId = language == 1031 ? 9 : 1031; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::DrawTestGroup group;
+        group.Files = std::make_shared<clsDataFileList>();
+        auto file = std::make_shared<clsDataFile>();
+        file->DFNameFull("/data/a.tzb");
+        group.Files->AddDataFile_Ptr(file);
+        clsGraph g;
+        g.DataGroup(&group);
+        g.SetGraphLocation(0.0f, 0.0f, 160.0f, 100.0f);
+        auto s = g.SeriesList().AddSeries("Lot 1", "", &g);
+        AddValuePoint(*s, 1.0f, 1.0f);
+        KeepValues(g);
+        {
+            RecordingCanvas canvas(10.0, &fixed);
+            g.DrawGraph(canvas.dc(), 1.0f, false);
+        }
+        // What a rebuild raises; the reader's call gives the names.
+        g.SetupChanged(3, true);
+        g.ApplyPendingChanges();
+        s->SeriesNameDefault("kept");
+        if (c.Move)
+            c.Move(g, *file);
+        {
+            RecordingCanvas canvas(10.0, &fixed);
+            g.DrawGraph(canvas.dc(), 1.0f, false);
+        }
+        gCurrentLanguageId = language;
+        if (c.NamedAgain)
+            EXPECT_NE(s->SeriesNameDefault().toStdString(), "kept");
+        else
+            EXPECT_EQ(s->SeriesNameDefault().toStdString(), "kept");
+        // The pass ends with nothing asked: the next reader gives no names.
+        s->SeriesNameDefault("kept");
+        g.ApplyPendingChanges();
+        EXPECT_EQ(s->SeriesNameDefault().toStdString(), "kept");
+        g.DataGroup(nullptr);
+        g.Master_ClearSession();
+    }
 }
 
 TEST_F(DrawPass, EqualAspectOnlyForAShearCellFirstSeriesShowingCircleTwo)
