@@ -1,6 +1,7 @@
 // A user group that is closed takes its results with it: its files, and the
 // index graphs of the groups that keep them, are those of the session saved
 // then and opened again, which never held the closed group.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "analyses/clsIndexList.h"
@@ -135,19 +136,6 @@ QString OverviewsShown(frmMain* main)
     return lines.join(u'\n');
 }
 
-std::shared_ptr<clsDataGroup> AutomaticGroupOf(const QString& path)
-{
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (!group || group->IsUser() || !group->DataFileList())
-            continue;
-        for (const auto& file : group->DataFileList()->FileCollection()) {
-            if (file->DFNameFull() == path)
-                return group;
-        }
-    }
-    return nullptr;
-}
-
 std::shared_ptr<clsDataGroup> UserGroup()
 {
     for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
@@ -229,7 +217,7 @@ TEST(frmMainClosedUserGroup, ItsResultsLeaveTheFilesAsTheSessionOpenedAgainHasTh
     ASSERT_NE(user, nullptr);
     ASSERT_TRUE(Env::Import({shear[1]}));
     for (const QString& path : {wall, compressibility, shear[0]})
-        CreateAllIndexGraphs(main, AutomaticGroupOf(path));
+        CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
     const auto shown = [main] {
         return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
                + OverviewsShown(main);

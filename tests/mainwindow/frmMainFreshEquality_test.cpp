@@ -2226,34 +2226,6 @@ struct KeyWindow {
         App().ClearSession();
     }
 
-    // The page tables as the graph's next drawing shows them.
-    QStringList Tables()
-    {
-        test::MmCanvas canvas(60.0, 45.0, 1.0);
-        graph->DrawGraph(canvas.dc(), 0.2F, false);
-        QStringList lines;
-        for (qint32 v = 0; v < graph->VectorCount(); ++v) {
-            auto* table = dynamic_cast<clsGraphTable*>(graph->VectorObject(v).get());
-            if (!table)
-                continue;
-            for (qint32 r = 0; r < table->CellRows(); ++r) {
-                for (qint32 c = 0; c < table->CellCols(); ++c) {
-                    const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
-                    lines << QStringLiteral("%1,%2: ").arg(r).arg(c)
-                                 + (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
-                }
-            }
-        }
-        return lines;
-    }
-    QStringList TablesBuiltAfresh()
-    {
-        for (qint32 v = 0; v < graph->VectorCount(); ++v) {
-            if (auto* table = dynamic_cast<clsGraphTable*>(graph->VectorObject(v).get()))
-                table->RequireGraphUpdate(true);
-        }
-        return Tables();
-    }
     // The Hopper Design page as its own look at the session leaves it.
     QString Page()
     {
@@ -2396,12 +2368,13 @@ struct KeyRouteWindow : KeyWindow {
     std::shared_ptr<clsDataFile> CopyFile() const
     {
         const auto series = CopySeries();
-        for (const auto& point : series ? series->PointCollection() : QList<std::shared_ptr<clsSeriesPoint>>())
-            for (const auto& dataPoint : point->DataPointCollection())
-                if (dataPoint->DataFile())
-                    for (const auto& file : shearGroup->DataFileList()->FileCollection())
-                        if (file.get() == dataPoint->DataFile())
-                            return file;
+        if (!series || series->PointCollection().isEmpty())
+            return nullptr;
+        for (const auto& dataPoint : series->PointCollection().first()->DataPointCollection()) {
+            std::shared_ptr<clsDataFile> file;
+            if (dataPoint->DataFile() && shearGroup->DataFileList()->GetDataFileFromUID(dataPoint->DataFile()->UID(), file))
+                return file;
+        }
         return nullptr;
     }
 };

@@ -1,6 +1,7 @@
 // The bars of the index graphs take the colour their series has in the main
 // graph, whether or not the index graphs were on show when the series came:
 // drawn live, saved while another tab shows, and in the session opened again.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "analyses/clsIndexList.h"
@@ -40,60 +41,6 @@ constexpr qint32 kFirstSeriesColour = 48;
 const QStringList kResults{QStringLiteral("Cohesion"), QStringLiteral("UYS"), QStringLiteral("MPS"),
                            QStringLiteral("FF"), QStringLiteral("Rel (p)")};
 
-std::shared_ptr<clsDataGroup> GroupOf(const QString& path)
-{
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (!group || group->IsUser() || !group->DataFileList())
-            continue;
-        for (const auto& file : group->DataFileList()->FileCollection()) {
-            if (file->DFNameFull() == path)
-                return group;
-        }
-    }
-    return nullptr;
-}
-
-void ShowObject(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 kind)
-{
-    main->SelectDataGroup(group, true);
-    for (qint32 i = 0; i < group->ObjectCount(); ++i) {
-        if (group->Object(i)->ObjectType() == kind) {
-            main->SelectDataGroupObjectTab(i, true);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no object of kind " << kind;
-}
-
-clsIndexList* IndexList(const clsDataGroup& group)
-{
-    const std::shared_ptr<IDataGroupIndexList> list = group.GetIndexList();
-    return list ? list->AsIndexList() : nullptr;
-}
-
-// Manage Index Graphs with the results ticked, closed with OK.
-void CreateIndexGraphs(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
-{
-    ShowObject(main, group, clsDataGroupObject::TypeIndexList);
-    SetModalRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return 0;
-        for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
-            QListWidgetItem* item = form->lstEquations()->item(i);
-            if (kResults.contains(item->data(Qt::UserRole + 1).toString()))
-                item->setCheckState(Qt::Checked);
-        }
-        form->cmdOK()->click();
-        return dialog.result();
-    });
-    main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
-    SetModalRunner({});
-    ASSERT_NE(IndexList(*group), nullptr);
-    ASSERT_EQ(IndexList(*group)->IndexGraphCount(), kResults.size());
-}
-
 // Tools > Edit Data File User Variables: the first file's value of the
 // group's one variable typed anew, then Save.
 void TypeUserValue(frmMain* main, const QString& value)
@@ -125,7 +72,7 @@ void TypeUserValue(frmMain* main, const QString& value)
 QString BarColours(const clsDataGroup& group)
 {
     QStringList lines;
-    clsIndexList* list = IndexList(group);
+    clsIndexList* list = test::IndexListOf(group);
     for (qint32 g = 0; list && g < list->IndexGraphCount(); ++g) {
         clsGraph& graph = *list->IndexGraph(g);
         for (const auto& series : graph.SeriesList().SeriesCollection()) {
@@ -148,7 +95,7 @@ void ExpectMainGraphColours(const clsDataGroup& group)
     ASSERT_EQ(mainColours.size(), 3);
     QSet<qint32> distinct(mainColours.cbegin(), mainColours.cend());
     EXPECT_EQ(distinct.size(), 3) << "the main graph's series share a colour";
-    clsIndexList* list = IndexList(group);
+    clsIndexList* list = test::IndexListOf(group);
     ASSERT_NE(list, nullptr);
     for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
         clsGraph& graph = *list->IndexGraph(g);
@@ -190,7 +137,7 @@ TEST(frmMainIndexBarColours, ANewSeriesBarTakesItsMainGraphColourSavedWhileHidde
         const QStringList paths = test::WriteSampleCopies(env.dir, 3, true);
         const QStringList shear{paths.at(1), paths.at(9), paths.at(17)};
         ASSERT_TRUE(Env::Import(shear));
-        std::shared_ptr<clsDataGroup> group = GroupOf(shear[0]);
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(group, nullptr);
         const char* lots[] = {"L1", "L1", "L2"};
         for (qsizetype i = 0; i < shear.size(); ++i) {
@@ -200,28 +147,28 @@ TEST(frmMainIndexBarColours, ANewSeriesBarTakesItsMainGraphColourSavedWhileHidde
             }
         }
         // What Manage Graph does once the user chose the variable Lot.
-        ShowObject(main, group, clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
         group->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Lot"));
         group->ApplyManageGraph();
         ASSERT_EQ(group->GetMainGraph()->SeriesList().count(), 2);
-        CreateIndexGraphs(main, group);
+        test::CreateIndexGraphs(main, group, kResults);
         if (route.oneOpen)
             emit main->IndexGraphsCtrl()->ThumbCanvas(2)->Canvas().MouseDblClick();
 
-        ShowObject(main, group, clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
         TypeUserValue(main, QStringLiteral("L3"));
         ASSERT_EQ(group->GetMainGraph()->SeriesList().count(), 3);
         if (route.shownAfterNew) {
             // The open graph is drawn with the new bar; the others wait.
-            ShowObject(main, group, clsDataGroupObject::TypeIndexList);
-            ShowObject(main, group, clsDataGroupObject::TypeGraph);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
         }
         QString path = env.dir.filePath(QStringLiteral("colours.sv4"));
         ASSERT_TRUE(main->SaveSessionFile(path, false));
 
         // Live: the index graphs drawn as their tab shows them.
-        ShowObject(main, group, clsDataGroupObject::TypeIndexList);
-        if (IndexList(*group)->CurrentMode() != 0)
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        if (test::IndexListOf(*group)->CurrentMode() != 0)
             main->IndexGraphsCtrl()->cmdMin()->click();
         {
             SCOPED_TRACE("live");
@@ -230,14 +177,14 @@ TEST(frmMainIndexBarColours, ANewSeriesBarTakesItsMainGraphColourSavedWhileHidde
         const QString live = BarColours(*group);
 
         ASSERT_TRUE(main->LoadSession(path));
-        group = GroupOf(shear[0]);
+        group = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(group, nullptr);
         {
             SCOPED_TRACE("opened again, as read");
             EXPECT_EQ(BarColours(*group).toStdString(), live.toStdString());
         }
-        ShowObject(main, group, clsDataGroupObject::TypeIndexList);
-        if (IndexList(*group)->CurrentMode() != 0)
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        if (test::IndexListOf(*group)->CurrentMode() != 0)
             main->IndexGraphsCtrl()->cmdMin()->click();
         SCOPED_TRACE("opened again, drawn");
         ExpectMainGraphColours(*group);

@@ -2,6 +2,7 @@
 // shear-cell results): every series' value reaches a bar, a bar that stands for
 // several series shows their mean with its deviation, and each bar agrees with
 // the Series Values Table, live and in the session opened again.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "SeriesPointText.h"
@@ -46,19 +47,6 @@ using Env = test::StartedMainWindow;
 const QStringList kResults{QStringLiteral("Cohesion"), QStringLiteral("UYS"), QStringLiteral("MPS"),
                            QStringLiteral("FF"), QStringLiteral("Rel (p)")};
 
-std::shared_ptr<clsDataGroup> GroupOf(const QString& path)
-{
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (!group || group->IsUser() || !group->DataFileList())
-            continue;
-        for (const auto& file : group->DataFileList()->FileCollection()) {
-            if (file->DFNameFull() == path)
-                return group;
-        }
-    }
-    return nullptr;
-}
-
 std::shared_ptr<clsDataFile> FileOf(const clsDataGroup& group, const QString& path)
 {
     for (const auto& file : group.DataFileList()->FileCollection()) {
@@ -66,47 +54,6 @@ std::shared_ptr<clsDataFile> FileOf(const clsDataGroup& group, const QString& pa
             return file;
     }
     return nullptr;
-}
-
-void ShowObject(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 kind)
-{
-    main->SelectDataGroup(group, true);
-    for (qint32 i = 0; i < group->ObjectCount(); ++i) {
-        if (group->Object(i)->ObjectType() == kind) {
-            main->SelectDataGroupObjectTab(i, true);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no object of kind " << kind;
-}
-
-clsIndexList* IndexList(const clsDataGroup& group)
-{
-    const std::shared_ptr<IDataGroupIndexList> list = group.GetIndexList();
-    return list ? list->AsIndexList() : nullptr;
-}
-
-// Manage Index Graphs with the results ticked, closed with OK.
-void CreateIndexGraphs(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
-{
-    ShowObject(main, group, clsDataGroupObject::TypeIndexList);
-    SetModalRunner([](QDialog& dialog) {
-        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return 0;
-        for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
-            QListWidgetItem* item = form->lstEquations()->item(i);
-            if (kResults.contains(item->data(Qt::UserRole + 1).toString()))
-                item->setCheckState(Qt::Checked);
-        }
-        form->cmdOK()->click();
-        return dialog.result();
-    });
-    main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
-    SetModalRunner({});
-    ASSERT_NE(IndexList(*group), nullptr);
-    ASSERT_EQ(IndexList(*group)->IndexGraphCount(), kResults.size());
 }
 
 // The group's Series Values Table, with a column for each result.
@@ -145,7 +92,7 @@ struct TableValue {
 QMap<QString, QList<TableValue>> TableValues(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
 {
     QMap<QString, QList<TableValue>> values;
-    ShowObject(main, group, clsDataGroupObject::TypeTable);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeTable);
     clsGraphTable* table = SeriesValuesTable(*group);
     EXPECT_NE(table, nullptr);
     if (!table)
@@ -175,7 +122,7 @@ QMap<QString, QList<TableValue>> TableValues(frmMain* main, const std::shared_pt
 QString BarsText(const clsDataGroup& group)
 {
     QStringList lines;
-    clsIndexList* list = IndexList(group);
+    clsIndexList* list = test::IndexListOf(group);
     for (qint32 g = 0; list && g < list->IndexGraphCount(); ++g) {
         clsGraph& graph = *list->IndexGraph(g);
         for (const auto& series : graph.SeriesList().SeriesCollection()) {
@@ -200,7 +147,7 @@ QString BarsText(const clsDataGroup& group)
 void ExpectBarsAsTable(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
 {
     const QMap<QString, QList<TableValue>> table = TableValues(main, group);
-    clsIndexList* list = IndexList(*group);
+    clsIndexList* list = test::IndexListOf(*group);
     ASSERT_NE(list, nullptr);
     for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
         clsGraph& graph = *list->IndexGraph(g);
@@ -248,9 +195,9 @@ void ExpectBarsAsTable(frmMain* main, const std::shared_ptr<clsDataGroup>& group
 void ExpectBarsAsTableLiveAndFresh(frmMain* main, const Env& env, const QString& aFile,
                                    const std::function<void(const QMap<QString, QList<TableValue>>&)>& facts)
 {
-    std::shared_ptr<clsDataGroup> group = GroupOf(aFile);
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(aFile);
     ASSERT_NE(group, nullptr);
-    ShowObject(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     {
         SCOPED_TRACE("live");
         ExpectBarsAsTable(main, group);
@@ -260,9 +207,9 @@ void ExpectBarsAsTableLiveAndFresh(frmMain* main, const Env& env, const QString&
     QString path = env.dir.filePath(QStringLiteral("index-values.sv4"));
     ASSERT_TRUE(main->SaveSessionFile(path, false));
     ASSERT_TRUE(main->LoadSession(path));
-    group = GroupOf(aFile);
+    group = test::AutomaticGroupWith(aFile);
     ASSERT_NE(group, nullptr);
-    ShowObject(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     SCOPED_TRACE("opened again");
     EXPECT_EQ(BarsText(*group).toStdString(), live.toStdString());
     ExpectBarsAsTable(main, group);
@@ -285,7 +232,7 @@ TEST(frmMainIndexGraphValues, SplitByADataFileUserVariable)
     const QStringList paths = test::WriteSampleCopies(env.dir, 3, true);
     const QStringList shear{paths.at(1), paths.at(9), paths.at(17)};
     ASSERT_TRUE(Env::Import(shear));
-    const std::shared_ptr<clsDataGroup> group = GroupOf(shear[0]);
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear[0]);
     ASSERT_NE(group, nullptr);
     const char* lots[] = {"L1", "L1", "L2"};
     for (qsizetype i = 0; i < shear.size(); ++i) {
@@ -294,11 +241,11 @@ TEST(frmMainIndexGraphValues, SplitByADataFileUserVariable)
         file->UserVariable_Add(QStringLiteral("Lot"), QString::fromLatin1(lots[i]));
     }
     // What Manage Graph does once the user chose the variable Lot.
-    ShowObject(main, group, clsDataGroupObject::TypeGraph);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
     group->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Lot"));
     group->ApplyManageGraph();
     ASSERT_EQ(group->GetMainGraph()->SeriesList().count(), 2);
-    CreateIndexGraphs(main, group);
+    test::CreateIndexGraphs(main, group, kResults);
     ExpectBarsAsTableLiveAndFresh(main, env, shear[0], [](const QMap<QString, QList<TableValue>>& table) {
         // The lots differ, so a bar that took one lot's values for the other's fails.
         const QList<TableValue>& cohesion = table[QStringLiteral("Cohesion")];
@@ -337,14 +284,14 @@ TEST(frmMainIndexGraphValues, OneMaterialAtTwoConsolidationStresses)
     // The file at the lower stress first: its series has no MPS.
     const QStringList shear{lowerPath, paths.at(1), paths.at(9)};
     ASSERT_TRUE(Env::Import(shear));
-    const std::shared_ptr<clsDataGroup> group = GroupOf(shear[0]);
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear[0]);
     ASSERT_NE(group, nullptr);
-    ASSERT_EQ(GroupOf(lowerPath), group);
-    ShowObject(main, group, clsDataGroupObject::TypeGraph);
+    ASSERT_EQ(test::AutomaticGroupWith(lowerPath), group);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
     group->GetMainGraph()->SetSeriesBy(8, QString());
     group->ApplyManageGraph();
     ASSERT_EQ(group->GetMainGraph()->SeriesList().count(), 3);
-    CreateIndexGraphs(main, group);
+    test::CreateIndexGraphs(main, group, kResults);
     ExpectBarsAsTableLiveAndFresh(main, env, shear[0], [](const QMap<QString, QList<TableValue>>& table) {
         // Two series of M0 with cohesions of their own, and an MPS only the
         // sample's has: a bar that shows one series for both, counts one
@@ -382,22 +329,22 @@ TEST(frmMainIndexGraphValues, CodesThatSplitStepsShowOneBarForAllSeries)
     const QStringList paths = test::WriteSampleCopies(env.dir, 3, true);
     const QStringList shear{paths.at(1), paths.at(9), paths.at(17)};
     ASSERT_TRUE(Env::Import(shear));
-    std::shared_ptr<clsDataGroup> group = GroupOf(shear[0]);
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear[0]);
     ASSERT_NE(group, nullptr);
-    CreateIndexGraphs(main, group);
+    test::CreateIndexGraphs(main, group, kResults);
     for (const qint32 code : {3, 4}) {
         SCOPED_TRACE(code);
-        group = GroupOf(shear[0]);
+        group = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(group, nullptr);
-        ShowObject(main, group, clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
         group->GetMainGraph()->SetSeriesBy(code, QString());
         group->ApplyManageGraph();
         ASSERT_GT(group->GetMainGraph()->SeriesList().count(), 1);
         const auto expectOneBar = [&](const char* when) {
             SCOPED_TRACE(when);
-            ShowObject(main, group, clsDataGroupObject::TypeIndexList);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
             const QMap<QString, QList<TableValue>> table = TableValues(main, group);
-            clsIndexList* list = IndexList(*group);
+            clsIndexList* list = test::IndexListOf(*group);
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(list->IndexGraphCount(), kResults.size());
             for (qint32 g = 0; g < list->IndexGraphCount(); ++g) {
@@ -432,7 +379,7 @@ TEST(frmMainIndexGraphValues, CodesThatSplitStepsShowOneBarForAllSeries)
         QString path = env.dir.filePath(QStringLiteral("all-series.sv4"));
         ASSERT_TRUE(main->SaveSessionFile(path, false));
         ASSERT_TRUE(main->LoadSession(path));
-        group = GroupOf(shear[0]);
+        group = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(group, nullptr);
         expectOneBar("opened again");
         EXPECT_EQ(BarsText(*group).toStdString(), live.toStdString());

@@ -2,6 +2,7 @@
 // after a file comes into the group, Manage Graph, the fit order and Options,
 // each shows what the same session saved and opened again shows, or what a
 // refill of it shows.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "analyses/clsIndexList.h"
@@ -49,51 +50,6 @@ struct ViewsSamples {
     QStringList Paths;
 };
 
-std::shared_ptr<clsDataGroup> GroupWithFile(const QString& path)
-{
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (!group || group->IsUser() || !group->DataFileList())
-            continue;
-        for (const auto& file : group->DataFileList()->FileCollection()) {
-            if (file->DFNameFull() == path)
-                return group;
-        }
-    }
-    return nullptr;
-}
-
-qint32 ObjectOfKind(const clsDataGroup& group, qint32 kind)
-{
-    for (qint32 i = 0; i < group.ObjectCount(); ++i) {
-        if (group.Object(i)->ObjectType() == kind)
-            return i;
-    }
-    return -1;
-}
-
-// The user picks the group's tab and its object's tab.
-void ShowObjectOf(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 kind)
-{
-    main->SelectDataGroup(group, true);
-    const qint32 index = ObjectOfKind(*group, kind);
-    ASSERT_GE(index, 0);
-    main->SelectDataGroupObjectTab(index, true);
-}
-
-// The session saved and opened again, as a fresh program opens it.
-void OpenAfresh(frmMain* main, const Env& env)
-{
-    QString path = env.dir.filePath(QStringLiteral("afresh.sv4"));
-    ASSERT_TRUE(main->SaveSessionFile(path, false));
-    ASSERT_TRUE(main->LoadSession(path));
-}
-
-clsIndexList* IndexListOf(const clsDataGroup& group)
-{
-    const std::shared_ptr<IDataGroupIndexList> list = group.GetIndexList();
-    return list ? list->AsIndexList() : nullptr;
-}
-
 // What the index graphs hold: every graph's bars by series, with their
 // values, and, with `pictures`, the thumbnails the tab shows.
 struct IndexGraphsShown {
@@ -104,7 +60,7 @@ struct IndexGraphsShown {
 IndexGraphsShown IndexGraphsOf(frmMain* main, const clsDataGroup& group, bool pictures)
 {
     IndexGraphsShown shown;
-    clsIndexList* list = IndexListOf(group);
+    clsIndexList* list = test::IndexListOf(group);
     if (!list)
         return shown;
     QStringList bars;
@@ -273,9 +229,9 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     main->resize(1000, 700);
     const ViewsSamples samples(env);
     ASSERT_TRUE(Env::Import({samples.ShearCell(0)}));
-    std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
-    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     SetModalRunner([](QDialog& dialog) {
         auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
         EXPECT_NE(form, nullptr);
@@ -291,8 +247,8 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     });
     main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
     SetModalRunner({});
-    ASSERT_NE(IndexListOf(*group), nullptr);
-    ASSERT_EQ(IndexListOf(*group)->IndexGraphCount(), 1);
+    ASSERT_NE(test::IndexListOf(*group), nullptr);
+    ASSERT_EQ(test::IndexListOf(*group)->IndexGraphCount(), 1);
 
     struct Step {
         const char* name;
@@ -305,7 +261,7 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
          [&] { ASSERT_TRUE(Env::Import({samples.ShearCell(1), samples.ShearCell(2)})); }, true, 3},
         {"Manage Graph: the main graph's series by material",
          [&] {
-             ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+             test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
              // What Manage Graph does once the user chose Material.
              group->GetMainGraph()->SetSeriesBy(8, QString());
              group->ApplyManageGraph();
@@ -318,10 +274,10 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
         ASSERT_EQ(main->CurrentDataGroup(), group);
         const IndexGraphsShown shown = IndexGraphsOf(main, *group, step.onShow);
         EXPECT_EQ(shown.Bars.count(QStringLiteral("  bar ")), step.bars) << shown.Bars.toStdString();
-        OpenAfresh(main, env);
-        group = GroupWithFile(samples.ShearCell(0));
+        test::OpenAfresh(main, env.dir.path());
+        group = test::AutomaticGroupWith(samples.ShearCell(0));
         ASSERT_NE(group, nullptr);
-        ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
         ExpectSameIndexGraphs(shown, IndexGraphsOf(main, *group, step.onShow));
     }
 }
@@ -351,11 +307,11 @@ TEST(frmMainViewsFollowChanges, IndexGraphsAreWorkedOutOnceAndOnlyWhenShownOrRea
     main->resize(1000, 700);
     const ViewsSamples samples(env, 6);
     ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
-    std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
-    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
-    clsIndexList* list = IndexListOf(*group);
+    clsIndexList* list = test::IndexListOf(*group);
     ASSERT_NE(list, nullptr);
     const qint32 count = list->IndexGraphCount();
     ASSERT_GE(count, 3);
@@ -378,7 +334,7 @@ TEST(frmMainViewsFollowChanges, IndexGraphsAreWorkedOutOnceAndOnlyWhenShownOrRea
         {"files come and go, the fit order and the options change while the main graph shows",
          [&] {
              main->IndexGraphsCtrl()->cmdMin()->click();
-             ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+             test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
          },
          [&] {
              ASSERT_TRUE(Env::Import({samples.ShearCell(4)}));
@@ -408,25 +364,25 @@ TEST(frmMainViewsFollowChanges, IndexGraphsAreWorkedOutOnceAndOnlyWhenShownOrRea
     for (qint32 g = 0; g < count; ++g)
         EXPECT_EQ(TimesWorkedOut(graphs).at(g) - before.at(g), 1u) << "graph " << g;
     // Shown, each is worked out once more and drawn.
-    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     const IndexGraphsShown shown = IndexGraphsOf(main, *group, true);
     EXPECT_EQ(read.Bars.toStdString(), shown.Bars.toStdString());
-    OpenAfresh(main, env);
-    group = GroupWithFile(samples.ShearCell(0));
+    test::OpenAfresh(main, env.dir.path());
+    group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
-    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     EXPECT_EQ(shown.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
 
     // A session saved while its graphs wait holds them worked out: opened
     // again, the graphs as read from the file are those drawn afresh.
-    ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
     ASSERT_TRUE(Env::Import({samples.ShearCell(5)}));
     main->SetShearCellPolyOrder(2);
-    OpenAfresh(main, env);
-    group = GroupWithFile(samples.ShearCell(0));
+    test::OpenAfresh(main, env.dir.path());
+    group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
     const IndexGraphsShown saved = IndexGraphsOf(main, *group, false);
-    ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
     EXPECT_EQ(saved.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
 }
 
@@ -445,7 +401,7 @@ TEST(frmMainViewsFollowChanges, RecentListsAndFoldersRefitNothing)
     ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
     const auto fits = [&] {
         quint64 runs = 0;
-        const std::shared_ptr<clsDataGroup> group = GroupWithFile(samples.ShearCell(0));
+        const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
         EXPECT_NE(group, nullptr);
         if (group) {
             for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection())
@@ -478,18 +434,18 @@ TEST(frmMainViewsFollowChanges, RecentListsAndFoldersRefitNothing)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         // The graph drawn: whatever waited is worked out before the count.
-        ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, test::AutomaticGroupWith(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
         quint64 before = fits();
         const quint64 revision = App().Opts().Revision();
         step.change();
         EXPECT_EQ(App().Opts().Revision() != revision, step.refits);
         // A session opened fits its series when first drawn, as it must.
         if (step.reopens) {
-            ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+            test::ShowGroupObject(main, test::AutomaticGroupWith(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
             before = fits();
         }
         ASSERT_TRUE(Env::Import({samples.ShearCell(next++)}));
-        ShowObjectOf(main, GroupWithFile(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, test::AutomaticGroupWith(samples.ShearCell(0)), clsDataGroupObject::TypeGraph);
         const quint64 fitted = fits() - before;
         if (plainImport == 0)
             plainImport = fitted;
@@ -517,9 +473,9 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
     const QStringList tabled{samples.ShearCell(0), samples.Paths.at(0)};
     ASSERT_TRUE(Env::Import(tabled));
     for (const QString& path : tabled) {
-        const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+        const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(path);
         ASSERT_NE(group, nullptr);
-        ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
         // What the page's Add New Object > Table does once its dialog is closed with OK.
         clsGraph& graph = *group->GetMainGraph();
         const std::shared_ptr<IPageObject> object = MakeGraphTable();
@@ -537,11 +493,11 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
     const auto tablesShown = [&] {
         QString cells;
         for (const QString& path : tabled) {
-            const std::shared_ptr<clsDataGroup> group = GroupWithFile(path);
+            const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(path);
             EXPECT_NE(group, nullptr);
             if (!group)
                 continue;
-            ShowObjectOf(main, group, clsDataGroupObject::TypeGraph);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
             cells += PageTableCells(*group->GetMainGraph()) + u'\n';
         }
         return cells;
@@ -568,7 +524,7 @@ TEST(frmMainViewsFollowChanges, PageTablesFollowFitOrderAndOptions)
         step.change();
         ASSERT_TRUE(Env::Import({step.thirdGroup}));
         const QString shown = tablesShown();
-        OpenAfresh(main, env);
+        test::OpenAfresh(main, env.dir.path());
         EXPECT_EQ(shown.toStdString(), tablesShown().toStdString());
     }
     EXPECT_NE(first, tablesShown());

@@ -2,6 +2,7 @@
 // each file's grouped results as the series that shows the file fits them now,
 // in whichever group; a report, graph or table in front is drawn again when
 // what it shows moved, and a redraw with nothing moved works nothing out.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "analyses/clsIndexList.h"
@@ -54,19 +55,6 @@ clsDataFile* SessionFile(const QString& path)
     return nullptr;
 }
 
-std::shared_ptr<clsDataGroup> AutomaticGroupWith(const QString& path)
-{
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        if (!group || group->IsUser() || !group->DataFileList())
-            continue;
-        for (const auto& file : group->DataFileList()->FileCollection()) {
-            if (file->DFNameFull() == path)
-                return group;
-        }
-    }
-    return nullptr;
-}
-
 std::shared_ptr<clsDataGroup> GroupNamed(const QString& name)
 {
     for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
@@ -93,31 +81,10 @@ std::shared_ptr<clsDataGroup> UserGroup(const QString& name, const QStringList& 
     return group;
 }
 
-qint32 ObjectOfKind(const clsDataGroup& group, qint32 kind)
-{
-    for (qint32 i = 0; i < group.ObjectCount(); ++i) {
-        if (group.Object(i)->ObjectType() == kind)
-            return i;
-    }
-    return -1;
-}
-
 // The user picks the group's tab and its object's tab.
 void ShowObjectOf(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 kind)
 {
-    main->SelectDataGroup(group, true);
-    const qint32 index = ObjectOfKind(*group, kind);
-    ASSERT_GE(index, 0);
-    main->SelectDataGroupObjectTab(index, true);
-    QApplication::processEvents();
-}
-
-// The session saved and opened again, as a fresh program opens it.
-void OpenAfresh(frmMain* main, const Env& env)
-{
-    QString path = env.dir.filePath(QStringLiteral("afresh.sv4"));
-    ASSERT_TRUE(main->SaveSessionFile(path, false));
-    ASSERT_TRUE(main->LoadSession(path));
+    test::ShowGroupObject(main, group, kind);
     QApplication::processEvents();
 }
 
@@ -179,7 +146,7 @@ void AddPageTable(clsDataGroup& group)
 
 clsDataReport* ReportOf(const clsDataGroup& group)
 {
-    const qint32 index = ObjectOfKind(group, clsDataGroupObject::TypeReport);
+    const qint32 index = test::ObjectOfKind(group, clsDataGroupObject::TypeReport);
     return index < 0 ? nullptr : dynamic_cast<clsDataReport*>(group.Object(index)->Report().get());
 }
 
@@ -235,7 +202,6 @@ void LeaveOutOfTheGraph(const std::shared_ptr<clsDataGroup>& group, const QStrin
     group->UpdateAfterDataPointsChange();
 }
 
-
 // A user group's table with a row per file (on its graph's page or in its
 // report) reads each file's MPS from the series of the file's automatic
 // group. After that series works it out again (its pre-shear point taken
@@ -262,7 +228,7 @@ TEST(frmMainViewsInFront, RowPerFileTablesFollowTheSeriesThatHoldTheirResults)
         const Samples samples(env);
         const QStringList shear{samples.ShearCell(0), samples.ShearCell(1), samples.ShearCell(2)};
         ASSERT_TRUE(Env::Import(shear));
-        const std::shared_ptr<clsDataGroup> automatic = AutomaticGroupWith(shear[0]);
+        const std::shared_ptr<clsDataGroup> automatic = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(automatic, nullptr);
         const std::shared_ptr<clsDataGroup> mine = UserGroup(QStringLiteral("Mine"), shear);
         ASSERT_NE(mine, nullptr);
@@ -291,7 +257,7 @@ TEST(frmMainViewsInFront, RowPerFileTablesFollowTheSeriesThatHoldTheirResults)
             EXPECT_TRUE(live.contains(QStringLiteral("shear-cell_1.tzb | n/a"))) << live.toStdString();
         }
 
-        OpenAfresh(main, env);
+        test::OpenAfresh(main, env.dir.path());
         const std::shared_ptr<clsDataGroup> reopened = GroupNamed(QStringLiteral("Mine"));
         ASSERT_NE(reopened, nullptr);
         clsGraphTable* afresh = nullptr;
@@ -317,7 +283,7 @@ TEST(frmMainViewsInFront, AReportTableOfAGraphWithoutSeriesShowsNoRowsLiveAndReo
     ASSERT_NE(main, nullptr);
     const Samples samples(env);
     ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
-    const std::shared_ptr<clsDataGroup> group = AutomaticGroupWith(samples.ShearCell(0));
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
     clsDataReport* report = AddReport(main, group);
     ASSERT_NE(report, nullptr);
@@ -334,8 +300,8 @@ TEST(frmMainViewsInFront, AReportTableOfAGraphWithoutSeriesShowsNoRowsLiveAndReo
     ASSERT_EQ(group->GetMainGraph()->SeriesList().count(), 0);
     EXPECT_EQ(table.CellRows(), 0) << CellsAsBuilt(table).toStdString();
 
-    OpenAfresh(main, env);
-    const std::shared_ptr<clsDataGroup> reopened = AutomaticGroupWith(samples.ShearCell(0));
+    test::OpenAfresh(main, env.dir.path());
+    const std::shared_ptr<clsDataGroup> reopened = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(reopened, nullptr);
     clsDataReport* afresh = ReportOf(*reopened);
     ASSERT_NE(afresh, nullptr);
@@ -368,7 +334,7 @@ TEST(frmMainViewsInFront, AReportInFrontFollowsEditsAndIsNotDrawnAgainForNothing
         const Samples samples(env);
         const QStringList shear{samples.ShearCell(0), samples.ShearCell(1), samples.ShearCell(2)};
         ASSERT_TRUE(Env::Import(shear));
-        const std::shared_ptr<clsDataGroup> automatic = AutomaticGroupWith(shear[0]);
+        const std::shared_ptr<clsDataGroup> automatic = test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(automatic, nullptr);
         std::shared_ptr<clsDataGroup> group = t.userGroup ? UserGroup(QStringLiteral("Mine"), shear) : automatic;
         ASSERT_NE(group, nullptr);
@@ -395,8 +361,8 @@ TEST(frmMainViewsInFront, AReportInFrontFollowsEditsAndIsNotDrawnAgainForNothing
         main->RedrawGroupViewIfMoved();
         EXPECT_EQ(App().PlotCount(), plots);
 
-        OpenAfresh(main, env);
-        group = t.userGroup ? GroupNamed(QStringLiteral("Mine")) : AutomaticGroupWith(shear[0]);
+        test::OpenAfresh(main, env.dir.path());
+        group = t.userGroup ? GroupNamed(QStringLiteral("Mine")) : test::AutomaticGroupWith(shear[0]);
         ASSERT_NE(group, nullptr);
         ShowObjectOf(main, group, clsDataGroupObject::TypeReport);
         clsDataReport* afresh = ReportOf(*group);
@@ -418,7 +384,7 @@ TEST(frmMainViewsInFront, IndexGraphsInFrontAreWorkedOutOnlyWhenWhatTheyReadMove
     main->resize(1000, 700);
     const Samples samples(env);
     ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1), samples.ShearCell(2)}));
-    std::shared_ptr<clsDataGroup> group = AutomaticGroupWith(samples.ShearCell(0));
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
     ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
     main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
@@ -479,8 +445,8 @@ TEST(frmMainViewsInFront, IndexGraphsInFrontAreWorkedOutOnlyWhenWhatTheyReadMove
         EXPECT_EQ(after.at(g) - before.at(g), 1u) << "graph " << g;
     const QString shown = bars(*list);
 
-    OpenAfresh(main, env);
-    group = AutomaticGroupWith(samples.ShearCell(0));
+    test::OpenAfresh(main, env.dir.path());
+    group = test::AutomaticGroupWith(samples.ShearCell(0));
     ASSERT_NE(group, nullptr);
     ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
     EXPECT_EQ(shown.toStdString(), bars(*group->GetIndexList()->AsIndexList()).toStdString());
