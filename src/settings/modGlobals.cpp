@@ -668,14 +668,18 @@ bool LoadXMLDocumentFromText(pugi::xml_document& document, const QByteArray& tex
     return true;
 }
 
-bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes)
+bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes,
+                     FileOpenFault* openFault)
 {
     document.reset();
     // Checked on what was opened: a name checked first may name a pipe by the
     // time it is opened, and the open would wait for ever.
     QFile file;
     FileOpenFault fault;
-    if (!OpenRegularFile(file, path, fault)) {
+    const bool opened = OpenRegularFile(file, path, fault);
+    if (openFault)
+        *openFault = fault;
+    if (!opened) {
         message = ReplacePlaceholders(GetLangString(5004, "The file [1] could not be opened."), {path})
                   + QStringLiteral(" -> ") + fault.Cause();
         return false;
