@@ -744,13 +744,14 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
         out->flush();
         if (out->size() > maxBytes) {
             file.Cancel();
-            constexpr double kMiB = 1024.0 * 1024.0;
+            // The text names megabytes (MB, Mo): a million bytes each.
+            constexpr double kMB = 1000.0 * 1000.0;
             cause = ReplacePlaceholders(
                 GetLangString(6110, "The file would be [1] MB ([2] bytes), more than the [3] MB ([4] bytes) that can "
                                     "be opened again. Nothing was written."),
-                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMiB, 1),
+                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMB, 1),
                  FormatGroupedDigits(static_cast<double>(out->size()), 1),
-                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMiB, 1),
+                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMB, 1),
                  FormatGroupedDigits(static_cast<double>(maxBytes), 1)});
         } else if (file.Commit()) {
             return true;
