@@ -188,9 +188,6 @@ QWidget* dialogOwner()
 // - an open dialog that takes several files still reads a list of quoted names,
 //   when the text is one ("a.tzb" "b.tzb", as the dialog writes a selection)
 //   and no file has the whole text as its name.
-// An open dialog also takes a name that is there but cannot be looked at (in a
-// folder that may not be entered), which the toolkit would call not found: the
-// open that follows says why it cannot be read.
 class TypedNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -220,8 +217,7 @@ public:
         const QString inside = InsideOnePair(typedText);
         const bool unquoted = !inside.isEmpty() && !NamesAFile(TypedPath(typedText));
         if (!unquoted && !typedText.contains(u'"')) {
-            if (!TakeNamesThatCannotBeLookedAt())
-                QFileDialog::accept();
+            QFileDialog::accept();
             return;
         }
         const QString text = unquoted ? inside : typedText;
@@ -253,6 +249,9 @@ public:
                     return;
             }
         } else if (!typed.exists() && NameIsAbsent(path)) {
+            // Only a name that is not there is not found; one that is there but
+            // cannot be looked at (in a folder that may not be entered) is
+            // taken, so that its open says why it cannot be read.
             MsgBox(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
                        .arg(typed.fileName()),
                    vbOKOnly | vbExclamation, windowTitle());
@@ -303,30 +302,6 @@ private:
             return true;
         return acceptMode() == AcceptSave && !defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty()
                && QFileInfo::exists(path + u'.' + defaultSuffix());
-    }
-
-    // In an open dialog: the files chosen when each is there and one at least
-    // cannot be looked at, which the toolkit would refuse as not found. False
-    // when the toolkit is to decide.
-    bool TakeNamesThatCannotBeLookedAt()
-    {
-        if (acceptMode() != AcceptOpen)
-            return false;
-        const QStringList files = selectedFiles();
-        bool hidden = false;
-        for (const QString& file : files) {
-            if (QFileInfo::exists(file))
-                continue;
-            if (NameIsAbsent(file))
-                return false;
-            hidden = true;
-        }
-        if (!hidden)
-            return false;
-        m_Chosen = files;
-        m_TakenWhole = true;
-        QDialog::accept();
-        return true;
     }
 
     // "a" "b": quoted names with nothing but blanks between and around them.

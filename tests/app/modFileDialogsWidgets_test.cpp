@@ -513,9 +513,9 @@ TEST(modFileDialogsWidgets, ANameWhollyInQuotesIsTheNameInside)
 }
 
 // An open dialog takes a name that is there but is no regular file (a pipe) or
-// cannot be looked at (a file in a folder the user may list but not enter): the
-// open that follows says why it cannot be read, where the toolkit's own dialog
-// said "File not found". A name that is not there is still not found.
+// cannot be looked at (a file in a folder the user may list but not enter),
+// typed as it is or wholly in quotes: the open that follows says why it cannot
+// be read. A name that is not there is still not found.
 TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
 {
     ScopedRealDialogs scope;

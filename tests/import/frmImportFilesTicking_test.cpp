@@ -1234,7 +1234,7 @@ TEST_F(ImportTicking, SelectAllNamesTheFirstFoldersItCouldNotReadAndCountsAll)
                                              .replace(QStringLiteral("[1]"), QString::number(c.failing - c.named))
                                              .replace(QStringLiteral("[2]"), QString::number(c.failing)));
         }
-        ASSERT_EQ(blocks.size(), c.named) << shown.toStdString();
+        EXPECT_EQ(blocks.size(), c.named) << shown.toStdString();
         QSet<QString> named;
         for (const QString& block : std::as_const(blocks)) {
             const QStringList lines = block.split(QStringLiteral("\r\n"));
@@ -1243,7 +1243,7 @@ TEST_F(ImportTicking, SelectAllNamesTheFirstFoldersItCouldNotReadAndCountsAll)
             EXPECT_EQ(lines[1], qt_error_string(EIO));
             named.insert(lines[0]);
         }
-        EXPECT_EQ(named.size(), c.named);
+        EXPECT_EQ(named.size(), blocks.size());
         if (c.language != 0) {
             ASSERT_FALSE(screen.isEmpty());
             EXPECT_TRUE(screen.contains(box)) << box.height() << " px high on a screen of " << screen.height();

@@ -478,7 +478,9 @@ TEST(frmMainSession, ASessionThatIsThereButDoesNotOpenSaysWhyOnEveryRoute)
     {
         test::ScopedMessageBoxResponder boxes;
         boxes->Expect(whyGone, vbOK);
-        main->RecentSessionsMenu()->Item(1)->trigger();
+        QAction* second = main->RecentSessionsMenu()->Item(1);
+        ASSERT_NE(second, nullptr);
+        second->trigger();
         ASSERT_EQ(boxes->ShownBoxes().size(), 1);
         EXPECT_EQ(boxes->ShownBoxes().at(0).prompt.toStdString(), whyGone.toStdString());
     }
