@@ -16,6 +16,7 @@
 #include "datafile/clsEqn.h"
 #include "support/ChildProcess.h"
 #include "support/DataFileBuilder.h"
+#include "support/PipeAtOpen.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
 #include "support/SaveLeftovers.h"
@@ -485,6 +486,21 @@ TEST_F(Session, ASessionThatCannotBeOpenedSaysWhyAndStaysInTheRecentList)
                                  .join(u'\n');
         EXPECT_EQ(QString::fromUtf8(outcome).toStdString(), want.toStdString());
     }
+
+    // Opened again and again, as the main window opens them: each time the same
+    // cause, no descriptor kept and nothing left in the folder.
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const int descriptors = test::OpenDescriptorCount();
+    for (int i = 0; i < 300; ++i) {
+        for (const QString& path : {pipe, folder, device}) {
+            QString message;
+            ASSERT_FALSE(App().Session_Open(path, message));
+            ASSERT_TRUE(message.endsWith(QStringLiteral("Not a regular file"))) << message.toStdString();
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    EXPECT_EQ(App().SessionFileName(), QStringLiteral("/before.sv4"));
     ::close(socketFd);
 }
 
