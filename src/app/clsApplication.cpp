@@ -952,13 +952,23 @@ bool clsApplication::RemoveFileList(const clsStringList& removeList)
     return false;
 }
 
+namespace {
+// A name handed over goes to the import unless nothing has it: the import names
+// what it cannot open and says why (a pipe, a folder, a file that may not be
+// read, a name that is not text).
+bool HandedOverNameGoesToTheImport(const QString& path)
+{
+    return !NameIsAbsent(path) || PathNameIsNotText(path);
+}
+} // namespace
+
 bool clsApplication::DDE_ImportFiles(const QString& text)
 {
     std::shared_ptr<clsStringList> list;
     const QStringList parts = StripQuotes(text).split(u'|');
     for (const QString& part : parts) {
         const QString path = StripQuotes(part);
-        if (path.isEmpty() || !FileExists(path))
+        if (path.isEmpty() || !HandedOverNameGoesToTheImport(path))
             continue;
         if (!list)
             list = std::make_shared<clsStringList>();
@@ -1023,11 +1033,10 @@ void clsApplication::DDECmd_ExecuteNext()
     } else if (!dataFiles.isEmpty()) {
         // Handed straight to the import: joined by "|" a name holding that
         // character would be cut in two. A name gone since it was queued is
-        // dropped; any other goes to the import, which names what it cannot
-        // open and says why (a pipe, a folder, a file that may not be read).
+        // dropped.
         auto list = std::make_shared<clsStringList>();
         for (const QString& path : dataFiles) {
-            if (!NameIsAbsent(path) || PathNameIsNotText(path))
+            if (HandedOverNameGoesToTheImport(path))
                 list->AddStr(path);
         }
         if (list->count() > 0)

@@ -732,6 +732,23 @@ TEST_F(Session, HandedOverPaths)
     }
 }
 
+// A pipe or a folder among the paths handed over as one text goes to the
+// import, which names it and says why; the other paths are imported.
+TEST_F(Session, HandedOverPathsThatAreNoRegularFileAreNamed)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.tzb"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    App().ClearSession();
+    EXPECT_TRUE(App().DDE_ImportFiles(QStringLiteral("\"%1\"|\"%2\"|\"%3\"").arg(pipe, files[0], folder)));
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->ImportErrorsList().toStdString(),
+              (QStringLiteral("1) Unable to open file -> Not a regular file: ") + pipe
+               + QStringLiteral("\r\n2) Unable to open file -> Not a regular file: ") + folder + QStringLiteral("\r\n"))
+                  .toStdString());
+}
+
 // A failed save gives its cause; copies that an interrupted save left beside a
 // session go at its next save and at its load once they are stale, and nothing
 // else beside it: not a file the user named like a copy ("run.sv4.old001",
