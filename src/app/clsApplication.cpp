@@ -22,6 +22,7 @@
 #include "platform/clsLocaleInformation.h"
 #include "foundation/clsStringList.h"
 #include "platform/modDesktopApi.h"
+#include "foundation/modFileNames.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
@@ -40,6 +41,7 @@
 
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -679,15 +681,26 @@ bool clsApplication::Session_LoadLists(const QString& fileName, QString& message
     std::unique_ptr<pugi::xml_document> document;
     if (!CreateXMLDocument(document)) {
         message = xmlDocumentFailureText();
-    } else if (!FileExists(fileName)) {
-        message = GetLangString(2044, "The session file does not exist:") + QStringLiteral("\r\n\r\n   ") + fileName;
-        if (m_MRUListSessions)
-            m_MRUListSessions->RemoveStr(fileName);
     } else {
-        RemoveStaleSaveCopies(fileName);
         QString reason;
-        if (!LoadXMLDocument(*document, fileName, reason)) {
-            message = ReplacePlaceholders(GetLangString(5045, "The session file could not be read: [1]"), {reason});
+        FileOpenFault fault;
+        const bool read = LoadXMLDocument(*document, fileName, reason, MaxXMLFileBytes(), &fault);
+        // The open's own error tells a name that is not there from one that is
+        // there but cannot be read (in a folder that may not be entered, a pipe,
+        // a folder, a device): only a name that is not there leaves the recent
+        // list, and its copies are not looked for.
+        const bool missing = fault.errorNumber == ENOENT || fault.errorNumber == ENOTDIR;
+        if (!missing)
+            RemoveStaleSaveCopies(fileName);
+        if (!read) {
+            if (missing) {
+                message = GetLangString(2044, "The session file does not exist:") + QStringLiteral("\r\n\r\n   ")
+                          + fileName;
+                if (m_MRUListSessions)
+                    m_MRUListSessions->RemoveStr(fileName);
+            } else {
+                message = ReplacePlaceholders(GetLangString(5045, "The session file could not be read: [1]"), {reason});
+            }
         } else {
             result = true;
             const QString oldComment = GetLangString(2045, kOldSessionComment);
@@ -939,13 +952,23 @@ bool clsApplication::RemoveFileList(const clsStringList& removeList)
     return false;
 }
 
+namespace {
+// A name handed over goes to the import unless nothing has it: the import names
+// what it cannot open and says why (a pipe, a folder, a file that may not be
+// read, a name that is not text).
+bool HandedOverNameGoesToTheImport(const QString& path)
+{
+    return !NameIsAbsent(path) || PathNameIsNotText(path);
+}
+} // namespace
+
 bool clsApplication::DDE_ImportFiles(const QString& text)
 {
     std::shared_ptr<clsStringList> list;
     const QStringList parts = StripQuotes(text).split(u'|');
     for (const QString& part : parts) {
         const QString path = StripQuotes(part);
-        if (path.isEmpty() || !FileExists(path))
+        if (path.isEmpty() || !HandedOverNameGoesToTheImport(path))
             continue;
         if (!list)
             list = std::make_shared<clsStringList>();
@@ -1009,10 +1032,11 @@ void clsApplication::DDECmd_ExecuteNext()
         }
     } else if (!dataFiles.isEmpty()) {
         // Handed straight to the import: joined by "|" a name holding that
-        // character would be cut in two.
+        // character would be cut in two. A name gone since it was queued is
+        // dropped.
         auto list = std::make_shared<clsStringList>();
         for (const QString& path : dataFiles) {
-            if (FileExists(path))
+            if (HandedOverNameGoesToTheImport(path))
                 list->AddStr(path);
         }
         if (list->count() > 0)

@@ -1,6 +1,7 @@
 #include "app/frmDDE.h"
 
 #include "app/clsApplication.h"
+#include "foundation/modGeneral.h"
 #include "foundation/modFileNames.h"
 #include "platform/modBrintelDebugLogger.h"
 
@@ -146,11 +147,13 @@ bool frmDDE::Accept(const QByteArray& payload, QString& path, QString& reason) c
         reason = QStringLiteral("not an absolute path");
         return false;
     }
-    const QFileInfo info(path);
-    // A file whose name is not text arrives as that name's text, which names no
-    // file; it is queued all the same, so that its import says why it fails.
-    if ((!info.exists() || !info.isFile()) && !PathNameIsNotText(path)) {
-        reason = QStringLiteral("not an existing regular file");
+    // Only a name that is not there is dropped. A name that is there but is no
+    // regular file (a pipe, a folder, a device) or cannot be reached (a folder
+    // that may not be entered) is queued, so that its open names it and says
+    // why. A file whose name is not text arrives as that name's text, which
+    // names no file; it is queued all the same, so that its import says why.
+    if (NameIsAbsent(path) && !PathNameIsNotText(path)) {
+        reason = QStringLiteral("no such file");
         return false;
     }
     if (App().DDECmd_Count() >= MaxQueuedItems) {

@@ -12,6 +12,9 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +76,16 @@ bool FolderExists(const QString& path)
         return false;
     const QFileInfo info(path);
     return info.exists() && info.isDir();
+}
+
+bool NameIsAbsent(const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 QString AddBackslash(const QString& path)

@@ -34,6 +34,11 @@ QString Utf8Text(QByteArrayView bytes);
 
 bool FileExists(const QString& path);   // a file (not a folder) exists there
 bool FolderExists(const QString& path); // a folder exists there
+// True only when the system says nothing has the name (ENOENT, ENOTDIR). A name
+// that is there but is no regular file (a pipe, a folder, a device), or that
+// cannot be reached (in a folder that may not be entered), is not absent: its
+// open says why it cannot be opened. Nothing is opened, so nothing waits.
+bool NameIsAbsent(const QString& path);
 // Makes the folder and every missing parent. The caller's path gets its trailing
 // separator (and "/" in place of every "\"). True when the folder exists at the end.
 bool CreateFolderPath(QString& path, bool create);

@@ -1840,8 +1840,14 @@ QString frmImportFiles::FoldersNotSelectedText(const QStringList& folders, const
         return FolderNotSelectedText(6060, "The folder [1] cannot be read, so no files were selected.", folders.first(),
                                      errorNumbers.value(0));
     QString text = GetLangString(6130, QStringLiteral("These folders cannot be read, so no files were selected:"));
-    for (qsizetype i = 0; i < folders.size(); ++i)
+    // The box stays within the screen: the first folders are named, the rest counted.
+    const qsizetype named = folders.size() > kFoldersNamedAtMost ? kFoldersNamedAtMost - 1 : folders.size();
+    for (qsizetype i = 0; i < named; ++i)
         text += QStringLiteral("\r\n\r\n") + folders.at(i) + QStringLiteral("\r\n") + qt_error_string(errorNumbers.value(i));
+    if (named < folders.size())
+        text += QStringLiteral("\r\n\r\n")
+                + ReplacePlaceholders(GetLangString(6180, QStringLiteral("... and [1] more ([2] folders in all)")),
+                                      {QString::number(folders.size() - named), QString::number(folders.size())});
     return text;
 }
 

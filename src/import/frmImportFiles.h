@@ -131,7 +131,10 @@ public:
     // system's reason.
     static QString FolderNotSelectedText(qint32 id, const char* text, const QString& folder, int errorNumber);
     // That no files were selected because these folders cannot be read, each
-    // with the system's reason (one folder: the text above).
+    // with the system's reason (one folder: the text above). Of more than
+    // kFoldersNamedAtMost folders the first kFoldersNamedAtMost - 1 are named
+    // and the others counted, with the count of all.
+    static constexpr qsizetype kFoldersNamedAtMost = 8;
     static QString FoldersNotSelectedText(const QStringList& folders, const QList<qint32>& errorNumbers);
 
     // The in-house catalogue of a folder (tree), written to the documents folder.

@@ -3,6 +3,7 @@
 #include "platform/modDialogServices.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/modGeneral.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -180,10 +181,13 @@ QWidget* dialogOwner()
 // typed in front dropped. Quotes are valid in file names, so a name typed with
 // quotes is taken whole: resolved against the dialog's folder (a path typed in
 // full stays as typed), given the dialog's type when it has none, and asked
-// about before it replaces a file of that very name. Only an open dialog that
-// takes several files still reads a list of quoted names, when the text is
-// one ("a.tzb" "b.tzb", as the dialog writes a selection) and no file has the
-// whole text as its name.
+// about before it replaces a file of that very name. Two readings come first:
+// - a text wholly in one pair of quotes (blanks around them aside), as a file
+//   manager's "copy as path" or a shell gives a name, is the name inside them,
+//   unless a file has the whole text as its name;
+// - an open dialog that takes several files still reads a list of quoted names,
+//   when the text is one ("a.tzb" "b.tzb", as the dialog writes a selection)
+//   and no file has the whole text as its name.
 class TypedNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -209,14 +213,17 @@ public:
     void accept() override
     {
         QLineEdit* edit = nameEdit();
-        const QString text = edit ? edit->text() : QString();
-        if (!text.contains(u'"')) {
+        const QString typedText = edit ? edit->text() : QString();
+        const QString inside = InsideOnePair(typedText);
+        const bool unquoted = !inside.isEmpty() && !NamesAFile(TypedPath(typedText));
+        if (!unquoted && !typedText.contains(u'"')) {
             QFileDialog::accept();
             return;
         }
+        const QString text = unquoted ? inside : typedText;
         const QString path = TypedPath(text);
         const QFileInfo typed(path);
-        if (fileMode() == ExistingFiles && !typed.exists() && IsQuotedList(text)) {
+        if (!unquoted && fileMode() == ExistingFiles && !typed.exists() && IsQuotedList(text)) {
             QFileDialog::accept();
             return;
         }
@@ -241,7 +248,10 @@ public:
                 if (MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
                     return;
             }
-        } else if (!typed.exists()) {
+        } else if (!typed.exists() && NameIsAbsent(path)) {
+            // Only a name that is not there is not found; one that is there but
+            // cannot be looked at (in a folder that may not be entered) is
+            // taken, so that its open says why it cannot be read.
             MsgBox(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
                        .arg(typed.fileName()),
                    vbOKOnly | vbExclamation, windowTitle());
@@ -272,6 +282,26 @@ private:
         if ((text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) && !QFileInfo::exists(inFolder))
             return QDir::homePath() + text.mid(1);
         return inFolder;
+    }
+
+    // The name inside a text wholly in one pair of quotes, blanks around them
+    // aside; "" for any other text.
+    static QString InsideOnePair(const QString& text)
+    {
+        const QString trimmed = text.trimmed();
+        if (trimmed.size() < 3 || !trimmed.startsWith(u'"') || !trimmed.endsWith(u'"') || trimmed.count(u'"') != 2)
+            return QString();
+        return trimmed.mid(1, trimmed.size() - 2);
+    }
+
+    // A file has the path as its name; in a save dialog, also the name the
+    // path becomes with the dialog's type added.
+    bool NamesAFile(const QString& path) const
+    {
+        if (QFileInfo::exists(path))
+            return true;
+        return acceptMode() == AcceptSave && !defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty()
+               && QFileInfo::exists(path + u'.' + defaultSuffix());
     }
 
     // "a" "b": quoted names with nothing but blanks between and around them.

@@ -668,14 +668,18 @@ bool LoadXMLDocumentFromText(pugi::xml_document& document, const QByteArray& tex
     return true;
 }
 
-bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes)
+bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message, qint64 maxBytes,
+                     FileOpenFault* openFault)
 {
     document.reset();
     // Checked on what was opened: a name checked first may name a pipe by the
     // time it is opened, and the open would wait for ever.
     QFile file;
     FileOpenFault fault;
-    if (!OpenRegularFile(file, path, fault)) {
+    const bool opened = OpenRegularFile(file, path, fault);
+    if (openFault)
+        *openFault = fault;
+    if (!opened) {
         message = ReplacePlaceholders(GetLangString(5004, "The file [1] could not be opened."), {path})
                   + QStringLiteral(" -> ") + fault.Cause();
         return false;
@@ -740,13 +744,14 @@ bool SaveXMLDocument(const pugi::xml_document& document, const QString& path, QS
         out->flush();
         if (out->size() > maxBytes) {
             file.Cancel();
-            constexpr double kMiB = 1024.0 * 1024.0;
+            // The text names megabytes (MB, Mo): a million bytes each.
+            constexpr double kMB = 1000.0 * 1000.0;
             cause = ReplacePlaceholders(
                 GetLangString(6110, "The file would be [1] MB ([2] bytes), more than the [3] MB ([4] bytes) that can "
                                     "be opened again. Nothing was written."),
-                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMiB, 1),
+                {FormatWithDecimalsGrouped(static_cast<double>(out->size()) / kMB, 1),
                  FormatGroupedDigits(static_cast<double>(out->size()), 1),
-                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMiB, 1),
+                 FormatWithDecimalsGrouped(static_cast<double>(maxBytes) / kMB, 1),
                  FormatGroupedDigits(static_cast<double>(maxBytes), 1)});
         } else if (file.Commit()) {
             return true;

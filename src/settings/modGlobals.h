@@ -14,6 +14,7 @@ class xml_document;
 namespace sorvala {
 
 class clsDataFile;
+struct FileOpenFault;
 
 // Number of coefficients of the yield-locus fit (2 = a straight line).
 extern qint32 gShearCellFitOrder;
@@ -134,8 +135,9 @@ qint64 SetMaxXMLFileBytes(qint64 bytes);
 
 // A new, empty document; true on success.
 bool CreateXMLDocument(std::unique_ptr<pugi::xml_document>& document);
+// openFault (when given) receives the open's own fault, none when the file opened.
 bool LoadXMLDocument(pugi::xml_document& document, const QString& path, QString& message,
-                     qint64 maxBytes = MaxXMLFileBytes());
+                     qint64 maxBytes = MaxXMLFileBytes(), FileOpenFault* openFault = nullptr);
 bool LoadXMLDocumentFromText(pugi::xml_document& document, const QByteArray& text, QString& message,
                              qint64 maxBytes = MaxXMLFileBytes());
 // A document that would be larger than maxBytes is not written (the file at

@@ -14,7 +14,9 @@
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "datafile/clsEqn.h"
+#include "support/ChildProcess.h"
 #include "support/DataFileBuilder.h"
+#include "support/PipeAtOpen.h"
 #include "platform/modDialogServices.h"
 #include "support/SampleFiles.h"
 #include "support/SaveLeftovers.h"
@@ -36,6 +38,14 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace sorvala;
 using test::RecordingWindows;
@@ -370,6 +380,130 @@ TEST_F(Session, LoadCases)
     EXPECT_TRUE(App().Session_SVVersion().isEmpty());
 }
 
+// A session that is there but cannot be read says why, in the open's own words,
+// and stays in the recent list: a pipe (refused at once, never waited on), a
+// folder, a device, a socket (which no open takes), and a file in a folder the user may list but not
+// enter (read by another user in a child process: root enters every folder).
+// Only a name that is not there says that the session file does not exist and
+// leaves the list: a name gone, and one under a file that is no folder.
+TEST_F(Session, ASessionThatCannotBeOpenedSaysWhyAndStaysInTheRecentList)
+{
+    constexpr uid_t kUser = 4003;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.sv4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.sv4"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socketPath = dir.filePath(QStringLiteral("socket.sv4"));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<size_t>(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<size_t>(socketName.size()));
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const QString device = dir.filePath(QStringLiteral("device.sv4"));
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString inLocked = locked + QStringLiteral("/x.sv4");
+    ASSERT_TRUE(App().Session_Save(inLocked));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(writeText(plain, "text"));
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+
+    const QString notRegular = QStringLiteral("The session file could not be read: The file [1] could not be opened. -> "
+                                              "Not a regular file");
+    const QString missing = QStringLiteral("The session file does not exist:\r\n\r\n   [1]");
+    const struct Case {
+        const char* what;
+        QString path;
+        bool otherUser;
+        QString message; // [1]: the path
+        bool listed;
+    } cases[] = {
+        {"a pipe", pipe, false, notRegular, true},
+        {"a folder", folder, false, notRegular, true},
+        // A socket cannot be opened as a file at all: the system says why.
+        {"a socket", socketPath, false,
+         QStringLiteral("The session file could not be read: The file [1] could not be opened. -> ")
+             + qt_error_string(ENXIO),
+         true},
+        {"a device", device, false, notRegular, true},
+        {"in a folder that may not be entered", inLocked, true,
+         QStringLiteral("The session file could not be read: The file [1] could not be opened. -> ")
+             + qt_error_string(EACCES),
+         true},
+        {"not there", dir.filePath(QStringLiteral("gone.sv4")), false, missing, false},
+        {"under a file", plain + QStringLiteral("/x.sv4"), false, missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString expected = QString(c.message).replace(QStringLiteral("[1]"), c.path);
+        App().MRUListSessions()->AddMRU(c.path, true);
+        App().SessionFileName(QStringLiteral("/before.sv4"));
+        App().SessionFileExists(true);
+        // What the load said, its one box and whether the name is still listed.
+        const auto load = [&]() -> QByteArray {
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(expected, vbOK);
+            QString message;
+            const bool loaded = App().Session_Load(c.path, message);
+            QStringList shown;
+            for (const auto& box : boxes->ShownBoxes())
+                shown << box.prompt;
+            const bool listed = App().MRUListSessions()->MRUListStr().split(u'|').contains(c.path);
+            return (QStringList{loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded"), message,
+                                shown.join(QStringLiteral(" / ")), listed ? QStringLiteral("listed") : QStringLiteral("not listed"),
+                                App().SessionFileName()})
+                .join(u'\n')
+                .toUtf8();
+        };
+        QByteArray outcome;
+        if (c.otherUser && root) {
+            // Root's folder of mode 744, as another user sees it.
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0744), 0);
+            const test::ChildOutcome child = test::RunInChild([&]() -> QByteArray {
+                if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                    return "unavailable";
+                return load();
+            });
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            EXPECT_TRUE(child.exited && child.exitCode == 0) << child.signal;
+            if (child.output == "unavailable")
+                continue;
+            outcome = child.output;
+        } else {
+            if (c.otherUser)
+                ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0644), 0);
+            outcome = load();
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+        }
+        const QString want = (QStringList{QStringLiteral("not loaded"), expected, expected,
+                                          c.listed ? QStringLiteral("listed") : QStringLiteral("not listed"),
+                                          QStringLiteral("/before.sv4")})
+                                 .join(u'\n');
+        EXPECT_EQ(QString::fromUtf8(outcome).toStdString(), want.toStdString());
+    }
+
+    // Opened again and again, as the main window opens them: each time the same
+    // cause, no descriptor kept and nothing left in the folder.
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const int descriptors = test::OpenDescriptorCount();
+    for (int i = 0; i < 300; ++i) {
+        for (const QString& path : {pipe, folder, device}) {
+            QString message;
+            ASSERT_FALSE(App().Session_Open(path, message));
+            ASSERT_TRUE(message.endsWith(QStringLiteral("Not a regular file"))) << message.toStdString();
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    EXPECT_EQ(App().SessionFileName(), QStringLiteral("/before.sv4"));
+    ::close(socketFd);
+}
+
 // Each load starts the session-info values afresh: a file without Session_Info
 // never inherits the version of an earlier load.
 TEST_F(Session, EachLoadResetsTheSessionInfoValues)
@@ -596,6 +730,23 @@ TEST_F(Session, HandedOverPaths)
         EXPECT_EQ(App().DDE_ImportFiles(c.text), c.result);
         EXPECT_EQ(App().DataFileList()->count(), c.files);
     }
+}
+
+// A pipe or a folder among the paths handed over as one text goes to the
+// import, which names it and says why; the other paths are imported.
+TEST_F(Session, HandedOverPathsThatAreNoRegularFileAreNamed)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.tzb"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    App().ClearSession();
+    EXPECT_TRUE(App().DDE_ImportFiles(QStringLiteral("\"%1\"|\"%2\"|\"%3\"").arg(pipe, files[0], folder)));
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->ImportErrorsList().toStdString(),
+              (QStringLiteral("1) Unable to open file -> Not a regular file: ") + pipe
+               + QStringLiteral("\r\n2) Unable to open file -> Not a regular file: ") + folder + QStringLiteral("\r\n"))
+                  .toStdString());
 }
 
 // A failed save gives its cause; copies that an interrupted save left beside a

@@ -6,6 +6,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "support/ChildProcess.h"
 #include "support/SampleFiles.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
@@ -23,6 +24,11 @@
 #include <cstdio>
 #include <thread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 using namespace sorvala;
 
@@ -202,7 +208,8 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         {"bad UTF-8", Frame(QByteArray("/tmp/\xff\xfe.tzb"), 11), false},
         {"NUL", Frame(good + QByteArray(1, '\0') + "x", static_cast<quint32>(good.size() + 2)), false},
         {"relative", Frame("a.tzb", 5), false},
-        {"directory", Frame(dir.path().toUtf8(), static_cast<quint32>(dir.path().toUtf8().size())), false},
+        // A folder is there: queued, so that its open says it is no regular file.
+        {"directory", Frame(dir.path().toUtf8(), static_cast<quint32>(dir.path().toUtf8().size())), true},
         {"missing", Frame("/nonexistent/x.tzb", 18), false},
         {"an existing file", Frame(good, static_cast<quint32>(good.size())), true},
         {"a name that is not text", Frame(notText, static_cast<quint32>(notText.size())), true},
@@ -231,7 +238,7 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         EXPECT_EQ(reply.at(0), c.queued ? '\1' : '\0');
         EXPECT_EQ(App().DDECmd_Count(), before + (c.queued ? 1 : 0));
     }
-    EXPECT_EQ(App().DDECmd_Queue(), (QStringList{files[0], QFile::decodeName(native)}));
+    EXPECT_EQ(App().DDECmd_Queue(), (QStringList{dir.path(), files[0], QFile::decodeName(native)}));
 }
 
 TEST_F(HandOver, SenderKeepsItsItemsWhenNoAnswerComes)
@@ -259,4 +266,129 @@ TEST_F(HandOver, ALoneCopyQueuesItsOwnItems)
     App().ProcessCommandLine({files[1], dir.filePath(QStringLiteral("s.sv4"))});
     EXPECT_EQ(App().DDE_SessionToLoad(), dir.filePath(QStringLiteral("s.sv4")));
     EXPECT_EQ(App().DDECmd_Queue(), QStringList{files[0]});
+}
+
+namespace {
+// Sends one path as a second copy does and returns the receiver's answer byte
+// ('\1' queued, '\0' refused; none when no answer came).
+QByteArray SendAsASecondCopy(frmDDE& dde, const QString& item)
+{
+    std::atomic<bool> done{false};
+    QByteArray reply;
+    const QString server = dde.ServerPath();
+    const QByteArray bytes = item.toUtf8();
+    std::thread sender([&] {
+        QLocalSocket socket;
+        socket.connectToServer(server);
+        if (socket.waitForConnected(3000)) {
+            socket.write(Frame(bytes, static_cast<quint32>(bytes.size())));
+            socket.waitForBytesWritten(3000);
+            if (socket.waitForReadyRead(3000))
+                reply = socket.readAll();
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    return reply;
+}
+} // namespace
+
+// A name handed over that is there but is no regular file (a pipe, a folder, a
+// device), or whose name is not text, is queued and reaches the import, which
+// names it and says why (the list the import window shows); nothing waits on
+// the pipe. A session that is a pipe reaches the main window's open, which says
+// why. Only a name that is not there is still dropped.
+TEST_F(HandOver, ANameThatIsThereButCannotBeReadIsNamedNotDropped)
+{
+    Start();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.tzb"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString device = dir.filePath(QStringLiteral("device.tzb"));
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
+    const QByteArray native = QFile::encodeName(dir.path()) + "/M\xfcller.tzb";
+    const test::RemovedByBytes cleanup(native);
+    {
+        QFile made(dir.filePath(QStringLiteral("made.tzb")));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("made.tzb"))).constData(), native.constData()), 0);
+    const QString notText = QFile::decodeName(native);
+    const QString sessionPipe = dir.filePath(QStringLiteral("pipe.sv4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sessionPipe).constData(), 0600), 0);
+    const QString gone = dir.filePath(QStringLiteral("gone.tzb"));
+
+    const struct {
+        QString path;
+        bool queued;
+    } items[] = {{files[0], true}, {pipe, true}, {folder, true}, {device, true}, {notText, true}, {gone, false}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.path.toStdString());
+        EXPECT_EQ(SendAsASecondCopy(*dde, item.path), QByteArray(1, item.queued ? '\1' : '\0'));
+    }
+    now += 5000;
+    dde->Tick();
+    EXPECT_EQ(App().DDECmd_Count(), 0);
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    const QString notRegular = QStringLiteral("Unable to open file -> Not a regular file: ");
+    EXPECT_EQ(App().DataFileList()->ImportErrorsList().toStdString(),
+              (QStringLiteral("1) ") + notRegular + pipe + QStringLiteral("\r\n2) ") + notRegular + folder
+               + QStringLiteral("\r\n3) ") + notRegular + device
+               + QStringLiteral("\r\n4) Unable to import file -> The file's name is not valid text (UTF-8); rename "
+                                "the file to import it: ")
+               + notText + QStringLiteral("\r\n"))
+                  .toStdString());
+
+    // A session handed over that is a pipe goes to the main window's open.
+    windows->calls.clear();
+    EXPECT_EQ(SendAsASecondCopy(*dde, sessionPipe), QByteArray(1, '\1'));
+    now += 5000;
+    dde->Tick();
+    EXPECT_TRUE(windows->calls.contains(QStringLiteral("LoadSession ") + sessionPipe)) << windows->calls.join(u'\n').toStdString();
+}
+
+// A file in a folder the user may list but not enter, handed over by a copy of
+// that user, is queued and its import says why (read by another user in a
+// child process: root enters every folder).
+TEST_F(HandOver, AFileInAFolderThatMayNotBeEnteredIsNamedNotDropped)
+{
+    constexpr uid_t kUser = 4003;
+    Start();
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString inLocked = locked + QStringLiteral("/x.tzb");
+    ASSERT_TRUE(QFile::copy(files[0], inLocked));
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    const auto handOver = [&]() -> QByteArray {
+        // This copy serves: its own items pass the receiver's checks.
+        dde->PassCommandLineToRunningInstance({inLocked});
+        const QStringList queued = App().DDECmd_Queue();
+        now += 5000;
+        dde->Tick();
+        return (queued.join(u'|') + u'\n' + App().DataFileList()->ImportErrorsList()).toUtf8();
+    };
+    QByteArray output;
+    if (root) {
+        const test::ChildOutcome outcome = test::RunInChild([&]() -> QByteArray {
+            if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                return "unavailable";
+            return handOver();
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.signal;
+        output = outcome.output;
+    } else {
+        output = handOver();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    if (output == "unavailable")
+        GTEST_SKIP() << "this machine cannot become another user";
+    EXPECT_EQ(QString::fromUtf8(output).toStdString(),
+              (inLocked + QStringLiteral("\n1) Unable to import file -> ") + qt_error_string(EACCES)
+               + QStringLiteral(": ") + inLocked + QStringLiteral("\r\n"))
+                  .toStdString());
 }

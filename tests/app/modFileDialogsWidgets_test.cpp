@@ -27,6 +27,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace sorvala;
 
 namespace {
@@ -268,6 +271,10 @@ struct TypingUser {
     QList<QMessageBox::StandardButton> answers;
     QStringList boxes;
     bool focused = false;
+    // Another user presses Enter (the dialog's checks run with that user's
+    // rights); 0: this process's own user.
+    uid_t asUser = 0;
+    bool otherUserRefused = false;
 
     void Install()
     {
@@ -302,7 +309,16 @@ struct TypingUser {
                 }
             });
             toolkitBoxes.start(20);
+            if (asUser != 0 && (::setegid(asUser) != 0 || ::seteuid(asUser) != 0)) {
+                otherUserRefused = true;
+                static_cast<void>(::setegid(0));
+                return int(QDialog::Rejected);
+            }
             QTest::keyClick(edit, Qt::Key_Return);
+            if (asUser != 0) {
+                EXPECT_EQ(::seteuid(0), 0);
+                EXPECT_EQ(::setegid(0), 0);
+            }
             toolkitBoxes.stop();
             if (dialog->isVisible())
                 dialog->reject();
@@ -406,4 +422,149 @@ TEST(modFileDialogsWidgets, TheNameTypedWithQuotesIsTheNameChosen)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Lot \"A\" 100%.sv4")));
     QDir(folder).removeRecursively();
     QDir(other).removeRecursively();
+}
+
+// A name wholly in one pair of quotes, as a file manager's "copy as path" or a
+// shell gives it, is the name inside them: in the dialog's folder or as a path
+// typed in full, on open, on an open of several files and on save (where it
+// takes the dialog's type when it has none, and the replace question names the
+// file inside the quotes). A file whose name is the whole text, quotes and all,
+// is that file; a list of quoted names is still a list.
+TEST(modFileDialogsWidgets, ANameWhollyInQuotesIsTheNameInside)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-wholly-quoted");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const char* name : {"lot 1.sv4", "lot 1.tzb", "A.tzb", "old.sv4", "\"odd.sv4\"", "sub/in sub.sv4"})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const auto replace = [](const char* name) {
+        return QString::fromUtf8(name) + QStringLiteral(" already exists.\nDo you want to replace it?");
+    };
+    enum class Call { OpenSession, SaveSession, OpenData, OpenSeveral };
+    const struct Case {
+        const char* what;
+        Call call;
+        QString typed;
+        QStringList chosen; // empty: nothing chosen
+        QStringList boxes;
+    } cases[] = {
+        {"open, in the folder", Call::OpenSession, QStringLiteral("\"lot 1.sv4\""), {folder + QStringLiteral("/lot 1.sv4")}, {}},
+        {"open, a path in full", Call::OpenSession, QLatin1Char('"') + folder + QStringLiteral("/lot 1.sv4\""),
+         {folder + QStringLiteral("/lot 1.sv4")}, {}},
+        {"open, blanks around the quotes", Call::OpenSession, QStringLiteral(" \"sub/in sub.sv4\" "),
+         {folder + QStringLiteral("/sub/in sub.sv4")}, {}},
+        {"open, not there", Call::OpenSession, QStringLiteral("\"gone.sv4\""), {},
+         {QStringLiteral("gone.sv4\nFile not found.\nPlease verify the correct file name was given.")}},
+        {"open, a file named with the quotes", Call::OpenSession, QStringLiteral("\"odd.sv4\""),
+         {folder + QStringLiteral("/\"odd.sv4\"")}, {}},
+        {"data-file open", Call::OpenData, QStringLiteral("\"lot 1.tzb\""), {folder + QStringLiteral("/lot 1.tzb")}, {}},
+        {"open of several, one name", Call::OpenSeveral, QLatin1Char('"') + folder + QStringLiteral("/lot 1.tzb\""),
+         {folder + QStringLiteral("/lot 1.tzb")}, {}},
+        {"open of several, a list", Call::OpenSeveral, QStringLiteral("\"A.tzb\" \"lot 1.tzb\""),
+         {folder + QStringLiteral("/A.tzb"), folder + QStringLiteral("/lot 1.tzb")}, {}},
+        {"save", Call::SaveSession, QStringLiteral("\"new lot.sv4\""), {folder + QStringLiteral("/new lot.sv4")}, {}},
+        {"save, no type typed", Call::SaveSession, QStringLiteral("\"new lot\""), {folder + QStringLiteral("/new lot.sv4")}, {}},
+        {"save, a path in full", Call::SaveSession, QLatin1Char('"') + folder + QStringLiteral("/sub/new.sv4\""),
+         {folder + QStringLiteral("/sub/new.sv4")}, {}},
+        {"save over a file", Call::SaveSession, QStringLiteral("\"old.sv4\""), {folder + QStringLiteral("/old.sv4")},
+         {replace("old.sv4")}},
+        {"save over a file named with the quotes", Call::SaveSession, QStringLiteral("\"odd.sv4\""),
+         {folder + QStringLiteral("/\"odd.sv4\"")}, {replace("\"odd.sv4\"")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        QStringList chosen;
+        QString path;
+        switch (c.call) {
+        case Call::OpenSession:
+            if (ShowSessionFileDialog(folder + QStringLiteral("/x.sv4"), false, path))
+                chosen << path;
+            break;
+        case Call::SaveSession:
+            if (ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), true, path))
+                chosen << path;
+            break;
+        case Call::OpenData:
+            if (ShowDataFileDialog(folder + QStringLiteral("/x.tzb"), false, path))
+                chosen << path;
+            break;
+        case Call::OpenSeveral: {
+            FileDialogRequest request;
+            request.title = QStringLiteral("Open");
+            request.initialFolder = folder;
+            request.filter = QStringLiteral("Data Files (*.tzb)");
+            request.multiSelect = true;
+            chosen = ShowOpenFileDialog(request);
+            break;
+        }
+        }
+        EXPECT_TRUE(user.focused);
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+    }
+    // The dialog wrote nothing itself.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/new lot.sv4")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/\"new lot.sv4\"")));
+    QDir(folder).removeRecursively();
+}
+
+// An open dialog takes a name that is there but is no regular file (a pipe) or
+// cannot be looked at (a file in a folder the user may list but not enter),
+// typed as it is or wholly in quotes: the open that follows says why it cannot
+// be read. A name that is not there is still not found.
+TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
+{
+    ScopedRealDialogs scope;
+    constexpr uid_t kUser = 4003;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-unreadable");
+    const QString locked = folder + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    touch(locked + QStringLiteral("/x.sv4"));
+    const QString pipe = folder + QStringLiteral("/pipe.sv4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const bool root = ::geteuid() == 0;
+    // Root's folder of mode 744 as another user sees it; a user's own folder
+    // without the right to enter it.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    const struct Case {
+        const char* what;
+        QString typed;
+        bool asOtherUser;
+        QStringList chosen;
+        QStringList boxes;
+    } cases[] = {
+        {"a file in a folder that may not be entered", locked + QStringLiteral("/x.sv4"), true,
+         {locked + QStringLiteral("/x.sv4")}, {}},
+        {"the same, in quotes", QLatin1Char('"') + locked + QStringLiteral("/x.sv4\""), true,
+         {locked + QStringLiteral("/x.sv4")}, {}},
+        {"a pipe", QStringLiteral("pipe.sv4"), false, {pipe}, {}},
+        {"not there", locked + QStringLiteral("/gone.sv4"), false, {},
+         {QStringLiteral("[toolkit] gone.sv4\nFile not found.\nPlease verify the correct file name was given.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.asUser = c.asOtherUser && root ? kUser : 0;
+        user.Install();
+        QString path;
+        QStringList chosen;
+        if (ShowSessionFileDialog(folder + QStringLiteral("/x.sv4"), false, path))
+            chosen << path;
+        if (user.otherUserRefused) {
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            QDir(folder).removeRecursively();
+            GTEST_SKIP() << "this machine cannot become another user";
+        }
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    QDir(folder).removeRecursively();
 }

@@ -767,6 +767,45 @@ TEST_F(GlobalsTest, TheSaveWritesNoDocumentTheOpenRefuses)
     }
 }
 
+// A refused save gives its sizes in the unit its text names, megabytes of a
+// million bytes, in each language and its number format: a document of
+// 3,100,042 bytes over a limit of 3,000,000 is 3.1 MB over 3.0 MB (2.96 and
+// 2.86 in mebibytes would read 3.0 and 2.9).
+TEST_F(GlobalsTest, ARefusedSaveGivesItsSizesInTheUnitItsTextNames)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    pugi::xml_document doc;
+    doc.append_child("Session").append_child(pugi::node_pcdata).set_value(std::string(3100000, 'x').c_str());
+    ASSERT_EQ(pugiText(doc, pugi::format_default).size(), 3100042);
+    const QString path = tmp.filePath(QStringLiteral("limit.sv4"));
+    const struct {
+        qint32 language;
+        QLocale locale;
+        const char* size;
+        const char* limit;
+    } cases[] = {
+        {9, QLocale(QLocale::English, QLocale::UnitedStates), "would be 3.1 MB (", "than the 3.0 MB ("},
+        {1031, QLocale(QLocale::German, QLocale::Germany), "wäre 3,1 MB (", "als die 3,0 MB ("},
+        {1036, QLocale(QLocale::French, QLocale::France), "ferait 3,1 Mo (", "que les 3,0 Mo ("},
+        {3082, QLocale(QLocale::Spanish, QLocale::Spain), "ocuparía 3,1 MB (", "que los 3,0 MB ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const ScopedLocale locale(c.locale);
+        SetCurrentLanguage(c.language);
+        const qint64 before = SetMaxXMLFileBytes(3000000);
+        QString message;
+        const bool saved = SaveXMLDocument(doc, path, message);
+        SetMaxXMLFileBytes(before);
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.size))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.limit))) << message.toStdString();
+    }
+    SetCurrentLanguage(9);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 // ---------------------------------------------------------------------------
 // Collectors over series, with small stand-ins for the plot-series model.
 

@@ -1131,3 +1131,123 @@ TEST_F(ImportTicking, InHouseCatalogueMenu)
         });
     }
 }
+
+// "Select All Files Including Subfolders" refuses a tree with many folders it
+// cannot read in a box that stays within the screen and still says how many
+// failed: up to 8 folders are each named with the reason, of more the first 7
+// are named and the rest counted, with the count of all. The program's own box
+// with 40 such folders, in English and German, fits the screen whole, its OK
+// button on it (pictures saved).
+TEST_F(ImportTicking, SelectAllNamesTheFirstFoldersItCouldNotReadAndCountsAll)
+{
+    const struct Case {
+        qint32 failing;
+        qint32 named;
+        qint32 language; // 0: the test's responder reads the text
+    } cases[] = {{8, 8, 0}, {9, 7, 0}, {40, 7, 0}, {40, 7, 9}, {40, 7, 1031}};
+    qint32 index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.failing << " folders, language " << c.language);
+        test::ScopedPopupResponder popups;
+        test::ScopedMessageBoxResponder boxes;
+        const QString top = MakeFolder(QStringLiteral("many%1").arg(index++));
+        QStringList failing;
+        TreeReadFault::Reset();
+        for (qint32 i = 0; i < c.failing; ++i) {
+            failing << top + QStringLiteral("sub%1/").arg(i, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(QDir().mkpath(failing.last()));
+            ASSERT_TRUE(WriteData(failing.last() + QStringLiteral("a.tzb")));
+            TreeReadFault::failFrom.insert(failing.last(), 1);
+        }
+        App().Opts().Import_StartFolder(top);
+        QString shown;
+        QRect box;
+        QRect okButton;
+        QRect screen;
+        if (c.language != 0) {
+            gCurrentLanguageId = c.language;
+            InstallWidgetDialogServices();
+            SetDesktopService(desktop);
+        } else {
+            boxes->Expect(LookupLanguageText(6130, 9), vbOK);
+        }
+        Dlg dlg(Host());
+        SetModalRunner([&](QDialog& d) -> int {
+            if (auto* messageBox = qobject_cast<QMessageBox*>(&d)) {
+                messageBox->show();
+                QCoreApplication::processEvents();
+                shown = messageBox->text();
+                box = messageBox->frameGeometry();
+                if (QAbstractButton* ok = messageBox->buttons().value(0))
+                    okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                screen = messageBox->screen()->availableGeometry();
+                EXPECT_TRUE(messageBox->grab().save(
+                    test::TestOutputDir()
+                    + (c.language == 9 ? QStringLiteral("/import-dialog-select-all-40-unreadable.png")
+                                       : QStringLiteral("/import-dialog-select-all-40-unreadable-de.png"))));
+                return QMessageBox::Ok;
+            }
+            auto& f = dynamic_cast<Dlg&>(d);
+            f.resize(900, 640);
+            f.show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+            Settle(f);
+            ctrlFolderBrowser& browser = *f.FolderBrowser();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 5000));
+            QTreeView* view = browser.tvwDirs();
+            view->scrollTo(browser.NodeOfKey(top));
+            const QPoint at = view->visualRect(browser.NodeOfKey(top)).center();
+            popups->Expect(QStringLiteral("mnuSelectAllFilesIncSub"));
+            clsFileFolder::SetReadFaultHook(&TreeReadFault::Hook);
+            QContextMenuEvent press(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &press);
+            clsFileFolder::SetReadFaultHook(nullptr);
+            Settle(f);
+            EXPECT_TRUE(f.SelectedFiles().isEmpty());
+            f.reject();
+            return f.result();
+        });
+        std::shared_ptr<clsStringList> imported, removed;
+        QString session;
+        dlg.GetFiles(imported, removed, session);
+        SetModalRunner({});
+        TreeReadFault::Reset();
+        if (c.language == 0) {
+            ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+            shown = boxes->ShownBoxes().at(0).prompt;
+            EXPECT_EQ(boxes->Pending(), 0);
+        } else {
+            test::InstallStrictResponders();
+            gCurrentLanguageId = 9;
+        }
+        EXPECT_EQ(popups->Pending(), 0);
+
+        // The text: the heading, the folders named each with the reason, and the
+        // count of the rest and of all.
+        const qint32 language = c.language == 0 ? 9 : c.language;
+        QStringList blocks = shown.split(QStringLiteral("\r\n\r\n"));
+        ASSERT_FALSE(blocks.isEmpty());
+        EXPECT_EQ(blocks.takeFirst(), LookupLanguageText(6130, language));
+        if (c.named < c.failing) {
+            ASSERT_FALSE(blocks.isEmpty());
+            EXPECT_EQ(blocks.takeLast(), LookupLanguageText(6180, language)
+                                             .replace(QStringLiteral("[1]"), QString::number(c.failing - c.named))
+                                             .replace(QStringLiteral("[2]"), QString::number(c.failing)));
+        }
+        EXPECT_EQ(blocks.size(), c.named) << shown.toStdString();
+        QSet<QString> named;
+        for (const QString& block : std::as_const(blocks)) {
+            const QStringList lines = block.split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.size(), 2) << block.toStdString();
+            EXPECT_TRUE(failing.contains(lines[0])) << lines[0].toStdString();
+            EXPECT_EQ(lines[1], qt_error_string(EIO));
+            named.insert(lines[0]);
+        }
+        EXPECT_EQ(named.size(), blocks.size());
+        if (c.language != 0) {
+            ASSERT_FALSE(screen.isEmpty());
+            EXPECT_TRUE(screen.contains(box)) << box.height() << " px high on a screen of " << screen.height();
+            EXPECT_TRUE(screen.contains(okButton) && box.contains(okButton));
+        }
+    }
+}

@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 using namespace sorvala;
 using test::Item;
 
@@ -409,4 +413,77 @@ TEST(frmMainSession, ClearSessionOffersASaveFirst)
             EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(data));
         }
     }
+}
+
+// A session that is there but does not open says why, in the open's own words,
+// on each route a user opens a session by: the command line, File > Open
+// Session, the recent list and a second copy's hand-over. It stays in the
+// recent list; a session that is not there says so and leaves the list.
+TEST(frmMainSession, ASessionThatIsThereButDoesNotOpenSaysWhyOnEveryRoute)
+{
+    test::StartedMainWindow env;
+    const QString pipe = env.dir.filePath(QStringLiteral("pipe.sv4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString gone = env.dir.filePath(QStringLiteral("gone.sv4"));
+    const QString unable = QStringLiteral("Unable to load Session file: \r\n\r\n   ");
+    const QString whyPipe = unable + pipe + QStringLiteral("\r\n\r\nThe session file could not be read: The file ")
+                            + pipe + QStringLiteral(" could not be opened. -> Not a regular file");
+    const QString whyGone = unable + gone + QStringLiteral("\r\n\r\nThe session file does not exist:\r\n\r\n   ") + gone;
+    const auto listed = [] { return App().MRUListSessions()->MRUListStr().split(u'|'); };
+
+    // The command line of the copy that starts.
+    App().ProcessCommandLine({pipe});
+    frmMain* main = nullptr;
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(whyPipe, vbOK);
+        main = env.Start();
+        ASSERT_NE(main, nullptr);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).prompt.toStdString(), whyPipe.toStdString());
+    }
+    App().MRUListSessions()->AddMRU(gone, true);
+    App().MRUListSessions()->AddMRU(pipe, true);
+    ASSERT_EQ(recentCaptions(main).size(), 2);
+
+    const struct {
+        const char* route;
+        std::function<void()> open;
+    } routes[] = {
+        {"File > Open Session",
+         [&] {
+             env.dialogs->ExpectOpen({pipe});
+             Item(main, "mnuF_OpenSession")->trigger();
+         }},
+        {"the recent list", [&] { main->RecentSessionsMenu()->Item(0)->trigger(); }},
+        {"a second copy's hand-over",
+         [&] {
+             App().DDECmd_Add(pipe);
+             App().DDECmd_ExecuteNext();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.route);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(whyPipe, vbOK);
+        route.open();
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).prompt.toStdString(), whyPipe.toStdString());
+        EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + pipe);
+        EXPECT_EQ(listed(), (QStringList{pipe, gone}));
+        EXPECT_EQ(recentCaptions(main), (QStringList{QStringLiteral("&1. ") + pipe, QStringLiteral("&2. ") + gone}));
+    }
+
+    // A name that is not there leaves the list.
+    {
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(whyGone, vbOK);
+        QAction* second = main->RecentSessionsMenu()->Item(1);
+        ASSERT_NE(second, nullptr);
+        second->trigger();
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes().at(0).prompt.toStdString(), whyGone.toStdString());
+    }
+    EXPECT_EQ(listed(), QStringList{pipe});
+    EXPECT_EQ(recentCaptions(main), QStringList{QStringLiteral("&1. ") + pipe});
 }
