@@ -949,14 +949,20 @@ bool takerIntact(Taker taker, const QString& path, bool folder, const QString& e
     }
 }
 
-// Takes the taker away and puts the leftover back under its name.
+// Takes the taker away (what is left of it) and puts the leftover back under
+// its name.
 bool removeTaker(Taker taker, const QString& path, const QString& kept)
 {
-    if (taker == Taker::SecondName)
-        return QFile::remove(path + QStringLiteral(".second"));
+    if (taker == Taker::SecondName) {
+        const QString second = path + QStringLiteral(".second");
+        if (statusAt(path).st_mode == 0)
+            return QFile::rename(second, path);
+        return QFile::remove(second);
+    }
     const struct stat st = statusAt(path);
-    const bool gone = S_ISDIR(st.st_mode) ? QDir(path).removeRecursively()
-                                          : ::unlink(QFile::encodeName(path).constData()) == 0;
+    const bool gone = st.st_mode == 0
+                      || (S_ISDIR(st.st_mode) ? QDir(path).removeRecursively()
+                                              : ::unlink(QFile::encodeName(path).constData()) == 0);
     return gone && ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
