@@ -262,9 +262,9 @@ bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fi
         } while (fd < 0 && errno == EINTR);
         struct stat status {};
         const int openError = errno;
+        // ENXIO: a pipe nobody reads, opened to be written.
         if (fd < 0 && openError == ENXIO && ::stat(QFile::encodeName(path).constData(), &status) == 0
             && !S_ISREG(status.st_mode))
-            // A pipe nobody reads, opened to be written.
             description = GetLangString(5042, QStringLiteral("Not a regular file"));
         else if (fd < 0)
             description = qt_error_string(openError);

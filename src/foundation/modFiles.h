@@ -165,12 +165,13 @@ enum class CopyOwners { ThisUser, AnyUser };
 // opened without waiting and locked only when the open found the very object
 // checked (a name swapped meanwhile, for a pipe or anything else, is neither
 // waited on, locked nor removed), checked again on what the lock holds, and
-// removed by its name only while that name still stands for it. RemoveStaleSaveCopies looks beside
-// the file at path for copies of that file; the other form takes every copy in
-// folder whose target name matches targetNames. Only names of the working-copy
-// form go (never the "<name>.XXXXXX" copies of earlier versions, which cannot be
-// told from a user's own file), under the rules above. Returns how many were
-// removed.
+// removed by its name only while that name still stands for it (a working
+// folder is emptied through the descriptor its lock holds).
+// RemoveStaleSaveCopies looks beside the file at path for copies of that file;
+// the other form takes every copy in folder whose target name matches
+// targetNames. Only names of the working-copy form go (never the
+// "<name>.XXXXXX" copies of earlier versions, which cannot be told from a
+// user's own file), under the rules above. Returns how many were removed.
 qint32 RemoveStaleSaveCopies(const QString& path);
 qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames,
                                CopyOwners owners = CopyOwners::ThisUser);
