@@ -3,6 +3,7 @@
 #include "app/clsApplication.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modFileNames.h"
+#include "foundation/modFiles.h"
 #include "platform/modBrintelDebugLogger.h"
 
 #include <QDir>
@@ -86,7 +87,18 @@ bool frmDDE::Init()
     // The lock makes "does a copy serve?" and "listen" one step: of copies
     // started together exactly one listens. A lock left by a crashed copy is
     // stale (its process is gone) and is taken over.
-    m_Lock = std::make_unique<QLockFile>(ServerPath() + QStringLiteral(".lock"));
+    // The toolkit's lock reads a lock file that is there (and the removal lock
+    // it takes beside a stale one) by its name, with an open that waits:
+    // anything but a regular file at either name (a pipe would hold the start
+    // for ever) is refused, and this copy serves no hand-over.
+    const QString lockPath = ServerPath() + QStringLiteral(".lock");
+    for (const QString& name : {lockPath, lockPath + QStringLiteral(".rmlock")}) {
+        if (!NameIsRegularFileOrFree(name)) {
+            DebugLog(QStringLiteral("Hand-over: the lock is not a regular file: ") + name, true);
+            return false;
+        }
+    }
+    m_Lock = std::make_unique<QLockFile>(lockPath);
     m_Lock->setStaleLockTime(0);
     if (!m_Lock->tryLock(0)) {
         m_Lock.reset();

@@ -6,9 +6,15 @@
 #include "platform/modDialogServices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvala {
 
@@ -225,12 +231,13 @@ bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fi
     if (mustExist && !FileExists(path))
         return false;
     QIODevice::OpenMode openMode;
+    int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     switch (mode) {
-    case 1: openMode = QIODevice::WriteOnly | QIODevice::Truncate; break;
-    case 2: openMode = QIODevice::ReadOnly; break;
-    case 3: openMode = QIODevice::WriteOnly | QIODevice::Append; break;
+    case 1: openMode = QIODevice::WriteOnly; flags |= O_WRONLY | O_CREAT; break;
+    case 2: openMode = QIODevice::ReadOnly; flags |= O_RDONLY; break;
+    case 3: openMode = QIODevice::WriteOnly | QIODevice::Append; flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case 4:
-    case 5: openMode = QIODevice::ReadWrite; break;
+    case 5: openMode = QIODevice::ReadWrite; flags |= O_RDWR | O_CREAT; break;
     default: return false;
     }
     auto& table = fileNumbers();
@@ -240,11 +247,44 @@ bool OpenFileNumber(const QString& path, qint32 mode, bool mustExist, qint32& fi
             break;
         ++number;
     }
-    auto file = std::make_unique<QFile>(path);
-    // A folder opens as a file on some systems; it is never one here.
-    if (FolderExists(path) || !file->open(openMode)) {
-        const QString description =
-            FolderExists(path) ? QStringLiteral("Is a directory") : file->errorString();
+    // Opened without waiting (a pipe or a device at the name would hold a
+    // blocking open for ever), and kept only as a regular file, whose reads and
+    // writes then wait as usual. A folder opens as a file on some systems; it is
+    // never one here. Output empties the file only once it is known to be one.
+    auto file = std::make_unique<QFile>();
+    QString description;
+    int fd = -1;
+    if (FolderExists(path)) {
+        description = QStringLiteral("Is a directory");
+    } else {
+        do {
+            fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        struct stat status {};
+        const int openError = errno;
+        // ENXIO: a pipe nobody reads, opened to be written.
+        if (fd < 0 && openError == ENXIO && ::stat(QFile::encodeName(path).constData(), &status) == 0
+            && !S_ISREG(status.st_mode))
+            description = GetLangString(5042, QStringLiteral("Not a regular file"));
+        else if (fd < 0)
+            description = qt_error_string(openError);
+        else if (::fstat(fd, &status) != 0)
+            description = qt_error_string(errno);
+        else if (S_ISDIR(status.st_mode))
+            description = QStringLiteral("Is a directory");
+        else if (!S_ISREG(status.st_mode))
+            description = GetLangString(5042, QStringLiteral("Not a regular file"));
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
+                 || (mode == 1 && ::ftruncate(fd, 0) != 0))
+            description = qt_error_string(errno);
+        else if (!file->open(fd, openMode, QFileDevice::AutoCloseHandle))
+            description = file->errorString();
+        else
+            fd = -1; // the file's now
+    }
+    if (!description.isEmpty()) {
+        if (fd >= 0)
+            ::close(fd);
         MsgBox(OpenFileErrorText(path, mode, description), vbOKOnly | vbInformation);
         return false;
     }

@@ -62,8 +62,13 @@ public:
     void Cancel();
     // A path by which a writer that opens files only by name (a library) writes
     // the copy's contents instead of Write, between Open and Commit; empty when
-    // no copy is open.
+    // no copy is open. It reaches the copy itself (the process's view of its
+    // descriptor), also where the copy has a name that something else could
+    // take meanwhile.
     QString WorkingPath() const;
+    // Whether the copy carries a name while it is written (a file system
+    // without unnamed files).
+    bool CopyHasName() const { return !m_CopyPath.isEmpty(); }
     // Why the save failed: a full disk and a file-size limit are named as such.
     QString ErrorText() const { return m_ErrorText; }
     // The system's error number of the failure (EFBIG for a file-size limit,

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -132,14 +134,55 @@ bool OpenRegularFile(QFile& file, const QString& path, FileOpenFault& fault, boo
     return true;
 }
 
-WorkingFileLock::WorkingFileLock(const QString& path)
+bool NameIsRegularFileOrFree(const QString& path)
 {
-    // A folder is opened as one; the lock is advisory and held on the open file.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return S_ISREG(status.st_mode);
+    // Nothing there (also a link that leads nowhere): the toolkit makes the
+    // file. Any other failure (no permission, a loop of links) fails the
+    // toolkit's own open at once as well.
+    return true;
+}
+
+WorkingFileLock::WorkingFileLock(const QString& path, WorkingFileKind kind)
+{
+    take(path, kind, false, 0, 0);
+}
+
+WorkingFileLock::WorkingFileLock(const QString& path, WorkingFileKind kind, quint64 device, quint64 inode)
+{
+    take(path, kind, true, device, inode);
+}
+
+void WorkingFileLock::take(const QString& path, WorkingFileKind kind, bool sameObject, quint64 device, quint64 inode)
+{
+    if (beforeOpeningHook())
+        beforeOpeningHook()(path);
+    // Without waiting: a pipe opens at once (and is refused below) where a
+    // blocking open would wait for a writer, and no terminal becomes the
+    // program's. Never through a link. A folder asked for is opened as one, so
+    // that nothing else opens at all. The lock is advisory and held on the
+    // open file.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    if (kind == WorkingFileKind::Folder)
+        flags |= O_DIRECTORY;
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), flags);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat status {};
+    const bool kindAsked = ::fstat(fd, &status) == 0
+                           && (kind == WorkingFileKind::File     ? S_ISREG(status.st_mode)
+                               : kind == WorkingFileKind::Folder ? S_ISDIR(status.st_mode)
+                                                                 : S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+    const bool objectAsked = !sameObject
+                             || (static_cast<quint64>(status.st_dev) == device
+                                 && static_cast<quint64>(status.st_ino) == inode);
+    if (!kindAsked || !objectAsked || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
     }
@@ -269,7 +312,10 @@ bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, Q
 
 QString WorkingCopyWritePath(int fd, const QString& copyPath)
 {
-    return copyPath.isEmpty() ? QString::fromLatin1(descriptorPath(fd)) : copyPath;
+    const QByteArray self = descriptorPath(fd);
+    if (copyPath.isEmpty() || ::access(self.constData(), F_OK) == 0)
+        return QString::fromLatin1(self);
+    return copyPath;
 }
 
 void SetBeforeTakingNameHook(std::function<void(const QString& path)> hook)
@@ -348,45 +394,94 @@ const QRegularExpression& libraryWorkingFileName()
     return name;
 }
 
-// Empties and removes a working folder that holds only what the program's
-// writers put there; a folder holding anything else (a user's folder that
-// happens to carry such a name) is left whole.
-bool removeWorkingFolder(const QString& path)
+// Whether the name stands for the object whose status is given (the same
+// device and inode), looked at without following a link.
+bool nameStandsFor(const QByteArray& name, const struct stat& object)
 {
-    const QDir dir(path);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !entry.isFile() || !libraryWorkingFileName().match(entry.fileName()).hasMatch())
-            return false;
-    }
-    for (const QFileInfo& entry : entries)
-        ::unlink(QFile::encodeName(entry.filePath()).constData());
-    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+    struct stat now {};
+    return ::lstat(name.constData(), &now) == 0 && now.st_dev == object.st_dev && now.st_ino == object.st_ino;
 }
 
-// Removes the file or folder when it is the stale leftover of a save: this
-// user's (or any user's, where asked), a real file or folder (never a link,
-// nor a file with a second name), unchanged for the stale age, and its lock
-// free. The lock is held while it is removed, so a save cannot take it up
-// meanwhile.
-bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwners::ThisUser)
+// Empties and removes a working folder that holds only what the program's
+// writers put there; a folder holding anything else (a user's folder that
+// happens to carry such a name) is left whole. The folder is read, and its
+// entries removed, through the descriptor its lock holds, never by its name
+// again: whatever takes that name meanwhile is not the folder emptied. The
+// folder itself goes by its name only while the name still stands for it.
+bool removeWorkingFolder(const QString& path, int folderFd, const struct stat& folder)
 {
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return false;
+    DIR* const dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    bool onlyWorkingFiles = true;
+    errno = 0;
+    while (const dirent* const entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || !libraryWorkingFileName().match(QFile::decodeName(name)).hasMatch()) {
+            onlyWorkingFiles = false;
+            break;
+        }
+        names.push_back(name);
+        errno = 0;
+    }
+    // A listing cut short by a failed read is not known to be whole.
+    if (onlyWorkingFiles && errno != 0)
+        onlyWorkingFiles = false;
+    if (onlyWorkingFiles) {
+        for (const QByteArray& name : names)
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+    }
+    ::closedir(dir);
+    if (!onlyWorkingFiles)
+        return false;
     const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || (owners == CopyOwners::ThisUser && st.st_uid != ::geteuid()))
+    return nameStandsFor(name, folder) && ::rmdir(name.constData()) == 0;
+}
+
+// A leftover of a save as its status shows it: this user's (or any user's,
+// where asked), a real file with no second name or a real folder (a link is
+// neither), unchanged for the stale age.
+bool looksStale(const struct stat& st, bool folder, CopyOwners owners)
+{
+    if (owners == CopyOwners::ThisUser && st.st_uid != ::geteuid())
         return false;
     if (folder ? !S_ISDIR(st.st_mode) : (!S_ISREG(st.st_mode) || st.st_nlink != 1))
         return false;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now - static_cast<qint64>(st.st_mtim.tv_sec) < kStaleWorkingFileSeconds)
+    return QDateTime::currentSecsSinceEpoch() - static_cast<qint64>(st.st_mtim.tv_sec) >= kStaleWorkingFileSeconds;
+}
+
+// Removes the file or folder when it is the stale leftover of a save (above)
+// and its lock is free. The lock is taken on the very object checked, opened
+// without waiting: a name swapped meanwhile (for a pipe, another file or
+// folder) is neither waited on nor locked nor removed. What the lock holds is
+// checked again (a second name or a write may have come since), and the lock
+// is held while it is removed, so a save cannot take it up meanwhile.
+bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwners::ThisUser)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0 || !looksStale(seen, folder, owners))
         return false;
-    const WorkingFileLock lock(path);
+    const WorkingFileLock lock(path, folder ? WorkingFileKind::Folder : WorkingFileKind::File,
+                               static_cast<quint64>(seen.st_dev), static_cast<quint64>(seen.st_ino));
     if (!lock.Locked())
         return false;
+    struct stat locked {};
+    if (::fstat(lock.Descriptor(), &locked) != 0 || !looksStale(locked, folder, owners))
+        return false;
     if (folder)
-        return removeWorkingFolder(path);
-    return ::unlink(name.constData()) == 0;
+        return removeWorkingFolder(path, lock.Descriptor(), locked);
+    return nameStandsFor(name, locked) && ::unlink(name.constData()) == 0;
 }
 
 } // namespace

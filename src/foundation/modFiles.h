@@ -41,9 +41,17 @@ int OpenRegularFileDescriptor(const QString& path, FileOpenFault& fault);
 // from the descriptor has none (the toolkit keeps no name for a descriptor),
 // so a caller that names the file afterwards keeps the path itself.
 bool OpenRegularFile(QFile& file, const QString& path, FileOpenFault& fault, bool unbuffered = false);
-// For tests: called with the path just before it is opened, so that a test can
-// put something else in its place. An empty function removes it.
+// For tests: called with the path just before it is opened (to read it here, or
+// to lock it in WorkingFileLock), so that a test can put something else in its
+// place. An empty function removes it.
 void SetBeforeOpeningHook(std::function<void(const QString& path)> hook);
+
+// For a name that the toolkit opens itself, by its name and with an open that
+// waits (its settings store and lock files), where the program cannot hand it
+// a checked descriptor: true when nothing is there or a regular file (links
+// followed, as the toolkit follows them); false for a folder, pipe, device or
+// socket, which the caller refuses before the toolkit opens it.
+bool NameIsRegularFileOrFree(const QString& path);
 
 // Leftovers of interrupted saves, swept with care: a save of this or another
 // running instance is never touched. A working file or folder counts as left
@@ -52,16 +60,28 @@ void SetBeforeOpeningHook(std::function<void(const QString& path)> hook);
 // (WorkingFileLock; a killed save's lock goes with its process).
 constexpr qint64 kStaleWorkingFileSeconds = 10 * 60;
 
-// Held by a save on its working file or folder for as long as it uses it.
+// What a WorkingFileLock may be taken on.
+enum class WorkingFileKind { FileOrFolder, File, Folder };
+
+// Held by a save on its working file or folder for as long as it uses it. The
+// name is opened without waiting (a pipe or a device put there is refused at
+// once, never waited on), never through a link, and only a regular file or a
+// folder of the kind asked is locked. With a device and inode given, only that
+// very object is locked (what a check saw there before): anything else that
+// took the name meanwhile is left alone.
 class WorkingFileLock {
 public:
-    explicit WorkingFileLock(const QString& path);
+    explicit WorkingFileLock(const QString& path, WorkingFileKind kind = WorkingFileKind::FileOrFolder);
+    WorkingFileLock(const QString& path, WorkingFileKind kind, quint64 device, quint64 inode);
     ~WorkingFileLock();
     WorkingFileLock(const WorkingFileLock&) = delete;
     WorkingFileLock& operator=(const WorkingFileLock&) = delete;
     bool Locked() const { return m_Fd >= 0; }
+    // The locked file or folder's descriptor, -1 when nothing is locked.
+    int Descriptor() const { return m_Fd; }
 
 private:
+    void take(const QString& path, WorkingFileKind kind, bool sameObject, quint64 device, quint64 inode);
     int m_Fd = -1;
 };
 
@@ -102,8 +122,10 @@ int OpenWorkingCopy(const QString& folder, const QString& targetName, int mode, 
 // False with errno set when it cannot be named (the copy then goes with fd).
 bool NameWorkingCopy(int fd, const QString& folder, const QString& targetName, QString& copyPath);
 // A path by which another writer (a library that opens files only by name) opens
-// the copy open as fd: copyPath for a named copy, the process's view of the
-// descriptor for an unnamed one.
+// the copy open as fd: the process's view of the descriptor, which reaches the
+// copy itself whatever its name stands for meanwhile (a pipe put in a named
+// copy's place would hold a writer's open for ever); copyPath only where the
+// process has no such view.
 QString WorkingCopyWritePath(int fd, const QString& copyPath);
 
 // Gives the file at from the name to only while no file, folder or link holds
@@ -139,12 +161,17 @@ bool CommitUnderFreeName(clsSaveFile& file, const std::function<QString()>& next
 // the data-file editor makes beside files of other users) any owner's.
 enum class CopyOwners { ThisUser, AnyUser };
 
-// The stale working copies of killed saves. RemoveStaleSaveCopies looks beside
-// the file at path for copies of that file; the other form takes every copy in
-// folder whose target name matches targetNames. Only names of the working-copy
-// form go (never the "<name>.XXXXXX" copies of earlier versions, which cannot be
-// told from a user's own file), under the rules above. Returns how many were
-// removed.
+// The stale working copies of killed saves. Each is checked by its name, then
+// opened without waiting and locked only when the open found the very object
+// checked (a name swapped meanwhile, for a pipe or anything else, is neither
+// waited on, locked nor removed), checked again on what the lock holds, and
+// removed by its name only while that name still stands for it (a working
+// folder is emptied through the descriptor its lock holds).
+// RemoveStaleSaveCopies looks beside the file at path for copies of that file;
+// the other form takes every copy in folder whose target name matches
+// targetNames. Only names of the working-copy form go (never the
+// "<name>.XXXXXX" copies of earlier versions, which cannot be told from a
+// user's own file), under the rules above. Returns how many were removed.
 qint32 RemoveStaleSaveCopies(const QString& path);
 qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames,
                                CopyOwners owners = CopyOwners::ThisUser);

@@ -3,6 +3,8 @@
 #include "foundation/modTitleWithUnits.h"
 
 #include "foundation/MlStringModule.h"
+#include "foundation/clsSaveFile.h"
+#include "foundation/modFiles.h"
 #include "platform/modDialogServices.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace sorvala {
 
@@ -163,10 +166,29 @@ bool CopyFileOverwrite(const QString& source, const QString& destination, bool s
             MsgBox(GetLangString(2468, "Source File was not removed before copy"), vbOKOnly | vbInformation);
         return false;
     }
-    // A copy that failed part-way may leave a file behind: only a copy that
-    // reports success and left the destination counts.
-    const bool copied = QFile::copy(source, destination);
-    return copied && FileExists(destination);
+    // The source is read from what its open checked (a pipe put in its place
+    // would hold the toolkit's own copy's open for ever); the destination is
+    // written whole or not at all, with the source's permissions as before.
+    QFile in;
+    FileOpenFault fault;
+    if (!OpenRegularFile(in, source, fault))
+        return false;
+    clsSaveFile out(destination);
+    if (!out.Open())
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || !out.Write(chunk)) {
+            out.Cancel();
+            return false;
+        }
+    }
+    if (!out.Commit())
+        return false;
+    struct stat status {};
+    if (::fstat(in.handle(), &status) == 0)
+        ::chmod(QFile::encodeName(destination).constData(), status.st_mode & 0777);
+    return FileExists(destination);
 }
 
 QString GetFileName(const QString& path)

@@ -555,7 +555,7 @@ bool OfficeWorkbook::Save(clsSaveFile& saved, QString& error, bool forceNormalMo
         // unnamed file), they go to a private folder beside the target
         // (owner-only, locked while used, removed on leaving), named only from
         // their creation to their removal an instant later.
-        if (part.startsWith(QLatin1String("/proc/self/fd/"))) {
+        if (!saved.CopyHasName()) {
             if (!writeFile(part, folderPath, false, !normal, error, content))
                 return false;
         } else {
@@ -569,7 +569,7 @@ bool OfficeWorkbook::Save(clsSaveFile& saved, QString& error, bool forceNormalMo
                         error = WriteErrorText(cause);
                 return false;
             }
-            const WorkingFileLock folderLock(folder.path());
+            const WorkingFileLock folderLock(folder.path(), WorkingFileKind::Folder);
             if (!writeFile(part, folder.path(), true, !normal, error, content))
                 return false;
         }

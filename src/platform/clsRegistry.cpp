@@ -2,6 +2,7 @@
 
 #include "platform/modDesktopApi.h"
 #include "platform/clsMonitors.h"
+#include "platform/modSettingsStore.h"
 
 #include <QWindow>
 
@@ -16,10 +17,11 @@
 namespace sorvala {
 
 namespace {
-QSettings registryStore()
+// The settings store (null when a name it opens is not a regular file: the
+// defaults are read and nothing is written).
+std::unique_ptr<QSettings> registryStore(bool forChange = false)
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora Technology"),
-                     QStringLiteral("Sorvala"));
+    return OpenSettingsStore(forChange);
 }
 
 // The settings store has no unnamed value: a key's default value is kept as "@".
@@ -55,76 +57,86 @@ QString clsRegistry::Group(const QString& path)
 
 qint32 clsRegistry::StoredType(const QString& path, const QString& name)
 {
-    QSettings s = registryStore();
-    if (!s.contains(ValueKey(path, name)))
+    const std::unique_ptr<QSettings> s = registryStore();
+    if (!s || !s->contains(ValueKey(path, name)))
         return 0;
-    return s.value(TypeKey(path, name)).toInt();
+    return s->value(TypeKey(path, name)).toInt();
 }
 
 QVariant clsRegistry::StoredValue(const QString& path, const QString& name)
 {
-    QSettings s = registryStore();
-    return s.value(ValueKey(path, name));
+    const std::unique_ptr<QSettings> s = registryStore();
+    return s ? s->value(ValueKey(path, name)) : QVariant();
 }
 
 bool clsRegistry::Store(const QString& path, const QString& name, qint32 type, const QVariant& value)
 {
-    QSettings s = registryStore();
-    s.setValue(ValueKey(path, name), value);
-    s.setValue(TypeKey(path, name), type);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const std::unique_ptr<QSettings> s = registryStore(true);
+    if (!s)
+        return false;
+    s->setValue(ValueKey(path, name), value);
+    s->setValue(TypeKey(path, name), type);
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 bool clsRegistry::StoredKeyExists(const QString& path)
 {
-    QSettings s = registryStore();
-    s.beginGroup(Group(path));
-    return !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
+    const std::unique_ptr<QSettings> s = registryStore();
+    if (!s)
+        return false;
+    s->beginGroup(Group(path));
+    return !s->childKeys().isEmpty() || !s->childGroups().isEmpty();
 }
 
 bool clsRegistry::StoreKey(const QString& path)
 {
     if (StoredKeyExists(path))
         return true;
-    QSettings s = registryStore();
-    s.setValue(Group(path) + QLatin1Char('/') + kKeyMark, true);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const std::unique_ptr<QSettings> s = registryStore(true);
+    if (!s)
+        return false;
+    s->setValue(Group(path) + QLatin1Char('/') + kKeyMark, true);
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 bool clsRegistry::RemoveStoredKey(const QString& path)
 {
     if (!StoredKeyExists(path))
         return false;
-    QSettings s = registryStore();
-    s.remove(Group(path));
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const std::unique_ptr<QSettings> s = registryStore(true);
+    if (!s)
+        return false;
+    s->remove(Group(path));
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 bool clsRegistry::RemoveStoredValue(const QString& path, const QString& name)
 {
-    QSettings s = registryStore();
-    if (!s.contains(ValueKey(path, name)))
+    const std::unique_ptr<QSettings> s = registryStore(true);
+    if (!s || !s->contains(ValueKey(path, name)))
         return false;
-    s.remove(ValueKey(path, name));
-    s.remove(TypeKey(path, name));
+    s->remove(ValueKey(path, name));
+    s->remove(TypeKey(path, name));
     // The key stays when its last value goes.
-    s.beginGroup(Group(path));
-    if (s.childKeys().isEmpty() && s.childGroups().isEmpty())
-        s.setValue(kKeyMark, true);
-    s.endGroup();
-    s.sync();
-    return s.status() == QSettings::NoError;
+    s->beginGroup(Group(path));
+    if (s->childKeys().isEmpty() && s->childGroups().isEmpty())
+        s->setValue(kKeyMark, true);
+    s->endGroup();
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 QStringList clsRegistry::StoredValueNames(const QString& path)
 {
-    QSettings s = registryStore();
-    s.beginGroup(Group(path));
+    const std::unique_ptr<QSettings> s = registryStore();
+    if (!s)
+        return {};
+    s->beginGroup(Group(path));
     QStringList names;
-    for (const QString& key : s.childKeys()) {
+    for (const QString& key : s->childKeys()) {
         if (key == kKeyMark)
             continue;
         names.append(key == kUnnamedValue ? QString() : key);
@@ -134,9 +146,11 @@ QStringList clsRegistry::StoredValueNames(const QString& path)
 
 QStringList clsRegistry::StoredSubkeyNames(const QString& path)
 {
-    QSettings s = registryStore();
-    s.beginGroup(Group(path));
-    QStringList names = s.childGroups();
+    const std::unique_ptr<QSettings> s = registryStore();
+    if (!s)
+        return {};
+    s->beginGroup(Group(path));
+    QStringList names = s->childGroups();
     names.removeAll(kTypeGroup);
     return names;
 }

@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 
@@ -52,8 +55,28 @@ std::unique_ptr<LogClient> createClient()
     if (target == QLatin1String("-"))
         opened = c->file->open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     else {
-        c->file->setFileName(target);
-        opened = c->file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        // Appended to, made when missing. The open never waits: a pipe that
+        // nobody reads is refused at once instead of holding the start. A
+        // regular file, a terminal or a pipe a reader holds open is written as
+        // before; a folder, socket or block device is no log.
+        const QByteArray name = QFile::encodeName(target);
+        int fd = -1;
+        do {
+            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        } while (fd < 0 && errno == EINTR);
+        struct stat status {};
+        const bool usable = fd >= 0 && ::fstat(fd, &status) == 0
+                            && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+        // The writes wait as they always did.
+        const int flags = usable ? ::fcntl(fd, F_GETFL) : -1;
+        if (usable && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+            // Appending is the descriptor's own (a pipe cannot seek to its end).
+            opened = c->file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+            if (!opened)
+                ::close(fd);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
     }
     if (!opened)
         return nullptr;

@@ -786,6 +786,49 @@ TEST_F(Session, SaveCausesAndStrayCopiesOfTheSession)
     }
 }
 
+// A stale copy beside a session swapped for a pipe just as the save (or the
+// load) sweeps it, as a second process swapping names in the folder would: the
+// save and the load end at once and do what they do, the pipe is neither
+// waited on nor removed, and the copy, back under its name, goes with the next
+// save. Again and again, without a descriptor left open.
+TEST_F(Session, AStaleCopySwappedForAPipeHoldsNeitherTheSaveNorTheLoad)
+{
+    ASSERT_TRUE(App().ImportFiles(List({files[0]})));
+    const QString path = dir.filePath(QStringLiteral("run.sv4"));
+    QString message;
+    ASSERT_TRUE(App().Session_Save(path, message)) << message.toStdString();
+    const QString copy = dir.filePath(QStringLiteral(".run.sv4.sorvala-0123456789abcdef.part"));
+    const int descriptors = test::OpenDescriptorCount();
+    for (const bool load : {false, true}) {
+        for (qint32 run = 0; run < 50; ++run) {
+            SCOPED_TRACE(testing::Message() << (load ? "load " : "save ") << run);
+            ASSERT_TRUE(writeText(copy, "<Session/>"));
+            ASSERT_TRUE(test::AgeFile(copy, kStaleWorkingFileSeconds + 60));
+            test::ScopedPipeAtOpen pipe(copy);
+            if (load) {
+                App().ClearSession();
+                test::ScopedMessageBoxResponder boxes;
+                ASSERT_TRUE(App().Session_Load(path, message)) << message.toStdString();
+                ASSERT_EQ(App().DataFileList()->count(), 1);
+            } else {
+                ASSERT_TRUE(App().Session_Save(path, message)) << message.toStdString();
+                ASSERT_TRUE(message.isEmpty()) << message.toStdString();
+                ASSERT_TRUE(readSessionFile(path).contains("<Session"));
+            }
+            ASSERT_EQ(pipe.Swaps(), 1);
+            ASSERT_EQ(pipe.Released(), 0) << "the sweep waited on the pipe";
+            struct stat status {};
+            ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &status), 0);
+            ASSERT_TRUE(S_ISFIFO(status.st_mode));
+            ASSERT_TRUE(pipe.Restore());
+            ASSERT_EQ(readSessionFile(copy), QByteArray("<Session/>"));
+        }
+    }
+    ASSERT_TRUE(App().Session_Save(path, message)) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+}
+
 namespace {
 
 // A file of `steps` Traverse steps of one test program (its analysis gives it

@@ -25,6 +25,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,4 +392,48 @@ TEST_F(HandOver, AFileInAFolderThatMayNotBeEnteredIsNamedNotDropped)
               (inLocked + QStringLiteral("\n1) Unable to import file -> ") + qt_error_string(EACCES)
                + QStringLiteral(": ") + inLocked + QStringLiteral("\r\n"))
                   .toStdString());
+}
+
+// The hand-over's lock when something that is no regular file holds its name
+// (or the name of the removal lock the toolkit takes beside a stale lock): a
+// pipe there would hold the toolkit's read of the lock, and the start, for
+// ever. The copy serves no hand-over, at once (each case runs in a child that
+// a wait would end), and what holds the name stays.
+TEST(HandOverLock, ALockThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const struct {
+        const char* what;
+        const char* suffix; // of the server path
+        bool folder;
+        bool staleLock; // a regular lock of a process that is gone beside it
+    } cases[] = {
+        {"a pipe as the lock", ".lock", false, false},
+        {"a folder as the lock", ".lock", true, false},
+        {"a pipe as the removal lock beside a stale lock", ".lock.rmlock", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir runtime(RuntimeTemplate());
+        ASSERT_TRUE(runtime.isValid());
+        const QString server = frmDDE(runtime.path()).ServerPath();
+        const QString taken = server + QLatin1String(c.suffix);
+        const QByteArray native = QFile::encodeName(taken);
+        ASSERT_EQ(c.folder ? ::mkdir(native.constData(), 0700) : ::mkfifo(native.constData(), 0600), 0);
+        if (c.staleLock) {
+            QFile lock(server + QStringLiteral(".lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write("2147483646\n\n\n");
+        }
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            // A wait ends the child (and fails the test).
+            ::alarm(20);
+            frmDDE dde(runtime.path());
+            return dde.Init() || dde.IsServer() ? QByteArray("served") : QByteArray();
+        });
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+        EXPECT_EQ(outcome.output.toStdString(), "");
+        struct stat status {};
+        ASSERT_EQ(::lstat(native.constData(), &status), 0);
+        EXPECT_TRUE(c.folder ? S_ISDIR(status.st_mode) : S_ISFIFO(status.st_mode));
+    }
 }

@@ -1,7 +1,10 @@
 #include "platform/modBrintelDebugLogger.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -79,4 +82,47 @@ TEST(DebugLogger, DashWritesToStandardErrorAlsoWhenItIsAPipe)
     EXPECT_TRUE(lines[1].contains(QStringLiteral(" Started at: ")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" Main exit point")));
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral(" ERROR Beta Version in use: X")));
+}
+
+// A log named by the variable that is a pipe nobody reads, or a folder, is no
+// log: logging is off at once instead of holding the start (the case runs in a
+// child that a wait would end). A pipe a reader holds open is written as
+// before.
+TEST(DebugLogger, APipeNobodyReadsIsRefusedAtOnceAndOneReadIsWritten)
+{
+    const QString pipePath = test::TestHome() + QStringLiteral("/debug.pipe");
+    const QByteArray native = QFile::encodeName(pipePath);
+    ::unlink(native.constData());
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    for (const QString& target : {pipePath, test::TestHome()}) {
+        SCOPED_TRACE(target.toStdString());
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            ::alarm(20);
+            qputenv("SORVALA_DEBUG_LOG", QFile::encodeName(target));
+            InitDebugLogger(false);
+            return DebugLogActive() ? QByteArray("active") : QByteArray("off");
+        });
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+        EXPECT_EQ(outcome.output.toStdString(), "off");
+    }
+
+    // A reader holds the pipe open: the lines reach it.
+    const int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    qputenv("SORVALA_DEBUG_LOG", native);
+    InitDebugLogger(false);
+    const bool active = DebugLogActive();
+    DebugLog(QStringLiteral("Main exit point"));
+    qunsetenv("SORVALA_DEBUG_LOG");
+    InitDebugLogger(false);
+    QByteArray written;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+        written.append(buffer, n);
+    ::close(reader);
+    ::unlink(native.constData());
+    EXPECT_TRUE(active);
+    EXPECT_EQ(QString::fromUtf8(written).split(u'\n', Qt::SkipEmptyParts).size(), 3) << written.toStdString();
+    EXPECT_TRUE(written.contains(" Main exit point\n")) << written.toStdString();
 }

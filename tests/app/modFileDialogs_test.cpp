@@ -1,4 +1,5 @@
 #include "app/modFileDialogs.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 
@@ -6,6 +7,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -226,5 +230,42 @@ TEST(modFileDialogs, OpenFileNumberModes)
     EXPECT_EQ(boxes->ShownBoxes().at(0).style, vbOKOnly | vbInformation);
     EXPECT_EQ(number, -7);
     EXPECT_EQ(OpenFileNumberCount(), before);
+    QDir(folder).removeRecursively();
+}
+
+// A pipe (or a device) at the name, in any mode: refused at once with its
+// cause, never waited on (each mode runs in a child that a wait would end), and
+// no file number taken. A regular file reached through a link opens as before.
+TEST(modFileDialogs, OpenFileNumberNeverWaitsOnAPipe)
+{
+    const QString folder = test::TestHome() + QStringLiteral("/numbers-pipe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = folder + QStringLiteral("/pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const qint32 mode : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        const test::ChildOutcome outcome = test::RunInChild([&] {
+            ::alarm(20);
+            test::ScopedMessageBoxResponder boxes;
+            boxes->Expect(QStringLiteral("Opening File"), vbOK);
+            qint32 number = -7;
+            const bool opened = OpenFileNumber(pipe, mode, false, number);
+            const QString prompt = boxes->ShownBoxes().isEmpty() ? QString() : boxes->ShownBoxes().first().prompt;
+            return (QString::number(opened) + u'|' + QString::number(number) + u'|' + prompt).toUtf8();
+        });
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+        EXPECT_EQ(QString::fromUtf8(outcome.output),
+                  QStringLiteral("0|-7|") + OpenFileErrorText(pipe, mode, QStringLiteral("Not a regular file")));
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    const QString file = folder + QStringLiteral("/f.txt");
+    ASSERT_TRUE(test::WriteFileBytes(file, "abc"));
+    ASSERT_TRUE(QFile::link(file, folder + QStringLiteral("/link.txt")));
+    qint32 number = 0;
+    ASSERT_TRUE(OpenFileNumber(folder + QStringLiteral("/link.txt"), 2, true, number));
+    EXPECT_EQ(FileOfNumber(number)->readAll(), QByteArray("abc"));
+    CloseFileNumber(number);
     QDir(folder).removeRecursively();
 }

@@ -15,6 +15,7 @@
 #include "support/TestResponders.h"
 #include "support/ScopedTextTables.h"
 #include "support/ScopedSettingsFolder.h"
+#include "support/PipeAtOpen.h"
 #include "ui/IColourEditor.h"
 #include "ui/IVariablePicker.h"
 #include "analyses/TickListGrid.h"
@@ -47,6 +48,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace sorvala;
 
@@ -183,6 +186,58 @@ TEST(ProgramStart, FirstStartAsksLanguageThenSplashThenWindowAndNextStartIsGerma
     window->close();
     SetModalRunner({});
     qApp->removeEventFilter(&watcher);
+    ReleaseHandOver();
+    ReleaseApp();
+    SetGraphDialogs(nullptr);
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
+}
+
+// The settings store's file a pipe at start (a pipe there held the start for
+// ever): the start says so with the file's name, takes the defaults (the
+// language dialog shows, as on a first start, in English), writes nothing
+// through the pipe nor in its place, and the main window shows.
+TEST(ProgramStart, APipeAsTheSettingsStoreIsSaidAndTheDefaultsUsed)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    test::ScopedTextTables textTables;
+    const QString store = SettingsStoreFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    // A start left waiting on the pipe is released, and fails the test.
+    test::ScopedPipeReleaser releaser(store);
+    test::ScopedMessageBoxResponder boxes;
+    boxes->Expect(QStringLiteral("is not a regular file"), vbOK);
+    int dialogs = 0;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* import = dynamic_cast<frmImportFiles*>(&d)) {
+            import->cmdCancel()->click();
+            return import->result();
+        }
+        auto& dlg = dynamic_cast<LanguageSelect&>(d);
+        ++dialogs;
+        EXPECT_EQ(dlg.LanguageList()->currentItem()->text(), QStringLiteral("English"));
+        dlg.OkButton()->click();
+        return dlg.result();
+    });
+    gCurrentLanguageId = 0;
+    ReleaseApp();
+    SetColourEditorFactory({});
+    SetVariablePickerFactory({});
+    ASSERT_TRUE(Main({}));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(gCurrentLanguageId, 9);
+    EXPECT_EQ(releaser.Released(), 0) << "the start waited on the pipe";
+    ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+    EXPECT_TRUE(boxes->ShownBoxes().first().prompt.contains(QDir::toNativeSeparators(store)))
+        << boxes->ShownBoxes().first().prompt.toStdString();
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(store).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    QMainWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    SetModalRunner({});
     ReleaseHandOver();
     ReleaseApp();
     SetGraphDialogs(nullptr);

@@ -454,9 +454,13 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
         expect(save.Open(), QStringLiteral("kept.dat not opened: ") + save.ErrorText());
         expect(namedCopiesIn(folder).size() == (named ? 1 : 0),
                QStringLiteral("copies named while written: ") + namedCopiesIn(folder).join(u' '));
+        // The process's view of the copy's descriptor, which is the copy
+        // itself, named or not.
         const QString working = save.WorkingPath();
-        expect(named ? working == folder + u'/' + namedCopiesIn(folder).value(0)
-                     : working.startsWith(QLatin1String("/proc/self/fd/")),
+        expect(working.startsWith(QLatin1String("/proc/self/fd/"))
+                   && (!named
+                       || QFileInfo(working).canonicalFilePath()
+                              == QFileInfo(folder + u'/' + namedCopiesIn(folder).value(0)).canonicalFilePath()),
                QStringLiteral("working path ") + working);
         FILE* library = std::fopen(QFile::encodeName(working).constData(), "wb");
         expect(library && std::fwrite("by path", 1, 7, library) == 7 && std::fclose(library) == 0,
@@ -497,6 +501,28 @@ QStringList checkSaverGuarantees(const QString& folder, bool named)
         save.Cancel();
     }
     expect(test::ReadFileBytes(kept) == "by path", QStringLiteral("a cancelled save changed kept.dat"));
+
+    // A copy that carries its name while written may find that name taken by
+    // something else meanwhile (a pipe would hold a library's open by name for
+    // ever): a library's writer by the working path still reaches the copy.
+    if (named) {
+        clsSaveFile save(kept);
+        expect(save.Open(), QStringLiteral("kept.dat not opened a third time: ") + save.ErrorText());
+        const QString copy = folder + u'/' + namedCopiesIn(folder).value(0);
+        const QString moved = folder + QStringLiteral("/moved-copy");
+        expect(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(moved).constData()) == 0
+                   && ::mkfifo(QFile::encodeName(copy).constData(), 0600) == 0,
+               QStringLiteral("swapping the copy for a pipe"));
+        FILE* library = std::fopen(QFile::encodeName(save.WorkingPath()).constData(), "wb");
+        expect(library && std::fwrite("past the pipe", 1, 13, library) == 13 && std::fclose(library) == 0,
+               QStringLiteral("a writer by path could not write the copy past the pipe"));
+        expect(test::ReadFileBytes(moved) == "past the pipe", QStringLiteral("the copy did not get the bytes"));
+        expect(::unlink(QFile::encodeName(copy).constData()) == 0
+                   && ::rename(QFile::encodeName(moved).constData(), QFile::encodeName(copy).constData()) == 0,
+               QStringLiteral("putting the copy back"));
+        expect(save.Commit() && test::ReadFileBytes(kept) == "past the pipe",
+               QStringLiteral("kept.dat not committed past the pipe: ") + save.ErrorText());
+    }
     expect(!SaveFileContents(folder + QStringLiteral("/missing/x.dat"), "x", message)
                && message == qt_error_string(ENOENT),
            QStringLiteral("missing folder said: ") + message);
@@ -538,6 +564,8 @@ TEST(clsSaveFile, ItsGuaranteesHoldWithAndWithoutUnnamedCopies)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const test::ChildOutcome outcome = test::RunInChild([&] {
+            // A writer left waiting on a pipe ends the child (and fails the test).
+            ::alarm(60);
             if (named && !test::RefuseUnnamedFiles())
                 return QByteArray("unavailable");
             QStringList failures = checkSaverGuarantees(dir.path(), named);
@@ -788,4 +816,418 @@ TEST(modFiles, Utf8TextKeepsEveryCharacter)
     }
     EXPECT_TRUE(IsFileNameText(QByteArray("\xEF\xBB\xBFProbe.tzb")));
     EXPECT_FALSE(IsFileNameText(QByteArray("M\xFCller.tzb")));
+}
+
+namespace {
+
+// What stands at a name, its link itself when it is one; st_mode 0 when nothing.
+struct stat statusAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+// The system's temporary folder moved to folder for the scope.
+class ScopedTemporaryFolder {
+public:
+    explicit ScopedTemporaryFolder(const QString& folder) : m_Saved(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~ScopedTemporaryFolder()
+    {
+        if (m_Saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_Saved);
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+private:
+    QByteArray m_Saved;
+};
+
+constexpr const char* kLibraryFile = "tmp.Ab12Cd34Ef";
+
+// A leftover as a killed save leaves it, old enough to be swept: a named copy,
+// or a working folder holding one of the library's working files.
+bool makeLeftover(const QString& path, bool folder)
+{
+    if (folder) {
+        if (!QDir().mkpath(path) || !test::WriteFileBytes(path + u'/' + QLatin1String(kLibraryFile), "left"))
+            return false;
+    } else if (!test::WriteFileBytes(path, "left")) {
+        return false;
+    }
+    return test::AgeFile(path, kStaleWorkingFileSeconds + 60);
+}
+
+// The kinds of sweep and what each takes.
+struct SweptLeftover {
+    const char* what;
+    QString name;
+    bool folder;
+    std::function<qint32()> sweep;
+};
+
+std::vector<SweptLeftover> sweptLeftovers(const QString& folder)
+{
+    const QString target = folder + QStringLiteral("/book.xlsx");
+    return {
+        {"a copy for its target", QStringLiteral(".book.xlsx.sorvala-0a1b2c3d4e5f6a7b.part"), false,
+         [target] { return RemoveStaleSaveCopies(target); }},
+        {"a part file", QStringLiteral(".sorvala-1f2e3d4c5b6a7980.part"), false,
+         [folder] { return RemoveStaleWorkingFiles(folder); }},
+        {"a working folder", QStringLiteral(".sorvala-xlsx-Ab12Cd"), true,
+         [folder] { return RemoveStaleWorkingFiles(folder); }},
+        {"a working folder in the temporary folder", QStringLiteral("sorvala-xlsx-Gh34Jk"), true,
+         [] { return RemoveStaleTemporaryFolders(); }},
+    };
+}
+
+// What takes a leftover's name while the sweep looks at it.
+enum class Taker { Pipe, AnotherOfItsKind, AnotherKind, SecondName, Link, LockedBySave };
+
+const char* takerName(Taker taker)
+{
+    switch (taker) {
+    case Taker::Pipe: return "a pipe";
+    case Taker::AnotherOfItsKind: return "another old file or folder (the user's)";
+    case Taker::AnotherKind: return "a folder for a file, a file for a folder";
+    case Taker::SecondName: return "a second name given to the copy";
+    case Taker::Link: return "a link to something old elsewhere";
+    case Taker::LockedBySave: return "a save that locks the leftover itself";
+    }
+    return "?";
+}
+
+// Puts the taker at path (the leftover moved to kept); false when it cannot.
+bool putTaker(Taker taker, const QString& path, const QString& kept, bool folder, const QString& elsewhere)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (taker == Taker::SecondName)
+        return ::link(native.constData(), QFile::encodeName(path + QStringLiteral(".second")).constData()) == 0;
+    if (::rename(native.constData(), QFile::encodeName(kept).constData()) != 0)
+        return false;
+    const bool asFolder = taker == Taker::AnotherKind ? !folder : folder;
+    switch (taker) {
+    case Taker::AnotherOfItsKind:
+    case Taker::AnotherKind:
+        if (asFolder)
+            return QDir().mkpath(path)
+                   && test::WriteFileBytes(path + u'/' + QLatin1String(kLibraryFile), "the user's")
+                   && test::AgeFile(path, kStaleWorkingFileSeconds + 60);
+        return test::WriteFileBytes(path, "the user's") && test::AgeFile(path, kStaleWorkingFileSeconds + 60);
+    case Taker::Link:
+        return ::symlink(QFile::encodeName(elsewhere).constData(), native.constData()) == 0;
+    default:
+        return false;
+    }
+}
+
+// Whether what the taker put at path is there as it was put.
+bool takerIntact(Taker taker, const QString& path, bool folder, const QString& elsewhere)
+{
+    const struct stat st = statusAt(path);
+    const bool asFolder = taker == Taker::AnotherKind ? !folder : folder;
+    switch (taker) {
+    case Taker::AnotherOfItsKind:
+    case Taker::AnotherKind:
+        return asFolder ? S_ISDIR(st.st_mode)
+                              && test::ReadFileBytes(path + u'/' + QLatin1String(kLibraryFile)) == "the user's"
+                        : S_ISREG(st.st_mode) && test::ReadFileBytes(path) == "the user's";
+    case Taker::SecondName:
+        return S_ISREG(st.st_mode) && st.st_nlink == 2 && test::ReadFileBytes(path) == "left";
+    case Taker::Link:
+        return S_ISLNK(st.st_mode) && QFile::symLinkTarget(path) == QFileInfo(elsewhere).absoluteFilePath()
+               && QFileInfo::exists(elsewhere);
+    default:
+        return false;
+    }
+}
+
+// Takes the taker away (what is left of it) and puts the leftover back under
+// its name.
+bool removeTaker(Taker taker, const QString& path, const QString& kept)
+{
+    if (taker == Taker::SecondName) {
+        const QString second = path + QStringLiteral(".second");
+        if (statusAt(path).st_mode == 0)
+            return QFile::rename(second, path);
+        return QFile::remove(second);
+    }
+    const struct stat st = statusAt(path);
+    const bool gone = st.st_mode == 0
+                      || (S_ISDIR(st.st_mode) ? QDir(path).removeRecursively()
+                                              : ::unlink(QFile::encodeName(path).constData()) == 0);
+    return gone && ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+} // namespace
+
+// A leftover's name taken by something else between the sweep's look at it and
+// its lock (as a second process swapping names in the folder would): the sweep
+// waits on nothing (a pipe there is refused at once, also where a folder is
+// looked for) and neither locks nor removes anything but the very leftover it
+// looked at: not another file or folder of the user's, not a copy given a
+// second name meanwhile, not a link. The leftover, back under its name, goes
+// with the next sweep. No descriptor stays open.
+TEST(modFiles, ASweepTakesOnlyTheLeftoverItLookedAtAndNeverWaits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "the workbook"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(test::WriteFileBytes(elsewhere + QStringLiteral("/file"), "elsewhere"));
+    ASSERT_TRUE(test::AgeFile(elsewhere + QStringLiteral("/file"), kStaleWorkingFileSeconds + 60));
+    const ScopedTemporaryFolder temporary(dir.path());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const int descriptors = test::OpenDescriptorCount();
+    for (const SweptLeftover& leftover : sweptLeftovers(dir.path())) {
+        for (const Taker taker : {Taker::Pipe, Taker::AnotherOfItsKind, Taker::AnotherKind, Taker::SecondName,
+                                  Taker::Link, Taker::LockedBySave}) {
+            if (taker == Taker::SecondName && leftover.folder)
+                continue;
+            SCOPED_TRACE(std::string(leftover.what) + ", taken by " + takerName(taker));
+            const QString path = dir.filePath(leftover.name);
+            const QString kept = path + QStringLiteral(".kept");
+            const QString linked = elsewhere + (leftover.folder ? QString() : QStringLiteral("/file"));
+            ASSERT_TRUE(makeLeftover(path, leftover.folder));
+            qint32 removed = -1;
+            if (taker == Taker::LockedBySave) {
+                int saveFd = -1;
+                SetBeforeOpeningHook([&](const QString& opened) {
+                    if (opened == path && saveFd < 0) {
+                        saveFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                        if (saveFd >= 0 && ::flock(saveFd, LOCK_EX | LOCK_NB) != 0) {
+                            ::close(saveFd);
+                            saveFd = -1;
+                        }
+                    }
+                });
+                removed = leftover.sweep();
+                SetBeforeOpeningHook({});
+                ASSERT_GE(saveFd, 0);
+                EXPECT_EQ(test::ReadFileBytes(leftover.folder ? path + u'/' + QLatin1String(kLibraryFile) : path),
+                          QByteArray("left"));
+                ::close(saveFd);
+            } else if (taker == Taker::Pipe) {
+                test::ScopedPipeAtOpen pipe(path);
+                removed = leftover.sweep();
+                EXPECT_EQ(pipe.Swaps(), 1);
+                EXPECT_EQ(pipe.Released(), 0) << "the sweep waited on the pipe";
+                EXPECT_TRUE(S_ISFIFO(statusAt(path).st_mode));
+                ASSERT_TRUE(pipe.Restore());
+            } else {
+                bool taken = false;
+                bool put = false;
+                SetBeforeOpeningHook([&](const QString& opened) {
+                    if (opened == path && !taken) {
+                        taken = true;
+                        put = putTaker(taker, path, kept, leftover.folder, linked);
+                    }
+                });
+                removed = leftover.sweep();
+                SetBeforeOpeningHook({});
+                ASSERT_TRUE(taken && put);
+                EXPECT_TRUE(takerIntact(taker, path, leftover.folder, linked));
+                ASSERT_TRUE(removeTaker(taker, path, kept));
+            }
+            EXPECT_EQ(removed, 0);
+            EXPECT_EQ(leftover.sweep(), 1);
+            EXPECT_EQ(statusAt(path).st_mode, 0u);
+        }
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(test::ReadFileBytes(elsewhere + QStringLiteral("/file")), QByteArray("elsewhere"));
+}
+
+// What the sweep guaranteed before it checked what it opened, still true:
+// only the program's names, only one unchanged for the stale age, never a link
+// nor a file with a second name, a running save's lock respected (also where
+// it is held on a folder), a working folder holding anything else left whole.
+// Only this user's (where the test may give a file to another user), unless
+// any owner's are asked for. A pipe named like a working folder (in the
+// temporary folder or beside a target), a copy or a part file is never waited
+// on.
+TEST(modFiles, TheSweepsGuaranteesHold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "the workbook"));
+    const ScopedTemporaryFolder temporary(dir.path());
+    const qint64 old = kStaleWorkingFileSeconds + 60;
+    enum class Made { File, Folder, Pipe, Link, SecondName, LockedFile, LockedFolder, FolderWithMore, OtherUsers };
+    const bool mayGiveAway = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        const char* name;
+        Made made;
+        qint64 age;
+        bool removed;
+    } rows[] = {
+        {"a stale copy", ".book.xlsx.sorvala-00000000000000a1.part", Made::File, old, true},
+        {"a stale part file", ".sorvala-00000000000000a2.part", Made::File, old, true},
+        {"a stale working folder", ".sorvala-xlsx-Aa11Bb", Made::Folder, old, true},
+        {"a stale folder in the temporary folder", "sorvala-xlsx-Cc22Dd", Made::Folder, old, true},
+        {"a recent copy", ".book.xlsx.sorvala-00000000000000a3.part", Made::File, 5, false},
+        {"a recent working folder", ".sorvala-xlsx-Ee33Ff", Made::Folder, 5, false},
+        {"a name not the program's", ".book.xlsx.sorvala-00000000000000A4.part", Made::File, old, false},
+        {"a user's file beside the target", "book.xlsx.AbCdEf", Made::File, old, false},
+        {"a link named as a copy", ".book.xlsx.sorvala-00000000000000a5.part", Made::Link, old, false},
+        {"a copy with a second name", ".book.xlsx.sorvala-00000000000000a6.part", Made::SecondName, old, false},
+        {"a copy a running save holds", ".book.xlsx.sorvala-00000000000000a7.part", Made::LockedFile, old, false},
+        {"a working folder a running save holds", ".sorvala-xlsx-Gg44Hh", Made::LockedFolder, old, false},
+        {"a folder holding more than working files", ".sorvala-xlsx-Ii55Jj", Made::FolderWithMore, old, false},
+        {"a pipe named as a working folder", ".sorvala-xlsx-Kk66Ll", Made::Pipe, old, false},
+        {"a pipe named as a temporary working folder", "sorvala-xlsx-Mm77Nn", Made::Pipe, old, false},
+        {"a pipe named as a copy", ".book.xlsx.sorvala-00000000000000a8.part", Made::Pipe, old, false},
+        {"a pipe named as a part file", ".sorvala-00000000000000a9.part", Made::Pipe, old, false},
+        {"another user's copy", ".book.xlsx.sorvala-00000000000000b1.part", Made::OtherUsers, old, false},
+        {"another user's working folder", ".sorvala-xlsx-Oo88Pp", Made::OtherUsers, old, false},
+    };
+    std::vector<std::unique_ptr<WorkingFileLock>> locks;
+    qint32 othersMade = 0;
+    for (const auto& r : rows) {
+        const QString path = dir.filePath(QLatin1String(r.name));
+        const QByteArray native = QFile::encodeName(path);
+        switch (r.made) {
+        case Made::OtherUsers:
+            if (!mayGiveAway)
+                continue;
+            ASSERT_TRUE(makeLeftover(path, QLatin1String(r.name).startsWith(QLatin1String(".sorvala-xlsx-"))));
+            ASSERT_EQ(::lchown(native.constData(), 4001, 4001), 0);
+            ++othersMade;
+            break;
+        case Made::File:
+        case Made::LockedFile:
+        case Made::SecondName:
+            ASSERT_TRUE(test::WriteFileBytes(path, "left"));
+            if (r.made == Made::SecondName) {
+                ASSERT_EQ(::link(native.constData(), QFile::encodeName(path + QStringLiteral("-second")).constData()), 0);
+            }
+            break;
+        case Made::Folder:
+        case Made::LockedFolder:
+        case Made::FolderWithMore:
+            ASSERT_TRUE(QDir().mkpath(path));
+            ASSERT_TRUE(test::WriteFileBytes(path + u'/' + QLatin1String(kLibraryFile), "left"));
+            if (r.made == Made::FolderWithMore) {
+                ASSERT_TRUE(test::WriteFileBytes(path + QStringLiteral("/notes.txt"), "the user's"));
+            }
+            break;
+        case Made::Pipe:
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            break;
+        case Made::Link:
+            ASSERT_EQ(::symlink("book.xlsx", native.constData()), 0);
+            break;
+        }
+        ASSERT_TRUE(test::AgeFile(path, r.age)) << r.what;
+        if (r.made == Made::LockedFile || r.made == Made::LockedFolder) {
+            locks.push_back(std::make_unique<WorkingFileLock>(
+                path, r.made == Made::LockedFile ? WorkingFileKind::File : WorkingFileKind::Folder));
+            ASSERT_TRUE(locks.back()->Locked()) << r.what;
+        }
+    }
+    // A reader left waiting on any of the pipes is released, and fails the test.
+    std::vector<std::unique_ptr<test::ScopedPipeReleaser>> releasers;
+    for (const auto& r : rows)
+        if (r.made == Made::Pipe)
+            releasers.push_back(std::make_unique<test::ScopedPipeReleaser>(dir.filePath(QLatin1String(r.name))));
+    const qint32 removed = RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target)
+                           + RemoveStaleTemporaryFolders();
+    EXPECT_EQ(removed, 4);
+    for (const auto& releaser : releasers)
+        EXPECT_EQ(releaser->Released(), 0) << "a sweep waited on a pipe";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.made == Made::OtherUsers && !mayGiveAway)
+            continue;
+        EXPECT_EQ(statusAt(dir.filePath(QLatin1String(r.name))).st_mode == 0, r.removed);
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir.filePath(QStringLiteral(".sorvala-xlsx-Ii55Jj/notes.txt"))), QByteArray("the user's"));
+    EXPECT_EQ(test::ReadFileBytes(target), QByteArray("the workbook"));
+    // A lock let go (the save was killed): its leftover goes with the next sweep.
+    locks.clear();
+    EXPECT_EQ(RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target), 2);
+    // Any owner's copies where asked (the data-file editor's, beside other
+    // users' files).
+    if (mayGiveAway) {
+        static const QRegularExpression book(QStringLiteral("^book\\.xlsx$"));
+        EXPECT_EQ(RemoveStaleSaveCopiesIn(dir.path(), book, CopyOwners::AnyUser), 1);
+        EXPECT_EQ(othersMade, 2);
+    }
+}
+
+namespace {
+
+// The process's resident memory in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
+
+// The sweeps hundreds of times in one process, each time with a pipe swapped in
+// at one leftover's lock (refused at once, never waited on) and then again to
+// take that one: no descriptor stays open, the memory does not grow, and the
+// folder is as it was.
+TEST(modFiles, HundredsOfSweepsLeaveTheProcessAndTheFolderAsTheyWere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteFileBytes(target, "the workbook"));
+    const ScopedTemporaryFolder temporary(dir.path());
+    const std::vector<SweptLeftover> leftovers = sweptLeftovers(dir.path());
+    const auto sweepAll = [&] {
+        return RemoveStaleWorkingFiles(dir.path()) + RemoveStaleSaveCopies(target) + RemoveStaleTemporaryFolders();
+    };
+    const auto listing = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing();
+    const auto round = [&](qint32 run) {
+        const SweptLeftover& swapped = leftovers[static_cast<size_t>(run) % leftovers.size()];
+        for (const SweptLeftover& leftover : leftovers)
+            ASSERT_TRUE(makeLeftover(dir.filePath(leftover.name), leftover.folder));
+        {
+            test::ScopedPipeAtOpen pipe(dir.filePath(swapped.name));
+            EXPECT_EQ(sweepAll(), static_cast<qint32>(leftovers.size()) - 1);
+            ASSERT_EQ(pipe.Swaps(), 1);
+            ASSERT_EQ(pipe.Released(), 0) << "a sweep waited on the pipe";
+            ASSERT_TRUE(pipe.Restore());
+        }
+        EXPECT_EQ(sweepAll(), 1);
+        ASSERT_EQ(listing(), before);
+    };
+    round(0);
+    const int descriptors = test::OpenDescriptorCount();
+    const qint64 resident = residentBytes();
+    for (qint32 run = 1; run <= 300; ++run) {
+        SCOPED_TRACE(run);
+        round(run);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine, so under it the
+    // resident size says nothing of what the sweeps kept.
+    EXPECT_LT(residentBytes() - resident, 4 * 1024 * 1024);
+#endif
+    EXPECT_EQ(listing(), before);
 }

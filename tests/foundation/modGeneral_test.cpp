@@ -2,6 +2,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modGroupedDigits.h"
 #include "foundation/modUnitsOptions.h"
+#include "support/PipeAtOpen.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
 #include "support/ScopedLocale.h"
@@ -210,6 +211,31 @@ TEST(PathHelpers, CopyFileOverwrite)
         EXPECT_EQ(boxes->Pending(), 0);
     }
     EXPECT_EQ(ReadFile(destination), QByteArray("new")); // failed copies left it alone
+}
+
+// A source swapped for a pipe just as the copy opens it is refused at once,
+// never waited on; put back, it is copied with its bytes and permissions.
+TEST(PathHelpers, CopyFileOverwriteNeverWaitsOnAPipe)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString source = tmp.path() + QStringLiteral("/src.txt");
+    const QString destination = tmp.path() + QStringLiteral("/dst.txt");
+    WriteFile(source, "new");
+    ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    test::ScopedMessageBoxResponder boxes; // fails on any box
+    {
+        test::ScopedPipeAtOpen pipe(source);
+        EXPECT_FALSE(CopyFileOverwrite(source, destination, false));
+        EXPECT_EQ(pipe.Swaps(), 1);
+        EXPECT_EQ(pipe.Released(), 0) << "the copy waited on the pipe";
+        ASSERT_TRUE(pipe.Restore());
+    }
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_TRUE(CopyFileOverwrite(source, destination, false));
+    EXPECT_EQ(ReadFile(destination), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(destination).permissions(), QFileInfo(source).permissions());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 TEST(PathHelpers, ExeFileInfoDescribesTheRunningProgram)

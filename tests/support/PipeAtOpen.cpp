@@ -77,13 +77,46 @@ bool ScopedPipeAtOpen::Restore()
         const std::lock_guard<std::mutex> lock(m_Lock);
         if (!m_Swapped)
             return true;
-        // The pipe is replaced by the file in one step.
-        if (::rename(QFile::encodeName(m_Kept).constData(), QFile::encodeName(m_Path).constData()) != 0)
+        // The pipe is replaced by the file in one step; a folder cannot take a
+        // pipe's place, so the pipe goes first.
+        const QByteArray kept = QFile::encodeName(m_Kept);
+        const QByteArray native = QFile::encodeName(m_Path);
+        if (::rename(kept.constData(), native.constData()) != 0
+            && (errno != ENOTDIR || ::unlink(native.constData()) != 0
+                || ::rename(kept.constData(), native.constData()) != 0))
             return false;
         m_Swapped = false;
     }
     m_Changed.notify_all();
     return true;
+}
+
+ScopedPipeReleaser::ScopedPipeReleaser(const QString& path, int graceMilliseconds)
+    : m_Path(QFile::encodeName(path)), m_Grace(graceMilliseconds)
+{
+    m_Releaser = std::thread([this]() {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        while (!m_Changed.wait_for(lock, std::chrono::milliseconds(m_Grace), [this] { return m_Stop; })) {
+            // A writer's open succeeds without waiting only while a reader
+            // has the pipe open: one the program waits in.
+            const int fd = ::open(m_Path.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            struct stat status {};
+            if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
+                ++m_Released;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+}
+
+ScopedPipeReleaser::~ScopedPipeReleaser()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stop = true;
+    }
+    m_Changed.notify_all();
+    m_Releaser.join();
 }
 
 int OpenDescriptorCount()
