@@ -148,7 +148,6 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(done);
     for (qint32 i = 0; i < kSetupChangedCount; ++i)
         SetupChanged(i, false);
-    m_SeriesNamedFrom.reset();
 }
 
 void clsGraph::ApplyPendingChanges()
