@@ -180,10 +180,6 @@ ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
     SetCaptions();
     m_Message.clear();
     m_Warning.clear();
-    // The results table has its headers from the start, as it keeps them once
-    // emptied: its export is the same whether results were ever shown or not.
-    SetupResultsGrid();
-    m_Results->Redraw(true);
 }
 
 ctrlTimeConsolidation::~ctrlTimeConsolidation() = default;
@@ -429,8 +425,9 @@ void ctrlTimeConsolidation::UpdateTimerConsolidation()
     if (!instantaneous.isEmpty() || !timed.isEmpty() || ShowsResults()) {
         RunAnalysis();
     } else {
-        // The empty table's headers still follow the options of the day
-        // (the bulk density's units), as a page made now has them.
+        // The empty table has the headers of the options of the day (the
+        // bulk density's units), as an analysis gives them: its export is
+        // the same whether results were ever shown or not.
         SetupResultsGrid();
         m_Results->Redraw(true);
     }
@@ -501,7 +498,7 @@ void ctrlTimeConsolidation::RunAnalysis()
     }
     // Without a choice to analyse the table is empty as the plot is: rows of
     // an earlier choice would show, and export, tests not ticked now or gone.
-    // Its headers follow the options of the day, as a page made now has them.
+    // Its headers follow the options of the day, as an analysis gives them.
     SetupResultsGrid();
     m_Results->Redraw(true);
     m_Analysis.Clear();

@@ -684,27 +684,6 @@ QSet<qint32> clsDataGroup::GraphSeriesUIDs() const
     return uids;
 }
 
-bool clsDataGroup::DropEquationPoints(const QSet<const clsEqn*>& equations)
-{
-    const bool ownPoints = m_DataPointList && m_DataPointList->RemoveEquationPoints(equations);
-    bool held = ownPoints;
-    if (m_EquationPointList) {
-        for (const PointPtr& point : m_EquationPointList->Collection())
-            held = held || equations.contains(point->EquationObject());
-    }
-    if (!held)
-        return false;
-    if (ownPoints) {
-        // A graph may plot them: every graph is built again, its equation
-        // points and index graphs with it.
-        UpdateAfterDataPointsChange();
-        return true;
-    }
-    UpdateEquationList();
-    UpdateIndexGraphs();
-    return true;
-}
-
 void clsDataGroup::UpdateAfterDataPointsChange()
 {
     UpdateGraphsAfterPointsChange(false);

@@ -29,7 +29,6 @@ class clsDataGroupList;
 class clsDataGroupObject;
 class clsDataPoint;
 class clsDataPointList;
-class clsEqn;
 class clsGraph;
 class ctrlGCanvas;
 
@@ -224,10 +223,6 @@ public:
     // The UIDs of the series of the group's graphs: the series whose
     // results the group's analyses write onto its files.
     QSet<qint32> GraphSeriesUIDs() const;
-    // The points of these equations leave the group's lists; its equation
-    // points are gathered again and its graphs and index graphs follow.
-    // True when the group held one.
-    bool DropEquationPoints(const QSet<const clsEqn*>& equations);
     // The equation points of the group's files, in the master list's order;
     // when any were found, the index list hears of it. Always false.
     bool UpdateEquationList();

@@ -105,12 +105,9 @@ bool clsDataGroupList::WithdrawResults(const clsDataGroup& group)
     QSet<const clsEqn*> equations;
     for (const auto& equation : std::as_const(gone))
         equations.insert(equation.get());
-    // The points go before their equations: no list keeps a point of an
-    // equation that left its file.
-    for (const GroupPtr& other : m_Groups) {
-        if (other.get() != &group)
-            other->DropEquationPoints(equations);
-    }
+    // The points go before their equations: the master list lets them go,
+    // and a group's list that still holds one passes over it (a point let go
+    // has no equation) until the group gathers its equation points again.
     if (const std::shared_ptr<clsDataPointList> master = Services().DataPointList())
         master->RemoveEquationPoints(equations);
     for (const auto& equation : std::as_const(gone)) {

@@ -50,10 +50,9 @@ public:
     bool Remove_Ptr(const GroupPtr& group);
     // Takes off the group's files what its analyses alone wrote there: the
     // values of its graphs' series, and the equations made for them that no
-    // other series holds, with their points in every list; the groups that
-    // held those points gather their equation points again. The files are
-    // then as a session opened without the group gives them. A group the
-    // user closes does this first. True when a file changed.
+    // other series holds, with their points, which the master list lets go.
+    // The files are then as a session opened without the group gives them.
+    // A group the user closes does this first. True when a file changed.
     bool WithdrawResults(const clsDataGroup& group);
     qint32 DataGroupCount() const { return count(); }
     // The group at a 0-based position; null outside the list.

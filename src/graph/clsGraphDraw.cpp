@@ -148,7 +148,6 @@ void clsGraph::DrawGraph(const DrawingContext& dc, float scaleFactor, bool force
     SetStatusPanelText(done);
     for (qint32 i = 0; i < kSetupChangedCount; ++i)
         SetupChanged(i, false);
-    m_SeriesNamedFrom.reset();
 }
 
 void clsGraph::ApplyPendingChanges()
@@ -214,16 +213,16 @@ void clsGraph::ApplySetupChanges()
 
 clsGraph::SeriesNameInputs clsGraph::CurrentSeriesNameInputs() const
 {
-    // A name is the text of its series' points: the values of the group's
-    // files (their own, user and equation values, equation names and grouped
-    // results), read under the settings of the day. The series revision moves
-    // with every rebuild of the list; counters only grow, so equal sums mean
-    // nothing moved.
+    // A name is the text of its series' points: facts of the group's files
+    // and their steps, their user values and their equations' names, read
+    // under the settings of the day. No name reads a result a series stored
+    // in a file. The series revision moves with every rebuild of the list;
+    // counters only grow, so equal sums mean nothing moved.
     SeriesNameInputs inputs;
     inputs.SeriesRevision = m_SeriesRevision;
     if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
         for (const auto& file : list->FileCollection())
-            inputs.FileValues += file->EquationValuesRevision() + file->GroupedValuesRevision();
+            inputs.FileValues += file->EquationValuesRevision();
     }
     inputs.Settings = PointsSettings();
     return inputs;

@@ -851,6 +851,41 @@ TEST_F(TimeConsolidationPage, ComingBackWithNothingChangedWorksNothingOut)
     EXPECT_EQ(page.RunCount(), untickedRuns);
 }
 
+// The header row "Export Data to Excel" writes, read back as a spreadsheet
+// program reads it.
+QStringList ExportedHeaders(frmMain* main)
+{
+    test::ScopedExportCapture capture;
+    main->TimeConsolidationCtrl()->ExportDataToExcelAction()->trigger();
+    EXPECT_EQ(capture.Opened().size(), 1);
+    const QMap<QString, QString> facts = capture.LastFacts();
+    QStringList headers;
+    for (qint32 c = 0; c < 13; ++c)
+        headers << test::CellFact(facts, QStringLiteral("Sheet1!%1%2").arg(QChar(u'A' + c)).arg(1), QStringLiteral("v"));
+    return headers;
+}
+
+// A page that never showed results, its table and its export, has the
+// headers of a page whose results went when its ticks were taken off: the
+// same export whether results were ever shown or not.
+TEST_F(TimeConsolidationPage, APageThatNeverShowedResultsHasTheHeadersOfAnEmptiedOne)
+{
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    ASSERT_EQ(page.ResultsGrid()->Rows(), 0);
+    const PageShown never = Shown(page);
+    const QStringList neverExported = ExportedHeaders(main);
+    EXPECT_TRUE(neverExported.contains(QStringLiteral("MPS, kPa"))) << neverExported.join(u'|').toStdString();
+    EXPECT_EQ(neverExported, never.Headers);
+
+    TickChoice();
+    for (TickListGrid* grid : {page.InstantaneousList(), page.TimedList()})
+        for (qint32 row : grid->SelectedRows())
+            emit grid->ToggleRequest(row);
+    ASSERT_EQ(page.ResultsGrid()->Rows(), 0);
+    EXPECT_EQ(Shown(page).Headers, never.Headers);
+    EXPECT_EQ(ExportedHeaders(main), neverExported);
+}
+
 // A session that can supply a hopper design: with every series ticked the
 // checklist suffices and the workbook's button is enabled; once a group that
 // held one of three pre-shear stresses is closed, the page shows, and its

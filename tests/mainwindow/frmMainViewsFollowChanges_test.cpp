@@ -282,6 +282,59 @@ TEST(frmMainViewsFollowChanges, IndexGraphsFollowTheirGroupAndItsMainGraph)
     }
 }
 
+// Manage Index Graphs on the group's Index Graphs tab with one result
+// ticked, closed with OK: a graph of it beside those the tab has.
+void CreateIndexGraphOf(frmMain* main, const std::shared_ptr<clsDataGroup>& group, const QString& result)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+    qint32 ticked = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+            QListWidgetItem* item = form->lstEquations()->item(i);
+            if (item->data(Qt::UserRole + 1).toString() == result) {
+                item->setCheckState(Qt::Checked);
+                ++ticked;
+            }
+        }
+        form->cmdOK()->click();
+        return dialog.result();
+    });
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+    SetModalRunner({});
+    EXPECT_EQ(ticked, 1) << result.toStdString();
+}
+
+// A graph made with Manage Index Graphs beside the graphs the tab shows
+// already, while nothing they read moved, is worked out for its first
+// drawing: the tab shows its bars, as the session opened again does.
+TEST(frmMainViewsFollowChanges, AnIndexGraphMadeBesideOthersShowsItsBars)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env, 2);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    CreateIndexGraphOf(main, group, QStringLiteral("AIF"));
+    CreateIndexGraphOf(main, group, QStringLiteral("MPS"));
+    ASSERT_NE(test::IndexListOf(*group), nullptr);
+    ASSERT_EQ(test::IndexListOf(*group)->IndexGraphCount(), 2);
+    // The bars each graph holds once the tab drew it.
+    const IndexGraphsShown shown = IndexGraphsOf(main, *group, false);
+    EXPECT_EQ(shown.Bars.count(QStringLiteral("  bar ")), 4) << shown.Bars.toStdString();
+    test::OpenAfresh(main, env.dir.path());
+    group = test::AutomaticGroupWith(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+    EXPECT_EQ(shown.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
+}
+
 // What the graphs' series and bars cost: how many times each graph has worked
 // them out, read without asking the list (which works a graph out when it
 // gives it out).

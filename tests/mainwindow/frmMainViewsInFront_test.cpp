@@ -12,23 +12,30 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
 #include "datagroup/IDataGroupIndexList.h"
+#include "datagroup/IDataGroupTable.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
+#include "import/frmImportFiles.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "output/CtrlReport.h"
 #include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableConfig.h"
+#include "platform/KeyedGrid.h"
+#include "platform/modDialogServicesWidgets.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <functional>
 
 using namespace sorvala;
@@ -450,6 +457,119 @@ TEST(frmMainViewsInFront, IndexGraphsInFrontAreWorkedOutOnlyWhenWhatTheyReadMove
     ASSERT_NE(group, nullptr);
     ShowObjectOf(main, group, clsDataGroupObject::TypeIndexList);
     EXPECT_EQ(shown.toStdString(), bars(*group->GetIndexList()->AsIndexList()).toStdString());
+}
+
+// Manage Graph on the automatic group's main graph, series by material: the
+// copies of one material share a series, whose results each of them reads.
+void SeriesByMaterial(const std::shared_ptr<clsDataGroup>& group)
+{
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->SetSeriesBy(8, QString());
+    App().Session_Dirty(true);
+    group->ApplyManageGraph();
+}
+
+// File > Import Files: the session's file of that path marked for removal in
+// the dialog's list (its tick clicked), then the dialog's OK.
+void RemoveThroughImportFiles(frmMain* main, const QString& path)
+{
+    App().Opts().Import_StartFolder(QFileInfo(path).absolutePath());
+    qint32 opened = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        ++opened;
+        auto* form = dynamic_cast<frmImportFiles*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        QSignalSpy scanned(form, &frmImportFiles::ScanFinished);
+        form->show();
+        if (!form->ScanReady())
+            EXPECT_TRUE(scanned.wait(10000));
+        const qint32 row = form->grdFilesImport()->FindRowByKey(path);
+        EXPECT_GT(row, 0) << path.toStdString();
+        form->ToggleRowTick(row);
+        form->cmdOpenFiles()->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuF_ImportFiles")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(SessionFile(path), nullptr);
+}
+
+clsGraphTable* ValuesTableOf(const clsDataGroup& group)
+{
+    const qint32 index = test::ObjectOfKind(group, clsDataGroupObject::TypeTable);
+    const std::shared_ptr<IDataGroupTable> table = index < 0 ? nullptr : group.Object(index)->Table();
+    return table ? table->AsTable() : nullptr;
+}
+
+// What is in front when a file comes or goes without a change of tab is drawn
+// again when what it shows moved, though its own group's graph may have run
+// nothing: the Series Values Table of the shear-cell group while a test of
+// the group is imported (a row more), and a user group's graph with a table of
+// a row per file while Import Files takes out a test of another group, whose
+// series the user group's first file shares (that file's results change).
+// Read as the user finds it, it shows what the session opened again shows.
+TEST(frmMainViewsInFront, WhatIsInFrontFollowsAFileThatComesOrGoesWhileItShows)
+{
+    struct Case {
+        const char* name;
+        bool userGroup; // else the shear-cell group's values table
+    };
+    const Case cases[] = {
+        {"the Series Values Table while a test of its group is imported", false},
+        {"a user group's table of a row per file while Import Files takes out another group's test", true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        const Samples samples(env, 3);
+        const QStringList shear{samples.ShearCell(0), samples.ShearCell(1), samples.ShearCell(2)};
+        std::shared_ptr<clsDataGroup> shown;
+        clsGraphTable* table = nullptr;
+        if (t.userGroup) {
+            ASSERT_TRUE(Env::Import(shear));
+            const std::shared_ptr<clsDataGroup> automatic = test::AutomaticGroupWith(shear[0]);
+            ASSERT_NE(automatic, nullptr);
+            SeriesByMaterial(automatic);
+            shown = UserGroup(QStringLiteral("Mine"), {shear[0], shear[1]});
+            ASSERT_NE(shown, nullptr);
+            AddPageTable(*shown);
+            ShowObjectOf(main, shown, clsDataGroupObject::TypeGraph);
+            table = PageTable(*shown->GetMainGraph());
+        } else {
+            ASSERT_TRUE(Env::Import({shear[0], shear[1]}));
+            shown = test::AutomaticGroupWith(shear[0]);
+            ASSERT_NE(shown, nullptr);
+            ShowObjectOf(main, shown, clsDataGroupObject::TypeTable);
+            table = ValuesTableOf(*shown);
+        }
+        ASSERT_NE(table, nullptr);
+        const QString before = CellsAsBuilt(*table);
+        ASSERT_GT(table->CellRows(), 1) << before.toStdString();
+
+        if (t.userGroup)
+            RemoveThroughImportFiles(main, shear[2]);
+        else
+            ASSERT_TRUE(Env::Import({shear[2]}));
+        QApplication::processEvents();
+        const QString live = CellsAsBuilt(*table);
+        EXPECT_NE(live.toStdString(), before.toStdString());
+
+        test::OpenAfresh(main, env.dir.path());
+        const std::shared_ptr<clsDataGroup> reopened =
+            t.userGroup ? GroupNamed(QStringLiteral("Mine")) : test::AutomaticGroupWith(shear[0]);
+        ASSERT_NE(reopened, nullptr);
+        ShowObjectOf(main, reopened, t.userGroup ? clsDataGroupObject::TypeGraph : clsDataGroupObject::TypeTable);
+        clsGraphTable* afresh = t.userGroup ? PageTable(*reopened->GetMainGraph()) : ValuesTableOf(*reopened);
+        ASSERT_NE(afresh, nullptr);
+        EXPECT_EQ(live.toStdString(), CellsAsBuilt(*afresh).toStdString());
+    }
 }
 
 } // namespace views_in_front_test
