@@ -212,7 +212,7 @@ void ctrlTimeConsolidation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // However the user came back to the page, it shows the session as it is.
-    if (TickListPagesCheckOnShow())
+    if (TickListPageCheckOnShow(TickListPage::TimeConsolidation))
         EnsureCurrent();
 }
 
