@@ -44,6 +44,7 @@
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
+#include "analyses/frmManageIndexGraphs.h"
 #include "app/modGlobalsWidgets.h"
 #include "canvas/clsCanvasMenu.h"
 #include "canvas/ctrlGCanvas.h"
@@ -125,6 +126,8 @@ namespace freshequality {
 using Env = test::StartedMainWindow;
 
 constexpr qint32 kShearCellType = 33;
+// The options' source "the average of the last 10 % of peaks".
+constexpr qint32 kFromPeaks = 2;
 
 // What a user does; the numbers pick among what the session offers at that
 // moment (a file, a group, a choice), so that a shorter sequence still means
@@ -165,6 +168,12 @@ enum class A {
                      // averaged "Translate Only"
     UserGroupMixed, // wall-friction, compressibility and shear-cell tests in a new main graph
     Save,           // File > Save, whatever is in front (the index view hidden or not)
+    FromPeaks,      // Options: pre-shears, shears or both derived from the average of the last 10 % of
+                    // peaks (no shear-cell file of the check holds a peak)
+    ManageIndex,    // Manage Index Graphs (one index) or an index graph's Manage Index Graph (one index
+                    // ticked or unticked), OK, then File > Save before the tab is drawn again
+    Reopen,         // File > Save and the session opened again in the window; then, or not, a group's
+                    // tab closed (Yes)
     Check,         // compare with the session opened again and worked out whole
     CheckFresh,    // ... and with the session as it opens
 };
@@ -175,8 +184,8 @@ const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "R
                               "XBy",         "Averaging",     "PreShear",     "UserGroup",    "IndexGraphs",
                               "PageTable",   "UserVar",       "SelectGroup",  "SelectTab",    "TcTick",
                               "Report",      "CloseGroup",    "RenameGroup",  "SeriesOrder",  "ImportStress",
-                              "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "Check",
-                              "CheckFresh"};
+                              "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "FromPeaks",
+                              "ManageIndex", "Reopen",      "Check",          "CheckFresh"};
 static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
 
 struct Step {
@@ -293,6 +302,30 @@ void WriteProgramFiles(const QString& programFolder, const QString& hopperTempla
 }
 
 using test::Bits;
+
+constexpr TickListPage kTickListPages[] = {TickListPage::TimeConsolidation, TickListPage::HopperDesign};
+
+// SORVALA_FRESH_NO_SHOW_CHECK names the pages whose own look at the session
+// when they show is switched off (comma-separated: TimeConsolidation,
+// HopperDesign; 1 or all for both), to prove that the check then finds a
+// difference.
+QList<TickListPage> PagesWithoutShowCheck()
+{
+    QList<TickListPage> pages;
+    for (const QString& name :
+         qEnvironmentVariable("SORVALA_FRESH_NO_SHOW_CHECK").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        const qsizetype before = pages.size();
+        const bool all = n == QLatin1String("1") || n.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+        if (all || n.compare(QLatin1String("TimeConsolidation"), Qt::CaseInsensitive) == 0)
+            pages << TickListPage::TimeConsolidation;
+        if (all || n.compare(QLatin1String("HopperDesign"), Qt::CaseInsensitive) == 0)
+            pages << TickListPage::HopperDesign;
+        if (pages.size() == before)
+            ADD_FAILURE() << "SORVALA_FRESH_NO_SHOW_CHECK: no page is named " << n.toStdString();
+    }
+    return pages;
+}
 
 // SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
 // sequences leave out, to look past a difference already known; the name
@@ -443,18 +476,16 @@ void ForEachGraph(F&& f)
 
 // Each group's graph drawn as the window draws it when it shows it again
 // without a change: the drawing takes in the points that wait for it and
-// applies the graph's names, colours and tables. An index graph is drawn with
-// its points worked out afresh each time its tab is chosen, but a tab that
-// stays on show is not: its points must be current as they stand. With
-// `indexGraphs` they are drawn as a tab chosen draws them (the session opened
-// fresh shows them so).
-void DrawEveryGraph(bool indexGraphs, const void* skip = nullptr)
+// applies the graph's names, colours and tables. Only the session worked out
+// whole is drawn so before it is read; index graphs are worked out when
+// their list gives them out.
+void DrawEveryGraph()
 {
     ForEachGraph([&](const QString&, clsGraph& graph, bool indexGraph) {
-        if ((indexGraph && !indexGraphs) || &graph == skip)
+        if (indexGraph)
             return;
         test::MmCanvas canvas(60.0, 45.0, 1.0);
-        graph.DrawGraph(canvas.dc(), 0.2F, indexGraph);
+        graph.DrawGraph(canvas.dc(), 0.2F, false);
     });
 }
 
@@ -513,6 +544,93 @@ struct Counts {
 };
 
 // ---------------------------------------------------------------------------
+// The spreadsheet reader: the workbooks the exports save, read back as a
+// spreadsheet program reads them (python's openpyxl), each cell's value. One
+// interpreter is started for a whole run and asked at each reading: a line of
+// the workbooks' paths, answered by their cells and a line of its own.
+
+const char* const kBooksRead = "FRESH-BOOKS-READ";
+
+class BookReader {
+public:
+    BookReader() = default;
+    ~BookReader() { Stop(); }
+    BookReader(const BookReader&) = delete;
+    BookReader& operator=(const BookReader&) = delete;
+
+    // Each cell of each workbook: "book<TAB>sheet<TAB>cell<TAB>value" lines,
+    // the book by its place in `paths`.
+    QByteArray Read(const QStringList& paths)
+    {
+        if (!m_Process && !Start())
+            return {};
+        m_Process->write(paths.join(u'\t').toUtf8() + '\n');
+        const QByteArray done = QByteArray(kBooksRead) + '\n';
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        // The limit only guards against a hung interpreter: a large workbook
+        // on a busy machine has taken over a minute.
+        while (!out.endsWith(done)) {
+            if (m_Process->state() != QProcess::Running || clock.elapsed() > 300000) {
+                ADD_FAILURE() << "the spreadsheet reader ended or hung: "
+                              << m_Process->readAllStandardError().toStdString();
+                Stop();
+                return {};
+            }
+            m_Process->waitForReadyRead(1000);
+            out += m_Process->readAllStandardOutput();
+        }
+        out.chop(done.size());
+        return out;
+    }
+
+private:
+    bool Start()
+    {
+        m_Process = std::make_unique<QProcess>();
+        m_Process->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import sys, datetime
+import openpyxl
+for request in sys.stdin:
+    for i, path in enumerate(request.rstrip('\n').split('\t')):
+        wb = openpyxl.load_workbook(path)
+        for ws in wb.worksheets:
+            for row in ws.iter_rows():
+                for c in row:
+                    v = c.value
+                    if v is None:
+                        continue
+                    if isinstance(v, datetime.datetime):
+                        v = v.strftime('%Y-%m-%d %H:%M:%S')
+                    elif isinstance(v, float) and v == int(v) and abs(v) < 1e15:
+                        v = repr(v)
+                    print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
+    print('FRESH-BOOKS-READ', flush=True)
+)PY")});
+        if (!m_Process->waitForStarted(10000)) {
+            ADD_FAILURE() << "the spreadsheet reader did not start";
+            m_Process.reset();
+            return false;
+        }
+        return true;
+    }
+    void Stop()
+    {
+        if (!m_Process)
+            return;
+        m_Process->closeWriteChannel();
+        if (!m_Process->waitForFinished(10000)) {
+            m_Process->kill();
+            m_Process->waitForFinished(10000);
+        }
+        m_Process.reset();
+    }
+
+    std::unique_ptr<QProcess> m_Process;
+};
+
+// ---------------------------------------------------------------------------
 // The reference: the session the window saved, opened in a program of its
 // own (this test program started again), as the user's next start opens it.
 
@@ -557,6 +675,9 @@ public:
     ~ReferenceServer() { Stop(); }
     ReferenceServer(const ReferenceServer&) = delete;
     ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+    // The spreadsheet reader of the window under test, kept for the run.
+    BookReader& Books() { return m_Books; }
 
     bool Work(const ReferenceRequest& request, ReferenceAnswer& answer)
     {
@@ -633,6 +754,7 @@ private:
     QTemporaryDir m_Folder;
     std::unique_ptr<QProcess> m_Process;
     QByteArray m_Output;
+    BookReader m_Books;
 };
 
 // ---------------------------------------------------------------------------
@@ -642,19 +764,22 @@ class Run {
 public:
     // `reference` works out what the window must show, in a process of its
     // own; without one, the run is that process's window.
-    Run(const Files& files, Counts& counts, ReferenceServer* reference)
-        : m_Files(files), m_Counts(counts), m_Reference(reference)
+    Run(const Files& files, Counts& counts, ReferenceServer* reference, BookReader& books)
+        : m_Files(files), m_Counts(counts), m_Reference(reference), m_BookReader(books)
     {
         const clsApplicationOptions& o = App().Opts();
         m_Kept = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
                   o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
                   o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom()};
         m_KeptAdvanced = o.SC_ShowAdvancedShearOptions();
-        m_KeptShowCheck = TickListPagesCheckOnShow();
-        // The pages' own look at the session when they show, switched off
-        // only to prove that the check finds a page that does not look.
-        if (m_Reference && EnvNumber("SORVALA_FRESH_NO_SHOW_CHECK", 0) != 0)
-            SetTickListPagesCheckOnShow(false);
+        for (const TickListPage page : kTickListPages)
+            m_KeptShowChecks[static_cast<size_t>(page)] = TickListPageCheckOnShow(page);
+        // A page's own look at the session when it shows, switched off only
+        // to prove that the check finds a page that does not look.
+        if (m_Reference) {
+            for (const TickListPage page : PagesWithoutShowCheck())
+                SetTickListPageCheckOnShow(page, false);
+        }
         WriteProgramFiles(m_Env.ProgramFolder(), files.HopperTemplate);
         // The graph's dialogs as the program registers them at start.
         InstallWidgetGraphDialogs([this]() -> QWidget* { return m_Main; });
@@ -668,7 +793,8 @@ public:
     {
         SetModalRunner({});
         SetGraphDialogs(nullptr);
-        SetTickListPagesCheckOnShow(m_KeptShowCheck);
+        for (const TickListPage page : kTickListPages)
+            SetTickListPageCheckOnShow(page, m_KeptShowChecks[static_cast<size_t>(page)]);
         App().ClearSession();
         // The options as they were before the steps changed them.
         clsApplicationOptions& o = App().Opts();
@@ -1134,16 +1260,9 @@ private:
             SetModalRunner({});
             break;
         }
-        case A::CloseGroup: {
-            KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
-            if (tabs.Count() < 2)
-                break;
-            const qint32 index = 2 + s.a % (tabs.Count() - 1);
-            test::ScopedMessageBoxResponder boxes;
-            boxes->Expect(QStringLiteral("following graph?"), vbYes);
-            emit tabs.TabBar()->tabCloseRequested(index - 1);
+        case A::CloseGroup:
+            CloseGroupTab(s.a);
             break;
-        }
         case A::RenameGroup: {
             KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
             if (tabs.Count() < 2)
@@ -1284,10 +1403,117 @@ private:
             ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
             break;
         }
+        case A::FromPeaks:
+            Options([&](frmOptions& f) {
+                Advanced(f);
+                if (s.b % 3 != 1)
+                    Choose(f, "cmbSC_PreShearsDerivedFrom", kFromPeaks);
+                if (s.b % 3 != 0)
+                    Choose(f, "cmbSC_ShearTestsDerivedFrom", kFromPeaks);
+            });
+            break;
+        case A::ManageIndex:
+            ManageIndex(s);
+            break;
+        case A::Reopen: {
+            if (SessionFiles().isEmpty())
+                break;
+            QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
+            ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
+            ASSERT_TRUE(m_Main->LoadSession(path));
+            QApplication::processEvents();
+            // The Hopper Design tests ticked as the opened session's page has them.
+            m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
+            if (s.b % 2 == 1)
+                CloseGroupTab(s.a);
+            break;
+        }
         case A::Check:
         case A::CheckFresh:
             break;
         }
+    }
+
+    // A group's tab closed from its close button, the question answered Yes.
+    void CloseGroupTab(qint32 a)
+    {
+        KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+        if (tabs.Count() < 2)
+            return;
+        const qint32 index = 2 + a % (tabs.Count() - 1);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("following graph?"), vbYes);
+        emit tabs.TabBar()->tabCloseRequested(index - 1);
+    }
+
+    // On a group's Index Graphs tab: Manage Index Graphs with one index
+    // ticked (the Create button, or the Menu's "Create Index Graphs" where
+    // graphs are made already), or from a graph's pop-up its own Manage Index
+    // Graph with one index's tick turned; OK. Then File > Save, before the
+    // tab is drawn again.
+    void ManageIndex(const Step& s)
+    {
+        const auto group = PickGroup(s.a);
+        if (!group)
+            return;
+        qint32 at = -1;
+        for (qint32 i = 0; i < group->ObjectCount() && at < 0; ++i) {
+            const auto object = group->Object(i);
+            if (object && object->ObjectType() == clsDataGroupObject::TypeIndexList && object->IndexListObject())
+                at = i;
+        }
+        if (at < 0)
+            return;
+        ChooseGroup(group);
+        ChooseObject(at);
+        clsIndexList& list = *group->Object(at)->IndexListObject();
+        ctrlIndexGraphs& view = *m_Main->IndexGraphsCtrl();
+        const bool ofOneGraph = list.IndexGraphCount() > 0 && s.b % 2 == 1;
+        bool answered = false;
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+            if (!form)
+                return static_cast<int>(QDialog::Rejected);
+            QListWidget& items = *form->lstEquations();
+            if (items.count() == 0) {
+                dialog.reject();
+                return dialog.result();
+            }
+            const qint32 chosen = (s.b / 2) % items.count();
+            for (qint32 i = 0; i < items.count(); ++i) {
+                QListWidgetItem* item = items.item(i);
+                if (ofOneGraph && i == chosen)
+                    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                else if (!ofOneGraph)
+                    item->setCheckState(i == chosen ? Qt::Checked : Qt::Unchecked);
+            }
+            answered = true;
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        if (ofOneGraph) {
+            // The thumbnails show: a graph opened alone goes back to them first.
+            if (list.CurrentMode() != 0)
+                view.cmdMin()->click();
+            const qint32 graph = (s.a / 7) % list.IndexGraphCount();
+            if (ctrlGCanvasWidget* thumb = view.ThumbCanvas(graph)) {
+                test::ScopedPopupResponder popups;
+                popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+                emit thumb->Canvas().MouseDown(2, 0, 0.0F, 0.0F);
+            }
+        } else if (list.IndexGraphCount() == 0) {
+            view.cmdCreateIndexGraphs()->click();
+        } else {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuCreateIndexGraphs"));
+            view.cmdMenu()->click();
+        }
+        SetModalRunner({});
+        if (!answered)
+            return;
+        QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
+        ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
     }
 
     // How a check reads a window: as it stands (the window under test), as
@@ -1317,94 +1543,130 @@ private:
         return lines;
     }
 
-    // What the user sees: first what is in front as it stands (the object of
-    // the group's tab, or the overview's page), then the overview's pages as
-    // a click on the Overview shows them, every graph and report as its tab
-    // draws it, both overviews and what the exports write. Read as it
+    // What the user sees, read in the order that lets nothing the check does
+    // hide a lag: first what is in front as it stands (the object of the
+    // group's tab, or the overview's page); then everything the user reads
+    // without a graph being drawn: the overview's pages as a click on the
+    // Overview shows them, with what their exports write, both overviews as
+    // their tabs show them, and what Export Session Data writes. Then
+    // `beforeDrawing` runs (the check saves the session there: nothing it
+    // draws reaches what it saves). Only then each group's values tables,
+    // reports, graphs and index graphs, each as a choice of its tab shows and
+    // draws it: a drawing may move what later readings show, as it does for
+    // the user, so whatever could lag it was read before it. Read as it
     // stands, the window is left with the tabs in front that were.
-    QStringList Shown(Read read, Ticks& ticks)
+    QStringList Shown(Read read, Ticks& ticks, const std::function<void()>& beforeDrawing = {})
     {
         Sections parts;
+        // Only the window under test has something in front that the user
+        // finds as it stands.
         const std::shared_ptr<clsDataGroup> frontGroup =
-            m_Main->DataGroupTabs()->SelectedIndex() > 1 ? m_Main->CurrentDataGroup() : nullptr;
+            read == Read::AsItStands && m_Main->DataGroupTabs()->SelectedIndex() > 1 ? m_Main->CurrentDataGroup()
+                                                                                      : nullptr;
         const clsDataGroup::ObjectPtr frontObject = frontGroup ? frontGroup->CurrentObject() : nullptr;
         const qint32 frontObjectIndex = frontGroup ? frontGroup->CurrentObjectIndex() : -1;
-        const void* readFirst = nullptr;
-        if (read == Read::AsItStands && frontObject) {
+        if (frontObject) {
             // As the screen shows it: what waits to be drawn is drawn, as
             // the window paints itself, and nothing else.
             QApplication::processEvents();
-            if (frontObject->ObjectType() == clsDataGroupObject::TypeGraph && frontObject->Graph()) {
-                m_Main->GCanvas()->repaint();
-                ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-                    if (&graph == frontObject->Graph().get()) {
-                        GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
-                        readFirst = &graph;
-                    }
-                });
-            } else if (frontObject->ObjectType() == clsDataGroupObject::TypeReport && frontObject->Report()) {
-                m_Main->DataReportCtrl()->repaint();
-                readFirst = frontObject->Report().get();
-                ReportLines(parts, readFirst, true);
-            }
+            ObjectLines(*frontGroup, frontObjectIndex, parts);
         }
         PageLines(read, ticks, parts);
-        DrawEveryGraph(read == Read::OpenedFresh, readFirst);
-        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-            if (&graph != readFirst)
-                GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
-        });
-        ReportLines(parts, readFirst, false);
-        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, parts[QStringLiteral("c file")]);
-        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true,
-                  parts[QStringLiteral("c index")], {2, 3});
         SessionExportLines(parts[QStringLiteral("g export")]);
         ReadBooks();
-        if (read == Read::AsItStands && frontGroup) {
-            // Back to the group's tab and its object, as the user goes back.
-            ChooseGroup(frontGroup);
-            if (frontObjectIndex >= 0 && m_Main->CurrentDataGroup() == frontGroup)
-                ChooseObject(frontObjectIndex);
+        if (beforeDrawing)
+            beforeDrawing();
+        for (const qint32 kind : {clsDataGroupObject::TypeTable, clsDataGroupObject::TypeReport,
+                                  clsDataGroupObject::TypeGraph, clsDataGroupObject::TypeIndexList}) {
+            for (const auto& group : Groups()) {
+                for (qint32 o = 0; o < group->ObjectCount(); ++o) {
+                    const auto object = group->Object(o);
+                    if (!object || object->ObjectType() != kind || object == frontObject)
+                        continue;
+                    // Its group's tab and its own, as clicks choose them.
+                    ChooseGroup(group);
+                    ChooseObject(o);
+                    QApplication::processEvents();
+                    ObjectLines(*group, o, parts);
+                }
+            }
+        }
+        if (read == Read::AsItStands) {
+            // Back to what was in front, as the user goes back.
+            if (frontGroup) {
+                ChooseGroup(frontGroup);
+                if (frontObjectIndex >= 0 && m_Main->CurrentDataGroup() == frontGroup)
+                    ChooseObject(frontObjectIndex);
+            } else {
+                ChooseOverview();
+            }
             QApplication::processEvents();
         }
         return Flatten(parts);
     }
 
-    // Each report of the session drawn as its tab draws it, with the value
-    // table it shows and prints; with `frontOnly` only the report in front,
-    // read as the screen shows it, else every other one.
-    void ReportLines(Sections& parts, const void* front, bool frontOnly)
+    // A group's object as its view shows it now: a graph with its page's
+    // tables, an index list's graphs, a report with the value table it shows
+    // and prints, a values table.
+    void ObjectLines(const clsDataGroup& group, qint32 index, Sections& parts)
     {
+        const auto object = group.Object(index);
+        if (!object)
+            return;
         const auto groups = Groups();
-        for (qsizetype g = 0; g < groups.size(); ++g) {
-            const QList<clsDataGroup::ObjectPtr> objects = groups[g]->Objects();
-            for (qsizetype o = 0; o < objects.size(); ++o) {
-                if (!objects[o] || objects[o]->ObjectType() != clsDataGroupObject::TypeReport)
-                    continue;
-                auto* report = dynamic_cast<clsDataReport*>(objects[o]->Report().get());
-                if (!report || (frontOnly != (report == front)))
-                    continue;
-                const QString name = QStringLiteral("group %1 (%2) object %3 report")
-                                         .arg(g)
-                                         .arg(groups[g]->DataGroupName())
-                                         .arg(o);
-                QStringList& lines = parts[QStringLiteral("b ") + name];
-                if (!frontOnly)
-                    report->Draw(*m_Main->DataReportCtrl()->CtrlCanvas(), ctrlGCanvas::kTargetScreenNoFeedback);
-                lines << name + QStringLiteral(" shows its table ") + QString::number(report->ShowTable());
-                const std::shared_ptr<clsGraphTable> table = report->Table();
-                if (!report->ShowTable() || !table)
-                    continue;
-                lines << name + QStringLiteral(" table: %1 x %2").arg(table->CellRows()).arg(table->CellCols());
-                for (qint32 r = 0; r < table->CellRows(); ++r) {
-                    QStringList cells;
-                    for (qint32 c = 0; c < table->CellCols(); ++c) {
-                        const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
-                        cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+        qsizetype g = 0;
+        while (g < groups.size() && groups[g].get() != &group)
+            ++g;
+        const QString name =
+            QStringLiteral("group %1 (%2) object %3").arg(g).arg(group.DataGroupName()).arg(index);
+        switch (object->ObjectType()) {
+        case clsDataGroupObject::TypeGraph:
+            if (object->Graph()) {
+                m_Main->GCanvas()->repaint();
+                GraphLines(name, *object->Graph(), parts[QStringLiteral("a ") + name]);
+            }
+            break;
+        case clsDataGroupObject::TypeIndexList:
+            if (clsIndexList* list = object->IndexListObject()) {
+                m_Main->IndexGraphsCtrl()->repaint();
+                for (qint32 i = 0; i < list->IndexGraphCount(); ++i) {
+                    if (const auto graph = list->IndexGraph(i)) {
+                        const QString graphName = name + QStringLiteral(" index graph %1").arg(i);
+                        GraphLines(graphName, *graph, parts[QStringLiteral("a ") + graphName], true);
                     }
-                    lines << name + QStringLiteral(" table row %1: ").arg(r) + cells.join(u'|');
                 }
             }
+            break;
+        case clsDataGroupObject::TypeReport:
+            if (auto* report = dynamic_cast<clsDataReport*>(object->Report().get())) {
+                m_Main->DataReportCtrl()->repaint();
+                ReportLines(name + QStringLiteral(" report"), *report, parts[QStringLiteral("b ") + name]);
+            }
+            break;
+        case clsDataGroupObject::TypeTable:
+            GridLines(name + QStringLiteral(" values table"), *m_Main->SeriesIndexTableGrid(), false,
+                      parts[QStringLiteral("b ") + name]);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A report as its view shows it, with the value table it shows and prints.
+    static void ReportLines(const QString& name, clsDataReport& report, QStringList& lines)
+    {
+        lines << name + QStringLiteral(" shows its table ") + QString::number(report.ShowTable());
+        const std::shared_ptr<clsGraphTable> table = report.Table();
+        if (!report.ShowTable() || !table)
+            return;
+        lines << name + QStringLiteral(" table: %1 x %2").arg(table->CellRows()).arg(table->CellCols());
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            QStringList cells;
+            for (qint32 c = 0; c < table->CellCols(); ++c) {
+                const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+            }
+            lines << name + QStringLiteral(" table row %1: ").arg(r) + cells.join(u'|');
         }
     }
 
@@ -1419,39 +1681,44 @@ private:
         return ids;
     }
 
-    // The Time Consolidation and Hopper Design pages as the user finds them.
-    // Read as it stands, the page in front of the overview is read as a
-    // click on the "Overview" group tab shows it; the other as a choice of
-    // its own tab shows it. Read otherwise (the session opened in a program
-    // of its own), each page is read as its tab shows it, with the tests
-    // ticked that the user ticked. The page in front stays in front.
+    // The overview's pages as the user finds them: the Time Consolidation
+    // and Hopper Design pages with what their exports write, the file and
+    // the index overview. Read as it stands, the page in front of the
+    // overview is read as a click on the "Overview" group tab shows it; the
+    // others as a choice of their own tabs shows them. Read otherwise (the
+    // session opened in a program of its own), each page is read as its tab
+    // shows it, with the tests ticked that the user ticked. The page in front
+    // stays in front.
     void PageLines(Read read, Ticks& ticks, Sections& parts)
     {
         static const QString kTc = QStringLiteral("TIME_CONSOLIDATION");
         static const QString kHopper = QStringLiteral("HOPPER_DESIGN");
+        static const QString kFiles = QStringLiteral("OVERVIEW_FILE");
+        static const QString kIndex = QStringLiteral("OVERVIEW_INDEX");
         KeyedTabStrip& overview = *m_Main->OverviewTabs();
         const QString front = overview.SelectedKey();
         if (m_Main->DataGroupTabs()->SelectedIndex() != 1)
             ChooseOverview();
         QApplication::processEvents();
-        QStringList keys{kTc, kHopper};
+        QStringList keys{kTc, kHopper, kFiles, kIndex};
         if (keys.removeOne(front))
             keys.prepend(front);
         for (const QString& key : keys) {
+            const bool page = key == kTc || key == kHopper;
             if (read != Read::AsItStands || key != front) {
-                if (key == front) {
+                if (key == front && page) {
                     // Its tab chosen again.
                     if (key == kTc)
                         m_Main->TimeConsolidationCtrl()->UpdateTimerConsolidation();
                     else
                         m_Main->HopperDesignCtrl()->UpdateShearAnalysis();
-                } else {
+                } else if (key != front) {
                     overview.Select(overview.IndexOf(key));
                     // The ticks a choice of the tab leaves are the list's.
                     if (key == kHopper && read == Read::AsItStands)
                         m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
                 }
-                if (read != Read::AsItStands) {
+                if (read != Read::AsItStands && page) {
                     if (key == kTc) {
                         TickRows(*m_Main->TimeConsolidationCtrl()->InstantaneousList(), ticks.Instantaneous);
                         TickRows(*m_Main->TimeConsolidationCtrl()->TimedList(), ticks.Timed);
@@ -1461,7 +1728,13 @@ private:
                 }
             }
             QApplication::processEvents();
-            if (key == kTc) {
+            if (key == kFiles) {
+                GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true,
+                          parts[QStringLiteral("c file")]);
+            } else if (key == kIndex) {
+                GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true,
+                          parts[QStringLiteral("c index")], {2, 3});
+            } else if (key == kTc) {
                 QStringList& lines = parts[QStringLiteral("e time consolidation")];
                 ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
                 if (tc.isVisible())
@@ -1544,24 +1817,7 @@ private:
         QStringList paths;
         for (const Book& book : m_Books)
             paths << book.Path;
-        const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
-import sys, datetime
-import openpyxl
-for i, path in enumerate(sys.stdin.read().split('\n')):
-    wb = openpyxl.load_workbook(path)
-    for ws in wb.worksheets:
-        for row in ws.iter_rows():
-            for c in row:
-                v = c.value
-                if v is None:
-                    continue
-                if isinstance(v, datetime.datetime):
-                    v = v.strftime('%Y-%m-%d %H:%M:%S')
-                elif isinstance(v, float) and v == int(v) and abs(v) < 1e15:
-                    v = repr(v)
-                print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
-)PY"),
-                                                      paths.join(u'\n').toUtf8());
+        const QByteArray out = m_BookReader.Read(paths);
         for (const QByteArray& line : out.split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() != 4)
@@ -1657,7 +1913,7 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
                     report->Table()->RequireGraphUpdate(true);
             }
         }
-        DrawEveryGraph(false);
+        DrawEveryGraph();
         FillFileOverviewGrid(*m_Main->FileOverviewGrid(), App().DataFileList()->FileCollection());
         m_Main->ResetIndexOverviewGrid();
         m_Main->PopulateIndexOverview(false, true);
@@ -1792,14 +2048,19 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
     {
         ++m_Counts.Checks;
         Ticks ticks;
-        const QStringList shown = Shown(Read::AsItStands, ticks);
         ReferenceRequest request;
-        if (!SessionFiles().isEmpty()) {
+        bool saved = true;
+        // Saved before the check draws anything: what the user's save writes
+        // now, whether or not a drawing came first.
+        const QStringList shown = Shown(Read::AsItStands, ticks, [&] {
+            if (SessionFiles().isEmpty())
+                return;
             request.Session = m_Env.dir.filePath(QStringLiteral("checked.sv4"));
             QString saveAs = request.Session;
-            if (!m_Main->SaveSessionFile(saveAs, false))
-                return QStringLiteral("the session could not be saved");
-        }
+            saved = m_Main->SaveSessionFile(saveAs, false);
+        });
+        if (!saved)
+            return QStringLiteral("the session could not be saved");
         const clsApplicationOptions& o = App().Opts();
         request.Options = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
                            o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
@@ -1817,12 +2078,70 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
             return QStringLiteral("the reference program gave no answer: ") + answer.Error;
         if (!answer.Error.isEmpty())
             return QStringLiteral("the reference program: ") + answer.Error;
+        if (const QString dump = qEnvironmentVariable("SORVALA_FRESH_DUMP"); !dump.isEmpty()) {
+            // What each side read, for a look at a difference.
+            const auto write = [&](const QString& name, const QStringList& lines) {
+                QFile file(QDir(dump).filePath(QStringLiteral("check%1-%2.txt").arg(m_Counts.Checks).arg(name)));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(lines.join(u'\n').toUtf8());
+            };
+            write(QStringLiteral("shown"), shown);
+            write(QStringLiteral("whole"), answer.Whole);
+            write(QStringLiteral("opened"), answer.Opened);
+        }
         QString difference = Compare(shown, answer.Whole, QStringLiteral("worked out whole"));
         if (difference.isEmpty() && fresh)
             difference = Compare(shown, answer.Opened, QStringLiteral("opened fresh"));
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ExportAgainstGraph")))
             difference = ExportAgainstSeries(shown);
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("Unmeasured")))
+            difference = UnmeasuredShown(shown);
         return difference;
+    }
+
+    // No shear-cell file of the check holds a peak: each step holds its force
+    // and torque. With the pre-shears or the shears derived from the average
+    // of the last 10 % of peaks, nothing measured those points, and no result
+    // worked out from them may show as worked out (live, opened fresh and
+    // worked out whole alike, so the comparison cannot see it).
+    static QString UnmeasuredShown(const QStringList& shown)
+    {
+        const clsApplicationOptions& o = App().Opts();
+        const bool preShears = o.SC_PS_DerivedFrom() == kFromPeaks;
+        const bool shears = o.SC_ST_DerivedFrom() == kFromPeaks;
+        if (!preShears && !shears)
+            return QString();
+        // The fields of a series' results line (GraphLines): what each reads.
+        struct Field {
+            qsizetype at;
+            const char* name;
+            bool fromPreShear;
+            bool fromShears;
+        };
+        static const Field kFields[] = {
+            {1, "the fit", false, true},        {2, "the pre-shear point", true, false},
+            {3, "UYS", false, true},            {5, "MPS", true, true},
+            {7, "MCS", true, true},             {9, "FF", true, true},
+            {11, "Rel (p)", true, true},        {15, "AIF", false, true},
+            {17, "AIF (E)", true, true},        {19, "AIF (SS)", true, false},
+        };
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QStringList fields = shown[i].split(u'|');
+            if (fields.size() != 21 || !fields[0].endsWith(QLatin1String(" results")))
+                continue;
+            for (const Field& f : kFields) {
+                if (!((preShears && f.fromPreShear) || (shears && f.fromShears)) || fields[f.at] == QLatin1String("0"))
+                    continue;
+                return QStringLiteral("unmeasured, line %1:\n  shown: %2\n  unmeasured: %3 shows as worked out with "
+                                      "the %4 derived from peaks that no file holds")
+                    .arg(i)
+                    .arg(shown[i], QLatin1String(f.name),
+                         preShears && shears ? QStringLiteral("pre-shears and shears")
+                         : preShears         ? QStringLiteral("pre-shears")
+                                             : QStringLiteral("shears"));
+            }
+        }
+        return QString();
     }
 
 public:
@@ -1864,10 +2183,11 @@ private:
     const Files& m_Files;
     Counts& m_Counts;
     ReferenceServer* m_Reference = nullptr;
+    BookReader& m_BookReader;
     qint32 m_UserGroups = 0;
     std::array<qint32, 8> m_Kept{};
     bool m_KeptAdvanced = false;
-    bool m_KeptShowCheck = true;
+    std::array<bool, std::size(kTickListPages)> m_KeptShowChecks{};
     // The Hopper Design tests the user ticked, by their series.
     QSet<qint32> m_HopperTicks;
     std::vector<Book> m_Books;
@@ -1882,7 +2202,7 @@ QString Summary(const Counts& c)
 
 QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)
 {
-    Run run(files, counts, &reference);
+    Run run(files, counts, &reference, reference.Books());
     ++counts.Sequences;
     return run.Play(steps, at);
 }
@@ -1947,6 +2267,7 @@ Steps RandomSequence(std::mt19937& random)
         {A::PageTable, 2},    {A::UserVar, 2},       {A::SelectGroup, 3},  {A::SelectTab, 2},   {A::TcTick, 2},
         {A::Report, 2},       {A::CloseGroup, 1},    {A::RenameGroup, 1},  {A::SeriesOrder, 2}, {A::ImportStress, 3},
         {A::HopperTick, 2},   {A::UserGroupBehind, 2}, {A::UserGroupMixed, 2}, {A::Save, 1},
+        {A::FromPeaks, 2},    {A::ManageIndex, 3},   {A::Reopen, 2},
     };
     int total = 0;
     for (const Weighted& w : kActs)
@@ -2127,6 +2448,8 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
     for (qint64 n = 0; n < sequences; ++n) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
         const Steps steps = RandomSequence(random);
+        if (EnvNumber("SORVALA_FRESH_VERBOSE", 0) != 0)
+            std::cout << "seed " << seed + n << ": " << Pasteable(steps).toStdString() << std::endl;
         qsizetype at = 0;
         const QString difference = Replay(*s_Files, steps, counts, at, reference);
         if (difference.isEmpty())
@@ -2528,6 +2851,7 @@ TEST(FreshEqualityReference, DISABLED_Serve)
     if (folder.isEmpty())
         GTEST_SKIP() << "started only by the fresh-equality check";
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    BookReader books;
     std::string line;
     while (std::getline(std::cin, line)) {
         ReferenceRequest request;
@@ -2543,7 +2867,7 @@ TEST(FreshEqualityReference, DISABLED_Serve)
             Files files;
             files.HopperTemplate = request.HopperTemplate;
             Counts counts;
-            freshequality::Run run(files, counts, nullptr);
+            freshequality::Run run(files, counts, nullptr, books);
             run.Answer(request, answer);
         }
         if (result->total_part_count() != partsBefore && answer.Error.isEmpty())
