@@ -1,22 +1,33 @@
 // A session equals itself worked out whole and opened fresh. Seeded random
 // sequences of what a user does (imports, removals, Clear Session, Options,
-// the fit order, Manage Graph, the pre-shear choice, user groups, index
-// graphs, page tables, reports, user variables, the Time Consolidation and
-// Hopper Design pages, groups closed and renamed, series orders, choices of
-// groups and tabs, saves) run through the calls the menus and dialogs make,
-// each group action on the group's tab, chosen as a click chooses it. At
-// their checks the window is read as the user finds it: first what is in
-// front as it stands (the object of the group's tab, or the overview's page
-// as a click on the "Overview" tab shows it), then the other page as a
-// choice of its tab shows it, every graph, page table and report as its tab
-// draws it, both overviews, and what the pages' exports and Export Session
-// Data write. Nothing in the window under test is worked out again for the
+// the pre-shear and shear sources from peaks, the fit order, Manage Graph,
+// the pre-shear choice, user groups, index graphs made and managed (then a
+// save before the tab is drawn again), page tables, reports, user
+// variables, the Time Consolidation and Hopper Design pages, groups closed
+// and renamed, series orders, choices of groups and tabs, saves, the session
+// opened again in the window, then or not a group closed) run through the
+// calls the menus and dialogs make, each group action on the group's tab,
+// chosen as a click chooses it. At their checks the window is read as the
+// user finds it, in an order that lets nothing the check does hide a lag:
+// first what is in front as it stands (the object of the group's tab, or the
+// overview's page as a click on the "Overview" tab shows it); then what the
+// user reads without a graph being drawn: the other pages of the overview
+// as a choice of their tabs shows them, with what the pages' exports write,
+// both overviews, and what Export Session Data writes. The session is saved
+// then, before the check draws anything. Only then each group's values
+// tables, reports, graphs and index graphs, each as a choice of its tab shows
+// and draws it. Nothing in the window under test is worked out again for the
 // check, and the window goes on with its own session: what it shows is
-// compared with the session it saves, opened in a program of its own (this
+// compared with the session it saved, opened in a program of its own (this
 // test program started again, as the user's next start opens it) and worked
-// out whole, and at some checks with that session as it opens. A difference
-// is reported with its sequence, shrunk to the fewest steps that still show
-// it; every shrunk sequence found becomes a fixed case below.
+// out whole, and at some checks with that session as it opens. Three more
+// looks need no second program: Export Session Data writes the results its
+// files' graphs show; the Time Consolidation page and Export Session Data
+// give a file's split bulk density alike; and with the pre-shears or the
+// shears derived from peaks, which no file of the check holds, no result
+// worked out from them shows as worked out. A difference is reported with its
+// sequence, shrunk to the fewest steps that still show it; every shrunk
+// sequence found becomes a fixed case below.
 //
 // Left out of the comparison, each where it says why: the overviews' column
 // order and the index overview's row order (both follow the session's
@@ -33,8 +44,11 @@
 // difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
 // difference), SORVALA_FRESH_CASE=text runs only the fixed cases whose label
-// holds the text and SORVALA_FRESH_NO_SHOW_CHECK=1 switches off the pages' own
-// look at the session when they show (the check must then find differences).
+// holds the text, SORVALA_FRESH_VERBOSE=1 prints each random sequence as it
+// starts, SORVALA_FRESH_DUMP=folder writes what each side of every check read
+// into that folder, and SORVALA_FRESH_NO_SHOW_CHECK=TimeConsolidation,
+// HopperDesign (or 1 for both) switches off the named pages' own look at the
+// session when they show (the check must then find differences).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
 #include "../output/OfficeExportCapture.h"
@@ -328,9 +342,11 @@ QList<TickListPage> PagesWithoutShowCheck()
 }
 
 // SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
-// sequences leave out, to look past a difference already known; the name
-// ExportAgainstGraph leaves out the comparison of Export Session Data with
-// the graphs' results.
+// sequences leave out, to look past a difference already known; the names
+// ExportAgainstGraph, ReadersAgree and Unmeasured leave out the looks that
+// need no second program: Export Session Data against the graphs' results,
+// the split bulk density against the Time Consolidation page's, and the
+// results worked out from peaks no file holds.
 bool LeftOut(const QString& name)
 {
     static const QStringList names =
@@ -541,6 +557,12 @@ struct Counts {
     quint64 Comparisons = 0; // lines compared
     quint64 Checks = 0;
     quint64 FreshLoads = 0;
+    // Where the time goes (ms): the actions, the window read, its workbooks
+    // read back, and the reference program's answers.
+    qint64 ActionsMs = 0;
+    qint64 ReadMs = 0;
+    qint64 BooksMs = 0;
+    qint64 ReferenceMs = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -820,7 +842,10 @@ public:
                     return difference;
                 continue;
             }
+            QElapsedTimer clock;
+            clock.start();
             Do(s);
+            m_Counts.ActionsMs += clock.elapsed();
             ++m_Counts.Actions;
             if (::testing::Test::HasFatalFailure())
                 return QStringLiteral("the step failed");
@@ -1793,7 +1818,8 @@ private:
     }
 
     // The workbooks the exports of one reading saved, read back together
-    // once the reading is done (one start of the spreadsheet reader).
+    // once the pages and exports are read (one request to the run's
+    // spreadsheet reader).
     struct Book {
         QString Path;
         QString Name;
@@ -1817,7 +1843,10 @@ private:
         QStringList paths;
         for (const Book& book : m_Books)
             paths << book.Path;
+        QElapsedTimer clock;
+        clock.start();
         const QByteArray out = m_BookReader.Read(paths);
+        m_Counts.BooksMs += clock.elapsed();
         for (const QByteArray& line : out.split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() != 4)
@@ -1946,10 +1975,11 @@ private:
     // the results its series shows on the graph: the value, or a text where
     // the graph has none. A file whose series disagree among the graphs
     // (another averaging, another fit) is passed over.
-    QString ExportAgainstSeries(const QStringList& shown)
+    // The cells Export Session Data wrote, as read back: "F4" -> text.
+    static QMap<QString, QString> ExportCells(const QStringList& shown)
     {
         static const QString kPrefix = QStringLiteral("session export Exported Data!");
-        QMap<QString, QString> cells; // "F4" -> text as read back
+        QMap<QString, QString> cells;
         for (const QString& line : shown) {
             if (!line.startsWith(kPrefix))
                 continue;
@@ -1960,6 +1990,83 @@ private:
                 value = value.mid(1, value.size() - 2);
             cells.insert(rest.left(colon), value);
         }
+        return cells;
+    }
+
+    // The split bulk density of a test, as the Time Consolidation page shows
+    // it (CBD) and as Export Session Data writes it for the test's file: both
+    // the same number, or neither a number. A row whose series is named after
+    // no exported file (series by another choice, or renamed) is passed over.
+    static QString ReadersOfSplitDensityAgree(const QStringList& shown)
+    {
+        const QMap<QString, QString> cells = ExportCells(shown);
+        if (cells.isEmpty())
+            return QString();
+        // The exported files' rows by name, and the first column of each
+        // "Bulk Density" header that holds a cell in a row.
+        QHash<QString, QString> rowOf;
+        QStringList densityColumns;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString column = it.key().section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
+            const qint32 row = it.key().mid(column.size()).toInt();
+            if (column == QLatin1String("A") && row >= 3)
+                rowOf.insert(it.value(), it.key().mid(1));
+            if (row == 2 && it.value().startsWith(QLatin1String("Bulk Density")))
+                densityColumns << column;
+        }
+        // The page's results rows: each row's cells by header.
+        static const QString kPrefix = QStringLiteral("time consolidation results|row ");
+        QMap<QString, QHash<QString, QString>> rows;
+        QHash<QString, qsizetype> lineOf;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (!shown[i].startsWith(kPrefix))
+                continue;
+            const QStringList f = shown[i].split(u'|');
+            if (f.size() < 6)
+                continue;
+            rows[f[1]].insert(f[3], f[4]);
+            if (f[3].startsWith(QLatin1String("CBD, ")))
+                lineOf.insert(f[1], i);
+        }
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QString row = rowOf.value(it.value().value(QStringLiteral("Series Name")));
+            if (row.isEmpty() || !lineOf.contains(it.key()))
+                continue;
+            QString written;
+            for (const QString& column : densityColumns) {
+                if (cells.contains(column + row)) {
+                    written = cells.value(column + row);
+                    break;
+                }
+            }
+            QString page;
+            for (auto cell = it.value().cbegin(); cell != it.value().cend(); ++cell) {
+                if (cell.key().startsWith(QLatin1String("CBD, ")))
+                    page = cell.value();
+            }
+            bool pageNumber = false;
+            bool writtenNumber = false;
+            const double pageValue = page.toDouble(&pageNumber);
+            const double writtenValue = written.toDouble(&writtenNumber);
+            // The page shows three significant figures.
+            const bool agree = pageNumber ? writtenNumber
+                                                && std::abs(pageValue - writtenValue)
+                                                       <= 0.005 * std::max(std::abs(writtenValue), 1e-30)
+                                          : !writtenNumber;
+            if (!agree) {
+                const qsizetype at = lineOf.value(it.key());
+                return QStringLiteral("readers disagree, line %1:\n  shown: %2\n  readers disagree: Export Session "
+                                      "Data writes \"%3\" for the same file")
+                    .arg(at)
+                    .arg(shown[at], written);
+            }
+        }
+        return QString();
+    }
+
+    QString ExportAgainstSeries(const QStringList& shown)
+    {
+        const QMap<QString, QString> cells = ExportCells(shown);
         if (cells.isEmpty())
             return QString();
         // The results of each file as the series that worked them out shows
@@ -2047,6 +2154,8 @@ private:
     QString CheckNow(bool fresh)
     {
         ++m_Counts.Checks;
+        QElapsedTimer clock;
+        clock.start();
         Ticks ticks;
         ReferenceRequest request;
         bool saved = true;
@@ -2074,7 +2183,11 @@ private:
         if (fresh)
             ++m_Counts.FreshLoads;
         ReferenceAnswer answer;
-        if (!m_Reference->Work(request, answer))
+        m_Counts.ReadMs += clock.elapsed();
+        clock.restart();
+        const bool worked = m_Reference->Work(request, answer);
+        m_Counts.ReferenceMs += clock.elapsed();
+        if (!worked)
             return QStringLiteral("the reference program gave no answer: ") + answer.Error;
         if (!answer.Error.isEmpty())
             return QStringLiteral("the reference program: ") + answer.Error;
@@ -2096,6 +2209,8 @@ private:
             difference = ExportAgainstSeries(shown);
         if (difference.isEmpty() && !LeftOut(QStringLiteral("Unmeasured")))
             difference = UnmeasuredShown(shown);
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("ReadersAgree")))
+            difference = ReadersOfSplitDensityAgree(shown);
         return difference;
     }
 
@@ -2195,9 +2310,11 @@ private:
 
 QString Summary(const Counts& c)
 {
-    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh), %5 comparisons")
+    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh), %5 comparisons; ms in the "
+                          "actions %6, reading the window %7 (its workbooks %8), the reference %9")
         .arg(QString::number(c.Sequences), QString::number(c.Actions), QString::number(c.Checks),
-             QString::number(c.FreshLoads), QString::number(c.Comparisons));
+             QString::number(c.FreshLoads), QString::number(c.Comparisons), QString::number(c.ActionsMs),
+             QString::number(c.ReadMs), QString::number(c.BooksMs), QString::number(c.ReferenceMs));
 }
 
 QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)
@@ -2437,7 +2554,9 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
     // Each check reads the exports back with the spreadsheet reader and
     // asks the reference program to open the session: six sequences keep
-    // the default run near a minute.
+    // the default run well within a minute. With either page's own look on
+    // show switched off alone (SORVALA_FRESH_NO_SHOW_CHECK) they find a
+    // difference.
     const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
