@@ -44,7 +44,8 @@
 // difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
 // difference), SORVALA_FRESH_CASE=text runs only the fixed cases whose label
-// holds the text, SORVALA_FRESH_VERBOSE=1 prints each random sequence as it
+// holds the text (SORVALA_FRESH_SHRINK_FIXED=1 shrinks those that differ),
+// SORVALA_FRESH_VERBOSE=1 prints each random sequence as it
 // starts, SORVALA_FRESH_DUMP=folder writes what each side of every check read
 // into that folder, and SORVALA_FRESH_NO_SHOW_CHECK=TimeConsolidation,
 // HopperDesign (or 1 for both) switches off the named pages' own look at the
@@ -557,6 +558,7 @@ struct Counts {
     quint64 Comparisons = 0; // lines compared
     quint64 Checks = 0;
     quint64 FreshLoads = 0;
+    quint64 UserSaves = 0; // checks of the file the user saved, unchanged since
     // Where the time goes (ms): the actions, the window read, its workbooks
     // read back, and the reference program's answers.
     qint64 ActionsMs = 0;
@@ -1049,6 +1051,7 @@ private:
         case A::Clear:
             m_Main->AskClearSession(false);
             m_HopperTicks.clear();
+            m_UserSaved.clear();
             break;
         case A::UnitsStyle:
             Options([&](frmOptions& f) { Choose(f, "cmbUUnitsDisplay", s.a % 8); });
@@ -1424,8 +1427,7 @@ private:
             // File > Save: the session's file, or the first the user names.
             if (SessionFiles().isEmpty())
                 break;
-            QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
-            ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
+            UserSave();
             break;
         }
         case A::FromPeaks:
@@ -1443,14 +1445,16 @@ private:
         case A::Reopen: {
             if (SessionFiles().isEmpty())
                 break;
-            QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
-            ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
-            ASSERT_TRUE(m_Main->LoadSession(path));
+            UserSave();
+            if (::testing::Test::HasFatalFailure())
+                break;
+            ASSERT_TRUE(m_Main->LoadSession(m_UserSaved));
             QApplication::processEvents();
             // The Hopper Design tests ticked as the opened session's page has them.
             m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
             if (s.b % 2 == 1)
                 CloseGroupTab(s.a);
+
             break;
         }
         case A::Check:
@@ -1495,6 +1499,9 @@ private:
         ctrlIndexGraphs& view = *m_Main->IndexGraphsCtrl();
         const bool ofOneGraph = list.IndexGraphCount() > 0 && s.b % 2 == 1;
         bool answered = false;
+        // A graph of that index made already is made again.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("already exists"), vbYes);
         SetModalRunner([&](QDialog& dialog) {
             auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
             EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
@@ -1513,6 +1520,9 @@ private:
                 else if (!ofOneGraph)
                     item->setCheckState(i == chosen ? Qt::Checked : Qt::Unchecked);
             }
+            // The bars grouped by index or by series.
+            if (QRadioButton* groupBy = form->optGroupBy((s.a / 3) % 2); groupBy && groupBy->isEnabled())
+                groupBy->click();
             answered = true;
             form->cmdOK()->click();
             return dialog.result();
@@ -1537,8 +1547,29 @@ private:
         SetModalRunner({});
         if (!answered)
             return;
+        UserSave();
+    }
+
+    // File > Save: the session's own file. While the session stays unchanged
+    // and the options are those of the save, what it wrote is what the window
+    // must show, whether or not a drawing came after it.
+    void UserSave()
+    {
         QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
+        m_UserSaved.clear();
         ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
+        m_UserSaved = path;
+        m_UserSavedOptions = ProgramOptions();
+    }
+
+    // The program's options and fit order, as the reference program takes them.
+    static QList<qint32> ProgramOptions()
+    {
+        const clsApplicationOptions& o = App().Opts();
+        return {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
+                o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
+                o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom(),
+                o.SC_ShowAdvancedShearOptions() ? 1 : 0, gShearCellFitOrder};
     }
 
     // How a check reads a window: as it stands (the window under test), as
@@ -2165,16 +2196,22 @@ private:
             if (SessionFiles().isEmpty())
                 return;
             request.Session = m_Env.dir.filePath(QStringLiteral("checked.sv4"));
+            if (!m_UserSaved.isEmpty() && !App().Session_Dirty() && m_UserSavedOptions == ProgramOptions()) {
+                // The user's own save, nothing changed since.
+                QFile::remove(request.Session);
+                saved = QFile::copy(m_UserSaved, request.Session);
+                ++m_Counts.UserSaves;
+                return;
+            }
+            // A save of the check's own: the user's file is no longer the
+            // session's last save.
+            m_UserSaved.clear();
             QString saveAs = request.Session;
             saved = m_Main->SaveSessionFile(saveAs, false);
         });
         if (!saved)
             return QStringLiteral("the session could not be saved");
-        const clsApplicationOptions& o = App().Opts();
-        request.Options = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
-                           o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
-                           o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom(),
-                           o.SC_ShowAdvancedShearOptions() ? 1 : 0, gShearCellFitOrder};
+        request.Options = ProgramOptions();
         request.Instantaneous = ticks.Instantaneous;
         request.Timed = ticks.Timed;
         request.Hopper = ticks.Hopper;
@@ -2306,15 +2343,20 @@ private:
     // The Hopper Design tests the user ticked, by their series.
     QSet<qint32> m_HopperTicks;
     std::vector<Book> m_Books;
+    // The session file the user saved last, and the options of that save.
+    QString m_UserSaved;
+    QList<qint32> m_UserSavedOptions;
 };
 
 QString Summary(const Counts& c)
 {
-    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh), %5 comparisons; ms in the "
-                          "actions %6, reading the window %7 (its workbooks %8), the reference %9")
+    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh, %5 of the user's own save), %6 "
+                          "comparisons; ms in the actions %7, reading the window %8 (its workbooks %9), the "
+                          "reference %10")
         .arg(QString::number(c.Sequences), QString::number(c.Actions), QString::number(c.Checks),
-             QString::number(c.FreshLoads), QString::number(c.Comparisons), QString::number(c.ActionsMs),
-             QString::number(c.ReadMs), QString::number(c.BooksMs), QString::number(c.ReferenceMs));
+             QString::number(c.FreshLoads), QString::number(c.UserSaves), QString::number(c.Comparisons),
+             QString::number(c.ActionsMs), QString::number(c.ReadMs), QString::number(c.BooksMs),
+             QString::number(c.ReferenceMs));
 }
 
 QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)
@@ -2527,6 +2569,17 @@ const std::vector<FixedCase>& FixedCases()
          "and a removal",
          {{A::ImportSeveral, 288, 828}, {A::UserGroupBehind, 619, 811}, {A::Report, 454, 654},
           {A::ProRating, 138, 479}, {A::RemoveMiddle, 176, 565}}},
+        {"a user group of wall-friction, compressibility and shear-cell tests, then the pro-rating source: its "
+         "values table chosen before its graph is drawn",
+         {{A::ImportSeveral, 421, 151}, {A::UserGroupMixed, 490, 488}, {A::IndexGraphs, 783, 10}, {A::Check, 0, 0},
+          {A::ProRating, 18, 862}}},
+        {"Options: pre-shears from peaks, which no file holds, then a shear-cell test",
+         {{A::FromPeaks, 22, 170}, {A::ImportStress, 566, 19}}},
+        {"index graphs made of all indices, then one graph's own Manage Index Graph, bars by series, then a save",
+         {{A::ImportStress, 918, 705}, {A::IndexGraphs, 259, 59}, {A::ManageIndex, 461, 3}}},
+        {"a user group of wall-friction, compressibility and shear-cell tests, index graphs made, the session "
+         "opened again, a group closed",
+         {{A::UserGroupMixed, 0, 0}, {A::Import, 1, 0}, {A::IndexGraphs, 2, 1}, {A::Reopen, 3, 1}}},
     };
     return cases;
 }
@@ -2546,6 +2599,14 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
         EXPECT_TRUE(difference.isEmpty()) << QStringLiteral("step %1 of ").arg(QString::number(at)).toStdString()
                                           << Pasteable(c.steps).toStdString() << "\n"
                                           << difference.toStdString();
+        if (!difference.isEmpty() && EnvNumber("SORVALA_FRESH_SHRINK_FIXED", 0) != 0) {
+            // A case written by hand, shrunk as a random sequence is.
+            Counts shrinking;
+            const Steps failing(c.steps.begin(),
+                                c.steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(c.steps.size())));
+            const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking, reference);
+            std::cout << "shrunk to " << shrunk.size() << " steps: " << Pasteable(shrunk).toStdString() << "\n";
+        }
     }
     std::cout << (QStringLiteral("fixed cases: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
 }
