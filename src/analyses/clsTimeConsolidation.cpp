@@ -44,6 +44,14 @@ std::optional<float> NonZero(float value)
     return value;
 }
 
+// A result as the series holds it when it worked it out; none otherwise.
+std::optional<float> WorkedOut(bool ok, float value)
+{
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 // The fixed English texts of the check and the warning, spelt as the users know them.
@@ -194,14 +202,16 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
     first.DerivedFrom = QStringLiteral("Instantaneous Shear Cell");
     first.MaterialBatch = identity;
     first.Cohesion = cohesion;
-    first.UYS = inst.UYS();
-    first.MPS = inst.MPS();
-    first.MCS = inst.MCS();
-    first.FF = inst.FF();
-    first.Rel_p = inst.Rel_p();
-    first.AIF = inst.AIF_Linear();
-    first.AIF_E = inst.AIF_Effective();
-    first.AIF_SS = inst.AIF_Steady();
+    // A result the series did not work out (a Mohr circle not found, no
+    // pre-shear point) is none, never the 0 it holds.
+    first.UYS = WorkedOut(inst.UYS_OK(), inst.UYS());
+    first.MPS = WorkedOut(inst.MPS_OK(), inst.MPS());
+    first.MCS = WorkedOut(inst.MCS_OK(), inst.MCS());
+    first.FF = WorkedOut(inst.FF_OK(), inst.FF());
+    first.Rel_p = WorkedOut(inst.Rel_p_OK(), inst.Rel_p());
+    first.AIF = WorkedOut(inst.AIF_Linear_OK() != 0, inst.AIF_Linear());
+    first.AIF_E = WorkedOut(inst.AIF_Effective_OK() != 0, inst.AIF_Effective());
+    first.AIF_SS = WorkedOut(inst.AIF_Steady_OK() != 0, inst.AIF_Steady());
     first.CBD = BulkDensity(inst);
     first.Timed = false;
     m_Rows.append(first);
@@ -239,8 +249,8 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
     }
     m_Warning = WarningText(materialDiffers, stressDiffers);
 
-    const float mps = inst.MPS();
-    const float mcs = inst.MCS();
+    const std::optional<float> mps = first.MPS;
+    const std::optional<float> mcs = first.MCS;
     for (const auto& [point, series] : taking) {
         TCResultRow row;
         row.Timed = true;
@@ -251,16 +261,17 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         if (series->TC_Mohr1OK()) {
             row.Cohesion = series->TC_Cohesion();
             row.UYS = series->TC_UYS();
-            if (const auto uys = NonZero(series->TC_UYS())) {
-                row.FF = mps / *uys;
-                row.Rel_p = (mps - mcs) / *uys;
+            const auto uys = NonZero(series->TC_UYS());
+            if (uys && mps && mcs) {
+                row.FF = *mps / *uys;
+                row.Rel_p = (*mps - *mcs) / *uys;
             }
         }
         row.MPS = mps;
         row.MCS = mcs;
-        row.AIF = inst.AIF_Linear();
-        row.AIF_E = inst.AIF_Effective();
-        row.AIF_SS = inst.AIF_Steady();
+        row.AIF = first.AIF;
+        row.AIF_E = first.AIF_E;
+        row.AIF_SS = first.AIF_SS;
         row.CBD = BulkDensity(*series);
         m_Rows.append(row);
     }

@@ -13,7 +13,8 @@ class clsSeriesAnalysis_Fit;
 
 // One row of the time-consolidation results: the instantaneous test or one
 // timed test. A value the row has none for (a timed test without a circle, a
-// bulk density that is no number) is empty.
+// result the instantaneous series did not work out, a bulk density that no
+// file holds) is empty.
 struct TCResultRow {
     QString SeriesName;
     QString DerivedFrom;

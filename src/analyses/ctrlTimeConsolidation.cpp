@@ -588,8 +588,9 @@ void ctrlTimeConsolidation::SetResultCell(qint32 row, qint32 column, const std::
     } else if (style == StyleOwn) {
         fore = kTcBlue;
     }
-    // The Single itself, so that a workbook takes it as its shortest decimal.
-    const QVariant shown = value ? QVariant(*value) : QVariant(QString());
+    // The Single itself, so that a workbook takes it as its shortest decimal;
+    // a value the row has none for reads "n/a", as in the program's tables.
+    const QVariant shown = value ? QVariant(*value) : QVariant(QStringLiteral("n/a"));
     m_Results->CellDetails(row, column, shown, KeyedGrid::AlignRight, back, fore, 1, false);
     if (value)
         m_Results->ColumnFormat(column, QStringLiteral("3SF"));

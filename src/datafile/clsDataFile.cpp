@@ -639,7 +639,15 @@ void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool&
         }
         break;
     }
-    case 29: text = SingleToText(SplitMass()); kind = 2; break;
+    case 29:
+        kind = 2;
+        if (!SplitMassRecorded()) {
+            eqnInError = true;
+            text = QStringLiteral("n/a");
+        } else {
+            text = SingleToText(SplitMass());
+        }
+        break;
     case 30: {
         std::shared_ptr<clsDataSet> unused;
         float height = 0.0F;
@@ -648,7 +656,15 @@ void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool&
         kind = 2;
         break;
     }
-    case 31: text = SingleToText(SplitBulkDensity()); kind = 2; break;
+    case 31:
+        kind = 2;
+        if (!SplitBulkDensityRecorded()) {
+            eqnInError = true;
+            text = QStringLiteral("n/a");
+        } else {
+            text = SingleToText(SplitBulkDensity());
+        }
+        break;
     default: break;
     }
 }

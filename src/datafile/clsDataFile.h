@@ -211,6 +211,13 @@ public:
     QString VesselRadius_Initial() const;
     float BladeRadius_Initial() const { return m_Front.Blade.Diameter / 2.0F; }
     float SplitBulkDensity() const;
+    // Whether the file records a split of its powder column: the split's
+    // test-information record (which holds the split bulk density) or a
+    // Vessel Split event. The header's split mass was measured only then; the
+    // split bulk density only where that record is there. A file without
+    // them holds 0 in both, which nobody measured.
+    bool SplitMassRecorded() const;
+    bool SplitBulkDensityRecorded() const;
 
     // --- header user variables (slots 0 to 5; std::invalid_argument for any other)
     qint32 DFUserVariable_Count() const { return m_Front.Header.DFUserVariable_Count(); }
@@ -304,7 +311,9 @@ public:
     void SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height);
 
     // The file fact of a code 1 to 31 as text, with its kind: 2 number, 3 whole
-    // number, 4 text, 5 date. Unknown codes give "" and kind 4.
+    // number, 4 text, 5 date. Unknown codes give "" and kind 4. The split mass
+    // (29) and split bulk density (31) of a file that records no split are not
+    // available: "n/a" with eqnInError set, as an equation in error reads.
     void DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind, bool& eqnInError,
                         qint32 seriesUID, QString& text) const;
     // The text alone of the file fact of a code, for lists that show it.

@@ -13,6 +13,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 namespace sorvala {
 
 namespace {
@@ -402,6 +404,20 @@ bool clsDataFile::TestInfoSplitBulkDensity(float& value) const
     QString textB;
     QString text;
     return TestInfo(2, value, textA, textB, text);
+}
+
+bool clsDataFile::SplitBulkDensityRecorded() const
+{
+    float value = 0.0F;
+    return TestInfoSplitBulkDensity(value);
+}
+
+bool clsDataFile::SplitMassRecorded() const
+{
+    if (SplitBulkDensityRecorded())
+        return true;
+    return std::any_of(m_TestEvents.cbegin(), m_TestEvents.cend(),
+                       [](const TestEventRecord& event) { return event.EventType == kVesselSplitEvent; });
 }
 
 void clsDataFile::ImportAnalysis_BulkDensity()

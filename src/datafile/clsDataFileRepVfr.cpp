@@ -41,7 +41,12 @@ void clsDataFile::IO_ExportToExcel_QRX(ISpreadsheetSheet& sheet, qint32& row,
     writeRepVfrEquation(sheet, row, 8, *this, QStringLiteral("SI"));
     writeRepVfrEquation(sheet, row, 9, *this, QStringLiteral("FRI"));
     sheet.WriteNumber(row, 10, SingleToShortestDouble(InitialMass()), kRepVfrNumberFormat);
-    sheet.WriteNumber(row, 11, SingleToShortestDouble(SplitMass()), kRepVfrNumberFormat);
+    // A file that records no split holds a split mass nobody measured: "-", as
+    // for a result the file does not hold.
+    if (SplitMassRecorded())
+        sheet.WriteNumber(row, 11, SingleToShortestDouble(SplitMass()), kRepVfrNumberFormat);
+    else
+        sheet.WriteText(row, 11, QStringLiteral("-"), false);
     writeRepVfrEquation(sheet, row, 12, *this, QStringLiteral("SE"));
     writeRepVfrEquation(sheet, row, 13, *this, QStringLiteral("CBD"));
 

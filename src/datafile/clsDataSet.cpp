@@ -1307,6 +1307,17 @@ float clsDataSet::X1Value(qint32 tXByVal, const QString& name, clsStringList* ca
     return 0.0F;
 }
 
+bool clsDataSet::KinematicPeaksFound()
+{
+    const auto torque = DataStream(5);
+    if (!torque)
+        return false;
+    std::vector<qint32> locations;
+    qint32 count = 0;
+    torque->GetPeakLocationsBetweenIndexs(2, locations, count);
+    return count > 0;
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 

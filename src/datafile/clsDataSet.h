@@ -283,6 +283,10 @@ public:
     // The X label as a number, or its 0-based place in the category list (added
     // when missing); 0 for a label that is no number without a list.
     float X1Value(qint32 tXByVal, const QString& name, clsStringList* categories, qint32 second);
+    // Whether the torque has a peak in the last 10 % of the step: the values
+    // read at the kinematic peaks (X codes 39 and 40, Y codes 41 and 42) are
+    // measured only then; without one they read 0, which nobody measured.
+    bool KinematicPeaksFound();
 
     // --- workbook export
     // The step's block from `row`: a bold header of the listed channel types

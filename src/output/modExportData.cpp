@@ -38,10 +38,6 @@ constexpr qint32 kEquationColumn = 28;
 const QString kExportValueFormat = QStringLiteral("0.00");
 // What a value table shows for a value that was not worked out.
 const QString kExportNotAvailable = QStringLiteral("n/a");
-constexpr qint32 kVariableSplitMass = 29;
-constexpr qint32 kVariableSplitBulkDensity = 31;
-// The test-information record of the bulk density measured at a split.
-constexpr qint32 kTestInfoSplitBulkDensity = 2;
 
 // A value the file holds as a number goes in as the shortest decimal of its
 // Single, whatever form it is shown in; a text, such as a batch "0012" the
@@ -194,19 +190,11 @@ FileDataColumn GetFileDataColumn(const clsDataFile* file, qint32 analysisType, q
             qint32 kind = 0;
             file->DFVariable_Idx(def.Variable, QString(), grouped, kind, inError, 0, result.Value);
             double number = 0.0;
-            if ((kind == 2 || kind == 3) && TextToDouble(result.Value, number))
+            if (!inError && (kind == 2 || kind == 3) && TextToDouble(result.Value, number))
                 result.Number = static_cast<float>(number);
-            // A file without a split holds a split mass of 0 and no bulk
-            // density: neither is a value the instrument measured.
-            float density = 0.0F;
-            QString textA;
-            QString textB;
-            QString text;
-            const bool notHeld =
-                (def.Variable == kVariableSplitMass && !(file->SplitMass() > 0.0F))
-                || (def.Variable == kVariableSplitBulkDensity
-                    && !file->TestInfo(kTestInfoSplitBulkDensity, density, textA, textB, text));
-            if (notHeld || (result.Number && !std::isfinite(*result.Number))) {
+            // A value the file does not hold (the split mass and bulk density
+            // of a file without a split) is not a number.
+            if (inError || (result.Number && !std::isfinite(*result.Number))) {
                 result.Number.reset();
                 result.Value = kExportNotAvailable;
             }

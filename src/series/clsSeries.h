@@ -347,6 +347,10 @@ public:
     // pass over its series) passes workOutPoints false.
     bool MethodCalc_ShearCell(bool force, bool workOutPoints = true);
     void SC_ReCalculate();
+    // Tests make the shear-cell calculations that run fail as an error thrown
+    // inside one fails them (before anything is worked out), to show what a
+    // failed calculation leaves; false again puts them back.
+    static void FailShearCellCalculations(bool fail);
     // A shear-cell or wall-friction series (of either kind, whatever its
     // graph's) has its line fitted by every drawing: at the order of the
     // analysis its graph runs, or of its own kind where the graph runs

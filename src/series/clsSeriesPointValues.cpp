@@ -34,6 +34,11 @@ constexpr qint32 kShearTestStep = 14;
 constexpr qint32 kCodeTestNumber = 3;
 constexpr qint32 kCodeTargetNormalStress = 12;
 
+// The Y codes of the values read at the kinematic peaks.
+bool PeakValueCode(qint32 yCode)
+{
+    return yCode == 41 || yCode == 42;
+}
 
 // What the calculators read of the graph, taken once per calculation.
 struct ViewCodes {
@@ -592,8 +597,12 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
             float meanY = 0.0F;
             float sdX = 0.0F;
             float sdY = 0.0F;
+            const qint32 before = count;
             if (!source->SCGetPreShearPointData(xCode, yCode, meanX, meanY, allX, allY, count, sdX, sdY,
                                                 reqNormalStress, found))
+                continue;
+            // A shear point none of whose steps gave a pre-shear value is not listed with a 0.
+            if (count == before)
                 continue;
             const QString means = kTab + FormatAutoDecimals(meanX, QStringLiteral("kPa")) + kTab
                                   + FormatAutoDecimals(meanY, QStringLiteral("kPa")) + kCrLf;
@@ -606,8 +615,13 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
                          + source->Description_List() + means;
         }
         ReplaceDataPoints(std::move(found));
-        success = true;
         m_PreShearSourceCount = count;
+        // Without a step that gave a value there is no pre-shear point: it
+        // reads as one that no step is paired with, never as the point (0, 0)
+        // nor as what an earlier source gave.
+        success = count > 0;
+        if (!success)
+            ResetPointValues();
         if (count > 0) {
             description = GetLangString(216, QStringLiteral("Pre-Shear Point")) + kCrLf
                           + ReplacePlaceholders(GetLangString(2252, QStringLiteral("Calculated from [1] points:")),
@@ -631,7 +645,11 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
         }
     }
 
-    if (success) {
+    if (!success) {
+        m_YValueAvailable = false;
+        m_SpecialTextX.clear();
+        m_SpecialTextY.clear();
+    } else {
         // Onto circle 2 only where the circle exists and reaches the target
         // stress; anything else would plot a point that lies on no circle.
         bool translated = false;
@@ -679,6 +697,12 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
         const auto preShear = dataSet ? dataSet->SCPreShear() : nullptr;
         if (!preShear)
             continue;
+        // The stress the step was run at is set, whatever it measured.
+        reqNormalStress = preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+        // A value read at the peaks exists only where the step has peaks; a
+        // step without one gives no pre-shear value.
+        if (PeakValueCode(yCode) && !preShear->KinematicPeaksFound())
+            continue;
         clsDataPointList::PointPtr master;
         if (masterList && masterList->FindDataPoint_FromDataSet(preShear.get(), master) && master)
             preShearDataPoints.append(master);
@@ -693,7 +717,6 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
         xValues[dataPointCount] = x;
         yValues[dataPointCount] = y;
         ++dataPointCount;
-        reqNormalStress = preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
     }
     const qint32 found = static_cast<qint32>(localX.size());
     MeanAndStdDev(localX, 0, found, normalStress, xStd);

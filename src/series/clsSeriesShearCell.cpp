@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace sorvala {
 
@@ -58,7 +59,11 @@ bool FitCoefficientsFinite(const clsSeriesAnalysis_Fit& fit)
 
 const QString kShearCellGroup = QStringLiteral("Shear Cell Analysis [Update]");
 
+bool gFailShearCellCalculations = false;
+
 } // namespace
+
+void clsSeries::FailShearCellCalculations(bool fail) { gFailShearCellCalculations = fail; }
 
 // ---------------------------------------------------------------------------
 // Results read from the stored fields
@@ -296,6 +301,8 @@ bool clsSeries::MethodCalc_ShearCell(bool force, bool workOutPoints)
         return false;
     bool ok = false;
     try {
+        if (gFailShearCellCalculations)
+            throw std::runtime_error("a failure made by a test");
         ok = ShearCellCalculation();
     } catch (const std::exception& e) {
         DebugLog(QStringLiteral("clsSeries ") + m_UID + QStringLiteral(" shear-cell calculation: ")

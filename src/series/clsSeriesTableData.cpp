@@ -93,7 +93,10 @@ QString clsSeries::DFVariable_Idx(qint32 code, const QString& equationText, qint
         value.FileName = file->DFNameNoExt();
         values.append(value);
     }
-    const QString text = DFVariable_Summary(values, equationText, kind, count, average, stdDev, listing, separator);
+    // Only an equation (code 28) is named in the listing of a file in error.
+    constexpr qint32 kEquationVariable = 28;
+    const QString text = DFVariable_Summary(values, code == kEquationVariable ? equationText : QString(), kind, count,
+                                            average, stdDev, listing, separator);
     // The files in error are left out of the statistics; the value is in error
     // (n/a) only when none of the files has it, whichever file came last.
     if (!values.isEmpty())
@@ -119,7 +122,11 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
     for (const FileVariableValue& value : values) {
         qint32 fileKind = value.Kind;
         double number = 0.0;
-        if (value.InError) {
+        if (value.InError && equationText.isEmpty()) {
+            // A file variable the file does not hold (a split mass without a split).
+            lines += QStringLiteral("  n/a   ") + value.FileName + kCrLf;
+            fileKind = 2;
+        } else if (value.InError) {
             lines += QStringLiteral("  ")
                      + GetLangString(2239, QStringLiteral("There was an error calculating the Data File Equation"))
                      + QStringLiteral(": ") + equationText + kCrLf;

@@ -363,7 +363,67 @@ TEST_F(TimeConsolidationSession, FailedSearchAndFailedFit)
     EXPECT_FALSE(row.Rel_p.has_value());
     EXPECT_FALSE(row.SeriesName.isEmpty());
     EXPECT_FALSE(row.MaterialBatch.isEmpty());
-    EXPECT_EQ(*row.MPS, good->MPS());
+    // Its pre-shear lies above its locus: no second circle, no MPS to take over.
+    ASSERT_FALSE(good->MPS_OK());
+    EXPECT_FALSE(row.MPS.has_value());
+}
+
+// The results an instantaneous test did not work out (no second Mohr circle:
+// its pre-shear lies above its locus) are none in its row and in the rows
+// that take them over, never the 0 the series holds; its bulk density is none
+// where no file records a split. What it did work out stays.
+TEST_F(TimeConsolidationSession, ResultsTheInstantaneousTestDidNotWorkOutAreNone)
+{
+    struct Case {
+        const char* name;
+        ShearStress preShear;
+        bool secondCircle;
+    };
+    const Case cases[] = {{"pre-shear below the locus", {9.0F, 5.0F}, true},
+                          {"pre-shear above the locus", {9.0F, 6.0F}, false}};
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSession();
+        const QString inst = InstantaneousFile(QStringLiteral("inst%1").arg(++n),
+                                               test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), c.preShear);
+        const QString timedPath = TimedFile(QStringLiteral("timed%1").arg(n), {{4.0F, 3.5F}});
+        ASSERT_TRUE(ImportAll({inst, timedPath}));
+        const QList<clsSeries*> instantaneous = SeriesOfType(33);
+        const QList<clsSeries*> timed = SeriesOfType(35);
+        ASSERT_EQ(instantaneous.size(), 1);
+        ASSERT_EQ(timed.size(), 1);
+        clsSeries& i = *instantaneous.first();
+        ASSERT_TRUE(i.UYS_OK());
+        ASSERT_EQ(i.MPS_OK(), c.secondCircle);
+
+        clsTimeConsolidation analysis;
+        ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
+        ASSERT_EQ(analysis.Rows().size(), 2);
+        const TCResultRow& first = analysis.Rows().at(0);
+        const TCResultRow& row = analysis.Rows().at(1);
+        ASSERT_TRUE(timed.first()->TC_Mohr1OK());
+        for (const TCResultRow* r : {&first, &row}) {
+            SCOPED_TRACE(r->Timed ? "timed row" : "instantaneous row");
+            // The pre-shear point is there either way: the steady-state angle too.
+            EXPECT_TRUE(r->Cohesion && r->UYS && r->AIF && r->AIF_SS);
+            for (const auto& [name, value] : {std::pair{"MPS", r->MPS}, std::pair{"MCS", r->MCS},
+                                              std::pair{"FF", r->FF}, std::pair{"Rel(p)", r->Rel_p},
+                                              std::pair{"AIF(E)", r->AIF_E}}) {
+                EXPECT_EQ(value.has_value(), c.secondCircle) << name;
+                if (value) {
+                    EXPECT_NE(*value, 0.0F) << name;
+                }
+            }
+            EXPECT_FALSE(r->CBD.has_value());
+        }
+        if (c.secondCircle) {
+            EXPECT_EQ(*first.MPS, i.MPS());
+            EXPECT_EQ(*row.MPS, i.MPS());
+            EXPECT_FLOAT_EQ(*row.FF, i.MPS() / timed.first()->TC_UYS());
+            EXPECT_EQ(*row.AIF_E, i.AIF_Effective());
+        }
+    }
 }
 
 // A run keeps no test alive that left the session after it, and no address of

@@ -170,6 +170,64 @@ TEST(clsDataFile, VariablesByCode)
     EXPECT_EQ(text, QStringLiteral("45.25"));
 }
 
+// The split mass (29) and split bulk density (31) were measured only where
+// the file records a split: the split's test-information record (which holds
+// the bulk density) or a Vessel Split event (which gives the mass alone).
+// Elsewhere the header holds a split mass nobody weighed, 0 or not, and there
+// is no bulk density: both read "n/a" and in error, whatever lists them.
+TEST(clsDataFile, SplitMassAndBulkDensityOnlyWhereTheFileRecordsASplit)
+{
+    ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* label;
+        float headerMass;
+        bool splitEvent;
+        bool splitRecord;
+        const char* mass;    // nullptr: not available
+        const char* density; // nullptr: not available
+    };
+    const Case cases[] = {
+        {"no split", 0.0F, false, false, nullptr, nullptr},
+        {"a header mass without a split", 43.1F, false, false, nullptr, nullptr},
+        {"a Vessel Split event", 43.1F, true, false, "43.1", nullptr},
+        {"the split's test information", 43.1F, false, true, "43.1", "0.507"},
+        {"both", 43.1F, true, true, "43.1", "0.507"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileBuilder b(31);
+        b.header().SplitMass = c.headerMass;
+        b.AppendDataSet(DS::Traverse(0, 5, 80, 10));
+        if (c.splitEvent) {
+            DataFileBuilder::TestEvent split;
+            split.EventType = 18;
+            split.Notes = QStringLiteral("Split Mass: 43.1 g");
+            b.AppendTestEvent(split);
+        }
+        if (c.splitRecord)
+            b.AppendTestInformation(DataFileBuilder::TestInformation());
+        b.AppendEndOfFile();
+        clsDataFile file;
+        QString message;
+        ASSERT_TRUE(file.IO_ImportFile(b.Build(), QStringLiteral("/data/split.tzb"), false, message))
+            << message.toStdString();
+        EXPECT_EQ(file.SplitMassRecorded(), c.mass != nullptr);
+        EXPECT_EQ(file.SplitBulkDensityRecorded(), c.density != nullptr);
+        for (const auto& [code, expected] : {std::pair{29, c.mass}, std::pair{31, c.density}}) {
+            SCOPED_TRACE(code);
+            bool grouped = true;
+            bool inError = !expected;
+            qint32 kind = 0;
+            QString text = QStringLiteral("stale");
+            file.DFVariable_Idx(code, QString(), grouped, kind, inError, 0, text);
+            EXPECT_EQ(text, expected ? QString::fromLatin1(expected) : QStringLiteral("n/a"));
+            EXPECT_EQ(inError, !expected);
+            EXPECT_EQ(kind, 2);
+            EXPECT_EQ(file.DFVariableText(code), text);
+        }
+    }
+}
+
 TEST(clsDataFile, DatesAsGeneralDateText)
 {
     ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -37,11 +37,13 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -992,11 +994,12 @@ namespace {
 
 // A shear-cell test of a program of its own (a group of its own) with
 // shear points on the locus tau = 1 + sigma / 2 and one pre-shear.
-QString WriteShearTest(const QTemporaryDir& dir, const QString& name, float sigma, float preShearTau)
+QString WriteShearTest(const QTemporaryDir& dir, const QString& name, float sigma, float preShearTau,
+                       float cohesion = 1.0F)
 {
     QList<test::ShearStress> shears;
     for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
-        shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        shears.append({f * sigma, cohesion + 0.5F * f * sigma});
     test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, preShearTau});
     b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\") + name + QStringLiteral(".tzs");
     b.header().Material = QStringLiteral("Limestone powder");
@@ -1122,10 +1125,14 @@ TEST(TimeConsolidationHopperPage, AShearCellTestNoGraphAnalysedIsNotOffered)
         EXPECT_FALSE(line.contains(QStringLiteral("0.00,"))) << line.toStdString();
 }
 
-// A shear-cell test whose pre-shear lies above its yield locus has no second
-// Mohr circle: no MPS, no effective angle. Ticked among three that have them,
-// the Hopper Design checklist names it and leaves it out; the workbook its
-// button makes holds the three, and no cell of a result nobody worked out.
+// A ticked shear-cell series that lacks a result the workbook's shear-cell row
+// needs is named in the Hopper Design checklist with what it lacks and left
+// out; the workbook its button makes holds the three series that have them,
+// and no cell of a result nobody worked out. One row for each condition: no
+// second Mohr circle (its pre-shear lies above its locus: no MPS, and so no
+// effective angle, which is worked out from that circle), no first circle
+// (a locus through negative cohesion: no UYS), and a calculation that failed
+// after an earlier one had worked everything out.
 TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkbook)
 {
     Env env;
@@ -1139,32 +1146,61 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
         ASSERT_TRUE(template5.Save(env.ProgramFolder() + QStringLiteral("HopperDesign.xlsx"), error))
             << error.toStdString();
     }
+    struct Row {
+        const char* condition;
+        QString name;
+        float sigma;
+        float preShearTau;
+        float cohesion;
+        const char* missing;
+    };
+    const Row rows[] = {
+        {"no second circle: MPS, AIF (E)", QStringLiteral("Shear 12kPa"), 12.0F, 12.0F, 1.0F, "MPS, AIF (E)"},
+        {"no first circle: UYS", QStringLiteral("Shear 15kPa"), 15.0F, 6.0F, -0.5F, "UYS"},
+        {"a failed calculation", QStringLiteral("Shear 18kPa"), 18.0F, 9.0F, 1.0F, "MPS, AIF (E), UYS"},
+    };
     QStringList paths;
     for (const qint32 kPa : {3, 6, 9})
         paths << WriteShearTest(env.dir, QStringLiteral("Shear %1kPa").arg(kPa), float(kPa), 0.6F * float(kPa));
-    paths << WriteShearTest(env.dir, QStringLiteral("Shear 12kPa"), 12.0F, 12.0F);
+    for (const Row& row : rows)
+        paths << WriteShearTest(env.dir, row.name, row.sigma, row.preShearTau, row.cohesion);
     paths << WriteSample(env.dir, "wall-friction.tzb") << WriteSample(env.dir, "compressibility.tzb");
     ASSERT_TRUE(Env::Import(paths));
     ShowOverviewPage(main, "HOPPER_DESIGN");
     ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
     TickListGrid& list = *panel.SeriesList();
-    ASSERT_EQ(list.Rows(), 6);
-    TickAll(list);
-
-    clsSeries* noMps = nullptr;
-    for (const qint32 id : TickedIds(list)) {
-        clsSeries* series = clsSeries::FromObjectId(id);
-        if (series && series->AnalysisTypeID() == 33 && !series->MPS_OK())
-            noMps = series;
+    ASSERT_EQ(list.Rows(), 8);
+    QHash<QString, clsSeries*> byName;
+    for (qint32 row = 1; row <= list.Rows(); ++row) {
+        if (clsSeries* series = clsSeries::FromObjectId(list.RowSeriesId(row)))
+            byName.insert(series->SeriesName(), series);
     }
-    ASSERT_NE(noMps, nullptr);
+    clsSeries* failing = byName.value(rows[2].name);
+    ASSERT_NE(failing, nullptr);
+    ASSERT_TRUE(failing->MPS_OK() && failing->UYS_OK() && failing->AIF_Effective_OK() != 0);
+    {
+        // Its next calculation fails as an error thrown inside it would: the
+        // results of the one before stay in its fields.
+        const auto restore = qScopeGuard([] { clsSeries::FailShearCellCalculations(false); });
+        clsSeries::FailShearCellCalculations(true);
+        failing->SC_ReCalculate();
+    }
+    ASSERT_TRUE(failing->SCCalcFailed());
+    ASSERT_TRUE(failing->MPS_OK() && failing->UYS_OK());
+    TickAll(list);
     ASSERT_TRUE(panel.SessionSuffices());
     const QStringList shown = HopperShown(panel);
-    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString& line) {
-        return line.contains(noMps->SeriesName()) && line.contains(QStringLiteral("MPS"))
-               && line.contains(QStringLiteral("n/a"));
-    })) << shown.join(u'\n').toStdString();
-    EXPECT_FALSE(panel.Selection().ShearCellSeries.contains(noMps->ObjectId()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.condition);
+        clsSeries* series = byName.value(row.name);
+        ASSERT_NE(series, nullptr);
+        EXPECT_TRUE(shown.contains(QStringLiteral(" - ") + row.name + QStringLiteral(":\t")
+                                   + QLatin1String(row.missing)
+                                   + QStringLiteral(" not worked out (n/a): left out of the workbook")))
+            << shown.join(u'\n').toStdString();
+        EXPECT_FALSE(panel.Selection().ShearCellSeries.contains(series->ObjectId()));
+    }
+    EXPECT_EQ(panel.Selection().ShearCellSeries.size(), 3);
     ASSERT_TRUE(panel.CreateButton()->isEnabled());
 
     test::ScopedExportCapture capture;

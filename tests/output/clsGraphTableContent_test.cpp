@@ -3,10 +3,12 @@
 // files, transposed, and built again after a load.
 #include "TableTestSupport.h"
 
+#include "analyses/clsTimeConsolidation.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTitleWithUnits.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
+#include "output/modExportData.h"
 #include "support/ScopedLocale.h"
 #include "support/TestResponders.h"
 
@@ -261,6 +263,78 @@ TEST_F(TableContentTest, ContentByDataFile)
     table.CreateTableContent(graph, App().DataFileList());
     EXPECT_EQ(CellText(table, 1, 2), QStringLiteral("1,50"));
     EXPECT_EQ(CellText(table, 2, 1), QStringLiteral("0012"));
+}
+
+// The split mass (variable 29) and split bulk density (31) of a file that
+// records no split are not available, and every reader of the two says so
+// alike: a table of series ("n/a" where no file of the series has the value,
+// the value of those that have it otherwise), a table of files, Export
+// Session Data's columns, the time consolidation's bulk density and a title
+// listing the files' values. None turns it into 0.
+TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryReader)
+{
+    test::ScopedLocale c(QLocale::c());
+    using test::DataFileBuilder;
+    const auto file = [&](const QString& name, bool split) {
+        DataFileBuilder b(31);
+        b.header().SplitMass = split ? 43.1F : 0.0F;
+        b.AppendDataSet(test::DS::Traverse(0, 20, 90.0F, 30.0F));
+        if (split) {
+            DataFileBuilder::TestEvent event;
+            event.EventType = 18;
+            event.Notes = QStringLiteral("Split Mass: 43.1 g");
+            b.AppendTestEvent(event);
+            b.AppendTestInformation(DataFileBuilder::TestInformation());
+        }
+        b.AppendEndOfFile();
+        return Import(name, b, kType);
+    };
+    const auto withSplit = file(QStringLiteral("with-split"), true);
+    const auto without = file(QStringLiteral("without"), false);
+    ASSERT_TRUE(withSplit && without);
+    auto both = graph.SeriesList().AddSeries(QStringLiteral("both"), QStringLiteral("both"), &graph);
+    AddPoint(*both, 0, {StepPoint(*withSplit, 0), StepPoint(*without, 0)});
+    auto none = graph.SeriesList().AddSeries(QStringLiteral("none"), QStringLiteral("none"), &graph);
+    AddPoint(*none, 0, {StepPoint(*without, 0)});
+
+    clsGraphTable table;
+    table.Init(&graph);
+    clsGraphTableConfig& config = *table.TableConfig();
+    config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(0, 29, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    config.AddColumn(0, 31, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    table.CreateTableContent(graph, nullptr);
+    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("both | 43.1 | 0.507"),
+                                                    QStringLiteral("none | n/a | n/a")}));
+    EXPECT_TRUE(table.Cell(2, 1)->ValueInError());
+    EXPECT_TRUE(table.Cell(2, 2)->ValueInError());
+    EXPECT_FALSE(table.Cell(1, 1)->ValueInError());
+
+    config.GroupRowsByGraphSeries(false);
+    table.CreateTableContent(graph, App().DataFileList());
+    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("[None] | 43.1 | 0.507"),
+                                                    QStringLiteral("[None] | n/a | n/a")}));
+    EXPECT_TRUE(table.Cell(2, 1)->ValueInError());
+
+    // Export Session Data's first two columns of a shear-cell file.
+    for (const qint32 column : {0, 1}) {
+        SCOPED_TRACE(column);
+        const FileDataColumn held = GetFileDataColumn(withSplit.get(), 33, column);
+        ASSERT_TRUE(held.Number);
+        EXPECT_EQ(*held.Number, column == 0 ? 43.1F : 0.507F);
+        const FileDataColumn notHeld = GetFileDataColumn(without.get(), 33, column);
+        EXPECT_FALSE(notHeld.Number);
+        EXPECT_EQ(notHeld.Value, QStringLiteral("n/a"));
+    }
+
+    EXPECT_EQ(clsTimeConsolidation::BulkDensity(*both), std::optional<float>(0.507F));
+    EXPECT_EQ(clsTimeConsolidation::BulkDensity(*none), std::nullopt);
+
+    KeyedCollection<clsDataFile> files;
+    files.Add(without);
+    QString text;
+    ASSERT_TRUE(DataFilesVariableText(files, 29, text, QStringLiteral(", "), QString()));
+    EXPECT_EQ(text, QStringLiteral("n/a"));
 }
 
 TEST_F(TableContentTest, TranspositionNeverAccumulates)

@@ -404,6 +404,9 @@ TEST(modExportData, RepVfrWorkbook)
                                    bfe.Text = QStringLiteral("1234.5");
                                    bfe.Units = QStringLiteral("mJ");
                                    b.AppendAnalysisMacro(bfe);
+                                   // The one file that records a split.
+                                   b.header().SplitMass = 43.1F;
+                                   b.AppendTestInformation(test::DataFileBuilder::TestInformation());
                                });
     // The last two conditioning steps: one followed by another, one by nothing.
     auto f2 = test::RepVfrFile(QStringLiteral("/data/rep2.tzb"), repSteps({{1, D}, {1, U}, {65, D}, {2, U}}));
@@ -488,6 +491,12 @@ TEST(modExportData, RepVfrWorkbook)
         EXPECT_EQ(sheet->CellText(3, 12), QStringLiteral("-"));
         EXPECT_EQ(sheet->CellText(3, 13), QStringLiteral("-"));
         EXPECT_EQ(sheet->ResolvedFormat(2, 10).a[OfficeWorksheet::A_NumFmt].text, QStringLiteral("0.00"));
+        // The split mass of the file with a split; "-" for a file without
+        // one, whose header holds a mass nobody weighed.
+        EXPECT_EQ(sheet->CellKind(2, 11), Kind::Number);
+        EXPECT_FLOAT_EQ(static_cast<float>(sheet->CellNumber(2, 11)), 43.1F);
+        EXPECT_EQ(sheet->CellKind(3, 11), Kind::Text);
+        EXPECT_EQ(sheet->CellText(3, 11), QStringLiteral("-"));
     }
 
     // Saved and read back: borders, shades, comments.

@@ -17,6 +17,7 @@
 #include "support/ScopedLocale.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -624,6 +625,96 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
     EXPECT_FALSE(empty.SCPreShearFound());
     EXPECT_EQ(empty.AIF_Linear(), 0.0F);
     EXPECT_EQ(empty.PointCount(), 1); // the pre-shear point it made
+}
+
+// Pre-shear points taken from the average of the last 10 % of the peaks: a
+// pre-shear step whose torque has no peak there measured no such value. When
+// no step did, the series has no pre-shear point and its results read as for
+// a series with no pre-shear steps at all (no second Mohr circle), never as a
+// pre-shear point at (0, 0) or at what the source chosen before gave; the
+// steps that have peaks give the point alone.
+TEST_F(ShearCellTest, APreShearFromPeaksThatNoStepHasIsNotAvailable)
+{
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([&options, before = options.SC_PS_DerivedFrom()] {
+        options.SC_PS_DerivedFrom(before);
+    });
+    constexpr qint32 kFromPeaks = 2;
+    constexpr qint32 kFromAverage = 1;
+    const QStringList noPreShear = {"MPS", "FF", "AIF (E)", "AIF (SS)", "MCS", "Rel (p)", "PSS"};
+    struct Case {
+        const char* label;
+        QList<qint32> peaked; // the pairs whose pre-shear torque has a peak near its end
+        bool kinematicFirst;  // worked out from the kinematic average before
+        QStringList unavailable;
+    };
+    const Case cases[] = {
+        {"no step has peaks", {}, false, noPreShear},
+        {"no step has peaks, the kinematic average chosen before", {}, true, noPreShear},
+        {"the second pair's step alone has peaks", {1}, true, {}},
+    };
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10});
+        DataFileBuilder b = StressFile(shears, {10.0F, 5.0F});
+        for (const qint32 pair : c.peaked) {
+            // A hump in the last samples of the pre-shear torque: 2 %, 5 %, 10 %, 2 %.
+            auto& samples = b.dataSets()[2 * pair].Samples;
+            const qsizetype last = samples.size() - 1;
+            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+            for (qsizetype k = 0; k < 4; ++k)
+                samples[last - 4 + k][5] *= factors[k];
+        }
+        auto file = Import(QStringLiteral("Peaks_%1").arg(++n), b);
+        ASSERT_TRUE(file);
+        for (qint32 pair = 0; pair < shears.size(); ++pair)
+            ASSERT_EQ(Step(*file, 2 * pair)->KinematicPeaksFound(), c.peaked.contains(pair)) << pair;
+        auto series = ShearSeries(*file);
+        if (c.kinematicFirst) {
+            options.SC_PS_DerivedFrom(kFromAverage);
+            ASSERT_TRUE(series->MethodCalc_ShearCell(false));
+            ASSERT_TRUE(series->MPS_OK());
+        }
+        options.SC_PS_DerivedFrom(kFromPeaks);
+        EXPECT_TRUE(series->MethodCalc_ShearCell(false));
+        const QMap<QString, bool> available = Availability(*file, *series);
+        for (const QString& name : kShearNames)
+            EXPECT_EQ(available.value(name), !c.unavailable.contains(name)) << name.toStdString();
+        EXPECT_EQ(series->MPS_OK(), c.unavailable.isEmpty());
+        EXPECT_EQ(series->AIF_Effective_OK() != 0, c.unavailable.isEmpty());
+        EXPECT_EQ(series->AIF_Steady_OK() != 0, c.unavailable.isEmpty());
+        EXPECT_EQ(series->SCPreShearFound(), c.unavailable.isEmpty());
+        // Whatever the pre-shears measured, the stress they were run at holds.
+        EXPECT_EQ(series->SCPreShear_TargetNormalStress(), Step(*file, 0)->X1Value(12, QString(), nullptr, 0));
+
+        std::shared_ptr<clsSeriesPoint> pre;
+        for (const auto& point : series->PointCollection()) {
+            if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
+                pre = point;
+        }
+        ASSERT_TRUE(pre);
+        if (c.unavailable.isEmpty()) {
+            // The step with peaks alone: its values at the torque's peak.
+            const auto step = Step(*file, 2 * c.peaked.first());
+            float lo = -1.0F;
+            float hi = -1.0F;
+            ASSERT_EQ(pre->DataPointCount(), 1);
+            EXPECT_EQ(pre->XValue_Real(), step->X1Value(40, QString(), nullptr, 0));
+            EXPECT_EQ(pre->YValue_Real(), step->YValue(41, lo, hi, 0));
+            EXPECT_GT(pre->YValue_Real(), 5.0F);
+            EXPECT_TRUE(pre->YValueAvailable());
+            EXPECT_EQ(series->SCPreShear_ShearStress(), pre->YValue_Real());
+        } else {
+            EXPECT_EQ(pre->DataPointCount(), 0);
+            EXPECT_FALSE(pre->YValueAvailable());
+            for (const float value : {pre->XValue_Real(), pre->YValue_Real(), pre->XValue_Shifted(),
+                                      pre->YValue_Shifted(), series->SCPreShear_NormalStress(),
+                                      series->SCPreShear_ShearStress()})
+                EXPECT_EQ(value, 0.0F);
+            EXPECT_EQ(pre->SeriesPointSpecialText(), QString());
+        }
+    }
 }
 
 // A later calculation that lacks what an angle needs leaves 0 in error, not

@@ -1,0 +1,406 @@
+// Values nobody measured, as the user reads the program's outputs: the
+// shear-cell results of a series without a pre-shear point, and the split mass
+// and bulk density of tests that record no split, read "n/a" (or are left
+// out, named) in every table, export and page, live and in the session saved
+// and opened again.
+#include "GroupObjectsTestSupport.h"
+#include "MainWindowTestSupport.h"
+
+#include "../output/OfficeExportCapture.h"
+#include "analyses/TickListGrid.h"
+#include "analyses/ctrlShearCellAnalysis.h"
+#include "analyses/ctrlTimeConsolidation.h"
+#include "analyses/modHopperDesign.h"
+#include "datagroup/IDataGroupTable.h"
+#include "graph/clsGraph.h"
+#include "graph/clsGraphLabel.h"
+#include "graph/clsGraphText.h"
+#include "output/OfficeWorksheet.h"
+#include "output/clsGraphTable.h"
+#include "output/clsGraphTableColInfo.h"
+#include "output/frmDataExport.h"
+#include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "support/PythonOracle.h"
+#include "support/SampleFiles.h"
+#include "support/ShearCellFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace sorvala;
+
+namespace {
+namespace notmeasured {
+
+using Env = test::StartedMainWindow;
+
+// The Series Values Table's columns read here: results of the series and the
+// two split variables of its files.
+const QStringList kResults{QStringLiteral("UYS"), QStringLiteral("MPS"), QStringLiteral("MCS"),
+                           QStringLiteral("FF"), QStringLiteral("Rel (p)"), QStringLiteral("AIF (E)"),
+                           QStringLiteral("AIF (SS)"), QStringLiteral("PSS")};
+constexpr qint32 kSplitMass = 29;
+constexpr qint32 kSplitBulkDensity = 31;
+
+QString WriteSample(const Env& env, const char* name)
+{
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName == QLatin1String(name)) {
+            const QString path = env.dir.filePath(sample.FileName);
+            EXPECT_TRUE(sample.Builder.WriteTo(path));
+            return path;
+        }
+    }
+    ADD_FAILURE() << name;
+    return QString();
+}
+
+// The shear-cell group's Series Values Table as shown on its tab, with a
+// column for each result and split variable (as Manage Table adds them): one
+// line per row, "series | column: text".
+QStringList SeriesValuesTable(frmMain* main, const QString& shearFile)
+{
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shearFile);
+    EXPECT_NE(group, nullptr);
+    if (!group)
+        return {};
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeTable);
+    clsDataGroup::ObjectPtr object;
+    qint32 index = -1;
+    if (!group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, object, index) || !object->Table()) {
+        ADD_FAILURE() << "no table";
+        return {};
+    }
+    clsGraphTable* table = object->Table()->AsTable();
+    const auto has = [table](qint32 id, const QString& equation) {
+        for (qint32 c = 0; c < table->ColumnInfoCount(); ++c) {
+            if (table->Column(c)->ColType == 0 && table->Column(c)->ID == id
+                && (id != 28 || table->Column(c)->EqnIDStr == equation))
+                return true;
+        }
+        return false;
+    };
+    for (const QString& result : kResults) {
+        if (!has(28, result)) {
+            table->AddColumn(0, 28, result, QString(), result, result, true, 20.0F);
+            table->Column(table->ColumnInfoCount() - 1)->EqnIDStr = result;
+        }
+    }
+    for (const qint32 id : {kSplitMass, kSplitBulkDensity}) {
+        if (!has(id, QString()))
+            table->AddColumn(0, id, QString(), QString(), QString::number(id), QString::number(id), true, 20.0F);
+    }
+    table->RequireGraphUpdate(true);
+    EXPECT_TRUE(table->EnsureContent());
+    QStringList lines;
+    for (qint32 r = 1; r < table->CellRows(); ++r) {
+        for (qint32 c = 0; c < table->ColumnInfoCount(); ++c) {
+            const clsGraphTableColInfo& column = *table->Column(c);
+            if (column.ColType != 0)
+                continue;
+            const QString name = column.ID == 28 ? column.EqnIDStr : QString::number(column.ID);
+            lines << QStringLiteral("%1 | %2: %3")
+                         .arg(group->GetMainGraph()->SeriesList().Series(r - 1)->SeriesName(), name,
+                              table->Cell(r, c)->Text()->TextValue());
+        }
+    }
+    return lines;
+}
+
+// The workbook an export opened, kept under a name of its own so that every
+// workbook of the test is read back in one run of the spreadsheet reader.
+void KeepBook(const test::ScopedExportCapture& capture, const QTemporaryDir& dir, QStringList& books)
+{
+    EXPECT_EQ(capture.Opened().size(), 1);
+    if (capture.Opened().isEmpty())
+        return;
+    const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(books.size()));
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(capture.Opened().last(), path));
+    books << path;
+}
+
+// The cells of the workbooks as a spreadsheet program reads them: for each
+// book, "sheet!cell: value" of every cell that holds one.
+QList<QMap<QString, QString>> ReadBooks(const QStringList& books)
+{
+    QList<QMap<QString, QString>> cells(books.size());
+    const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
+import sys
+import openpyxl
+for i, path in enumerate(sys.stdin.read().split('\n')):
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    print('%d\t%s!%s\t%s' % (i, ws.title, c.coordinate, str(c.value)))
+)PY"),
+                                                  books.join(u'\n').toUtf8());
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3 && fields[0].toInt() >= 0 && fields[0].toInt() < cells.size())
+            cells[fields[0].toInt()].insert(QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]));
+    }
+    return cells;
+}
+
+QString Column(qint32 c)
+{
+    QString letters;
+    for (; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+// Tools > Export Session Data, All, Export.
+void ExportSessionData(frmMain* main, const QTemporaryDir& dir, QStringList& books)
+{
+    test::ScopedExportCapture capture;
+    SetModalRunner([](QDialog& dialog) {
+        auto* form = dynamic_cast<frmDataExport*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            form->show();
+            QTest::mouseClick(form->cmdAll(), Qt::LeftButton);
+            QTest::mouseClick(form->cmdExport(), Qt::LeftButton);
+        }
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsExportSessionData")->trigger();
+    SetModalRunner({});
+    KeepBook(capture, dir, books);
+}
+
+// The rows Export Session Data wrote: each cell "file | column: value".
+QStringList ExportedRows(const QMap<QString, QString>& cells)
+{
+    QStringList lines;
+    const QString sheet = QStringLiteral("Exported Data!");
+    for (qint32 row = 3; cells.contains(sheet + QStringLiteral("A%1").arg(row)); ++row) {
+        const QString file = cells.value(sheet + QStringLiteral("A%1").arg(row));
+        for (qint32 column = 2; column <= 17; ++column)
+            lines << QStringLiteral("%1 | %2: %3").arg(file).arg(column).arg(
+                cells.value(sheet + Column(column) + QString::number(row)));
+    }
+    return lines;
+}
+
+// The overview in front with the page of the key.
+void ShowOverviewPage(frmMain* main, const char* key)
+{
+    main->DataGroupTabs()->Select(1);
+    KeyedTabStrip* tabs = main->OverviewTabs();
+    tabs->Select(tabs->IndexOf(QLatin1String(key)));
+    QApplication::processEvents();
+}
+
+void Tick(TickListGrid& grid, const QString& name, qint32 nameColumn)
+{
+    for (qint32 row = 1; row <= grid.Rows(); ++row) {
+        if (grid.CellText(row, nameColumn).toString() == name && !grid.Ticked(row))
+            emit grid.ToggleRequest(row);
+    }
+}
+
+// The Hopper Design page with every series ticked: its checklist.
+QStringList HopperChecklist(frmMain* main)
+{
+    ShowOverviewPage(main, "HOPPER_DESIGN");
+    ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
+    TickListGrid& list = *panel.SeriesList();
+    for (qint32 row = 1; row <= list.Rows(); ++row) {
+        if (!list.Ticked(row))
+            emit list.ToggleRequest(row);
+    }
+    QApplication::processEvents();
+    QStringList lines;
+    for (const HopperParagraph& paragraph : panel.Checklist())
+        lines << paragraph.First.Text + paragraph.Second.Text;
+    return lines;
+}
+
+// The Time Consolidation page with the instantaneous and the one-hour test
+// ticked: its table as shown; "Export Data to Excel" kept.
+QStringList TimeConsolidation(frmMain* main, const QTemporaryDir& dir, QStringList& books)
+{
+    ShowOverviewPage(main, "TIME_CONSOLIDATION");
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    Tick(*page.InstantaneousList(), QStringLiteral("shear-cell"), 6);
+    Tick(*page.TimedList(), QStringLiteral("shear-cell-timed-1h"), 6);
+    QApplication::processEvents();
+    const KeyedGrid& table = *page.ResultsGrid();
+    EXPECT_EQ(table.Rows(), 2);
+    QStringList lines;
+    for (qint32 r = 1; r <= table.Rows(); ++r) {
+        for (qint32 c = 1; c <= table.Columns(); ++c)
+            lines << QStringLiteral("%1 | %2: %3").arg(r).arg(table.ColumnHeader(c), table.CellFormattedText(r, c));
+    }
+    test::ScopedExportCapture capture;
+    page.ExportDataToExcelAction()->trigger();
+    KeepBook(capture, dir, books);
+    return lines;
+}
+
+// The rows "Export Data to Excel" wrote under its headers, as the page's.
+QStringList TimeConsolidationExported(const QMap<QString, QString>& cells)
+{
+    QStringList lines;
+    for (qint32 row = 2; cells.contains(QStringLiteral("Sheet1!A%1").arg(row)); ++row) {
+        for (qint32 c = 1; cells.contains(QStringLiteral("Sheet1!%1%2").arg(Column(c)).arg(1)); ++c)
+            lines << QStringLiteral("%1 | %2: %3")
+                         .arg(row - 1)
+                         .arg(cells.value(QStringLiteral("Sheet1!%1%2").arg(Column(c)).arg(1)),
+                              cells.value(QStringLiteral("Sheet1!%1%2").arg(Column(c)).arg(row)));
+    }
+    return lines;
+}
+
+struct Outputs {
+    QStringList Table;
+    QStringList Hopper;
+    QStringList TC;
+    QStringList Export;
+    QStringList TCExport;
+};
+
+// What the user reads; the two exports' workbooks are kept in `books`.
+Outputs Read(frmMain* main, const QString& shearFile, const QTemporaryDir& dir, QStringList& books)
+{
+    Outputs out;
+    out.Table = SeriesValuesTable(main, shearFile);
+    ExportSessionData(main, dir, books);
+    out.Hopper = HopperChecklist(main);
+    out.TC = TimeConsolidation(main, dir, books);
+    return out;
+}
+
+} // namespace notmeasured
+} // namespace
+
+using namespace notmeasured;
+
+// Options > "Pre-Shear points derived from" the average of the last 10 % of
+// peaks, over shear-cell tests whose steps hold their stresses without a peak
+// (the sample and two at lower pre-shear stresses, so that the Hopper Design
+// page has enough to show its checklist), with the timed, wall-friction and
+// compressibility samples (the last records a split): no shear-cell series
+// has a pre-shear point, so none has a second Mohr circle, and no shear-cell
+// test has a split. The Series Values Table, Export Session Data, the Hopper
+// Design checklist and the Time Consolidation table and its export all read
+// "n/a" for what nobody worked out or measured (the checklist names the
+// series it leaves out), never a 0 or a result of a pre-shear point at
+// (0, 0); what was worked out stays a number. The session saved and opened
+// again shows the same, line for line.
+TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
+{
+    Env env;
+    {
+        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33,2|AT|64\"\n");
+    }
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([&options, before = options.SC_PS_DerivedFrom()] {
+        options.SC_PS_DerivedFrom(before);
+    });
+    options.SC_PS_DerivedFrom(2);
+    const QString shear = WriteSample(env, "shear-cell.tzb");
+    QStringList paths{shear, WriteSample(env, "shear-cell-timed-1h.tzb"), WriteSample(env, "wall-friction.tzb"),
+                      WriteSample(env, "compressibility.tzb")};
+    for (const float sigma : {3.0F, 6.0F}) {
+        QList<test::ShearStress> shears;
+        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+            shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 0.6F * sigma});
+        paths << env.dir.filePath(QStringLiteral("shear-%1kPa.tzb").arg(sigma));
+        ASSERT_TRUE(b.WriteTo(paths.last()));
+    }
+    ASSERT_TRUE(Env::Import(paths));
+
+    QStringList books;
+    Outputs live = Read(main, shear, env.dir, books);
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    Outputs again = Read(main, shear, env.dir, books);
+    ASSERT_EQ(books.size(), 4);
+    const QList<QMap<QString, QString>> cells = ReadBooks(books);
+    live.Export = ExportedRows(cells[0]);
+    live.TCExport = TimeConsolidationExported(cells[1]);
+    again.Export = ExportedRows(cells[2]);
+    again.TCExport = TimeConsolidationExported(cells[3]);
+    {
+        SCOPED_TRACE("live");
+        const QString notAvailable = QStringLiteral("n/a");
+        // The Series Values Table: what needs circle 2 or the pre-shear point
+        // is "n/a", the UYS a number; no split variable of the test.
+        for (const QString& result : {QStringLiteral("MPS"), QStringLiteral("MCS"), QStringLiteral("FF"),
+                                      QStringLiteral("Rel (p)"), QStringLiteral("AIF (E)"),
+                                      QStringLiteral("AIF (SS)"), QStringLiteral("PSS"), QStringLiteral("29"),
+                                      QStringLiteral("31")})
+            EXPECT_TRUE(live.Table.contains(QStringLiteral("shear-cell | ") + result + QStringLiteral(": n/a")))
+                << result.toStdString() << "\n" << live.Table.join(u'\n').toStdString();
+        EXPECT_FALSE(live.Table.contains(QStringLiteral("shear-cell | UYS: n/a")));
+
+        // Export Session Data: columns B and C the split, D to M the results
+        // (cohesion, UYS, MPS, MCS, FF, Rel (p), AIF, AIF (E), AIF (SS), PSS);
+        // P and Q the compressibility test's split.
+        const auto exported = [&](const QString& file, qint32 column) {
+            const QString head = QStringLiteral("%1 | %2: ").arg(file).arg(column);
+            for (const QString& line : live.Export) {
+                if (line.startsWith(head))
+                    return line.mid(head.size());
+            }
+            return QStringLiteral("<none>");
+        };
+        for (const QString& file : {QStringLiteral("shear-cell"), QStringLiteral("shear-3kPa")}) {
+            SCOPED_TRACE(file.toStdString());
+            for (const qint32 column : {2, 3, 6, 7, 8, 9, 11, 12, 13})
+                EXPECT_EQ(exported(file, column), notAvailable) << column;
+            for (const qint32 column : {4, 5, 10})
+                EXPECT_GT(exported(file, column).toDouble(), 0.0) << column;
+        }
+        EXPECT_FLOAT_EQ(exported(QStringLiteral("compressibility"), 16).toFloat(), 4.82F);
+        EXPECT_FLOAT_EQ(exported(QStringLiteral("compressibility"), 17).toFloat(), 0.482F);
+
+        // The Hopper Design checklist names each shear-cell series and what
+        // it lacks.
+        for (const QString& name : {QStringLiteral("shear-cell"), QStringLiteral("shear-3kPa"),
+                                    QStringLiteral("shear-6kPa")})
+            EXPECT_TRUE(live.Hopper.contains(QStringLiteral(" - ") + name
+                                             + QStringLiteral(":\tMPS, AIF (E) not worked out (n/a): left out of "
+                                                              "the workbook")))
+                << name.toStdString() << "\n" << live.Hopper.join(u'\n').toStdString();
+
+        // The Time Consolidation table and its export: the instantaneous
+        // test's MPS, MCS, FF, Rel(p), AIF(E) and AIF(SS), taken over by the
+        // timed row too, and both tests' bulk density.
+        for (const QStringList* lines : {&live.TC, &live.TCExport}) {
+            for (const qint32 row : {1, 2}) {
+                for (const char* column :
+                     {"MPS, kPa", "MCS, kPa", "FF", "Rel(p)", "AIF(E), \u00BA", "AIF(SS), \u00BA", "CBD, g/ml"}) {
+                    const QString line = QStringLiteral("%1 | %2: n/a").arg(row).arg(QString::fromUtf8(column));
+                    EXPECT_TRUE(lines->contains(line)) << line.toStdString() << "\n"
+                                                       << lines->join(u'\n').toStdString();
+                }
+            }
+        }
+        for (const QString& line : live.TC + live.TCExport + live.Export + live.Table) {
+            EXPECT_FALSE(line.endsWith(QStringLiteral(": 0"))) << line.toStdString();
+        }
+    }
+
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(again.Table, live.Table);
+    EXPECT_EQ(again.Export, live.Export);
+    EXPECT_EQ(again.Hopper, live.Hopper);
+    EXPECT_EQ(again.TC, live.TC);
+    EXPECT_EQ(again.TCExport, live.TCExport);
+}
