@@ -188,6 +188,12 @@ void clsIndexList::IndexGraphOutOfDate(qint32 index)
         m_OutOfDate.insert(m_Graphs.at(index).get());
 }
 
+void clsIndexList::IndexGraphOutOfDate(const clsGraph& graph)
+{
+    if (HoldsGraph(&graph))
+        m_OutOfDate.insert(&graph);
+}
+
 bool clsIndexList::DeleteGraph(qint32 index)
 {
     if (index < 0 || index >= IndexGraphCount())

@@ -87,6 +87,8 @@ public:
     void IndexGraphsOutOfDate() override;
     // Marks the graph at the position the same way (none outside the list).
     void IndexGraphOutOfDate(qint32 index);
+    // Marks the graph the same way when the list holds it.
+    void IndexGraphOutOfDate(const clsGraph& graph);
     // Removes the graph at the position; false for a position outside the
     // list. A zoom position above the removed graph moves down with its graph;
     // the removed graph's own zoom position becomes -1.

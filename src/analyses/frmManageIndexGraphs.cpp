@@ -488,6 +488,10 @@ void frmManageIndexGraphs::UpdateGraph()
         graph.SeriesList().SeriesGroupList().ReOrderGroupList(*order);
     graph.SetupChanged(3, true);
     graph.SetupChanged(4, true);
+    // Its series and bars are worked out afresh by whoever reads it next (a
+    // drawing, a print, the session file): the dialog read the list's graphs
+    // when it opened, which took their earlier marks.
+    m_IndexList.IndexGraphOutOfDate(graph);
     m_Result = true;
 }
 

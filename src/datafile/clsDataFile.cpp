@@ -1505,6 +1505,12 @@ void clsDataFile::XML_EquationList_Str(const QString& name, std::shared_ptr<clsE
     if (equation) {
         equation->DisplayFormat(QStringLiteral("0.00"));
         equation->InError(true);
+        // The file was read and imported again before the session's points:
+        // a name they hold that neither gives is a result a series made in
+        // the file when the session was saved. It is marked as that series
+        // made it, so that it leaves the file with the last series value it
+        // holds, as it does in the run that made it.
+        equation->MadeForSeries(true);
     }
 }
 

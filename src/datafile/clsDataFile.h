@@ -415,7 +415,8 @@ public:
     bool XML_Save(pugi::xml_node parent, const QString& name);
     // The first equation whose original or new name is exactly `name`; with
     // createIfMissing a value-0 placeholder of that name is made when there is
-    // none. `found` tells whether an equation came back.
+    // none, marked as made for a series (neither the file nor its import gives
+    // it). `found` tells whether an equation came back.
     void XML_EquationList_Str(const QString& name, std::shared_ptr<clsEqn>& equation, bool createIfMissing,
                               bool& found);
 

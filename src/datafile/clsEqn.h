@@ -136,9 +136,10 @@ public:
     // went. With values gone, the equation's own flag is that of the last
     // value left, or in error when none is left.
     qint32 RemoveSeriesValues(const std::function<bool(qint32)>& drop);
-    // Made by a series' analysis to hold its value (not read from the file,
-    // made at import or by a session's points): with no series value left it
-    // stands for nothing a file or a session gives.
+    // Neither the file nor its import gives it: made by a series' analysis to
+    // hold its value, or by a session's points that name such a result (the
+    // session keeps no equations; its files are read again first). With no
+    // series value left it stands for nothing a file or a session gives.
     bool MadeForSeries() const { return m_MadeForSeries; }
     void MadeForSeries(bool value) { m_MadeForSeries = value; }
     // The series value at a 0-based position (in the order they were first

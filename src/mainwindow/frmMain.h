@@ -339,6 +339,9 @@ private:
     qint32 m_OverviewHolds = 0;
     bool m_OverviewRefreshPending = false;
     KeyedCollection<clsDataFile> m_OverviewPendingEntered;
+    // The tab of the last group the latest notice of added groups added (an
+    // import's, a new main graph's); 0 or -1 when it added none. Only the
+    // import or the command that made the notice brings it forward.
     qint32 p_LastAddedTabIndex = 0;
     bool p_SelectingDataGroup = false;
     // Set while an object tab is selected by the window itself: the strip's

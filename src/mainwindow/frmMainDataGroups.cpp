@@ -360,6 +360,10 @@ void frmMain::RemoveDataGroup(const clsDataGroup& group)
 
 void frmMain::Process_DataGroupsAdded(const KeyedCollection<clsDataGroup>& groups)
 {
+    // Only a tab this notice adds is brought forward: one an earlier notice
+    // added (a session's load, an import while the option was off) is not,
+    // by an import that adds no group.
+    p_LastAddedTabIndex = -1;
     {
         // Fitting the columns measures every row: done once for all the rows.
         const QScopedValueRollback<bool> held(m_GraphListSizeHeld, true);

@@ -236,4 +236,51 @@ TEST(frmMainClosedUserGroup, ItsResultsLeaveTheFilesAsTheSessionOpenedAgainHasTh
     EXPECT_EQ(live.toStdString(), shown().toStdString());
 }
 
+
+// The same route with the session saved and opened again before the user
+// group is closed: the marks of which results the user group's series made
+// in its files are not lost with the open, so the close leaves the files,
+// the index graphs and the overviews as the close in one run leaves them,
+// and as the session saved then opens.
+TEST(frmMainClosedUserGroup, ClosedAfterTheSessionWasOpenedAgainItLeavesWhatAClosedInOneRunLeaves)
+{
+    QStringList closed;
+    for (const bool openedBetween : {false, true}) {
+        SCOPED_TRACE(openedBetween ? "saved and opened again before the close" : "closed in the same run");
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        const QStringList samples = test::WriteSampleCopies(env.dir, 2);
+        const QString wall = samples.at(4);
+        const QString compressibility = samples.at(5);
+        const QStringList shear{samples.at(1), samples.at(9)};
+        ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
+        CreateUserGroup(main);
+        ASSERT_NE(UserGroup(), nullptr);
+        ASSERT_TRUE(Env::Import({shear[1]}));
+        for (const QString& path : {wall, compressibility, shear[0]})
+            CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
+        if (openedBetween)
+            test::OpenAfresh(main, QDir(env.dir.path()));
+        const std::shared_ptr<clsDataGroup> user = UserGroup();
+        ASSERT_NE(user, nullptr);
+        const auto shown = [main] {
+            return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
+                   + OverviewsShown(main);
+        };
+        ASSERT_TRUE(shown().contains(QStringLiteral("Shear Cell 9kPa graph 10|Parameter: WFA|WFA, \u00BA")));
+        CloseGroupTab(main, user);
+        ASSERT_EQ(UserGroup(), nullptr);
+        const QString live = shown();
+        closed << live;
+        QString path = env.dir.filePath(QStringLiteral("closed.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        ASSERT_TRUE(main->LoadSession(path));
+        EXPECT_EQ(live.toStdString(), shown().toStdString());
+    }
+    ASSERT_EQ(closed.size(), 2);
+    EXPECT_EQ(closed.at(0).toStdString(), closed.at(1).toStdString());
+}
+
 } // namespace closedgroup

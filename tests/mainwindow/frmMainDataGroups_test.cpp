@@ -204,6 +204,74 @@ TEST(frmMainDataGroups, AutomaticSelectionFollowsTheOptionAndTheOneTimeStop)
     }
 }
 
+// An import brings to the front only a group it added: after a session was
+// opened, a file that joins a group already there leaves the page or the
+// report the user put in front where it is; a file that makes a new group
+// brings that group's tab forward; so does one after a group was added while
+// the option was off.
+TEST(frmMainDataGroups, AnImportBringsToTheFrontOnlyAGroupItAdded)
+{
+    struct Case {
+        const char* name;
+        bool reportInFront;  // else the Time Consolidation page
+        const char* program; // of the imported file: "P" joins group P, "R" makes a group
+        bool optionOffBefore; // a group added with the option off, before the session is saved
+    };
+    const Case cases[] = {
+        {"the Time Consolidation page, a file for a group there", false, "P", false},
+        {"a group's report, a file for another group there", true, "Q", false},
+        {"a group's report, a file for a new group", true, "R", false},
+        {"a group added with the option off, then a file for a group there", true, "Q", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        frmMain* main = StartWithGroups(env, {QStringLiteral("P")});
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        App().Opts().Import_AutoSelectGraph(!c.optionOffBefore);
+        ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("q"), QStringLiteral("Q"))}));
+        App().Opts().Import_AutoSelectGraph(true);
+        if (!c.optionOffBefore) {
+            QString path = env.dir.filePath(QStringLiteral("front.sv4"));
+            ASSERT_TRUE(main->SaveSessionFile(path, false));
+            ASSERT_TRUE(main->LoadSession(path));
+        }
+        KeyedTabStrip* tabs = main->DataGroupTabs();
+        ASSERT_EQ(tabs->Count(), 3);
+        std::shared_ptr<clsDataGroup> front;
+        if (c.reportInFront) {
+            front = GroupAt(0);
+            main->SelectDataGroup(front, true);
+            test::Item(main, "mnuPopMainGraph_CreateReport")->trigger();
+            ASSERT_NE(front->CurrentObject(), nullptr);
+            ASSERT_EQ(front->CurrentObject()->ObjectType(), clsDataGroupObject::TypeReport);
+        } else {
+            tabs->Select(1);
+            main->OverviewTabs()->Select(main->OverviewTabs()->IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+        }
+        const qint32 tabBefore = tabs->SelectedIndex();
+        const QString pageBefore = main->OverviewTabs()->SelectedKey();
+        const qint32 groupsBefore = App().DataGroupList()->count();
+        ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("new"), QString::fromLatin1(c.program))}));
+        const bool added = App().DataGroupList()->count() > groupsBefore;
+        EXPECT_EQ(added, QLatin1String(c.program) == QLatin1String("R"));
+        if (added) {
+            EXPECT_EQ(tabs->SelectedIndex(), tabs->Count());
+            EXPECT_TRUE(main->CurrentDataGroup() == GroupAt(App().DataGroupList()->count() - 1));
+            continue;
+        }
+        EXPECT_EQ(tabs->SelectedIndex(), tabBefore);
+        if (c.reportInFront) {
+            EXPECT_TRUE(main->CurrentDataGroup() == front);
+            ASSERT_NE(front->CurrentObject(), nullptr);
+            EXPECT_EQ(front->CurrentObject()->ObjectType(), clsDataGroupObject::TypeReport);
+        } else {
+            EXPECT_EQ(main->OverviewTabs()->SelectedKey(), pageBefore);
+        }
+    }
+}
+
 TEST(frmMainDataGroups, GraphListRowsShowTheFileCountOrThatTheyAreStarting)
 {
     Env env;

@@ -1,0 +1,211 @@
+// An index graph follows Manage Index Graph(s) whether or not a drawing came
+// between: what its thumbnail shows after the dialog, and what the session
+// saved then holds, are the graph worked out whole, as the session opened
+// again has it.
+#include "GroupObjectsTestSupport.h"
+#include "MainWindowTestSupport.h"
+#include "SampleCopies.h"
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
+#include "analyses/frmManageIndexGraphs.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "dialogs/GraphDialogsWidgets.h"
+#include "drawing/clsGDIBrush.h"
+#include "graph/IGraphDialogs.h"
+#include "graph/clsGraph.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "support/PopupResponder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace sorvala;
+
+namespace managedindex {
+namespace {
+
+using Env = test::StartedMainWindow;
+
+// The bars of a graph as it holds them now (nothing is worked out by the
+// read): each bar's series, its index, its value and the palette entry it is
+// filled with.
+QString Bars(const clsGraph& graph)
+{
+    QStringList lines{QStringLiteral("%1 series").arg(graph.SeriesList().count())};
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        const std::shared_ptr<clsGDIBrush> fill = series->PointFillBrush();
+        for (qint32 p = 0; p < series->PointCount(); ++p) {
+            clsSeriesPoint& bar = *series->Point(p);
+            lines << QStringLiteral("%1|%2|%3|%4")
+                         .arg(series->SeriesIDStr(), bar.GroupIDStr())
+                         .arg(static_cast<double>(bar.YValue_Real()), 0, 'g', 9)
+                         .arg(fill ? fill->ColourIndex(0) : -1);
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// The graph a thumbnail shows, as it was last drawn.
+std::shared_ptr<clsGraph> Thumbnail(frmMain* main, qint32 index)
+{
+    ctrlGCanvasWidget* canvas = main->IndexGraphsCtrl()->ThumbCanvas(index);
+    return canvas ? canvas->Canvas().Graph() : nullptr;
+}
+
+// The dialog answered with only these indices ticked, then OK.
+void TickOnly(const QStringList& indices)
+{
+    SetModalRunner([indices](QDialog& dialog) {
+        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+            QListWidgetItem* item = form->lstEquations()->item(i);
+            item->setCheckState(indices.contains(item->data(Qt::UserRole + 1).toString()) ? Qt::Checked
+                                                                                           : Qt::Unchecked);
+        }
+        form->cmdOK()->click();
+        return dialog.result();
+    });
+}
+
+// The main window with the graph's dialogs as the program registers them at
+// start; they go with the test.
+class Started {
+public:
+    Started()
+    {
+        InstallWidgetGraphDialogs([this]() -> QWidget* { return main; });
+        main = env.Start();
+        EXPECT_NE(main, nullptr);
+        if (main)
+            main->resize(1000, 700);
+    }
+    ~Started()
+    {
+        SetModalRunner({});
+        SetGraphDialogs(nullptr);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    Env env;
+    frmMain* main = nullptr;
+};
+
+} // namespace
+
+// Compressibility, aeration, permeability and shear-cell tests; on the
+// Compressibility group's index-graph tab every individual index graph is
+// made, then Manage Index Graph on the second one's thumbnail leaves it
+// without its only index. The thumbnail shows, and the session saved then
+// holds, a graph without bars, as the session opened again has it: right
+// after the graphs were made, and after the second one was opened and closed
+// again between the two steps.
+TEST(frmMainIndexGraphsManaged, AGraphLeftWithoutItsIndexShowsNoBarsLiveAndOpenedAgain)
+{
+    struct Route {
+        const char* name;
+        bool openedBetween;
+    };
+    const Route routes[] = {
+        {"managed right after the graphs were made", false},
+        {"the second graph opened and closed before it was managed", true},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        const QStringList samples = test::WriteSampleCopies(started.env.dir, 1);
+        const QString compressibility = samples.at(5);
+        ASSERT_TRUE(Env::Import({compressibility, samples.at(7), samples.at(6), samples.at(1)}));
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(compressibility);
+        ASSERT_NE(group, nullptr);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+        ASSERT_GE(main->IndexGraphsCtrl()->ThumbCanvasCount(), 2);
+        ASSERT_NE(Thumbnail(main, 1), nullptr);
+        ASSERT_TRUE(Bars(*Thumbnail(main, 1)).contains(QStringLiteral("|Compressibilty Percent|8.45")))
+            << Bars(*Thumbnail(main, 1)).toStdString();
+        if (route.openedBetween) {
+            emit main->IndexGraphsCtrl()->ThumbCanvas(1)->Canvas().MouseDblClick();
+            main->IndexGraphsCtrl()->cmdMin()->click();
+        }
+        TickOnly({});
+        {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+            emit main->IndexGraphsCtrl()->ThumbCanvas(1)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+            EXPECT_EQ(popups->Pending(), 0);
+        }
+        SetModalRunner({});
+        const std::shared_ptr<clsGraph> shown = Thumbnail(main, 1);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->ParameterName_StringList()->count(), 0);
+        const QString live = Bars(*shown);
+        EXPECT_EQ(live.toStdString(), "0 series");
+
+        test::OpenAfresh(main, QDir(started.env.dir.path()));
+        group = test::AutomaticGroupWith(compressibility);
+        ASSERT_NE(group, nullptr);
+        clsIndexList* list = test::IndexListOf(*group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->IndexGraphCount(), 2);
+        EXPECT_EQ(Bars(*list->IndexGraph(1)).toStdString(), live.toStdString());
+    }
+}
+
+// Two wall-friction tests; Manage Index Graphs on their group makes a graph
+// of WFA, and the session is saved before the index tab is drawn again, or
+// after it was. Each bar keeps its colour live, in the saved session as it
+// opens and as it is drawn there.
+TEST(frmMainIndexGraphsManaged, ABarKeepsItsColourSavedBeforeOrAfterTheTabIsDrawnAgain)
+{
+    for (const bool drawnBeforeTheSave : {false, true}) {
+        SCOPED_TRACE(drawnBeforeTheSave ? "saved after the tab was drawn again" : "saved before the tab is drawn again");
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        const QStringList samples = test::WriteSampleCopies(started.env.dir, 2, true);
+        const QString wall = samples.at(4);
+        ASSERT_TRUE(Env::Import({wall, samples.at(12)}));
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+        if (drawnBeforeTheSave) {
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+        }
+        QString path = started.env.dir.filePath(QStringLiteral("colours.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        const std::shared_ptr<clsGraph> shown = Thumbnail(main, 0);
+        ASSERT_NE(shown, nullptr);
+        const QString live = Bars(*shown);
+        EXPECT_TRUE(live.contains(QStringLiteral("|WFA|"))) << live.toStdString();
+        EXPECT_FALSE(live.contains(QStringLiteral("|1\n")) || live.endsWith(QStringLiteral("|1")))
+            << "a bar in the series' first colour: " << live.toStdString();
+
+        ASSERT_TRUE(main->LoadSession(path));
+        group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        clsIndexList* list = test::IndexListOf(*group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        {
+            SCOPED_TRACE("opened again, as read");
+            EXPECT_EQ(Bars(*list->IndexGraph(0)).toStdString(), live.toStdString());
+        }
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        SCOPED_TRACE("opened again, drawn");
+        ASSERT_NE(Thumbnail(main, 0), nullptr);
+        EXPECT_EQ(Bars(*Thumbnail(main, 0)).toStdString(), live.toStdString());
+    }
+}
+
+} // namespace managedindex
