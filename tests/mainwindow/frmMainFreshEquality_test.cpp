@@ -2245,18 +2245,46 @@ private:
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ExportAgainstGraph")))
             difference = ExportAgainstSeries(shown);
         if (difference.isEmpty() && !LeftOut(QStringLiteral("Unmeasured")))
-            difference = UnmeasuredShown(shown);
+            difference = UnmeasuredShown(shown, ShearCellSeries());
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ReadersAgree")))
             difference = ReadersOfSplitDensityAgree(shown);
         return difference;
     }
 
+    // The series of the graphs whose points are all of shear-cell tests, as
+    // GraphLines names them.
+    static QSet<QString> ShearCellSeries()
+    {
+        QSet<QString> names;
+        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+            if (indexGraph)
+                return;
+            for (const auto& series : graph.SeriesList().SeriesCollection()) {
+                bool any = false;
+                bool all = true;
+                for (const auto& point : series->PointCollection()) {
+                    for (const auto& dataPoint : point->DataPointCollection()) {
+                        if (const clsDataFile* file = dataPoint->DataFile()) {
+                            any = true;
+                            all = all && file->AnalysisTypeID() == kShearCellType;
+                        }
+                    }
+                }
+                if (any && all)
+                    names.insert(name + QStringLiteral(" series ") + series->SeriesName());
+            }
+        });
+        return names;
+    }
+
     // No shear-cell file of the check holds a peak: each step holds its force
-    // and torque. With the pre-shears or the shears derived from the average
-    // of the last 10 % of peaks, nothing measured those points, and no result
-    // worked out from them may show as worked out (live, opened fresh and
-    // worked out whole alike, so the comparison cannot see it).
-    static QString UnmeasuredShown(const QStringList& shown)
+    // and torque (a dynamic test's blade does give peaks). With the
+    // pre-shears or the shears derived from the average of the last 10 % of
+    // peaks, nothing measured those points of a series of shear-cell tests
+    // alone, and no result worked out from them may show as worked out (live,
+    // opened fresh and worked out whole alike, so the comparison cannot see
+    // it).
+    static QString UnmeasuredShown(const QStringList& shown, const QSet<QString>& shearCellSeries)
     {
         const clsApplicationOptions& o = App().Opts();
         const bool preShears = o.SC_PS_DerivedFrom() == kFromPeaks;
@@ -2279,7 +2307,8 @@ private:
         };
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QStringList fields = shown[i].split(u'|');
-            if (fields.size() != 21 || !fields[0].endsWith(QLatin1String(" results")))
+            if (fields.size() != 21 || !fields[0].endsWith(QLatin1String(" results"))
+                || !shearCellSeries.contains(fields[0].chopped(8)))
                 continue;
             for (const Field& f : kFields) {
                 if (!((preShears && f.fromPreShear) || (shears && f.fromShears)) || fields[f.at] == QLatin1String("0"))
@@ -2573,6 +2602,9 @@ const std::vector<FixedCase>& FixedCases()
          "values table chosen before its graph is drawn",
          {{A::ImportSeveral, 421, 151}, {A::UserGroupMixed, 490, 488}, {A::IndexGraphs, 783, 10}, {A::Check, 0, 0},
           {A::ProRating, 18, 862}}},
+        {"Time Consolidation: sample tests without a split ticked: their bulk density on the page and in Export "
+         "Session Data",
+         {{A::ImportSeveral, 675, 874}, {A::TcTick, 979, 329}}},
         {"Options: pre-shears from peaks, which no file holds, then a shear-cell test",
          {{A::FromPeaks, 22, 170}, {A::ImportStress, 566, 19}}},
         {"index graphs made of all indices, then one graph's own Manage Index Graph, bars by series, then a save",
