@@ -2605,6 +2605,9 @@ const std::vector<FixedCase>& FixedCases()
         {"Time Consolidation: sample tests without a split ticked: their bulk density on the page and in Export "
          "Session Data",
          {{A::ImportSeveral, 675, 874}, {A::TcTick, 979, 329}}},
+        {"Options: pre-shears and shears from peaks, which no file holds, then Manage Graph's X: the yield locus "
+         "fitted through shear points no peak gave",
+         {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
         {"Options: pre-shears from peaks, which no file holds, then a shear-cell test",
          {{A::FromPeaks, 22, 170}, {A::ImportStress, 566, 19}}},
         {"index graphs made of all indices, then one graph's own Manage Index Graph, bars by series, then a save",
