@@ -2608,6 +2608,9 @@ const std::vector<FixedCase>& FixedCases()
         {"Options: pre-shears and shears from peaks, which no file holds, then Manage Graph's X: the yield locus "
          "fitted through shear points no peak gave",
          {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
+        {"Time Consolidation: tests ticked, then pre-shears from peaks, which no file holds: a results column "
+         "without a value",
+         {{A::Import, 99, 695}, {A::UserGroupMixed, 883, 772}, {A::TcTick, 551, 551}, {A::PreShearFrom, 218, 394}}},
         {"Options: pre-shears from peaks, which no file holds, then a shear-cell test",
          {{A::FromPeaks, 22, 170}, {A::ImportStress, 566, 19}}},
         {"index graphs made of all indices, then one graph's own Manage Index Graph, bars by series, then a save",
