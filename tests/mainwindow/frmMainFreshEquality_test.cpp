@@ -14,7 +14,8 @@
 // user reads without a graph being drawn: the other pages of the overview
 // as a choice of their tabs shows them, with what the pages' exports write,
 // both overviews, and what Export Session Data writes. The session is saved
-// then, before the check draws anything. Only then each group's values
+// then, before the check draws anything (where the user saved it and nothing
+// changed since, the user's own file is taken). Only then each group's values
 // tables, reports, graphs and index graphs, each as a choice of its tab shows
 // and draws it. Nothing in the window under test is worked out again for the
 // check, and the window goes on with its own session: what it shows is
