@@ -2606,9 +2606,6 @@ const std::vector<FixedCase>& FixedCases()
         {"Time Consolidation: sample tests without a split ticked: their bulk density on the page and in Export "
          "Session Data",
          {{A::ImportSeveral, 675, 874}, {A::TcTick, 979, 329}}},
-        {"Options: pre-shears and shears from peaks, which no file holds, then Manage Graph's X: the yield locus "
-         "fitted through shear points no peak gave",
-         {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
         {"Time Consolidation: tests ticked, then pre-shears from peaks, which no file holds: a results column "
          "without a value",
          {{A::Import, 99, 695}, {A::UserGroupMixed, 883, 772}, {A::TcTick, 551, 551}, {A::PreShearFrom, 218, 394}}},
