@@ -204,6 +204,10 @@ bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& va
         return false;
     if (valueKind == 1) {
         value = point->Quick_X1Value(valueCode, stdDev, count);
+        // A pre-shear point takes both values from the same steps: where no
+        // step gave one, it has no X either.
+        if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
+            available = point->YValueAvailable();
     } else {
         value = point->Quick_YValue(valueCode, stdDev, count);
         available = point->YValueAvailable();

@@ -327,6 +327,24 @@ TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryRe
         EXPECT_EQ(notHeld.Value, QStringLiteral("n/a"));
     }
 
+    // The listing behind a series' value names the file without a split as
+    // not available, not as an equation that failed.
+    {
+        qint32 kind = 0;
+        qint32 count = 0;
+        float average = 0.0F;
+        float deviation = 0.0F;
+        bool option = false;
+        bool failed = false;
+        QString listing;
+        EXPECT_EQ(both->DFVariable_Idx(29, QString(), kind, count, average, deviation, option, listing, QString(),
+                                       failed),
+                  QStringLiteral("43.1"));
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(count, 1);
+        EXPECT_TRUE(listing.contains(QStringLiteral("  n/a   without\r\n"))) << listing.toStdString();
+    }
+
     EXPECT_EQ(clsTimeConsolidation::BulkDensity(*both), std::optional<float>(0.507F));
     EXPECT_EQ(clsTimeConsolidation::BulkDensity(*none), std::nullopt);
 

@@ -689,11 +689,24 @@ TEST_F(ShearCellTest, APreShearFromPeaksThatNoStepHasIsNotAvailable)
         EXPECT_EQ(series->SCPreShear_TargetNormalStress(), Step(*file, 0)->X1Value(12, QString(), nullptr, 0));
 
         std::shared_ptr<clsSeriesPoint> pre;
-        for (const auto& point : series->PointCollection()) {
-            if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
-                pre = point;
+        qint32 preIndex = -1;
+        for (qint32 p = 0; p < series->PointCount(); ++p) {
+            if (series->Point(p)->SeriesPointType() == clsSeriesPoint::TypePreShear) {
+                pre = series->Point(p);
+                preIndex = p;
+            }
         }
         ASSERT_TRUE(pre);
+        // A table's point columns (X, then Y) read it as they read the point.
+        series->AnalysisTypeID(33);
+        for (const qint32 column : {0, 1}) {
+            float value = -7.0F;
+            float deviation = 0.0F;
+            qint32 count = 0;
+            bool available = !c.unavailable.isEmpty();
+            ASSERT_TRUE(series->TableData_Value(preIndex, column, value, deviation, count, available));
+            EXPECT_EQ(available, c.unavailable.isEmpty()) << column;
+        }
         if (c.unavailable.isEmpty()) {
             // The step with peaks alone: its values at the torque's peak.
             const auto step = Step(*file, 2 * c.peaked.first());
