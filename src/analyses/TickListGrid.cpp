@@ -133,12 +133,12 @@ const TickListFileIndex::FileTexts& TickListFileIndex::Texts(const clsDataFile& 
 }
 
 namespace {
-bool gPagesCheckOnShow = true;
+bool gPageChecksOnShow[] = {true, true};
 }
 
-void SetTickListPagesCheckOnShow(bool on) { gPagesCheckOnShow = on; }
+void SetTickListPageCheckOnShow(TickListPage page, bool on) { gPageChecksOnShow[static_cast<int>(page)] = on; }
 
-bool TickListPagesCheckOnShow() { return gPagesCheckOnShow; }
+bool TickListPageCheckOnShow(TickListPage page) { return gPageChecksOnShow[static_cast<int>(page)]; }
 
 void ForEachMainGraphSeries(const std::function<void(const std::shared_ptr<clsSeries>&, const QString&)>& visit)
 {

@@ -120,11 +120,12 @@ private:
     QStringList m_Texts;
 };
 
-// Whether the pages of tick lists look, each time they show, at what they
-// were filled from (on by default). Tests switch it off to prove that a check
-// of the window finds a page that does not.
-void SetTickListPagesCheckOnShow(bool on);
-bool TickListPagesCheckOnShow();
+// Whether each page of tick lists looks, each time it shows, at what it was
+// filled from (on by default). Tests switch a page's look off to prove that a
+// check of the window finds that page when it does not look.
+enum class TickListPage { TimeConsolidation, HopperDesign };
+void SetTickListPageCheckOnShow(TickListPage page, bool on);
+bool TickListPageCheckOnShow(TickListPage page);
 
 // Every series of every data group's main graph in session order, with its
 // group's name; a group without a main graph has no series to offer.

@@ -202,7 +202,7 @@ void ctrlShearCellAnalysis::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // However the user came back to the panel, it shows the session as it is.
-    if (TickListPagesCheckOnShow())
+    if (TickListPageCheckOnShow(TickListPage::HopperDesign))
         EnsureCurrent();
 }
 

@@ -208,7 +208,7 @@ void ctrlTimeConsolidation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // However the user came back to the page, it shows the session as it is.
-    if (TickListPagesCheckOnShow())
+    if (TickListPageCheckOnShow(TickListPage::TimeConsolidation))
         EnsureCurrent();
 }
 
@@ -546,8 +546,14 @@ void ctrlTimeConsolidation::SetupResultsGrid()
         for (qint32 c = 0; c < kResultColumns; ++c)
             m_Results->AddColumn(QString(), headers[c],
                                  c < 3 ? KeyedGrid::AlignLeft : KeyedGrid::AlignRight);
-    } else if (m_Results->ColumnHeader(kResultColumns) != density) {
-        m_Results->ColumnHeader(kResultColumns, density);
+    } else {
+        if (m_Results->ColumnHeader(kResultColumns) != density)
+            m_Results->ColumnHeader(kResultColumns, density);
+        // A result column takes its figures' format from the first value it
+        // shows: one whose results now all read n/a keeps none from an
+        // earlier fill, as a page filled afresh has none.
+        for (qint32 c = 4; c <= kResultColumns; ++c)
+            m_Results->ColumnFormat(c, QString());
     }
 }
 

@@ -250,6 +250,10 @@ bool clsDataGroupObject::FillTableGrid()
     // A new table, or one whose columns were all removed, gets the defaults.
     if (!m_Table->HasColumns())
         m_Table->AddDefaultColumns(*mainGraph);
+    // The table reads the graph's series outside the graph's own pass: a
+    // graph not drawn since a setting changed still holds what it worked out
+    // under the old one.
+    mainGraph->ApplyPendingChanges();
     m_Table->CreateTableContent(*mainGraph, m_Owner->DataFileList());
     view->ShowTable(m_Table->AsTable());
     return false;

@@ -1,22 +1,34 @@
 // A session equals itself worked out whole and opened fresh. Seeded random
 // sequences of what a user does (imports, removals, Clear Session, Options,
-// the fit order, Manage Graph, the pre-shear choice, user groups, index
-// graphs, page tables, reports, user variables, the Time Consolidation and
-// Hopper Design pages, groups closed and renamed, series orders, choices of
-// groups and tabs, saves) run through the calls the menus and dialogs make,
-// each group action on the group's tab, chosen as a click chooses it. At
-// their checks the window is read as the user finds it: first what is in
-// front as it stands (the object of the group's tab, or the overview's page
-// as a click on the "Overview" tab shows it), then the other page as a
-// choice of its tab shows it, every graph, page table and report as its tab
-// draws it, both overviews, and what the pages' exports and Export Session
-// Data write. Nothing in the window under test is worked out again for the
+// the pre-shear and shear sources from peaks, the fit order, Manage Graph,
+// the pre-shear choice, user groups, index graphs made and managed (then a
+// save before the tab is drawn again), page tables, reports, user
+// variables, the Time Consolidation and Hopper Design pages, groups closed
+// and renamed, series orders, choices of groups and tabs, saves, the session
+// opened again in the window, then or not a group closed) run through the
+// calls the menus and dialogs make, each group action on the group's tab,
+// chosen as a click chooses it. At their checks the window is read as the
+// user finds it, in an order that lets nothing the check does hide a lag:
+// first what is in front as it stands (the object of the group's tab, or the
+// overview's page as a click on the "Overview" tab shows it); then what the
+// user reads without a graph being drawn: the other pages of the overview
+// as a choice of their tabs shows them, with what the pages' exports write,
+// both overviews, and what Export Session Data writes. The session is saved
+// then, before the check draws anything (where the user saved it and nothing
+// changed since, the user's own file is taken). Only then each group's values
+// tables, reports, graphs and index graphs, each as a choice of its tab shows
+// and draws it. Nothing in the window under test is worked out again for the
 // check, and the window goes on with its own session: what it shows is
-// compared with the session it saves, opened in a program of its own (this
+// compared with the session it saved, opened in a program of its own (this
 // test program started again, as the user's next start opens it) and worked
-// out whole, and at some checks with that session as it opens. A difference
-// is reported with its sequence, shrunk to the fewest steps that still show
-// it; every shrunk sequence found becomes a fixed case below.
+// out whole, and at some checks with that session as it opens. Three more
+// looks need no second program: Export Session Data writes the results its
+// files' graphs show; the Time Consolidation page and Export Session Data
+// give a file's split bulk density alike; and with the pre-shears or the
+// shears derived from peaks, which no file of the check holds, no result
+// worked out from them shows as worked out. A difference is reported with its
+// sequence, shrunk to the fewest steps that still show it; every shrunk
+// sequence found becomes a fixed case below.
 //
 // Left out of the comparison, each where it says why: the overviews' column
 // order and the index overview's row order (both follow the session's
@@ -33,8 +45,12 @@
 // difference, SORVALA_FRESH_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_FRESH_LEAVE_OUT=Name,... leaves actions out (to look past a known
 // difference), SORVALA_FRESH_CASE=text runs only the fixed cases whose label
-// holds the text and SORVALA_FRESH_NO_SHOW_CHECK=1 switches off the pages' own
-// look at the session when they show (the check must then find differences).
+// holds the text (SORVALA_FRESH_SHRINK_FIXED=1 shrinks those that differ),
+// SORVALA_FRESH_VERBOSE=1 prints each random sequence as it
+// starts, SORVALA_FRESH_DUMP=folder writes what each side of every check read
+// into that folder, and SORVALA_FRESH_NO_SHOW_CHECK=TimeConsolidation,
+// HopperDesign (or 1 for both) switches off the named pages' own look at the
+// session when they show (the check must then find differences).
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
 #include "../output/OfficeExportCapture.h"
@@ -44,6 +60,7 @@
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
+#include "analyses/frmManageIndexGraphs.h"
 #include "app/modGlobalsWidgets.h"
 #include "canvas/clsCanvasMenu.h"
 #include "canvas/ctrlGCanvas.h"
@@ -125,6 +142,8 @@ namespace freshequality {
 using Env = test::StartedMainWindow;
 
 constexpr qint32 kShearCellType = 33;
+// The options' source "the average of the last 10 % of peaks".
+constexpr qint32 kFromPeaks = 2;
 
 // What a user does; the numbers pick among what the session offers at that
 // moment (a file, a group, a choice), so that a shorter sequence still means
@@ -165,6 +184,12 @@ enum class A {
                      // averaged "Translate Only"
     UserGroupMixed, // wall-friction, compressibility and shear-cell tests in a new main graph
     Save,           // File > Save, whatever is in front (the index view hidden or not)
+    FromPeaks,      // Options: pre-shears, shears or both derived from the average of the last 10 % of
+                    // peaks (no shear-cell file of the check holds a peak)
+    ManageIndex,    // Manage Index Graphs (one index) or an index graph's Manage Index Graph (one index
+                    // ticked or unticked), OK, then File > Save before the tab is drawn again
+    Reopen,         // File > Save and the session opened again in the window; then, or not, a group's
+                    // tab closed (Yes)
     Check,         // compare with the session opened again and worked out whole
     CheckFresh,    // ... and with the session as it opens
 };
@@ -175,8 +200,8 @@ const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "R
                               "XBy",         "Averaging",     "PreShear",     "UserGroup",    "IndexGraphs",
                               "PageTable",   "UserVar",       "SelectGroup",  "SelectTab",    "TcTick",
                               "Report",      "CloseGroup",    "RenameGroup",  "SeriesOrder",  "ImportStress",
-                              "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "Check",
-                              "CheckFresh"};
+                              "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "FromPeaks",
+                              "ManageIndex", "Reopen",      "Check",          "CheckFresh"};
 static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
 
 struct Step {
@@ -294,10 +319,36 @@ void WriteProgramFiles(const QString& programFolder, const QString& hopperTempla
 
 using test::Bits;
 
+constexpr TickListPage kTickListPages[] = {TickListPage::TimeConsolidation, TickListPage::HopperDesign};
+
+// SORVALA_FRESH_NO_SHOW_CHECK names the pages whose own look at the session
+// when they show is switched off (comma-separated: TimeConsolidation,
+// HopperDesign; 1 or all for both), to prove that the check then finds a
+// difference.
+QList<TickListPage> PagesWithoutShowCheck()
+{
+    QList<TickListPage> pages;
+    for (const QString& name :
+         qEnvironmentVariable("SORVALA_FRESH_NO_SHOW_CHECK").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        const qsizetype before = pages.size();
+        const bool all = n == QLatin1String("1") || n.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+        if (all || n.compare(QLatin1String("TimeConsolidation"), Qt::CaseInsensitive) == 0)
+            pages << TickListPage::TimeConsolidation;
+        if (all || n.compare(QLatin1String("HopperDesign"), Qt::CaseInsensitive) == 0)
+            pages << TickListPage::HopperDesign;
+        if (pages.size() == before)
+            ADD_FAILURE() << "SORVALA_FRESH_NO_SHOW_CHECK: no page is named " << n.toStdString();
+    }
+    return pages;
+}
+
 // SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
-// sequences leave out, to look past a difference already known; the name
-// ExportAgainstGraph leaves out the comparison of Export Session Data with
-// the graphs' results.
+// sequences leave out, to look past a difference already known; the names
+// ExportAgainstGraph, ReadersAgree and Unmeasured leave out the looks that
+// need no second program: Export Session Data against the graphs' results,
+// the split bulk density against the Time Consolidation page's, and the
+// results worked out from peaks no file holds.
 bool LeftOut(const QString& name)
 {
     static const QStringList names =
@@ -443,18 +494,16 @@ void ForEachGraph(F&& f)
 
 // Each group's graph drawn as the window draws it when it shows it again
 // without a change: the drawing takes in the points that wait for it and
-// applies the graph's names, colours and tables. An index graph is drawn with
-// its points worked out afresh each time its tab is chosen, but a tab that
-// stays on show is not: its points must be current as they stand. With
-// `indexGraphs` they are drawn as a tab chosen draws them (the session opened
-// fresh shows them so).
-void DrawEveryGraph(bool indexGraphs, const void* skip = nullptr)
+// applies the graph's names, colours and tables. Only the session worked out
+// whole is drawn so before it is read; index graphs are worked out when
+// their list gives them out.
+void DrawEveryGraph()
 {
     ForEachGraph([&](const QString&, clsGraph& graph, bool indexGraph) {
-        if ((indexGraph && !indexGraphs) || &graph == skip)
+        if (indexGraph)
             return;
         test::MmCanvas canvas(60.0, 45.0, 1.0);
-        graph.DrawGraph(canvas.dc(), 0.2F, indexGraph);
+        graph.DrawGraph(canvas.dc(), 0.2F, false);
     });
 }
 
@@ -510,6 +559,100 @@ struct Counts {
     quint64 Comparisons = 0; // lines compared
     quint64 Checks = 0;
     quint64 FreshLoads = 0;
+    quint64 UserSaves = 0; // checks of the file the user saved, unchanged since
+    // Where the time goes (ms): the actions, the window read, its workbooks
+    // read back, and the reference program's answers.
+    qint64 ActionsMs = 0;
+    qint64 ReadMs = 0;
+    qint64 BooksMs = 0;
+    qint64 ReferenceMs = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The spreadsheet reader: the workbooks the exports save, read back as a
+// spreadsheet program reads them (python's openpyxl), each cell's value. One
+// interpreter is started for a whole run and asked at each reading: a line of
+// the workbooks' paths, answered by their cells and a line of its own.
+
+const char* const kBooksRead = "FRESH-BOOKS-READ";
+
+class BookReader {
+public:
+    BookReader() = default;
+    ~BookReader() { Stop(); }
+    BookReader(const BookReader&) = delete;
+    BookReader& operator=(const BookReader&) = delete;
+
+    // Each cell of each workbook: "book<TAB>sheet<TAB>cell<TAB>value" lines,
+    // the book by its place in `paths`.
+    QByteArray Read(const QStringList& paths)
+    {
+        if (!m_Process && !Start())
+            return {};
+        m_Process->write(paths.join(u'\t').toUtf8() + '\n');
+        const QByteArray done = QByteArray(kBooksRead) + '\n';
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        // The limit only guards against a hung interpreter: a large workbook
+        // on a busy machine has taken over a minute.
+        while (!out.endsWith(done)) {
+            if (m_Process->state() != QProcess::Running || clock.elapsed() > 300000) {
+                ADD_FAILURE() << "the spreadsheet reader ended or hung: "
+                              << m_Process->readAllStandardError().toStdString();
+                Stop();
+                return {};
+            }
+            m_Process->waitForReadyRead(1000);
+            out += m_Process->readAllStandardOutput();
+        }
+        out.chop(done.size());
+        return out;
+    }
+
+private:
+    bool Start()
+    {
+        m_Process = std::make_unique<QProcess>();
+        m_Process->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import sys, datetime
+import openpyxl
+for request in sys.stdin:
+    for i, path in enumerate(request.rstrip('\n').split('\t')):
+        wb = openpyxl.load_workbook(path)
+        for ws in wb.worksheets:
+            for row in ws.iter_rows():
+                for c in row:
+                    v = c.value
+                    if v is None:
+                        continue
+                    if isinstance(v, datetime.datetime):
+                        v = v.strftime('%Y-%m-%d %H:%M:%S')
+                    elif isinstance(v, float) and v == int(v) and abs(v) < 1e15:
+                        v = repr(v)
+                    print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
+    print('FRESH-BOOKS-READ', flush=True)
+)PY")});
+        if (!m_Process->waitForStarted(10000)) {
+            ADD_FAILURE() << "the spreadsheet reader did not start";
+            m_Process.reset();
+            return false;
+        }
+        return true;
+    }
+    void Stop()
+    {
+        if (!m_Process)
+            return;
+        m_Process->closeWriteChannel();
+        if (!m_Process->waitForFinished(10000)) {
+            m_Process->kill();
+            m_Process->waitForFinished(10000);
+        }
+        m_Process.reset();
+    }
+
+    std::unique_ptr<QProcess> m_Process;
 };
 
 // ---------------------------------------------------------------------------
@@ -557,6 +700,9 @@ public:
     ~ReferenceServer() { Stop(); }
     ReferenceServer(const ReferenceServer&) = delete;
     ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+    // The spreadsheet reader of the window under test, kept for the run.
+    BookReader& Books() { return m_Books; }
 
     bool Work(const ReferenceRequest& request, ReferenceAnswer& answer)
     {
@@ -633,6 +779,7 @@ private:
     QTemporaryDir m_Folder;
     std::unique_ptr<QProcess> m_Process;
     QByteArray m_Output;
+    BookReader m_Books;
 };
 
 // ---------------------------------------------------------------------------
@@ -642,19 +789,22 @@ class Run {
 public:
     // `reference` works out what the window must show, in a process of its
     // own; without one, the run is that process's window.
-    Run(const Files& files, Counts& counts, ReferenceServer* reference)
-        : m_Files(files), m_Counts(counts), m_Reference(reference)
+    Run(const Files& files, Counts& counts, ReferenceServer* reference, BookReader& books)
+        : m_Files(files), m_Counts(counts), m_Reference(reference), m_BookReader(books)
     {
         const clsApplicationOptions& o = App().Opts();
         m_Kept = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
                   o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
                   o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom()};
         m_KeptAdvanced = o.SC_ShowAdvancedShearOptions();
-        m_KeptShowCheck = TickListPagesCheckOnShow();
-        // The pages' own look at the session when they show, switched off
-        // only to prove that the check finds a page that does not look.
-        if (m_Reference && EnvNumber("SORVALA_FRESH_NO_SHOW_CHECK", 0) != 0)
-            SetTickListPagesCheckOnShow(false);
+        for (const TickListPage page : kTickListPages)
+            m_KeptShowChecks[static_cast<size_t>(page)] = TickListPageCheckOnShow(page);
+        // A page's own look at the session when it shows, switched off only
+        // to prove that the check finds a page that does not look.
+        if (m_Reference) {
+            for (const TickListPage page : PagesWithoutShowCheck())
+                SetTickListPageCheckOnShow(page, false);
+        }
         WriteProgramFiles(m_Env.ProgramFolder(), files.HopperTemplate);
         // The graph's dialogs as the program registers them at start.
         InstallWidgetGraphDialogs([this]() -> QWidget* { return m_Main; });
@@ -668,7 +818,8 @@ public:
     {
         SetModalRunner({});
         SetGraphDialogs(nullptr);
-        SetTickListPagesCheckOnShow(m_KeptShowCheck);
+        for (const TickListPage page : kTickListPages)
+            SetTickListPageCheckOnShow(page, m_KeptShowChecks[static_cast<size_t>(page)]);
         App().ClearSession();
         // The options as they were before the steps changed them.
         clsApplicationOptions& o = App().Opts();
@@ -694,7 +845,10 @@ public:
                     return difference;
                 continue;
             }
+            QElapsedTimer clock;
+            clock.start();
             Do(s);
+            m_Counts.ActionsMs += clock.elapsed();
             ++m_Counts.Actions;
             if (::testing::Test::HasFatalFailure())
                 return QStringLiteral("the step failed");
@@ -898,6 +1052,7 @@ private:
         case A::Clear:
             m_Main->AskClearSession(false);
             m_HopperTicks.clear();
+            m_UserSaved.clear();
             break;
         case A::UnitsStyle:
             Options([&](frmOptions& f) { Choose(f, "cmbUUnitsDisplay", s.a % 8); });
@@ -1134,16 +1289,9 @@ private:
             SetModalRunner({});
             break;
         }
-        case A::CloseGroup: {
-            KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
-            if (tabs.Count() < 2)
-                break;
-            const qint32 index = 2 + s.a % (tabs.Count() - 1);
-            test::ScopedMessageBoxResponder boxes;
-            boxes->Expect(QStringLiteral("following graph?"), vbYes);
-            emit tabs.TabBar()->tabCloseRequested(index - 1);
+        case A::CloseGroup:
+            CloseGroupTab(s.a);
             break;
-        }
         case A::RenameGroup: {
             KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
             if (tabs.Count() < 2)
@@ -1280,14 +1428,149 @@ private:
             // File > Save: the session's file, or the first the user names.
             if (SessionFiles().isEmpty())
                 break;
-            QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
-            ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
+            UserSave();
+            break;
+        }
+        case A::FromPeaks:
+            Options([&](frmOptions& f) {
+                Advanced(f);
+                if (s.b % 3 != 1)
+                    Choose(f, "cmbSC_PreShearsDerivedFrom", kFromPeaks);
+                if (s.b % 3 != 0)
+                    Choose(f, "cmbSC_ShearTestsDerivedFrom", kFromPeaks);
+            });
+            break;
+        case A::ManageIndex:
+            ManageIndex(s);
+            break;
+        case A::Reopen: {
+            if (SessionFiles().isEmpty())
+                break;
+            UserSave();
+            if (::testing::Test::HasFatalFailure())
+                break;
+            ASSERT_TRUE(m_Main->LoadSession(m_UserSaved));
+            QApplication::processEvents();
+            // The Hopper Design tests ticked as the opened session's page has them.
+            m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
+            if (s.b % 2 == 1)
+                CloseGroupTab(s.a);
+
             break;
         }
         case A::Check:
         case A::CheckFresh:
             break;
         }
+    }
+
+    // A group's tab closed from its close button, the question answered Yes.
+    void CloseGroupTab(qint32 a)
+    {
+        KeyedTabStrip& tabs = *m_Main->DataGroupTabs();
+        if (tabs.Count() < 2)
+            return;
+        const qint32 index = 2 + a % (tabs.Count() - 1);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("following graph?"), vbYes);
+        emit tabs.TabBar()->tabCloseRequested(index - 1);
+    }
+
+    // On a group's Index Graphs tab: Manage Index Graphs with one index
+    // ticked (the Create button, or the Menu's "Create Index Graphs" where
+    // graphs are made already), or from a graph's pop-up its own Manage Index
+    // Graph with one index's tick turned; OK. Then File > Save, before the
+    // tab is drawn again.
+    void ManageIndex(const Step& s)
+    {
+        const auto group = PickGroup(s.a);
+        if (!group)
+            return;
+        qint32 at = -1;
+        for (qint32 i = 0; i < group->ObjectCount() && at < 0; ++i) {
+            const auto object = group->Object(i);
+            if (object && object->ObjectType() == clsDataGroupObject::TypeIndexList && object->IndexListObject())
+                at = i;
+        }
+        if (at < 0)
+            return;
+        ChooseGroup(group);
+        ChooseObject(at);
+        clsIndexList& list = *group->Object(at)->IndexListObject();
+        ctrlIndexGraphs& view = *m_Main->IndexGraphsCtrl();
+        const bool ofOneGraph = list.IndexGraphCount() > 0 && s.b % 2 == 1;
+        bool answered = false;
+        // A graph of that index made already is made again.
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QStringLiteral("already exists"), vbYes);
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+            if (!form)
+                return static_cast<int>(QDialog::Rejected);
+            QListWidget& items = *form->lstEquations();
+            if (items.count() == 0) {
+                dialog.reject();
+                return dialog.result();
+            }
+            const qint32 chosen = (s.b / 2) % items.count();
+            for (qint32 i = 0; i < items.count(); ++i) {
+                QListWidgetItem* item = items.item(i);
+                if (ofOneGraph && i == chosen)
+                    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                else if (!ofOneGraph)
+                    item->setCheckState(i == chosen ? Qt::Checked : Qt::Unchecked);
+            }
+            // The bars grouped by index or by series.
+            if (QRadioButton* groupBy = form->optGroupBy((s.a / 3) % 2); groupBy && groupBy->isEnabled())
+                groupBy->click();
+            answered = true;
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        if (ofOneGraph) {
+            // The thumbnails show: a graph opened alone goes back to them first.
+            if (list.CurrentMode() != 0)
+                view.cmdMin()->click();
+            const qint32 graph = (s.a / 7) % list.IndexGraphCount();
+            if (ctrlGCanvasWidget* thumb = view.ThumbCanvas(graph)) {
+                test::ScopedPopupResponder popups;
+                popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+                emit thumb->Canvas().MouseDown(2, 0, 0.0F, 0.0F);
+            }
+        } else if (list.IndexGraphCount() == 0) {
+            view.cmdCreateIndexGraphs()->click();
+        } else {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuCreateIndexGraphs"));
+            view.cmdMenu()->click();
+        }
+        SetModalRunner({});
+        if (!answered)
+            return;
+        UserSave();
+    }
+
+    // File > Save: the session's own file. While the session stays unchanged
+    // and the options are those of the save, what it wrote is what the window
+    // must show, whether or not a drawing came after it.
+    void UserSave()
+    {
+        QString path = m_Env.dir.filePath(QStringLiteral("mine.sv4"));
+        m_UserSaved.clear();
+        ASSERT_TRUE(m_Main->SaveSessionFile(path, false));
+        m_UserSaved = path;
+        m_UserSavedOptions = ProgramOptions();
+    }
+
+    // The program's options and fit order, as the reference program takes them.
+    static QList<qint32> ProgramOptions()
+    {
+        const clsApplicationOptions& o = App().Opts();
+        return {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
+                o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
+                o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom(),
+                o.SC_ShowAdvancedShearOptions() ? 1 : 0, gShearCellFitOrder};
     }
 
     // How a check reads a window: as it stands (the window under test), as
@@ -1317,94 +1600,130 @@ private:
         return lines;
     }
 
-    // What the user sees: first what is in front as it stands (the object of
-    // the group's tab, or the overview's page), then the overview's pages as
-    // a click on the Overview shows them, every graph and report as its tab
-    // draws it, both overviews and what the exports write. Read as it
+    // What the user sees, read in the order that lets nothing the check does
+    // hide a lag: first what is in front as it stands (the object of the
+    // group's tab, or the overview's page); then everything the user reads
+    // without a graph being drawn: the overview's pages as a click on the
+    // Overview shows them, with what their exports write, both overviews as
+    // their tabs show them, and what Export Session Data writes. Then
+    // `beforeDrawing` runs (the check saves the session there: nothing it
+    // draws reaches what it saves). Only then each group's values tables,
+    // reports, graphs and index graphs, each as a choice of its tab shows and
+    // draws it: a drawing may move what later readings show, as it does for
+    // the user, so whatever could lag it was read before it. Read as it
     // stands, the window is left with the tabs in front that were.
-    QStringList Shown(Read read, Ticks& ticks)
+    QStringList Shown(Read read, Ticks& ticks, const std::function<void()>& beforeDrawing = {})
     {
         Sections parts;
+        // Only the window under test has something in front that the user
+        // finds as it stands.
         const std::shared_ptr<clsDataGroup> frontGroup =
-            m_Main->DataGroupTabs()->SelectedIndex() > 1 ? m_Main->CurrentDataGroup() : nullptr;
+            read == Read::AsItStands && m_Main->DataGroupTabs()->SelectedIndex() > 1 ? m_Main->CurrentDataGroup()
+                                                                                      : nullptr;
         const clsDataGroup::ObjectPtr frontObject = frontGroup ? frontGroup->CurrentObject() : nullptr;
         const qint32 frontObjectIndex = frontGroup ? frontGroup->CurrentObjectIndex() : -1;
-        const void* readFirst = nullptr;
-        if (read == Read::AsItStands && frontObject) {
+        if (frontObject) {
             // As the screen shows it: what waits to be drawn is drawn, as
             // the window paints itself, and nothing else.
             QApplication::processEvents();
-            if (frontObject->ObjectType() == clsDataGroupObject::TypeGraph && frontObject->Graph()) {
-                m_Main->GCanvas()->repaint();
-                ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-                    if (&graph == frontObject->Graph().get()) {
-                        GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
-                        readFirst = &graph;
-                    }
-                });
-            } else if (frontObject->ObjectType() == clsDataGroupObject::TypeReport && frontObject->Report()) {
-                m_Main->DataReportCtrl()->repaint();
-                readFirst = frontObject->Report().get();
-                ReportLines(parts, readFirst, true);
-            }
+            ObjectLines(*frontGroup, frontObjectIndex, parts);
         }
         PageLines(read, ticks, parts);
-        DrawEveryGraph(read == Read::OpenedFresh, readFirst);
-        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
-            if (&graph != readFirst)
-                GraphLines(name, graph, parts[QStringLiteral("a ") + name], indexGraph);
-        });
-        ReportLines(parts, readFirst, false);
-        GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true, parts[QStringLiteral("c file")]);
-        GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true,
-                  parts[QStringLiteral("c index")], {2, 3});
         SessionExportLines(parts[QStringLiteral("g export")]);
         ReadBooks();
-        if (read == Read::AsItStands && frontGroup) {
-            // Back to the group's tab and its object, as the user goes back.
-            ChooseGroup(frontGroup);
-            if (frontObjectIndex >= 0 && m_Main->CurrentDataGroup() == frontGroup)
-                ChooseObject(frontObjectIndex);
+        if (beforeDrawing)
+            beforeDrawing();
+        for (const qint32 kind : {clsDataGroupObject::TypeTable, clsDataGroupObject::TypeReport,
+                                  clsDataGroupObject::TypeGraph, clsDataGroupObject::TypeIndexList}) {
+            for (const auto& group : Groups()) {
+                for (qint32 o = 0; o < group->ObjectCount(); ++o) {
+                    const auto object = group->Object(o);
+                    if (!object || object->ObjectType() != kind || object == frontObject)
+                        continue;
+                    // Its group's tab and its own, as clicks choose them.
+                    ChooseGroup(group);
+                    ChooseObject(o);
+                    QApplication::processEvents();
+                    ObjectLines(*group, o, parts);
+                }
+            }
+        }
+        if (read == Read::AsItStands) {
+            // Back to what was in front, as the user goes back.
+            if (frontGroup) {
+                ChooseGroup(frontGroup);
+                if (frontObjectIndex >= 0 && m_Main->CurrentDataGroup() == frontGroup)
+                    ChooseObject(frontObjectIndex);
+            } else {
+                ChooseOverview();
+            }
             QApplication::processEvents();
         }
         return Flatten(parts);
     }
 
-    // Each report of the session drawn as its tab draws it, with the value
-    // table it shows and prints; with `frontOnly` only the report in front,
-    // read as the screen shows it, else every other one.
-    void ReportLines(Sections& parts, const void* front, bool frontOnly)
+    // A group's object as its view shows it now: a graph with its page's
+    // tables, an index list's graphs, a report with the value table it shows
+    // and prints, a values table.
+    void ObjectLines(const clsDataGroup& group, qint32 index, Sections& parts)
     {
+        const auto object = group.Object(index);
+        if (!object)
+            return;
         const auto groups = Groups();
-        for (qsizetype g = 0; g < groups.size(); ++g) {
-            const QList<clsDataGroup::ObjectPtr> objects = groups[g]->Objects();
-            for (qsizetype o = 0; o < objects.size(); ++o) {
-                if (!objects[o] || objects[o]->ObjectType() != clsDataGroupObject::TypeReport)
-                    continue;
-                auto* report = dynamic_cast<clsDataReport*>(objects[o]->Report().get());
-                if (!report || (frontOnly != (report == front)))
-                    continue;
-                const QString name = QStringLiteral("group %1 (%2) object %3 report")
-                                         .arg(g)
-                                         .arg(groups[g]->DataGroupName())
-                                         .arg(o);
-                QStringList& lines = parts[QStringLiteral("b ") + name];
-                if (!frontOnly)
-                    report->Draw(*m_Main->DataReportCtrl()->CtrlCanvas(), ctrlGCanvas::kTargetScreenNoFeedback);
-                lines << name + QStringLiteral(" shows its table ") + QString::number(report->ShowTable());
-                const std::shared_ptr<clsGraphTable> table = report->Table();
-                if (!report->ShowTable() || !table)
-                    continue;
-                lines << name + QStringLiteral(" table: %1 x %2").arg(table->CellRows()).arg(table->CellCols());
-                for (qint32 r = 0; r < table->CellRows(); ++r) {
-                    QStringList cells;
-                    for (qint32 c = 0; c < table->CellCols(); ++c) {
-                        const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
-                        cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+        qsizetype g = 0;
+        while (g < groups.size() && groups[g].get() != &group)
+            ++g;
+        const QString name =
+            QStringLiteral("group %1 (%2) object %3").arg(g).arg(group.DataGroupName()).arg(index);
+        switch (object->ObjectType()) {
+        case clsDataGroupObject::TypeGraph:
+            if (object->Graph()) {
+                m_Main->GCanvas()->repaint();
+                GraphLines(name, *object->Graph(), parts[QStringLiteral("a ") + name]);
+            }
+            break;
+        case clsDataGroupObject::TypeIndexList:
+            if (clsIndexList* list = object->IndexListObject()) {
+                m_Main->IndexGraphsCtrl()->repaint();
+                for (qint32 i = 0; i < list->IndexGraphCount(); ++i) {
+                    if (const auto graph = list->IndexGraph(i)) {
+                        const QString graphName = name + QStringLiteral(" index graph %1").arg(i);
+                        GraphLines(graphName, *graph, parts[QStringLiteral("a ") + graphName], true);
                     }
-                    lines << name + QStringLiteral(" table row %1: ").arg(r) + cells.join(u'|');
                 }
             }
+            break;
+        case clsDataGroupObject::TypeReport:
+            if (auto* report = dynamic_cast<clsDataReport*>(object->Report().get())) {
+                m_Main->DataReportCtrl()->repaint();
+                ReportLines(name + QStringLiteral(" report"), *report, parts[QStringLiteral("b ") + name]);
+            }
+            break;
+        case clsDataGroupObject::TypeTable:
+            GridLines(name + QStringLiteral(" values table"), *m_Main->SeriesIndexTableGrid(), false,
+                      parts[QStringLiteral("b ") + name]);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A report as its view shows it, with the value table it shows and prints.
+    static void ReportLines(const QString& name, clsDataReport& report, QStringList& lines)
+    {
+        lines << name + QStringLiteral(" shows its table ") + QString::number(report.ShowTable());
+        const std::shared_ptr<clsGraphTable> table = report.Table();
+        if (!report.ShowTable() || !table)
+            return;
+        lines << name + QStringLiteral(" table: %1 x %2").arg(table->CellRows()).arg(table->CellCols());
+        for (qint32 r = 0; r < table->CellRows(); ++r) {
+            QStringList cells;
+            for (qint32 c = 0; c < table->CellCols(); ++c) {
+                const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+                cells << (cell && cell->Text() ? cell->Text()->Value() : QStringLiteral("(none)"));
+            }
+            lines << name + QStringLiteral(" table row %1: ").arg(r) + cells.join(u'|');
         }
     }
 
@@ -1419,39 +1738,44 @@ private:
         return ids;
     }
 
-    // The Time Consolidation and Hopper Design pages as the user finds them.
-    // Read as it stands, the page in front of the overview is read as a
-    // click on the "Overview" group tab shows it; the other as a choice of
-    // its own tab shows it. Read otherwise (the session opened in a program
-    // of its own), each page is read as its tab shows it, with the tests
-    // ticked that the user ticked. The page in front stays in front.
+    // The overview's pages as the user finds them: the Time Consolidation
+    // and Hopper Design pages with what their exports write, the file and
+    // the index overview. Read as it stands, the page in front of the
+    // overview is read as a click on the "Overview" group tab shows it; the
+    // others as a choice of their own tabs shows them. Read otherwise (the
+    // session opened in a program of its own), each page is read as its tab
+    // shows it, with the tests ticked that the user ticked. The page in front
+    // stays in front.
     void PageLines(Read read, Ticks& ticks, Sections& parts)
     {
         static const QString kTc = QStringLiteral("TIME_CONSOLIDATION");
         static const QString kHopper = QStringLiteral("HOPPER_DESIGN");
+        static const QString kFiles = QStringLiteral("OVERVIEW_FILE");
+        static const QString kIndex = QStringLiteral("OVERVIEW_INDEX");
         KeyedTabStrip& overview = *m_Main->OverviewTabs();
         const QString front = overview.SelectedKey();
         if (m_Main->DataGroupTabs()->SelectedIndex() != 1)
             ChooseOverview();
         QApplication::processEvents();
-        QStringList keys{kTc, kHopper};
+        QStringList keys{kTc, kHopper, kFiles, kIndex};
         if (keys.removeOne(front))
             keys.prepend(front);
         for (const QString& key : keys) {
+            const bool page = key == kTc || key == kHopper;
             if (read != Read::AsItStands || key != front) {
-                if (key == front) {
+                if (key == front && page) {
                     // Its tab chosen again.
                     if (key == kTc)
                         m_Main->TimeConsolidationCtrl()->UpdateTimerConsolidation();
                     else
                         m_Main->HopperDesignCtrl()->UpdateShearAnalysis();
-                } else {
+                } else if (key != front) {
                     overview.Select(overview.IndexOf(key));
                     // The ticks a choice of the tab leaves are the list's.
                     if (key == kHopper && read == Read::AsItStands)
                         m_HopperTicks = TickedIds(*m_Main->HopperDesignCtrl()->SeriesList());
                 }
-                if (read != Read::AsItStands) {
+                if (read != Read::AsItStands && page) {
                     if (key == kTc) {
                         TickRows(*m_Main->TimeConsolidationCtrl()->InstantaneousList(), ticks.Instantaneous);
                         TickRows(*m_Main->TimeConsolidationCtrl()->TimedList(), ticks.Timed);
@@ -1461,7 +1785,13 @@ private:
                 }
             }
             QApplication::processEvents();
-            if (key == kTc) {
+            if (key == kFiles) {
+                GridLines(QStringLiteral("file overview"), *m_Main->FileOverviewGrid(), true,
+                          parts[QStringLiteral("c file")]);
+            } else if (key == kIndex) {
+                GridLines(QStringLiteral("index overview"), *m_Main->IndexOverviewGrid(), true,
+                          parts[QStringLiteral("c index")], {2, 3});
+            } else if (key == kTc) {
                 QStringList& lines = parts[QStringLiteral("e time consolidation")];
                 ctrlTimeConsolidation& tc = *m_Main->TimeConsolidationCtrl();
                 if (tc.isVisible())
@@ -1520,7 +1850,8 @@ private:
     }
 
     // The workbooks the exports of one reading saved, read back together
-    // once the reading is done (one start of the spreadsheet reader).
+    // once the pages and exports are read (one request to the run's
+    // spreadsheet reader).
     struct Book {
         QString Path;
         QString Name;
@@ -1544,24 +1875,10 @@ private:
         QStringList paths;
         for (const Book& book : m_Books)
             paths << book.Path;
-        const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(
-import sys, datetime
-import openpyxl
-for i, path in enumerate(sys.stdin.read().split('\n')):
-    wb = openpyxl.load_workbook(path)
-    for ws in wb.worksheets:
-        for row in ws.iter_rows():
-            for c in row:
-                v = c.value
-                if v is None:
-                    continue
-                if isinstance(v, datetime.datetime):
-                    v = v.strftime('%Y-%m-%d %H:%M:%S')
-                elif isinstance(v, float) and v == int(v) and abs(v) < 1e15:
-                    v = repr(v)
-                print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
-)PY"),
-                                                      paths.join(u'\n').toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray out = m_BookReader.Read(paths);
+        m_Counts.BooksMs += clock.elapsed();
         for (const QByteArray& line : out.split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
             if (fields.size() != 4)
@@ -1657,7 +1974,7 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
                     report->Table()->RequireGraphUpdate(true);
             }
         }
-        DrawEveryGraph(false);
+        DrawEveryGraph();
         FillFileOverviewGrid(*m_Main->FileOverviewGrid(), App().DataFileList()->FileCollection());
         m_Main->ResetIndexOverviewGrid();
         m_Main->PopulateIndexOverview(false, true);
@@ -1690,10 +2007,11 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
     // the results its series shows on the graph: the value, or a text where
     // the graph has none. A file whose series disagree among the graphs
     // (another averaging, another fit) is passed over.
-    QString ExportAgainstSeries(const QStringList& shown)
+    // The cells Export Session Data wrote, as read back: "F4" -> text.
+    static QMap<QString, QString> ExportCells(const QStringList& shown)
     {
         static const QString kPrefix = QStringLiteral("session export Exported Data!");
-        QMap<QString, QString> cells; // "F4" -> text as read back
+        QMap<QString, QString> cells;
         for (const QString& line : shown) {
             if (!line.startsWith(kPrefix))
                 continue;
@@ -1704,6 +2022,83 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
                 value = value.mid(1, value.size() - 2);
             cells.insert(rest.left(colon), value);
         }
+        return cells;
+    }
+
+    // The split bulk density of a test, as the Time Consolidation page shows
+    // it (CBD) and as Export Session Data writes it for the test's file: both
+    // the same number, or neither a number. A row whose series is named after
+    // no exported file (series by another choice, or renamed) is passed over.
+    static QString ReadersOfSplitDensityAgree(const QStringList& shown)
+    {
+        const QMap<QString, QString> cells = ExportCells(shown);
+        if (cells.isEmpty())
+            return QString();
+        // The exported files' rows by name, and the first column of each
+        // "Bulk Density" header that holds a cell in a row.
+        QHash<QString, QString> rowOf;
+        QStringList densityColumns;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString column = it.key().section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
+            const qint32 row = it.key().mid(column.size()).toInt();
+            if (column == QLatin1String("A") && row >= 3)
+                rowOf.insert(it.value(), it.key().mid(1));
+            if (row == 2 && it.value().startsWith(QLatin1String("Bulk Density")))
+                densityColumns << column;
+        }
+        // The page's results rows: each row's cells by header.
+        static const QString kPrefix = QStringLiteral("time consolidation results|row ");
+        QMap<QString, QHash<QString, QString>> rows;
+        QHash<QString, qsizetype> lineOf;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (!shown[i].startsWith(kPrefix))
+                continue;
+            const QStringList f = shown[i].split(u'|');
+            if (f.size() < 6)
+                continue;
+            rows[f[1]].insert(f[3], f[4]);
+            if (f[3].startsWith(QLatin1String("CBD, ")))
+                lineOf.insert(f[1], i);
+        }
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QString row = rowOf.value(it.value().value(QStringLiteral("Series Name")));
+            if (row.isEmpty() || !lineOf.contains(it.key()))
+                continue;
+            QString written;
+            for (const QString& column : densityColumns) {
+                if (cells.contains(column + row)) {
+                    written = cells.value(column + row);
+                    break;
+                }
+            }
+            QString page;
+            for (auto cell = it.value().cbegin(); cell != it.value().cend(); ++cell) {
+                if (cell.key().startsWith(QLatin1String("CBD, ")))
+                    page = cell.value();
+            }
+            bool pageNumber = false;
+            bool writtenNumber = false;
+            const double pageValue = page.toDouble(&pageNumber);
+            const double writtenValue = written.toDouble(&writtenNumber);
+            // The page shows three significant figures.
+            const bool agree = pageNumber ? writtenNumber
+                                                && std::abs(pageValue - writtenValue)
+                                                       <= 0.005 * std::max(std::abs(writtenValue), 1e-30)
+                                          : !writtenNumber;
+            if (!agree) {
+                const qsizetype at = lineOf.value(it.key());
+                return QStringLiteral("readers disagree, line %1:\n  shown: %2\n  readers disagree: Export Session "
+                                      "Data writes \"%3\" for the same file")
+                    .arg(at)
+                    .arg(shown[at], written);
+            }
+        }
+        return QString();
+    }
+
+    QString ExportAgainstSeries(const QStringList& shown)
+    {
+        const QMap<QString, QString> cells = ExportCells(shown);
         if (cells.isEmpty())
             return QString();
         // The results of each file as the series that worked them out shows
@@ -1791,20 +2186,33 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
     QString CheckNow(bool fresh)
     {
         ++m_Counts.Checks;
+        QElapsedTimer clock;
+        clock.start();
         Ticks ticks;
-        const QStringList shown = Shown(Read::AsItStands, ticks);
         ReferenceRequest request;
-        if (!SessionFiles().isEmpty()) {
+        bool saved = true;
+        // Saved before the check draws anything: what the user's save writes
+        // now, whether or not a drawing came first.
+        const QStringList shown = Shown(Read::AsItStands, ticks, [&] {
+            if (SessionFiles().isEmpty())
+                return;
             request.Session = m_Env.dir.filePath(QStringLiteral("checked.sv4"));
+            if (!m_UserSaved.isEmpty() && !App().Session_Dirty() && m_UserSavedOptions == ProgramOptions()) {
+                // The user's own save, nothing changed since.
+                QFile::remove(request.Session);
+                saved = QFile::copy(m_UserSaved, request.Session);
+                ++m_Counts.UserSaves;
+                return;
+            }
+            // A save of the check's own: the user's file is no longer the
+            // session's last save.
+            m_UserSaved.clear();
             QString saveAs = request.Session;
-            if (!m_Main->SaveSessionFile(saveAs, false))
-                return QStringLiteral("the session could not be saved");
-        }
-        const clsApplicationOptions& o = App().Opts();
-        request.Options = {o.Display_UnitsDisplayType(), o.Display_UnitsBulkDensity(), o.StandardDevMode(),
-                           o.IndexOverview_ErrorMode(),  o.SC_PS_DerivedFrom(),        o.SC_ST_DerivedFrom(),
-                           o.SC_PR_DerivedFrom(),        o.WF_DerivedFrom(),
-                           o.SC_ShowAdvancedShearOptions() ? 1 : 0, gShearCellFitOrder};
+            saved = m_Main->SaveSessionFile(saveAs, false);
+        });
+        if (!saved)
+            return QStringLiteral("the session could not be saved");
+        request.Options = ProgramOptions();
         request.Instantaneous = ticks.Instantaneous;
         request.Timed = ticks.Timed;
         request.Hopper = ticks.Hopper;
@@ -1813,16 +2221,109 @@ for i, path in enumerate(sys.stdin.read().split('\n')):
         if (fresh)
             ++m_Counts.FreshLoads;
         ReferenceAnswer answer;
-        if (!m_Reference->Work(request, answer))
+        m_Counts.ReadMs += clock.elapsed();
+        clock.restart();
+        const bool worked = m_Reference->Work(request, answer);
+        m_Counts.ReferenceMs += clock.elapsed();
+        if (!worked)
             return QStringLiteral("the reference program gave no answer: ") + answer.Error;
         if (!answer.Error.isEmpty())
             return QStringLiteral("the reference program: ") + answer.Error;
+        if (const QString dump = qEnvironmentVariable("SORVALA_FRESH_DUMP"); !dump.isEmpty()) {
+            // What each side read, for a look at a difference.
+            const auto write = [&](const QString& name, const QStringList& lines) {
+                QFile file(QDir(dump).filePath(QStringLiteral("check%1-%2.txt").arg(m_Counts.Checks).arg(name)));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(lines.join(u'\n').toUtf8());
+            };
+            write(QStringLiteral("shown"), shown);
+            write(QStringLiteral("whole"), answer.Whole);
+            write(QStringLiteral("opened"), answer.Opened);
+        }
         QString difference = Compare(shown, answer.Whole, QStringLiteral("worked out whole"));
         if (difference.isEmpty() && fresh)
             difference = Compare(shown, answer.Opened, QStringLiteral("opened fresh"));
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ExportAgainstGraph")))
             difference = ExportAgainstSeries(shown);
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("Unmeasured")))
+            difference = UnmeasuredShown(shown, ShearCellSeries());
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("ReadersAgree")))
+            difference = ReadersOfSplitDensityAgree(shown);
         return difference;
+    }
+
+    // The series of the graphs whose points are all of shear-cell tests, as
+    // GraphLines names them.
+    static QSet<QString> ShearCellSeries()
+    {
+        QSet<QString> names;
+        ForEachGraph([&](const QString& name, clsGraph& graph, bool indexGraph) {
+            if (indexGraph)
+                return;
+            for (const auto& series : graph.SeriesList().SeriesCollection()) {
+                bool any = false;
+                bool all = true;
+                for (const auto& point : series->PointCollection()) {
+                    for (const auto& dataPoint : point->DataPointCollection()) {
+                        if (const clsDataFile* file = dataPoint->DataFile()) {
+                            any = true;
+                            all = all && file->AnalysisTypeID() == kShearCellType;
+                        }
+                    }
+                }
+                if (any && all)
+                    names.insert(name + QStringLiteral(" series ") + series->SeriesName());
+            }
+        });
+        return names;
+    }
+
+    // No shear-cell file of the check holds a peak: each step holds its force
+    // and torque (a dynamic test's blade does give peaks). With the
+    // pre-shears or the shears derived from the average of the last 10 % of
+    // peaks, nothing measured those points of a series of shear-cell tests
+    // alone, and no result worked out from them may show as worked out (live,
+    // opened fresh and worked out whole alike, so the comparison cannot see
+    // it).
+    static QString UnmeasuredShown(const QStringList& shown, const QSet<QString>& shearCellSeries)
+    {
+        const clsApplicationOptions& o = App().Opts();
+        const bool preShears = o.SC_PS_DerivedFrom() == kFromPeaks;
+        const bool shears = o.SC_ST_DerivedFrom() == kFromPeaks;
+        if (!preShears && !shears)
+            return QString();
+        // The fields of a series' results line (GraphLines): what each reads.
+        struct Field {
+            qsizetype at;
+            const char* name;
+            bool fromPreShear;
+            bool fromShears;
+        };
+        static const Field kFields[] = {
+            {1, "the fit", false, true},        {2, "the pre-shear point", true, false},
+            {3, "UYS", false, true},            {5, "MPS", true, true},
+            {7, "MCS", true, true},             {9, "FF", true, true},
+            {11, "Rel (p)", true, true},        {15, "AIF", false, true},
+            {17, "AIF (E)", true, true},        {19, "AIF (SS)", true, false},
+        };
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QStringList fields = shown[i].split(u'|');
+            if (fields.size() != 21 || !fields[0].endsWith(QLatin1String(" results"))
+                || !shearCellSeries.contains(fields[0].chopped(8)))
+                continue;
+            for (const Field& f : kFields) {
+                if (!((preShears && f.fromPreShear) || (shears && f.fromShears)) || fields[f.at] == QLatin1String("0"))
+                    continue;
+                return QStringLiteral("unmeasured, line %1:\n  shown: %2\n  unmeasured: %3 shows as worked out with "
+                                      "the %4 derived from peaks that no file holds")
+                    .arg(i)
+                    .arg(shown[i], QLatin1String(f.name),
+                         preShears && shears ? QStringLiteral("pre-shears and shears")
+                         : preShears         ? QStringLiteral("pre-shears")
+                                             : QStringLiteral("shears"));
+            }
+        }
+        return QString();
     }
 
 public:
@@ -1864,25 +2365,33 @@ private:
     const Files& m_Files;
     Counts& m_Counts;
     ReferenceServer* m_Reference = nullptr;
+    BookReader& m_BookReader;
     qint32 m_UserGroups = 0;
     std::array<qint32, 8> m_Kept{};
     bool m_KeptAdvanced = false;
-    bool m_KeptShowCheck = true;
+    std::array<bool, std::size(kTickListPages)> m_KeptShowChecks{};
     // The Hopper Design tests the user ticked, by their series.
     QSet<qint32> m_HopperTicks;
     std::vector<Book> m_Books;
+    // The session file the user saved last, and the options of that save.
+    QString m_UserSaved;
+    QList<qint32> m_UserSavedOptions;
 };
 
 QString Summary(const Counts& c)
 {
-    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh), %5 comparisons")
+    return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh, %5 of the user's own save), %6 "
+                          "comparisons; ms in the actions %7, reading the window %8 (its workbooks %9), the "
+                          "reference %10")
         .arg(QString::number(c.Sequences), QString::number(c.Actions), QString::number(c.Checks),
-             QString::number(c.FreshLoads), QString::number(c.Comparisons));
+             QString::number(c.FreshLoads), QString::number(c.UserSaves), QString::number(c.Comparisons),
+             QString::number(c.ActionsMs), QString::number(c.ReadMs), QString::number(c.BooksMs),
+             QString::number(c.ReferenceMs));
 }
 
 QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)
 {
-    Run run(files, counts, &reference);
+    Run run(files, counts, &reference, reference.Books());
     ++counts.Sequences;
     return run.Play(steps, at);
 }
@@ -1947,6 +2456,7 @@ Steps RandomSequence(std::mt19937& random)
         {A::PageTable, 2},    {A::UserVar, 2},       {A::SelectGroup, 3},  {A::SelectTab, 2},   {A::TcTick, 2},
         {A::Report, 2},       {A::CloseGroup, 1},    {A::RenameGroup, 1},  {A::SeriesOrder, 2}, {A::ImportStress, 3},
         {A::HopperTick, 2},   {A::UserGroupBehind, 2}, {A::UserGroupMixed, 2}, {A::Save, 1},
+        {A::FromPeaks, 2},    {A::ManageIndex, 3},   {A::Reopen, 2},
     };
     int total = 0;
     for (const Weighted& w : kActs)
@@ -2089,6 +2599,23 @@ const std::vector<FixedCase>& FixedCases()
          "and a removal",
          {{A::ImportSeveral, 288, 828}, {A::UserGroupBehind, 619, 811}, {A::Report, 454, 654},
           {A::ProRating, 138, 479}, {A::RemoveMiddle, 176, 565}}},
+        {"a user group of wall-friction, compressibility and shear-cell tests, then the pro-rating source: its "
+         "values table chosen before its graph is drawn",
+         {{A::ImportSeveral, 421, 151}, {A::UserGroupMixed, 490, 488}, {A::IndexGraphs, 783, 10}, {A::Check, 0, 0},
+          {A::ProRating, 18, 862}}},
+        {"Time Consolidation: sample tests without a split ticked: their bulk density on the page and in Export "
+         "Session Data",
+         {{A::ImportSeveral, 675, 874}, {A::TcTick, 979, 329}}},
+        {"Time Consolidation: tests ticked, then pre-shears from peaks, which no file holds: a results column "
+         "without a value",
+         {{A::Import, 99, 695}, {A::UserGroupMixed, 883, 772}, {A::TcTick, 551, 551}, {A::PreShearFrom, 218, 394}}},
+        {"Options: pre-shears from peaks, which no file holds, then a shear-cell test",
+         {{A::FromPeaks, 22, 170}, {A::ImportStress, 566, 19}}},
+        {"index graphs made of all indices, then one graph's own Manage Index Graph, bars by series, then a save",
+         {{A::ImportStress, 918, 705}, {A::IndexGraphs, 259, 59}, {A::ManageIndex, 461, 3}}},
+        {"a user group of wall-friction, compressibility and shear-cell tests, index graphs made, the session "
+         "opened again, a group closed",
+         {{A::UserGroupMixed, 0, 0}, {A::Import, 1, 0}, {A::IndexGraphs, 2, 1}, {A::Reopen, 3, 1}}},
     };
     return cases;
 }
@@ -2108,6 +2635,14 @@ TEST_F(FreshEquality, FixedSequencesEqualTheSessionOpenedFresh)
         EXPECT_TRUE(difference.isEmpty()) << QStringLiteral("step %1 of ").arg(QString::number(at)).toStdString()
                                           << Pasteable(c.steps).toStdString() << "\n"
                                           << difference.toStdString();
+        if (!difference.isEmpty() && EnvNumber("SORVALA_FRESH_SHRINK_FIXED", 0) != 0) {
+            // A case written by hand, shrunk as a random sequence is.
+            Counts shrinking;
+            const Steps failing(c.steps.begin(),
+                                c.steps.begin() + std::min<qsizetype>(at + 1, static_cast<qsizetype>(c.steps.size())));
+            const Steps shrunk = Shrink(*s_Files, failing, Kind(difference), shrinking, reference);
+            std::cout << "shrunk to " << shrunk.size() << " steps: " << Pasteable(shrunk).toStdString() << "\n";
+        }
     }
     std::cout << (QStringLiteral("fixed cases: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
 }
@@ -2116,7 +2651,9 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
 {
     // Each check reads the exports back with the spreadsheet reader and
     // asks the reference program to open the session: six sequences keep
-    // the default run near a minute.
+    // the default run well within a minute. With either page's own look on
+    // show switched off alone (SORVALA_FRESH_NO_SHOW_CHECK) they find a
+    // difference.
     const qint64 sequences = EnvNumber("SORVALA_FRESH_SEQUENCES", 6);
     const qint64 seed = EnvNumber("SORVALA_FRESH_SEED", 20261216);
     Counts counts;
@@ -2127,6 +2664,8 @@ TEST_F(FreshEquality, RandomSequencesEqualTheSessionOpenedFresh)
     for (qint64 n = 0; n < sequences; ++n) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
         const Steps steps = RandomSequence(random);
+        if (EnvNumber("SORVALA_FRESH_VERBOSE", 0) != 0)
+            std::cout << "seed " << seed + n << ": " << Pasteable(steps).toStdString() << std::endl;
         qsizetype at = 0;
         const QString difference = Replay(*s_Files, steps, counts, at, reference);
         if (difference.isEmpty())
@@ -2528,6 +3067,7 @@ TEST(FreshEqualityReference, DISABLED_Serve)
     if (folder.isEmpty())
         GTEST_SKIP() << "started only by the fresh-equality check";
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    BookReader books;
     std::string line;
     while (std::getline(std::cin, line)) {
         ReferenceRequest request;
@@ -2543,7 +3083,7 @@ TEST(FreshEqualityReference, DISABLED_Serve)
             Files files;
             files.HopperTemplate = request.HopperTemplate;
             Counts counts;
-            freshequality::Run run(files, counts, nullptr);
+            freshequality::Run run(files, counts, nullptr, books);
             run.Answer(request, answer);
         }
         if (result->total_part_count() != partsBefore && answer.Error.isEmpty())

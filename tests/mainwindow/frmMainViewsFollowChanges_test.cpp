@@ -636,3 +636,64 @@ TEST(frmMainViewsFollowChanges, OverviewsFollowOptionsAtOnce)
     main->SetIndexOverviewErrorMode(0);
 }
 
+
+// A values table's cells as its tab shows them.
+QString ValuesTableShown(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeTable);
+    const KeyedGrid& grid = *main->SeriesIndexTableGrid();
+    QStringList cells;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            cells << grid.ColumnHeader(c) + QStringLiteral(": ") + grid.CellFormattedText(r, c);
+    }
+    return cells.join(u'\n');
+}
+
+// A user group of a wall-friction, a compressibility and a shear-cell test
+// runs the wall-friction analysis on its graph. After an option its series'
+// results are worked out under, its values table chosen before its graph
+// was drawn again shows what it shows once the graph was drawn.
+TEST(frmMainViewsFollowChanges, AValuesTableShowsWhatItsGraphWorksOutUnderTheOptionsOfTheDay)
+{
+    struct Case {
+        const char* name;
+        const char* list; // the option's list in the dialog
+        qint32 value;     // the entry chosen, by its data
+    };
+    const Case cases[] = {{"the pro-rating source: peaks", "cmbSC_ShearProRatingFrom", 2},
+                          {"the wall friction source: peaks", "cmbSC_WallFricitonDerivedFrom", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        const KeptOptions kept;
+        const qint32 wallFrom = App().Opts().WF_DerivedFrom();
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        const QStringList s = test::WriteSampleCopies(env.dir, 3, true);
+        const QStringList mixed{s.at(8 + 4), s.at(16 + 5), s.at(1)}; // wall friction, compressibility, shear cell
+        ASSERT_TRUE(Env::Import(mixed));
+        clsStringList uids;
+        for (const auto& file : App().DataFileList()->FileCollection())
+            uids.AddStr(QString::number(file->UID()), true);
+        std::shared_ptr<clsDataGroup> user;
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        ASSERT_NE(user, nullptr);
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        const QString before = ValuesTableShown(main, user);
+        ASSERT_TRUE(before.contains(QStringLiteral("WFA"))) << before.toStdString();
+        SaveOptions(main, [&](frmOptions& form) {
+            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
+            ASSERT_NE(list, nullptr);
+            ASSERT_GE(list->findData(c.value), 0);
+            list->setCurrentIndex(list->findData(c.value));
+        });
+        const QString chosen = ValuesTableShown(main, user);
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        const QString drawn = ValuesTableShown(main, user);
+        EXPECT_NE(before.toStdString(), drawn.toStdString()) << "the option moves no result";
+        EXPECT_EQ(chosen.toStdString(), drawn.toStdString());
+        App().Opts().WF_DerivedFrom(wallFrom);
+    }
+}
