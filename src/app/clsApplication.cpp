@@ -948,6 +948,10 @@ bool clsApplication::RemoveFileList(const clsStringList& removeList)
             m_Windows->Process_DataGroupsRemoved(removedGroups);
             m_Windows->Process_DataFilesRemoved(removed);
         }
+        // Whichever window took them out (the file overview, Import Files),
+        // the session changed: closing it now asks to save, and the pages in
+        // front are checked once the removal is done.
+        Session_Dirty(true);
     }
     return false;
 }

@@ -148,7 +148,8 @@ public:
     bool ImportFiles(const std::shared_ptr<clsStringList>& importFiles);
     void ImportFile(const QString& importFile);
     void RemoveFile(const QString& removeFile);
-    // Removes the files and what was built on them; always false.
+    // Removes the files and what was built on them; when a file went, the
+    // session is marked changed. Always false.
     bool RemoveFileList(const clsStringList& removeList);
     // Paths joined by "|", each perhaps quoted; the existing files are imported.
     bool DDE_ImportFiles(const QString& text);

@@ -621,12 +621,9 @@ void frmMain::RemoveSelectedOverviewFiles()
                    : GetLangString(2334, "Are you sure you want to remove the following files from Sorvala?");
     if (MsgBox(question + QStringLiteral(":") + kCrLf + text, vbYesNo | vbQuestion) != vbYes)
         return;
-    const qint32 before = App().DataFileList()->count();
-    // The removal draws the group shown again if it changed.
+    // The removal draws the group shown again if it changed, and marks the
+    // session changed when a file went.
     App().RemoveFileList(files);
-    // The session changed: closing it now asks to save.
-    if (App().DataFileList()->count() != before)
-        App().Session_Dirty(true);
 }
 
 void frmMain::SetIndexOverviewErrorMode(qint32 mode)

@@ -84,6 +84,13 @@ public:
     // The step and equation without taking a reference (lookups over many points).
     const clsDataSet* DataSetObject() const { return m_DataSet.get(); }
     const clsEqn* EquationObject() const { return m_Equation.get(); }
+    // A step or equation point whose step or equation was let go (Destroy):
+    // it stands for nothing any more, and no reader takes it.
+    bool LetGo() const
+    {
+        return (m_DataPointValueType == KindDataSet && !m_DataSet)
+               || (m_DataPointValueType == KindEquation && !m_Equation);
+    }
 
     // Raised whenever any point's kind, step, equation or saved UID changes;
     // the lists rebuild their lookups when it moved since they built them.

@@ -445,14 +445,23 @@ void clsDataPointList::DebugPrintEdit() const
 bool clsDataPointList::XML_Save(pugi::xml_node parent, const QString& name, bool master)
 {
     pugi::xml_node element = XmlAddObjectElement(parent, name, QStringLiteral("DataPointList"));
-    XmlAddAttribute(element, QStringLiteral("Count"), count());
-    for (qint32 i = 0; i < count(); ++i) {
-        const PointPtr& point = m_Points[i];
+    // Another list may still hold a point the master list let go (an equation
+    // that left its file with a closed group's results) until it gathers its
+    // points again. Such a point stands for nothing: every reader passes over
+    // it, and a reference to it would name no point of the saved session, so
+    // it is not written. The master list numbers and writes all it holds.
+    qint32 written = 0;
+    for (const PointPtr& point : m_Points) {
+        if (!master && point->LetGo())
+            continue;
         if (master)
-            point->Index(i);
-        pugi::xml_node written;
-        point->XML_Save(element, PointElementName(i).data(), master, written);
+            point->Index(written);
+        pugi::xml_node node;
+        point->XML_Save(element, PointElementName(written).data(), master, node);
+        ++written;
     }
+    // Attributes stand apart from the children: the count follows the points.
+    XmlAddAttribute(element, QStringLiteral("Count"), written);
     return true;
 }
 

@@ -116,7 +116,8 @@ public:
 
     // Session element: "Type" "DataPointList", "Count" and one "DP_000000" ...
     // child per point. The master list numbers its points and writes them in
-    // full; any other list writes references.
+    // full; any other list writes references, leaving out the points the
+    // master list let go (LetGo), which name nothing the session holds.
     bool XML_Save(pugi::xml_node parent, const QString& name, bool master);
     // Reads the points back by position. The master list makes and binds its
     // points, appended after the points it holds (and stops at the first point

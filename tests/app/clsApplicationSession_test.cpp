@@ -578,10 +578,16 @@ TEST_F(Session, ImportAndRemoveCallOrder)
     EXPECT_FALSE(App().ImportFiles(List({files[0]})));
     EXPECT_EQ(windows->calls, (QStringList{"PopulateIndexOverview 1 1"}));
 
-    // Removal: the list first, then the points; the window hears of it last.
+    // Removal: the list first, then the points; the window hears of it last,
+    // and the session is marked changed (the title shows it).
     std::weak_ptr<clsDataFile> removed = App().DataFileList()->DataFilesCollection().Item(1);
+    App().Session_Dirty(false);
     windows->calls.clear();
     App().RemoveFile(files[0]);
+    EXPECT_TRUE(App().Session_Dirty());
+    EXPECT_TRUE(windows->calls.contains(QStringLiteral("Caption ") + App().ApplicationTitle()));
+    EXPECT_TRUE(App().ApplicationTitle().endsWith(QStringLiteral(" *")));
+    windows->calls.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("Caption ")); });
     const qint32 groupsRemoved = groups - App().DataGroupList()->count();
     EXPECT_EQ(windows->calls, (QStringList{QStringLiteral("Process_DataGroupsRemoved %1").arg(groupsRemoved),
                                            "Process_DataFilesRemoved 1", "PopulateIndexOverview 1 1"}));

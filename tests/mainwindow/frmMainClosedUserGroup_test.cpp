@@ -22,10 +22,14 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 
+#include <QFile>
+#include <QHash>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
 
 using namespace sorvala;
 
@@ -192,6 +196,55 @@ void CreateAllIndexGraphs(frmMain* main, const std::shared_ptr<clsDataGroup>& gr
     ADD_FAILURE() << "no index list";
 }
 
+
+// Every point list the session file holds besides the master list, each
+// point by what its master point names (file number and step or equation),
+// and each reference that names no master point as "names nothing" with the
+// attributes it was written with.
+QString SavedPointLists(const QString& path)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(QFile::encodeName(path).constData());
+    if (!parsed)
+        return QStringLiteral("unreadable: ") + QString::fromUtf8(parsed.description());
+    QHash<QString, QString> master;
+    const pugi::xml_node global = document.select_node("//GlobalDataPoints").node();
+    for (const pugi::xml_node point : global.children()) {
+        QString names = QStringLiteral("DF=%1").arg(QString::fromUtf8(point.attribute("DF").value()));
+        if (point.attribute("DS"))
+            names += QStringLiteral(" DS=%1").arg(QString::fromUtf8(point.attribute("DS").value()));
+        if (point.attribute("DE"))
+            names += QStringLiteral(" DE=%1").arg(QString::fromUtf8(point.attribute("DE").value()));
+        master.insert(QString::fromUtf8(point.attribute("UID").value()), names);
+    }
+    QStringList lines;
+    for (const pugi::xpath_node& found : document.select_nodes("//*[@Type='DataPointList']")) {
+        const pugi::xml_node list = found.node();
+        // An empty list reads back as no list at all.
+        if (list == global || !list.first_child())
+            continue;
+        QStringList where;
+        for (pugi::xml_node n = list; n && n.type() == pugi::node_element; n = n.parent())
+            where.prepend(QString::fromUtf8(n.name()));
+        lines << where.join(u'/') + QStringLiteral(" Count=") + QString::fromUtf8(list.attribute("Count").value());
+        for (const pugi::xml_node point : list.children()) {
+            const QString uid = QString::fromUtf8(point.attribute("UID").value());
+            if (master.contains(uid)) {
+                lines << QStringLiteral("  ") + master.value(uid);
+            } else {
+                QStringList written;
+                for (const pugi::xml_attribute a : point.attributes()) {
+                    if (std::strcmp(a.name(), "UID") != 0)
+                        written << QString::fromUtf8(a.name()) + QStringLiteral("=\"") + QString::fromUtf8(a.value())
+                                       + QLatin1Char('"');
+                }
+                lines << QStringLiteral("  names nothing: ") + written.join(u' ');
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 // A user group over a wall-friction test, a compressibility test and a
@@ -281,6 +334,52 @@ TEST(frmMainClosedUserGroup, ClosedAfterTheSessionWasOpenedAgainItLeavesWhatAClo
     }
     ASSERT_EQ(closed.size(), 2);
     EXPECT_EQ(closed.at(0).toStdString(), closed.at(1).toStdString());
+}
+
+// The user group closed and the session saved: the equations the group made
+// left the files, and with them their points. No point list of the session
+// file names a point the session no longer has (a reference written with no
+// file and no equation); the file opens without a word, holds what the live
+// session showed, and saved again writes the same point lists.
+TEST(frmMainClosedUserGroup, TheSessionSavedAfterTheCloseHoldsNoPointTheSessionLetGo)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const QStringList samples = test::WriteSampleCopies(env.dir, 2);
+    const QString wall = samples.at(4);
+    const QString compressibility = samples.at(5);
+    const QStringList shear{samples.at(1), samples.at(9)};
+    ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
+    CreateUserGroup(main);
+    const std::shared_ptr<clsDataGroup> user = UserGroup();
+    ASSERT_NE(user, nullptr);
+    ASSERT_TRUE(Env::Import({shear[1]}));
+    for (const QString& path : {wall, compressibility, shear[0]})
+        CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
+    CloseGroupTab(main, user);
+    ASSERT_EQ(UserGroup(), nullptr);
+    const auto shown = [main] {
+        return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
+               + OverviewsShown(main);
+    };
+    const QString live = shown();
+    QString path = env.dir.filePath(QStringLiteral("closed.sv4"));
+    ASSERT_TRUE(main->SaveSessionFile(path, false));
+    const QString saved = SavedPointLists(path);
+    EXPECT_FALSE(saved.contains(QStringLiteral("names nothing"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("EquationList"))) << saved.toStdString();
+    {
+        // A message box would fail the test: the file opens without a word.
+        test::ScopedMessageBoxResponder boxes;
+        ASSERT_TRUE(main->LoadSession(path));
+        EXPECT_EQ(boxes->ShownBoxes().size(), 0);
+    }
+    EXPECT_EQ(live.toStdString(), shown().toStdString());
+    QString again = env.dir.filePath(QStringLiteral("again.sv4"));
+    ASSERT_TRUE(main->SaveSessionFile(again, false));
+    EXPECT_EQ(saved.toStdString(), SavedPointLists(again).toStdString());
 }
 
 } // namespace closedgroup

@@ -417,6 +417,67 @@ TEST_F(DataPointListTest, SessionRoundTripRenumbersAndResolvesReferencesThroughS
     EXPECT_EQ(master->count(), 8);
 }
 
+// A list other than the master list that was not told may still hold points
+// the master list let go: a removed file's step and an equation taken off its
+// file. They stand for nothing and are not written, whichever way they were
+// let go; the points it holds that the session has, and a user value, are
+// written as before, numbered without a gap, and read back.
+TEST_F(DataPointListTest, ReferencesLeaveOutPointsTheMasterListLetGo)
+{
+    const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(2)),
+                               Write(QStringLiteral("b.tzb"), test::StepsFile(1))});
+    const auto master = App().DataPointList();
+    // a:0 a:1 a:BFE a:Initial Mass b:0 b:BFE b:Initial Mass
+    ASSERT_EQ(master->count(), 7);
+    const auto equationOfA = master->Item(3);
+    const auto stepOfB = master->Item(4);
+    auto user = std::make_shared<clsDataPoint>();
+    user->SetZZValues(1.0F, 2.0F, QStringLiteral("u"));
+    clsDataPointList group;
+    for (const auto& point : {master->Item(0), stepOfB, equationOfA, user, master->Item(2)})
+        group.Add(point, false);
+
+    KeyedCollection<clsDataFile> removed;
+    removed.Add(files.Item(2));
+    ASSERT_TRUE(master->ProcessDataFilesRemoved(removed));
+    App().DataFileList()->FileCollection().Remove(2);
+    files.Item(2)->Destroy();
+    ASSERT_TRUE(master->RemoveEquationPoints({equationOfA->EquationObject()}));
+    EXPECT_TRUE(stepOfB->LetGo());
+    EXPECT_TRUE(equationOfA->LetGo());
+    EXPECT_FALSE(user->LetGo());
+    EXPECT_FALSE(master->Item(0)->LetGo());
+    ASSERT_EQ(group.count(), 5);
+
+    pugi::xml_document doc;
+    pugi::xml_node data = doc.append_child("Session_Data");
+    App().DataFileList()->XML_Save(data, QStringLiteral("GlobalFileLists"));
+    ASSERT_TRUE(master->XML_Save(data, QStringLiteral("GlobalDataPoints"), true));
+    ASSERT_TRUE(group.XML_Save(data, QStringLiteral("Group"), false));
+    EXPECT_STREQ(data.child("GlobalDataPoints").attribute("Count").value(), "3");
+    const pugi::xml_node saved = data.child("Group");
+    EXPECT_STREQ(saved.attribute("Count").value(), "3");
+    QStringList written;
+    qint32 n = 0;
+    for (pugi::xml_node p = saved.first_child(); p; p = p.next_sibling(), ++n) {
+        EXPECT_EQ(QString::fromUtf8(p.name()), XmlListItemName(QStringLiteral("DP_"), n));
+        written << QString::fromUtf8(p.attribute("DFp").value()) + QLatin1Char('|')
+                       + QString::fromUtf8(p.attribute("DSp").value()) + QString::fromUtf8(p.attribute("DEp").value());
+    }
+    EXPECT_EQ(written, QStringList({"0|0", "-1|", "0|BFE"}));
+
+    // A fresh session from the saved elements.
+    group.Clear();
+    ClearSession();
+    QString error;
+    ASSERT_TRUE(App().DataFileList()->XML_Load(data.child("GlobalFileLists"), QStringLiteral("GlobalFileLists"), error))
+        << error.toStdString();
+    ASSERT_TRUE(master->XML_Load(data.child("GlobalDataPoints"), QStringLiteral("GlobalDataPoints"), error));
+    ASSERT_TRUE(group.XML_Load(saved, QStringLiteral("Group"), error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(Describe(group), QStringList({"a:0", "a:BFE"}));
+}
+
 TEST_F(DataPointListTest, DamagedListElementsStopCleanly)
 {
     const auto files = Import({Write(QStringLiteral("a.tzb"), test::StepsFile(2))}, {3});
