@@ -601,6 +601,8 @@ private:
     bool FindVectorAt(ctrlGCanvas& canvas, qint32& objectType, qint32& subID1, qint32& subID2, qint32& subID3,
                       qint32& grabHandle);
     bool XML_Load_SCPlottingOptions(pugi::xml_node node, const QString& name, QString& errorText);
+    // The bar settings of the set-up, each only where the element holds it.
+    void XML_Load_BarSettings(pugi::xml_node setup);
     void XML_Save_SCPlottingOptions(pugi::xml_node graphElement) const;
     void XML_Save_Pens(pugi::xml_node graphElement) const;
     void XML_Save_Brushes(pugi::xml_node graphElement) const;

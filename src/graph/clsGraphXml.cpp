@@ -129,6 +129,16 @@ pugi::xml_node clsGraph::XML_Save(pugi::xml_node parent, const QString& name) co
         m_ParameterName_StringList->XML_Save_String_Units(setup, QStringLiteral("EquationList"));
     else
         clsStringList().XML_Save_String_Units(setup, QStringLiteral("EquationList"));
+    // The bars' own choices, after everything an earlier version reads: what
+    // splits an index graph's bars into series when the user defines it, and
+    // the bar widths of the X axis. The bar groups and the bar colours' source
+    // are not written: every rebuild, the one that ends a load among them,
+    // works them out again.
+    XmlAddElement(setup, QStringLiteral("BarSeriesFromMainGraph"), m_BarSeriesFromMainGraph);
+    XmlAddElement(setup, QStringLiteral("BarSeriesBy"), m_By[ByBarSeries].Code);
+    XmlAddElement(setup, QStringLiteral("BarSeriesByStr"), m_By[ByBarSeries].Text);
+    XmlAddElement(setup, QStringLiteral("BarGroupPercent"), m_BarGroupPercent);
+    XmlAddElement(setup, QStringLiteral("BarSeriesPercent"), m_BarSeriesPercent);
 
     XML_Save_Pens(graph);
     XML_Save_Brushes(graph);
@@ -319,7 +329,41 @@ bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString&
             m_ParameterName_StringList = std::make_shared<clsStringList>();
         m_ParameterName_StringList->XML_Load_String_Units(equations, QStringLiteral("EquationList"));
     }
+    XML_Load_BarSettings(node);
     return all;
+}
+
+void clsGraph::XML_Load_BarSettings(pugi::xml_node setup)
+{
+    // Sessions of earlier versions have none of these: the graph keeps what
+    // it was made with. A value that cannot be read, or that no choice of the
+    // program gives, leaves the graph's own in place as well; none of them
+    // decides whether the set-up loaded.
+    QString text;
+    if (XmlGetChildValue(setup, QStringLiteral("BarSeriesFromMainGraph"), text)) {
+        const QString flag = text.trimmed();
+        if (flag == QLatin1String("-1"))
+            m_BarSeriesFromMainGraph = true;
+        else if (flag == QLatin1String("0"))
+            m_BarSeriesFromMainGraph = false;
+    }
+    // A code and its text are one choice (the text names a user variable):
+    // both are taken, or neither.
+    qint32 code = 0;
+    pugi::xml_node textNode;
+    if (XmlGetChildValue(setup, QStringLiteral("BarSeriesBy"), code)
+        && XmlFindChild(setup, QStringLiteral("BarSeriesByStr"), textNode, false)) {
+        m_By[ByBarSeries].Code = code;
+        m_By[ByBarSeries].Text = XmlNodeText(textNode);
+    }
+    // The widths the X axis's options offer.
+    auto percent = [&setup](const char* child, float& target) {
+        float value = 0.0f;
+        if (XmlGetChildValue(setup, latin(child), value) && value >= 20.0f && value <= 100.0f)
+            target = value;
+    };
+    percent("BarGroupPercent", m_BarGroupPercent);
+    percent("BarSeriesPercent", m_BarSeriesPercent);
 }
 
 bool clsGraph::XML_Load_Pens(pugi::xml_node node, const QString& name, QString& errorText)

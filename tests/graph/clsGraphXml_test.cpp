@@ -64,6 +64,10 @@ void FillGoldenGraph(clsGraph& graph)
     graph.AveragingMethod(3);
     graph.IndexRequireHandleNewPoints(true);
     graph.BarGroupByEquation(false);
+    graph.BarSeriesFromMainGraph(false);
+    graph.SetBarSeriesBy(256, QStringLiteral("Lot"));
+    graph.BarGroupPercent(55.5f);
+    graph.BarSeriesPercent(62.25f);
     graph.BorderWidth(1.5f);
     graph.TitleVisible(true);
     graph.TitlePosition(2);
@@ -156,11 +160,12 @@ expect("setup", [c.tag for c in setup], ["GraphName", "ParameterSetupDone", "Gra
     "ColourBy", "ColourByStr", "NameFromDefault", "YBy", "YByStr", "X1By", "X1ByStr", "X2By", "X2ByStr",
     "XOrderBy", "XOrderByStr", "AveragingMethod", "IndexRequireHandleNewPoints", "SeriesColourByDefault",
     "BarGroupByEquation", "BorderWidth", "TitleVisible", "TitlePosition", "TitleCentreOnPlotArea",
-    "EquationList"])
+    "EquationList", "BarSeriesFromMainGraph", "BarSeriesBy", "BarSeriesByStr", "BarGroupPercent",
+    "BarSeriesPercent"])
 for c in setup:
     if c.tag in ("ParameterSetupDone", "ShowXErrorBars", "ShowYErrorBars", "ShowDataClusters",
                  "NameFromDefault", "IndexRequireHandleNewPoints", "SeriesColourByDefault",
-                 "BarGroupByEquation", "TitleVisible", "TitleCentreOnPlotArea"):
+                 "BarGroupByEquation", "TitleVisible", "TitleCentreOnPlotArea", "BarSeriesFromMainGraph"):
         if c.text not in ("-1", "0"):
             errors.append("boolean %s = %r" % (c.tag, c.text))
 pens = ["PlotAreaPen", "XZeroAxisPen", "YZeroAxisPen", "XAxisPen", "YAxisPen", "YAxisPen", "XTickPen",
@@ -287,6 +292,26 @@ std::vector<std::string> FlagNames(qint32 n)
     return names;
 }
 
+// The set-up's bar settings that the session keeps.
+std::string BarChoices(const clsGraph& graph)
+{
+    return QStringLiteral("from main %1, by %2 \"%3\", widths %4 %5")
+        .arg(graph.BarSeriesFromMainGraph())
+        .arg(graph.BarSeriesBy())
+        .arg(graph.BarSeriesByStr())
+        .arg(static_cast<double>(graph.BarGroupPercent()))
+        .arg(static_cast<double>(graph.BarSeriesPercent()))
+        .toStdString();
+}
+
+const char* const kBarChildren[] = {"BarSeriesFromMainGraph", "BarSeriesBy", "BarSeriesByStr", "BarGroupPercent",
+                                    "BarSeriesPercent"};
+
+void SetSetupValue(pugi::xml_node element, const char* child, const char* value)
+{
+    element.child("Setup").child(child).text() = value;
+}
+
 const std::vector<qint32> kAllFlags = [] {
     std::vector<qint32> all;
     for (qint32 i = 0; i < 20; ++i)
@@ -321,6 +346,54 @@ TEST(clsGraphXml, LoadCases)
              EXPECT_EQ(g.SeriesList().count(), 2);
              EXPECT_TRUE(g.SC_ShowMohr1());
              EXPECT_EQ(const_cast<clsGraph&>(g).SeriesNameFromStrList()->count(), 2);
+             EXPECT_EQ(BarChoices(g), "from main 0, by 256 \"Lot\", widths 55.5 62.25");
+         }},
+        {"a session of an earlier version: no bar settings",
+         [](pugi::xml_node e) {
+             for (const char* child : kBarChildren)
+                 e.child("Setup").remove_child(child);
+         },
+         [](clsGraph& g) {
+             g.SetBarSeriesBy(7, QStringLiteral("Kept"));
+             g.BarGroupPercent(44.0f);
+         },
+         true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(BarChoices(g), "from main 1, by 7 \"Kept\", widths 44 80");
+             EXPECT_EQ(RaisedFlags(g), (std::vector<qint32>{3, 7, 19}));
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+             EXPECT_FALSE(g.BarGroupByEquation());
+         }},
+        {"bar settings that cannot be read, or that no choice gives, keep the graph's",
+         [](pugi::xml_node e) {
+             SetSetupValue(e, "BarSeriesFromMainGraph", "yes");
+             SetSetupValue(e, "BarSeriesBy", "x");
+             SetSetupValue(e, "BarGroupPercent", "19.99");
+             SetSetupValue(e, "BarSeriesPercent", "abc");
+         },
+         [](clsGraph& g) { g.SetBarSeriesBy(7, QStringLiteral("Kept")); }, true, QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(BarChoices(g), "from main 1, by 7 \"Kept\", widths 80 80");
+             EXPECT_EQ(g.GraphName(), QStringLiteral("Golden graph"));
+         }},
+        {"a bar-series code without its text keeps the graph's choice",
+         [](pugi::xml_node e) { e.child("Setup").remove_child("BarSeriesByStr"); },
+         [](clsGraph& g) { g.SetBarSeriesBy(7, QStringLiteral("Kept")); }, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(BarChoices(g), "from main 0, by 7 \"Kept\", widths 55.5 62.25"); }},
+        {"the bar widths at the options' limits, the series from the main graph",
+         [](pugi::xml_node e) {
+             SetSetupValue(e, "BarSeriesFromMainGraph", "-1");
+             SetSetupValue(e, "BarGroupPercent", "20");
+             SetSetupValue(e, "BarSeriesPercent", "100");
+         },
+         nullptr, true, QString(),
+         [](const clsGraph& g) { EXPECT_EQ(BarChoices(g), "from main 1, by 256 \"Lot\", widths 20 100"); }},
+        {"a later version's value in Setup",
+         [](pugi::xml_node e) { e.child("Setup").append_child("LaterSetting").text() = "1"; }, nullptr, true,
+         QString(),
+         [](const clsGraph& g) {
+             EXPECT_EQ(BarChoices(g), "from main 0, by 256 \"Lot\", widths 55.5 62.25");
+             EXPECT_EQ(g.YBy(), 12);
          }},
         {"Setup without IndexRequireHandleNewPoints",
          [](pugi::xml_node e) { e.child("Setup").remove_child("IndexRequireHandleNewPoints"); }, nullptr, true,
@@ -459,6 +532,67 @@ TEST(clsGraphXml, LoadCases)
         EXPECT_EQ(r.errors.toStdString(), k.errors.toStdString());
         EXPECT_FALSE(r.graph->Loading());
         k.check(*r.graph);
+    }
+}
+
+// An index graph with the bar choices a user made, and a main graph with the
+// ones it is made with, written in one locale and read in another: the graph
+// read holds the same bar settings and writes them as the graph it was read
+// from does.
+TEST(clsGraphXml, BarSettingsComeBackAsWritten)
+{
+    test::ScopedSettingsFolder settings;
+    struct Case {
+        const char* what;
+        bool indexGraph;
+        QLocale writer;
+        QLocale reader;
+        std::string choices;
+    };
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"an index graph, written in German, read in C", true, german, QLocale::c(),
+         "from main 0, by 256 \"Lot\", widths 35.75 90.5"},
+        {"an index graph, written in C, read in German", true, QLocale::c(), german,
+         "from main 0, by 256 \"Lot\", widths 35.75 90.5"},
+        {"a main graph as made, written in German, read in C", false, german, QLocale::c(),
+         "from main 1, by 2 \"\", widths 80 80"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        clsGraph source;
+        source.Init(nullptr, k.indexGraph ? 2 : 1, nullptr, nullptr);
+        source.GraphDrawType(k.indexGraph ? 2 : 1);
+        if (k.indexGraph) {
+            source.BarSeriesFromMainGraph(false);
+            source.SetBarSeriesBy(256, QStringLiteral("Lot"));
+            source.BarGroupPercent(35.75f);
+            source.BarSeriesPercent(90.5f);
+        }
+        ASSERT_EQ(BarChoices(source), k.choices);
+        pugi::xml_document written;
+        {
+            test::ScopedLocale locale(k.writer);
+            source.XML_Save(written, QStringLiteral("ILG_000000"));
+        }
+        test::ScopedLocale locale(k.reader);
+        clsGraph read;
+        QString errors;
+        EXPECT_TRUE(read.XML_Load(written.first_child(), QStringLiteral("ILG_000000"), errors));
+        EXPECT_EQ(errors.toStdString(), std::string());
+        EXPECT_EQ(BarChoices(read), k.choices);
+        pugi::xml_document again;
+        read.XML_Save(again, QStringLiteral("ILG_000000"));
+        pugi::xml_document expected;
+        source.XML_Save(expected, QStringLiteral("ILG_000000"));
+        for (const char* child : kBarChildren) {
+            SCOPED_TRACE(child);
+            const auto value = [child](const pugi::xml_document& d) {
+                const pugi::xml_node node = d.first_child().child("Setup").child(child);
+                return node ? std::string(node.text().get()) : std::string("(none)");
+            };
+            EXPECT_EQ(value(again), value(expected));
+        }
     }
 }
 

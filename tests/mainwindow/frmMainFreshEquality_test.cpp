@@ -1,8 +1,9 @@
 // A session equals itself worked out whole and opened fresh. Seeded random
 // sequences of what a user does (imports, removals, Clear Session, Options,
 // the pre-shear and shear sources from peaks, the fit order, Manage Graph,
-// the pre-shear choice, user groups, index graphs made and managed (then a
-// save before the tab is drawn again), page tables, reports, user
+// the pre-shear choice, user groups, index graphs made and managed (their
+// bars' series from the main graph or user defined, then a save before the
+// tab is drawn again), page tables, reports, user
 // variables, the Time Consolidation and Hopper Design pages, groups closed
 // and renamed, series orders, choices of groups and tabs, saves, the session
 // opened again in the window, then or not a group closed) run through the
@@ -187,7 +188,8 @@ enum class A {
     FromPeaks,      // Options: pre-shears, shears or both derived from the average of the last 10 % of
                     // peaks (no shear-cell file of the check holds a peak)
     ManageIndex,    // Manage Index Graphs (one index) or an index graph's Manage Index Graph (one index
-                    // ticked or unticked), OK, then File > Save before the tab is drawn again
+                    // ticked or unticked; bars grouped by index or series, their series from the main
+                    // graph, user defined or as shown), OK, then File > Save before the tab is drawn again
     Reopen,         // File > Save and the session opened again in the window; then, or not, a group's
                     // tab closed (Yes)
     Check,         // compare with the session opened again and worked out whole
@@ -1479,8 +1481,10 @@ private:
     // On a group's Index Graphs tab: Manage Index Graphs with one index
     // ticked (the Create button, or the Menu's "Create Index Graphs" where
     // graphs are made already), or from a graph's pop-up its own Manage Index
-    // Graph with one index's tick turned; OK. Then File > Save, before the
-    // tab is drawn again.
+    // Graph with one index's tick turned; the bars grouped by index or by
+    // series, and their series from the main graph, user defined, or left as
+    // the dialog shows them; OK. Then File > Save, before the tab is drawn
+    // again.
     void ManageIndex(const Step& s)
     {
         const auto group = PickGroup(s.a);
@@ -1524,6 +1528,12 @@ private:
             // The bars grouped by index or by series.
             if (QRadioButton* groupBy = form->optGroupBy((s.a / 3) % 2); groupBy && groupBy->isEnabled())
                 groupBy->click();
+            // The bars' series as the dialog shows them, from the main graph,
+            // or defined by the user (by what the drop-down shows).
+            if (const qint32 seriesBy = (s.b / 4) % 3; seriesBy > 0) {
+                if (QRadioButton* option = form->optSeriesDefniedBy(seriesBy - 1); option && option->isEnabled())
+                    option->click();
+            }
             answered = true;
             form->cmdOK()->click();
             return dialog.result();
@@ -2616,6 +2626,8 @@ const std::vector<FixedCase>& FixedCases()
         {"a user group of wall-friction, compressibility and shear-cell tests, index graphs made, the session "
          "opened again, a group closed",
          {{A::UserGroupMixed, 0, 0}, {A::Import, 1, 0}, {A::IndexGraphs, 2, 1}, {A::Reopen, 3, 1}}},
+        {"Manage Index Graphs, the bars' series user defined (by index name), then a save",
+         {{A::Import, 272, 414}, {A::ManageIndex, 935, 274}}},
     };
     return cases;
 }

@@ -18,9 +18,11 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "support/PopupResponder.h"
+#include "ui/ctrlDropDown.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace sorvala;
 
@@ -95,6 +97,43 @@ public:
     Env env;
     frmMain* main = nullptr;
 };
+
+// A graph's choices of what makes its bars, as its set-up holds them.
+QString BarChoices(const clsGraph& graph)
+{
+    return QStringLiteral("from main %1, by %2 \"%3\", grouped by index %4, widths %5 %6")
+        .arg(graph.BarSeriesFromMainGraph())
+        .arg(graph.BarSeriesBy())
+        .arg(graph.BarSeriesByStr())
+        .arg(graph.BarGroupByEquation())
+        .arg(static_cast<double>(graph.BarGroupPercent()))
+        .arg(static_cast<double>(graph.BarSeriesPercent()));
+}
+
+// The choices the thumbnail's Manage Index Graph shows when it opens; the
+// dialog is cancelled.
+QString ChoicesShown(frmMain* main, qint32 index)
+{
+    QString shown;
+    SetModalRunner([&shown](QDialog& dialog) {
+        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        shown = QStringLiteral("user defined %1 (%2), grouped by index %3")
+                    .arg(form->optSeriesDefniedBy(1)->isChecked())
+                    .arg(form->ctrlDDBarSeriesGroups()->ValueID())
+                    .arg(form->optGroupBy(0)->isChecked());
+        form->cmdCancel()->click();
+        return dialog.result();
+    });
+    test::ScopedPopupResponder popups;
+    popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+    emit main->IndexGraphsCtrl()->ThumbCanvas(index)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+    EXPECT_EQ(popups->Pending(), 0);
+    SetModalRunner({});
+    return shown;
+}
 
 } // namespace
 
@@ -205,6 +244,89 @@ TEST(frmMainIndexGraphsManaged, ABarKeepsItsColourSavedBeforeOrAfterTheTabIsDraw
         SCOPED_TRACE("opened again, drawn");
         ASSERT_NE(Thumbnail(main, 0), nullptr);
         EXPECT_EQ(Bars(*Thumbnail(main, 0)).toStdString(), live.toStdString());
+    }
+}
+
+// Two wall-friction tests; Create Index Graphs on their group, WFA ticked,
+// the bars' series taken from the main graph or defined by the user (by the
+// index's name), the bars grouped by index or by series; OK. The graph as
+// the saved session holds it is read before anything draws it; the session
+// saved and opened again gives the same bars, read as it opens and drawn,
+// and its Manage Index Graph shows the choices made. The main graph, whose
+// bar settings nobody changed, opens with them as they were.
+TEST(frmMainIndexGraphsManaged, TheBarsKeepTheirSeriesChoiceWhenTheSessionIsOpenedAgain)
+{
+    struct Case {
+        const char* name;
+        bool userDefined;
+        bool byIndex;
+        const char* series; // the first line of the bars
+    };
+    const Case cases[] = {
+        {"series from the main graph, grouped by index", false, true, "2 series"},
+        {"series from the main graph, grouped by series", false, false, "1 series"},
+        {"user defined, grouped by index", true, true, "1 series"},
+        {"user defined, grouped by series", true, false, "1 series"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        const QStringList samples = test::WriteSampleCopies(started.env.dir, 2, true);
+        const QString wall = samples.at(4);
+        ASSERT_TRUE(Env::Import({wall, samples.at(12)}));
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        SetModalRunner([&k](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 0;
+            for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+                QListWidgetItem* item = form->lstEquations()->item(i);
+                item->setCheckState(item->data(Qt::UserRole + 1).toString() == QLatin1String("WFA") ? Qt::Checked
+                                                                                                    : Qt::Unchecked);
+            }
+            form->optSeriesDefniedBy(k.userDefined ? 1 : 0)->click();
+            form->optGroupBy(k.byIndex ? 0 : 1)->click();
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+        SetModalRunner({});
+        clsIndexList* list = test::IndexListOf(*group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        const QString live = Bars(*list->IndexGraph(0));
+        EXPECT_TRUE(live.startsWith(QLatin1String(k.series))) << live.toStdString();
+        EXPECT_TRUE(live.contains(QStringLiteral("WFA|"))) << live.toStdString();
+        const QString liveChoices = BarChoices(*list->IndexGraph(0));
+        const QString mainChoices = BarChoices(*group->GetMainGraph());
+
+        test::OpenAfresh(main, QDir(started.env.dir.path()));
+        group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        list = test::IndexListOf(*group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        {
+            SCOPED_TRACE("opened again, as read");
+            EXPECT_EQ(Bars(*list->IndexGraph(0)).toStdString(), live.toStdString());
+            EXPECT_EQ(BarChoices(*list->IndexGraph(0)).toStdString(), liveChoices.toStdString());
+            EXPECT_EQ(BarChoices(*group->GetMainGraph()).toStdString(), mainChoices.toStdString());
+        }
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        SCOPED_TRACE("opened again, drawn");
+        ASSERT_NE(Thumbnail(main, 0), nullptr);
+        EXPECT_EQ(Bars(*Thumbnail(main, 0)).toStdString(), live.toStdString());
+        EXPECT_EQ(ChoicesShown(main, 0).toStdString(),
+                  QStringLiteral("user defined %1 (%2), grouped by index %3")
+                      .arg(k.userDefined)
+                      .arg(32)
+                      .arg(k.byIndex)
+                      .toStdString());
     }
 }
 
