@@ -2616,6 +2616,9 @@ const std::vector<FixedCase>& FixedCases()
         {"a user group of wall-friction, compressibility and shear-cell tests, index graphs made, the session "
          "opened again, a group closed",
          {{A::UserGroupMixed, 0, 0}, {A::Import, 1, 0}, {A::IndexGraphs, 2, 1}, {A::Reopen, 3, 1}}},
+        {"Options: shears from peaks, which no file holds, then Manage Graph's X: no yield locus through shear "
+         "points nobody measured",
+         {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
     };
     return cases;
 }

@@ -1,10 +1,18 @@
 // Values nobody measured, as the user reads the program's outputs: the
-// shear-cell results of a series without a pre-shear point, and the split mass
-// and bulk density of tests that record no split, read "n/a" (or are left
-// out, named) in every table, export and page, live and in the session saved
-// and opened again.
+// shear-cell results of a series without a pre-shear point, the split mass
+// and bulk density of tests that record no split (as file values and as the
+// steps' bulk density), read "n/a" (or are left out, named) in every table,
+// export and page, live and in the session saved and opened again.
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "graph/IGraphDialogs.h"
+#include "dialogs/GraphDialogsWidgets.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "SeriesPointText.h"
+#include "analyses/clsIndexList.h"
+#include "dialogs/frmOptTable.h"
+#include "output/CtrlReport.h"
+#include "output/clsDataReport.h"
 
 #include "../output/OfficeExportCapture.h"
 #include "analyses/TickListGrid.h"
@@ -17,12 +25,15 @@
 #include "graph/clsGraphText.h"
 #include "output/OfficeWorksheet.h"
 #include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
 #include "output/clsGraphTableColInfo.h"
 #include "output/frmDataExport.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
 #include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
@@ -30,6 +41,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QListWidget>
 #include <QTest>
 
 using namespace sorvala;
@@ -403,4 +415,170 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
     EXPECT_EQ(again.Hopper, live.Hopper);
     EXPECT_EQ(again.TC, live.TC);
     EXPECT_EQ(again.TCExport, live.TCExport);
+}
+
+namespace {
+namespace notmeasured {
+
+// A grid as shown: its headers, then a line per row, cells joined by "|".
+QStringList GridText(const KeyedGrid& grid)
+{
+    QStringList heads;
+    for (qint32 c = 1; c <= grid.Columns(); ++c)
+        heads << grid.ColumnHeader(c);
+    QStringList lines{heads.join(u'|')};
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            cells << grid.CellFormattedText(r, c);
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+} // namespace notmeasured
+} // namespace
+
+namespace {
+namespace notmeasured {
+
+// Manage Graph on the group's tab: Y by the code, OK.
+void ManageGraphY(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 yCode)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    clsGraph& graph = *group->GetMainGraph();
+    graph.SetYBy(yCode, QString());
+    clsDataGroup::ObjectPtr tableObject;
+    qint32 index = -1;
+    if (group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, tableObject, index)) {
+        if (const auto table = tableObject->Table())
+            if (clsGraphTable* graphTable = table->AsTable())
+                graphTable->RequireGraphUpdate(true);
+        graph.VectorTables_RequireGraphUpdate(true);
+    }
+    App().Session_Dirty(true);
+    group->UpdateAfterDataPointsChange();
+}
+
+// Manage Table on the group's Series Values Table: the Y value of its main
+// graph's first and second points added as columns.
+void AddPointValueColumns(const std::shared_ptr<clsDataGroup>& group)
+{
+    clsDataGroup::ObjectPtr object;
+    qint32 index = -1;
+    ASSERT_TRUE(group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, object, index));
+    clsGraphTable* table = object->Table()->AsTable();
+    ASSERT_NE(table, nullptr);
+    for (const qint32 point : {0, 1})
+        table->TableConfig()->AddColumn(2, 1, QString(), QString(), QString(), QString(), true, 0.0F, 0, point,
+                                        QString());
+    table->RequireGraphUpdate(true);
+}
+
+} // namespace notmeasured
+} // namespace
+
+// Manage Graph, Y "Bulk Density" (the bulk density at the end of each step,
+// from the split mass) over tests that record no split (the dynamic and the
+// shear-cell samples) and over one that does (compressibility): nobody
+// weighed a split of the first two, so each of their points reads "n/a" in
+// the Series Values Table and its tool tip, and Export Session Data's step
+// values write "n/a", never 0; the compressibility test's bulk densities
+// stay numbers. The same after the session is saved and opened again.
+TEST(frmMainNotMeasured, BulkDensityOfTestsWithoutASplitReadsNotAvailable)
+{
+    Env env;
+    {
+        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,3|YVALS|16|15,3|YVALS|33|15,3|YVALS|64|15\"\n");
+    }
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    const QStringList names{QStringLiteral("dynamic"), QStringLiteral("shear-cell"), QStringLiteral("compressibility")};
+    QStringList paths;
+    for (const QString& name : names)
+        paths << WriteSample(env, (name + QStringLiteral(".tzb")).toLatin1().constData());
+    ASSERT_TRUE(Env::Import(paths));
+    constexpr qint32 kBulkDensity = 15;
+    for (const QString& path : paths) {
+        ManageGraphY(main, test::AutomaticGroupWith(path), kBulkDensity);
+        AddPointValueColumns(test::AutomaticGroupWith(path));
+    }
+
+    struct Read {
+        QList<QStringList> Tables;
+        QStringList ToolTips;
+    };
+    const auto read = [&]() {
+        Read out;
+        for (const QString& path : paths) {
+            const auto group = test::AutomaticGroupWith(path);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeTable);
+            out.Tables << GridText(*main->SeriesIndexTableGrid());
+            QStringList tips;
+            for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection()) {
+                for (const auto& point : series->PointCollection()) {
+                    // The pre-shear point reads its own source, not the graph's Y.
+                    if (point->SeriesPointType() != clsSeriesPoint::TypePreShear)
+                        tips << point->YValue_ToolTipText();
+                }
+            }
+            out.ToolTips << tips.join(u'|');
+        }
+        return out;
+    };
+    QStringList books;
+    const Read live = read();
+    ExportSessionData(main, env.dir, books);
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    const Read again = read();
+    ExportSessionData(main, env.dir, books);
+    ASSERT_EQ(books.size(), 2);
+    const QList<QMap<QString, QString>> cells = ReadBooks(books);
+    const QStringList liveExport = ExportedRows(cells[0]);
+    const QStringList againExport = ExportedRows(cells[1]);
+    {
+        SCOPED_TRACE("live");
+        ASSERT_EQ(live.Tables.size(), 3);
+        for (qsizetype g = 0; g < names.size(); ++g) {
+            SCOPED_TRACE(names[g].toStdString());
+            const bool split = names[g] == QLatin1String("compressibility");
+            const QStringList& table = live.Tables[g];
+            ASSERT_EQ(table.size(), 2) << table.join(u'\n').toStdString();
+            for (const QString& cell : table[1].split(u'|')) {
+                if (split)
+                    EXPECT_GT(QLocale().toDouble(cell), 0.4) << cell.toStdString();
+                else
+                    EXPECT_EQ(cell, QStringLiteral("n/a"));
+            }
+            const QStringList tips = live.ToolTips[g].split(u'|');
+            EXPECT_GE(tips.size(), 5);
+            for (const QString& tip : tips) {
+                if (split)
+                    EXPECT_TRUE(tip.endsWith(QStringLiteral(" g/ml"))) << tip.toStdString();
+                else
+                    EXPECT_EQ(tip, QStringLiteral("n/a"));
+            }
+            // Export Session Data: columns 2 to 4 the dynamic test's first
+            // three steps, 5 to 7 the shear-cell test's shear steps, 8 to 10
+            // the compressibility test's steps.
+            const qint32 first = 2 + 3 * static_cast<qint32>(g);
+            for (qint32 column = first; column < first + 3; ++column) {
+                const QString head = QStringLiteral("%1 | %2: ").arg(names[g]).arg(column);
+                const QStringList lines = liveExport.filter(head);
+                ASSERT_EQ(lines.size(), 1) << column;
+                const QString value = lines[0].mid(head.size());
+                if (split)
+                    EXPECT_GT(value.toDouble(), 0.4) << column;
+                else
+                    EXPECT_EQ(value, QStringLiteral("n/a")) << column;
+            }
+        }
+    }
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(again.Tables, live.Tables);
+    EXPECT_EQ(again.ToolTips, live.ToolTips);
+    EXPECT_EQ(againExport, liveExport);
 }
