@@ -1,7 +1,8 @@
 // Values nobody measured, as the user reads the program's outputs: the
 // shear-cell results of a series without a pre-shear point, the split mass
 // and bulk density of tests that record no split (as file values and as the
-// steps' bulk density), read "n/a" (or are left out, named) in every table,
+// steps' bulk density), and the wall-friction angle of a series of tests that
+// measured no shear, read "n/a" (or are left out, named) in every table,
 // export and page, live and in the session saved and opened again.
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
@@ -436,8 +437,173 @@ QStringList GridText(const KeyedGrid& grid)
     return lines;
 }
 
+// The cell of a grid's line under a header, the line picked by its first cell.
+QString CellUnder(const QStringList& grid, const QString& first, const QString& header)
+{
+    const qsizetype column = grid.isEmpty() ? -1 : grid[0].split(u'|').indexOf(header);
+    for (const QString& line : grid.mid(1)) {
+        const QStringList cells = line.split(u'|');
+        if (column >= 0 && !cells.isEmpty() && cells[0] == first && column < cells.size())
+            return cells[column];
+    }
+    return QStringLiteral("<none>");
+}
+
+// On the group's main graph: Create Report, then "Index Table" with the
+// columns whose text holds one of `columns` ticked.
+void CreateReportTable(frmMain* main, const std::shared_ptr<clsDataGroup>& group, const QStringList& columns)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    test::Item(main, "mnuPopMainGraph_CreateReport")->trigger();
+    CtrlReport& view = *main->DataReportCtrl();
+    ASSERT_TRUE(view.isVisible());
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmOptTable*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        dialog.show();
+        auto* list = form->findChild<QListWidget*>(QStringLiteral("lstContents"));
+        EXPECT_NE(list, nullptr);
+        for (qint32 i = 0; list && i < list->count(); ++i) {
+            for (const QString& column : columns) {
+                if (list->item(i)->text().contains(column))
+                    list->item(i)->setCheckState(Qt::Checked);
+            }
+        }
+        form->OKButton()->click();
+        return dialog.result();
+    });
+    view.chkReportIncludeIndexTable()->click();
+    SetModalRunner({});
+}
+
+// The group's report's table as it shows it, in the grid form of GridText.
+QStringList ReportTable(const clsDataGroup& group)
+{
+    clsDataGroup::ObjectPtr object;
+    qint32 index = -1;
+    if (!group.GetDataGroupObject_Type(clsDataGroupObject::TypeReport, object, index)) {
+        ADD_FAILURE() << "no report";
+        return {};
+    }
+    auto* report = dynamic_cast<clsDataReport*>(object->Report().get());
+    const std::shared_ptr<clsGraphTable> table = report ? report->Table() : nullptr;
+    if (!table || !report->ShowTable()) {
+        ADD_FAILURE() << "no report table";
+        return {};
+    }
+    EXPECT_TRUE(table->EnsureContent());
+    QStringList lines;
+    for (qint32 r = 0; r < table->CellRows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 0; c < table->CellCols(); ++c) {
+            const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+            cells << (cell && cell->Text() ? cell->Text()->Value() : QString());
+        }
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+// Each bar of the group's index graphs: "series|available|value".
+QStringList IndexBars(const clsDataGroup& group)
+{
+    QStringList lines;
+    clsIndexList* list = test::IndexListOf(group);
+    for (qint32 g = 0; list && g < list->IndexGraphCount(); ++g) {
+        for (const auto& series : list->IndexGraph(g)->SeriesList().SeriesCollection()) {
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& bar = *series->Point(p);
+                lines << QStringLiteral("%1|%2|%3")
+                             .arg(series->SeriesName())
+                             .arg(bar.YValueAvailable())
+                             .arg(test::Bits(bar.YValue_Real()));
+            }
+        }
+    }
+    return lines;
+}
+
 } // namespace notmeasured
 } // namespace
+
+// Create New Main Graph over a wall-friction, a compressibility and a
+// shear-cell test: the graph analyses its series as wall friction, yet the
+// compressibility test measured no shear: its series has no wall yield
+// locus, and its wall-friction angle reads "n/a" in the Series Values Table,
+// in the report's table and as an index graph's bar, never the angle 0 of a
+// line through its points at τ = 0. The others keep their angles (a
+// shear-cell test's shear points are shear pairs). The same after the
+// session is saved and opened again.
+TEST(frmMainNotMeasured, AWallFrictionAngleOfACompressibilityTestReadsNotAvailable)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    const QStringList paths{WriteSample(env, "wall-friction.tzb"), WriteSample(env, "compressibility.tzb"),
+                            WriteSample(env, "shear-cell.tzb")};
+    ASSERT_TRUE(Env::Import(paths));
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->FileCollection())
+        uids.AddStr(QString::number(file->UID()), true);
+    std::shared_ptr<clsDataGroup> group;
+    App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, group);
+    ASSERT_TRUE(group);
+    App().Session_Dirty(true);
+    test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+    // The table options as the program shows them.
+    InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+    const auto noDialogs = qScopeGuard([] { SetGraphDialogs(nullptr); });
+    CreateReportTable(main, group, {QStringLiteral("WFA")});
+    const QString wfa = QStringLiteral("WFA, \u00BA");
+
+    struct Read {
+        QStringList Table;
+        QStringList Report;
+        QStringList Bars;
+    };
+    const auto read = [&](const std::shared_ptr<clsDataGroup>& g) {
+        Read out;
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeTable);
+        out.Table = GridText(*main->SeriesIndexTableGrid());
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeReport);
+        out.Report = ReportTable(*g);
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeIndexList);
+        out.Bars = IndexBars(*g);
+        return out;
+    };
+    const Read live = read(group);
+    {
+        SCOPED_TRACE("live");
+        EXPECT_EQ(CellUnder(live.Table, QStringLiteral("compressibility"), wfa), QStringLiteral("n/a"))
+            << live.Table.join(u'\n').toStdString();
+        EXPECT_EQ(CellUnder(live.Report, QStringLiteral("compressibility"), wfa), QStringLiteral("n/a"))
+            << live.Report.join(u'\n').toStdString();
+        for (const QString& series : {QStringLiteral("wall-friction"), QStringLiteral("shear-cell")}) {
+            // Shown in the numbers of the user's locale.
+            EXPECT_GT(QLocale().toDouble(CellUnder(live.Table, series, wfa)), 10.0) << series.toStdString();
+            EXPECT_GT(QLocale().toDouble(CellUnder(live.Report, series, wfa)), 10.0) << series.toStdString();
+        }
+        ASSERT_EQ(live.Bars.size(), 3) << live.Bars.join(u'\n').toStdString();
+        EXPECT_TRUE(live.Bars.contains(QStringLiteral("compressibility|0|0")))
+            << live.Bars.join(u'\n').toStdString();
+        EXPECT_TRUE(live.Bars.filter(QStringLiteral("|1|")).size() == 2) << live.Bars.join(u'\n').toStdString();
+    }
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    std::shared_ptr<clsDataGroup> again;
+    for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
+        if (g && g->IsUser())
+            again = g;
+    }
+    ASSERT_NE(again, nullptr);
+    const Read opened = read(again);
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(opened.Table, live.Table);
+    EXPECT_EQ(opened.Report, live.Report);
+    EXPECT_EQ(opened.Bars, live.Bars);
+}
 
 namespace {
 namespace notmeasured {
