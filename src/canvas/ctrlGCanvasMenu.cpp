@@ -404,28 +404,38 @@ void ctrlGCanvas::SetupPreShearSources(const clsSeries& s)
     const bool fitted = fit && fit->Calculated();
     const QString from = GetLangString(2745, QStringLiteral("Pre-Shear from"));
     qint32 k = 0;
+    // The points whose pre-shears measured a value: the average is of them
+    // alone, and a point without one reads "n/a", never 0.
+    qint32 measured = 0;
     double sum = 0.0;
+    const QString notAvailable = QStringLiteral("n/a");
     for (const auto& q : s.PointCollection()) {
         if (!q || q->SeriesPointType() != 1)
             continue;
         float sigma = 0.0f;
-        const float tau = q->SC_PreShearValue(sigma);
-        const bool below = fitted && tau < fit->Fx(sigma);
-        sum += tau;
+        float tau = 0.0f;
+        const bool found = q->SC_PreShearValue(tau, sigma);
+        const bool below = found && fitted && tau < fit->Fx(sigma);
+        if (found) {
+            sum += tau;
+            ++measured;
+        }
         CanvasMenuElement& element = menu.Element(mnuShearOptions_DataFromSingle, k);
         element.Visible = true;
         element.Caption = QStringLiteral("   ") + TagText(k + 1) + QStringLiteral(".  ")
-                          + FormatAutoDecimals(tau, QStringLiteral("kPa")) + QStringLiteral("  - ") + from
-                          + QStringLiteral(" ") + q->Description_List() + (below ? QString() : QStringLiteral(" *"));
+                          + (found ? FormatAutoDecimals(tau, QStringLiteral("kPa")) : notAvailable)
+                          + QStringLiteral("  - ") + from + QStringLiteral(" ") + q->Description_List()
+                          + (below ? QString() : QStringLiteral(" *"));
         element.Checked = s.SC_PreShearSinglePointIndex() == k && !s.SC_PreShearFromAverage();
         ++k;
     }
-    const float average = k > 0 ? static_cast<float>(sum / k) : 0.0f;
+    const QString average =
+        measured > 0 ? FormatAutoDecimals(static_cast<float>(sum / measured), QStringLiteral("kPa")) : notAvailable;
     menu.Caption(mnuShearOptions_DataFromAll,
                  QStringLiteral("   [")
                      + ReplacePlaceholders(
                          GetLangString(2746, QStringLiteral("[1] - Average of all [2] Pre-Shear Points")),
-                         {FormatAutoDecimals(average, QStringLiteral("kPa")), TagText(k)})
+                         {average, TagText(measured)})
                      + QStringLiteral("]"));
 }
 

@@ -236,10 +236,13 @@ public:
     qint32 AutoImportCount();
     // Mode 1 the X value, mode 2 the Y value of code `variableCode` of the N-th
     // (from 0) counted step, as number text; "Error" and false for a step or
-    // mode that is not there.
+    // mode that is not there; "n/a" for a value the step did not measure
+    // (clsDataSet::YValueAvailable, X1ValueAvailable).
     bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QString& text);
     // The same value as the Single it is; false, value untouched, as above.
-    bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value);
+    // `measured`, when given, receives whether the step measured the value
+    // (a value it did not reads 0).
+    bool ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value, bool* measured = nullptr);
     // The customer value of that name ("Big Bag" only): "1", "2" or the header
     // variable's own text marked as text; false, value unchanged, otherwise.
     bool GetCustomerDerivedValue(const QString& name, QString& value) const;

@@ -174,15 +174,16 @@ qint32 clsDataFile::AutoImportCount()
 bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, QString& text)
 {
     float value = 0.0F;
-    if (!ExportDataPoint(mode, n, variableCode, value)) {
+    bool measured = true;
+    if (!ExportDataPoint(mode, n, variableCode, value, &measured)) {
         text = QStringLiteral("Error");
         return false;
     }
-    text = SingleToText(value);
+    text = measured ? SingleToText(value) : QStringLiteral("n/a");
     return true;
 }
 
-bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value)
+bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, float& value, bool* measured)
 {
     std::shared_ptr<clsDataSet> chosen;
     qint32 counter = 0;
@@ -199,12 +200,16 @@ bool clsDataFile::ExportDataPoint(qint32 mode, qint32 n, qint32 variableCode, fl
     }
     if (chosen && mode == 1) {
         value = chosen->X1Value(variableCode, QString(), nullptr, 0);
+        if (measured)
+            *measured = chosen->X1ValueAvailable(variableCode, 0);
         return true;
     }
     if (chosen && mode == 2) {
         float yMin = -1.0F;
         float yMax = -1.0F;
         value = chosen->YValue(variableCode, yMin, yMax, 0);
+        if (measured)
+            *measured = chosen->YValueAvailable(variableCode, 0);
         return true;
     }
     return false;

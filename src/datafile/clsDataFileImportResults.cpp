@@ -518,8 +518,10 @@ void clsDataFile::ImportAnalysis_Compressibility()
         return;
     std::shared_ptr<clsEqn> eqn;
     // "Compressibilty Percent" is the name sessions and lookups know it by.
+    // Without a split bulk density to compare with, it is in error, not a
+    // value.
     WriteImportResult(QStringLiteral("Compressibilty Percent"), QVariant(StepYValue(*last, 22)), QStringLiteral("%"),
-                      false, false, QStringLiteral("Compressibility Percent"), false, false,
+                      !last->YValueAvailable(22, 0), false, QStringLiteral("Compressibility Percent"), false, false,
                       QStringLiteral("Compressibility"), true, eqn);
 }
 

@@ -1318,6 +1318,39 @@ bool clsDataSet::KinematicPeaksFound()
     return count > 0;
 }
 
+bool clsDataSet::YValueAvailable(qint32 code, qint32 second)
+{
+    switch (code) {
+    case 15:
+    case 24:
+        return m_DataFile != nullptr && m_DataFile->SplitMassRecorded();
+    case 22:
+    case 23:
+        // The split bulk density is recorded only with the split (and so its mass).
+        return m_DataFile != nullptr && m_DataFile->SplitBulkDensityRecorded();
+    case 41:
+    case 42:
+        return KinematicPeaksFound();
+    case 64:
+        return second == 0 || second == 64 || YValueAvailable(second, 0);
+    default:
+        return true;
+    }
+}
+
+bool clsDataSet::X1ValueAvailable(qint32 code, qint32 second)
+{
+    switch (code) {
+    case 39:
+    case 40:
+        return KinematicPeaksFound();
+    case 64:
+        return second == 0 || second == 64 || X1ValueAvailable(second, 0);
+    default:
+        return true;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 

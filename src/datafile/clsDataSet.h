@@ -287,6 +287,15 @@ public:
     // read at the kinematic peaks (X codes 39 and 40, Y codes 41 and 42) are
     // measured only then; without one they read 0, which nobody measured.
     bool KinematicPeaksFound();
+    // Whether the value of a Y code (code 64: of `second`) was measured. Not
+    // so the values read at the kinematic peaks of a step without one (41,
+    // 42), the bulk density of a file that records no split mass (15, 24)
+    // and its comparison with a split bulk density the file does not hold
+    // (22, 23): YValue gives 0 for them, which no reader may show as a value.
+    bool YValueAvailable(qint32 code, qint32 second);
+    // The same for an X code: the normal force and stress at the kinematic
+    // peaks (39, 40).
+    bool X1ValueAvailable(qint32 code, qint32 second);
 
     // --- workbook export
     // The step's block from `row`: a bold header of the listed channel types

@@ -42,7 +42,9 @@ public:
     // (pre-shear and unknown kinds are skipped). xMin and xMax receive the X range
     // of the pairs used and keep the caller's values when none is used.
     // The series gives PointCount() and Point(n) (a pointer-like point, null
-    // skipped); a point gives SeriesPointType(), DataPointCount(), XVal(k), YVal(k).
+    // skipped); a point gives SeriesPointType(), DataPointCount(), XVal(k), YVal(k),
+    // and may give ValAvailable(k): a pair it answers false for was not
+    // measured and is left out.
     template <typename Series>
     bool CalculateTrendLine_Series(const Series& series, qint32 order, float& xMin, float& xMax);
 
@@ -76,6 +78,10 @@ bool clsSeriesAnalysis_Fit::CalculateTrendLine_Series(const Series& series, qint
             continue;
         const qint32 dataPointCount = point->DataPointCount();
         for (qint32 k = 0; k < dataPointCount; ++k) {
+            if constexpr (requires { point->ValAvailable(k); }) {
+                if (!point->ValAvailable(k))
+                    continue;
+            }
             const float x = point->XVal(k);
             const float y = point->YVal(k);
             if (points.isEmpty()) {

@@ -121,27 +121,25 @@ void clsGraph::ExportAllSeriesDataToExcel()
             std::vector<SpreadsheetBlock> blocks(columns.size() / 2);
             for (SpreadsheetBlock& block : blocks)
                 block.Reset(end - first, 2);
-            // Rows of points whose Y is not available: their Y cells (the
-            // second of each pair) read "n/a" as in the value table, not the
-            // 0 the point holds.
-            std::vector<qint32> unavailableRows;
+            // Rows of points whose Y (or X) is not available: their Y cells
+            // (the second of each pair, or the first) read "n/a" as in the
+            // value table, not the 0 the point holds.
+            std::vector<std::pair<qint32, size_t>> unavailableCells;
             for (qint32 p = first; p < end; ++p) {
                 clsSeriesPoint& point = *points[p];
-                const bool available = point.YValueAvailable();
-                if (!available)
-                    unavailableRows.push_back(row + p - first);
+                const bool available[2] = {point.XValueAvailable(), point.YValueAvailable()};
                 for (size_t k = 0; k < columns.size(); ++k) {
-                    if (!available && k % 2 == 1)
+                    if (!available[k % 2]) {
+                        unavailableCells.emplace_back(row + p - first, k);
                         continue;
+                    }
                     blocks[k / 2].At(p - first, static_cast<qint32>(k % 2)) = seriesCellValue((point.*columns[k].value)());
                 }
             }
             for (size_t b = 0; b < blocks.size(); ++b)
                 sheet.WriteBlock(row, columns[2 * b].column, std::move(blocks[b]), kSeriesValueFormat);
-            for (const qint32 unavailableRow : unavailableRows) {
-                for (size_t k = 1; k < columns.size(); k += 2)
-                    sheet.WriteText(unavailableRow, columns[k].column, kNotAvailableText, false);
-            }
+            for (const auto& [unavailableRow, k] : unavailableCells)
+                sheet.WriteText(unavailableRow, columns[k].column, kNotAvailableText, false);
             row += end - first;
             if (end < count)
                 ++row;

@@ -189,11 +189,23 @@ float clsDataPoint::YValue(qint32 code, float& yMin, float& yMax, const QList<qi
     }
 }
 
-bool clsDataPoint::YValueAvailable(const QList<qint32>& seriesIds) const
+bool clsDataPoint::YValueAvailable(qint32 code, const QList<qint32>& seriesIds, qint32 code2) const
 {
-    if (m_DataPointValueType != KindEquation)
+    switch (m_DataPointValueType) {
+    case KindDataSet:
+        return !m_DataSet || m_DataSet->YValueAvailable(code, code2);
+    case KindEquation:
+        return m_Equation && m_Equation->Result_Available(seriesIds);
+    default:
         return true;
-    return m_Equation && m_Equation->Result_Available(seriesIds);
+    }
+}
+
+bool clsDataPoint::X1ValueAvailable(qint32 code, qint32 code2) const
+{
+    if (m_DataPointValueType != KindDataSet || !m_DataSet)
+        return true;
+    return m_DataSet->X1ValueAvailable(code, code2);
 }
 
 float clsDataPoint::X1Value(qint32 code, const QString& name, clsStringList* categories, qint32 code2) const

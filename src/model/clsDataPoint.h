@@ -114,11 +114,15 @@ public:
     // equation with its value for the series given by their ids; a user value
     // with its Y.
     float YValue(qint32 code, float& yMin, float& yMax, const QList<qint32>& seriesIds, qint32 code2) const;
-    // False when the Y value YValue gave stands for no value: an equation in
-    // error for those series (a table shows it as "n/a"). Read after YValue.
-    bool YValueAvailable(const QList<qint32>& seriesIds) const;
+    // False when the Y value YValue gave for the code stands for no value: an
+    // equation in error for those series, or a step value nobody measured
+    // (clsDataSet::YValueAvailable); a table shows it as "n/a".
+    bool YValueAvailable(qint32 code, const QList<qint32>& seriesIds, qint32 code2) const;
     // X position and label for an X code (a user value: its X, and its X as text).
     float X1Value(qint32 code, const QString& name, clsStringList* categories, qint32 code2) const;
+    // False when X1Value gives for the code a step value nobody measured
+    // (clsDataSet::X1ValueAvailable).
+    bool X1ValueAvailable(qint32 code, qint32 code2) const;
     QString X2Label(qint32 code, const QString& name, qint32 code2) const;
 
     QString Description_ToolTip() const;

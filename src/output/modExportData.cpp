@@ -378,9 +378,13 @@ bool FillExportWorkbook(OfficeWorkbook& book, const QList<std::shared_ptr<clsDat
                     }
                 } else if (typeMatches) {
                     float value = 0.0F;
+                    bool measured = true;
                     const bool found = file.ExportDataPoint(
-                        item.Kind == QLatin1String("YVALS") ? 2 : 1, j, item.ValueId(), value);
-                    if (found)
+                        item.Kind == QLatin1String("YVALS") ? 2 : 1, j, item.ValueId(), value, &measured);
+                    // A value the step did not measure reads 0: it is no number.
+                    if (found && !measured)
+                        writeFileValue(data, row, c, std::nullopt, kExportNotAvailable);
+                    else if (found)
                         writeFileValue(data, row, c, value, SingleToText(value));
                     else
                         WriteExcelText(data, row, c, QStringLiteral("Error"), false);

@@ -412,7 +412,8 @@ public:
     // Fits the free wall yield locus (Trendline) and the one through the
     // origin (WallFrictionFit) and writes "WFA" and "WFA(O)" into every data
     // file of the series. True when both fits succeed; otherwise both angles
-    // are written as unavailable.
+    // are written as unavailable, as they are for a series without a
+    // wall-friction or shear-test point, which measured no shear.
     bool MethodCalc_WallFriction();
 
     // --- stored time-consolidation results

@@ -207,6 +207,7 @@ float clsSeriesPoint::YValueStd_Real() { EnsureCalculated(); return m_YValueStd_
 float clsSeriesPoint::YValue_Shifted() { EnsureCalculated(); return m_YValue_Shifted; }
 float clsSeriesPoint::YValueStd_Shifted() { EnsureCalculated(); return m_YValueStd_Shifted; }
 bool clsSeriesPoint::YValueAvailable() { EnsureCalculated(); return m_YValueAvailable; }
+bool clsSeriesPoint::XValueAvailable() { EnsureCalculated(); return m_XValueAvailable; }
 float clsSeriesPoint::XValueRSD_Real() { EnsureCalculated(); return SafeDivide(m_XValueStd_Real, m_XValue_Real) * 100.0F; }
 float clsSeriesPoint::XValueRSD_Shifted()
 {
@@ -224,6 +225,19 @@ float clsSeriesPoint::YVal(qint32 n) { EnsureCalculated(); return m_YVal.at(n); 
 float clsSeriesPoint::XVal_Shifted(qint32 n) { EnsureCalculated(); return m_XVal_Shifted.at(n); }
 float clsSeriesPoint::YVal_Shifted(qint32 n) { EnsureCalculated(); return m_YVal_Shifted.at(n); }
 float clsSeriesPoint::XOrderVal(qint32 n) { EnsureCalculated(); return m_XOrderVal.at(n); }
+
+bool clsSeriesPoint::ValAvailable(qint32 n)
+{
+    EnsureCalculated();
+    return n < 0 || static_cast<size_t>(n) >= m_ValMissing.size() || !m_ValMissing[static_cast<size_t>(n)];
+}
+
+void clsSeriesPoint::MarkValMissing(qint32 n)
+{
+    if (m_ValMissing.empty())
+        m_ValMissing.assign(m_XVal.size(), false);
+    m_ValMissing[static_cast<size_t>(n)] = true;
+}
 
 float clsSeriesPoint::XOrderValueRSD() const
 {
@@ -267,7 +281,9 @@ void clsSeriesPoint::SetPointValuesXOrder(float value, float sd)
 void clsSeriesPoint::ResetPointValues()
 {
     m_YValueAvailable = true;
+    m_XValueAvailable = true;
     m_YValuesMissing = 0;
+    m_XValuesMissing = 0;
     SetPointValuesX_Unshifted(0.0F, 0.0F);
     SetPointValuesY_Unshifted(0.0F, 0.0F);
     SetPointValuesX_Shifted(0.0F, 0.0F);
@@ -283,6 +299,7 @@ void clsSeriesPoint::ResizeValueArrays(qint32 count)
         values->clear();
         values->resize(count, 0.0F);
     }
+    m_ValMissing.clear();
 }
 
 // --- texts
@@ -300,12 +317,17 @@ QString clsSeriesPoint::ToolTipSafe(const QString& text)
 QString clsSeriesPoint::XValue_ToolTipText()
 {
     const float value = XValue_Shifted();
+    // A value nobody measured reads as a table shows it, not as its 0.
+    if (!m_XValueAvailable)
+        return QStringLiteral("n/a");
     return ValueStdRsdText(value, m_XValueStd_Shifted, XValueRSD_Shifted(), m_X1Units) + m_SpecialTextX;
 }
 
 QString clsSeriesPoint::YValue_ToolTipText()
 {
     const float value = YValue_Shifted();
+    if (!m_YValueAvailable)
+        return QStringLiteral("n/a");
     return ValueStdRsdText(value, m_YValueStd_Shifted, YValueRSD_Shifted(), m_YUnits) + m_SpecialTextY;
 }
 
@@ -357,7 +379,9 @@ QString clsSeriesPoint::Description_ToolTipDataPoints(qint32 selectedSubPoint)
         }
         const QString colour = h > -1 ? (i == h ? QStringLiteral("|Blue|") : QStringLiteral("|Grey|")) : QString();
         text += colour + QString::number(i + 1) + QStringLiteral(". ");
-        if (kind == clsDataPoint::KindDataSet || kind == clsDataPoint::KindEquation)
+        if ((kind == clsDataPoint::KindDataSet || kind == clsDataPoint::KindEquation) && !ValAvailable(i))
+            text += QStringLiteral("  n/a");
+        else if (kind == clsDataPoint::KindDataSet || kind == clsDataPoint::KindEquation)
             text += QStringLiteral("  ") + FormatAutoDecimals(YVal(i), m_YUnits) + TranslationNoteY(i);
         else if (kind == clsDataPoint::KindUserValue)
             text += TranslationNoteY(i) + kTab + kCrLf;

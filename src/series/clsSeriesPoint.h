@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace sorvala {
 
@@ -93,6 +94,10 @@ public:
     // no bar for the point. Otherwise the Y mean and deviation are those of the
     // data points that have a value.
     bool YValueAvailable();
+    // False when none of the point's data points has an X value (a pre-shear
+    // point that no step gave, a shear point whose steps all lack the peaks
+    // its X is read at); the X values then read 0.
+    bool XValueAvailable();
     float XValueRSD_Real();
     float XValueRSD_Shifted();
     float YValueRSD();
@@ -102,6 +107,11 @@ public:
     float XVal_Shifted(qint32 n);
     float YVal_Shifted(qint32 n);
     float XOrderVal(qint32 n);
+    // Whether the values XVal(n) and YVal(n) of data point n were measured:
+    // not so an equation in error or a step value nobody measured, which
+    // hold 0 and are left out of the point's means, of a fit and of the
+    // counts.
+    bool ValAvailable(qint32 n);
     // Element count of XVal; never recalculates.
     qint32 ValCount() const { return static_cast<qint32>(m_XVal.size()); }
     float XOrderValue() const { return m_XOrderValue; }
@@ -279,6 +289,9 @@ public:
     // (by the option SC_PS_DerivedFrom); the mean normal stress goes to the
     // argument. 0 with the argument unchanged when there is none.
     float SC_PreShearValue(float& normalStress) const;
+    // The same as a pair, over the pre-shear steps that measured the values;
+    // false (both unchanged) when none did: the point has no pre-shear value.
+    bool SC_PreShearValue(float& shearStress, float& normalStress) const;
     // The value label; null until made.
     std::shared_ptr<clsGraphLabel> PointLabel() const { return m_PointLabel; }
     void PointLabel(std::shared_ptr<clsGraphLabel> value)
@@ -340,6 +353,7 @@ private:
     QString TranslationNoteX(qint32 index) const;
     QString TranslationNoteY(qint32 index) const;
     void ResizeValueArrays(qint32 count);
+    void MarkValMissing(qint32 n);
     void ReplaceDataPoints(QList<DataPointPtr> dataPoints);
 
     qint32 m_Index = 0;
@@ -364,8 +378,14 @@ private:
     float m_YValue_Shifted = 0.0F;
     float m_YValueStd_Shifted = 0.0F;
     bool m_YValueAvailable = true;
+    bool m_XValueAvailable = true;
     // The data points without a Y value, left out of the Y mean and deviation.
     qint32 m_YValuesMissing = 0;
+    // The data points left out of the X mean and deviation.
+    qint32 m_XValuesMissing = 0;
+    // Per data point, whether its values were not measured (see
+    // ValAvailable); empty while every one was.
+    std::vector<bool> m_ValMissing;
     QList<float> m_XVal;
     QList<float> m_YVal;
     QList<float> m_XVal_Shifted;

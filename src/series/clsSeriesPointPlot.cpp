@@ -83,8 +83,15 @@ bool clsSeriesPoint::PointPlot_ShowDataClusters() const
 
 float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
 {
+    float shearStress = 0.0F;
+    SC_PreShearValue(shearStress, normalStress);
+    return shearStress;
+}
+
+bool clsSeriesPoint::SC_PreShearValue(float& shearStress, float& normalStress) const
+{
     if (m_SeriesPointType != TypeShearTest)
-        return 0.0F;
+        return false;
     qint32 xCode = 0;
     qint32 yCode = 0;
     switch (Services().Opts().SC_PS_DerivedFrom()) {
@@ -102,7 +109,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         break;
     default:
         // Another source names no pre-shear value: nothing is taken.
-        return 0.0F;
+        return false;
     }
     float shearSum = 0.0F;
     float normalSum = 0.0F;
@@ -112,7 +119,9 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
             continue;
         const auto dataSet = dataPoint->DataSet();
         const auto preShear = dataSet ? dataSet->SCPreShear() : nullptr;
-        if (!preShear)
+        // A pre-shear that did not measure the values (no peaks to read them
+        // at) gives none, as the pre-shear point takes none from it.
+        if (!preShear || !preShear->YValueAvailable(yCode, 0) || !preShear->X1ValueAvailable(xCode, 0))
             continue;
         float lo = -1.0F;
         float hi = -1.0F;
@@ -121,9 +130,10 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
         ++count;
     }
     if (count == 0)
-        return 0.0F;
+        return false;
     normalStress = normalSum / static_cast<float>(count);
-    return shearSum / static_cast<float>(count);
+    shearStress = shearSum / static_cast<float>(count);
+    return true;
 }
 
 void clsSeriesPoint::CreatePointLabel(std::shared_ptr<clsGraphLabel>& rPointLabel)

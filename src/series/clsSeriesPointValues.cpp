@@ -34,12 +34,6 @@ constexpr qint32 kShearTestStep = 14;
 constexpr qint32 kCodeTestNumber = 3;
 constexpr qint32 kCodeTargetNormalStress = 12;
 
-// The Y codes of the values read at the kinematic peaks.
-bool PeakValueCode(qint32 yCode)
-{
-    return yCode == 41 || yCode == 42;
-}
-
 // What the calculators read of the graph, taken once per calculation.
 struct ViewCodes {
     qint32 X1By = 0;
@@ -93,14 +87,17 @@ bool IsShearStep(const clsDataPoint& dataPoint)
     return dataSet != nullptr && dataSet->DSType() == kShearTestStep;
 }
 
-float PreShearY(const clsDataSet& dataSet, qint32 code)
+// The value of the step's pre-shear for a Y code; false without a pre-shear
+// or where it did not measure the value.
+bool PreShearY(const clsDataSet& dataSet, qint32 code, float& value)
 {
     const auto preShear = dataSet.SCPreShear();
-    if (!preShear)
-        return 0.0F;
+    if (!preShear || !preShear->YValueAvailable(code, 0))
+        return false;
     float lo = -1.0F;
     float hi = -1.0F;
-    return preShear->YValue(code, lo, hi, 0);
+    value = preShear->YValue(code, lo, hi, 0);
+    return true;
 }
 
 float TargetNormalStress(const clsDataPoint& first)
@@ -157,7 +154,9 @@ void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool lin
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
     ++m_CalculationCount;
     m_YValueAvailable = true;
+    m_XValueAvailable = true;
     m_YValuesMissing = 0;
+    m_XValuesMissing = 0;
     switch (m_SeriesPointType) {
     case TypeNormal:
         CalculatePointValue_Normal(link, seriesUIDs, seriesPositions);
@@ -244,7 +243,8 @@ void clsSeriesPoint::CalculatePointValue_Normal(bool link, const QList<qint32>* 
         float lo = hMin;
         float hi = hMax;
         m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, ids, 0);
-        if (!dataPoint.YValueAvailable(ids)) {
+        if (!dataPoint.YValueAvailable(v.YBy, ids, 0)) {
+            MarkValMissing(i);
             if (unavailable++ == 0)
                 availableY = m_YVal.mid(0, i);
         } else if (unavailable > 0) {
@@ -427,17 +427,36 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
     const bool orderIsX = v.OrderIsX;
     PointLabels labels;
     const qint32 n = count;
+    // A step that did not measure the stress pair (a value read at peaks it
+    // does not have, which reads 0) gives no shear value: its pair is left
+    // out of the means and the fit. A point none of whose steps gave a pair
+    // is placed by the X its steps measured.
+    QList<float> pairX;
+    QList<float> pairY;
+    QList<float> measuredX;
+    qint32 missing = 0;
     for (qint32 i = 0; i < count; ++i) {
         const clsDataPoint& dataPoint = *m_DataPoints[i];
         m_XVal[i] = dataPoint.X1Value(v.X1By, v.X1ByStr, categories, 0);
         float lo = -1.0F;
         float hi = -1.0F;
         m_YVal[i] = dataPoint.YValue(v.YBy, lo, hi, kNoSeries, 0);
+        const bool xMeasured = dataPoint.X1ValueAvailable(v.X1By, 0);
+        const bool measured = xMeasured && dataPoint.YValueAvailable(v.YBy, kNoSeries, 0);
         if (proRating) {
             m_ProRatingValue = CalculateProRatingValue(dataPoint);
             m_YVal[i] *= m_ProRatingValue;
         } else {
             m_ProRatingValue = 0.0F;
+        }
+        if (xMeasured)
+            measuredX.append(m_XVal[i]);
+        if (measured) {
+            pairX.append(m_XVal[i]);
+            pairY.append(m_YVal[i]);
+        } else {
+            MarkValMissing(i);
+            ++missing;
         }
         m_XVal_Shifted[i] = m_XVal[i];
         m_YVal_Shifted[i] = m_YVal[i];
@@ -455,17 +474,32 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
             YUnits(dataPoint.YUnits(v.YBy, nullptr));
         }
     }
+    // The values each mean is taken over: every step's while all measured.
+    const auto meanOf = [&](const QList<float>& all, const QList<float>& measuredOnly, float& mean, float& sd) {
+        if (missing == 0)
+            return MeanAndStdDev(all, 0, n, mean, sd);
+        return MeanAndStdDev(measuredOnly, 0, static_cast<qint32>(measuredOnly.size()), mean, sd);
+    };
+    const bool anyPair = !pairY.isEmpty();
+    m_YValueAvailable = anyPair;
+    m_YValuesMissing = missing;
+    m_XValueAvailable = anyPair || !measuredX.isEmpty();
+    m_XValuesMissing = anyPair ? missing : n - static_cast<qint32>(measuredX.size());
     float mean = 0.0F;
     float sd = 0.0F;
-    if (MeanAndStdDev(m_XVal, 0, n, mean, sd))
+    if (!m_XValueAvailable)
+        SetPointValuesX_Unshifted(0.0F, 0.0F);
+    else if (meanOf(m_XVal, anyPair ? pairX : measuredX, mean, sd))
         SetPointValuesX_Unshifted(mean, sd);
-    if (MeanAndStdDev(m_YVal, 0, n, mean, sd))
+    if (!anyPair)
+        SetPointValuesY_Unshifted(0.0F, 0.0F);
+    else if (meanOf(m_YVal, pairY, mean, sd))
         SetPointValuesY_Unshifted(mean, sd);
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
         SetPointValuesXOrder(mean, sd);
 
     if (mode == Mode::TranslateEach) {
-        if (n == 1) {
+        if (n == 1 && anyPair) {
             m_SpecialTextX = TranslatedFromText(m_XVal[0], m_X1Units);
             m_SpecialTextY = TranslatedFromText(m_YVal[0], m_YUnits);
         } else {
@@ -481,17 +515,23 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
                 m_OwnerSeries->Trendline(fit);
             }
         }
+        QList<float> shiftedY;
         for (qint32 i = 0; i < n; ++i) {
+            const bool measured = missing == 0 || !m_ValMissing[static_cast<size_t>(i)];
             // Without a calculated fit the value stays as measured.
-            if (fit && fit->Calculated())
+            if (measured && fit && fit->Calculated())
                 m_YVal_Shifted[i] = TranslateAlongFit(*fit, m_XVal[i], target, m_YVal[i]);
             m_XVal_Shifted[i] = target;
+            if (measured && missing > 0)
+                shiftedY.append(m_YVal_Shifted[i]);
         }
         if (MeanAndStdDev(m_XVal_Shifted, 0, n, mean, sd))
             SetPointValuesX_Shifted(mean, sd);
-        if (MeanAndStdDev(m_YVal_Shifted, 0, n, mean, sd))
+        if (!anyPair)
+            SetPointValuesY_Shifted(0.0F, 0.0F);
+        else if (meanOf(m_YVal_Shifted, shiftedY, mean, sd))
             SetPointValuesY_Shifted(mean, sd);
-    } else if (mode == Mode::AverageThenTranslate) {
+    } else if (mode == Mode::AverageThenTranslate && anyPair) {
         const float target = TargetNormalStress(*m_DataPoints[0]);
         const auto fit = m_OwnerSeries ? m_OwnerSeries->Trendline() : nullptr;
         const float y = fit ? TranslateAlongFit(*fit, m_XValue_Real, target, m_YValue_Real) : m_YValue_Real;
@@ -499,6 +539,12 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
         m_SpecialTextY = TranslatedFromText(m_YValue_Real, m_YUnits);
         SetPointValuesX_Shifted(target, m_XValueStd_Real);
         SetPointValuesY_Shifted(y, m_YValueStd_Real);
+    } else if (mode == Mode::AverageThenTranslate) {
+        // Nothing measured to carry along the fit: only the place moves.
+        m_SpecialTextX.clear();
+        m_SpecialTextY.clear();
+        SetPointValuesX_Shifted(TargetNormalStress(*m_DataPoints[0]), m_XValueStd_Real);
+        SetPointValuesY_Shifted(0.0F, 0.0F);
     } else {
         m_SpecialTextX.clear();
         m_SpecialTextY.clear();
@@ -534,21 +580,20 @@ float clsSeriesPoint::CalculateProRatingValue(const clsDataPoint& dataPoint) con
         for (const auto& other : point->DataPointCollection()) {
             if (!IsShearStep(*other) || other->DataFile() != file)
                 continue;
-            const clsDataSet& dataSet = *other->DataSetObject();
-            if (!dataSet.SCPreShear())
+            // A pre-shear that did not measure the value (no peaks to read
+            // it at) adds nothing to the average.
+            float value = 0.0F;
+            if (!PreShearY(*other->DataSetObject(), code, value))
                 continue;
-            sum += PreShearY(dataSet, code);
+            sum += value;
             ++found;
         }
     }
     if (found == 0)
         return kNoFactor;
     const float average = static_cast<float>(sum / found);
-    const clsDataSet& own = *dataPoint.DataSetObject();
-    if (!own.SCPreShear())
-        return kNoFactor;
-    const float ownValue = PreShearY(own, code);
-    if (ownValue == 0.0F)
+    float ownValue = 0.0F;
+    if (!PreShearY(*dataPoint.DataSetObject(), code, ownValue) || ownValue == 0.0F)
         return kNoFactor;
     return average / ownValue;
 }
@@ -646,7 +691,10 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
     }
 
     if (!success) {
+        // Both values come from the same steps: where none gave one, the
+        // point has neither.
         m_YValueAvailable = false;
+        m_XValueAvailable = false;
         m_SpecialTextX.clear();
         m_SpecialTextY.clear();
     } else {
@@ -699,9 +747,9 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
             continue;
         // The stress the step was run at is set, whatever it measured.
         reqNormalStress = preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
-        // A value read at the peaks exists only where the step has peaks; a
-        // step without one gives no pre-shear value.
-        if (PeakValueCode(yCode) && !preShear->KinematicPeaksFound())
+        // A step that did not measure the values (read at peaks it does not
+        // have) gives no pre-shear value.
+        if (!preShear->YValueAvailable(yCode, 0) || !preShear->X1ValueAvailable(xCode, 0))
             continue;
         clsDataPointList::PointPtr master;
         if (masterList && masterList->FindDataPoint_FromDataSet(preShear.get(), master) && master)
@@ -733,12 +781,16 @@ float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
     if (code == 64) {
         const float value = XValue_Shifted();
         sd = m_XValueStd_Shifted;
-        count = DataPointCount();
+        // The values the mean was taken over.
+        count = DataPointCount() - m_XValuesMissing;
         return value;
     }
+    // A value nobody measured is left out: none at all gives the failure value.
     QList<float> values;
     values.reserve(DataPointCount());
     for (const auto& dataPoint : m_DataPoints) {
+        if (!dataPoint->X1ValueAvailable(code, 0))
+            continue;
         clsStringList categories;
         values.append(dataPoint->X1Value(code, QString(), &categories, 0));
     }
@@ -767,7 +819,9 @@ float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
     for (const auto& dataPoint : m_DataPoints) {
         float lo = -1.0F;
         float hi = -1.0F;
-        values.append(dataPoint->YValue(code, lo, hi, kNoSeries, 0));
+        const float value = dataPoint->YValue(code, lo, hi, kNoSeries, 0);
+        if (dataPoint->YValueAvailable(code, kNoSeries, 0))
+            values.append(value);
     }
     count = static_cast<qint32>(values.size());
     float mean = -1.0F;

@@ -204,10 +204,9 @@ bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& va
         return false;
     if (valueKind == 1) {
         value = point->Quick_X1Value(valueCode, stdDev, count);
-        // A pre-shear point takes both values from the same steps: where no
-        // step gave one, it has no X either.
-        if (point->SeriesPointType() == clsSeriesPoint::TypePreShear)
-            available = point->YValueAvailable();
+        // A pre-shear point that no step gave has no X either, nor has a
+        // shear point whose steps all lack the peaks its X is read at.
+        available = point->XValueAvailable();
     } else {
         value = point->Quick_YValue(valueCode, stdDev, count);
         available = point->YValueAvailable();

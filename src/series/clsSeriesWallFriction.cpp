@@ -7,8 +7,10 @@
 #include "foundation/modMaths.h"
 #include "datafile/clsEqn.h"
 #include "series/clsSeriesPoint.h"
+#include "series/clsSeriesPointList.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -30,6 +32,19 @@ bool clsSeries::MethodCalc_WallFriction()
     throughOrigin->ForceThroughOrigin(true);
     m_Trendline = free;
     m_WallFrictionFit = throughOrigin;
+    // A series without a wall-friction or shear-test point (the tests of a
+    // compressibility series in a user group led by a wall-friction test)
+    // measured no shear: a line through its points would read as an angle
+    // nobody worked out.
+    const auto& points = m_PointList->PointCollection();
+    const bool shearPoints = std::any_of(points.cbegin(), points.cend(), [](const auto& point) {
+        const qint32 type = point->SeriesPointType();
+        return type == clsSeriesPoint::TypeWallFriction || type == clsSeriesPoint::TypeShearTest;
+    });
+    if (!shearPoints) {
+        WriteWallFrictionEquations(false);
+        return false;
+    }
     float xMin = 0.0F;
     float xMax = 0.0F;
     const bool freeFitted = free->CalculateTrendLine_Series(*this, 2, xMin, xMax);

@@ -3,6 +3,8 @@
 #include "../output/OfficeExportCapture.h"
 #include "canvas/ctrlGCanvas.h"
 
+#include <QScopeGuard>
+
 #include "app/clsApplication.h"
 #include "settings/clsApplicationOptions.h"
 #include "platform/modBrintelDebugLogger.h"
@@ -679,6 +681,75 @@ TEST_F(CanvasMenuTest, PreShearPointListsTheShearTestPointsAsSources)
     EXPECT_TRUE(after[0].Visible);
     EXPECT_FALSE(after[1].Visible || after[2].Visible);
     EXPECT_TRUE(State(mnuShearOptions_DataFromAll).Caption.contains(QStringLiteral(" 0 Pre-Shear")));
+}
+
+// Pre-shears taken from the average of the last 10 % of the peaks: a
+// pre-shear step whose torque has no peak there measured no such stress. Its
+// shear-test point reads "n/a" in the list of sources, never "0 kPa", and
+// the average is of the points that have one (with their count); none at
+// all reads "n/a" too.
+TEST_F(CanvasMenuTest, PreShearSourcesWithoutPeaksReadNotAvailable)
+{
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([&options, before = options.SC_PS_DerivedFrom()] {
+        options.SC_PS_DerivedFrom(before);
+    });
+    options.SC_PS_DerivedFrom(2);
+    struct Case {
+        const char* label;
+        QList<qint32> peaked; // the pairs whose pre-shear torque has a peak near its end
+    };
+    const Case cases[] = {{"no pre-shear has peaks", {}}, {"the second pre-shear alone has peaks", {1}}};
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileBuilder b = PreShearFile();
+        for (qint32 pair = 0; pair < 3; ++pair) {
+            // A torque rising all along has no peak; a hump at its end makes one.
+            auto& samples = b.dataSets()[2 * pair].Samples;
+            for (qsizetype i = 0; i < samples.size(); ++i)
+                samples[i][5] += 0.1F * static_cast<float>(i);
+            if (c.peaked.contains(pair)) {
+                const qsizetype last = samples.size() - 1;
+                const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+                for (qsizetype k = 0; k < 4; ++k)
+                    samples[last - 4 + k][5] *= factors[k];
+            }
+        }
+        auto file = Import(QStringLiteral("PeaksMenu_%1").arg(++n), b);
+        ASSERT_TRUE(file);
+        for (qint32 i = 1; i + 1 <= file->DSList().Count(); i += 2)
+            file->DSList().Item(i + 1)->SCPreShear(file->DSList().Item(i));
+        auto series = AddSeries(0);
+        AddPoint(*series, clsSeriesPoint::TypePreShear, {});
+        for (qint32 step : {1, 3, 5})
+            AddPoint(*series, clsSeriesPoint::TypeShearTest, {StepPoint(*file, step)});
+        const qint32 seriesIndex = g->SeriesList().count() - 1;
+        ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::SeriesPoint, seriesIndex, 0, 0));
+        const auto& elements = canvas.ObjectMenu().Elements(mnuShearOptions_DataFromSingle);
+        ASSERT_GE(elements.size(), 3u);
+        const QString from = GetLangString(2745, QString());
+        QString average = QStringLiteral("n/a");
+        for (qint32 k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(file->DSList().Item(2 * k + 1)->KinematicPeaksFound(), c.peaked.contains(k));
+            QString value = QStringLiteral("n/a");
+            if (c.peaked.contains(k)) {
+                float lo = -1.0F;
+                float hi = -1.0F;
+                const float tau = file->DSList().Item(2 * k + 1)->YValue(41, lo, hi, 0);
+                EXPECT_GT(tau, 0.0F);
+                value = FormatAutoDecimals(tau, QStringLiteral("kPa"));
+                average = value;
+            }
+            EXPECT_EQ(elements[k].Caption, QStringLiteral("   ") + QString::number(k + 1) + QStringLiteral(".  ")
+                                               + value + QStringLiteral("  - ") + from + QStringLiteral(" ")
+                                               + series->Point(k + 1)->Description_List() + QStringLiteral(" *"));
+        }
+        EXPECT_EQ(State(mnuShearOptions_DataFromAll).Caption,
+                  QStringLiteral("   [") + average + QStringLiteral(" - Average of all ")
+                      + QString::number(c.peaked.size()) + QStringLiteral(" Pre-Shear Points]"));
+    }
 }
 
 TEST_F(CanvasMenuTest, ShearDerivedFromStoresTheOptionOfThePressedPointsKind)

@@ -9,6 +9,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
 #include "foundation/modTitleWithUnits.h"
+#include "datafile/clsEqn.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -1012,5 +1013,104 @@ TEST(StepValues, KeptValuesFollowEveryChangeOfTheirInputs)
         const std::vector<float> expected = values(*fresh);
         EXPECT_NE(expected, before) << "the change changes nothing";
         EXPECT_EQ(values(*file), expected);
+    }
+}
+
+// Values nobody measured: the bulk density at the end of a step (15, 24) needs
+// the split mass, its comparison with the split bulk density (22, 23) needs
+// that density, and the values at the kinematic peaks (X 39 and 40, Y 41 and
+// 42) need a peak in the last 10 % of the step. Without them YValue reads 0
+// (or 100 % for code 22), which the step answers as not available; every
+// reader of the step takes that: the export of a step's values writes "n/a",
+// and the compressibility percent of the import analysis is in error.
+TEST(StepValues, ValuesNobodyMeasuredAreNotAvailable)
+{
+    test::ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* label;
+        bool splitEvent;
+        bool splitRecord;
+        bool endPeak;
+        bool mass;    // 15, 24 measured
+        bool density; // 22, 23 measured
+    };
+    const Case cases[] = {
+        {"no split, no peaks", false, false, false, false, false},
+        {"a Vessel Split event, an end peak", true, false, true, true, false},
+        {"the split's test information", false, true, false, true, true},
+        {"both, an end peak", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileBuilder b(31);
+        b.header().OriginalProgramTypeID = 64;
+        b.header().SplitMass = 43.1F;
+        b.vessel().Diameter = 50.0F;
+        b.vessel().SplitVolume = 85.0F;
+        // A torque rising all along has no peak.
+        DS step = DS::Traverse(19, 60, 60.0F, 55.0F);
+        for (qsizetype i = 0; i < step.Samples.size(); ++i)
+            step.Samples[i][5] = 30.0F + 0.1F * static_cast<float>(i);
+        if (c.endPeak) {
+            const qsizetype last = step.Samples.size() - 1;
+            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+            for (qsizetype k = 0; k < 4; ++k)
+                step.Samples[last - 4 + k][5] *= factors[k];
+        }
+        b.AppendDataSet(step);
+        if (c.splitEvent) {
+            DataFileBuilder::TestEvent split;
+            split.EventType = 18;
+            split.Notes = QStringLiteral("Split Mass: 43.1 g");
+            b.AppendTestEvent(split);
+        }
+        if (c.splitRecord) {
+            DataFileBuilder::TestInformation info;
+            info.Value = 0.48F;
+            b.AppendTestInformation(info);
+        }
+        b.AppendEndOfFile();
+        auto file = ImportSteps(b);
+        auto ds = Step(*file, 0);
+        ds->AutoImport(true);
+        ASSERT_EQ(ds->KinematicPeaksFound(), c.endPeak);
+        struct Code {
+            qint32 mode; // 1 X, 2 Y
+            qint32 code;
+            qint32 second;
+            bool measured;
+        };
+        const Code codes[] = {
+            {2, 15, 0, c.mass},      {2, 24, 0, c.mass},       {2, 22, 0, c.density},   {2, 23, 0, c.density},
+            {2, 64, 15, c.mass},     {2, 64, 23, c.density},   {2, 41, 0, c.endPeak},   {2, 42, 0, c.endPeak},
+            {2, 64, 41, c.endPeak},  {1, 39, 0, c.endPeak},    {1, 40, 0, c.endPeak},   {1, 64, 40, c.endPeak},
+            {2, 18, 0, true},        {2, 11, 0, true},         {2, 64, 0, true},        {1, 18, 0, true},
+        };
+        for (const Code& code : codes) {
+            SCOPED_TRACE(QStringLiteral("%1 code %2 (%3)").arg(code.mode).arg(code.code).arg(code.second).toStdString());
+            const float value = code.mode == 2 ? StepY(*ds, code.code, code.second)
+                                               : ds->X1Value(code.code, QString(), nullptr, code.second);
+            const bool available = code.mode == 2 ? ds->YValueAvailable(code.code, code.second)
+                                                  : ds->X1ValueAvailable(code.code, code.second);
+            EXPECT_EQ(available, code.measured);
+            // What is measured here is a number other than 0 (but the
+            // Y value of code 64 without a second code).
+            if (code.measured && !(code.code == 64 && code.second == 0)) {
+                EXPECT_NE(value, 0.0F);
+            }
+            if (code.second != 0)
+                continue;
+            QString text = QStringLiteral("stale");
+            EXPECT_TRUE(file->ExportDataPoint(code.mode, 0, code.code, text));
+            EXPECT_EQ(text, code.measured ? SingleToText(value) : QStringLiteral("n/a"));
+        }
+        // The compressibility percent of the import analysis reads code 22.
+        const clsEqn* percent = nullptr;
+        for (const auto& eqn : file->EquationList()) {
+            if (eqn->EquName_Current() == QLatin1String("Compressibilty Percent"))
+                percent = eqn.get();
+        }
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ(percent->InError(), !c.density);
     }
 }

@@ -275,6 +275,27 @@ TEST_F(GraphExcelTest, UnavailableValuesReadAsInTheTable)
     EXPECT_EQ(sheet.CellNumber(6, 6), 0.0);
 }
 
+// A point without an X value either (a pre-shear point that no step gave)
+// reads "n/a" in its X cell as in its Y cell, never the 0 it holds.
+TEST_F(GraphExcelTest, APointWithoutValuesReadsNotAvailableInBothCells)
+{
+    auto series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+    series->AnalysisTypeID(33);
+    const auto preShear = AddPoint(*series, clsSeriesPoint::TypePreShear, {});
+    ASSERT_FALSE(preShear->XValueAvailable());
+    ASSERT_FALSE(preShear->YValueAvailable());
+    group.Name = QStringLiteral("Main");
+    test::ScopedExportCapture capture;
+    graph.ExportAllSeriesDataToExcel();
+    ASSERT_EQ(capture.Books().size(), 1u);
+    const OfficeWorksheet& sheet = *capture.Books()[0]->Sheets(1);
+    for (const qint32 column : {2, 3}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(sheet.CellKind(4, column), OfficeWorksheet::ValueKind::Text);
+        EXPECT_EQ(sheet.CellText(4, column), QStringLiteral("n/a"));
+    }
+}
+
 // No series: one empty sheet named after the group, column A narrowed.
 TEST_F(GraphExcelTest, NoSeries)
 {

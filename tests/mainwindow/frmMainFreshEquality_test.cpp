@@ -2628,6 +2628,9 @@ const std::vector<FixedCase>& FixedCases()
          {{A::UserGroupMixed, 0, 0}, {A::Import, 1, 0}, {A::IndexGraphs, 2, 1}, {A::Reopen, 3, 1}}},
         {"Manage Index Graphs, the bars' series user defined (by index name), then a save",
          {{A::Import, 272, 414}, {A::ManageIndex, 935, 274}}},
+        {"Options: shears from peaks, which no file holds, then Manage Graph's X: no yield locus through shear "
+         "points nobody measured",
+         {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
     };
     return cases;
 }

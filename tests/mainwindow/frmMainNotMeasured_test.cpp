@@ -1,10 +1,19 @@
 // Values nobody measured, as the user reads the program's outputs: the
-// shear-cell results of a series without a pre-shear point, and the split mass
-// and bulk density of tests that record no split, read "n/a" (or are left
-// out, named) in every table, export and page, live and in the session saved
-// and opened again.
+// shear-cell results of a series without a pre-shear point, the split mass
+// and bulk density of tests that record no split (as file values and as the
+// steps' bulk density), and the wall-friction angle of a series of tests that
+// measured no shear, read "n/a" (or are left out, named) in every table,
+// export and page, live and in the session saved and opened again.
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "graph/IGraphDialogs.h"
+#include "dialogs/GraphDialogsWidgets.h"
+#include "platform/modDialogServicesWidgets.h"
+#include "SeriesPointText.h"
+#include "analyses/clsIndexList.h"
+#include "dialogs/frmOptTable.h"
+#include "output/CtrlReport.h"
+#include "output/clsDataReport.h"
 
 #include "../output/OfficeExportCapture.h"
 #include "analyses/TickListGrid.h"
@@ -17,12 +26,15 @@
 #include "graph/clsGraphText.h"
 #include "output/OfficeWorksheet.h"
 #include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
 #include "output/clsGraphTableColInfo.h"
 #include "output/frmDataExport.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "foundation/clsSeriesAnalysis_Fit.h"
 #include "support/PythonOracle.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
@@ -30,6 +42,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QListWidget>
 #include <QTest>
 
 using namespace sorvala;
@@ -403,4 +416,335 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
     EXPECT_EQ(again.Hopper, live.Hopper);
     EXPECT_EQ(again.TC, live.TC);
     EXPECT_EQ(again.TCExport, live.TCExport);
+}
+
+namespace {
+namespace notmeasured {
+
+// A grid as shown: its headers, then a line per row, cells joined by "|".
+QStringList GridText(const KeyedGrid& grid)
+{
+    QStringList heads;
+    for (qint32 c = 1; c <= grid.Columns(); ++c)
+        heads << grid.ColumnHeader(c);
+    QStringList lines{heads.join(u'|')};
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 1; c <= grid.Columns(); ++c)
+            cells << grid.CellFormattedText(r, c);
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+// The cell of a grid's line under a header, the line picked by its first cell.
+QString CellUnder(const QStringList& grid, const QString& first, const QString& header)
+{
+    const qsizetype column = grid.isEmpty() ? -1 : grid[0].split(u'|').indexOf(header);
+    for (const QString& line : grid.mid(1)) {
+        const QStringList cells = line.split(u'|');
+        if (column >= 0 && !cells.isEmpty() && cells[0] == first && column < cells.size())
+            return cells[column];
+    }
+    return QStringLiteral("<none>");
+}
+
+// On the group's main graph: Create Report, then "Index Table" with the
+// columns whose text holds one of `columns` ticked.
+void CreateReportTable(frmMain* main, const std::shared_ptr<clsDataGroup>& group, const QStringList& columns)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    test::Item(main, "mnuPopMainGraph_CreateReport")->trigger();
+    CtrlReport& view = *main->DataReportCtrl();
+    ASSERT_TRUE(view.isVisible());
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmOptTable*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        dialog.show();
+        auto* list = form->findChild<QListWidget*>(QStringLiteral("lstContents"));
+        EXPECT_NE(list, nullptr);
+        for (qint32 i = 0; list && i < list->count(); ++i) {
+            for (const QString& column : columns) {
+                if (list->item(i)->text().contains(column))
+                    list->item(i)->setCheckState(Qt::Checked);
+            }
+        }
+        form->OKButton()->click();
+        return dialog.result();
+    });
+    view.chkReportIncludeIndexTable()->click();
+    SetModalRunner({});
+}
+
+// The group's report's table as it shows it, in the grid form of GridText.
+QStringList ReportTable(const clsDataGroup& group)
+{
+    clsDataGroup::ObjectPtr object;
+    qint32 index = -1;
+    if (!group.GetDataGroupObject_Type(clsDataGroupObject::TypeReport, object, index)) {
+        ADD_FAILURE() << "no report";
+        return {};
+    }
+    auto* report = dynamic_cast<clsDataReport*>(object->Report().get());
+    const std::shared_ptr<clsGraphTable> table = report ? report->Table() : nullptr;
+    if (!table || !report->ShowTable()) {
+        ADD_FAILURE() << "no report table";
+        return {};
+    }
+    EXPECT_TRUE(table->EnsureContent());
+    QStringList lines;
+    for (qint32 r = 0; r < table->CellRows(); ++r) {
+        QStringList cells;
+        for (qint32 c = 0; c < table->CellCols(); ++c) {
+            const std::shared_ptr<clsGraphLabel> cell = table->Cell(r, c);
+            cells << (cell && cell->Text() ? cell->Text()->Value() : QString());
+        }
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+// Each bar of the group's index graphs: "series|available|value".
+QStringList IndexBars(const clsDataGroup& group)
+{
+    QStringList lines;
+    clsIndexList* list = test::IndexListOf(group);
+    for (qint32 g = 0; list && g < list->IndexGraphCount(); ++g) {
+        for (const auto& series : list->IndexGraph(g)->SeriesList().SeriesCollection()) {
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& bar = *series->Point(p);
+                lines << QStringLiteral("%1|%2|%3")
+                             .arg(series->SeriesName())
+                             .arg(bar.YValueAvailable())
+                             .arg(test::Bits(bar.YValue_Real()));
+            }
+        }
+    }
+    return lines;
+}
+
+} // namespace notmeasured
+} // namespace
+
+// Create New Main Graph over a wall-friction, a compressibility and a
+// shear-cell test: the graph analyses its series as wall friction, yet the
+// compressibility test measured no shear: its series has no wall yield
+// locus, and its wall-friction angle reads "n/a" in the Series Values Table,
+// in the report's table and as an index graph's bar, never the angle 0 of a
+// line through its points at τ = 0. The others keep their angles (a
+// shear-cell test's shear points are shear pairs). The same after the
+// session is saved and opened again.
+TEST(frmMainNotMeasured, AWallFrictionAngleOfACompressibilityTestReadsNotAvailable)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    const QStringList paths{WriteSample(env, "wall-friction.tzb"), WriteSample(env, "compressibility.tzb"),
+                            WriteSample(env, "shear-cell.tzb")};
+    ASSERT_TRUE(Env::Import(paths));
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->FileCollection())
+        uids.AddStr(QString::number(file->UID()), true);
+    std::shared_ptr<clsDataGroup> group;
+    App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, group);
+    ASSERT_TRUE(group);
+    App().Session_Dirty(true);
+    test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+    // The table options as the program shows them.
+    InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+    const auto noDialogs = qScopeGuard([] { SetGraphDialogs(nullptr); });
+    CreateReportTable(main, group, {QStringLiteral("WFA")});
+    const QString wfa = QStringLiteral("WFA, \u00BA");
+
+    struct Read {
+        QStringList Table;
+        QStringList Report;
+        QStringList Bars;
+    };
+    const auto read = [&](const std::shared_ptr<clsDataGroup>& g) {
+        Read out;
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeTable);
+        out.Table = GridText(*main->SeriesIndexTableGrid());
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeReport);
+        out.Report = ReportTable(*g);
+        test::ShowGroupObject(main, g, clsDataGroupObject::TypeIndexList);
+        out.Bars = IndexBars(*g);
+        return out;
+    };
+    const Read live = read(group);
+    {
+        SCOPED_TRACE("live");
+        EXPECT_EQ(CellUnder(live.Table, QStringLiteral("compressibility"), wfa), QStringLiteral("n/a"))
+            << live.Table.join(u'\n').toStdString();
+        EXPECT_EQ(CellUnder(live.Report, QStringLiteral("compressibility"), wfa), QStringLiteral("n/a"))
+            << live.Report.join(u'\n').toStdString();
+        for (const QString& series : {QStringLiteral("wall-friction"), QStringLiteral("shear-cell")}) {
+            // Shown in the numbers of the user's locale.
+            EXPECT_GT(QLocale().toDouble(CellUnder(live.Table, series, wfa)), 10.0) << series.toStdString();
+            EXPECT_GT(QLocale().toDouble(CellUnder(live.Report, series, wfa)), 10.0) << series.toStdString();
+        }
+        ASSERT_EQ(live.Bars.size(), 3) << live.Bars.join(u'\n').toStdString();
+        EXPECT_TRUE(live.Bars.contains(QStringLiteral("compressibility|0|0")))
+            << live.Bars.join(u'\n').toStdString();
+        EXPECT_TRUE(live.Bars.filter(QStringLiteral("|1|")).size() == 2) << live.Bars.join(u'\n').toStdString();
+    }
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    std::shared_ptr<clsDataGroup> again;
+    for (const auto& g : App().DataGroupList()->DataGroupCollection()) {
+        if (g && g->IsUser())
+            again = g;
+    }
+    ASSERT_NE(again, nullptr);
+    const Read opened = read(again);
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(opened.Table, live.Table);
+    EXPECT_EQ(opened.Report, live.Report);
+    EXPECT_EQ(opened.Bars, live.Bars);
+}
+
+namespace {
+namespace notmeasured {
+
+// Manage Graph on the group's tab: Y by the code, OK.
+void ManageGraphY(frmMain* main, const std::shared_ptr<clsDataGroup>& group, qint32 yCode)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    clsGraph& graph = *group->GetMainGraph();
+    graph.SetYBy(yCode, QString());
+    clsDataGroup::ObjectPtr tableObject;
+    qint32 index = -1;
+    if (group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, tableObject, index)) {
+        if (const auto table = tableObject->Table())
+            if (clsGraphTable* graphTable = table->AsTable())
+                graphTable->RequireGraphUpdate(true);
+        graph.VectorTables_RequireGraphUpdate(true);
+    }
+    App().Session_Dirty(true);
+    group->UpdateAfterDataPointsChange();
+}
+
+// Manage Table on the group's Series Values Table: the Y value of its main
+// graph's first and second points added as columns.
+void AddPointValueColumns(const std::shared_ptr<clsDataGroup>& group)
+{
+    clsDataGroup::ObjectPtr object;
+    qint32 index = -1;
+    ASSERT_TRUE(group->GetDataGroupObject_Type(clsDataGroupObject::TypeTable, object, index));
+    clsGraphTable* table = object->Table()->AsTable();
+    ASSERT_NE(table, nullptr);
+    for (const qint32 point : {0, 1})
+        table->TableConfig()->AddColumn(2, 1, QString(), QString(), QString(), QString(), true, 0.0F, 0, point,
+                                        QString());
+    table->RequireGraphUpdate(true);
+}
+
+} // namespace notmeasured
+} // namespace
+
+// Manage Graph, Y "Bulk Density" (the bulk density at the end of each step,
+// from the split mass) over tests that record no split (the dynamic and the
+// shear-cell samples) and over one that does (compressibility): nobody
+// weighed a split of the first two, so each of their points reads "n/a" in
+// the Series Values Table and its tool tip, and Export Session Data's step
+// values write "n/a", never 0; the compressibility test's bulk densities
+// stay numbers. The same after the session is saved and opened again.
+TEST(frmMainNotMeasured, BulkDensityOfTestsWithoutASplitReadsNotAvailable)
+{
+    Env env;
+    {
+        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,3|YVALS|16|15,3|YVALS|33|15,3|YVALS|64|15\"\n");
+    }
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    const QStringList names{QStringLiteral("dynamic"), QStringLiteral("shear-cell"), QStringLiteral("compressibility")};
+    QStringList paths;
+    for (const QString& name : names)
+        paths << WriteSample(env, (name + QStringLiteral(".tzb")).toLatin1().constData());
+    ASSERT_TRUE(Env::Import(paths));
+    constexpr qint32 kBulkDensity = 15;
+    for (const QString& path : paths) {
+        ManageGraphY(main, test::AutomaticGroupWith(path), kBulkDensity);
+        AddPointValueColumns(test::AutomaticGroupWith(path));
+    }
+
+    struct Read {
+        QList<QStringList> Tables;
+        QStringList ToolTips;
+    };
+    const auto read = [&]() {
+        Read out;
+        for (const QString& path : paths) {
+            const auto group = test::AutomaticGroupWith(path);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeTable);
+            out.Tables << GridText(*main->SeriesIndexTableGrid());
+            QStringList tips;
+            for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection()) {
+                for (const auto& point : series->PointCollection()) {
+                    // The pre-shear point reads its own source, not the graph's Y.
+                    if (point->SeriesPointType() != clsSeriesPoint::TypePreShear)
+                        tips << point->YValue_ToolTipText();
+                }
+            }
+            out.ToolTips << tips.join(u'|');
+        }
+        return out;
+    };
+    QStringList books;
+    const Read live = read();
+    ExportSessionData(main, env.dir, books);
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    const Read again = read();
+    ExportSessionData(main, env.dir, books);
+    ASSERT_EQ(books.size(), 2);
+    const QList<QMap<QString, QString>> cells = ReadBooks(books);
+    const QStringList liveExport = ExportedRows(cells[0]);
+    const QStringList againExport = ExportedRows(cells[1]);
+    {
+        SCOPED_TRACE("live");
+        ASSERT_EQ(live.Tables.size(), 3);
+        for (qsizetype g = 0; g < names.size(); ++g) {
+            SCOPED_TRACE(names[g].toStdString());
+            const bool split = names[g] == QLatin1String("compressibility");
+            const QStringList& table = live.Tables[g];
+            ASSERT_EQ(table.size(), 2) << table.join(u'\n').toStdString();
+            for (const QString& cell : table[1].split(u'|')) {
+                if (split)
+                    EXPECT_GT(QLocale().toDouble(cell), 0.4) << cell.toStdString();
+                else
+                    EXPECT_EQ(cell, QStringLiteral("n/a"));
+            }
+            const QStringList tips = live.ToolTips[g].split(u'|');
+            EXPECT_GE(tips.size(), 5);
+            for (const QString& tip : tips) {
+                if (split)
+                    EXPECT_TRUE(tip.endsWith(QStringLiteral(" g/ml"))) << tip.toStdString();
+                else
+                    EXPECT_EQ(tip, QStringLiteral("n/a"));
+            }
+            // Export Session Data: columns 2 to 4 the dynamic test's first
+            // three steps, 5 to 7 the shear-cell test's shear steps, 8 to 10
+            // the compressibility test's steps.
+            const qint32 first = 2 + 3 * static_cast<qint32>(g);
+            for (qint32 column = first; column < first + 3; ++column) {
+                const QString head = QStringLiteral("%1 | %2: ").arg(names[g]).arg(column);
+                const QStringList lines = liveExport.filter(head);
+                ASSERT_EQ(lines.size(), 1) << column;
+                const QString value = lines[0].mid(head.size());
+                if (split)
+                    EXPECT_GT(value.toDouble(), 0.4) << column;
+                else
+                    EXPECT_EQ(value, QStringLiteral("n/a")) << column;
+            }
+        }
+    }
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(again.Tables, live.Tables);
+    EXPECT_EQ(again.ToolTips, live.ToolTips);
+    EXPECT_EQ(againExport, liveExport);
 }

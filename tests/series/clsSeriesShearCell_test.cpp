@@ -730,6 +730,179 @@ TEST_F(ShearCellTest, APreShearFromPeaksThatNoStepHasIsNotAvailable)
     }
 }
 
+// A hump in the last samples of a step's torque (2 %, 5 %, 10 %, 2 %): a peak
+// in the last 10 % of the step, where the values at the peaks are read.
+void AddEndPeak(DataFileBuilder& b, qint32 step)
+{
+    auto& samples = b.dataSets()[step].Samples;
+    const qsizetype last = samples.size() - 1;
+    const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+    for (qsizetype k = 0; k < 4; ++k)
+        samples[last - 4 + k][5] *= factors[k];
+}
+
+// Shear points taken from the average of the last 10 % of the peaks: a shear
+// step whose torque has no peak there measured no such stress. Its pair is
+// not available: it stays out of the point's means, of its count and of the
+// yield locus, whatever the X is read by (the graph's X changed to the test
+// number gives X values, never the pair). With fewer pairs than the locus
+// needs the fit fails and every result read from it is "n/a", never a locus
+// along τ = 0 with AIF 0 and cohesion 0; the pairs that have peaks give the
+// locus alone.
+TEST_F(ShearCellTest, AShearPointFromPeaksThatNoStepHasIsNotAvailable)
+{
+    const QStringList fromTheLocus = {"Cohesion", "UYS", "MPS", "FF", "AIF", "AIF (E)", "MCS", "Rel (p)"};
+    struct Case {
+        const char* label;
+        QList<qint32> peaked; // the shear steps (by pair) whose torque has a peak near its end
+        qint32 xCode;         // 40: the normal stress at the peaks; 3: the test number
+    };
+    const Case cases[] = {
+        {"no shear step has peaks", {}, 40},
+        {"no shear step has peaks, X by test number", {}, 3},
+        {"one shear step has peaks", {2}, 40},
+        {"three of five shear steps have peaks", {0, 2, 4}, 40},
+        {"three of five shear steps have peaks, X by test number", {0, 2, 4}, 3},
+    };
+    const ScopedFitOrder order(2);
+    qint32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        graph.SetX1By(c.xCode, QString());
+        graph.SetYBy(41, QString());
+        const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10});
+        DataFileBuilder b = StressFile(shears, {10.0F, 5.5F});
+        for (const qint32 pair : c.peaked)
+            AddEndPeak(b, 2 * pair + 1);
+        auto file = Import(QStringLiteral("ShearPeaks_%1").arg(++n), b);
+        ASSERT_TRUE(file);
+        auto series = ShearSeries(*file);
+        EXPECT_TRUE(series->MethodCalc_ShearCell(false));
+
+        QList<QPointF> pairs;
+        qint32 point = 0;
+        series->AnalysisTypeID(33);
+        for (qint32 index = 0; index < series->PointCount(); ++index) {
+            const auto p = series->Point(index);
+            if (p->SeriesPointType() != clsSeriesPoint::TypeShearTest)
+                continue;
+            SCOPED_TRACE(point);
+            const auto step = Step(*file, 2 * point + 1);
+            const bool peaked = c.peaked.contains(point);
+            ASSERT_EQ(step->KinematicPeaksFound(), peaked);
+            EXPECT_EQ(p->YValueAvailable(), peaked);
+            EXPECT_EQ(p->ValAvailable(0), peaked);
+            // X by test number is measured with or without peaks.
+            EXPECT_EQ(p->XValueAvailable(), peaked || c.xCode == 3);
+            // A table's point columns (X, then Y) read it as they read the point.
+            for (const qint32 column : {0, 1}) {
+                float value = 0.0F;
+                float deviation = 0.0F;
+                qint32 count = 0;
+                bool available = false;
+                ASSERT_TRUE(series->TableData_Value(index, column, value, deviation, count, available));
+                EXPECT_EQ(available, column == 0 ? p->XValueAvailable() : peaked) << column;
+            }
+            float sd = 0.0F;
+            qint32 count = -1;
+            p->Quick_YValue(64, sd, count);
+            EXPECT_EQ(count, peaked ? 1 : 0);
+            // By a code of its own (as the Hopper Design workbook reads a
+            // point) a value nobody measured is no value either: the failure
+            // value -1 without one.
+            count = -1;
+            const float atPeaks = p->Quick_YValue(41, sd, count);
+            EXPECT_EQ(count, peaked ? 1 : 0);
+            if (!peaked) {
+                EXPECT_EQ(atPeaks, -1.0F);
+            }
+            count = -1;
+            p->Quick_X1Value(40, sd, count);
+            EXPECT_EQ(count, peaked ? 1 : 0);
+            if (peaked) {
+                float lo = -1.0F;
+                float hi = -1.0F;
+                const float x = step->X1Value(c.xCode, QString(), nullptr, 0);
+                const float y = step->YValue(41, lo, hi, 0);
+                EXPECT_GT(y, shears[point].tau);
+                EXPECT_EQ(p->XValue_Real(), x);
+                EXPECT_EQ(p->YValue_Real(), y);
+                pairs.append(QPointF(x, y));
+            } else {
+                EXPECT_EQ(p->YValue_Real(), 0.0F);
+                EXPECT_EQ(p->YValue_ToolTipText(), QStringLiteral("n/a"));
+            }
+            ++point;
+        }
+        ASSERT_EQ(point, shears.size());
+
+        // The locus is fitted through the measured pairs alone.
+        clsSeriesAnalysis_Fit expected;
+        const bool fits = expected.CalculateTrendLine(pairs, static_cast<qint32>(pairs.size()), 2);
+        EXPECT_EQ(fits, pairs.size() >= 2);
+        EXPECT_EQ(series->SCFitOK(), fits);
+        if (fits) {
+            EXPECT_FLOAT_EQ(series->Trendline()->Coeff(0), expected.Coeff(0));
+            EXPECT_FLOAT_EQ(series->Trendline()->Coeff(1), expected.Coeff(1));
+        }
+        const QMap<QString, bool> available = Availability(*file, *series);
+        if (fits) {
+            EXPECT_TRUE(available.value(QStringLiteral("Cohesion")));
+            EXPECT_TRUE(available.value(QStringLiteral("AIF")));
+        } else {
+            for (const QString& name : fromTheLocus) {
+                EXPECT_FALSE(available.value(name)) << name.toStdString();
+            }
+        }
+        // The pre-shear point (kinematic average, measured) stands either way.
+        EXPECT_TRUE(available.value(QStringLiteral("PSS")));
+    }
+}
+
+// Pro-rating by the pre-shears' values at the peaks: each shear value is
+// scaled by the average of the file's pre-shear values over its own. A
+// pre-shear without peaks measured no such value: it is left out of the
+// average, never averaged in as 0, and a shear point whose own pre-shear has
+// none keeps its value as measured.
+TEST_F(ShearCellTest, ProRatingFromPeaksLeavesOutThePreShearsWithout)
+{
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([&options, before = options.SC_PR_DerivedFrom()] {
+        options.SC_PR_DerivedFrom(before);
+    });
+    options.SC_PR_DerivedFrom(2);
+    const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8});
+    DataFileBuilder b = StressFile(shears, {10.0F, 5.5F});
+    // The pre-shears of pairs 0 and 2 have peaks, the second one's higher.
+    AddEndPeak(b, 0);
+    AddEndPeak(b, 4);
+    for (auto& sample : b.dataSets()[4].Samples)
+        sample[5] *= 1.2F;
+    auto file = Import(QStringLiteral("ProRatingPeaks"), b);
+    ASSERT_TRUE(file);
+    auto series = ShearSeries(*file);
+    series->SCShearTest_ProRatingOn(true);
+    const auto preShearY = [&](qint32 pair) {
+        float lo = -1.0F;
+        float hi = -1.0F;
+        return Step(*file, 2 * pair)->YValue(41, lo, hi, 0);
+    };
+    ASSERT_TRUE(Step(*file, 0)->KinematicPeaksFound());
+    ASSERT_FALSE(Step(*file, 2)->KinematicPeaksFound());
+    const float average = (preShearY(0) + preShearY(2)) / 2.0F;
+    const float expected[] = {average / preShearY(0), 1.0F, average / preShearY(2), 1.0F};
+    for (qint32 pair = 0; pair < shears.size(); ++pair) {
+        SCOPED_TRACE(pair);
+        const auto point = series->Point(pair);
+        qint32 method = -1;
+        point->CalculateSeriesPointValue(method);
+        EXPECT_FLOAT_EQ(point->ProRatingValue(), expected[pair]);
+        float lo = -1.0F;
+        float hi = -1.0F;
+        EXPECT_FLOAT_EQ(point->YValue_Real(), Step(*file, 2 * pair + 1)->YValue(18, lo, hi, 0) * expected[pair]);
+    }
+}
+
 // A later calculation that lacks what an angle needs leaves 0 in error, not
 // the angle of the earlier calculation.
 TEST_F(ShearCellTest, NoStaleResults)

@@ -579,6 +579,11 @@ TEST_F(SeriesStylesTest, SCPreShearValueMeansThePreShearSteps)
     auto sigma = [&](double force) { return force / (pi * r * r) / 1000.0; };
     auto tau = [&](double torque) { return torque / 1000.0 * 3.0 / (2.0 * pi * r * r * r) / 1000.0; };
 
+    // The values at the peaks are measured by a pre-shear only where its
+    // torque has a peak near its end: the mean is of those alone.
+    const auto measured = [&](qint32 step, qint32 code) {
+        return code != 41 || Step(*file, step)->KinematicPeaksFound();
+    };
     struct Case {
         qint32 derivedFrom, xCode, yCode;
     };
@@ -586,10 +591,21 @@ TEST_F(SeriesStylesTest, SCPreShearValueMeansThePreShearSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.derivedFrom);
         App().Opts().SC_PS_DerivedFrom(c.derivedFrom);
+        float sumX = 0.0F;
+        float sumY = 0.0F;
+        qint32 steps = 0;
+        for (const qint32 step : {0, 4}) {
+            if (!measured(step, c.yCode))
+                continue;
+            sumX += stepX(step, c.xCode);
+            sumY += stepY(step, c.yCode);
+            ++steps;
+        }
+        ASSERT_GT(steps, 0);
         float normal = -5.0F;
         const float shear = point->SC_PreShearValue(normal);
-        EXPECT_FLOAT_EQ(shear, (stepY(0, c.yCode) + stepY(4, c.yCode)) / 2.0F);
-        EXPECT_FLOAT_EQ(normal, (stepX(0, c.xCode) + stepX(4, c.xCode)) / 2.0F);
+        EXPECT_FLOAT_EQ(shear, sumY / static_cast<float>(steps));
+        EXPECT_FLOAT_EQ(normal, sumX / static_cast<float>(steps));
         // Constant forces: every source reads the force the builder wrote.
         if (c.derivedFrom != 2) {
             EXPECT_NEAR(normal, (sigma(9.0) + sigma(15.0)) / 2.0, 1e-3);

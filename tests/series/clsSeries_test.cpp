@@ -241,3 +241,76 @@ TEST_F(SeriesTest, FitAndDataSetCollectorsOverARealSeries)
     CollectSeriesDataSets(automatic, series, true);
     EXPECT_EQ(automatic.Count(), 2);
 }
+
+// A trend line is fitted through the values that were measured: a test step
+// of a file that records no split has no bulk density (it reads 0), and its
+// points are left out of the fit, not pulled in along y = 0. Each such point
+// reads as not available; the file with a split gives the line alone.
+TEST_F(SeriesTest, AFitLeavesOutTheValuesNobodyMeasured)
+{
+    const auto build = [](bool split) {
+        DataFileBuilder b(31);
+        b.header().SplitMass = 43.1F;
+        b.vessel().Diameter = 50.0F;
+        b.vessel().SplitVolume = 85.0F;
+        for (qint16 i = 0; i < 3; ++i) {
+            DS ds = DS::Traverse(0, 40, 90.0F, 60.0F - 5.0F * i);
+            ds.DSNumber = static_cast<qint16>(i + 1);
+            ds.DSTypeNumber = static_cast<qint16>(i + 1);
+            b.AppendDataSet(ds);
+        }
+        if (split)
+            b.AppendTestInformation(DataFileBuilder::TestInformation{});
+        b.AppendEndOfFile();
+        return b;
+    };
+    auto measured = Import(QStringLiteral("Split_0001"), build(true));
+    auto unmeasured = Import(QStringLiteral("NoSplit_0001"), build(false));
+    ASSERT_TRUE(measured && unmeasured);
+    graph.SetX1By(3, QString());
+    graph.SetYBy(15, QString());
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    QList<QPointF> expected;
+    for (qint32 k = 0; k < 3; ++k) {
+        AddPoint(series, 0, {StepPoint(*measured, k)});
+        AddPoint(series, 0, {StepPoint(*unmeasured, k)});
+    }
+    for (qint32 p = 0; p < series.PointCount(); ++p) {
+        SCOPED_TRACE(p);
+        const auto point = series.Point(p);
+        const bool split = p % 2 == 0;
+        EXPECT_EQ(point->YValueAvailable(), split);
+        EXPECT_EQ(point->ValAvailable(0), split);
+        if (split) {
+            EXPECT_GT(point->YValue_Real(), 0.0F);
+            expected.append(QPointF(point->XValue_Real(), point->YValue_Real()));
+        } else {
+            EXPECT_EQ(point->YValue_Real(), 0.0F);
+        }
+    }
+    clsSeriesAnalysis_Fit wanted;
+    ASSERT_TRUE(wanted.CalculateTrendLine(expected, static_cast<qint32>(expected.size()), 2));
+    clsSeriesAnalysis_Fit fit;
+    float xMin = 0.0F;
+    float xMax = 0.0F;
+    ASSERT_TRUE(fit.CalculateTrendLine_Series(series, 2, xMin, xMax));
+    EXPECT_EQ(fit.Coeff(0), wanted.Coeff(0));
+    EXPECT_EQ(fit.Coeff(1), wanted.Coeff(1));
+    EXPECT_GT(fit.Coeff(1), 0.0F);
+
+    // A point of both: the measured value alone makes its mean and count;
+    // its list of values names the other "n/a", not 0.
+    clsSeries both;
+    both.OwnerGraph(&graph);
+    const auto point = AddPoint(both, 0, {StepPoint(*measured, 0), StepPoint(*unmeasured, 0)});
+    EXPECT_TRUE(point->YValueAvailable());
+    EXPECT_EQ(point->YValue_Real(), series.Point(0)->YValue_Real());
+    float sd = 0.0F;
+    qint32 count = 0;
+    point->Quick_YValue(64, sd, count);
+    EXPECT_EQ(count, 1);
+    const QString list = point->Description_ToolTip(-1);
+    EXPECT_TRUE(list.contains(QStringLiteral("2.   n/a    NoSplit_0001"))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("2.   0"))) << list.toStdString();
+}
