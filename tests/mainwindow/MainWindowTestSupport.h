@@ -6,11 +6,14 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "import/frmImportFiles.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
 #include "mainwindow/MenuActionArray.h"
 #include "mainwindow/frmMain.h"
 #include "model/DataGroupTestSupport.h"
 #include "platform/modDialogServices.h"
+#include "platform/KeyedGrid.h"
+#include "platform/modDialogServicesWidgets.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "support/ScopedSettingsFolder.h"
@@ -21,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,6 +125,37 @@ inline QMenu* Menu(frmMain* main, const char* name)
 {
     QAction* item = Item(main, name);
     return item ? item->menu() : nullptr;
+}
+
+// File > Import Files over the folder: the session's file of that path (none
+// when empty) marked for removal in the dialog's list (its tick clicked), then
+// the dialog's OK.
+inline void ImportFilesOK(frmMain* main, const QString& folder, const QString& remove)
+{
+    App().Opts().Import_StartFolder(folder);
+    qint32 opened = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        ++opened;
+        auto* form = dynamic_cast<frmImportFiles*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        QSignalSpy scanned(form, &frmImportFiles::ScanFinished);
+        form->show();
+        if (!form->ScanReady()) {
+            EXPECT_TRUE(scanned.wait(10000));
+        }
+        if (!remove.isEmpty()) {
+            const qint32 row = form->grdFilesImport()->FindRowByKey(remove);
+            EXPECT_GT(row, 0) << remove.toStdString();
+            form->ToggleRowTick(row);
+        }
+        form->cmdOpenFiles()->click();
+        return dialog.result();
+    });
+    Item(main, "mnuF_ImportFiles")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace sorvala::test

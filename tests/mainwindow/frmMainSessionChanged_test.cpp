@@ -134,35 +134,6 @@ void SpinUp(QWidget& dialog, const char* name)
     QTest::mouseRelease(spin->UpButton(), Qt::LeftButton, {}, QPoint(7, 4));
 }
 
-// File > Import Files over the session's folder: the session's file of that
-// path (none when empty) marked for removal (its tick clicked), then OK.
-void ImportFilesOK(LoadedSession& s, const QString& remove)
-{
-    App().Opts().Import_StartFolder(s.env.dir.path());
-    qint32 opened = 0;
-    SetModalRunner([&](QDialog& dialog) {
-        ++opened;
-        auto* form = dynamic_cast<frmImportFiles*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return static_cast<int>(QDialog::Rejected);
-        QSignalSpy scanned(form, &frmImportFiles::ScanFinished);
-        form->show();
-        if (!form->ScanReady())
-            EXPECT_TRUE(scanned.wait(10000));
-        if (!remove.isEmpty()) {
-            const qint32 row = form->grdFilesImport()->FindRowByKey(remove);
-            EXPECT_GT(row, 0) << remove.toStdString();
-            form->ToggleRowTick(row);
-        }
-        form->cmdOpenFiles()->click();
-        return dialog.result();
-    });
-    test::Item(s.main, "mnuF_ImportFiles")->trigger();
-    SetModalRunner({});
-    EXPECT_EQ(opened, 1);
-}
-
 } // namespace
 
 TEST(frmMainSessionChanged, EditsMarkTheSessionAndClosingAsksToSave)
@@ -329,12 +300,12 @@ TEST(frmMainSessionChanged, EditsMarkTheSessionAndClosingAsksToSave)
         {"Import Files: a file of the session taken out and OK", true,
          [](LoadedSession& s) {
              ASSERT_EQ(App().DataFileList()->count(), 2);
-             ImportFilesOK(s, App().DataFileList()->DataFile(0)->DFNameFull());
+             test::ImportFilesOK(s.main, s.env.dir.path(), App().DataFileList()->DataFile(0)->DFNameFull());
              EXPECT_EQ(App().DataFileList()->count(), 1);
          }},
         {"Import Files: OK without a change", false,
          [](LoadedSession& s) {
-             ImportFilesOK(s, QString());
+             test::ImportFilesOK(s.main, s.env.dir.path(), QString());
              EXPECT_EQ(App().DataFileList()->count(), 2);
          }},
         {"the legend dragged on the page", true,

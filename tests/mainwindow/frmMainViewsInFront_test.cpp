@@ -470,31 +470,10 @@ void SeriesByMaterial(const std::shared_ptr<clsDataGroup>& group)
     group->ApplyManageGraph();
 }
 
-// File > Import Files: the session's file of that path marked for removal in
-// the dialog's list (its tick clicked), then the dialog's OK.
+// File > Import Files: the session's file of that path taken out.
 void RemoveThroughImportFiles(frmMain* main, const QString& path)
 {
-    App().Opts().Import_StartFolder(QFileInfo(path).absolutePath());
-    qint32 opened = 0;
-    SetModalRunner([&](QDialog& dialog) {
-        ++opened;
-        auto* form = dynamic_cast<frmImportFiles*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return static_cast<int>(QDialog::Rejected);
-        QSignalSpy scanned(form, &frmImportFiles::ScanFinished);
-        form->show();
-        if (!form->ScanReady())
-            EXPECT_TRUE(scanned.wait(10000));
-        const qint32 row = form->grdFilesImport()->FindRowByKey(path);
-        EXPECT_GT(row, 0) << path.toStdString();
-        form->ToggleRowTick(row);
-        form->cmdOpenFiles()->click();
-        return dialog.result();
-    });
-    test::Item(main, "mnuF_ImportFiles")->trigger();
-    SetModalRunner({});
-    EXPECT_EQ(opened, 1);
+    test::ImportFilesOK(main, QFileInfo(path).absolutePath(), path);
     EXPECT_EQ(SessionFile(path), nullptr);
 }
 
