@@ -196,6 +196,30 @@ void CreateAllIndexGraphs(frmMain* main, const std::shared_ptr<clsDataGroup>& gr
     ADD_FAILURE() << "no index list";
 }
 
+// A wall-friction, a compressibility and a shear-cell test in a user group
+// made by Create New Main Graph, a second shear-cell test imported after it,
+// and every index graph of the three files' own groups auto-created.
+void MakeMixedUserGroup(frmMain* main, const Env& env)
+{
+    main->resize(1000, 700);
+    const QStringList samples = test::WriteSampleCopies(env.dir, 2);
+    const QString wall = samples.at(4);
+    const QString compressibility = samples.at(5);
+    const QStringList shear{samples.at(1), samples.at(9)};
+    ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
+    CreateUserGroup(main);
+    ASSERT_NE(UserGroup(), nullptr);
+    ASSERT_TRUE(Env::Import({shear[1]}));
+    for (const QString& path : {wall, compressibility, shear[0]})
+        CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
+}
+
+// The files, the index graphs and the overviews as the windows show them.
+QString AllShown(frmMain* main)
+{
+    return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n") + OverviewsShown(main);
+}
+
 
 // Every point list the session file holds besides the master list, each
 // point by what its master point names (file number and step or equation),
@@ -259,22 +283,9 @@ TEST(frmMainClosedUserGroup, ItsResultsLeaveTheFilesAsTheSessionOpenedAgainHasTh
     Env env;
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
-    main->resize(1000, 700);
-    const QStringList samples = test::WriteSampleCopies(env.dir, 2);
-    const QString wall = samples.at(4);
-    const QString compressibility = samples.at(5);
-    const QStringList shear{samples.at(1), samples.at(9)};
-    ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
-    CreateUserGroup(main);
+    ASSERT_NO_FATAL_FAILURE(MakeMixedUserGroup(main, env));
     const std::shared_ptr<clsDataGroup> user = UserGroup();
-    ASSERT_NE(user, nullptr);
-    ASSERT_TRUE(Env::Import({shear[1]}));
-    for (const QString& path : {wall, compressibility, shear[0]})
-        CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
-    const auto shown = [main] {
-        return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
-               + OverviewsShown(main);
-    };
+    const auto shown = [main] { return AllShown(main); };
     const QString before = shown();
     // The user group wrote its angles onto the shear-cell tests, and the
     // shear-cell group's index graphs read them.
@@ -303,25 +314,12 @@ TEST(frmMainClosedUserGroup, ClosedAfterTheSessionWasOpenedAgainItLeavesWhatAClo
         Env env;
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
-        main->resize(1000, 700);
-        const QStringList samples = test::WriteSampleCopies(env.dir, 2);
-        const QString wall = samples.at(4);
-        const QString compressibility = samples.at(5);
-        const QStringList shear{samples.at(1), samples.at(9)};
-        ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
-        CreateUserGroup(main);
-        ASSERT_NE(UserGroup(), nullptr);
-        ASSERT_TRUE(Env::Import({shear[1]}));
-        for (const QString& path : {wall, compressibility, shear[0]})
-            CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
+        ASSERT_NO_FATAL_FAILURE(MakeMixedUserGroup(main, env));
         if (openedBetween)
             test::OpenAfresh(main, QDir(env.dir.path()));
         const std::shared_ptr<clsDataGroup> user = UserGroup();
         ASSERT_NE(user, nullptr);
-        const auto shown = [main] {
-            return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
-                   + OverviewsShown(main);
-        };
+        const auto shown = [main] { return AllShown(main); };
         ASSERT_TRUE(shown().contains(QStringLiteral("Shear Cell 9kPa graph 10|Parameter: WFA|WFA, \u00BA")));
         CloseGroupTab(main, user);
         ASSERT_EQ(UserGroup(), nullptr);
@@ -346,24 +344,11 @@ TEST(frmMainClosedUserGroup, TheSessionSavedAfterTheCloseHoldsNoPointTheSessionL
     Env env;
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
-    main->resize(1000, 700);
-    const QStringList samples = test::WriteSampleCopies(env.dir, 2);
-    const QString wall = samples.at(4);
-    const QString compressibility = samples.at(5);
-    const QStringList shear{samples.at(1), samples.at(9)};
-    ASSERT_TRUE(Env::Import({wall, compressibility, shear[0]}));
-    CreateUserGroup(main);
+    ASSERT_NO_FATAL_FAILURE(MakeMixedUserGroup(main, env));
     const std::shared_ptr<clsDataGroup> user = UserGroup();
-    ASSERT_NE(user, nullptr);
-    ASSERT_TRUE(Env::Import({shear[1]}));
-    for (const QString& path : {wall, compressibility, shear[0]})
-        CreateAllIndexGraphs(main, test::AutomaticGroupWith(path));
     CloseGroupTab(main, user);
     ASSERT_EQ(UserGroup(), nullptr);
-    const auto shown = [main] {
-        return FilesShown() + QStringLiteral("\n") + IndexGraphsShown(main) + QStringLiteral("\n")
-               + OverviewsShown(main);
-    };
+    const auto shown = [main] { return AllShown(main); };
     const QString live = shown();
     QString path = env.dir.filePath(QStringLiteral("closed.sv4"));
     ASSERT_TRUE(main->SaveSessionFile(path, false));
