@@ -518,20 +518,37 @@ QString RowIdentity(const TickListGrid& grid, qint32 row)
     return texts.join(u'|');
 }
 
+// Each row's identity, a row whose texts an earlier row has too told by how
+// many came before it: two series alike in every column (named by the same
+// file variable) are two tests, and a tick on one is not a tick on both.
+QStringList RowIdentities(const TickListGrid& grid)
+{
+    QStringList identities;
+    QHash<QString, qint32> seen;
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        const QString text = RowIdentity(grid, r);
+        const qint32 before = seen[text]++;
+        identities << (before == 0 ? text : text + QStringLiteral("|#") + QString::number(before + 1));
+    }
+    return identities;
+}
+
 QStringList TickedRows(const TickListGrid& grid)
 {
+    const QStringList identities = RowIdentities(grid);
     QStringList ticked;
     for (qint32 r = 1; r <= grid.Rows(); ++r) {
         if (grid.Ticked(r))
-            ticked << RowIdentity(grid, r);
+            ticked << identities.at(r - 1);
     }
     return ticked;
 }
 
-void TickRows(TickListGrid& grid, const QStringList& identities)
+void TickRows(TickListGrid& grid, const QStringList& ticked)
 {
+    const QStringList identities = RowIdentities(grid);
     for (qint32 r = 1; r <= grid.Rows(); ++r) {
-        if (identities.contains(RowIdentity(grid, r)) && !grid.Ticked(r))
+        if (ticked.contains(identities.at(r - 1)) && !grid.Ticked(r))
             emit grid.ToggleRequest(r);
     }
 }
@@ -1821,10 +1838,11 @@ private:
                     // The tests the user ticked, wherever their rows stand
                     // now: an import or a removal takes none of them away.
                     const TickListGrid& grid = *hopper.SeriesList();
+                    const QStringList identities = RowIdentities(grid);
                     ticks.Hopper.clear();
                     for (qint32 r = 1; r <= grid.Rows(); ++r) {
                         if (m_HopperTicks.contains(grid.RowSeriesId(r)))
-                            ticks.Hopper << RowIdentity(grid, r);
+                            ticks.Hopper << identities.at(r - 1);
                     }
                 }
                 HopperLines(QStringLiteral("hopper design"), hopper, lines);
@@ -2631,6 +2649,9 @@ const std::vector<FixedCase>& FixedCases()
         {"Options: shears from peaks, which no file holds, then Manage Graph's X: no yield locus through shear "
          "points nobody measured",
          {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
+        {"Hopper Design: two shear-cell series alike in every column (series by a file variable), one ticked",
+         {{A::Import, 732, 880}, {A::ImportStress, 865, 544}, {A::SeriesBy, 231, 298}, {A::ImportStress, 0, 626},
+          {A::HopperTick, 757, 89}}},
     };
     return cases;
 }
