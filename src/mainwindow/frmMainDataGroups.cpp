@@ -788,8 +788,14 @@ void frmMain::DataGroupTabSelected(qint32 index)
             focused->setFocus();
         return;
     }
-    if (const auto group = GroupFromKey(m_DataGroupTabs->Key(index)))
-        SelectDataGroup(group, false);
+    const auto group = GroupFromKey(m_DataGroupTabs->Key(index));
+    if (!group)
+        return;
+    SelectDataGroup(group, false);
+    // Back from the Overview to the group that was current, nothing is shown
+    // afresh: what an import or an option changed while the Overview was in
+    // front (a report's table of the group's files) is drawn now.
+    RedrawGroupViewIfMoved();
 }
 
 void frmMain::DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoint& position)

@@ -2649,6 +2649,11 @@ const std::vector<FixedCase>& FixedCases()
         {"Options: shears from peaks, which no file holds, then Manage Graph's X: no yield locus through shear "
          "points nobody measured",
          {{A::ImportSeveral, 841, 797}, {A::FromPeaks, 834, 191}, {A::XBy, 620, 88}}},
+        {"a report with an index table, the Overview in front, a file imported into its group, then its "
+         "group's tab chosen again",
+         {{A::ImportSeveral, 58, 907}, {A::Import, 663, 810}, {A::Import, 92, 943}, {A::Import, 768, 20},
+          {A::Import, 974, 61}, {A::Report, 350, 839}, {A::TcTick, 765, 639}, {A::Import, 538, 514},
+          {A::SelectGroup, 697, 337}}},
         {"Hopper Design: two shear-cell series alike in every column (series by a file variable), one ticked",
          {{A::Import, 732, 880}, {A::ImportStress, 865, 544}, {A::SeriesBy, 231, 298}, {A::ImportStress, 0, 626},
           {A::HopperTick, 757, 89}}},

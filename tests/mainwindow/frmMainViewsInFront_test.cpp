@@ -27,6 +27,7 @@
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableConfig.h"
 #include "platform/KeyedGrid.h"
+#include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
@@ -320,17 +321,20 @@ TEST(frmMainViewsInFront, AReportTableOfAGraphWithoutSeriesShowsNoRowsLiveAndReo
 // into its own group (a row more), or the automatic group's series fitted
 // again (its pre-shear point taken from one test), whose results a user
 // group's report shows; what it shows then is what the session opened again
-// shows. Checked again after an edit that moved nothing it shows, it is not
-// drawn again.
+// shows. So does a report whose group's tab the user chooses again after the
+// file was imported with the Overview in front. Checked again after an edit
+// that moved nothing it shows, it is not drawn again.
 TEST(frmMainViewsInFront, AReportInFrontFollowsEditsAndIsNotDrawnAgainForNothing)
 {
     struct Case {
         const char* name;
         bool userGroup;
+        bool overviewInFront; // during the import; the group's tab chosen after it
     };
     const Case cases[] = {
-        {"a file imported into the report's group", false},
-        {"a user group's report while the automatic group's series fit again", true},
+        {"a file imported into the report's group", false, false},
+        {"a file imported into the report's group with the Overview in front", false, true},
+        {"a user group's report while the automatic group's series fit again", true, false},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -353,6 +357,18 @@ TEST(frmMainViewsInFront, AReportInFrontFollowsEditsAndIsNotDrawnAgainForNothing
             // As the shear options of the automatic group's graph set it,
             // marking the session changed; the user group's report stays in front.
             PreShearFromTheFirstTest(automatic);
+        } else if (t.overviewInFront) {
+            KeyedTabStrip& tabs = *main->DataGroupTabs();
+            tabs.Select(1);
+            QApplication::processEvents();
+            ASSERT_TRUE(Env::Import({samples.ShearCell(3)}));
+            QApplication::processEvents();
+            // Hidden behind the Overview, the report is not drawn for it.
+            EXPECT_EQ(CellsAsBuilt(*report->Table()).toStdString(), before.toStdString());
+            // The group's tab chosen as a click chooses it.
+            const qint32 at = tabs.IndexOf(QStringLiteral("q") + QString::number(group->UID()));
+            ASSERT_GT(at, 1);
+            tabs.Select(at);
         } else {
             ASSERT_TRUE(Env::Import({samples.ShearCell(3)}));
         }
