@@ -71,6 +71,11 @@ void clsIndexList::BringUpToDate(clsGraph& graph) const
     // Taken out first: whatever the rebuild reads finds the graph current.
     if (!m_OutOfDate.remove(&graph))
         return;
+    // The bars read the results the main graph's series stored in the files:
+    // a main graph not drawn since a setting changed still holds what it
+    // worked out under the old one.
+    if (m_MainGraph)
+        m_MainGraph->ApplyPendingChanges();
     graph.HandleNewPoints(false);
     // Taken in: the next pass does not rebuild them again.
     graph.NewPointsHandled();

@@ -380,6 +380,10 @@ void ctrlIndexGraphs::DrawIndexList(qint32 destination)
     // what its index graphs read; graphs made or managed since are marked
     // then); a redraw with nothing moved draws the graphs as they are.
     // Graphs not on show (the others while one is zoomed) wait until read.
+    // The main graph takes in its pending changes first, so that what the
+    // group compares is what the graphs will read.
+    if (clsGraph* main = list->MainGraph())
+        main->ApplyPendingChanges();
     if (clsDataGroup* group = object ? object->OwnerGroup() : nullptr)
         group->UpdateIndexGraphs();
     if (list->CurrentMode() == 0) {

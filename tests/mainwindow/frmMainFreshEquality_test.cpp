@@ -2657,6 +2657,9 @@ const std::vector<FixedCase>& FixedCases()
         {"Hopper Design: two shear-cell series alike in every column (series by a file variable), one ticked",
          {{A::Import, 732, 880}, {A::ImportStress, 865, 544}, {A::SeriesBy, 231, 298}, {A::ImportStress, 0, 626},
           {A::HopperTick, 757, 89}}},
+        {"a user group of wall-friction, compressibility and shear-cell tests, an index graph managed, then the "
+         "pre-shear source: its index graph chosen before its main graph is drawn",
+         {{A::UserGroupMixed, 821, 276}, {A::Import, 621, 811}, {A::ManageIndex, 318, 310}, {A::PreShearFrom, 2, 658}}},
     };
     return cases;
 }

@@ -697,3 +697,87 @@ TEST(frmMainViewsFollowChanges, AValuesTableShowsWhatItsGraphWorksOutUnderTheOpt
         App().Opts().WF_DerivedFrom(wallFrom);
     }
 }
+
+// The bars of the index graphs as their tab shows them, each as it was last
+// drawn: nothing is worked out by the read.
+QString IndexBarsShown(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
+{
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+    QApplication::processEvents();
+    const clsIndexList* list = test::IndexListOf(*group);
+    QStringList bars;
+    for (qint32 i = 0; list && i < list->IndexGraphCount(); ++i) {
+        ctrlGCanvasWidget* canvas = main->IndexGraphsCtrl()->ThumbCanvas(i);
+        const std::shared_ptr<clsGraph> graph = canvas ? canvas->Canvas().Graph() : nullptr;
+        if (!graph)
+            continue;
+        for (const auto& series : graph->SeriesList().SeriesCollection()) {
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& bar = *series->Point(p);
+                bars << QStringLiteral("%1 %2: %3")
+                            .arg(series->SeriesName(), bar.GroupIDStr(),
+                                 bar.YValueAvailable() ? QString::number(static_cast<double>(bar.YValue_Real()), 'g', 9)
+                                                       : QStringLiteral("none"));
+            }
+        }
+    }
+    return bars.join(u'\n');
+}
+
+// The same user group with an index graph of each wall-friction angle. After
+// an option its graph's series work their results out under, the index
+// graphs chosen before the graph was drawn again show what they show once it
+// was, and what the session opened again shows.
+TEST(frmMainViewsFollowChanges, IndexGraphsShowWhatTheirGraphWorksOutUnderTheOptionsOfTheDay)
+{
+    struct Case {
+        const char* name;
+        const char* list; // the option's list in the dialog
+        qint32 value;     // the entry chosen, by its data
+    };
+    const Case cases[] = {{"the wall friction source: peaks", "cmbSC_WallFricitonDerivedFrom", 2},
+                          {"the pre-shear source: peaks, which no step has", "cmbSC_PreShearsDerivedFrom", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        const qint32 wallFrom = App().Opts().WF_DerivedFrom();
+        const qint32 preShearFrom = App().Opts().SC_PS_DerivedFrom();
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        const QStringList s = test::WriteSampleCopies(env.dir, 3, true);
+        const QStringList mixed{s.at(8 + 4), s.at(16 + 5), s.at(1)}; // wall friction, compressibility, shear cell
+        ASSERT_TRUE(Env::Import(mixed));
+        clsStringList uids;
+        for (const auto& file : App().DataFileList()->FileCollection())
+            uids.AddStr(QString::number(file->UID()), true);
+        std::shared_ptr<clsDataGroup> user;
+        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        ASSERT_NE(user, nullptr);
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        test::CreateIndexGraphs(main, user, {QStringLiteral("WFA"), QStringLiteral("WFA(O)")});
+        const QString before = IndexBarsShown(main, user);
+        ASSERT_FALSE(before.isEmpty());
+        SaveOptions(main, [&](frmOptions& form) {
+            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
+            ASSERT_NE(list, nullptr);
+            ASSERT_GE(list->findData(c.value), 0);
+            list->setCurrentIndex(list->findData(c.value));
+        });
+        const QString chosen = IndexBarsShown(main, user);
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        const QString drawn = IndexBarsShown(main, user);
+        EXPECT_NE(before.toStdString(), drawn.toStdString()) << "the option moves no result";
+        EXPECT_EQ(chosen.toStdString(), drawn.toStdString());
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        std::shared_ptr<clsDataGroup> opened;
+        for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+            if (group && group->IsUser())
+                opened = group;
+        }
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(chosen.toStdString(), IndexBarsShown(main, opened).toStdString());
+        App().Opts().WF_DerivedFrom(wallFrom);
+        App().Opts().SC_PS_DerivedFrom(preShearFrom);
+    }
+}
