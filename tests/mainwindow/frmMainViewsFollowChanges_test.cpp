@@ -637,6 +637,22 @@ TEST(frmMainViewsFollowChanges, OverviewsFollowOptionsAtOnce)
 }
 
 
+// A wall-friction, a compressibility and a shear-cell test in a user group
+// of their own, made as Create New Main Graph makes it.
+std::shared_ptr<clsDataGroup> MixedUserGroup(frmMain* main, const Env& env)
+{
+    main->resize(1000, 700);
+    const QStringList s = test::WriteSampleCopies(env.dir, 3, true);
+    const QStringList mixed{s.at(8 + 4), s.at(16 + 5), s.at(1)}; // wall friction, compressibility, shear cell
+    EXPECT_TRUE(Env::Import(mixed));
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->FileCollection())
+        uids.AddStr(QString::number(file->UID()), true);
+    std::shared_ptr<clsDataGroup> user;
+    App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+    return user;
+}
+
 // A values table's cells as its tab shows them.
 QString ValuesTableShown(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
 {
@@ -670,15 +686,7 @@ TEST(frmMainViewsFollowChanges, AValuesTableShowsWhatItsGraphWorksOutUnderTheOpt
         const qint32 wallFrom = App().Opts().WF_DerivedFrom();
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
-        main->resize(1000, 700);
-        const QStringList s = test::WriteSampleCopies(env.dir, 3, true);
-        const QStringList mixed{s.at(8 + 4), s.at(16 + 5), s.at(1)}; // wall friction, compressibility, shear cell
-        ASSERT_TRUE(Env::Import(mixed));
-        clsStringList uids;
-        for (const auto& file : App().DataFileList()->FileCollection())
-            uids.AddStr(QString::number(file->UID()), true);
-        std::shared_ptr<clsDataGroup> user;
-        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        const std::shared_ptr<clsDataGroup> user = MixedUserGroup(main, env);
         ASSERT_NE(user, nullptr);
         test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
         const QString before = ValuesTableShown(main, user);
@@ -744,15 +752,7 @@ TEST(frmMainViewsFollowChanges, IndexGraphsShowWhatTheirGraphWorksOutUnderTheOpt
         const qint32 preShearFrom = App().Opts().SC_PS_DerivedFrom();
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
-        main->resize(1000, 700);
-        const QStringList s = test::WriteSampleCopies(env.dir, 3, true);
-        const QStringList mixed{s.at(8 + 4), s.at(16 + 5), s.at(1)}; // wall friction, compressibility, shear cell
-        ASSERT_TRUE(Env::Import(mixed));
-        clsStringList uids;
-        for (const auto& file : App().DataFileList()->FileCollection())
-            uids.AddStr(QString::number(file->UID()), true);
-        std::shared_ptr<clsDataGroup> user;
-        App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, user);
+        const std::shared_ptr<clsDataGroup> user = MixedUserGroup(main, env);
         ASSERT_NE(user, nullptr);
         test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
         test::CreateIndexGraphs(main, user, {QStringLiteral("WFA"), QStringLiteral("WFA(O)")});
