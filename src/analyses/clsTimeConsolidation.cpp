@@ -232,8 +232,11 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         if (TimedTargetNormalStress(*series, *point) != inst.SCPreShear_TargetNormalStress())
             stressDiffers = true;
 
-        const TCTimedResult result =
-            MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted());
+        // A shear point whose values were not worked out (read at peaks its
+        // steps do not have) gives no place to move the locus to.
+        const TCTimedResult result = point->PointPlot_Available()
+                                         ? MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted())
+                                         : TCTimedResult();
         series->TC_CohesionOffset(result.CohesionOffset);
         series->TC_Cohesion(series->TC_CohesionOffset() + cohesion);
         // Without a circle the test has no result: nothing of an earlier run may

@@ -644,8 +644,10 @@ void ctrlTimeConsolidation::DrawGraph()
         raise(inst->SCCenterX1() + inst->SCRad1());
     if (inst->SCMohr2Done())
         raise(inst->SCCenterX2() + inst->SCRad2());
+    // A point whose values were not worked out is drawn nowhere, so it
+    // sets no scale either.
     for (const auto& point : inst->PointCollection()) {
-        if (!point)
+        if (!point || !point->PointPlot_Available())
             continue;
         raise(point->XValue_Shifted());
         raise(point->YValue_Shifted());
@@ -653,8 +655,10 @@ void ctrlTimeConsolidation::DrawGraph()
     const QList<std::shared_ptr<clsSeriesPoint>> results = m_Analysis.Results();
     const QList<clsSeries*> owners = m_Analysis.ResultSeries();
     for (qsizetype i = 0; i < results.size(); ++i) {
-        raise(results[i]->XValue_Shifted());
-        raise(results[i]->YValue_Shifted());
+        if (results[i]->PointPlot_Available()) {
+            raise(results[i]->XValue_Shifted());
+            raise(results[i]->YValue_Shifted());
+        }
         if (owners[i]->TC_Mohr1OK())
             raise(owners[i]->TC_Mohr1Centre() + owners[i]->TC_Mohr1Radious());
     }
@@ -711,7 +715,7 @@ void ctrlTimeConsolidation::DrawGraph()
     const QColor colour0 = QColor::fromRgb(GraphColour(0));
     legend(0, QStringLiteral("Instan."), inst->SeriesIDStr(), colour0);
     for (const auto& point : inst->PointCollection()) {
-        if (!point)
+        if (!point || !point->PointPlot_Available())
             continue;
         if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest)
             dot(point->XValue_Shifted(), point->YValue_Shifted(), 4.0, colour0);
@@ -731,7 +735,8 @@ void ctrlTimeConsolidation::DrawGraph()
         const QColor colour = QColor::fromRgb(GraphColour(k));
         clsSeries* t = owners[i];
         legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
-        dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
+        if (results[i]->PointPlot_Available())
+            dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
         // A test without its circle shows only its point.
         if (!t->TC_Mohr1OK())
             continue;

@@ -257,7 +257,8 @@ void clsGraphSetup::AddSeriesXLabels(clsSeries& series, bool first)
         m_XLabels = std::make_shared<clsGraphXLabels>();
     for (qint32 i = 0; i < series.PointCount(); ++i) {
         const std::shared_ptr<clsSeriesPoint> point = series.Point(i);
-        if (!point->Visible())
+        // A point drawn nowhere names no place on the axis either.
+        if (!point->Visible() || !point->PointPlot_Available())
             continue;
         // The value first: working it out also makes the point's label.
         const float x = point->XValue_Shifted();

@@ -353,6 +353,14 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             const auto linkedAt = [&](qsizetype i) {
                 return (flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Linked) != 0;
             };
+            // A shown point without a place breaks the line there: the points
+            // on either side of it are not joined (a pre-shear point its
+            // series hides breaks nothing, as it is not shown).
+            const auto gapAt = [&](qsizetype i) {
+                const quint8 f = flags[static_cast<size_t>(i)];
+                return (f & clsSeriesPlotRecord::Gap) != 0
+                    && ((f & clsSeriesPlotRecord::PreShear) == 0 || showPreShear);
+            };
             if (record->LabelledCount() > 0) {
                 for (qsizetype i = 0; i < count; ++i)
                     if ((flags[static_cast<size_t>(i)] & clsSeriesPlotRecord::Labelled) != 0)
@@ -366,7 +374,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             qsizetype from = 0;
             qsizetype to = count;
             qsizetype runHead = -1;
-            qsizetype runTail = -1;
+            bool culled = false;
             if (fastRuns && PolylineFastPath::RasterDevice(dc.Painter()) && record->XAscending() && map.XIncreasing()
                 && toDevice.m11() > 0.0 && (record->XStd().empty() || (!barsX[0] && !barsX[1]))) {
                 const float penWidth = std::max(markerPen ? std::fabs(markerPen->PenWidth()) : 0.0f,
@@ -394,22 +402,18 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 while (firstShown < to && !shownAt(firstShown))
                     ++firstShown;
                 if (firstShown < to && linkedAt(firstShown)) {
-                    for (qsizetype i = from - 1; i >= 0; --i) {
-                        if (!shownAt(i))
+                    for (qsizetype i = firstShown - 1; i >= 0; --i) {
+                        if (!shownAt(i)) {
+                            if (gapAt(i))
+                                break;
                             continue;
+                        }
                         runHead = i;
                         if (!linkedAt(i))
                             break;
                     }
                 }
-                // The end of the run the last point kept belongs to.
-                for (qsizetype i = to; i < count; ++i) {
-                    if (!shownAt(i))
-                        continue;
-                    if (!linkedAt(i))
-                        break;
-                    runTail = i;
-                }
+                culled = true;
             }
             const qsizetype room = to - from + 2;
             // The positions go into room the record holds in memory already.
@@ -445,21 +449,39 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 runStart = 0;
                 runLength = 1;
             }
+            bool gap = false;
             for (qsizetype i = from; i < to; ++i) {
-                if (!shownAt(i))
+                if (!shownAt(i)) {
+                    gap = gap || gapAt(i);
                     continue;
+                }
                 put(i);
-                if (!linkedAt(i)) {
+                if (!linkedAt(i) || gap) {
                     if (runLength > 1)
                         drawRun();
                     runStart = static_cast<qint32>(made) - 1;
                     runLength = 0;
                 }
+                gap = false;
                 ++runLength;
             }
-            if (runTail >= 0) {
-                put(runTail);
-                ++runLength;
+            // The end of the run the last point kept belongs to.
+            if (culled && !gap) {
+                qsizetype runTail = -1;
+                for (qsizetype i = to; i < count; ++i) {
+                    if (!shownAt(i)) {
+                        if (gapAt(i))
+                            break;
+                        continue;
+                    }
+                    if (!linkedAt(i))
+                        break;
+                    runTail = i;
+                }
+                if (runTail >= 0) {
+                    put(runTail);
+                    ++runLength;
+                }
             }
             vertices.resize(made);
             if (runLength > 1)
@@ -474,32 +496,63 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         // point alive for the walk without touching each one's count.
         const QList<std::shared_ptr<clsSeriesPoint>> points
             = record ? QList<std::shared_ptr<clsSeriesPoint>>() : series.PointCollection();
+        // A shown point without a place (or a single value nobody worked
+        // out) ends the open run: the line breaks there.
+        bool gap = false;
+        const auto closeRun = [&]() {
+            if (runLength > 1)
+                drawRun();
+            runStart = static_cast<qint32>(vertices.size());
+            runLength = 0;
+        };
         for (qsizetype index = 0; index < points.size(); ++index) {
             const std::shared_ptr<clsSeriesPoint>& point = points[index];
             if (!point)
                 continue;
-            if (point->PointLabel_Visible())
+            const bool placed = point->PointPlot_Available();
+            if (placed && point->PointLabel_Visible())
                 walk->Labelled.push_back(static_cast<qint32>(index));
+            if (!placed) {
+                // Nothing of it is drawn, and nothing finds it where it is not.
+                PointArea(*point, 0.0f, 0.0f, 0.0f, 0.0f);
+                gap = gap || (point->Visible() && point->PointPlot_Visible());
+                continue;
+            }
             if (!point->Visible())
                 continue;
             if (point->PointPlot_SubPoints()) {
                 plainWalk = false;
+                if (gap)
+                    closeRun();
+                gap = false;
                 // The means first: working them out also fills the single values.
                 float px = 0.0f, py = 0.0f;
                 GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
                 const qint32 values = point->DataPointCount();
+                // The faint line of one point's values, as a run of them ends.
+                const auto drawValuesRun = [&]() {
+                    if (values >= 2 && runLength >= 2 && linePen) {
+                        linePen->Alpha(kAlphaSubPoints);
+                        plainRun = false;
+                        drawRun();
+                        plainRun = true;
+                        linePen->Alpha(kAlphaOpaque);
+                    }
+                };
                 for (qint32 n = 0; n < values && n < point->ValCount(); ++n) {
+                    if (!point->ValAvailable(n)) {
+                        drawValuesRun();
+                        runStart = static_cast<qint32>(vertices.size());
+                        runLength = 0;
+                        continue;
+                    }
                     float x = 0.0f, y = 0.0f;
                     GraphXYToPage(point->XVal_Shifted(n), point->YVal_Shifted(n), primary, x, y);
                     addVertex(x, y, 0.0f, 0.0f);
                     ++runLength;
                 }
                 if (values >= 2 && runLength >= 2 && linePen) {
-                    linePen->Alpha(kAlphaSubPoints);
-                    plainRun = false;
-                    drawRun();
-                    plainRun = true;
-                    linePen->Alpha(kAlphaOpaque);
+                    drawValuesRun();
                     runStart = static_cast<qint32>(vertices.size());
                     runLength = 0;
                 }
@@ -511,17 +564,20 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 const float xStd = point->PointPlot_ShowErrorBarX() ? point->XValueStd_Shifted() : 0.0f;
                 const float yStd = point->PointPlot_ShowErrorBarY() ? point->YValueStd_Shifted() : 0.0f;
                 addVertex(px, py, xStd, yStd);
-                if (!point->LinkedToPrevious()) {
+                if (!point->LinkedToPrevious() || gap) {
                     if (runLength > 1)
                         drawRun();
                     runStart = static_cast<qint32>(vertices.size()) - 1;
                     runLength = 0;
                 }
+                gap = false;
                 ++runLength;
                 if (point->PointPlot_ShowDataClusters() && markerPen) {
                     plainWalk = false;
                     markerPen->Alpha(kAlphaClusters);
                     for (qint32 n = 0; n < point->ValCount(); ++n) {
+                        if (!point->ValAvailable(n))
+                            continue;
                         float x = 0.0f, y = 0.0f;
                         GraphXYToPage(point->XVal_Shifted(n), point->YVal_Shifted(n), primary, x, y);
                         qint32 style = -2;
@@ -723,7 +779,7 @@ bool clsGraphSetup::DrawSeries_Bar(const DrawingContext& dc, float /*scaleFactor
         // A value that is not available keeps its slot, so its neighbours
         // stand where they would, but draws no bar: a bar at 0 would read as
         // the value 0. Its area is empty, so nothing finds it there.
-        if (!point->YValueAvailable()) {
+        if (!point->PointPlot_Available()) {
             PointArea(*point, std::min(x1, x2), yBase, 0.0f, 0.0f);
             continue;
         }

@@ -91,7 +91,8 @@ bool clsSeries::FindSeriesPointAt(ctrlGCanvas& tCanvas, float tXPage, float tYPa
     bool previousKnown = false;
     for (qsizetype i = 0; i + 1 < points.size(); ++i) {
         clsSeriesPoint& next = *points[i + 1];
-        if (!next.LinkedToPrevious()) {
+        // No segment joins a point without a place: the drawn line breaks there.
+        if (!next.LinkedToPrevious() || !next.PointPlot_Available() || !points[i]->PointPlot_Available()) {
             previousKnown = false;
             continue;
         }
@@ -197,7 +198,7 @@ void clsSeries::Draw_Dragged(ctrlGCanvas& canvas)
 void clsSeries::Draw_Selected(ctrlGCanvas& canvas)
 {
     for (const auto& point : m_PointList->PointCollection()) {
-        if (point->Visible())
+        if (point->Visible() && point->PointPlot_Available())
             point->Draw_Selected_SeriesPoint(canvas);
     }
     if (!m_LegendLabel || !m_OwnerGraph)
@@ -210,7 +211,8 @@ void clsSeries::Draw_Selected(ctrlGCanvas& canvas)
 void clsSeries::Draw_Linked(ctrlGCanvas& canvas)
 {
     for (const auto& point : m_PointList->PointCollection())
-        point->Draw_Linked_SeriesPoint(canvas);
+        if (point->PointPlot_Available())
+            point->Draw_Linked_SeriesPoint(canvas);
 }
 
 bool clsSeries::MouseScroll(qint32& notches, QString& text)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace sorvala {
 
@@ -102,9 +103,11 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
         m_SubStart.resize(n + 1);
     }
     // One pass over the points: each is reached once.
+    bool previousPlaced = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const clsSeriesPoint& point = *points[static_cast<qsizetype>(i)];
-        if (point.PointLabel_Visible() && point.PointLabel())
+        clsSeriesPoint& point = *points[static_cast<qsizetype>(i)];
+        // A label stands beside its point: without a place it has none.
+        if (point.PointLabel_Visible() && point.PointLabel() && point.PointPlot_Available())
             m_Labelled.push_back(static_cast<qint32>(i));
         // A point not yet calculated is calculated by the segment test over
         // the points; one of another series converts on that series' axis.
@@ -112,12 +115,16 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
             m_UseablePlaces = false;
         if (!m_UseablePlaces)
             continue;
-        // The marker's place: where the point's own conversion puts it.
+        // The marker's place: where the point's own conversion puts it. A
+        // point whose values were not worked out has none, and no segment
+        // joins it (the drawn line breaks there).
+        const bool placed = point.PointPlot_Available();
         std::uint8_t flags = 0;
-        if (point.Visible())
+        if (point.Visible() && placed)
             flags |= Visible;
-        if (point.LinkedToPrevious())
+        if (point.LinkedToPrevious() && placed && previousPlaced)
             flags |= Linked;
+        previousPlaced = placed;
         if (point.PointPlot_SubPoints())
             flags |= SubPoints;
         if (point.PointPlot_ShowDataClusters())
@@ -133,9 +140,11 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
             // Only values that were worked out have a place on the screen.
             const qint32 count = std::min(point.DataPointCount(), point.ValCount());
             for (qint32 k = 0; k < count; ++k) {
-                float vx = 0.0F;
-                float vy = 0.0F;
-                point.PointVal_XYOnScreen(canvas, k, vx, vy);
+                // A value nobody worked out is not drawn: nothing is near it.
+                float vx = std::numeric_limits<float>::quiet_NaN();
+                float vy = vx;
+                if (point.ValAvailable(k))
+                    point.PointVal_XYOnScreen(canvas, k, vx, vy);
                 m_SubX.push_back(vx);
                 m_SubY.push_back(vy);
             }

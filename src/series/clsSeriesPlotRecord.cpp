@@ -4,6 +4,7 @@
 #include "series/clsSeriesPoint.h"
 
 #include <cmath>
+#include <limits>
 
 namespace sorvala {
 
@@ -22,7 +23,6 @@ void clsSeriesPlotRecord::Clear()
     m_YStd.clear();
     m_Flags.clear();
     m_Positions.resize(0);
-    m_HiddenOrPreShear = 0;
     m_Labelled = 0;
     m_XAscending = true;
     for (int k = 0; k < 2; ++k)
@@ -56,27 +56,34 @@ void clsSeriesPlotRecord::pushStd(std::vector<float>& values, float value)
 
 void clsSeriesPlotRecord::Append(clsSeriesPoint& point)
 {
-    const float x = point.XValue_Shifted();
+    float x = point.XValue_Shifted();
     const float xStd = point.XValueStd_Shifted();
     const float y = point.YValue_Shifted();
     const float yStd = point.YValueStd_Shifted();
     const bool preShear = point.SeriesPointType() == clsSeriesPoint::TypePreShear;
+    const bool placed = point.PointPlot_Available();
+    const bool shown = point.Visible() && placed;
     quint8 flags = 0;
-    if (point.Visible())
+    if (shown)
         flags |= Shown;
     if (point.LinkedToPrevious())
         flags |= Linked;
     if (preShear)
         flags |= PreShear;
-    if (point.PointLabel_Visible()) {
+    if (!placed)
+        flags |= point.Visible() ? (Unplaced | Gap) : Unplaced;
+    // A label stands beside its point: without a place it has none either.
+    if (placed && point.PointLabel_Visible()) {
         flags |= Labelled;
         ++m_Labelled;
     }
-    if (!std::isfinite(x) || (!m_X.empty() && !(x >= m_X.back())))
+    // A point without a place is never drawn: it stands at the X before it,
+    // so that a series growing along X still reads as one.
+    if (!placed)
+        x = m_X.empty() ? std::numeric_limits<float>::lowest() : m_X.back();
+    else if (!std::isfinite(x) || (!m_X.empty() && !(x >= m_X.back())))
         m_XAscending = false;
-    if (!point.Visible() || preShear)
-        ++m_HiddenOrPreShear;
-    if (point.Visible()) {
+    if (shown) {
         const int k = preShear ? 1 : 0;
         m_XSpan[k].Offer(x);
         m_XBarSpan[k].Offer(x - xStd);

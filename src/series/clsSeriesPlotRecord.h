@@ -19,9 +19,11 @@ class clsSeriesPoint;
 class clsSeriesPlotRecord
 {
 public:
-    // Per point: shown (Visible), linked to the point before it, a pre-shear
-    // point, its value label shown.
-    enum Flag : quint8 { Shown = 1, Linked = 2, PreShear = 4, Labelled = 8 };
+    // Per point: shown (Visible, with a place: PointPlot_Available), linked
+    // to the point before it, a pre-shear point, its value label shown; no
+    // place (its values were not worked out), and Gap: Visible but without a
+    // place, so the line breaks there as it would at a missing value.
+    enum Flag : quint8 { Shown = 1, Linked = 2, PreShear = 4, Labelled = 8, Unplaced = 16, Gap = 32 };
 
     void Clear();
     void Reserve(qsizetype count);
@@ -37,9 +39,8 @@ public:
     float XStdAt(qsizetype i) const { return m_XStd.empty() ? 0.0F : m_XStd[static_cast<size_t>(i)]; }
     float YStdAt(qsizetype i) const { return m_YStd.empty() ? 0.0F : m_YStd[static_cast<size_t>(i)]; }
     const std::vector<quint8>& Flags() const { return m_Flags; }
-    // Every point shown and none a pre-shear point.
-    bool AllShownPlain() const { return m_HiddenOrPreShear == 0; }
-    // Every X finite and none smaller than the one before.
+    // Every X finite and none smaller than the one before (a point without a
+    // place counts as standing at the X before it).
     bool XAscending() const { return m_XAscending; }
     // Points whose value label is shown.
     qsizetype LabelledCount() const { return m_Labelled; }
@@ -94,7 +95,6 @@ private:
     std::vector<float> m_YStd;
     std::vector<quint8> m_Flags;
     QList<PointF> m_Positions;
-    qsizetype m_HiddenOrPreShear = 0;
     qsizetype m_Labelled = 0;
     Span m_XSpan[2];
     Span m_XBarSpan[2];

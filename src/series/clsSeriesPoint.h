@@ -279,6 +279,11 @@ public:
     // Whether the graph plots the point: a pre-shear point only while its
     // series shows pre-shears.
     bool PointPlot_Visible() const;
+    // Whether the point has a place on a graph: both its X and its Y were
+    // worked out. One without is drawn nowhere (no marker, bar, error bar,
+    // label, selection mark or hit area), breaks its line where it stands and
+    // is no part of the axes' extent, as its values read "n/a" in a table.
+    bool PointPlot_Available();
     bool PointPlot_ShowErrorBarX() const;
     bool PointPlot_ShowErrorBarY() const;
     // Individual values drawn as separate sub-points (values not averaged) or

@@ -23,8 +23,9 @@ bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, floa
     float my = 0.0F;
     tCanvas.Convert_Page_Screen(x, y, mx, my);
     for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
-        const clsSeriesPoint& point = *m_Points[i];
-        if (!point.Visible())
+        clsSeriesPoint& point = *m_Points[i];
+        // A point without a place is drawn nowhere, so nothing is found there.
+        if (!point.Visible() || !point.PointPlot_Available())
             continue;
         const bool subPoints = point.PointPlot_SubPoints();
         if (!subPoints) {
@@ -42,6 +43,8 @@ bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, floa
             // Only values that were worked out have a place on the screen.
             const qint32 count = std::min(point.DataPointCount(), point.ValCount());
             for (qint32 k = count - 1; k >= 0; --k) {
+                if (!point.ValAvailable(k))
+                    continue;
                 float px = 0.0F;
                 float py = 0.0F;
                 point.PointVal_XYOnScreen(tCanvas, k, px, py);
@@ -62,6 +65,9 @@ bool clsSeriesPointList::FindSeriesPointAt_Bar(const ctrlGCanvas& tCanvas, float
 {
     Q_UNUSED(tCanvas)
     for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
+        // A bar that is not drawn is not found either.
+        if (!m_Points[i]->PointPlot_Available())
+            continue;
         const auto area = m_Points[i]->AreaPage();
         if (area && area->PointInArea(x, y)) {
             rPointIndex = static_cast<qint32>(i);

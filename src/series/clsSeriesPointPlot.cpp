@@ -34,6 +34,12 @@ bool clsSeriesPoint::PointPlot_Visible() const
     return m_Visible;
 }
 
+bool clsSeriesPoint::PointPlot_Available()
+{
+    EnsureCalculated();
+    return m_XValueAvailable && m_YValueAvailable;
+}
+
 bool clsSeriesPoint::PointPlot_ShowErrorBarX() const
 {
     if (!m_OwnerSeries)
@@ -230,6 +236,8 @@ void clsSeriesPoint::Draw_Selected_SeriesPoint(ctrlGCanvas& tCanvas)
         const qsizetype count = std::min({static_cast<qsizetype>(DataPointCount()), m_XVal_Shifted.size(),
                                           m_YVal_Shifted.size()});
         for (qsizetype i = 0; i < count; ++i) {
+            if (!ValAvailable(static_cast<qint32>(i)))
+                continue;
             float x = 0.0F;
             float y = 0.0F;
             tCanvas.Convert_Graph_Screen(m_XVal_Shifted[i], m_YVal_Shifted[i], x, y, true);

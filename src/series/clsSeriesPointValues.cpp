@@ -351,21 +351,29 @@ void clsSeriesPoint::CalculatePointValue_PerSeries(const QList<qint32>& seriesUI
         // The file's own value is that of the last listed series it is in.
         const clsEqn& equation = *dataPoint.EquationObject();
         qint32 last = -1;
+        bool lastInError = true;
         for (qint32 k = 0; k < equation.SeriesValueCount(); ++k) {
             const qint32 position = seriesPositions->value(equation.SeriesValueUID(k), -1);
             if (position < 0)
                 continue;
             const float value = equation.SeriesValueSng(k);
+            const bool inError = equation.SeriesValueInError(k);
             if (!seen.contains(position)) {
                 seen.insert(position);
-                taken.append({position, value, equation.SeriesValueInError(k)});
+                taken.append({position, value, inError});
             }
             if (position > last) {
                 last = position;
                 m_YVal[i] = value;
+                lastInError = inError;
             }
         }
         m_YVal_Shifted[i] = m_YVal[i];
+        // A file whose series holds no value (its result in error, or no
+        // series listed) has none of its own: a fit and a drawing of the
+        // single values leave it out, as they do a step nobody measured.
+        if (lastInError)
+            MarkValMissing(i);
     }
     std::sort(taken.begin(), taken.end(),
               [](const SeriesValue& a, const SeriesValue& b) { return a.Position < b.Position; });

@@ -125,8 +125,10 @@ void clsSeries::PlacePointAreas()
     const qsizetype count = deferred->Points.size();
     for (qsizetype i = 0; i < count; ++i) {
         const quint8 f = flags[static_cast<size_t>(i)];
-        if ((f & clsSeriesPlotRecord::Shown) == 0
-            || ((f & clsSeriesPlotRecord::PreShear) != 0 && !deferred->ShowPreShear))
+        const bool unplaced = (f & clsSeriesPlotRecord::Unplaced) != 0;
+        if (!unplaced
+            && ((f & clsSeriesPlotRecord::Shown) == 0
+                || ((f & clsSeriesPlotRecord::PreShear) != 0 && !deferred->ShowPreShear)))
             continue;
         const PointPtr& point = deferred->Points[i];
         // A point that has gone to another series has its rectangle from there.
@@ -136,6 +138,11 @@ void clsSeries::PlacePointAreas()
         if (!area) {
             point->AreaPage(std::make_shared<clsAreaSg>());
             area = point->AreaPageObject();
+        }
+        // A point without a place has no rectangle: nothing finds it.
+        if (unplaced) {
+            area->SetValues(0.0F, 0.0F, 0.0F, 0.0F);
+            continue;
         }
         const PointF centre = deferred->ToPage(record.X()[static_cast<size_t>(i)], record.Y()[static_cast<size_t>(i)]);
         area->SetValues(centre.X - deferred->Half, centre.Y - deferred->Half, deferred->Size, deferred->Size);

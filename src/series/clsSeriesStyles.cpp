@@ -16,6 +16,7 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvala {
@@ -226,9 +227,12 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
     for (const auto& point : reuse || record ? QList<std::shared_ptr<clsSeriesPoint>>() : m_PointList->PointCollection()) {
         if (!point->PointPlot_Visible())
             continue;
-        const bool clusters = point->PointPlot_ShowDataClusters();
+        // A point without a place is drawn nowhere and so widens nothing;
+        // its titles still name the axes.
+        const bool placed = point->PointPlot_Available();
+        const bool clusters = placed && point->PointPlot_ShowDataClusters();
         keepable = keepable && !clusters;
-        if (drawType == kDrawTypeLine) {
+        if (placed && drawType == kDrawTypeLine) {
             const float value = point->XValue_Shifted();
             offerX(value);
             if (point->PointPlot_ShowErrorBarX()) {
@@ -238,19 +242,23 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
             }
             if (clusters) {
                 for (qint32 j = 0; j < point->ValCount(); ++j)
-                    offerX(point->XVal_Shifted(j));
+                    if (point->ValAvailable(j))
+                        offerX(point->XVal_Shifted(j));
             }
         }
-        const float value = point->YValue_Shifted();
-        offerY(value);
-        if (point->PointPlot_ShowErrorBarY()) {
-            const float sd = point->YValueStd_Shifted();
-            offerY(value - sd);
-            offerY(value + sd);
+        if (placed) {
+            const float value = point->YValue_Shifted();
+            offerY(value);
+            if (point->PointPlot_ShowErrorBarY()) {
+                const float sd = point->YValueStd_Shifted();
+                offerY(value - sd);
+                offerY(value + sd);
+            }
         }
         if (clusters) {
             for (qint32 j = 0; j < point->ValCount(); ++j)
-                offerY(point->YVal_Shifted(j));
+                if (point->ValAvailable(j))
+                    offerY(point->YVal_Shifted(j));
         }
 
         if (tX1TitleList)
@@ -284,6 +292,18 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
     SeriesRangeX()->Max(maxX);
     SeriesRangeY()->Min(minY);
     SeriesRangeY()->Max(maxY);
+    // A line series whose shown points have no place (their values were not
+    // worked out; so no fit and no circle either) draws nothing: like a
+    // series without points it must not pull the axes to 0.
+    if (drawType == kDrawTypeLine && !x.Started() && !y.Started() && !m_SCMohr1Done && !m_SCMohr2Done) {
+        const QList<std::shared_ptr<clsSeriesPoint>>& points = m_PointList->PointCollection();
+        if (std::any_of(points.cbegin(), points.cend(), [](const std::shared_ptr<clsSeriesPoint>& point) {
+                return point->PointPlot_Visible() && !point->PointPlot_Available();
+            })) {
+            m_SeriesIsNew = false;
+            return false;
+        }
+    }
 
     // The circles stand beside the data: the axes must show them whole, from
     // the left edge (c - r) to the right edge and up to the apex. The series'

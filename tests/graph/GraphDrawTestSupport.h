@@ -131,6 +131,8 @@ public:
 
 } // namespace sorvala::test
 
+#include "datafile/clsEqn.h"
+#include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
 
@@ -146,6 +148,30 @@ inline std::shared_ptr<clsSeriesPoint> AddValuePoint(clsSeries& series, float x,
     point->SetPointValuesY_Shifted(y, yStd);
     point->Dirty(false);
     series.AppendPoint(point);
+    return point;
+}
+
+// A data point whose equation is in error: a value nobody worked out, "n/a"
+// in a table.
+inline std::shared_ptr<clsDataPoint> MissingValue()
+{
+    auto equation = std::make_shared<clsEqn>();
+    equation->SetSingleVal(0.0f, QStringLiteral("Index"), QString(), QString(), nullptr);
+    equation->InError(true);
+    auto dataPoint = std::make_shared<clsDataPoint>();
+    dataPoint->DataPointValueType(clsDataPoint::KindEquation);
+    dataPoint->Equation(equation);
+    return dataPoint;
+}
+
+// Appends a point whose only value is one nobody worked out: it has no place
+// on a graph (PointPlot_Available is false once it is worked out).
+inline std::shared_ptr<clsSeriesPoint> AddMissingPoint(clsSeries& series)
+{
+    auto point = std::make_shared<clsSeriesPoint>();
+    point->SeriesPointType(clsSeriesPoint::TypeNormal);
+    series.AppendPoint(point);
+    point->AddDataPoint(MissingValue());
     return point;
 }
 

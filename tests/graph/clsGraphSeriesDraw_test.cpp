@@ -9,6 +9,7 @@
 #include "drawing/modCanvas.h"
 #include "graph/clsGraphLabel.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
+#include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
@@ -193,6 +194,163 @@ TEST(LineSeriesDrawing, RunsFollowVisibilityAndLinks)
             EXPECT_NEAR(a.Left(), p.x() - 1.0, kSeriesDrawTol);
             EXPECT_NEAR(a.Top(), p.y() - 1.0, kSeriesDrawTol);
             EXPECT_NEAR(a.Width(), 2.0, kSeriesDrawTol);
+        }
+    }
+}
+
+// A point whose values nobody worked out ("n/a" in a table) is drawn
+// nowhere: no marker, error bar or label, no square to find it by, and the
+// line breaks where it stands, as it would at a missing value. Both walks,
+// over the points and over the series' record, draw the same, and the
+// series' extent leaves such a point out.
+TEST(LineSeriesDrawing, PointsWithoutValuesAreDrawnNowhereAndBreakTheLine)
+{
+    struct P {
+        float X, Y;
+        bool Missing = false;
+        bool Visible = true;
+        bool Linked = true;
+    };
+    struct Case {
+        const char* Name;
+        QList<P> Points;
+        QList<QList<int>> Polylines;
+    };
+    const Case cases[] = {
+        {"a missing point breaks the line", {{1, 10}, {2, 0, true}, {3, 30}, {4, 40}}, {{2, 3}}},
+        {"a missing first point", {{1, 0, true}, {2, 20}, {3, 30}}, {{1, 2}}},
+        {"a missing last point", {{1, 10}, {2, 20}, {3, 0, true}}, {{0, 1}}},
+        {"a hidden missing point neither adds nor breaks", {{1, 10}, {2, 0, true, false}, {3, 30}}, {{0, 2}}},
+        {"a break carries over a hidden point",
+         {{1, 10}, {2, 20}, {3, 0, true}, {4, 40, false, false}, {5, 50}, {6, 60}},
+         {{0, 1}, {4, 5}}},
+        {"missing points only", {{1, 0, true}, {2, 0, true}}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (fast ? ", the record" : ", the points"));
+            SeriesStage stage;
+            stage.setup.FastPath(fast);
+            auto series = stage.AddSeries("S", 3);
+            series->ErrorBarsYVisible(true);
+            for (const P& p : c.Points) {
+                auto point = p.Missing ? test::AddMissingPoint(*series) : AddValuePoint(*series, p.X, p.Y, 0.0f, 5.0f);
+                point->Visible(p.Visible);
+                point->LinkedToPrevious(p.Linked);
+                point->PointLabel_Visible(true);
+            }
+            EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+            const QList<RecordedEvent> lines = stage.Strokes(kLineRGB);
+            ASSERT_EQ(lines.size(), c.Polylines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QList<QPointF> expected;
+                for (int k : c.Polylines[i])
+                    expected.append(Page(c.Points[k].X, c.Points[k].Y));
+                ExpectPoints(lines[i].Points, expected);
+            }
+            // One marker, one error bar and one label per point that has a place.
+            QList<QPointF> placed;
+            QStringList labels;
+            for (qsizetype i = 0; i < c.Points.size(); ++i) {
+                const P& p = c.Points[i];
+                EXPECT_EQ(series->Point(static_cast<qint32>(i))->PointPlot_Available(), !p.Missing) << i;
+                if (!p.Missing)
+                    labels.append(FormatAutoDecimals(p.Y));
+                if (!p.Missing && p.Visible)
+                    placed.append(Page(p.X, p.Y));
+            }
+            const QList<RecordedEvent> markers = stage.Strokes(kMarkerRGB);
+            ASSERT_EQ(markers.size(), placed.size());
+            for (qsizetype m = 0; m < markers.size(); ++m) {
+                EXPECT_NEAR(markers[m].Bounds.center().x(), placed[m].x(), kSeriesDrawTol) << m;
+                EXPECT_NEAR(markers[m].Bounds.center().y(), placed[m].y(), kSeriesDrawTol) << m;
+            }
+            // An error bar is three strokes: the bar and its two caps.
+            EXPECT_EQ(stage.Strokes(kErrorRGB).size(), 3 * placed.size());
+            QStringList texts;
+            for (const RecordedEvent& e : stage.canvas.EventsOf(RecordedEvent::Text))
+                texts.append(e.TextString);
+            labels.sort();
+            texts.sort();
+            EXPECT_EQ(texts, labels);
+            for (qsizetype i = 0; i < c.Points.size(); ++i) {
+                if (!c.Points[i].Missing)
+                    continue;
+                const clsAreaSg& a = *series->Point(static_cast<qint32>(i))->AreaPage();
+                EXPECT_EQ(a.Width(), 0.0f) << i;
+                EXPECT_EQ(a.Height(), 0.0f) << i;
+            }
+            // The extent, from the record and from a walk that also collects
+            // the axis titles: the shown points' values and their bars alone.
+            for (const bool titles : {false, true}) {
+                SCOPED_TRACE(titles ? "with titles" : "from the record");
+                clsStringList titleList;
+                float minX = -1.0f, maxX = -1.0f, minY = -1.0f, maxY = -1.0f;
+                const bool extent =
+                    series->MaxMinXY(minX, maxX, minY, maxY, nullptr, nullptr, titles ? &titleList : nullptr, nullptr);
+                if (placed.isEmpty()) {
+                    EXPECT_FALSE(extent);
+                    continue;
+                }
+                EXPECT_TRUE(extent);
+                float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+                for (const P& p : c.Points) {
+                    if (p.Missing || !p.Visible)
+                        continue;
+                    lowX = std::min(lowX, p.X);
+                    highX = std::max(highX, p.X);
+                    lowY = std::min(lowY, p.Y - 5.0f);
+                    highY = std::max(highY, p.Y + 5.0f);
+                }
+                EXPECT_EQ(minX, lowX);
+                EXPECT_EQ(maxX, highX);
+                EXPECT_EQ(minY, lowY);
+                EXPECT_EQ(maxY, highY);
+            }
+        }
+    }
+}
+
+// The single values of a point, drawn when they are not averaged: one nobody
+// worked out gets no marker, and the faint line breaks there.
+TEST(LineSeriesDrawing, SubPointsBreakAtAValueNobodyWorkedOut)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        SeriesStage stage;
+        stage.setup.FastPath(fast);
+        stage.graph.AveragingMethod(0);
+        auto series = stage.AddSeries("S", 3);
+        series->LinePen(PalettePen(32));
+        series->PointPen(PalettePen(16));
+        auto point = AddValuesPoint(*series, {{1, 10}});
+        point->AddDataPoint(test::MissingValue());
+        for (const QPointF& v : {QPointF(3, 30), QPointF(4, 40)}) {
+            auto value = std::make_shared<clsDataPoint>();
+            value->SetZZValues(static_cast<float>(v.x()), static_cast<float>(v.y()), QStringLiteral("u"));
+            point->AddDataPoint(value);
+        }
+        ASSERT_TRUE(point->PointPlot_SubPoints());
+        ASSERT_TRUE(point->PointPlot_Available());
+        ASSERT_FALSE(point->ValAvailable(1));
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        const QColor line(0, 0, 255);
+        const QColor marker(0, 255, 0);
+        QList<RecordedEvent> lines, markers;
+        for (const RecordedEvent& e : stage.canvas.EventsOf(RecordedEvent::Stroke)) {
+            if (e.Colour.rgb() == line.rgb())
+                lines.append(e);
+            else if (e.Colour.rgb() == marker.rgb())
+                markers.append(e);
+        }
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].Colour.alpha(), 60);
+        ExpectPoints(lines[0].Points, {Page(3, 30), Page(4, 40)});
+        ASSERT_EQ(markers.size(), 3);
+        const QPointF at[] = {Page(1, 10), Page(3, 30), Page(4, 40)};
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(markers[m].Bounds.center().x(), at[m].x(), kSeriesDrawTol) << m;
+            EXPECT_NEAR(markers[m].Bounds.center().y(), at[m].y(), kSeriesDrawTol) << m;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "canvas/ICanvasDataGroupObject.h"
 #include "drawing/clsAreaSg.h"
+#include "graph/GraphDrawTestSupport.h"
 #include "graph/PageObjectTestSupport.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphLegend.h"
@@ -272,6 +273,73 @@ TEST_F(SeriesHitTest, BarsAndOtherDrawTypes)
     Point(*odd, {{5, 2.5}});
     EXPECT_FALSE(At(*odd, HitPageX(5), HitPageY(2.5F)).found);
     other->Master_ClearSession();
+}
+
+// A point whose values nobody worked out has no place on the graph: its
+// marker, its single values, the segments to and from it, its bar and its
+// selection mark are nowhere to be found, over the kept record and over the
+// points alike.
+TEST_F(SeriesHitTest, NothingIsFoundOfAPointWithoutValues)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 1}});
+    auto missing = AddPoint(*series, clsSeriesPoint::TypeNormal, {test::MissingValue()});
+    Point(*series, {{6, 1}});
+    ASSERT_FALSE(missing->PointPlot_Available());
+    float sx = 0, sy = 0;
+    missing->PointValue_XYOnScreen(canvas, sx, sy);
+    float mx = 0, my = 0;
+    canvas.Convert_Screen_Page(sx, sy, mx, my);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "the kept record" : "the walk over the points");
+        // A dirty point makes the record stand aside for the walk.
+        if (!kept)
+            series->Point(0)->Dirty(true);
+        EXPECT_FALSE(At(*series, mx, my).found);
+        // No line joins the points on either side of it, nor runs to it.
+        EXPECT_FALSE(At(*series, HitPageX(4), HitPageY(1)).found);
+        EXPECT_FALSE(At(*series, (HitPageX(2) + mx) / 2, (HitPageY(1) + my) / 2).found);
+        EXPECT_TRUE(At(*series, HitPageX(6), HitPageY(1)).found);
+    }
+    // Its value among a point's single values (not averaged): the others are found.
+    lineGraph->AveragingMethod(0);
+    auto spread = LineSeries({});
+    auto values = Point(*spread, {{4, 2}});
+    values->AddDataPoint(test::MissingValue());
+    auto last = std::make_shared<clsDataPoint>();
+    last->SetZZValues(6.0F, 2.0F, QStringLiteral("u"));
+    values->AddDataPoint(last);
+    spread->RecalculatePoints();
+    ASSERT_TRUE(values->PointPlot_SubPoints());
+    ASSERT_FALSE(values->ValAvailable(1));
+    values->PointVal_XYOnScreen(canvas, 1, sx, sy);
+    canvas.Convert_Screen_Page(sx, sy, mx, my);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "values, the kept record" : "values, the walk over the points");
+        if (!kept)
+            values->Dirty(true);
+        EXPECT_FALSE(At(*spread, mx, my).found);
+        const Hit h = At(*spread, HitPageX(6), HitPageY(2));
+        EXPECT_TRUE(h.found);
+        EXPECT_EQ(h.sub, 2);
+    }
+    // Selecting the series marks the points that have a place.
+    canvas.ClearFeedback();
+    series->Draw_Selected(canvas);
+    qint32 circles = 0;
+    for (const CanvasFeedbackShape& shape : canvas.FeedbackShapes())
+        circles += shape.ShapeKind == CanvasFeedbackShape::Circle ? 1 : 0;
+    EXPECT_EQ(circles, 2);
+
+    // A bar left from before its value was lost is not found either.
+    auto bars = MakeGraph(2);
+    auto barSeries = bars->SeriesList().AddSeries(QStringLiteral("B"), QString(), bars.get());
+    auto bar = AddPoint(*barSeries, clsSeriesPoint::TypeNormal, {test::MissingValue()});
+    bar->AreaPage()->SetValues(20, 30, 10, 20);
+    Hit h;
+    h.found = barSeries->FindSeriesPointAt(canvas, 22, 35, h.point, h.sub, h.type);
+    EXPECT_FALSE(h.found);
+    bars->Master_ClearSession();
 }
 
 TEST_F(SeriesHitTest, PointLabelsAndTheLastSeriesWins)
@@ -565,7 +633,11 @@ TEST_F(SeriesHitTest, TheKeptRecordFindsWhatTheWalkOverThePointsFinds)
             const float px = x(rng), py = y(rng);
             for (int k = 0; k <= i % 3; ++k)
                 values.append(QPointF(px + spread(rng), py + spread(rng)));
-            auto point = Point(*series, values);
+            // Now and then a value nobody worked out, or a point of nothing else.
+            auto point = i % 11 == 6 ? AddPoint(*series, clsSeriesPoint::TypeNormal, {test::MissingValue()})
+                                     : Point(*series, values);
+            if (i % 4 == 1)
+                point->AddDataPoint(test::MissingValue());
             point->Visible(i % 7 != 3);
             point->LinkedToPrevious(i % 5 != 2);
         }
