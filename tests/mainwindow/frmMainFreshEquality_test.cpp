@@ -52,6 +52,7 @@
 // into that folder, and SORVALA_FRESH_NO_SHOW_CHECK=TimeConsolidation,
 // HopperDesign (or 1 for both) switches off the named pages' own look at the
 // session when they show (the check must then find differences).
+#include "DrawnPoints.h"
 #include "MainWindowTestSupport.h"
 #include "SeriesPointText.h"
 #include "../output/OfficeExportCapture.h"
@@ -585,6 +586,8 @@ struct Counts {
     qint64 ReadMs = 0;
     qint64 BooksMs = 0;
     qint64 ReferenceMs = 0;
+    // Points without values on the graphs the checks read.
+    quint64 Unavailable = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -1708,6 +1711,7 @@ private:
             if (object->Graph()) {
                 m_Main->GCanvas()->repaint();
                 GraphLines(name, *object->Graph(), parts[QStringLiteral("a ") + name]);
+                test::ReadDrawnPoints(name, *object->Graph(), &m_Main->GCanvas()->Canvas(), m_Drawn);
             }
             break;
         case clsDataGroupObject::TypeIndexList:
@@ -1717,6 +1721,7 @@ private:
                     if (const auto graph = list->IndexGraph(i)) {
                         const QString graphName = name + QStringLiteral(" index graph %1").arg(i);
                         GraphLines(graphName, *graph, parts[QStringLiteral("a ") + graphName], true);
+                        test::ReadDrawnPoints(graphName, *graph, nullptr, m_Drawn);
                     }
                 }
             }
@@ -1725,6 +1730,8 @@ private:
             if (auto* report = dynamic_cast<clsDataReport*>(object->Report().get())) {
                 m_Main->DataReportCtrl()->repaint();
                 ReportLines(name + QStringLiteral(" report"), *report, parts[QStringLiteral("b ") + name]);
+                if (const std::shared_ptr<clsGraph> graph = report->Graph())
+                    test::ReadDrawnPoints(name + QStringLiteral(" report"), *graph, nullptr, m_Drawn);
             }
             break;
         case clsDataGroupObject::TypeTable:
@@ -2214,6 +2221,7 @@ private:
     QString CheckNow(bool fresh)
     {
         ++m_Counts.Checks;
+        m_Drawn = test::DrawnPoints();
         QElapsedTimer clock;
         clock.start();
         Ticks ticks;
@@ -2277,6 +2285,11 @@ private:
             difference = UnmeasuredShown(shown, ShearCellSeries());
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ReadersAgree")))
             difference = ReadersOfSplitDensityAgree(shown);
+        // Whatever the comparisons say, no graph the check read drew a point
+        // that is not available.
+        m_Counts.Unavailable += static_cast<quint64>(m_Drawn.Unavailable);
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("Drawn")) && !m_Drawn.Drawn.isEmpty())
+            difference = QStringLiteral("drawn, not available:\n  ") + m_Drawn.Drawn.mid(0, 5).join(QStringLiteral("\n  "));
         return difference;
     }
 
@@ -2401,6 +2414,8 @@ private:
     // The Hopper Design tests the user ticked, by their series.
     QSet<qint32> m_HopperTicks;
     std::vector<Book> m_Books;
+    // What the graphs read by the check drew of points that are not available.
+    test::DrawnPoints m_Drawn;
     // The session file the user saved last, and the options of that save.
     QString m_UserSaved;
     QList<qint32> m_UserSavedOptions;
@@ -2409,12 +2424,12 @@ private:
 QString Summary(const Counts& c)
 {
     return QStringLiteral("%1 sequences, %2 actions, %3 checks (%4 opened fresh, %5 of the user's own save), %6 "
-                          "comparisons; ms in the actions %7, reading the window %8 (its workbooks %9), the "
-                          "reference %10")
+                          "comparisons, %11 points without values read on the graphs; ms in the actions %7, reading "
+                          "the window %8 (its workbooks %9), the reference %10")
         .arg(QString::number(c.Sequences), QString::number(c.Actions), QString::number(c.Checks),
              QString::number(c.FreshLoads), QString::number(c.UserSaves), QString::number(c.Comparisons),
              QString::number(c.ActionsMs), QString::number(c.ReadMs), QString::number(c.BooksMs),
-             QString::number(c.ReferenceMs));
+             QString::number(c.ReferenceMs), QString::number(c.Unavailable));
 }
 
 QString Replay(const Files& files, const Steps& steps, Counts& counts, qsizetype& at, ReferenceServer& reference)

@@ -4,6 +4,7 @@
 // steps' bulk density), and the wall-friction angle of a series of tests that
 // measured no shear, read "n/a" (or are left out, named) in every table,
 // export and page, live and in the session saved and opened again.
+#include "DrawnPoints.h"
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "graph/IGraphDialogs.h"
@@ -12,6 +13,7 @@
 #include "SeriesPointText.h"
 #include "analyses/clsIndexList.h"
 #include "dialogs/frmOptTable.h"
+#include "dialogs/frmOptions.h"
 #include "output/CtrlReport.h"
 #include "output/clsDataReport.h"
 
@@ -40,6 +42,9 @@
 #include "support/ShearCellFile.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFile>
 #include <QScopeGuard>
 #include <QListWidget>
@@ -416,6 +421,113 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
     EXPECT_EQ(again.Hopper, live.Hopper);
     EXPECT_EQ(again.TC, live.TC);
     EXPECT_EQ(again.TCExport, live.TCExport);
+}
+
+// The graphs draw no point whose values nobody worked out. With the
+// pre-shears derived from peaks that no file holds, the shear-cell group's
+// main graph draws no pre-shear point (none at (0, 0), and its Y axis does not
+// reach below 0 for one); with the shears from peaks too, no shear point
+// either; and the report drawn from that graph, and a user group of a
+// wall-friction, a compressibility and a shear-cell test with every source
+// from peaks, draw none of theirs. Read from what the drawing left: the
+// points' squares on the page and what the mouse finds where their values
+// would put them. The same after the session is saved and opened again.
+TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([&options, pre = options.SC_PS_DerivedFrom(), shears = options.SC_ST_DerivedFrom(),
+                                      wall = options.WF_DerivedFrom(),
+                                      advanced = options.SC_ShowAdvancedShearOptions()] {
+        options.SC_PS_DerivedFrom(pre);
+        options.SC_ST_DerivedFrom(shears);
+        options.WF_DerivedFrom(wall);
+        options.SC_ShowAdvancedShearOptions(advanced);
+    });
+    // Tools > Options: the sources of the pre-shears, the shears and the wall
+    // friction (2: the average of the last 10 % of peaks), saved.
+    const auto sources = [&](qint32 pre, qint32 shears, qint32 wall) {
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmOptions*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 0;
+            if (auto* box = form->findChild<QCheckBox*>(QStringLiteral("chkSC_ShowAdvancedShearOptions"));
+                box && !box->isChecked())
+                box->click();
+            for (const auto& [name, value] : {std::pair{"cmbSC_PreShearsDerivedFrom", pre},
+                                              std::pair{"cmbSC_ShearTestsDerivedFrom", shears},
+                                              std::pair{"cmbSC_WallFricitonDerivedFrom", wall}}) {
+                auto* list = form->findChild<QComboBox*>(QLatin1String(name));
+                EXPECT_NE(list, nullptr) << name;
+                if (list && list->findData(value) >= 0)
+                    list->setCurrentIndex(list->findData(value));
+            }
+            form->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            return dialog.result();
+        });
+        test::Item(main, "mnuToolsOptions")->trigger();
+        SetModalRunner({});
+        EXPECT_EQ(options.SC_PS_DerivedFrom(), pre);
+        EXPECT_EQ(options.SC_ST_DerivedFrom(), shears);
+        EXPECT_EQ(options.WF_DerivedFrom(), wall);
+    };
+    sources(0, 0, 0);
+    const QString shear = WriteSample(env, "shear-cell.tzb");
+    ASSERT_TRUE(Env::Import({shear, WriteSample(env, "wall-friction.tzb"), WriteSample(env, "compressibility.tzb")}));
+    clsStringList uids;
+    for (const auto& file : App().DataFileList()->FileCollection())
+        uids.AddStr(QString::number(file->UID()), true);
+    std::shared_ptr<clsDataGroup> user;
+    App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mixed"), uids, user);
+    ASSERT_NE(user, nullptr);
+
+    // The shear-cell graph on its tab: what it drew of points without values,
+    // and the lowest value of its Y axis.
+    const auto shearGraph = [&](test::DrawnPoints& drawn) {
+        const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+        main->GCanvas()->repaint();
+        clsGraph& graph = *group->GetMainGraph();
+        test::ReadDrawnPoints(QStringLiteral("shear-cell graph"), graph, &main->GCanvas()->Canvas(), drawn);
+        return graph.Y1Range()->Min();
+    };
+    test::DrawnPoints measured;
+    const float lowest = shearGraph(measured);
+    ASSERT_EQ(measured.Unavailable, 0);
+    ASSERT_GE(lowest, 0.0F);
+    const auto readAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        sources(2, 0, 0);
+        test::DrawnPoints drawn;
+        EXPECT_GE(shearGraph(drawn), 0.0F);
+        EXPECT_EQ(drawn.Unavailable, 1) << "the shear-cell series' pre-shear point";
+        sources(2, 2, 2);
+        shearGraph(drawn);
+        EXPECT_GT(drawn.Unavailable, 2) << "its shear points too";
+        // The report draws the same graph on its own page.
+        test::Item(main, "mnuPopMainGraph_CreateReport")->trigger();
+        main->DataReportCtrl()->repaint();
+        test::ReadDrawnPoints(QStringLiteral("report"), *test::AutomaticGroupWith(shear)->GetMainGraph(), nullptr,
+                              drawn);
+        const qint32 before = drawn.Unavailable;
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        main->GCanvas()->repaint();
+        test::ReadDrawnPoints(QStringLiteral("user group"), *user->GetMainGraph(), &main->GCanvas()->Canvas(), drawn);
+        EXPECT_GT(drawn.Unavailable, before) << "the user group's points without values";
+        EXPECT_TRUE(drawn.Drawn.isEmpty()) << drawn.Drawn.join(u'\n').toStdString();
+        sources(0, 0, 0);
+    };
+    readAll("live");
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->IsUser())
+            user = group;
+    }
+    readAll("opened again");
 }
 
 namespace {
