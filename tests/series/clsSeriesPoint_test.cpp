@@ -244,19 +244,25 @@ TEST_F(SeriesPointTest, GroupedEquationsGiveEachListedSeriesOnce)
         const char* name;
         QList<File> files;
         QList<float> values; // the listed series' values the mean is taken over
+        // Whether each file has a value of its own (its last listed series'),
+        // which a fit and a drawing of the single values take.
+        QList<bool> fileValues;
     };
     // The main graph lists series 11, 12 and 13; 99 is one it no longer has.
     const QList<qint32> ids{11, 12, 13};
     const Case cases[] = {
         {"two files of one series, one of another", {{{11, 2.0F, false}}, {{11, 2.0F, false}}, {{12, 5.0F, false}}},
-         {2.0F, 5.0F}},
+         {2.0F, 5.0F}, {true, true, true}},
         {"the same files in another order", {{{12, 5.0F, false}}, {{11, 2.0F, false}}, {{11, 2.0F, false}}},
-         {2.0F, 5.0F}},
-        {"three series", {{{13, 4.0F, false}}, {{11, 2.0F, false}}, {{12, 5.0F, false}}}, {2.0F, 5.0F, 4.0F}},
-        {"a series in error adds no value", {{{11, 2.0F, false}}, {{12, 5.0F, true}}}, {2.0F}},
+         {2.0F, 5.0F}, {true, true, true}},
+        {"three series", {{{13, 4.0F, false}}, {{11, 2.0F, false}}, {{12, 5.0F, false}}}, {2.0F, 5.0F, 4.0F},
+         {true, true, true}},
+        {"a series in error adds no value", {{{11, 2.0F, false}}, {{12, 5.0F, true}}}, {2.0F}, {true, false}},
         {"a series the graph no longer lists adds none", {{{99, 7.0F, false}, {11, 2.0F, false}}, {{99, 7.0F, false}}},
-         {2.0F}},
-        {"no listed series", {{{99, 7.0F, false}}}, {}},
+         {2.0F}, {true, false}},
+        {"the file's own series in error, an earlier one not", {{{11, 2.0F, false}, {12, 5.0F, true}}}, {2.0F},
+         {false}},
+        {"no listed series", {{{99, 7.0F, false}}}, {}, {false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +279,8 @@ TEST_F(SeriesPointTest, GroupedEquationsGiveEachListedSeriesOnce)
         point->Quick_YValue(64, sd, count);
         EXPECT_EQ(count, c.values.size());
         EXPECT_EQ(point->YValueAvailable(), !c.values.isEmpty());
+        for (qint32 f = 0; f < c.fileValues.size(); ++f)
+            EXPECT_EQ(point->ValAvailable(f), c.fileValues[f]) << f;
         float mean = 0.0F;
         float deviation = 0.0F;
         if (!MeanAndStdDev(c.values, 0, static_cast<qint32>(c.values.size()), mean, deviation))
