@@ -5,10 +5,12 @@
 #include "analyses/modTimeConsolidation.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "series/clsSeriesPoint.h"
+#include "settings/clsApplicationOptions.h"
 #include "support/PythonOracle.h"
 #include "TimeConsolidationTestSupport.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <QString>
 
 #include <cmath>
@@ -422,6 +424,77 @@ TEST_F(TimeConsolidationSession, ResultsTheInstantaneousTestDidNotWorkOutAreNone
             EXPECT_EQ(*row.MPS, i.MPS());
             EXPECT_FLOAT_EQ(*row.FF, i.MPS() / timed.first()->TC_UYS());
             EXPECT_EQ(*row.AIF_E, i.AIF_Effective());
+        }
+    }
+}
+
+// The shears derived from the peaks at the end of each step: the
+// instantaneous test's steps have them, a timed test's shear step has none. Its
+// shear point was not measured and so gives no place to move the locus to:
+// the test has no result, never one worked out from the point (0, 0) it holds.
+TEST_F(TimeConsolidationSession, ATimedTestWhoseShearPointWasNotMeasuredHasNoResult)
+{
+    // A hump in the last samples of a step's torque: a peak where the values
+    // at the peaks are read.
+    const auto endPeaks = [](test::DataFileBuilder& b) {
+        for (auto& step : b.dataSets()) {
+            auto& samples = step.Samples;
+            if (samples.size() < 8)
+                continue;
+            const qsizetype last = samples.size() - 1;
+            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+            for (qsizetype k = 0; k < 4; ++k)
+                samples[last - 4 + k][5] *= factors[k];
+        }
+    };
+    // Chosen before the import: the groups the import makes read their
+    // stresses there.
+    constexpr qint32 kFromPeaks = 2;
+    clsApplicationOptions& options = App().Opts();
+    const qint32 shearsBefore = options.SC_ST_DerivedFrom();
+    const qint32 preShearsBefore = options.SC_PS_DerivedFrom();
+    const auto restore = qScopeGuard([&] {
+        qint32 updated = 0;
+        QString axis;
+        App().SetShearGraphDerivedData(1, shearsBefore, updated, axis);
+        App().SetShearGraphDerivedData(2, preShearsBefore, updated, axis);
+    });
+    qint32 updated = 0;
+    QString axis;
+    App().SetShearGraphDerivedData(1, kFromPeaks, updated, axis);
+    App().SetShearGraphDerivedData(2, kFromPeaks, updated, axis);
+    test::DataFileBuilder peaked = test::ShearCellTestFile(test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 5.0F});
+    peaked.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa.tzs");
+    endPeaks(peaked);
+    test::DataFileBuilder withPeaks = test::TimedShearCellTestFile({6.0F, 4.0F}, {9.0F, 6.0F}, 7200);
+    withPeaks.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
+    endPeaks(withPeaks);
+    ASSERT_TRUE(ImportAll({Write(QStringLiteral("inst"), peaked), TimedFile(QStringLiteral("t1"), {{4.0F, 3.0F}, {9.0F, 6.0F}, 600}),
+                           Write(QStringLiteral("t2"), withPeaks)}));
+    const QList<clsSeries*> instantaneous = SeriesOfType(33);
+    const QList<clsSeries*> timed = SeriesOfType(35);
+    ASSERT_EQ(instantaneous.size(), 1);
+    ASSERT_EQ(timed.size(), 2);
+    clsSeries& i = *instantaneous.first();
+    i.MethodCalc_ShearCell(false);
+    ASSERT_TRUE(i.SCFitOK());
+
+    clsTimeConsolidation analysis;
+    ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
+    ASSERT_EQ(analysis.Rows().size(), 3);
+    for (qsizetype k = 0; k < 2; ++k) {
+        clsSeries* t = analysis.ResultSeries().at(k);
+        const bool hasPeaks = t->TC_Seconds() == 7200.0F;
+        SCOPED_TRACE(hasPeaks ? "the timed test with peaks" : "the timed test without");
+        EXPECT_EQ(analysis.Results().at(k)->PointPlot_Available(), hasPeaks);
+        const TCResultRow& row = analysis.Rows().at(k + 1);
+        EXPECT_EQ(t->TC_Mohr1OK(), hasPeaks);
+        EXPECT_EQ(row.UYS.has_value(), hasPeaks);
+        EXPECT_EQ(row.Cohesion.has_value(), hasPeaks);
+        EXPECT_EQ(row.FF.has_value(), hasPeaks);
+        if (!hasPeaks) {
+            EXPECT_EQ(t->TC_UYS(), 0.0F);
+            EXPECT_EQ(t->TC_CohesionOffset(), 0.0F);
         }
     }
 }
