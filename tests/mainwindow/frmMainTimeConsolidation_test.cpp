@@ -1320,8 +1320,9 @@ QString LocusNotWorkedOut(const QString& test)
 // the sample tests hold none, so the instantaneous test has no yield locus.
 // The strip names the test whose locus could not be worked out, the table
 // and the graph stay empty. The strip follows the state: back on the page by
-// its tab and by Graphs > Overview, after the session is saved and opened
-// again (the tests ticked anew), and gone once the option is set back.
+// its tab and by Graphs > Overview, after an import while it shows, after the
+// session is saved and opened again (the tests ticked anew), and gone once the
+// option is set back.
 TEST_F(TimeConsolidationPage, AnInstantaneousTestWithoutItsYieldLocusIsNamedOnTheStrip)
 {
     const ScopedShearOptions restore;
@@ -1359,6 +1360,16 @@ TEST_F(TimeConsolidationPage, AnInstantaneousTestWithoutItsYieldLocusIsNamedOnTh
     test::Item(main, "mnuGraphsOverview")->trigger();
     ASSERT_TRUE(page.isVisible());
     expectNamed("back by Graphs > Overview");
+    // A file imported while the page shows refills it: the locus is still
+    // not worked out.
+    test::DataFileBuilder minute = test::TimedShearCellTestFile({3.0F, 2.6F}, {9.0F, 5.2F}, 60);
+    minute.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+    const QString minutePath = env.dir.filePath(QStringLiteral("timed-1min.tzb"));
+    ASSERT_TRUE(minute.WriteTo(minutePath));
+    App().Opts().SupressNextSelectGraph(true);
+    ASSERT_TRUE(Env::Import({minutePath}));
+    ASSERT_EQ(page.TimedList()->Rows(), 4);
+    expectNamed("a file imported while the page shows");
 
     test::OpenAfresh(main, QDir(env.dir.path()));
     ShowPage();
