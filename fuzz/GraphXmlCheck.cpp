@@ -3,6 +3,7 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLegend.h"
 #include "series/clsSeriesList.h"
+#include "settings/modGraphDropdownLists.h"
 
 #include <pugixml.hpp>
 
@@ -64,6 +65,12 @@ QString CheckGraphXml(const QByteArray& data)
     if (graph.GraphLegends()
         && graph.GraphLegends()->LegendLabelCountUngrouped() > MostChildren(element, "GraphLegends", "LegendLabels"))
         return QStringLiteral("more legend labels than the element holds");
+
+    // The bars' series choice is one the program offers: without the files
+    // of a session, no user variable is.
+    const qint32 barsBy = graph.BarSeriesBy();
+    if (barsBy >= 0 && barsBy < 128 ? !BarSeriesByOffers(barsBy) : !(barsBy >= 128 && barsBy < 134))
+        return QStringLiteral("a bar-series choice the program does not offer: ") + QString::number(barsBy);
 
     pugi::xml_document saved;
     const pugi::xml_node written = graph.XML_Save(saved, QStringLiteral("DGO_Graph"));

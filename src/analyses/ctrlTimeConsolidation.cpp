@@ -511,6 +511,17 @@ bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous,
     SetupResultsGrid();
     const bool usable = m_Analysis.Calculate(instantaneous, timed);
     m_Warning = m_Analysis.Warning();
+    // Without its yield locus the test gives no table and no plot: the strip
+    // says so, naming the test, rather than point at an empty table and
+    // graph. The strip shows "&&" as "&", so the name's own "&" is doubled.
+    if (!usable) {
+        QString name = instantaneous.SeriesName();
+        name.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        m_Message = ReplacePlaceholders(
+            GetLangString(6200, QStringLiteral("The yield locus of the instantaneous test \"[1]\" could not be "
+                                               "worked out: no results to show")),
+            {name});
+    }
     ShowMessage();
     for (const TCResultRow& row : m_Analysis.Rows())
         AddResultsRow(row);

@@ -55,7 +55,8 @@ public:
     // The checks and, when they pass, the computation with table and plot.
     void RunAnalysis();
     // The computation, table and plot for the series; False when the
-    // instantaneous yield locus is not usable (then the table is emptied).
+    // instantaneous yield locus is not usable (then the table is emptied and
+    // the message names the test whose locus could not be worked out).
     bool CalculateTimeConsolidation(clsSeries& instantaneous, const QList<clsSeries*>& timed);
 
     const QString& Message() const { return m_Message; }

@@ -1,4 +1,7 @@
 #include "platform/modBrintelDebugLogger.h"
+#include "datafile/DataFileRecords.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "drawing/clsGDIBrush.h"
 #include "drawing/clsGDIPen.h"
 #include "foundation/clsStringList.h"
@@ -13,6 +16,8 @@
 #include "graph/clsGraphText.h"
 #include "model/clsDataPointList.h"
 #include "series/clsSeriesList.h"
+#include "settings/ISessionServices.h"
+#include "settings/modGraphDropdownLists.h"
 
 #include <cstring>
 
@@ -35,6 +40,34 @@ constexpr const char* kTextNames[] = {"TitleText",  "X1TitleText", "X1TickText",
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
 bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+// The series choices 128 + n (a data file's header variable in slot n) and
+// 512 + n (a user variable, found by its name): the readers take the latter
+// as a user variable while n leaves the bits of 128 and 256 clear.
+constexpr qint32 kByHeaderVariable = 128;
+constexpr qint32 kByUserVariable = 512;
+
+// Whether the bars' series choice offers the code with its text: one of its
+// fixed variables, a header variable's slot, or a user variable that a file
+// of the session holds by that name.
+bool BarSeriesChoiceOffered(qint32 code, const QString& text)
+{
+    if (code >= 0 && code < kByHeaderVariable)
+        return BarSeriesByOffers(code);
+    if (code >= kByHeaderVariable && code < kByHeaderVariable + kUserVariableSlots)
+        return BarSeriesByOffers(kByHeaderVariable);
+    if (code < kByUserVariable || code >= kByUserVariable + kByHeaderVariable || !BarSeriesByOffers(kByUserVariable))
+        return false;
+    const std::shared_ptr<clsDataFileList> files = ServicesExist() ? Services().DataFileList() : nullptr;
+    if (!files)
+        return false;
+    QString value;
+    for (const auto& file : files->DataFilesCollection()) {
+        if (file && file->UserVariable_Get(text, value))
+            return true;
+    }
+    return false;
+}
 
 // Restores the graph's loading state however the load ends.
 class LoadingScope {
@@ -348,13 +381,21 @@ void clsGraph::XML_Load_BarSettings(pugi::xml_node setup)
             m_BarSeriesFromMainGraph = false;
     }
     // A code and its text are one choice (the text names a user variable):
-    // both are taken, or neither.
+    // both are taken, or neither. A code the choice does not offer, or a user
+    // variable no file holds now, would split the bars by nothing ("(Blank)")
+    // and open Manage Index Graph on no entry of its list: the graph keeps
+    // its own choice, named as its setter names a choice without a text.
     qint32 code = 0;
     pugi::xml_node textNode;
     if (XmlGetChildValue(setup, QStringLiteral("BarSeriesBy"), code)
         && XmlFindChild(setup, QStringLiteral("BarSeriesByStr"), textNode, false)) {
-        m_By[ByBarSeries].Code = code;
-        m_By[ByBarSeries].Text = XmlNodeText(textNode);
+        const QString text = XmlNodeText(textNode);
+        if (BarSeriesChoiceOffered(code, text)) {
+            m_By[ByBarSeries].Code = code;
+            m_By[ByBarSeries].Text = text;
+        } else if (m_By[ByBarSeries].Text.isEmpty()) {
+            m_By[ByBarSeries].Text = defaultByText(ByBarSeries, m_By[ByBarSeries].Code);
+        }
     }
     // The widths the X axis's options offer.
     auto percent = [&setup](const char* child, float& target) {

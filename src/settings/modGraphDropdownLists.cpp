@@ -14,6 +14,8 @@ constexpr qint32 kLocation = 1;
 constexpr qint32 kXBy = 1;
 constexpr qint32 kYBy = 2;
 constexpr qint32 kSeriesBy = 3;
+// The bar graphs' lists also offer the equation's name.
+constexpr qint32 kBarsEquationName = 32;
 
 // D: default, V: visible.
 enum Mark : quint8 { None = 0, V = 1, D = 2, DV = 3 };
@@ -122,7 +124,18 @@ void BuildGraphDropdownLists(clsDropdownLists& lists)
             AddDropdownCodeSet1(listOf(lists, name, kSeriesBy, analysisType), -1);
     }
     for (const QString& name : {QStringLiteral("Bar Groups Defined By"), QStringLiteral("Bar Series Defined By")})
-        AddDropdownCodeSet1(listOf(lists, name, kSeriesBy, 16), 32);
+        AddDropdownCodeSet1(listOf(lists, name, kSeriesBy, 16), kBarsEquationName);
+}
+
+bool BarSeriesByOffers(qint32 option)
+{
+    // The shipped list, made as BuildGraphDropdownLists makes it.
+    clsDropdownList list;
+    list.ListType(kSeriesBy);
+    AddDropdownCodeSet1(list, kBarsEquationName);
+    bool isDefault = false;
+    QString text;
+    return list.ShowOption(option, true, isDefault, text);
 }
 
 } // namespace sorvala

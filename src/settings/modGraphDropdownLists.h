@@ -14,5 +14,9 @@ void BuildGraphDropdownLists(clsDropdownLists& lists);
 void AddDropdownCodeSet1(clsDropdownList& list, qint32 extraCode);
 // The standard X-axis label options.
 void AddDropdownCodeSet2(clsDropdownList& list);
+// Whether the bar graphs' series choice ("Bar Series Defined By") holds the
+// option: one of its fixed variables, or 128 or 512 for the files' header or
+// user variables it lists.
+bool BarSeriesByOffers(qint32 option);
 
 } // namespace sorvala

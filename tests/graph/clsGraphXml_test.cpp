@@ -3,6 +3,9 @@
 #include "GraphDrawTestSupport.h"
 
 #include "platform/modBrintelDebugLogger.h"
+#include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "drawing/clsAreaSg.h"
 #include "drawing/clsGDIPen.h"
 #include "foundation/clsStringList.h"
@@ -24,6 +27,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -65,7 +69,7 @@ void FillGoldenGraph(clsGraph& graph)
     graph.IndexRequireHandleNewPoints(true);
     graph.BarGroupByEquation(false);
     graph.BarSeriesFromMainGraph(false);
-    graph.SetBarSeriesBy(256, QStringLiteral("Lot"));
+    graph.SetBarSeriesBy(13, QStringLiteral("Lot"));
     graph.BarGroupPercent(55.5f);
     graph.BarSeriesPercent(62.25f);
     graph.BorderWidth(1.5f);
@@ -346,7 +350,7 @@ TEST(clsGraphXml, LoadCases)
              EXPECT_EQ(g.SeriesList().count(), 2);
              EXPECT_TRUE(g.SC_ShowMohr1());
              EXPECT_EQ(const_cast<clsGraph&>(g).SeriesNameFromStrList()->count(), 2);
-             EXPECT_EQ(BarChoices(g), "from main 0, by 256 \"Lot\", widths 55.5 62.25");
+             EXPECT_EQ(BarChoices(g), "from main 0, by 13 \"Lot\", widths 55.5 62.25");
          }},
         {"a session of an earlier version: no bar settings",
          [](pugi::xml_node e) {
@@ -387,12 +391,12 @@ TEST(clsGraphXml, LoadCases)
              SetSetupValue(e, "BarSeriesPercent", "100");
          },
          nullptr, true, QString(),
-         [](const clsGraph& g) { EXPECT_EQ(BarChoices(g), "from main 1, by 256 \"Lot\", widths 20 100"); }},
+         [](const clsGraph& g) { EXPECT_EQ(BarChoices(g), "from main 1, by 13 \"Lot\", widths 20 100"); }},
         {"a later version's value in Setup",
          [](pugi::xml_node e) { e.child("Setup").append_child("LaterSetting").text() = "1"; }, nullptr, true,
          QString(),
          [](const clsGraph& g) {
-             EXPECT_EQ(BarChoices(g), "from main 0, by 256 \"Lot\", widths 55.5 62.25");
+             EXPECT_EQ(BarChoices(g), "from main 0, by 13 \"Lot\", widths 55.5 62.25");
              EXPECT_EQ(g.YBy(), 12);
          }},
         {"Setup without IndexRequireHandleNewPoints",
@@ -552,9 +556,9 @@ TEST(clsGraphXml, BarSettingsComeBackAsWritten)
     const QLocale german(QLocale::German, QLocale::Germany);
     const Case cases[] = {
         {"an index graph, written in German, read in C", true, german, QLocale::c(),
-         "from main 0, by 256 \"Lot\", widths 35.75 90.5"},
+         "from main 0, by 13 \"Lot\", widths 35.75 90.5"},
         {"an index graph, written in C, read in German", true, QLocale::c(), german,
-         "from main 0, by 256 \"Lot\", widths 35.75 90.5"},
+         "from main 0, by 13 \"Lot\", widths 35.75 90.5"},
         {"a main graph as made, written in German, read in C", false, german, QLocale::c(),
          "from main 1, by 2 \"\", widths 80 80"},
     };
@@ -565,7 +569,7 @@ TEST(clsGraphXml, BarSettingsComeBackAsWritten)
         source.GraphDrawType(k.indexGraph ? 2 : 1);
         if (k.indexGraph) {
             source.BarSeriesFromMainGraph(false);
-            source.SetBarSeriesBy(256, QStringLiteral("Lot"));
+            source.SetBarSeriesBy(13, QStringLiteral("Lot"));
             source.BarGroupPercent(35.75f);
             source.BarSeriesPercent(90.5f);
         }
@@ -594,6 +598,49 @@ TEST(clsGraphXml, BarSettingsComeBackAsWritten)
             EXPECT_EQ(value(again), value(expected));
         }
     }
+}
+
+// The bars' series choice as a session gives it: a choice the bar graphs'
+// list offers is taken with its text; any other leaves the graph's own, as a
+// session of an earlier version does: a code no list holds, a data-set
+// variable (the bars offer none), a header variable past a file's six, a user
+// variable that no file of the session holds.
+TEST(clsGraphXml, ABarSeriesChoiceTheBarsDoNotOfferKeepsTheGraphs)
+{
+    test::ScopedSettingsFolder settings;
+    auto file = std::make_shared<clsDataFile>();
+    file->UserVariable_Add(QStringLiteral("Shift"), QStringLiteral("Night"));
+    ASSERT_TRUE(App().DataFileList()->FileCollection().Add(file, QStringLiteral("shift")));
+    const auto cleared = qScopeGuard([] { App().DataFileList()->Master_ClearSession(); });
+    struct Case {
+        qint32 code;
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {9999, "Lot", false},          {-5, "Lot", false},           {0, "(None)", false},
+        {3, "Data Set Type", false},   {256, "Lot", false},          {134, "Slot 7", false},
+        {512, "Gone", false},          {640, "Shift", false},        {2, "File Name", true},
+        {11, "Serial", true},          {32, "Equation Name", true},  {128, "Humidity", true},
+        {133, "Slot 6", true},         {512, "Shift", true},         {513, "Shift", true},
+    };
+    for (const Case& c : cases) {
+        const std::string code = QString::number(c.code).toStdString();
+        SCOPED_TRACE(code + " " + c.text);
+        const LoadResult r = LoadMutated(
+            [&](pugi::xml_node e) {
+                SetSetupValue(e, "BarSeriesBy", code.c_str());
+                SetSetupValue(e, "BarSeriesByStr", c.text);
+            },
+            [](clsGraph& g) { g.SetBarSeriesBy(7, QStringLiteral("Kept")); });
+        EXPECT_TRUE(r.ok);
+        const std::string expected = c.taken ? code + " \"" + c.text + "\"" : "7 \"Kept\"";
+        EXPECT_EQ(BarChoices(*r.graph), "from main 0, by " + expected + ", widths 55.5 62.25");
+    }
+    // A graph made afresh names its own choice when it keeps it: the bars'
+    // choice shows an entry of the list.
+    const LoadResult fresh = LoadMutated([](pugi::xml_node e) { SetSetupValue(e, "BarSeriesBy", "9999"); });
+    EXPECT_EQ(BarChoices(*fresh.graph), "from main 0, by 2 \"File Name\", widths 55.5 62.25");
 }
 
 TEST(clsGraphXml, DebugPrintSetupListsOneFieldALine)

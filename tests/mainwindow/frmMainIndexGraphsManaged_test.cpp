@@ -6,6 +6,9 @@
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
 #include "analyses/clsIndexList.h"
+#include "app/clsApplication.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/frmManageIndexGraphs.h"
 #include "canvas/ctrlGCanvas.h"
@@ -20,9 +23,13 @@
 #include "support/PopupResponder.h"
 #include "ui/ctrlDropDown.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <pugixml.hpp>
 
 using namespace sorvala;
 
@@ -327,6 +334,106 @@ TEST(frmMainIndexGraphsManaged, TheBarsKeepTheirSeriesChoiceWhenTheSessionIsOpen
                       .arg(32)
                       .arg(k.byIndex)
                       .toStdString());
+    }
+}
+
+// Two wall-friction tests whose files hold the user variable "Shift"; Create
+// Index Graphs makes a graph of WFA whose bars' series the user defines. In
+// the saved session its bar-series choice is then damaged (a code no list
+// holds, a negative one, a user variable no file holds): the session opens
+// with the bars split as a graph made afresh splits them, by file name, and
+// Manage Index Graph opens on that entry of its list, also once the session
+// is saved and opened again. A user variable the files hold is taken as the
+// session writes it.
+TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhenTheSessionOpens)
+{
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* text;
+        qint32 kept;
+        const char* keptText;
+    };
+    const Case cases[] = {
+        {"a code no list holds", "9999", "Nothing", 2, "File Name"},
+        {"a negative code", "-5", "Nothing", 2, "File Name"},
+        {"a user variable no file holds", "512", "Gone", 2, "File Name"},
+        {"a user variable the files hold", "512", "Shift", 512, "Shift"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        const QStringList samples = test::WriteSampleCopies(started.env.dir, 2, true);
+        const QString wall = samples.at(4);
+        ASSERT_TRUE(Env::Import({wall, samples.at(12)}));
+        for (const auto& file : App().DataFileList()->DataFilesCollection())
+            file->UserVariable_Add(QStringLiteral("Shift"), file->DFNameFull() == wall ? QStringLiteral("Day")
+                                                                                        : QStringLiteral("Night"));
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        SetModalRunner([](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 0;
+            for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+                QListWidgetItem* item = form->lstEquations()->item(i);
+                item->setCheckState(item->data(Qt::UserRole + 1).toString() == QLatin1String("WFA") ? Qt::Checked
+                                                                                                    : Qt::Unchecked);
+            }
+            form->optSeriesDefniedBy(1)->click();
+            form->optGroupBy(0)->click();
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+        SetModalRunner({});
+
+        QString path = started.env.dir.filePath(QStringLiteral("damaged.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+            const pugi::xpath_node_set setups = document.select_nodes("//IndexGraphsList/*/Setup");
+            ASSERT_EQ(setups.size(), 1U);
+            pugi::xml_node setup = setups.first().node();
+            setup.child("BarSeriesBy").text() = k.code;
+            setup.child("BarSeriesByStr").text() = k.text;
+            ASSERT_TRUE(document.save_file(QFile::encodeName(path).constData()));
+        }
+        for (const bool savedAgain : {false, true}) {
+            SCOPED_TRACE(savedAgain ? "saved and opened again" : "the damaged session opened");
+            if (savedAgain)
+                test::OpenAfresh(main, QDir(started.env.dir.path()));
+            else
+                ASSERT_TRUE(main->LoadSession(path));
+            group = test::AutomaticGroupWith(wall);
+            ASSERT_NE(group, nullptr);
+            clsIndexList* list = test::IndexListOf(*group);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->IndexGraphCount(), 1);
+            const clsGraph& graph = *list->IndexGraph(0);
+            EXPECT_EQ(graph.BarSeriesBy(), k.kept);
+            EXPECT_EQ(graph.BarSeriesByStr(), QLatin1String(k.keptText));
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            const std::shared_ptr<clsGraph> shown = Thumbnail(main, 0);
+            ASSERT_NE(shown, nullptr);
+            // Each bar's series: its file's name, or its file's shift.
+            QStringList series;
+            for (const QString& bar : Bars(*shown).split(u'\n').mid(1))
+                series << bar.section(u'|', 0, 0);
+            series.sort();
+            QStringList names = k.kept == 2 ? QStringList{QFileInfo(wall).completeBaseName(),
+                                                                QFileInfo(samples.at(12)).completeBaseName()}
+                                                  : QStringList{QStringLiteral("Day"), QStringLiteral("Night")};
+            names.sort();
+            EXPECT_EQ(series, names);
+            EXPECT_EQ(ChoicesShown(main, 0).toStdString(),
+                      QStringLiteral("user defined 1 (%1), grouped by index 1").arg(k.kept).toStdString());
+        }
     }
 }
 

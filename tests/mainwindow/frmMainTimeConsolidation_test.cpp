@@ -2,6 +2,7 @@
 // the options change under it: the tests ticked stay ticked as long as they
 // are in the session, and the message, table, graph and export always show the
 // analysis of the tests ticked now, as a page worked out afresh shows it.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 
 #include "../output/OfficeExportCapture.h"
@@ -33,8 +34,10 @@
 #include "support/SampleFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/ShearCellFile.h"
+#include "support/TextFit.h"
 #include "ui/modGeneralWidgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHash>
@@ -1257,4 +1260,171 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
     // No fourth row.
     for (const char* column : {"C", "D", "E", "F"})
         EXPECT_FALSE(facts.contains(QStringLiteral("Sheet2!") + QLatin1String(column) + QStringLiteral("17"))) << column;
+}
+
+namespace {
+
+// Tools > Options: the advanced shear options on, "Shear Test points derived
+// from" set to the entry of the data (0 incipient, 1 kinematic, 2 peaks),
+// saved.
+void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
+{
+    SetModalRunner([derivedFrom](QDialog& dialog) {
+        auto* advanced = dialog.findChild<QCheckBox*>(QStringLiteral("chkSC_ShowAdvancedShearOptions"));
+        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbSC_ShearTestsDerivedFrom"));
+        EXPECT_NE(advanced, nullptr);
+        EXPECT_NE(list, nullptr);
+        if (advanced && list) {
+            if (!advanced->isChecked())
+                advanced->click();
+            EXPECT_TRUE(list->isEnabled());
+            ListSelectByItemData(*list, derivedFrom);
+            EXPECT_EQ(ListGetItemData(*list), derivedFrom);
+        }
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsOptions")->trigger();
+    SetModalRunner({});
+    ASSERT_EQ(App().Opts().SC_ST_DerivedFrom(), derivedFrom);
+}
+
+// The options the shear tests are derived by, as they were before a test.
+class ScopedShearOptions {
+public:
+    ScopedShearOptions()
+        : m_DerivedFrom(App().Opts().SC_ST_DerivedFrom()), m_Advanced(App().Opts().SC_ShowAdvancedShearOptions())
+    {
+    }
+    ~ScopedShearOptions()
+    {
+        App().Opts().SC_ST_DerivedFrom(m_DerivedFrom);
+        App().Opts().SC_ShowAdvancedShearOptions(m_Advanced);
+    }
+    ScopedShearOptions(const ScopedShearOptions&) = delete;
+    ScopedShearOptions& operator=(const ScopedShearOptions&) = delete;
+
+private:
+    qint32 m_DerivedFrom;
+    bool m_Advanced;
+};
+
+QString LocusNotWorkedOut(const QString& test)
+{
+    return GetLangString(6200, QString()).replace(QStringLiteral("[1]"), test);
+}
+
+} // namespace
+
+// Tools > Options' advanced "Shear Test points derived from" set to peaks:
+// the sample tests hold none, so the instantaneous test has no yield locus.
+// The strip names the test whose locus could not be worked out, the table
+// and the graph stay empty. The strip follows the state: back on the page by
+// its tab and by Graphs > Overview, after an import while it shows, after the
+// session is saved and opened again (the tests ticked anew), and gone once the
+// option is set back.
+TEST_F(TimeConsolidationPage, AnInstantaneousTestWithoutItsYieldLocusIsNamedOnTheStrip)
+{
+    const ScopedShearOptions restore;
+    TickChoice();
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    const QString notWorkedOut = LocusNotWorkedOut(QStringLiteral("inst-a"));
+    ASSERT_EQ(notWorkedOut,
+              QStringLiteral("The yield locus of the instantaneous test \"inst-a\" could not be worked out: no results "
+                             "to show"));
+    const auto expectNamed = [&](const char* where) {
+        SCOPED_TRACE(where);
+        QApplication::processEvents();
+        EXPECT_EQ(page.Message(), notWorkedOut);
+        EXPECT_EQ(page.MessageLabel()->text(), notWorkedOut);
+        EXPECT_EQ(page.ResultsGrid()->Rows(), 0);
+        EXPECT_TRUE(page.GraphImage().isNull());
+        EXPECT_EQ(ExportedRows(main).size(), 0);
+        ExpectAsFresh(main);
+    };
+
+    SaveShearTestsDerivedFrom(main, 2);
+    const auto shearGroup = GroupOfType(33);
+    ASSERT_TRUE(shearGroup);
+    ASSERT_FALSE(SeriesNamed(*shearGroup, QStringLiteral("inst-a"))->SCFitOK());
+    expectNamed("the option saved while the page shows");
+    EXPECT_TRUE(main->grab().save(test::TestOutputDir() + QStringLiteral("/time-consolidation-no-yield-locus.png")));
+
+    main->DataGroupTabs()->Select(TabOf(main, *shearGroup));
+    QApplication::processEvents();
+    ShowPage("OVERVIEW_FILE");
+    ShowPage();
+    expectNamed("back by its tab");
+    main->DataGroupTabs()->Select(TabOf(main, *shearGroup));
+    QApplication::processEvents();
+    test::Item(main, "mnuGraphsOverview")->trigger();
+    ASSERT_TRUE(page.isVisible());
+    expectNamed("back by Graphs > Overview");
+    // A file imported while the page shows refills it: the locus is still
+    // not worked out.
+    test::DataFileBuilder minute = test::TimedShearCellTestFile({3.0F, 2.6F}, {9.0F, 5.2F}, 60);
+    minute.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+    const QString minutePath = env.dir.filePath(QStringLiteral("timed-1min.tzb"));
+    ASSERT_TRUE(minute.WriteTo(minutePath));
+    App().Opts().SupressNextSelectGraph(true);
+    ASSERT_TRUE(Env::Import({minutePath}));
+    ASSERT_EQ(page.TimedList()->Rows(), 4);
+    expectNamed("a file imported while the page shows");
+
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    ShowPage();
+    Tick(*page.InstantaneousList(), {SeriesNamed(*GroupOfType(33), QStringLiteral("inst-a"))->ObjectId()});
+    Tick(*page.TimedList(), {SeriesNamed(*GroupOfType(35), QStringLiteral("timed-1h"))->ObjectId()});
+    expectNamed("the session saved and opened again");
+
+    // A test with its locus worked out gives its results and no such message.
+    SaveShearTestsDerivedFrom(main, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(page.Message(), QString());
+    EXPECT_EQ(page.ResultsGrid()->Rows(), 2);
+    EXPECT_FALSE(page.GraphImage().isNull());
+    ExpectAsFresh(main);
+}
+
+// The strip's message about a yield locus not worked out, in each of the four
+// languages, on the main window of the size the texts are measured at: it is
+// the language's own text and fits the strip. The German page is saved as a
+// picture.
+TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
+{
+    const struct {
+        qint32 id;
+        const char* suffix;
+    } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
+    const ScopedShearOptions restore;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.suffix);
+        Env env(language.id);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1024, 720);
+        main->show();
+        ASSERT_TRUE(Env::Import({WriteSample(env.dir, "shear-cell.tzb"), WriteSample(env.dir, "shear-cell-timed-1h.tzb")}));
+        SaveShearTestsDerivedFrom(main, 2);
+        ShowOverviewPage(main, "TIME_CONSOLIDATION");
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        ASSERT_EQ(page.InstantaneousList()->Rows(), 1);
+        ASSERT_EQ(page.TimedList()->Rows(), 1);
+        emit page.InstantaneousList()->ToggleRequest(1);
+        emit page.TimedList()->ToggleRequest(1);
+        QApplication::processEvents();
+        const QString name = page.InstantaneousList()->CellText(1, 6).toString();
+        const QString shown = page.MessageLabel()->text();
+        EXPECT_EQ(shown, LocusNotWorkedOut(name));
+        EXPECT_TRUE(shown.contains(u'"' + name + u'"')) << shown.toStdString();
+        EXPECT_FALSE(shown.startsWith(u'@')) << shown.toStdString();
+        EXPECT_EQ(page.ResultsGrid()->Rows(), 0);
+        const QList<test::CutText> cuts = test::CutTexts(page);
+        EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+        if (language.id == 1031) {
+            EXPECT_TRUE(page.grab().save(test::TestOutputDir()
+                                         + QStringLiteral("/time-consolidation-no-yield-locus-de.png")));
+        }
+        SaveShearTestsDerivedFrom(main, 0);
+    }
 }
