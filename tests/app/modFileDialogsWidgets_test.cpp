@@ -457,7 +457,9 @@ TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
         {"a link that leads to itself", QStringLiteral("loop.sv4"), false, {loop}, {}},
         {"a path through it", throughLoop, false, {throughLoop}, {}},
         {"the same, in quotes", QLatin1Char('"') + throughLoop + QLatin1Char('"'), false, {throughLoop}, {}},
-        {"not there", locked + QStringLiteral("/gone.sv4"), false, {},
+        // (In the folder that may not be entered, no one but root can tell
+        // whether a name is there: its open says so.)
+        {"not there", folder + QStringLiteral("/gone.sv4"), false, {},
          {QStringLiteral("[toolkit] gone.sv4\nFile not found.\nPlease verify the correct file name was given.")}},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "settings/clsMRUList.h"
 #include "settings/modGlobals.h"
 #include "support/DataFileBuilder.h"
+#include "support/OtherUser.h"
 #include "support/PopupResponder.h"
 #include "support/ScopedFreeDescriptors.h"
 #include "support/ScopedSettingsFolder.h"
@@ -1130,16 +1131,13 @@ TEST_F(ImportTicking, DroppedNamesThatAreThereButCannotBeReadAreTicked)
     Dlg dlg(Host());
     Run(dlg, [&](Dlg& f) {
         // The drop as the other user: root enters every folder.
-        if (root && (::setegid(kUser) != 0 || ::seteuid(kUser) != 0)) {
-            static_cast<void>(::setegid(0));
+        if (root && !test::ActAsUser(kUser)) {
             becameOther = false;
             return;
         }
         f.AddDroppedFiles(names);
-        if (root) {
-            EXPECT_EQ(::seteuid(0), 0);
-            EXPECT_EQ(::setegid(0), 0);
-        }
+        if (root)
+            EXPECT_TRUE(test::ActAsRootAgain());
         EXPECT_EQ(f.SelectedFiles().join(u'|').toStdString(),
                   QStringList({locked + QStringLiteral("x.tzb"), pipe, folder + QStringLiteral("good.tzb"), loop})
                       .join(u'|')

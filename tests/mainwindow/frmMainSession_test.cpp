@@ -556,16 +556,13 @@ TEST(frmMainSession, ATypedPathThatCannotBeReachedReachesTheOpenAndItsCause)
         user.Install();
         // The whole command as the other user: the dialog's checks and the open.
         const bool switchUser = c.asOtherUser && root;
-        if (switchUser && (::setegid(kUser) != 0 || ::seteuid(kUser) != 0)) {
-            static_cast<void>(::setegid(0));
+        if (switchUser && !test::ActAsUser(kUser)) {
             ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
             GTEST_SKIP() << "this machine cannot become another user";
         }
         Item(main, "mnuF_OpenSession")->trigger();
-        if (switchUser) {
-            EXPECT_EQ(::seteuid(0), 0);
-            EXPECT_EQ(::setegid(0), 0);
-        }
+        if (switchUser)
+            EXPECT_TRUE(test::ActAsRootAgain());
         EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(), why(c.path, c.error).toStdString());
         EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + c.path);
     }

@@ -7,6 +7,7 @@
 #include "platform/modBrintelDebugLogger.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/LanguageSelect.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -547,16 +548,13 @@ TEST(frmMain, ADroppedDataFileThatCannotBeReadIsNamedWithItsCause)
 
     // The drop and its import as the other user: root enters every folder.
     reported.clear();
-    if (root && (::setegid(kUser) != 0 || ::seteuid(kUser) != 0)) {
-        static_cast<void>(::setegid(0));
+    if (root && !test::ActAsUser(kUser)) {
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
         GTEST_SKIP() << "this machine cannot become another user";
     }
     dropOn({inLocked});
-    if (root) {
-        EXPECT_EQ(::seteuid(0), 0);
-        EXPECT_EQ(::setegid(0), 0);
-    }
+    if (root)
+        EXPECT_TRUE(test::ActAsRootAgain());
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
     EXPECT_EQ(App().DataFileList()->count(), 1);
     EXPECT_EQ(reported.toStdString(), (QStringLiteral("1) Unable to import file -> ") + qt_error_string(EACCES)

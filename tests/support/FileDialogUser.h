@@ -3,6 +3,7 @@
 // InstallWidgetDialogServices), for tests in any folder: the dialog's listing,
 // its type box, and a user who types a name and presses Enter.
 #include "platform/modDialogServicesWidgets.h"
+#include "support/OtherUser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unistd.h>
 
 namespace sorvala::test {
 
@@ -111,9 +111,8 @@ struct TypingUser {
                 }
             });
             toolkitBoxes.start(20);
-            if (asUser != 0 && (::setegid(asUser) != 0 || ::seteuid(asUser) != 0)) {
+            if (asUser != 0 && !ActAsUser(asUser)) {
                 otherUserRefused = true;
-                static_cast<void>(::setegid(0));
                 return int(QDialog::Rejected);
             }
             if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
@@ -123,10 +122,8 @@ struct TypingUser {
                 acceptEnabled = accept && accept->isEnabled();
             }
             QTest::keyClick(edit, Qt::Key_Return);
-            if (asUser != 0) {
-                EXPECT_EQ(::seteuid(0), 0);
-                EXPECT_EQ(::setegid(0), 0);
-            }
+            if (asUser != 0)
+                EXPECT_TRUE(ActAsRootAgain());
             toolkitBoxes.stop();
             stillOpen = dialog->isVisible();
             folderAfter = dialog->directory().absolutePath();
