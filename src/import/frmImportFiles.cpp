@@ -2112,13 +2112,18 @@ void frmImportFiles::AddDroppedFiles(const QStringList& names)
     // name, which names no file: it cannot be added, and the user is told why.
     qint32 notText = 0;
     for (const QString& name : names) {
-        if (!FileExists(name)) {
-            if (PathNameIsNotText(name))
-                ++notText;
-            continue;
+        if (FileExists(name)) {
+            AddFileToSelection(name, false);
+            folder = GetFolderPath(name);
+        } else if (!NameIsAbsent(name) && !FolderExists(name)) {
+            // There, but no file that can be looked at here (a pipe, a file in a
+            // folder that may not be entered, a link that leads to itself): it
+            // is ticked all the same, and the import names it and says why it
+            // cannot be read.
+            AddFileToSelection(name, false);
+        } else if (PathNameIsNotText(name)) {
+            ++notText;
         }
-        AddFileToSelection(name, false);
-        folder = GetFolderPath(name);
     }
     UpdateSummary();
     if (!folder.isEmpty() && FolderExists(folder)) {

@@ -142,7 +142,9 @@ public:
     QString CatalogueFilePath() const;
 
     // Files dropped onto the "no files" panels and labels or the summary box:
-    // every existing local file is ticked, whatever its extension.
+    // every existing local file is ticked, whatever its extension, and so is a
+    // name that is there but cannot be looked at (a pipe, a file in a folder
+    // that may not be entered), which the import names and says why.
     void ReadDroppedFiles(const QMimeData* data);
     void AddDroppedFiles(const QStringList& names);
     // The ticked paths in the order they were ticked.

@@ -870,9 +870,11 @@ void frmMain::dropEvent(QDropEvent* event)
     for (const QString& item : DroppedLocalFiles(event->mimeData())) {
         const QString path = StripQuotes(item.trimmed()).trimmed();
         // Folders, session files and anything else are passed over in silence. A
-        // data file whose name is not text goes to the import, which says why it
-        // cannot be read.
-        if ((IsExistingFile(path) || PathNameIsNotText(path)) && IsDataFileName(path))
+        // data file's name that is there goes to the import, which names what it
+        // cannot read and says why (a pipe, a file in a folder that may not be
+        // entered, a link that leads to itself), and so does one whose name is
+        // not text.
+        if (IsDataFileName(path) && !FolderExists(path) && (!NameIsAbsent(path) || PathNameIsNotText(path)))
             list->AddStr(path);
     }
     event->acceptProposedAction();

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -181,20 +182,28 @@ QWidget* dialogOwner()
 // typed in front dropped. Quotes are valid in file names, so a name typed with
 // quotes is taken whole: resolved against the dialog's folder (a path typed in
 // full stays as typed), given the dialog's type when it has none, and asked
-// about before it replaces a file of that very name. Two readings come first:
+// about before it replaces a file of that very name. Other readings come first:
+// - a text of quotes and blanks only ("", " ", blanks alone) names no file and
+//   is refused as the toolkit refuses an empty name: the accept button is
+//   greyed and Enter does nothing (an open takes a file whose name it is);
 // - a text wholly in one pair of quotes (blanks around them aside), as a file
 //   manager's "copy as path" or a shell gives a name, is the name inside them,
 //   unless a file has the whole text as its name;
-// - an open dialog that takes several files still reads a list of quoted names,
-//   when the text is one ("a.tzb" "b.tzb", as the dialog writes a selection)
-//   and no file has the whole text as its name.
+// - a list of quoted names ("a.tzb" "b.tzb", as the dialog writes a selection)
+//   that no file has as its whole name is each of its names where several files
+//   are taken, and names every one that is not there; where one name is asked,
+//   it is refused with a message.
+// An open takes a name that is there but cannot be looked at (in a folder that
+// may not be entered, or a link that leads to itself), with quotes or without,
+// so that the open that follows says why it cannot be read.
 class TypedNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     // Once the modes are set (the accept button is made anew with the mode):
-    // the accept button stays usable for a name with quotes, which the
-    // toolkit's own check reads as a list.
+    // the accept button follows the readings above, where the toolkit's own
+    // check reads a name with quotes as a list and finds no file it cannot
+    // look at.
     void TakeQuotedNamesWhole()
     {
         auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -214,19 +223,34 @@ public:
     {
         QLineEdit* edit = nameEdit();
         const QString typedText = edit ? edit->text() : QString();
+        if (NamesNothing(typedText))
+            return;
+        const bool wholeNamesAFile = NamesAFile(TypedPath(typedText));
         const QString inside = InsideOnePair(typedText);
-        const bool unquoted = !inside.isEmpty() && !NamesAFile(TypedPath(typedText));
+        const bool unquoted = !inside.isEmpty() && !wholeNamesAFile;
         if (!unquoted && !typedText.contains(u'"')) {
-            QFileDialog::accept();
+            const QString path = TypedPath(typedText);
+            if (acceptMode() != AcceptOpen || typedText.isEmpty() || !CannotBeLookedAt(path)) {
+                QFileDialog::accept();
+                return;
+            }
+            TakeChosen({path});
             return;
         }
         const QString text = unquoted ? inside : typedText;
-        const QString path = TypedPath(text);
-        const QFileInfo typed(path);
-        if (!unquoted && fileMode() == ExistingFiles && !typed.exists() && IsQuotedList(text)) {
-            QFileDialog::accept();
+        if (!unquoted && !wholeNamesAFile && IsQuotedList(text)) {
+            if (fileMode() == ExistingFiles) {
+                AcceptList(text);
+                return;
+            }
+            MsgBox(text.trimmed() + u'\n'
+                       + GetLangString(6220, QStringLiteral("Only one file name can be given here. Please type a "
+                                                            "single name.")),
+                   vbOKOnly | vbExclamation, windowTitle());
             return;
         }
+        const QString path = TypedPath(text);
+        const QFileInfo typed(path);
         if (typed.isDir()) {
             OpenFolder(typed);
             return;
@@ -249,17 +273,10 @@ public:
                     return;
             }
         } else if (!typed.exists() && NameIsAbsent(path)) {
-            // Only a name that is not there is not found; one that is there but
-            // cannot be looked at (in a folder that may not be entered) is
-            // taken, so that its open says why it cannot be read.
-            MsgBox(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                       .arg(typed.fileName()),
-                   vbOKOnly | vbExclamation, windowTitle());
+            ShowNotFound(typed.fileName());
             return;
         }
-        m_Chosen = QStringList{chosen};
-        m_TakenWhole = true;
-        QDialog::accept();
+        TakeChosen({chosen});
     }
 
 protected:
@@ -283,6 +300,23 @@ private:
             return QDir::homePath() + text.mid(1);
         return inFolder;
     }
+
+    // Quotes and blanks only, with at least one of them: no name at all, unless
+    // an open finds a file of that very name. An empty text is the toolkit's
+    // own (its Open enters a folder chosen in the list).
+    bool NamesNothing(const QString& text) const
+    {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text)
+            if (c != u'"' && !c.isSpace())
+                return false;
+        return acceptMode() == AcceptSave || !QFileInfo::exists(TypedPath(text));
+    }
+
+    // A name that is there, but whose file the dialog cannot look at (the
+    // toolkit sees no file there).
+    static bool CannotBeLookedAt(const QString& path) { return !QFileInfo::exists(path) && !NameIsAbsent(path); }
 
     // The name inside a text wholly in one pair of quotes, blanks around them
     // aside; "" for any other text.
@@ -316,6 +350,55 @@ private:
         return true;
     }
 
+    // The files of a list of quoted names, each once, in the order typed. A
+    // name that is not there (or is blank) is named, every one of them, and
+    // nothing is chosen; a folder among them is entered, as the toolkit does.
+    void AcceptList(const QString& text)
+    {
+        QStringList chosen;
+        QSet<QString> seen;
+        QStringList missing;
+        const QStringList parts = text.split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2) {
+            const QString& name = parts.at(i);
+            const QString path = TypedPath(name);
+            if (name.trimmed().isEmpty() || (!QFileInfo::exists(path) && NameIsAbsent(path))) {
+                missing << u'"' + name + u'"';
+                continue;
+            }
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                chosen << path;
+            }
+        }
+        if (!missing.isEmpty()) {
+            ShowNotFound(missing.join(u'\n'));
+            return;
+        }
+        for (const QString& path : std::as_const(chosen)) {
+            const QFileInfo info(path);
+            if (info.isDir()) {
+                OpenFolder(info);
+                return;
+            }
+        }
+        TakeChosen(chosen);
+    }
+
+    // The toolkit's own words for a name that is not there.
+    void ShowNotFound(const QString& names)
+    {
+        MsgBox(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(names),
+               vbOKOnly | vbExclamation, windowTitle());
+    }
+
+    void TakeChosen(const QStringList& chosen)
+    {
+        m_Chosen = chosen;
+        m_TakenWhole = true;
+        QDialog::accept();
+    }
+
     void OpenFolder(const QFileInfo& folder)
     {
         setDirectory(folder.absoluteFilePath());
@@ -323,12 +406,24 @@ private:
             edit->clear();
     }
 
+    // Greys the accept button for a text that names nothing; makes it usable
+    // where the toolkit greyed it for a name with quotes, or, in an open, for a
+    // name that is there though its list shows no such file (a pipe, a file it
+    // cannot look at).
     void ReviewAcceptButton()
     {
-        if (!m_Accept || m_Accept->isEnabled() || !m_Accept->testAttribute(Qt::WA_ForceDisabled))
+        if (!m_Accept)
             return;
         const QLineEdit* edit = nameEdit();
-        if (edit && edit->text().contains(u'"') && !edit->text().trimmed().isEmpty())
+        const QString text = edit ? edit->text() : QString();
+        if (NamesNothing(text)) {
+            if (m_Accept->isEnabled())
+                m_Accept->setEnabled(false);
+            return;
+        }
+        if (m_Accept->isEnabled() || !m_Accept->testAttribute(Qt::WA_ForceDisabled) || text.trimmed().isEmpty())
+            return;
+        if (text.contains(u'"') || (acceptMode() == AcceptOpen && !NameIsAbsent(TypedPath(text))))
             m_Accept->setEnabled(true);
     }
 

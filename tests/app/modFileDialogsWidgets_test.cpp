@@ -4,10 +4,12 @@
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
 #include "settings/LanguageSelect.h"
+#include "support/FileDialogUser.h"
 #include "support/ScopedSettingsFolder.h"
 #include "support/ScopedTextTables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestResponders.h"
+#include "support/TextFit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,6 +33,9 @@
 #include <unistd.h>
 
 using namespace sorvala;
+using sorvala::test::chooseFilter;
+using sorvala::test::listedNames;
+using sorvala::test::TypingUser;
 
 namespace {
 // The program's own file dialogs, driven the way a user would, for one scope.
@@ -49,35 +54,6 @@ void touch(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-// The names the dialog's detail view lists, once its folder has loaded.
-QStringList listedNames(QFileDialog& dialog, qsizetype expectedAtLeast)
-{
-    QAbstractItemView* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-    if (!view || !view->model())
-        return {};
-    QStringList names;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            names.clear();
-            const QModelIndex root = view->rootIndex();
-            for (int row = 0; row < view->model()->rowCount(root); ++row)
-                names << view->model()->index(row, 0, root).data().toString();
-            return names.size() >= expectedAtLeast;
-        },
-        5000));
-    names.sort();
-    return names;
-}
-
-// Picks the filter in the dialog's type box as a user does.
-void chooseFilter(QFileDialog& dialog, int index)
-{
-    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    emit combo->textActivated(combo->currentText());
-}
 } // namespace
 
 TEST(modFileDialogsWidgets, DataFilesInUpperCaseAreListedUnderTheDataFileFilter)
@@ -258,75 +234,6 @@ TEST(modFileDialogsWidgets, TheFileChooserSpeaksTheLanguageChosenInTheProgram)
     }
     EXPECT_EQ(ToolkitTranslationLanguage(), 9);
 }
-
-namespace {
-// A user at the real dialog: types the text into its name field and presses
-// Enter. The message boxes it asks through the program's service are answered
-// from a queue (Yes or OK when it runs out) and recorded; a box the toolkit
-// would show by itself is recorded as such and closed with No. A dialog still
-// open after Enter is cancelled.
-struct TypingUser {
-    QString text;
-    int filter = -1; // the type chosen first, by its position in the type box (-1: as offered)
-    QList<QMessageBox::StandardButton> answers;
-    QStringList boxes;
-    bool focused = false;
-    // Another user presses Enter (the dialog's checks run with that user's
-    // rights); 0: this process's own user.
-    uid_t asUser = 0;
-    bool otherUserRefused = false;
-
-    void Install()
-    {
-        SetModalRunner([this](QDialog& d) -> int {
-            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
-                boxes << box->text();
-                QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();
-                if (!box->button(answer))
-                    answer = QMessageBox::Ok;
-                box->button(answer)->click();
-                return box->result();
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            listedNames(*dialog, 1);
-            if (filter >= 0)
-                chooseFilter(*dialog, filter);
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!edit)
-                return int(QDialog::Rejected);
-            edit->setFocus();
-            focused = edit->hasFocus();
-            edit->setText(text);
-            QTimer toolkitBoxes;
-            QObject::connect(&toolkitBoxes, &QTimer::timeout, [this] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    boxes << QStringLiteral("[toolkit] ") + box->text();
-                    box->done(QMessageBox::No);
-                }
-            });
-            toolkitBoxes.start(20);
-            if (asUser != 0 && (::setegid(asUser) != 0 || ::seteuid(asUser) != 0)) {
-                otherUserRefused = true;
-                static_cast<void>(::setegid(0));
-                return int(QDialog::Rejected);
-            }
-            QTest::keyClick(edit, Qt::Key_Return);
-            if (asUser != 0) {
-                EXPECT_EQ(::seteuid(0), 0);
-                EXPECT_EQ(::setegid(0), 0);
-            }
-            toolkitBoxes.stop();
-            if (dialog->isVisible())
-                dialog->reject();
-            return dialog->result();
-        });
-    }
-};
-} // namespace
 
 // Double quotes are valid in file names: the name typed is the name chosen,
 // whole, where the toolkit's own dialog would read the quotes as a list of names
@@ -513,9 +420,10 @@ TEST(modFileDialogsWidgets, ANameWhollyInQuotesIsTheNameInside)
 }
 
 // An open dialog takes a name that is there but is no regular file (a pipe) or
-// cannot be looked at (a file in a folder the user may list but not enter),
-// typed as it is or wholly in quotes: the open that follows says why it cannot
-// be read. A name that is not there is still not found.
+// cannot be looked at (a file in a folder the user may list but not enter, a
+// link that leads to itself or a path through one), typed as it is or wholly
+// in quotes, and its accept button can be pressed: the open that follows says
+// why it cannot be read. A name that is not there is still not found.
 TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
 {
     ScopedRealDialogs scope;
@@ -526,6 +434,9 @@ TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
     touch(locked + QStringLiteral("/x.sv4"));
     const QString pipe = folder + QStringLiteral("/pipe.sv4");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString loop = folder + QStringLiteral("/loop.sv4");
+    ASSERT_EQ(::symlink("loop.sv4", QFile::encodeName(loop).constData()), 0);
+    const QString throughLoop = folder + QStringLiteral("/loop.sv4/x.sv4");
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     const bool root = ::geteuid() == 0;
     // Root's folder of mode 744 as another user sees it; a user's own folder
@@ -543,7 +454,12 @@ TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
         {"the same, in quotes", QLatin1Char('"') + locked + QStringLiteral("/x.sv4\""), true,
          {locked + QStringLiteral("/x.sv4")}, {}},
         {"a pipe", QStringLiteral("pipe.sv4"), false, {pipe}, {}},
-        {"not there", locked + QStringLiteral("/gone.sv4"), false, {},
+        {"a link that leads to itself", QStringLiteral("loop.sv4"), false, {loop}, {}},
+        {"a path through it", throughLoop, false, {throughLoop}, {}},
+        {"the same, in quotes", QLatin1Char('"') + throughLoop + QLatin1Char('"'), false, {throughLoop}, {}},
+        // (In the folder that may not be entered, no one but root can tell
+        // whether a name is there: its open says so.)
+        {"not there", folder + QStringLiteral("/gone.sv4"), false, {},
          {QStringLiteral("[toolkit] gone.sv4\nFile not found.\nPlease verify the correct file name was given.")}},
     };
     for (const Case& c : cases) {
@@ -564,7 +480,165 @@ TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
         EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
         EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
                   c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        if (!c.chosen.isEmpty())
+            EXPECT_TRUE(user.acceptEnabled);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    QDir(folder).removeRecursively();
+}
+
+// A name of quotes and blanks only ("", " ", blanks alone) names no file: the
+// dialog refuses it as it refuses an empty name, its accept button greyed and
+// Enter doing nothing, on save and on open. Where one name is asked, a list of
+// quoted names is refused with a message naming the text. Nothing is chosen,
+// and the dialog stays open for another name. A list that is a file's whole
+// name is still that file.
+TEST(modFileDialogsWidgets, ANameOfQuotesOrBlanksOnlyAndAListWhereOneNameIsAskedAreRefused)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-no-name");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"A.sv4", "b.sv4", "\"p.sv4\" \"q.sv4\""})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const auto oneName = [](const char* typed) {
+        return QString::fromUtf8(typed) + QStringLiteral("\nOnly one file name can be given here. Please type a single name.");
+    };
+    const struct Case {
+        const char* what;
+        bool save;
+        QString typed;
+        QStringList chosen; // empty: nothing chosen, and the dialog stays open
+        QStringList boxes;
+        bool acceptEnabled;
+    } cases[] = {
+        {"save, a pair of quotes", true, QStringLiteral("\"\""), {}, {}, false},
+        {"save, blanks in quotes", true, QStringLiteral(" \"   \" "), {}, {}, false},
+        {"save, blanks only", true, QStringLiteral("   "), {}, {}, false},
+        {"save, two empty names", true, QStringLiteral("\"\" \"\""), {}, {}, false},
+        {"open, a pair of quotes", false, QStringLiteral("\"\""), {}, {}, false},
+        {"open, blanks only", false, QStringLiteral("  "), {}, {}, false},
+        {"save, a list", true, QStringLiteral("\"a.sv4\" \"b.sv4\""), {}, {oneName("\"a.sv4\" \"b.sv4\"")}, true},
+        {"save, a list with an empty name", true, QStringLiteral("\"a.sv4\" \"\""), {}, {oneName("\"a.sv4\" \"\"")},
+         true},
+        {"open, a list of files that are there", false, QStringLiteral("\"A.sv4\" \"b.sv4\""), {},
+         {oneName("\"A.sv4\" \"b.sv4\"")}, true},
+        {"save, a list that is a file's whole name", true, QStringLiteral("\"p.sv4\" \"q.sv4\""),
+         {folder + QStringLiteral("/\"p.sv4\" \"q.sv4\"")},
+         {QStringLiteral("\"p.sv4\" \"q.sv4\" already exists.\nDo you want to replace it?")}, true},
+        {"open, a list that is a file's whole name", false, QStringLiteral("\"p.sv4\" \"q.sv4\""),
+         {folder + QStringLiteral("/\"p.sv4\" \"q.sv4\"")}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        QString path;
+        QStringList chosen;
+        if (ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), c.save, path))
+            chosen << path;
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_EQ(user.acceptEnabled, c.acceptEnabled);
+        EXPECT_EQ(user.stillOpen, c.chosen.isEmpty());
+    }
+    QDir(folder).removeRecursively();
+}
+
+// An open of several files typed as a list of quoted names takes each of them
+// once, in the order typed, and takes a name that is there though it is no
+// regular file (its open says why). A name that is not there, or empty, is
+// named, every one of them, and nothing is taken: none is dropped in silence.
+// A folder among the names is entered, as the dialog enters a folder.
+TEST(modFileDialogsWidgets, AnOpenOfSeveralFilesNamesEveryNameThatIsNotThere)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-several");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const char* name : {"A.tzb", "b.tzb", "sub/c.tzb"})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const QString pipe = folder + QStringLiteral("/pipe.tzb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto notFound = [](const char* names) {
+        return QString::fromUtf8(names) + QStringLiteral("\nFile not found.\nPlease verify the correct file name was given.");
+    };
+    const struct Case {
+        const char* what;
+        QString typed;
+        QStringList chosen; // empty: nothing chosen
+        QStringList boxes;
+        QString folderAfter;
+    } cases[] = {
+        {"one name not there", QStringLiteral("\"A.tzb\" \"gone.tzb\""), {}, {notFound("\"gone.tzb\"")}, folder},
+        {"an empty name", QStringLiteral("\"A.tzb\" \"\""), {}, {notFound("\"\"")}, folder},
+        {"two names not there", QStringLiteral("\"lost.tzb\" \"A.tzb\" \"sub/gone.tzb\""), {},
+         {notFound("\"lost.tzb\"\n\"sub/gone.tzb\"")}, folder},
+        {"each once, in the order typed", QStringLiteral("\"b.tzb\" \"A.tzb\" \"b.tzb\" \"sub/c.tzb\""),
+         {folder + QStringLiteral("/b.tzb"), folder + QStringLiteral("/A.tzb"), folder + QStringLiteral("/sub/c.tzb")},
+         {}, folder},
+        {"a path in full and a pipe", QLatin1Char('"') + folder + QStringLiteral("/A.tzb\" \"pipe.tzb\""),
+         {folder + QStringLiteral("/A.tzb"), pipe}, {}, folder},
+        {"a folder among them", QStringLiteral("\"A.tzb\" \"sub\""), {}, {}, folder + QStringLiteral("/sub")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open");
+        request.initialFolder = folder;
+        request.filter = QStringLiteral("Data Files (*.tzb)");
+        request.multiSelect = true;
+        const QStringList chosen = ShowOpenFileDialog(request);
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_EQ(user.folderAfter.toStdString(), c.folderAfter.toStdString());
+    }
+    QDir(folder).removeRecursively();
+}
+
+// The refusal of a list where one name is asked reads whole in each language,
+// in the language's own words, with the text typed in front.
+TEST(modFileDialogsWidgets, TheOneNameMessageReadsWholeInEachLanguage)
+{
+    ScopedRealDialogs scope;
+    test::ScopedSettingsFolder settings;
+    test::ScopedTextTables textTables;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-one-name");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("/A.sv4"));
+    const QString typed = QStringLiteral("\"Charge 12 Scherversuch.sv4\" \"Charge 13 Scherversuch.sv4\"");
+    for (const qint32 language : {1031, 1036, 3082, 9}) {
+        SCOPED_TRACE(language);
+        SaveSetting(ProgramSettingsAppName(), QStringLiteral("MultiLang"), QStringLiteral("LangId"),
+                    QString::number(language));
+        LanguageSelect::ApplySavedLanguage();
+        TypingUser user;
+        user.text = typed;
+        QList<test::CutText> cuts;
+        user.seeBox = [&](QMessageBox& box) {
+            box.show();
+            QApplication::processEvents();
+            cuts = test::CutTexts(box);
+            if (language == 1031) {
+                QDir().mkpath(test::TestOutputDir());
+                box.grab().save(test::TestOutputDir() + QStringLiteral("/one-file-name-de.png"));
+            }
+        };
+        user.Install();
+        QString path;
+        EXPECT_FALSE(ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), true, path));
+        const QString text = LookupLanguageText(6220, language);
+        EXPECT_FALSE(text.isEmpty());
+        if (language != 9)
+            EXPECT_NE(text, LookupLanguageText(6220, 9));
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(), (typed + u'\n' + text).toStdString());
+        for (const test::CutText& cut : cuts)
+            ADD_FAILURE() << cut.where.toStdString() << ": " << cut.text.toStdString() << " needs " << cut.needed
+                          << ", has " << cut.room;
+    }
     QDir(folder).removeRecursively();
 }

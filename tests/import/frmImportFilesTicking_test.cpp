@@ -19,6 +19,7 @@
 #include "settings/clsMRUList.h"
 #include "settings/modGlobals.h"
 #include "support/DataFileBuilder.h"
+#include "support/OtherUser.h"
 #include "support/PopupResponder.h"
 #include "support/ScopedFreeDescriptors.h"
 #include "support/ScopedSettingsFolder.h"
@@ -1097,6 +1098,57 @@ TEST_F(ImportTicking, DropsAndTheNoFilesLabels)
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
         EXPECT_EQ(f.CurrentFolder(), other.chopped(1));
     });
+}
+
+// Names dropped that are there but cannot be looked at (a file in a folder the
+// user may not enter, a pipe, a link that leads to itself) are ticked with the
+// readable file, for the import to name them and say why; a folder and a name
+// that is not there are still skipped without a word, and the browser goes to
+// the readable file's folder.
+TEST_F(ImportTicking, DroppedNamesThatAreThereButCannotBeReadAreTicked)
+{
+    constexpr uid_t kUser = 4003;
+    const bool root = ::geteuid() == 0;
+    // A folder the other user may enter, and one inside it that user may not.
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path() + u'/';
+    const QString locked = folder + QStringLiteral("locked/");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(WriteData(folder + QStringLiteral("good.tzb")));
+    ASSERT_TRUE(WriteData(locked + QStringLiteral("x.tzb")));
+    const QString pipe = folder + QStringLiteral("pipe.tzb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString loop = folder + QStringLiteral("loop.tzb");
+    ASSERT_EQ(::symlink("loop.tzb", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    // Root's folder of mode 744 as another user sees it; a user's own folder
+    // without the right to enter it.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    const QStringList names = {locked + QStringLiteral("x.tzb"), pipe, folder + QStringLiteral("good.tzb"),
+                               folder + QStringLiteral("gone.tzb"), loop, locked};
+    bool becameOther = true;
+    Dlg dlg(Host());
+    Run(dlg, [&](Dlg& f) {
+        // The drop as the other user: root enters every folder.
+        if (root && !test::ActAsUser(kUser)) {
+            becameOther = false;
+            return;
+        }
+        f.AddDroppedFiles(names);
+        if (root)
+            EXPECT_TRUE(test::ActAsRootAgain());
+        EXPECT_EQ(f.SelectedFiles().join(u'|').toStdString(),
+                  QStringList({locked + QStringLiteral("x.tzb"), pipe, folder + QStringLiteral("good.tzb"), loop})
+                      .join(u'|')
+                      .toStdString());
+        ctrlFolderBrowser& browser = *f.FolderBrowser();
+        EXPECT_EQ(browser.NodeKey(browser.tvwDirs()->currentIndex()).toStdString(), folder.toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    if (!becameOther)
+        GTEST_SKIP() << "this machine cannot become another user";
 }
 
 // The in-house menu shows only in house; its catalogue item writes the current

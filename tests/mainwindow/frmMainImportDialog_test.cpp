@@ -7,7 +7,14 @@
 #include "settings/clsMRUList.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 
@@ -60,4 +67,52 @@ TEST(frmMainImportDialog, RecentSessionReplacesTheSessionAfterTheQuestion)
         EXPECT_EQ(App().Session_Dirty(), c.dirty);
     }
     EXPECT_EQ(App().SessionFileName(), session);
+}
+
+// Files dropped on Import Files that are there but cannot be read (a pipe, a
+// link that leads to itself) are ticked with the readable one, and the import
+// that OK starts names each with its cause; the readable file comes in.
+TEST(frmMainImportDialog, DroppedFilesThatCannotBeReadAreNamedWithTheirCause)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const QString data = env.WriteProgramFile(QStringLiteral("good"), QStringLiteral("P"));
+    const QString pipe = env.dir.filePath(QStringLiteral("pipe.tzb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString loop = env.dir.filePath(QStringLiteral("loop.tzb"));
+    ASSERT_EQ(::symlink("loop.tzb", QFile::encodeName(loop).constData()), 0);
+    App().Opts().Import_StartFolder(env.dir.path());
+    QString reported;
+    QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, main,
+                     [&](qint32 status, const QString& text) {
+                         if (status == 5)
+                             reported = text;
+                     });
+    QStringList ticked;
+    SetModalRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<frmImportFiles&>(d);
+        dlg.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ScanReady(); }, 10000));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(loop), QUrl::fromLocalFile(data)});
+        QWidget* box = dlg.rtbSumary()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &drop);
+        ticked = dlg.SelectedFiles();
+        dlg.cmdOpenFiles()->click();
+        return dlg.result();
+    });
+    test::Item(main, "mnuF_ImportFiles")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(ticked.join(u'|').toStdString(), QStringList({pipe, loop, data}).join(u'|').toStdString());
+    ASSERT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->DataFile(0)->DFNameFull(), data);
+    EXPECT_EQ(reported.toStdString(),
+              (QStringLiteral("1) Unable to import file -> ") + qt_error_string(ELOOP) + QStringLiteral(": ") + loop
+               + QStringLiteral("\r\n2) Unable to open file -> Not a regular file: ") + pipe + QStringLiteral("\r\n"))
+                  .toStdString());
+    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("2 files could not be imported"));
 }

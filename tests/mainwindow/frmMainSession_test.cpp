@@ -1,13 +1,16 @@
 #include "MainWindowTestSupport.h"
 
 #include "platform/KeyedGrid.h"
+#include "support/FileDialogUser.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -486,4 +489,122 @@ TEST(frmMainSession, ASessionThatIsThereButDoesNotOpenSaysWhyOnEveryRoute)
     }
     EXPECT_EQ(listed(), QStringList{pipe});
     EXPECT_EQ(recentCaptions(main), QStringList{QStringLiteral("&1. ") + pipe});
+}
+
+namespace {
+// The program's own file dialogs and message boxes, driven by a typing user,
+// for one scope.
+struct ScopedRealDialogs {
+    ScopedRealDialogs() { InstallWidgetDialogServices(); }
+    ~ScopedRealDialogs()
+    {
+        SetModalRunner({});
+        test::InstallStrictResponders();
+    }
+};
+} // namespace
+
+// A full path typed into File > Open Session that names a session the user
+// cannot reach (through a link that leads to itself, or in a folder the user
+// may not enter) reaches the program's open, typed as it is or in quotes, and
+// the open says why it cannot be read.
+TEST(frmMainSession, ATypedPathThatCannotBeReachedReachesTheOpenAndItsCause)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ScopedRealDialogs scope;
+    constexpr uid_t kUser = 4003;
+    const bool root = ::geteuid() == 0;
+    // A folder the other user may enter, and one inside it that user may not.
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path();
+    const QString locked = folder + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(test::StartedMainWindow::Touch(locked + QStringLiteral("/s.sv4")));
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(folder + QStringLiteral("/loop")).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    // Root's folder of mode 744 as another user sees it; a user's own folder
+    // without the right to enter it.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    App().Opts().XMLImportFolder(folder + QLatin1Char('/'));
+    const auto why = [](const QString& path, int error) {
+        return QStringLiteral("Unable to load Session file: \r\n\r\n   ") + path
+               + QStringLiteral("\r\n\r\nThe session file could not be read: The file ") + path
+               + QStringLiteral(" could not be opened. -> ") + qt_error_string(error);
+    };
+    const QString throughLoop = folder + QStringLiteral("/loop/s.sv4");
+    const QString inLocked = locked + QStringLiteral("/s.sv4");
+    const struct Case {
+        const char* what;
+        QString typed;
+        QString path;
+        int error;
+        bool asOtherUser;
+    } cases[] = {
+        {"through a link loop", throughLoop, throughLoop, ELOOP, false},
+        {"through a link loop, in quotes", QLatin1Char('"') + throughLoop + QLatin1Char('"'), throughLoop, ELOOP, false},
+        {"in a folder that may not be entered", inLocked, inLocked, EACCES, true},
+        {"in a folder that may not be entered, in quotes", QLatin1Char('"') + inLocked + QLatin1Char('"'), inLocked,
+         EACCES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        // The whole command as the other user: the dialog's checks and the open.
+        const bool switchUser = c.asOtherUser && root;
+        if (switchUser && !test::ActAsUser(kUser)) {
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            GTEST_SKIP() << "this machine cannot become another user";
+        }
+        Item(main, "mnuF_OpenSession")->trigger();
+        if (switchUser)
+            EXPECT_TRUE(test::ActAsRootAgain());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(), why(c.path, c.error).toStdString());
+        EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session failed to load: ") + c.path);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+}
+
+// Save As with a name of quotes or blanks only, or a list of names, writes
+// nothing: the dialog refuses such a name (a list with a message), and the
+// user who cancels then has no session saved, under any name.
+TEST(frmMainSession, SaveAsWithNoNameOrAListWritesNothing)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("lot"), QStringLiteral("P"))}));
+    ScopedRealDialogs scope;
+    const QString folder = env.dir.path();
+    App().SessionFileName(folder + QStringLiteral("/Old.sv4"));
+    ASSERT_TRUE(test::StartedMainWindow::Touch(folder + QStringLiteral("/Other.sv4")));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const struct Case {
+        const char* what;
+        QString typed;
+        QStringList boxes;
+    } cases[] = {
+        {"a pair of quotes", QStringLiteral("\"\""), {}},
+        {"blanks only", QStringLiteral("   "), {}},
+        {"blanks in quotes", QStringLiteral("\"  \""), {}},
+        {"a list", QStringLiteral("\"a.sv4\" \"b.sv4\""),
+         {QStringLiteral("\"a.sv4\" \"b.sv4\"\nOnly one file name can be given here. Please type a single name.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        Item(main, "mnuF_SaveSessionAs")->trigger();
+        EXPECT_TRUE(user.stillOpen);
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session was not saved"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        EXPECT_TRUE(App().Session_Dirty());
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/modBrintelDebugLogger.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/LanguageSelect.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -21,10 +22,14 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvala;
 using test::Item;
@@ -482,6 +487,79 @@ TEST(frmMain, ADroppedFileWhoseNameIsNotTextSaysWhy)
     EXPECT_EQ(reported, QStringLiteral("1) Unable to import file -> The file's name is not valid text (UTF-8); rename "
                                        "the file to import it: ")
                             + QFile::decodeName(renamed) + QStringLiteral("\r\n"));
+}
+
+// A dropped data file that is there but cannot be read (a pipe, a link that
+// leads to itself, a file in a folder the user may not enter) goes to the
+// import with the others, and the import names each with its cause; the
+// readable file comes in.
+TEST(frmMain, ADroppedDataFileThatCannotBeReadIsNamedWithItsCause)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    constexpr uid_t kUser = 4003;
+    const bool root = ::geteuid() == 0;
+    // A folder the other user may enter, and one inside it that user may not.
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path();
+    const QString locked = folder + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString data = folder + QStringLiteral("/good.tzb");
+    ASSERT_TRUE(QFile::copy(env.WriteProgramFile(QStringLiteral("good"), QStringLiteral("P")), data));
+    ASSERT_TRUE(QFile::copy(data, locked + QStringLiteral("/x.tzb")));
+    const QString pipe = folder + QStringLiteral("/pipe.tzb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString loop = folder + QStringLiteral("/loop.tzb");
+    ASSERT_EQ(::symlink("loop.tzb", QFile::encodeName(loop).constData()), 0);
+    const QString inLocked = locked + QStringLiteral("/x.tzb");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    // Root's folder of mode 744 as another user sees it; a user's own folder
+    // without the right to enter it.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), root ? 0744 : 0644), 0);
+    // The import's closing report, as the progress window receives it.
+    QString reported;
+    QObject::connect(App().DataFileList().get(), &clsDataFileList::DataFileImportStatus, main,
+                     [&](qint32 status, const QString& text) {
+                         if (status == 5)
+                             reported = text;
+                     });
+    const auto dropOn = [main](const QStringList& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        const QPoint at = main->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main, &drop);
+    };
+    dropOn({pipe, data, loop});
+    ASSERT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(App().DataFileList()->DataFile(0)->DFNameFull(), data);
+    EXPECT_EQ(reported.toStdString(),
+              (QStringLiteral("1) Unable to open file -> Not a regular file: ") + pipe
+               + QStringLiteral("\r\n2) Unable to import file -> ") + qt_error_string(ELOOP) + QStringLiteral(": ")
+               + loop + QStringLiteral("\r\n"))
+                  .toStdString());
+
+    // The drop and its import as the other user: root enters every folder.
+    reported.clear();
+    if (root && !test::ActAsUser(kUser)) {
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+        GTEST_SKIP() << "this machine cannot become another user";
+    }
+    dropOn({inLocked});
+    if (root)
+        EXPECT_TRUE(test::ActAsRootAgain());
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    EXPECT_EQ(App().DataFileList()->count(), 1);
+    EXPECT_EQ(reported.toStdString(), (QStringLiteral("1) Unable to import file -> ") + qt_error_string(EACCES)
+                                       + QStringLiteral(": ") + inLocked + QStringLiteral("\r\n"))
+                                          .toStdString());
 }
 
 // In in-house mode the in-house items show; the application folder, the manual
