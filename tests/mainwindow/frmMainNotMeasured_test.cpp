@@ -504,6 +504,7 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
         sources(2, 0, 0);
         test::DrawnPoints drawn;
         EXPECT_GE(shearGraph(drawn), 0.0F);
+        main->grab().save(test::TestOutputDir() + QStringLiteral("/shear-graph-pre-shears-from-peaks.png"));
         EXPECT_EQ(drawn.Unavailable, 1) << "the shear-cell series' pre-shear point";
         sources(2, 2, 2);
         shearGraph(drawn);
