@@ -213,11 +213,8 @@ bool clsShearCellAnalysis::RunAnalysis()
     const double slopeAngle = std::atan(static_cast<double>(m_YieldLocus->Coeff(1)));
     if (std::isfinite(slopeAngle))
         m_AIF_Linear = ToDegrees(slopeAngle);
-    if (m_C2 != 0.0F) {
-        const double ratio = static_cast<double>(m_R2 / m_C2);
-        if (ratio >= -1.0 && ratio <= 1.0)
-            m_AIF_Effective = ToDegrees(ArcSin(ratio));
-    }
+    if (AIF_Effective_OK())
+        m_AIF_Effective = ToDegrees(ArcSin(static_cast<double>(m_R2 / m_C2)));
     if (sigmaP != 0.0F) {
         const double steady = std::atan(static_cast<double>(tauP / sigmaP));
         if (std::isfinite(steady))
@@ -226,6 +223,9 @@ bool clsShearCellAnalysis::RunAnalysis()
     m_SCDataFailed = false;
     return true;
 }
+
+// Circle 2 without a tangent through the origin has no effective angle.
+bool clsShearCellAnalysis::AIF_Effective_OK() const { return MohrCircleHasOriginTangent(m_C2, m_R2); }
 
 float clsShearCellAnalysis::UYS() const { return m_SCMohr1Done ? m_C1 + m_R1 : 0.0F; }
 float clsShearCellAnalysis::MPS() const { return m_SCMohr2Done ? m_C2 + m_R2 : 0.0F; }

@@ -82,7 +82,7 @@ public:
     float FF() const;
     bool AIF_Linear_OK() const { return true; }
     float AIF_Linear() const { return m_AIF_Linear; }
-    bool AIF_Effective_OK() const { return m_C2 != 0.0F; }
+    bool AIF_Effective_OK() const;
     float AIF_Effective() const { return m_AIF_Effective; }
     bool AIF_Steady_OK() const { return m_PreShear_AveNormalStress != 0.0F; }
     float AIF_Steady() const { return m_AIF_Steady; }

@@ -570,11 +570,12 @@ void clsDataFile::FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, floa
     height = m_SplitHeight;
 }
 
-void clsDataFile::SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height)
+void clsDataFile::SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height, bool split)
 {
-    m_SplitDataSet = dataSet;
-    m_SplitHeight = height;
+    m_SplitDataSet = split ? dataSet : nullptr;
+    m_SplitHeight = split ? height : 0.0F;
     m_SplitHeightComputed = true;
+    m_SplitHeightFound = split;
     RaiseValuesRevision();
 }
 
@@ -648,14 +649,18 @@ void clsDataFile::DFVariable_Idx(qint32 code, const QString& equationName, bool&
             text = SingleToText(SplitMass());
         }
         break;
-    case 30: {
-        std::shared_ptr<clsDataSet> unused;
-        float height = 0.0F;
-        FirstForceHeight_mm(unused, height);
-        text = SingleToText(height);
+    case 30:
         kind = 2;
+        if (!SplitHeightRecorded()) {
+            eqnInError = true;
+            text = QStringLiteral("n/a");
+        } else {
+            std::shared_ptr<clsDataSet> unused;
+            float height = 0.0F;
+            FirstForceHeight_mm(unused, height);
+            text = SingleToText(height);
+        }
         break;
-    }
     case 31:
         kind = 2;
         if (!SplitBulkDensityRecorded()) {

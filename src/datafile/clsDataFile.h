@@ -309,13 +309,21 @@ public:
             LayOutTestTime();
     }
     // The split height and its step, once the split analysis has found them; a
-    // height of 0 until then.
+    // height of 0 until then, and where it found no split.
     void FirstForceHeight_mm(std::shared_ptr<clsDataSet>& dataSet, float& height) const;
-    void SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height);
+    // The height of a split: of the first force of its step, or of the vessel
+    // record where that step has none (no step then). With `split` false the
+    // analysis found no split to measure a height at, and the height is 0.
+    void SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet, float height, bool split = true);
+    // Whether the split analysis found a Vessel Split event and the step that
+    // started first after it. Without them the split height of 0 is one nobody
+    // measured.
+    bool SplitHeightRecorded() const { return m_SplitHeightComputed && m_SplitHeightFound; }
 
     // The file fact of a code 1 to 31 as text, with its kind: 2 number, 3 whole
     // number, 4 text, 5 date. Unknown codes give "" and kind 4. The split mass
-    // (29) and split bulk density (31) of a file that records no split are not
+    // (29) and split bulk density (31) of a file that records no split, and the
+    // split height (30) of one where no split height was found, are not
     // available: "n/a" with eqnInError set, as an equation in error reads.
     void DFVariable_Idx(qint32 code, const QString& equationName, bool& eqnGrouped, qint32& kind, bool& eqnInError,
                         qint32 seriesUID, QString& text) const;
@@ -506,6 +514,7 @@ private:
     std::weak_ptr<clsDataSet> m_SplitDataSet;
     float m_SplitHeight = 0.0F;
     bool m_SplitHeightComputed = false;
+    bool m_SplitHeightFound = false;
     quint64 m_ValuesRevision = 1;
     quint64 m_UserVariablesRevision = 0;
     bool m_TestTimePending = false;

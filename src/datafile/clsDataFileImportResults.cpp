@@ -145,6 +145,7 @@ void clsDataFile::FindSplitHeight()
         return;
     std::shared_ptr<clsDataSet> splitStep;
     float height = 0.0F;
+    bool found = false;
     for (const TestEventRecord& event : m_TestEvents) {
         if (event.EventType != kVesselSplitEvent)
             continue;
@@ -152,6 +153,7 @@ void clsDataFile::FindSplitHeight()
         for (const auto& ds : m_DSList) {
             const auto previous = ds->DSPrev();
             if (previous && previous->StartDate() < event.EventDateTime && ds->StartDate() > event.EventDateTime) {
+                found = true;
                 float first = 0.0F;
                 if (ds->FirstHeight_mm(first)) {
                     height = first;
@@ -165,7 +167,7 @@ void clsDataFile::FindSplitHeight()
         break;
     }
     // Raises the revision: no step value kept before this is used again.
-    SetFirstForceHeight(splitStep, height);
+    SetFirstForceHeight(splitStep, height, found);
 }
 
 void clsDataFile::ImportAnalysis_SplitHeight()
@@ -183,9 +185,11 @@ void clsDataFile::ImportAnalysis_SplitHeight()
         std::shared_ptr<clsDataSet> unused;
         float height = 0.0F;
         FirstForceHeight_mm(unused, height);
-        WriteImportResult(QStringLiteral("Split Height"), QVariant(height), QStringLiteral("mm"), false, false,
-                          QStringLiteral("Split Height"), false, false, QStringLiteral("Split Height Force"), true,
-                          eqn);
+        // A split logged after the last step has no step to measure its
+        // height at: the 0 is nobody's measurement.
+        WriteImportResult(QStringLiteral("Split Height"), QVariant(height), QStringLiteral("mm"),
+                          !SplitHeightRecorded(), false, QStringLiteral("Split Height"), false, false,
+                          QStringLiteral("Split Height Force"), true, eqn);
     }
 }
 

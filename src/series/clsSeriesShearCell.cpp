@@ -98,7 +98,9 @@ float clsSeries::Cohesion() const { return m_Trendline ? m_Trendline->Coeff(0) :
 float clsSeries::SCIntercept() const { return Cohesion(); }
 qint32 clsSeries::AIF_Linear_OK() const { return m_SCFitOK ? -1 : 0; }
 float clsSeries::AIF_Linear() const { return m_SCAngle_IntFrict_Lin; }
-qint32 clsSeries::AIF_Effective_OK() const { return m_SCCenterX2 != 0.0F ? -1 : 0; }
+// Circle 2 without a tangent through the origin has no effective angle: its
+// field then holds a 0 nobody worked out.
+qint32 clsSeries::AIF_Effective_OK() const { return MohrCircleHasOriginTangent(m_SCCenterX2, m_SCRad2) ? -1 : 0; }
 float clsSeries::AIF_Effective() const { return m_SCAngle_EffFrict; }
 qint32 clsSeries::AIF_Steady_OK() const { return m_SCSetup.PreShear_NormalStress != 0.0F && m_SCPreShearFound ? -1 : 0; }
 float clsSeries::AIF_Steady() const { return m_SCAngle_IntFrict_SF; }
@@ -375,7 +377,7 @@ bool clsSeries::ShearCellCalculation()
     // An angle whose condition fails is 0, never the value of an earlier run.
     m_SCAngle_IntFrict_Lin = m_SCFitOK ? Degrees(std::atan(static_cast<double>(locus.Coeff(1)))) : 0.0F;
     m_SCAngle_EffFrict = 0.0F;
-    if (m_SCCenterX2 != 0.0F && m_SCRad2 < m_SCCenterX2)
+    if (AIF_Effective_OK() != 0)
         m_SCAngle_EffFrict = Degrees(ArcSin(static_cast<double>(m_SCRad2 / m_SCCenterX2)));
     m_SCAngle_IntFrict_SF = 0.0F;
     if (m_SCPreShearFound && normalPre != 0.0F)

@@ -26,6 +26,15 @@ bool MohrCircleSearch(const clsSeriesAnalysis_Fit& locus, float start, float xMa
 bool MohrCircleSecant(const clsSeriesAnalysis_Fit& locus, float x1, float x2, float d1, float d2, float px,
                       float py, float& centre, float& radius);
 
+// Whether a line through the origin touches the circle (centre on the
+// normal-stress axis): only a circle that lies wholly right of the origin has
+// such a tangent, whose angle is the effective angle of internal friction. A
+// circle that reaches the origin or past it has none, nor has one of centre 0.
+inline bool MohrCircleHasOriginTangent(float centre, float radius)
+{
+    return centre != 0.0F && radius < centre;
+}
+
 // Scan abscissas the search visits at most.
 inline constexpr qint32 kMohrScanMaxSteps = 1001;
 inline constexpr qint32 kMohrSecantMaxIterations = 20;

@@ -130,6 +130,24 @@ TEST(clsShearCellAnalysis, FailureCases)
         }
     }
 
+    {
+        // Locus 3 + 0.5σ with the pre-shear at (3, 4.45): circle 2 (centre
+        // 4.50, radius 4.70) reaches past the origin, so no line through the
+        // origin touches it and there is no effective angle; the results of
+        // the circle itself stand.
+        SCOPED_TRACE("circle 2 past the origin");
+        a.Clear(3.0F);
+        for (const float sigma : {0.9F, 1.5F, 2.1F, 2.55F})
+            a.AddShearTestPoint(sigma, 3.0F + 0.5F * sigma, 3.0F, 4.45F, QStringLiteral("3kPa"));
+        a.Anlayse();
+        ASSERT_EQ(a.SCMohr2Done(), -1.0F);
+        EXPECT_NEAR(a.C2(), 4.50, 0.01);
+        EXPECT_NEAR(a.R2(), 4.70, 0.01);
+        EXPECT_TRUE(a.MPS_OK());
+        EXPECT_FALSE(a.AIF_Effective_OK());
+        EXPECT_EQ(a.AIF_Effective(), 0.0F);
+    }
+
     // A second run while one is under way is refused by the guard; the
     // series variant takes nothing.
     a.CreateDefaultData(15.0F);

@@ -290,7 +290,8 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         bool splitEvent;
         bool forceAfterSplit;
         bool expectSplitHeight;
-        float expectedHeight; // mm; < 0: the height of the step's first force
+        float expectedHeight;    // mm; < 0: the height of the step's first force
+        bool splitAfterTheSteps; // the split logged after the last step started
     };
     const Case cases[] = {
         {"dynamic file with a split", 16, true, true, false, -1.0F},
@@ -299,6 +300,7 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         {"shear file without a split", 32, false, true, false, 0.0F},
         {"compressibility file, force after the split", 64, true, true, true, -1.0F},
         {"dynamic file without a split", 16, false, true, false, 0.0F},
+        {"shear file, split after the last step", 32, true, true, true, 0.0F, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,7 +314,8 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         b.vessel().SplitHeight = 45000.0F;
         b.vessel().SplitVolume = 80.0F;
         if (c.splitEvent)
-            b.AppendTestEvent(MakeEvent(18, 45000.5 + 1.5 / 1440.0, "Split Mass: 43.1 g"));
+            b.AppendTestEvent(
+                MakeEvent(18, 45000.5 + (c.splitAfterTheSteps ? 2.5 : 1.5) / 1440.0, "Split Mass: 43.1 g"));
         auto file = ImportForResults(b);
         const auto mass = Find(*file, QStringLiteral("Initial Mass"));
         ASSERT_NE(mass, nullptr);
@@ -334,9 +337,13 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
         if (!c.splitEvent)
             expected = 0.0F;
         EXPECT_FLOAT_EQ(height, expected);
+        // Only a split with a step after it has a height somebody measured.
+        const bool measured = c.splitEvent && !c.splitAfterTheSteps;
+        EXPECT_EQ(file->SplitHeightRecorded(), measured);
         if (split) {
             EXPECT_FLOAT_EQ(ValueOf(*split), expected);
             EXPECT_EQ(split->Units(), QStringLiteral("mm"));
+            EXPECT_EQ(split->InError(), !measured);
         }
         // The bulk-density channel measures the powder from the split height: at
         // the split step's first sample the volume is the split volume.
@@ -345,14 +352,17 @@ TEST(ImportResults, InitialMassSplitHeightAndTheSplitFileVariable)
             ASSERT_NE(channel, nullptr);
             EXPECT_FLOAT_EQ(channel->DataRaw(0), 40.0F / 80.0F);
         }
-        // The file variable "Split Height" reads the same height.
+        // The file variable "Split Height" reads the same height; without one
+        // measured, "n/a" in error, as the split mass of a file without a split.
         bool grouped = false;
-        bool inError = false;
+        bool inError = measured;
         qint32 kind = 0;
         QString text;
         file->DFVariable_Idx(30, QString(), grouped, kind, inError, 0, text);
         EXPECT_EQ(kind, 2);
-        EXPECT_EQ(text, SingleToText(height));
+        EXPECT_EQ(text, measured ? SingleToText(height) : QStringLiteral("n/a"));
+        EXPECT_EQ(inError, !measured);
+        EXPECT_EQ(file->DFVariableText(30), text);
     }
 }
 

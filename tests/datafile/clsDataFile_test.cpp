@@ -143,7 +143,7 @@ TEST(clsDataFile, VariablesByCode)
         {27, QStringLiteral("11.75"), 2},
         {28, QString(), 4},
         {29, QStringLiteral("43.1"), 2},
-        {30, QStringLiteral("0"), 2},
+        {30, QStringLiteral("n/a"), 2}, // no split: no height measured
         {31, QStringLiteral("0.507"), 2},
         {0, QString(), 4},
         {32, QString(), 4},

@@ -1,9 +1,12 @@
 // Values nobody measured, as the user reads the program's outputs: the
-// shear-cell results of a series without a pre-shear point, the split mass
-// and bulk density of tests that record no split (as file values and as the
-// steps' bulk density), and the wall-friction angle of a series of tests that
-// measured no shear, read "n/a" (or are left out, named) in every table,
-// export and page, live and in the session saved and opened again.
+// shear-cell results of a series without a pre-shear point, the effective
+// angle of a second Mohr circle that no line through the origin touches, the
+// split mass, height and bulk density of tests that record no split (as file
+// values, and the bulk density as the steps' too), and the wall-friction
+// angle of a series of tests that measured no shear, read "n/a" (or are left
+// out, named) in every table, export and page, live and in the session saved
+// and opened again; and the graphs draw no point whose values nobody worked
+// out.
 #include "DrawnPoints.h"
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
@@ -58,11 +61,12 @@ namespace notmeasured {
 using Env = test::StartedMainWindow;
 
 // The Series Values Table's columns read here: results of the series and the
-// two split variables of its files.
+// three split variables of its files.
 const QStringList kResults{QStringLiteral("UYS"), QStringLiteral("MPS"), QStringLiteral("MCS"),
                            QStringLiteral("FF"), QStringLiteral("Rel (p)"), QStringLiteral("AIF (E)"),
                            QStringLiteral("AIF (SS)"), QStringLiteral("PSS")};
 constexpr qint32 kSplitMass = 29;
+constexpr qint32 kSplitHeight = 30;
 constexpr qint32 kSplitBulkDensity = 31;
 
 QString WriteSample(const Env& env, const char* name)
@@ -109,7 +113,7 @@ QStringList SeriesValuesTable(frmMain* main, const QString& shearFile)
             table->Column(table->ColumnInfoCount() - 1)->EqnIDStr = result;
         }
     }
-    for (const qint32 id : {kSplitMass, kSplitBulkDensity}) {
+    for (const qint32 id : {kSplitMass, kSplitHeight, kSplitBulkDensity}) {
         if (!has(id, QString()))
             table->AddColumn(0, id, QString(), QString(), QString::number(id), QString::number(id), true, 20.0F);
     }
@@ -344,10 +348,22 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
     }
     ASSERT_TRUE(Env::Import(paths));
 
+    // The split height of the test that records a split, in its own group's table.
+    const auto splitHeight = [&]() {
+        const QStringList lines = SeriesValuesTable(main, paths[3]).filter(QStringLiteral(" | 30: "));
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        return lines.value(0);
+    };
+
     QStringList books;
     Outputs live = Read(main, shear, env.dir, books);
+    const QString liveSplitHeight = splitHeight();
     test::OpenAfresh(main, QDir(env.dir.path()));
     Outputs again = Read(main, shear, env.dir, books);
+    EXPECT_EQ(splitHeight(), liveSplitHeight);
+    // Measured at the split: a number in the user's locale.
+    EXPECT_GT(QLocale().toDouble(liveSplitHeight.section(QStringLiteral(": "), 1)), 1.0)
+        << liveSplitHeight.toStdString();
     ASSERT_EQ(books.size(), 4);
     const QList<QMap<QString, QString>> cells = ReadBooks(books);
     live.Export = ExportedRows(cells[0]);
@@ -358,11 +374,12 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
         SCOPED_TRACE("live");
         const QString notAvailable = QStringLiteral("n/a");
         // The Series Values Table: what needs circle 2 or the pre-shear point
-        // is "n/a", the UYS a number; no split variable of the test.
+        // is "n/a", the UYS a number; no split variable of the test (the
+        // split height as little as the mass and bulk density).
         for (const QString& result : {QStringLiteral("MPS"), QStringLiteral("MCS"), QStringLiteral("FF"),
                                       QStringLiteral("Rel (p)"), QStringLiteral("AIF (E)"),
                                       QStringLiteral("AIF (SS)"), QStringLiteral("PSS"), QStringLiteral("29"),
-                                      QStringLiteral("31")})
+                                      QStringLiteral("30"), QStringLiteral("31")})
             EXPECT_TRUE(live.Table.contains(QStringLiteral("shear-cell | ") + result + QStringLiteral(": n/a")))
                 << result.toStdString() << "\n" << live.Table.join(u'\n').toStdString();
         EXPECT_FALSE(live.Table.contains(QStringLiteral("shear-cell | UYS: n/a")));
@@ -529,6 +546,113 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
             user = group;
     }
     readAll("opened again");
+}
+
+// A shear-cell test whose second Mohr circle reaches past the origin (yield
+// locus 3 + σ/2, pre-shear at 3 kPa and 4.45 kPa: centre 4.50, radius 4.70):
+// no line through the origin touches that circle, so the test has no
+// effective angle of internal friction. AIF (E) reads "n/a" in the Series
+// Values Table, Export Session Data and the Time Consolidation table and its
+// export, and the Hopper Design checklist names the series and leaves it out
+// of the workbook, never an angle of 0; the results of the circle itself stay
+// numbers. The session saved and opened again shows the same, line for line.
+TEST(frmMainNotMeasured, AnEffectiveAngleWithoutATangentReadsNotAvailableInEveryOutput)
+{
+    Env env;
+    {
+        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33\"\n");
+    }
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 900);
+    QList<test::ShearStress> shears;
+    for (const float sigma : {0.9F, 1.5F, 2.1F, 2.55F})
+        shears.append({sigma, 3.0F + 0.5F * sigma});
+    const QString shear = env.dir.filePath(QStringLiteral("shear-cell.tzb"));
+    ASSERT_TRUE(test::ShearCellTestFile(shears, {3.0F, 4.45F}).WriteTo(shear));
+    // The Hopper Design page shows its checklist for a session that has
+    // wall-friction and compressibility tests too.
+    QStringList paths{shear, WriteSample(env, "shear-cell-timed-1h.tzb"), WriteSample(env, "wall-friction.tzb"),
+                      WriteSample(env, "compressibility.tzb")};
+    for (const float sigma : {6.0F, 9.0F}) {
+        QList<test::ShearStress> others;
+        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+            others.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        paths << env.dir.filePath(QStringLiteral("shear-%1kPa.tzb").arg(sigma));
+        ASSERT_TRUE(test::ShearCellTestFile(others, {sigma, 0.6F * sigma}).WriteTo(paths.last()));
+    }
+    ASSERT_TRUE(Env::Import(paths));
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear);
+    ASSERT_NE(group, nullptr);
+    const clsSeries& series = *group->GetMainGraph()->SeriesList().Series(0);
+    ASSERT_EQ(series.SeriesName(), QStringLiteral("shear-cell"));
+    ASSERT_TRUE(series.SCMohr2Done());
+    ASSERT_GE(series.SCRad2(), series.SCCenterX2());
+
+    QStringList books;
+    Outputs live = Read(main, shear, env.dir, books);
+    test::OpenAfresh(main, QDir(env.dir.path()));
+    Outputs again = Read(main, shear, env.dir, books);
+    ASSERT_EQ(books.size(), 4);
+    const QList<QMap<QString, QString>> cells = ReadBooks(books);
+    live.Export = ExportedRows(cells[0]);
+    live.TCExport = TimeConsolidationExported(cells[1]);
+    again.Export = ExportedRows(cells[2]);
+    again.TCExport = TimeConsolidationExported(cells[3]);
+    {
+        SCOPED_TRACE("live");
+        const QString table = live.Table.join(u'\n');
+        EXPECT_TRUE(live.Table.contains(QStringLiteral("shear-cell | AIF (E): n/a"))) << table.toStdString();
+        for (const char* result : {"UYS", "MPS", "FF", "Rel (p)", "AIF (SS)", "PSS"}) {
+            const QString head = QStringLiteral("shear-cell | ") + QLatin1String(result) + QStringLiteral(": ");
+            const QStringList lines = live.Table.filter(head);
+            ASSERT_EQ(lines.size(), 1) << result << "\n" << table.toStdString();
+            EXPECT_GT(QLocale().toDouble(lines[0].mid(head.size())), 0.0) << lines[0].toStdString();
+        }
+
+        // Export Session Data: D to M the results (cohesion, UYS, MPS, MCS,
+        // FF, Rel (p), AIF, AIF (E), AIF (SS), PSS).
+        const auto exported = [&](const QString& file, qint32 column) {
+            const QString head = QStringLiteral("%1 | %2: ").arg(file).arg(column);
+            for (const QString& line : live.Export) {
+                if (line.startsWith(head))
+                    return line.mid(head.size());
+            }
+            return QStringLiteral("<none>");
+        };
+        EXPECT_EQ(exported(QStringLiteral("shear-cell"), 11), QStringLiteral("n/a"));
+        for (const qint32 column : {4, 5, 6, 8, 9, 10, 12, 13})
+            EXPECT_GT(exported(QStringLiteral("shear-cell"), column).toDouble(), 0.0) << column;
+        for (const QString& file : {QStringLiteral("shear-6kPa"), QStringLiteral("shear-9kPa")})
+            EXPECT_GT(exported(file, 11).toDouble(), 0.0) << file.toStdString();
+
+        // The Hopper Design checklist names the series and what it lacks.
+        EXPECT_TRUE(live.Hopper.contains(
+            QStringLiteral(" - shear-cell:\tAIF (E) not worked out (n/a): left out of the workbook")))
+            << live.Hopper.join(u'\n').toStdString();
+        EXPECT_EQ(live.Hopper.filter(QStringLiteral("not worked out")).size(), 1)
+            << live.Hopper.join(u'\n').toStdString();
+
+        // The Time Consolidation table and its export: the instantaneous
+        // test's AIF(E), taken over by the timed row; its MPS a number.
+        for (const QStringList* lines : {&live.TC, &live.TCExport}) {
+            for (const qint32 row : {1, 2}) {
+                const QString line = QStringLiteral("%1 | AIF(E), \u00BA: n/a").arg(row);
+                EXPECT_TRUE(lines->contains(line)) << line.toStdString() << "\n" << lines->join(u'\n').toStdString();
+                EXPECT_FALSE(lines->contains(QStringLiteral("%1 | MPS, kPa: n/a").arg(row)))
+                    << lines->join(u'\n').toStdString();
+            }
+        }
+    }
+
+    SCOPED_TRACE("opened again");
+    EXPECT_EQ(again.Table, live.Table);
+    EXPECT_EQ(again.Export, live.Export);
+    EXPECT_EQ(again.Hopper, live.Hopper);
+    EXPECT_EQ(again.TC, live.TC);
+    EXPECT_EQ(again.TCExport, live.TCExport);
 }
 
 namespace {

@@ -1169,8 +1169,10 @@ TEST(TimeConsolidationHopperPage, AShearCellTestNoGraphAnalysedIsNotOffered)
 // and no cell of a result nobody worked out. One row for each condition: no
 // second Mohr circle (its pre-shear lies above its locus: no MPS, and so no
 // effective angle, which is worked out from that circle), no first circle
-// (a locus through negative cohesion: no UYS), and a calculation that failed
-// after an earlier one had worked everything out.
+// (a locus through negative cohesion: no UYS), a second circle that reaches
+// past the origin (no line through the origin touches it: no effective
+// angle), and a calculation that failed after an earlier one had worked
+// everything out.
 TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkbook)
 {
     Env env;
@@ -1196,6 +1198,9 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
         {"no second circle: MPS, AIF (E)", QStringLiteral("Shear 12kPa"), 12.0F, 12.0F, 1.0F, "MPS, AIF (E)"},
         {"no first circle: UYS", QStringLiteral("Shear 15kPa"), 15.0F, 6.0F, -0.5F, "UYS"},
         {"a failed calculation", QStringLiteral("Shear 18kPa"), 18.0F, 9.0F, 1.0F, "MPS, AIF (E), UYS"},
+        // Locus 21 + σ/2, pre-shear at (21, 31.15): circle 2 of centre 31.5
+        // and radius 32.9.
+        {"circle 2 past the origin: AIF (E)", QStringLiteral("Shear 21kPa"), 21.0F, 31.15F, 21.0F, "AIF (E)"},
     };
     QStringList paths;
     for (const qint32 kPa : {3, 6, 9})
@@ -1207,7 +1212,7 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
     ShowOverviewPage(main, "HOPPER_DESIGN");
     ctrlShearCellAnalysis& panel = *main->HopperDesignCtrl();
     TickListGrid& list = *panel.SeriesList();
-    ASSERT_EQ(list.Rows(), 8);
+    ASSERT_EQ(list.Rows(), 9);
     QHash<QString, clsSeries*> byName;
     for (qint32 row = 1; row <= list.Rows(); ++row) {
         if (clsSeries* series = clsSeries::FromObjectId(list.RowSeriesId(row)))

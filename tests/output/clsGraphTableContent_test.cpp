@@ -265,12 +265,12 @@ TEST_F(TableContentTest, ContentByDataFile)
     EXPECT_EQ(CellText(table, 2, 1), QStringLiteral("0012"));
 }
 
-// The split mass (variable 29) and split bulk density (31) of a file that
-// records no split are not available, and every reader of the two says so
-// alike: a table of series ("n/a" where no file of the series has the value,
-// the value of those that have it otherwise), a table of files, Export
-// Session Data's columns, the time consolidation's bulk density and a title
-// listing the files' values. None turns it into 0.
+// The split mass (variable 29), split height (30) and split bulk density (31)
+// of a file that records no split are not available, and every reader of the
+// three says so alike: a table of series ("n/a" where no file of the series
+// has the value, the value of those that have it otherwise), a table of
+// files, Export Session Data's columns, the time consolidation's bulk density
+// and a title listing the files' values. None turns it into 0.
 TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryReader)
 {
     test::ScopedLocale c(QLocale::c());
@@ -280,8 +280,18 @@ TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryRe
         b.header().SplitMass = split ? 43.1F : 0.0F;
         b.AppendDataSet(test::DS::Traverse(0, 20, 90.0F, 30.0F));
         if (split) {
+            // The split between two steps; the step after it reaches no
+            // force, so its height is the vessel record's 45 mm.
+            test::DS after = test::DS::Traverse(0, 20, 90.0F, 30.0F);
+            after.DSNumber = 2;
+            after.StartDate = 45000.4375 + 2.0 / 1440.0;
+            for (auto& sample : after.Samples)
+                sample[4] = 0.0F;
+            b.AppendDataSet(after);
+            b.vessel().SplitHeight = 45000.0F;
             DataFileBuilder::TestEvent event;
             event.EventType = 18;
+            event.DateTime = 45000.4375 + 1.0 / 1440.0;
             event.Notes = QStringLiteral("Split Mass: 43.1 g");
             b.AppendTestEvent(event);
             b.AppendTestInformation(DataFileBuilder::TestInformation());
@@ -301,20 +311,22 @@ TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryRe
     table.Init(&graph);
     clsGraphTableConfig& config = *table.TableConfig();
     config.AddColumn(1, 0, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
-    config.AddColumn(0, 29, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
-    config.AddColumn(0, 31, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
+    for (const qint32 variable : {29, 30, 31})
+        config.AddColumn(0, variable, QString(), QString(), QString(), QString(), true, 0, 0, -1, QString());
     table.CreateTableContent(graph, nullptr);
-    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("both | 43.1 | 0.507"),
-                                                    QStringLiteral("none | n/a | n/a")}));
-    EXPECT_TRUE(table.Cell(2, 1)->ValueInError());
-    EXPECT_TRUE(table.Cell(2, 2)->ValueInError());
-    EXPECT_FALSE(table.Cell(1, 1)->ValueInError());
+    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("both | 43.1 | 45 | 0.507"),
+                                                    QStringLiteral("none | n/a | n/a | n/a")}));
+    for (const qint32 column : {1, 2, 3}) {
+        EXPECT_TRUE(table.Cell(2, column)->ValueInError()) << column;
+        EXPECT_FALSE(table.Cell(1, column)->ValueInError()) << column;
+    }
 
     config.GroupRowsByGraphSeries(false);
     table.CreateTableContent(graph, App().DataFileList());
-    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("[None] | 43.1 | 0.507"),
-                                                    QStringLiteral("[None] | n/a | n/a")}));
+    EXPECT_EQ(CellTexts(table).mid(1), (QStringList{QStringLiteral("[None] | 43.1 | 45.0 | 0.507"),
+                                                    QStringLiteral("[None] | n/a | n/a | n/a")}));
     EXPECT_TRUE(table.Cell(2, 1)->ValueInError());
+    EXPECT_TRUE(table.Cell(2, 2)->ValueInError());
 
     // Export Session Data's first two columns of a shear-cell file.
     for (const qint32 column : {0, 1}) {
@@ -350,9 +362,12 @@ TEST_F(TableContentTest, SplitValuesOfAFileWithoutASplitAreNotAvailableToEveryRe
 
     KeyedCollection<clsDataFile> files;
     files.Add(without);
-    QString text;
-    ASSERT_TRUE(DataFilesVariableText(files, 29, text, QStringLiteral(", "), QString()));
-    EXPECT_EQ(text, QStringLiteral("n/a"));
+    for (const qint32 variable : {29, 30}) {
+        SCOPED_TRACE(variable);
+        QString text;
+        ASSERT_TRUE(DataFilesVariableText(files, variable, text, QStringLiteral(", "), QString()));
+        EXPECT_EQ(text, QStringLiteral("n/a"));
+    }
 }
 
 TEST_F(TableContentTest, TranspositionNeverAccumulates)

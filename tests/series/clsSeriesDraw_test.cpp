@@ -297,6 +297,9 @@ TEST_F(SeriesDrawTest, LociAndFrictionLines)
         {"shear cell locus", 33, true, false, false, false, 0.0F, 1, 2.0F},
         {"effective angle without circle 2", 33, false, false, true, false, 0.0F, 0, 0.0F},
         {"effective angle with circle 2", 33, false, false, true, false, 6.0F, 1, 0.0F},
+        // Radius 2: no line through the origin touches these circles.
+        {"effective angle, circle 2 through the origin", 33, false, false, true, false, 2.0F, 0, 0.0F},
+        {"effective angle, circle 2 past the origin", 33, false, false, true, false, 1.5F, 0, 0.0F},
         {"locus and effective angle", 33, true, false, true, false, 6.0F, 2, 2.0F},
         {"nothing shown", 33, false, false, false, false, 6.0F, 0, 0.0F},
         {"wall friction, free locus", 34, true, false, false, false, 0.0F, 1, 2.0F},

@@ -572,6 +572,10 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
          {"Cohesion", "UYS", "MPS", "FF", "AIF", "AIF (E)", "MCS", "Rel (p)"}},
         {"no pre-shear steps", OnLine(1.0F, 0.5F, upTo10), {10.0F, 5.5F}, {}, false,
          {"MPS", "FF", "AIF (E)", "AIF (SS)", "MCS", "Rel (p)", "PSS"}},
+        // Circle 2 (centre 4.50, radius 4.70) reaches past the origin: no line
+        // through the origin touches it.
+        {"circle 2 past the origin", OnLine(3.0F, 0.5F, {0.9F, 1.5F, 2.1F, 2.55F}), {3.0F, 4.45F}, {}, true,
+         {"AIF (E)"}},
     };
     qint32 n = 0;
     for (const Case& c : cases) {
@@ -588,6 +592,12 @@ TEST_F(ShearCellTest, FailuresLeaveExactlyTheDependentResultsUnavailable)
         EXPECT_TRUE(series->MethodCalc_ShearCell(false));
         if (QByteArray(c.label) == "horizontal locus") {
             ASSERT_EQ(series->Trendline()->Coeff(1), 0.0F);
+        }
+        if (QByteArray(c.label) == "circle 2 past the origin") {
+            ASSERT_TRUE(series->SCMohr2Done());
+            EXPECT_NEAR(series->SCCenterX2(), 4.50, 0.01);
+            EXPECT_NEAR(series->SCRad2(), 4.70, 0.01);
+            EXPECT_EQ(series->AIF_Effective(), 0.0F);
         }
         const QMap<QString, bool> available = Availability(*file, *series);
         for (const QString& name : kShearNames)
