@@ -502,12 +502,22 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
     App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mixed"), uids, user);
     ASSERT_NE(user, nullptr);
 
+    // A group's main graph, its group's tab and its own chosen as clicks
+    // choose them, as the window draws it.
+    const auto showGraph = [&](const std::shared_ptr<clsDataGroup>& group) {
+        KeyedTabStrip& groups = *main->DataGroupTabs();
+        groups.Select(groups.IndexOf(QStringLiteral("q") + QString::number(group->UID())));
+        main->GraphTabs()->Select(test::ObjectOfKind(*group, clsDataGroupObject::TypeGraph) + 1);
+        QApplication::processEvents();
+        main->GCanvas()->repaint();
+        EXPECT_TRUE(main->GCanvas()->isVisible());
+        EXPECT_EQ(main->CurrentDataGroup(), group);
+    };
     // The shear-cell graph on its tab: what it drew of points without values,
     // and the lowest value of its Y axis.
     const auto shearGraph = [&](test::DrawnPoints& drawn) {
         const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear);
-        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
-        main->GCanvas()->repaint();
+        showGraph(group);
         clsGraph& graph = *group->GetMainGraph();
         test::ReadDrawnPoints(QStringLiteral("shear-cell graph"), graph, &main->GCanvas()->Canvas(), drawn);
         return graph.Y1Range()->Min();
@@ -521,7 +531,7 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
         sources(2, 0, 0);
         test::DrawnPoints drawn;
         EXPECT_GE(shearGraph(drawn), 0.0F);
-        main->grab().save(test::TestOutputDir() + QStringLiteral("/shear-graph-pre-shears-from-peaks.png"));
+        main->grab().save(test::TestOutputDir() + QStringLiteral("/shear-graph-pre-shears-from-peaks-%1.png").arg(QString::fromLatin1(when).section(u' ', 0, 0)));
         EXPECT_EQ(drawn.Unavailable, 1) << "the shear-cell series' pre-shear point";
         sources(2, 2, 2);
         shearGraph(drawn);
@@ -532,8 +542,7 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
         test::ReadDrawnPoints(QStringLiteral("report"), *test::AutomaticGroupWith(shear)->GetMainGraph(), nullptr,
                               drawn);
         const qint32 before = drawn.Unavailable;
-        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
-        main->GCanvas()->repaint();
+        showGraph(user);
         test::ReadDrawnPoints(QStringLiteral("user group"), *user->GetMainGraph(), &main->GCanvas()->Canvas(), drawn);
         EXPECT_GT(drawn.Unavailable, before) << "the user group's points without values";
         EXPECT_TRUE(drawn.Drawn.isEmpty()) << drawn.Drawn.join(u'\n').toStdString();
