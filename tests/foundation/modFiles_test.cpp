@@ -1133,7 +1133,7 @@ TEST(modFiles, TheSweepsGuaranteesHold)
         ASSERT_TRUE(test::AgeFile(path, r.age)) << r.what;
         if (r.made == Made::LockedFile || r.made == Made::LockedFolder) {
             locks.push_back(std::make_unique<WorkingFileLock>(
-                path, r.made == Made::LockedFile ? WorkingFileKind::File : WorkingFileKind::Folder));
+                path, r.made == Made::LockedFile ? WorkingFileKind::FileOrFolder : WorkingFileKind::Folder));
             ASSERT_TRUE(locks.back()->Locked()) << r.what;
         }
     }
