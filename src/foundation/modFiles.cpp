@@ -392,6 +392,12 @@ const QRegularExpression& libraryWorkingFileName()
     return name;
 }
 
+std::function<void(const QString&)>& beforeRemovingHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // Whether the name stands for the object whose status is given (the same
 // device and inode), looked at without following a link.
 bool nameStandsFor(const QByteArray& name, const struct stat& object)
@@ -477,12 +483,19 @@ bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwn
     struct stat locked {};
     if (::fstat(lock.Descriptor(), &locked) != 0 || !looksStale(locked, folder, owners))
         return false;
+    if (beforeRemovingHook())
+        beforeRemovingHook()(path);
     if (folder)
         return removeWorkingFolder(path, lock.Descriptor(), locked);
     return nameStandsFor(name, locked) && ::unlink(name.constData()) == 0;
 }
 
 } // namespace
+
+void SetBeforeRemovingHook(std::function<void(const QString& path)> hook)
+{
+    beforeRemovingHook() = std::move(hook);
+}
 
 qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames, CopyOwners owners)
 {

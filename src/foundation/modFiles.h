@@ -190,4 +190,9 @@ qint32 RemoveStaleWorkingFiles(const QString& folder);
 // earlier saves made in the system's temporary folder; run at the start.
 qint32 RemoveStaleTemporaryFolders();
 
+// For tests: called with the name of a stale leftover that a sweep has locked
+// and checked again, just before it removes it, so that a test can put
+// something else in its place at that moment. An empty function removes it.
+void SetBeforeRemovingHook(std::function<void(const QString& path)> hook);
+
 } // namespace sorvala
