@@ -159,11 +159,10 @@ void WorkingFileLock::take(const QString& path, WorkingFileKind kind, bool sameO
 {
     if (beforeOpeningHook())
         beforeOpeningHook()(path);
-    // Without waiting: a pipe opens at once (and is refused below) where a
-    // blocking open would wait for a writer, and no terminal becomes the
-    // program's. Never through a link. A folder asked for is opened as one, so
-    // that nothing else opens at all. The lock is advisory and held on the
-    // open file.
+    // Without waiting: a pipe opens at once where a blocking open would wait
+    // for a writer, and no terminal becomes the program's. Never through a
+    // link. A folder asked for is opened as one, so that nothing else opens at
+    // all. The lock is advisory and held on the open file.
     int flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     if (kind == WorkingFileKind::Folder)
         flags |= O_DIRECTORY;
@@ -174,15 +173,14 @@ void WorkingFileLock::take(const QString& path, WorkingFileKind kind, bool sameO
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return;
+    // Only the very object asked for, where one is: what took the name
+    // meanwhile is left alone. What kind of object it is, the sweep checks on
+    // the one it locked before it removes anything.
     struct stat status {};
-    const bool kindAsked = ::fstat(fd, &status) == 0
-                           && (kind == WorkingFileKind::File     ? S_ISREG(status.st_mode)
-                               : kind == WorkingFileKind::Folder ? S_ISDIR(status.st_mode)
-                                                                 : S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
     const bool objectAsked = !sameObject
-                             || (static_cast<quint64>(status.st_dev) == device
+                             || (::fstat(fd, &status) == 0 && static_cast<quint64>(status.st_dev) == device
                                  && static_cast<quint64>(status.st_ino) == inode);
-    if (!kindAsked || !objectAsked || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!objectAsked || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
     }
@@ -394,6 +392,12 @@ const QRegularExpression& libraryWorkingFileName()
     return name;
 }
 
+std::function<void(const QString&)>& beforeRemovingHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // Whether the name stands for the object whose status is given (the same
 // device and inode), looked at without following a link.
 bool nameStandsFor(const QByteArray& name, const struct stat& object)
@@ -472,19 +476,26 @@ bool removeIfStale(const QString& path, bool folder, CopyOwners owners = CopyOwn
     struct stat seen {};
     if (::lstat(name.constData(), &seen) != 0 || !looksStale(seen, folder, owners))
         return false;
-    const WorkingFileLock lock(path, folder ? WorkingFileKind::Folder : WorkingFileKind::File,
+    const WorkingFileLock lock(path, folder ? WorkingFileKind::Folder : WorkingFileKind::FileOrFolder,
                                static_cast<quint64>(seen.st_dev), static_cast<quint64>(seen.st_ino));
     if (!lock.Locked())
         return false;
     struct stat locked {};
     if (::fstat(lock.Descriptor(), &locked) != 0 || !looksStale(locked, folder, owners))
         return false;
+    if (beforeRemovingHook())
+        beforeRemovingHook()(path);
     if (folder)
         return removeWorkingFolder(path, lock.Descriptor(), locked);
     return nameStandsFor(name, locked) && ::unlink(name.constData()) == 0;
 }
 
 } // namespace
+
+void SetBeforeRemovingHook(std::function<void(const QString& path)> hook)
+{
+    beforeRemovingHook() = std::move(hook);
+}
 
 qint32 RemoveStaleSaveCopiesIn(const QString& folder, const QRegularExpression& targetNames, CopyOwners owners)
 {

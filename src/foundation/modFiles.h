@@ -60,15 +60,15 @@ bool NameIsRegularFileOrFree(const QString& path);
 // (WorkingFileLock; a killed save's lock goes with its process).
 constexpr qint64 kStaleWorkingFileSeconds = 10 * 60;
 
-// What a WorkingFileLock may be taken on.
-enum class WorkingFileKind { FileOrFolder, File, Folder };
+// What a WorkingFileLock may be taken on: a folder asked for is opened only
+// as a folder.
+enum class WorkingFileKind { FileOrFolder, Folder };
 
 // Held by a save on its working file or folder for as long as it uses it. The
-// name is opened without waiting (a pipe or a device put there is refused at
-// once, never waited on), never through a link, and only a regular file or a
-// folder of the kind asked is locked. With a device and inode given, only that
-// very object is locked (what a check saw there before): anything else that
-// took the name meanwhile is left alone.
+// name is opened without waiting (a pipe or a device put there never holds the
+// program) and never through a link. With a device and inode given, only that
+// very object is locked (what a check saw there before, a regular file or a
+// folder): anything else that took the name meanwhile is left alone.
 class WorkingFileLock {
 public:
     explicit WorkingFileLock(const QString& path, WorkingFileKind kind = WorkingFileKind::FileOrFolder);
@@ -189,5 +189,10 @@ qint32 RemoveStaleWorkingFiles(const QString& folder);
 // The stale working folders ("sorvala-xlsx-XXXXXX", under the rule above) that
 // earlier saves made in the system's temporary folder; run at the start.
 qint32 RemoveStaleTemporaryFolders();
+
+// For tests: called with the name of a stale leftover that a sweep has locked
+// and checked again, just before it removes it, so that a test can put
+// something else in its place at that moment. An empty function removes it.
+void SetBeforeRemovingHook(std::function<void(const QString& path)> hook);
 
 } // namespace sorvala

@@ -741,10 +741,9 @@ private:
     QStringList m_TablesBuiltFor;
     // What the series' names were last given from while the change flags
     // asked for names (ApplySetupChanges): a reader's call gives them, and
-    // the drawing pass that follows with nothing raised, rebuilt or changed in
-    // between would give the same names again.
+    // the drawing pass that follows with nothing raised (a rebuild raises) or
+    // changed in between would give the same names again.
     struct SeriesNameInputs {
-        quint64 SeriesRevision = 0;
         quint64 FileValues = 0;
         QString Settings;
         bool operator==(const SeriesNameInputs&) const = default;

@@ -216,10 +216,10 @@ clsGraph::SeriesNameInputs clsGraph::CurrentSeriesNameInputs() const
     // A name is the text of its series' points: facts of the group's files
     // and their steps, their user values and their equations' names, read
     // under the settings of the day. No name reads a result a series stored
-    // in a file. The series revision moves with every rebuild of the list;
-    // counters only grow, so equal sums mean nothing moved.
+    // in a file. Which points a series holds moves only with a rebuild or a
+    // file's removal, and each raises a change flag, which forgets the
+    // record; counters only grow, so equal sums mean nothing moved.
     SeriesNameInputs inputs;
-    inputs.SeriesRevision = m_SeriesRevision;
     if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
         for (const auto& file : list->FileCollection())
             inputs.FileValues += file->EquationValuesRevision();

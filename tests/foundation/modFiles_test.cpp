@@ -1048,6 +1048,57 @@ TEST(modFiles, ASweepTakesOnlyTheLeftoverItLookedAtAndNeverWaits)
     EXPECT_EQ(test::ReadFileBytes(elsewhere + QStringLiteral("/file")), QByteArray("elsewhere"));
 }
 
+// A leftover's name taken after the sweep locked the leftover, just before it
+// goes: what took the name stays whole (the sweep removes by the name only
+// while the name stands for what it locked, and empties a working folder only
+// through the descriptor its lock holds). The leftover, back under its name,
+// goes with the next sweep.
+TEST(modFiles, ASweepRemovesALeftoverOnlyWhileItsNameStandsForIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(test::WriteFileBytes(elsewhere, "elsewhere"));
+    const ScopedTemporaryFolder temporary(dir.path());
+    // What takes the name: another old file or folder of the user's, a link
+    // (the leftover a file), an empty folder (the leftover a folder: the one
+    // folder a removal by name would take whole).
+    enum class After { UsersOwn, Link, EmptyFolder };
+    for (const SweptLeftover& leftover : sweptLeftovers(dir.path())) {
+        const After second = leftover.folder ? After::EmptyFolder : After::Link;
+        for (const After after : {After::UsersOwn, second}) {
+            const Taker taker = after == After::Link ? Taker::Link : Taker::AnotherOfItsKind;
+            SCOPED_TRACE(std::string(leftover.what) + ", taken by "
+                         + (after == After::EmptyFolder ? "an empty folder of the user's" : takerName(taker)));
+            const QString path = dir.filePath(leftover.name);
+            const QString kept = path + QStringLiteral(".kept");
+            ASSERT_TRUE(makeLeftover(path, leftover.folder));
+            bool put = false;
+            SetBeforeRemovingHook([&](const QString& removed) {
+                if (removed != path || put)
+                    return;
+                put = after == After::EmptyFolder ? QFile::rename(path, kept) && QDir().mkdir(path)
+                                                  : putTaker(taker, path, kept, leftover.folder, elsewhere);
+            });
+            const qint32 removed = leftover.sweep();
+            SetBeforeRemovingHook({});
+            ASSERT_TRUE(put);
+            EXPECT_EQ(removed, 0);
+            if (after == After::EmptyFolder) {
+                EXPECT_TRUE(S_ISDIR(statusAt(path).st_mode));
+            } else {
+                EXPECT_TRUE(takerIntact(taker, path, leftover.folder, elsewhere));
+            }
+            ASSERT_TRUE(removeTaker(taker, path, kept));
+            // A folder emptied meanwhile looks new again.
+            ASSERT_TRUE(test::AgeFile(path, kStaleWorkingFileSeconds + 60));
+            EXPECT_EQ(leftover.sweep(), 1);
+            EXPECT_EQ(statusAt(path).st_mode, 0u);
+        }
+    }
+    EXPECT_EQ(test::ReadFileBytes(elsewhere), QByteArray("elsewhere"));
+}
+
 // What the sweep guaranteed before it checked what it opened, still true:
 // only the program's names, only one unchanged for the stale age, never a link
 // nor a file with a second name, a running save's lock respected (also where
@@ -1133,7 +1184,7 @@ TEST(modFiles, TheSweepsGuaranteesHold)
         ASSERT_TRUE(test::AgeFile(path, r.age)) << r.what;
         if (r.made == Made::LockedFile || r.made == Made::LockedFolder) {
             locks.push_back(std::make_unique<WorkingFileLock>(
-                path, r.made == Made::LockedFile ? WorkingFileKind::File : WorkingFileKind::Folder));
+                path, r.made == Made::LockedFile ? WorkingFileKind::FileOrFolder : WorkingFileKind::Folder));
             ASSERT_TRUE(locks.back()->Locked()) << r.what;
         }
     }

@@ -465,6 +465,29 @@ TEST_F(GraphBuildingTest, RebuildsKeepSurvivingSeriesAndEmptyListsLeaveNone)
     EXPECT_EQ(BuildingRaisedFlags(g), kRebuildFlags);
 }
 
+// Names a reader gave before the drawing pass are given again when the
+// series were rebuilt in between: the rebuild asks for names itself.
+TEST_F(GraphBuildingTest, ARebuildAfterAReadersNamesGivesThemAgain)
+{
+    const auto a = StepsFile(QStringLiteral("a"), QStringLiteral("A"), {1});
+    ASSERT_TRUE(a);
+    AddToGroup(*a);
+    clsGraph g;
+    g.Init(&group, 1, nullptr, nullptr);
+    g.HandleNewPoints();
+    g.ApplyPendingChanges();
+    ASSERT_EQ(g.SeriesList().count(), 1);
+    const auto series = g.SeriesList().Series(0);
+    ASSERT_EQ(series->SeriesNameDefault(), QStringLiteral("A"));
+    series->SeriesNameDefault(QStringLiteral("kept"));
+    g.ApplyPendingChanges();
+    EXPECT_EQ(series->SeriesNameDefault(), QStringLiteral("kept")); // nothing moved
+    g.HandleNewPoints();
+    ASSERT_EQ(g.SeriesList().Series(0), series);
+    g.ApplyPendingChanges();
+    EXPECT_EQ(series->SeriesNameDefault(), QStringLiteral("A"));
+}
+
 TEST_F(GraphBuildingTest, ManualGraphsKeepTheirSeries)
 {
     const auto file = StepsFile(QStringLiteral("manual"), QStringLiteral("M"), {1});

@@ -409,7 +409,9 @@ TEST(modExportData, RepVfrWorkbook)
                                    b.AppendTestInformation(test::DataFileBuilder::TestInformation());
                                });
     // The last two conditioning steps: one followed by another, one by nothing.
-    auto f2 = test::RepVfrFile(QStringLiteral("/data/rep2.tzb"), repSteps({{1, D}, {1, U}, {65, D}, {2, U}}));
+    // No split recorded, though its header holds a mass.
+    auto f2 = test::RepVfrFile(QStringLiteral("/data/rep2.tzb"), repSteps({{1, D}, {1, U}, {65, D}, {2, U}}),
+                               [](test::DataFileBuilder& b) { b.header().SplitMass = 12.5F; });
     // An extra cycle in the middle.
     auto f3 = test::RepVfrFile(QStringLiteral("/data/rep3.tzb"),
                                repSteps({{1, D}, {1, U}, {32, D}, {1, U}, {32, D}, {1, U}, {1, D}}));
