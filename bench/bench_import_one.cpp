@@ -16,7 +16,11 @@
 // and "warm_ms" the median of four further steps in one child (imports of new
 // files, or removals of further files). "cpu_ms" is the median processor time
 // of every step of every child, which other work on the machine does not
-// stretch as it does the times on the clock.
+// stretch as it does the times on the clock. "fits" is how many shear-cell
+// calculations a step runs over every graph of the session, and "passes" how
+// many times those graphs work their series out anew, per step of the first
+// child: an import fits the new file's series once, and the Index Graphs tab
+// on show costs the group's graphs no pass more than its main graph on show.
 #include "BenchSmoke.h"
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -27,12 +31,15 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "graph/clsGraph.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "mainwindow/ApplicationWindowsWidgets.h"
 #include "mainwindow/frmMain.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "support/SampleFiles.h"
@@ -42,6 +49,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -132,19 +140,54 @@ double CpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The steps' times of one child, in ms, then their processor times; empty
-// when the child failed.
+// The work each graph of the session and each of their series have done so
+// far: passes that worked the series out anew, shear-cell calculations run.
+// Keyed by object: a series or graph that a step makes counts from 0, one it
+// lets go counts no more.
+struct GraphWork {
+    QHash<const void*, quint64> Passes;
+    QHash<const void*, quint64> Fits;
+};
+
+GraphWork SessionGraphWork()
+{
+    GraphWork work;
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (qint32 i = 0; group && i < group->ObjectCount(); ++i) {
+            const std::shared_ptr<clsGraph> graph = group->Object(i)->Graph();
+            if (!graph)
+                continue;
+            work.Passes.insert(graph.get(), graph->PointsWorkedOutCount());
+            for (const auto& series : graph->SeriesList().SeriesCollection())
+                work.Fits.insert(series.get(), series->SCCalculationsRun());
+        }
+    }
+    return work;
+}
+
+// What was done between two counts.
+quint64 WorkDone(const QHash<const void*, quint64>& before, const QHash<const void*, quint64>& after)
+{
+    quint64 done = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        done += it.value() - before.value(it.key(), 0);
+    return done;
+}
+
+constexpr int kSteps = 1 + kWarmSteps;
+
+// The steps' times of one child, in ms, then their processor times, then the
+// fits and passes per step; empty when the child failed.
 template <typename Step>
 std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare, Step step)
 {
-    constexpr int kSteps = 1 + kWarmSteps;
     int fds[2];
     if (pipe(fds) != 0)
         return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::array<double, 2 * kSteps> ms{};
+        std::array<double, 2 * kSteps + 2> ms{};
         ms.fill(-1);
         auto windows = std::make_shared<ApplicationWindowsWidgets>();
         App().SetWindows(windows);
@@ -153,7 +196,11 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare
         if (App().Initialise() && App().ImportFiles(listOf(files.session))
             && App().DataFileList()->count() == files.session.size() && prepare(files)) {
             QApplication::processEvents();
+            quint64 fits = 0;
+            quint64 passes = 0;
             for (int s = 0; s < kSteps; ++s) {
+                // Counted outside the clock.
+                const GraphWork before = SessionGraphWork();
                 QElapsedTimer timer;
                 timer.start();
                 const double cpu = CpuMs();
@@ -163,13 +210,18 @@ std::vector<double> StepsInFreshChild(const SessionFiles& files, Prepare prepare
                 QApplication::processEvents();
                 ms[static_cast<size_t>(s)] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
                 ms[static_cast<size_t>(kSteps + s)] = CpuMs() - cpu;
+                const GraphWork after = SessionGraphWork();
+                fits += WorkDone(before.Fits, after.Fits);
+                passes += WorkDone(before.Passes, after.Passes);
             }
+            ms[2 * kSteps] = static_cast<double>(fits) / kSteps;
+            ms[2 * kSteps + 1] = static_cast<double>(passes) / kSteps;
         }
         (void)!write(fds[1], ms.data(), sizeof(double) * ms.size());
         _exit(0);
     }
     close(fds[1]);
-    std::array<double, 2 * kSteps> ms{};
+    std::array<double, 2 * kSteps + 2> ms{};
     ms.fill(-1);
     (void)!read(fds[0], ms.data(), sizeof(double) * ms.size());
     close(fds[0]);
@@ -186,6 +238,8 @@ void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPre
     const SessionFiles& files = Files(static_cast<int>(state.range(0)));
     double first = -1;
     double warm = -1;
+    double fits = -1;
+    double passes = -1;
     std::vector<double> cpu;
     for (auto _ : state) {
         std::vector<double> ms = StepsInFreshChild(files, prepare, [&](int s) { return step(files, s); });
@@ -194,10 +248,13 @@ void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPre
             break;
         }
         state.SetIterationTime(ms.front() / 1e3);
-        const size_t steps = ms.size() / 2;
-        cpu.insert(cpu.end(), ms.begin() + static_cast<std::ptrdiff_t>(steps), ms.end());
+        const size_t steps = kSteps;
+        cpu.insert(cpu.end(), ms.begin() + static_cast<std::ptrdiff_t>(steps),
+                   ms.begin() + static_cast<std::ptrdiff_t>(2 * steps));
         if (first < 0) {
             first = ms.front();
+            fits = ms[2 * steps];
+            passes = ms[2 * steps + 1];
             std::vector<double> rest(ms.begin() + 1, ms.begin() + static_cast<std::ptrdiff_t>(steps));
             std::sort(rest.begin(), rest.end());
             warm = rest[rest.size() / 2];
@@ -208,6 +265,8 @@ void RunSteps(benchmark::State& state, Step step, Prepare prepare = NothingToPre
     std::sort(cpu.begin(), cpu.end());
     state.counters["cpu_ms"] = cpu.empty() ? -1 : cpu[cpu.size() / 2];
     state.counters["files"] = static_cast<double>(files.session.size());
+    state.counters["fits"] = fits;
+    state.counters["passes"] = passes;
 }
 
 bool ImportOneStep(const SessionFiles& files, int s)

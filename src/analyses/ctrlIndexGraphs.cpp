@@ -557,9 +557,9 @@ void ctrlIndexGraphs::ManageCurrentGraph()
     const std::shared_ptr<clsGraph> graph = list ? list->IndexGraph(m_CurrentThumbnail) : nullptr;
     if (!graph)
         return;
-    // The dialog may change what the graph shows whatever it answers: the
-    // graph is worked out again when next drawn.
-    list->IndexGraphOutOfDate(m_CurrentThumbnail);
+    // The dialog marks the graph to be worked out again when it writes a
+    // change into it (Apply, OK, or at once with automatic apply); Cancel
+    // leaves it as it is.
     if (graph->ManageGraph())
         DrawIndexList(0);
 }

@@ -374,11 +374,6 @@ quint64 clsDataFile::EquationValuesRevision() const
     return m_ValuesRevision + UserValuesRevision() + m_Equations->ListRevision() + m_Equations->NamesRevision();
 }
 
-quint64 clsDataFile::GroupedValuesRevision() const
-{
-    return m_Equations->SeriesValuesRevision();
-}
-
 bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)
 {
     ++m_UserVariablesRevision;

@@ -136,11 +136,6 @@ public:
     // leave it:
     // an equation of the file never reads them.
     quint64 EquationValuesRevision() const;
-    // Moves whenever a series stores a grouped equation's result for this
-    // file that differs from the one it stored before: what the file's
-    // grouped results, read through the series that show it, may have
-    // changed with.
-    quint64 GroupedValuesRevision() const;
 
     // Header properties (texts trimmed).
     qint32 InstrumentSerialNumber() const { return m_Front.Header.InstrumentSerialNumber(); }

@@ -45,7 +45,6 @@ void clsDataFileEquations::DestroyAll(bool clearSession)
     m_NewEquationCollection.clear();
     ++m_ListRevision;
     ++m_ValuesRevision;
-    ++m_SeriesValuesRevision;
 }
 
 bool clsDataFileEquations::RemoveEquation(const clsEqn* equation)
@@ -60,7 +59,6 @@ bool clsDataFileEquations::RemoveEquation(const clsEqn* equation)
     taken->Destroy();
     ++m_ListRevision;
     ++m_ValuesRevision;
-    ++m_SeriesValuesRevision;
     return true;
 }
 
@@ -77,7 +75,6 @@ void clsDataFileEquations::Master_ClearSession(const std::function<void(const cl
     m_NewEquationCollection.clear();
     ++m_ListRevision;
     ++m_ValuesRevision;
-    ++m_SeriesValuesRevision;
 }
 
 void clsDataFileEquations::AddEqnLog(const QString& label, const QString& text)
@@ -144,8 +141,7 @@ bool clsDataFileEquations::UpdateEquationValue(const QString& name, const QVaria
         ++m_ValuesRevision;
     } else if (!placeholder && seriesUID != 0 && ValueAsSingle(value, number)) {
         std::shared_ptr<clsEqn> seriesEqn;
-        if (found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn))
-            ++m_SeriesValuesRevision;
+        found->AddSeriesEqn(number, inError, description, seriesUID, seriesEqn);
     }
 
     found->EquName_Original(name);

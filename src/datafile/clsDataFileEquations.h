@@ -42,13 +42,6 @@ public:
     // the file itself) is given a new value or expression, and when the list
     // is emptied; per-series values of grouped equations leave it.
     quint64 ValuesRevision() const { return m_ValuesRevision; }
-    // Moves whenever a series stores a value or in-error flag of a grouped
-    // equation that differs from the one it stored before (or its first),
-    // and when the list is emptied: what a file's grouped results read.
-    // Also when series' values are taken off (a closed group) or an equation
-    // leaves the list.
-    quint64 SeriesValuesRevision() const { return m_SeriesValuesRevision; }
-    void SeriesValuesChanged() { ++m_SeriesValuesRevision; }
     // Moves whenever an equation is made or the list is emptied.
     quint64 ListRevision() const { return m_ListRevision; }
     // Moves whenever one of the file's equations is named or renamed (or its
@@ -96,7 +89,6 @@ private:
     QString m_EqnLog;
     MasterAddEquationHandler m_MasterAddEquation;
     quint64 m_ValuesRevision = 0;
-    quint64 m_SeriesValuesRevision = 0;
     // The name-key index: key to the position of its first equation, valid
     // for the list revision, names revision and units style it was made for.
     quint64 m_ListRevision = 0;

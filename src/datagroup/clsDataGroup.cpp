@@ -726,6 +726,10 @@ QStringList clsDataGroup::IndexGraphInputs() const
     // changed. A graph's series revision is its own and moves with every
     // rebuild of its series, so the sums over its series compare the same
     // series.
+    // The bars read the results the series of the group's graphs stored in
+    // the files, each written by one of those series' fits: a fit run moves
+    // its series' count of them, and a fit within a rebuild of its graph's
+    // series moves the graph's series revision.
     QStringList inputs{SettingsKey(), clsSeries::PointValueSettings(),
                        QString::number(m_EquationPointList ? m_EquationPointList->count() : 0)};
     for (const ObjectPtr& object : m_Objects) {
@@ -740,17 +744,12 @@ QStringList clsDataGroup::IndexGraphInputs() const
                       + QString::number(graph->SeriesList().count()) + QLatin1Char(':')
                       + QString::number(shearCellRuns);
     }
-    // The grouped results series stored in the files: an index graph reads
-    // a file's grouped result as the series that shows the file fit it.
     quint64 fileValues = 0;
-    quint64 groupedValues = 0;
     if (m_DataFiles) {
-        for (const auto& file : m_DataFiles->FileCollection()) {
+        for (const auto& file : m_DataFiles->FileCollection())
             fileValues += file->ValuesRevision() + file->UserValuesRevision();
-            groupedValues += file->GroupedValuesRevision();
-        }
     }
-    inputs << QString::number(DataFileCount()) << QString::number(fileValues) << QString::number(groupedValues);
+    inputs << QString::number(DataFileCount()) << QString::number(fileValues);
     return inputs;
 }
 

@@ -92,8 +92,6 @@ bool clsDataGroupList::WithdrawResults(const clsDataGroup& group)
             if (!equation->Grouped() || equation->RemoveSeriesValues(drop) == 0)
                 continue;
             changed = true;
-            // What the file's grouped results read moved: tables that show them build again.
-            file->Equations().SeriesValuesChanged();
             // Made to hold results that no series holds now: neither the file
             // nor the session gives it.
             if (equation->MadeForSeries() && equation->SeriesValueCount() == 0)

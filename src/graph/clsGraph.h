@@ -192,10 +192,10 @@ public:
     void ApplyPendingChanges();
     // What a table of the graph reads besides the graph's set-up: the series
     // (their membership, points, names and shear-cell results), the values of
-    // the group's files, the grouped results any series stored in those files
-    // and which series show them (a row per file reads a file's grouped result
-    // from the series that shows it, in whichever group), and the
-    // program-wide settings. Equal lists mean a build now would give the
+    // the group's files, which series show them (a row per file reads a file's
+    // grouped result from the series that shows it, in whichever group, and
+    // every rebuild of a graph's series, where they fit again, moves it), and
+    // the program-wide settings. Equal lists mean a build now would give the
     // cells built then.
     QStringList TableInputs() const;
     // The parts of TableInputs, in their order. Counters that move together
@@ -207,7 +207,6 @@ public:
         Series,             // this graph's series: which, their fits and points
         Files,              // the group's files and their values
         SeriesNames,
-        GroupedResults,     // the results any series stored in the group's files
         Membership,         // which series, in whichever graph, show which files
         Count
     };

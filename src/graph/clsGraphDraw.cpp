@@ -259,19 +259,19 @@ QStringList clsGraph::TableInputs() const
         names << series->SeriesName();
     }
     quint64 fileValues = 0;
-    quint64 groupedValues = 0;
     qint32 files = 0;
     if (const std::shared_ptr<clsDataFileList> list = m_DataGroup ? m_DataGroup->DataFileList() : nullptr) {
         for (const auto& file : list->FileCollection()) {
             fileValues += file->ValuesRevision() + file->UserValuesRevision();
-            groupedValues += file->GroupedValuesRevision();
             ++files;
         }
     }
     // A table with a row per file shows each file's grouped results as the
     // series that shows the file works them out, which may be a series of
-    // another group (the file's automatic group): the results those series
-    // stored in the files, and which series show which files.
+    // another group (the file's automatic group). Such a series stores new
+    // results in a fit: within a rebuild of its graph's series, which moves
+    // which series show which files (its points let their files go as it
+    // starts), or run on its own after an option (the settings).
     const QChar separator = u':';
     QStringList inputs{SettingsKey(),
                        clsSeries::PointValueSettings(),
@@ -279,9 +279,8 @@ QStringList clsGraph::TableInputs() const
                            + separator + QString::number(shearCellRuns) + separator + QString::number(points),
                        QString::number(files) + separator + QString::number(fileValues),
                        names.join(QChar(0)),
-                       QString::number(groupedValues),
                        QString::number(clsSeries::MembershipRevision())};
-    static_assert(static_cast<int>(TableInput::Count) == 7);
+    static_assert(static_cast<int>(TableInput::Count) == 6);
     if (gTableInputLeftOut != TableInput::Count)
         inputs[static_cast<qsizetype>(gTableInputLeftOut)].clear();
     return inputs;

@@ -437,14 +437,18 @@ void frmMain::Process_DataFilesRemoved(const KeyedCollection<clsDataFile>& files
     // table of a group that held none of the files, and whose shear-cell
     // results stayed, shows what it showed, and drawing a large group again
     // would cost the whole group per file. A report may show another group's
-    // graph: it is always drawn again.
+    // graph: it is always drawn again. What such a graph or table reads from
+    // other groups (a row per file shows a file's results as its automatic
+    // group's series fit them) is checked once the removal is done: the
+    // removal marks the session changed, and that mark's check draws the
+    // object in front again when what it shows moved.
     const std::shared_ptr<clsDataGroupObject> object = current ? current->CurrentObject() : nullptr;
     const bool shownAsItWas =
         object && current == p_CurrentDataGroup && !current->HeldRemovedFiles()
         && (object->ObjectType() == clsDataGroupObject::TypeGraph
             || object->ObjectType() == clsDataGroupObject::TypeTable)
         && ShearCellCalculationsOf(*current) == calculationsBefore
-        && m_GraphTabs->SelectedIndex() == current->CurrentObjectIndex() + 1 && GroupObjectShowsCurrent(*object);
+        && m_GraphTabs->SelectedIndex() == current->CurrentObjectIndex() + 1;
     if (!shownAsItWas)
         SelectDataGroupObjectTab(-1, false);
     if (p_DataGroupList)

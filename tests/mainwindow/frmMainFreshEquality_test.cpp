@@ -3046,23 +3046,6 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
         {"a file's name", GraphInFront, {Table::Files}, {}, renameFile},
         {"a series' name", GraphInFront, {Table::SeriesNames}, {}, rename},
         {"a series' name", Pages, {}, {Tick::SeriesNames}, rename},
-        {"a result its own group's series stored in a file", UserGraphInFront, {Table::GroupedResults}, {},
-         [](KeyRouteWindow& w) {
-             const auto series = w.CopySeries();
-             const auto file = w.CopyFile();
-             ASSERT_NE(series, nullptr);
-             ASSERT_NE(file, nullptr);
-             bool stored = false;
-             for (const auto& equation : file->EquationList()) {
-                 if (!equation->Grouped() || equation->SeriesValueCount() == 0)
-                     continue;
-                 const float value = equation->Result_Sng_Series(series->ObjectId());
-                 std::shared_ptr<clsEqn> held;
-                 stored = equation->AddSeriesEqn(value + 1.25F, false, QString(), series->ObjectId(), held) || stored;
-             }
-             ASSERT_TRUE(stored);
-             file->Equations().SeriesValuesChanged();
-         }},
         {"a file taken out of its own group's series", UserGraphInFront, {Table::Membership}, {},
          [](KeyRouteWindow& w) {
              const auto series = w.CopySeries();

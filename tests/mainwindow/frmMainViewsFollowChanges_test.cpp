@@ -23,7 +23,9 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
 #include "graph/clsGraphText.h"
+#include "output/clsDataReport.h"
 #include "output/clsGraphTable.h"
+#include "output/clsGraphTableConfig.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "series/clsSeries.h"
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <pugixml.hpp>
 
 using namespace sorvala;
 
@@ -439,6 +442,59 @@ TEST(frmMainViewsFollowChanges, IndexGraphsAreWorkedOutOnceAndOnlyWhenShownOrRea
     EXPECT_EQ(saved.Bars.toStdString(), IndexGraphsOf(main, *group, false).Bars.toStdString());
 }
 
+// A file of the shear-cell group imported while the group's Index Graphs tab
+// shows (the thumbnails, or one graph open) costs the group's series what it
+// costs while the main graph shows: its own new series is fitted once, and
+// the main graph works its series out as often. The tab's drawing and the
+// index list's reading each have the main graph take in its pending changes
+// first; the second finds nothing left to fit.
+TEST(frmMainViewsFollowChanges, AFileImportedWhileTheIndexGraphsShowIsFittedOnce)
+{
+    Env env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    main->resize(1000, 700);
+    const ViewsSamples samples(env, 5);
+    ASSERT_TRUE(Env::Import({samples.ShearCell(0), samples.ShearCell(1)}));
+    const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(samples.ShearCell(0));
+    ASSERT_NE(group, nullptr);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+    main->IndexGraphsCtrl()->cmdCreateIndexGraphs_Auto_All()->click();
+    ASSERT_GE(test::IndexListOf(*group)->IndexGraphCount(), 3);
+    clsGraph& graph = *group->GetMainGraph();
+    const auto fits = [&] {
+        quint64 runs = 0;
+        for (const auto& series : graph.SeriesList().SeriesCollection())
+            runs += series->SCCalculationsRun();
+        return runs;
+    };
+    struct Route {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Route routes[] = {
+        {"the main graph", [&] { test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph); }},
+        {"the thumbnails", [&] { test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList); }},
+        {"one index graph open", [&] { emit main->IndexGraphsCtrl()->ThumbCanvas(1)->Canvas().MouseDblClick(); }},
+    };
+    qint32 next = 2;
+    quint64 passesWithTheGraph = 0;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.show();
+        QApplication::processEvents();
+        const quint64 fitsBefore = fits();
+        const quint64 passesBefore = graph.PointsWorkedOutCount();
+        ASSERT_TRUE(Env::Import({samples.ShearCell(next++)}));
+        QApplication::processEvents();
+        EXPECT_EQ(fits() - fitsBefore, 1u);
+        const quint64 passes = graph.PointsWorkedOutCount() - passesBefore;
+        if (passesWithTheGraph == 0)
+            passesWithTheGraph = passes;
+        EXPECT_EQ(passes, passesWithTheGraph);
+    }
+}
+
 // Saving the session under a new name and opening it again change the recent
 // sessions and the session folder, which no result reads: the options'
 // revision stays, and the next file of the shear-cell group fits again what a
@@ -706,6 +762,71 @@ TEST(frmMainViewsFollowChanges, AValuesTableShowsWhatItsGraphWorksOutUnderTheOpt
     }
 }
 
+// A report's table cells as they were built last: what its page showed when
+// it was last drawn.
+QString ReportCells(const clsGraphTable& table)
+{
+    QStringList cells;
+    for (qint32 r = 0; r < table.CellRows(); ++r) {
+        for (qint32 c = 0; c < table.CellCols(); ++c) {
+            const std::shared_ptr<clsGraphLabel> cell = table.Cell(r, c);
+            cells << (cell ? cell->Text()->ShownText() : QString());
+        }
+    }
+    return cells.join(u'\n');
+}
+
+// The same user group's report in front, its table a row per series with
+// their results. After an option its graph's series work their results
+// out under, the report shows in its table what its graph beside it works out
+// (the table is drawn first), as the report drawn again shows.
+TEST(frmMainViewsFollowChanges, AReportInFrontShowsWhatItsGraphWorksOutUnderTheOptionsOfTheDay)
+{
+    struct Case {
+        const char* name;
+        const char* list; // the option's list in the dialog
+        qint32 value;     // the entry chosen, by its data
+    };
+    const Case cases[] = {{"the pro-rating source: peaks", "cmbSC_ShearProRatingFrom", 2},
+                          {"the pre-shear source: peaks, which no step has", "cmbSC_PreShearsDerivedFrom", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        const KeptOptions kept;
+        const qint32 preShearFrom = App().Opts().SC_PS_DerivedFrom();
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const std::shared_ptr<clsDataGroup> user = MixedUserGroup(main, env);
+        ASSERT_NE(user, nullptr);
+        test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+        test::Item(main, "mnuPopMainGraph_CreateReport")->trigger();
+        const qint32 at = test::ObjectOfKind(*user, clsDataGroupObject::TypeReport);
+        ASSERT_GE(at, 0);
+        auto* report = dynamic_cast<clsDataReport*>(user->Object(at)->Report().get());
+        ASSERT_NE(report, nullptr);
+        clsGraphTable& table = *report->Table();
+        table.Init(report->Graph().get());
+        table.AddDefaultColumns(*report->Graph());
+        ASSERT_TRUE(table.EnsureContent());
+        report->ShowTable(true);
+        user->RefreshCurrentObject(true);
+        const QString before = ReportCells(table);
+        SaveOptions(main, [&](frmOptions& form) {
+            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
+            ASSERT_NE(list, nullptr);
+            ASSERT_GE(list->findData(c.value), 0);
+            list->setCurrentIndex(list->findData(c.value));
+        });
+        QApplication::processEvents();
+        const QString shown = ReportCells(table);
+        user->RefreshCurrentObject(true);
+        const QString drawn = ReportCells(table);
+        EXPECT_NE(before.toStdString(), drawn.toStdString()) << "the option moves no result";
+        EXPECT_EQ(shown.toStdString(), drawn.toStdString());
+        App().Opts().SC_PS_DerivedFrom(preShearFrom);
+    }
+}
+
 // The bars of the index graphs as their tab shows them, each as it was last
 // drawn: nothing is worked out by the read.
 QString IndexBarsShown(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
@@ -781,3 +902,57 @@ TEST(frmMainViewsFollowChanges, IndexGraphsShowWhatTheirGraphWorksOutUnderTheOpt
         App().Opts().SC_PS_DerivedFrom(preShearFrom);
     }
 }
+
+// The values of the index graphs' bars in a session file written now: each
+// bar's value and those of the points it is worked out from.
+QString IndexBarsSaved(frmMain* main, const QString& path)
+{
+    QString name = path;
+    EXPECT_TRUE(main->SaveSessionFile(name, false));
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(QFile::encodeName(name).constData()));
+    QStringList values;
+    for (const pugi::xpath_node& found : document.select_nodes("//IndexGraphsList//YValue | //IndexGraphsList//@YVal"))
+        values << QString::fromUtf8(found.node() ? found.node().child_value() : found.attribute().value());
+    return values.join(u' ');
+}
+
+// The same user group and index graphs, saved while another group is in
+// front: its graph was not drawn since an option its series work their
+// results out under, and the index graphs wait to be worked out. The session
+// file holds them as the options of the day give them: as it is written once
+// they were drawn.
+TEST(frmMainViewsFollowChanges, IndexGraphsSavedWhileTheirGraphWaitsAreWrittenAsTheOptionsOfTheDayGiveThem)
+{
+    Env env;
+    const qint32 preShearFrom = App().Opts().SC_PS_DerivedFrom();
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    const std::shared_ptr<clsDataGroup> user = MixedUserGroup(main, env);
+    ASSERT_NE(user, nullptr);
+    test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+    test::CreateIndexGraphs(main, user, {QStringLiteral("WFA"), QStringLiteral("WFA(O)")});
+    const QString before = IndexBarsShown(main, user);
+    ASSERT_FALSE(before.isEmpty());
+    test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+    const std::shared_ptr<clsDataGroup> other = test::AutomaticGroupWith(user->DataFileList()->DataFile(1)->DFNameFull());
+    ASSERT_NE(other, nullptr);
+    test::ShowGroupObject(main, other, clsDataGroupObject::TypeGraph);
+    // The pre-shear source: no step has peaks. The option re-derives the
+    // shear-cell graphs, not the user group's, which runs the wall-friction
+    // analysis.
+    SaveOptions(main, [&](frmOptions& form) {
+        auto* list = form.findChild<QComboBox*>(QStringLiteral("cmbSC_PreShearsDerivedFrom"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->findData(2), 0);
+        list->setCurrentIndex(list->findData(2));
+    });
+    const QString waiting = IndexBarsSaved(main, env.dir.filePath(QStringLiteral("waiting.sv4")));
+    ASSERT_FALSE(waiting.isEmpty());
+    EXPECT_NE(before.toStdString(), IndexBarsShown(main, user).toStdString()) << "the option moves no result";
+    test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
+    test::ShowGroupObject(main, other, clsDataGroupObject::TypeGraph);
+    EXPECT_EQ(waiting.toStdString(), IndexBarsSaved(main, env.dir.filePath(QStringLiteral("drawn.sv4"))).toStdString());
+    App().Opts().SC_PS_DerivedFrom(preShearFrom);
+}
+
