@@ -82,6 +82,30 @@ QString WriteSample(const Env& env, const char* name)
     return QString();
 }
 
+// Shear-cell tests at these pre-shear stresses (kPa), each with four shear
+// points on the locus 1 + σ/2 and its pre-shear below it, written as
+// "shear-<σ>kPa.tzb".
+QStringList StressTests(const Env& env, std::initializer_list<float> sigmas)
+{
+    QStringList paths;
+    for (const float sigma : sigmas) {
+        QList<test::ShearStress> shears;
+        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
+            shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
+        paths << env.dir.filePath(QStringLiteral("shear-%1kPa.tzb").arg(sigma));
+        EXPECT_TRUE(test::ShearCellTestFile(shears, {sigma, 0.6F * sigma}).WriteTo(paths.last()));
+    }
+    return paths;
+}
+
+// The export macro file the program finds in its folder.
+void WriteExportMacros(const Env& env, const char* macros)
+{
+    QFile file(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(macros);
+}
+
 // The shear-cell group's Series Values Table as shown on its tab, with a
 // column for each result and split variable (as Manage Table adds them): one
 // line per row, "series | column: text".
@@ -322,11 +346,7 @@ using namespace notmeasured;
 TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
 {
     Env env;
-    {
-        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
-        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
-        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33,2|AT|64\"\n");
-    }
+    WriteExportMacros(env, "Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33,2|AT|64\"\n");
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
     main->resize(1100, 900);
@@ -338,14 +358,7 @@ TEST(frmMainNotMeasured, NoPreShearPointAndNoSplitReadNotAvailableInEveryOutput)
     const QString shear = WriteSample(env, "shear-cell.tzb");
     QStringList paths{shear, WriteSample(env, "shear-cell-timed-1h.tzb"), WriteSample(env, "wall-friction.tzb"),
                       WriteSample(env, "compressibility.tzb")};
-    for (const float sigma : {3.0F, 6.0F}) {
-        QList<test::ShearStress> shears;
-        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
-            shears.append({f * sigma, 1.0F + 0.5F * f * sigma});
-        test::DataFileBuilder b = test::ShearCellTestFile(shears, {sigma, 0.6F * sigma});
-        paths << env.dir.filePath(QStringLiteral("shear-%1kPa.tzb").arg(sigma));
-        ASSERT_TRUE(b.WriteTo(paths.last()));
-    }
+    paths << StressTests(env, {3.0F, 6.0F});
     ASSERT_TRUE(Env::Import(paths));
 
     // The split height of the test that records a split, in its own group's table.
@@ -568,11 +581,7 @@ TEST(frmMainNotMeasured, GraphsDrawNoPointThatIsNotAvailable)
 TEST(frmMainNotMeasured, AnEffectiveAngleWithoutATangentReadsNotAvailableInEveryOutput)
 {
     Env env;
-    {
-        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
-        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
-        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33\"\n");
-    }
+    WriteExportMacros(env, "Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,14|AT|33\"\n");
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
     main->resize(1100, 900);
@@ -585,13 +594,7 @@ TEST(frmMainNotMeasured, AnEffectiveAngleWithoutATangentReadsNotAvailableInEvery
     // wall-friction and compressibility tests too.
     QStringList paths{shear, WriteSample(env, "shear-cell-timed-1h.tzb"), WriteSample(env, "wall-friction.tzb"),
                       WriteSample(env, "compressibility.tzb")};
-    for (const float sigma : {6.0F, 9.0F}) {
-        QList<test::ShearStress> others;
-        for (const float f : {0.3F, 0.5F, 0.7F, 0.85F})
-            others.append({f * sigma, 1.0F + 0.5F * f * sigma});
-        paths << env.dir.filePath(QStringLiteral("shear-%1kPa.tzb").arg(sigma));
-        ASSERT_TRUE(test::ShearCellTestFile(others, {sigma, 0.6F * sigma}).WriteTo(paths.last()));
-    }
+    paths << StressTests(env, {6.0F, 9.0F});
     ASSERT_TRUE(Env::Import(paths));
     const std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(shear);
     ASSERT_NE(group, nullptr);
@@ -900,11 +903,7 @@ void AddPointValueColumns(const std::shared_ptr<clsDataGroup>& group)
 TEST(frmMainNotMeasured, BulkDensityOfTestsWithoutASplitReadsNotAvailable)
 {
     Env env;
-    {
-        QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
-        ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
-        macros.write("Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,3|YVALS|16|15,3|YVALS|33|15,3|YVALS|64|15\"\n");
-    }
+    WriteExportMacros(env, "Sorvala 4 Export Format,v1\nAll,,\"1|FILE_INFO,3|YVALS|16|15,3|YVALS|33|15,3|YVALS|64|15\"\n");
     frmMain* main = env.Start();
     ASSERT_NE(main, nullptr);
     main->resize(1100, 900);

@@ -709,6 +709,17 @@ std::shared_ptr<clsDataGroup> MixedUserGroup(frmMain* main, const Env& env)
     return user;
 }
 
+// Tools > Options with one list's entry chosen (by its data), saved.
+void SaveOptionEntry(frmMain* main, const char* name, qint32 value)
+{
+    SaveOptions(main, [&](frmOptions& form) {
+        auto* list = form.findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << name;
+        ASSERT_GE(list->findData(value), 0) << name;
+        list->setCurrentIndex(list->findData(value));
+    });
+}
+
 // A values table's cells as its tab shows them.
 QString ValuesTableShown(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
 {
@@ -747,12 +758,7 @@ TEST(frmMainViewsFollowChanges, AValuesTableShowsWhatItsGraphWorksOutUnderTheOpt
         test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
         const QString before = ValuesTableShown(main, user);
         ASSERT_TRUE(before.contains(QStringLiteral("WFA"))) << before.toStdString();
-        SaveOptions(main, [&](frmOptions& form) {
-            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
-            ASSERT_NE(list, nullptr);
-            ASSERT_GE(list->findData(c.value), 0);
-            list->setCurrentIndex(list->findData(c.value));
-        });
+        SaveOptionEntry(main, c.list, c.value);
         const QString chosen = ValuesTableShown(main, user);
         test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
         const QString drawn = ValuesTableShown(main, user);
@@ -811,12 +817,7 @@ TEST(frmMainViewsFollowChanges, AReportInFrontShowsWhatItsGraphWorksOutUnderTheO
         report->ShowTable(true);
         user->RefreshCurrentObject(true);
         const QString before = ReportCells(table);
-        SaveOptions(main, [&](frmOptions& form) {
-            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
-            ASSERT_NE(list, nullptr);
-            ASSERT_GE(list->findData(c.value), 0);
-            list->setCurrentIndex(list->findData(c.value));
-        });
+        SaveOptionEntry(main, c.list, c.value);
         QApplication::processEvents();
         const QString shown = ReportCells(table);
         user->RefreshCurrentObject(true);
@@ -879,12 +880,7 @@ TEST(frmMainViewsFollowChanges, IndexGraphsShowWhatTheirGraphWorksOutUnderTheOpt
         test::CreateIndexGraphs(main, user, {QStringLiteral("WFA"), QStringLiteral("WFA(O)")});
         const QString before = IndexBarsShown(main, user);
         ASSERT_FALSE(before.isEmpty());
-        SaveOptions(main, [&](frmOptions& form) {
-            auto* list = form.findChild<QComboBox*>(QLatin1String(c.list));
-            ASSERT_NE(list, nullptr);
-            ASSERT_GE(list->findData(c.value), 0);
-            list->setCurrentIndex(list->findData(c.value));
-        });
+        SaveOptionEntry(main, c.list, c.value);
         const QString chosen = IndexBarsShown(main, user);
         test::ShowGroupObject(main, user, clsDataGroupObject::TypeGraph);
         const QString drawn = IndexBarsShown(main, user);
