@@ -7,6 +7,7 @@
 #include "datafile/DataFileRecords.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileEquations.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modXML.h"
 #include "datafile/clsToken.h"
@@ -585,11 +586,14 @@ QString clsEqn::SeriesID(qint32 code, const QString& name) const
         case 11: text = SerialNumberText(file->InstrumentSerialNumber()); break;
         case 12: text = file->TZVersionFull(); break;
         case 13: text = file->LogRef(); break;
-        case 512:
-            // The file's own user variable of that name, as its steps answer.
-            file->UserVariable_Get(name, text);
-            break;
         default:
+            // Any code the variable picker gives a user variable: the file's
+            // own variable of that name, as its steps answer (they read every
+            // such code by the name, not by its place in a list).
+            if (IsSeriesByUserVariable(code)) {
+                file->UserVariable_Get(name, text);
+                break;
+            }
             // 128 + n: the file's header user variable n (slots 0 to 5); a
             // file that keeps the named variable at another place answers
             // with its own variable of that name, as its steps do.

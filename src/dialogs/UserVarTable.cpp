@@ -2,14 +2,12 @@
 
 #include "datafile/clsDataFile.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
 
 namespace sorvala {
 
 namespace {
-// Series-by code of a session user variable, named by its text.
-constexpr qint32 kUserVariableBy = 512;
-
 QString UserVarFoldedKey(const QString& text)
 {
     return text.toCaseFolded();
@@ -159,26 +157,28 @@ qint32 UserVarTable::Save(const QList<clsGraph*>& mainGraphs) const
     qint32 changed = 0;
     if (renames.isEmpty())
         return changed;
+    // Every code the variable picker gives a user variable names it by the
+    // text; the code stays as the picker gave it.
     const auto follow = [&](qint32 code, const QString& text, const auto& set) {
-        if (code != kUserVariableBy)
+        if (!IsSeriesByUserVariable(code))
             return;
         const auto to = renames.constFind(text);
         if (to == renames.cend())
             return;
-        set(to.value());
+        set(code, to.value());
         ++changed;
     };
     for (clsGraph* graph : mainGraphs) {
         if (!graph)
             continue;
         follow(graph->SeriesBy(), graph->SeriesByStr(),
-               [graph](const QString& name) { graph->SetSeriesBy(kUserVariableBy, name); });
+               [graph](qint32 code, const QString& name) { graph->SetSeriesBy(code, name); });
         follow(graph->SeriesColourBy(), graph->SeriesColourByStr(),
-               [graph](const QString& name) { graph->SetSeriesColourBy(kUserVariableBy, name); });
+               [graph](qint32 code, const QString& name) { graph->SetSeriesColourBy(code, name); });
         follow(graph->BarSeriesBy(), graph->BarSeriesByStr(),
-               [graph](const QString& name) { graph->SetBarSeriesBy(kUserVariableBy, name); });
+               [graph](qint32 code, const QString& name) { graph->SetBarSeriesBy(code, name); });
         follow(graph->BarGroupBy(), graph->BarGroupByStr(),
-               [graph](const QString& name) { graph->SetBarGroupBy(kUserVariableBy, name); });
+               [graph](qint32 code, const QString& name) { graph->SetBarGroupBy(code, name); });
     }
     return changed;
 }

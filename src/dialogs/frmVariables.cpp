@@ -5,6 +5,7 @@
 #include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modTitleWithUnits.h"
 #include "graph/clsGraph.h"
 #include "platform/modDesktopApi.h"
@@ -274,7 +275,7 @@ void frmVariables::BuildTree()
                 continue;
             for (qint32 i = 0; i < list->count(); ++i) {
                 const QString text = list->ValStr(i);
-                AddVariableNode(m_FileVariables, text, 512 + i, caption, false);
+                AddVariableNode(m_FileVariables, text, SeriesByUserVariableCode(i), caption, false);
             }
         }
     }

@@ -680,8 +680,11 @@ QString SeriesByName(qint32 code, const ITextLookupGraph* /*graph*/)
     case 32: return Lang(2538, "Equation Name");
     case 128: return Lang(2539, "Data File Variable");
     case 256: return Lang(2540, "Data Set Variable");
-    case 512: return Lang(2541, "User Variable");
-    default: return QStringLiteral("[UNKNOWN]"); // fixed
+    default:
+        // Every code the variable picker gives a user variable names one.
+        if (IsSeriesByUserVariable(code))
+            return Lang(2541, "User Variable");
+        return QStringLiteral("[UNKNOWN]"); // fixed
     }
 }
 

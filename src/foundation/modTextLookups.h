@@ -65,6 +65,19 @@ QString DataStreamGroupName(qint32 streamClass);
 qint32 DataStreamFormatCode(qint32 streamType);
 bool DataStreamShownForAnalysisType(qint32 streamType, qint32 programType);
 
+// A data file's user variable as a series-by choice: 512 + n, the variable
+// named by the choice's text. The readers tell the variable families apart by
+// the bits of 128 and 256 (a file's header variable, a data set's variable),
+// so a user variable's code keeps both clear: 512 to 639.
+constexpr qint32 kSeriesByUserVariable = 512;
+constexpr bool IsSeriesByUserVariable(qint32 code) { return code >= kSeriesByUserVariable && code < 640; }
+// The code of the user variable at position n of a file's list; every
+// position past the range takes its last code, the name telling them apart.
+constexpr qint32 SeriesByUserVariableCode(qint32 n)
+{
+    return kSeriesByUserVariable + (n < 0 ? 0 : (n > 127 ? 127 : n));
+}
+
 // Series-by, X-by and Y-by codes. The graph may be null; where a lookup does not
 // consult it the argument only keeps the callers uniform.
 QString SeriesByName(qint32 code, const ITextLookupGraph* graph = nullptr);

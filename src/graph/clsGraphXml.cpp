@@ -6,6 +6,7 @@
 #include "drawing/clsGDIPen.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
 #include "graph/IGraphTable.h"
 #include "graph/clsGraph.h"
@@ -41,11 +42,8 @@ QString latin(const char* text) { return QString::fromLatin1(text); }
 
 bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
-// The series choices 128 + n (a data file's header variable in slot n) and
-// 512 + n (a user variable, found by its name): the readers take the latter
-// as a user variable while n leaves the bits of 128 and 256 clear.
+// The series choice 128 + n: a data file's header variable in slot n.
 constexpr qint32 kByHeaderVariable = 128;
-constexpr qint32 kByUserVariable = 512;
 
 // Whether the bars' series choice offers the code with its text: one of its
 // fixed variables, a header variable's slot, or a user variable that a file
@@ -56,7 +54,7 @@ bool BarSeriesChoiceOffered(qint32 code, const QString& text)
         return BarSeriesByOffers(code);
     if (code >= kByHeaderVariable && code < kByHeaderVariable + kUserVariableSlots)
         return BarSeriesByOffers(kByHeaderVariable);
-    if (code < kByUserVariable || code >= kByUserVariable + kByHeaderVariable || !BarSeriesByOffers(kByUserVariable))
+    if (!IsSeriesByUserVariable(code) || !BarSeriesByOffers(kSeriesByUserVariable))
         return false;
     const std::shared_ptr<clsDataFileList> files = ServicesExist() ? Services().DataFileList() : nullptr;
     if (!files)

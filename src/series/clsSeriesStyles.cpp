@@ -292,10 +292,12 @@ bool clsSeries::MaxMinXY(float& rMinX, float& rMaxX, float& rMinY, float& rMaxY,
     SeriesRangeX()->Max(maxX);
     SeriesRangeY()->Min(minY);
     SeriesRangeY()->Max(maxY);
-    // A line series whose shown points have no place (their values were not
+    // A series whose shown points have no place (their values were not
     // worked out; so no fit and no circle either) draws nothing: like a
-    // series without points it must not pull the axes to 0.
-    if (drawType == kDrawTypeLine && !x.Started() && !y.Started() && !m_SCMohr1Done && !m_SCMohr2Done) {
+    // series without points it must not pull the axes to 0. A bar series
+    // offers no X of its own (its groups' slots stand whatever it holds), so
+    // its Y alone tells: a bar without a value is drawn nowhere.
+    if (!x.Started() && !y.Started() && !m_SCMohr1Done && !m_SCMohr2Done) {
         const QList<std::shared_ptr<clsSeriesPoint>>& points = m_PointList->PointCollection();
         if (std::any_of(points.cbegin(), points.cend(), [](const std::shared_ptr<clsSeriesPoint>& point) {
                 return point->PointPlot_Visible() && !point->PointPlot_Available();

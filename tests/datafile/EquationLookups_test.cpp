@@ -167,6 +167,47 @@ TEST(EquationLookups, StepReferencesAndStepNumbers)
     EXPECT_EQ(dataSet, nullptr);
 }
 
+// A file whose user variables are Shift (first) and Humidity (second): an
+// equation answers every code the variable picker gives a user variable
+// (512 + its place in a list, named by the text) with the file's value of
+// that name, as the file's steps answer it for the main graph. A code of
+// another family, and a name the file does not hold, answer "(Blank)".
+TEST(EquationLookups, EveryUserVariableCodeAnswersAsTheStepsDo)
+{
+    DataFileBuilder b(31);
+    b.AppendDataSet(DS::Traverse(1, 5, 80.0F, 40.0F));
+    auto file = Import(b);
+    ASSERT_TRUE(file->UserVariable_Add(QStringLiteral("Shift"), QStringLiteral("Night")));
+    ASSERT_TRUE(file->UserVariable_Add(QStringLiteral("Humidity"), QStringLiteral("High")));
+    const std::shared_ptr<clsEqn> eqn = AddEquation(*file, QStringLiteral("SE"), QVariant(4.25F), QStringLiteral("mJ/g"));
+    ASSERT_NE(eqn, nullptr);
+    const std::shared_ptr<clsDataSet> step = test::Step(*file, 0);
+    ASSERT_NE(step, nullptr);
+    struct Case
+    {
+        qint32 code;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {512, "Shift", "Night"},
+        {512, "Humidity", "High"},
+        {513, "Humidity", "High"},   // the picker's second user variable
+        {513, "humidity", "High"},   // names compare without regard to case
+        {517, "Humidity", "High"},   // the sixth
+        {517, "Shift", "Night"},
+        {639, "Shift", "Night"},     // the last code a user variable takes
+        {513, "Colour", "(Blank)"},  // a name the file does not hold
+        {513, "", "(Blank)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(eqn->SeriesID(c.code, name), QString::fromLatin1(c.expected));
+        EXPECT_EQ(step->SeriesID(c.code, name), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(EquationLookups, RepVfrTest)
 {
     struct Case

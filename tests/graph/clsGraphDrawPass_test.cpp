@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace sorvala;
 using test::AddValuePoint;
@@ -418,4 +419,48 @@ TEST(GraphDataRanges, ExtentsBuffersAndDrawTypes)
         EXPECT_LT(g.X1Range()->DataMin(), g.X1Range()->DataMax());
         g.Master_ClearSession();
     }
+}
+
+// A bar graph of two series, one with bars of 5 and 8, the other whose only
+// bar has no value (an index nobody worked out for it): that bar is drawn
+// nowhere, so its series widens no axis, and the Y axis starts at 0 (the zero
+// the axis keeps in view), not below it as for a bar of 0. A bar graph whose
+// every bar has no value has no extent at all.
+TEST(GraphDataRanges, ABarWithoutAValueWidensNoAxis)
+{
+    const auto addBar = [](clsGraph& g, clsSeries& series, const char* group, std::optional<float> value) {
+        auto bar = value ? AddValuePoint(series, 0.0f, *value) : test::AddMissingPoint(series);
+        bar->GroupIDStr(QString::fromLatin1(group));
+        g.SeriesList().SeriesGroupList().AddSeriesPoint(bar);
+        return bar;
+    };
+    clsGraph g;
+    g.GraphDrawType(2);
+    auto measured = g.SeriesList().AddSeries("S", "S", &g);
+    auto missing = g.SeriesList().AddSeries("T", "T", &g);
+    addBar(g, *measured, "A", 5.0f);
+    addBar(g, *measured, "B", 8.0f);
+    ASSERT_FALSE(addBar(g, *missing, "A", std::nullopt)->PointPlot_Available());
+
+    float minX = -1.0f, maxX = -1.0f, minY = -1.0f, maxY = -1.0f;
+    EXPECT_FALSE(missing->MaxMinXY(minX, maxX, minY, maxY, nullptr, nullptr, nullptr, nullptr));
+    g.SetDataRanges();
+    EXPECT_FLOAT_EQ(g.Y1Range()->DataMin(), 5.0f);
+    EXPECT_FLOAT_EQ(g.Y1Range()->DataMax(), 8.0f);
+    EXPECT_FLOAT_EQ(g.Y1Range()->Min(), 0.0f);
+    EXPECT_GE(g.Y1Range()->Max(), 8.0f);
+    EXPECT_FLOAT_EQ(g.X1Range()->Min(), 0.0f);
+    EXPECT_FLOAT_EQ(g.X1Range()->Max(), 2.0f);
+    g.Master_ClearSession();
+
+    clsGraph empty;
+    empty.GraphDrawType(2);
+    auto only = empty.SeriesList().AddSeries("T", "T", &empty);
+    addBar(empty, *only, "A", std::nullopt);
+    empty.Y1Range()->DataMin(3.0f);
+    empty.Y1Range()->DataMax(4.0f);
+    empty.SetDataRanges();
+    EXPECT_TRUE(empty.Y1Range()->HasNoData());
+    EXPECT_FLOAT_EQ(empty.X1Range()->Max(), 0.0f);
+    empty.Master_ClearSession();
 }

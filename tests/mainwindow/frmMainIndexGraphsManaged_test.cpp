@@ -5,8 +5,18 @@
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "SampleCopies.h"
+#include "../output/OfficeExportCapture.h"
 #include "analyses/clsIndexList.h"
 #include "app/clsApplication.h"
+#include "canvas/clsCanvasMenu.h"
+#include "dialogs/frmManageLineGraph.h"
+#include "dialogs/frmVariables.h"
+#include "drawing/IPageObject.h"
+#include "output/frmPrinter.h"
+#include "platform/KeyedTabStrip.h"
+#include "platform/IPrinterService.h"
+#include "platform/PrinterServiceWidgets.h"
+#include "support/TestEnvironment.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -21,15 +31,25 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "support/PopupResponder.h"
+#include "ui/IVariablePicker.h"
 #include "ui/ctrlDropDown.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <pugixml.hpp>
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace sorvala;
 
@@ -434,6 +454,255 @@ TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhen
             EXPECT_EQ(ChoicesShown(main, 0).toStdString(),
                       QStringLiteral("user defined 1 (%1), grouped by index 1").arg(k.kept).toStdString());
         }
+    }
+}
+
+// Two wall-friction tests whose files hold the user variables Shift (Day for
+// the first file, Night for the second) and Humidity (Low, High), in that
+// order: the variable picker lists Humidity second (code 513). The index
+// graph of WFA takes its bars' series from a click on the variable in Manage
+// Index Graph's picker, on the first graph's thumbnail after Create Index
+// Graphs; or from the main graph, whose series the user chose by the
+// variable in Manage Graph's picker before Create Index Graphs (which shows
+// the main graph's choice by its name). Whichever variable, the bars split by
+// its values and are named by them, each the value of its own file: as the
+// thumbnail shows them, as Print of the open graph and its Export Data to
+// Excel write them, live and in the session saved and opened again.
+TEST(frmMainIndexGraphsManaged, BarsSplitByAnyUserVariableThePickerOffers)
+{
+    struct Case {
+        const char* name;
+        bool fromMainGraph;
+        const char* variable;
+        qint32 code;
+        QStringList values; // the first file's value, then the second's
+    };
+    const Case cases[] = {
+        {"Manage Index Graph, Shift", false, "Shift", 512, {QStringLiteral("Day"), QStringLiteral("Night")}},
+        {"Manage Index Graph, Humidity", false, "Humidity", 513, {QStringLiteral("Low"), QStringLiteral("High")}},
+        {"from the main graph, Shift", true, "Shift", 512, {QStringLiteral("Day"), QStringLiteral("Night")}},
+        {"from the main graph, Humidity", true, "Humidity", 513, {QStringLiteral("Low"), QStringLiteral("High")}},
+    };
+    // Each bar as "series|group|value" with the series named as its file's
+    // place (first, second), in order; read from the graph as it stands.
+    const auto barsByFile = [](const clsGraph& graph, const QStringList& values) {
+        QStringList bars;
+        for (const auto& series : graph.SeriesList().SeriesCollection()) {
+            const qsizetype at = values.indexOf(series->SeriesIDStr());
+            EXPECT_EQ(series->SeriesName(), series->SeriesIDStr());
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& bar = *series->Point(p);
+                bars << QStringLiteral("%1|%2|%3")
+                            .arg(at < 0 ? series->SeriesIDStr() : QStringLiteral("file %1").arg(at + 1),
+                                 bar.GroupIDStr())
+                            .arg(static_cast<double>(bar.YValue_Real()), 0, 'g', 9);
+            }
+        }
+        bars.sort();
+        return bars;
+    };
+    QStringList reference; // the bars of the first case
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        // The picker and the printers the program installs at its start.
+        InstallVariablePicker();
+        InstallWidgetPrinterService();
+        test::ScopedMessageBoxResponder boxes;
+        const auto restore = qScopeGuard([] {
+            SetModalRunner({});
+            SetPrinterService(nullptr);
+            SetVariablePickerFactory({});
+        });
+        // The wall-friction sample twice, the second with torques a fifth
+        // higher: each file has a WFA of its own.
+        QStringList paths;
+        for (const test::SampleFile& sample : test::SampleFiles()) {
+            if (sample.FileName != QLatin1String("wall-friction.tzb"))
+                continue;
+            for (const float torque : {1.0F, 1.2F}) {
+                test::DataFileBuilder builder = sample.Builder;
+                for (auto& dataSet : builder.dataSets()) {
+                    for (auto& values : dataSet.Samples)
+                        values[5] *= torque;
+                }
+                paths << started.env.dir.filePath(QStringLiteral("wall-%1.tzb").arg(paths.size() + 1));
+                ASSERT_TRUE(builder.WriteTo(paths.last()));
+            }
+        }
+        ASSERT_EQ(paths.size(), 2);
+        const QString wall = paths.first();
+        ASSERT_TRUE(Env::Import(paths));
+        for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+            const bool first = file->DFNameFull() == wall;
+            file->UserVariable_Add(QStringLiteral("Shift"), first ? QStringLiteral("Day") : QStringLiteral("Night"));
+            file->UserVariable_Add(QStringLiteral("Humidity"), first ? QStringLiteral("Low") : QStringLiteral("High"));
+        }
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        const QString variable = QString::fromLatin1(k.variable);
+
+        // The dialogs as the user answers them: the picker by a click on the
+        // variable, the printer chooser by the PDF printer.
+        QString mainGraphChoiceShown;
+        std::function<void(QDialog&)> script;
+        SetModalRunner([&](QDialog& dialog) {
+            if (auto* picker = dynamic_cast<frmVariables*>(&dialog)) {
+                dialog.show();
+                QTreeWidgetItem* node = picker->Node(QStringLiteral("df") + variable);
+                EXPECT_NE(node, nullptr) << "the picker offers " << k.variable;
+                if (node) {
+                    EXPECT_EQ(node->data(0, frmVariables::kIdRole).toInt(), k.code);
+                    QTreeWidget* tree = picker->Tree();
+                    tree->scrollToItem(node);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+                }
+                return dialog.result();
+            }
+            if (auto* chooser = qobject_cast<frmPrinter*>(&dialog)) {
+                QTreeWidget* list = chooser->lvwPrinters();
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    if (list->topLevelItem(i)->text(0) == PdfPrinterName())
+                        list->setCurrentItem(list->topLevelItem(i));
+                }
+                boxes->Expect(QStringLiteral("The document will be sent to the printer:  PDF"), vbYes);
+                chooser->cmdCloseAndPrint()->click();
+                return dialog.result();
+            }
+            EXPECT_TRUE(script) << "an unexpected dialog " << dialog.metaObject()->className();
+            if (script) {
+                const auto run = std::exchange(script, {});
+                run(dialog);
+            }
+            return dialog.result();
+        });
+
+        if (k.fromMainGraph) {
+            // Manage Graph on the main graph: its series by the variable.
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+            script = [](QDialog& dialog) {
+                auto* form = dynamic_cast<frmManageLineGraph*>(&dialog);
+                ASSERT_NE(form, nullptr);
+                QTest::mousePress(form->SeriesDropDown()->DropButton(), Qt::LeftButton, {}, QPoint(3, 3));
+                form->OKButton()->click();
+            };
+            ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+            ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+            canvas.RunObjectMenuCommand({CanvasMenu::mnuOManageGraph, -1});
+            QStringList mainSeries;
+            for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection())
+                mainSeries << series->SeriesIDStr();
+            mainSeries.sort();
+            QStringList expected = k.values;
+            expected.sort();
+            ASSERT_EQ(mainSeries.join(u',').toStdString(), expected.join(u',').toStdString());
+        }
+        // Create Index Graphs, WFA ticked, the bars' series from the main graph.
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+        script = [&mainGraphChoiceShown](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            ASSERT_NE(form, nullptr);
+            for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
+                QListWidgetItem* item = form->lstEquations()->item(i);
+                item->setCheckState(item->data(Qt::UserRole + 1).toString() == QLatin1String("WFA") ? Qt::Checked
+                                                                                                    : Qt::Unchecked);
+            }
+            if (auto* label = form->findChild<QLabel*>(QStringLiteral("lblMainGraphSeriesBy")))
+                mainGraphChoiceShown = label->text();
+            form->cmdOK()->click();
+        };
+        main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+        clsIndexList* list = test::IndexListOf(*group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        if (k.fromMainGraph) {
+            EXPECT_EQ(mainGraphChoiceShown.toStdString(), "User Variable");
+        } else {
+            // Manage Index Graph on the thumbnail: the series user defined,
+            // by the variable.
+            script = [](QDialog& dialog) {
+                auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+                ASSERT_NE(form, nullptr);
+                form->optSeriesDefniedBy(1)->click();
+                QTest::mousePress(form->ctrlDDBarSeriesGroups()->DropButton(), Qt::LeftButton, {}, QPoint(3, 3));
+                form->cmdOK()->click();
+            };
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+            EXPECT_EQ(popups->Pending(), 0);
+            EXPECT_EQ(list->IndexGraph(0)->BarSeriesBy(), k.code);
+            EXPECT_EQ(list->IndexGraph(0)->BarSeriesByStr().toStdString(), variable.toStdString());
+        }
+        EXPECT_FALSE(script) << "a dialog did not open";
+
+        // What the user reads: the thumbnail's bars, then the graph opened,
+        // printed to a PDF and exported, and its names in both.
+        const auto read = [&](const QString& when) {
+            SCOPED_TRACE(when.toStdString());
+            main->IndexGraphsCtrl()->repaint();
+            const std::shared_ptr<clsGraph> shown = Thumbnail(main, 0);
+            EXPECT_NE(shown, nullptr);
+            if (!shown)
+                return QStringList();
+            const QStringList bars = barsByFile(*shown, k.values);
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDblClick();
+            EXPECT_TRUE(main->IndexGraphsCtrl()->grab().save(
+                test::TestOutputDir()
+                + QStringLiteral("/index-bars-by-%1-%2-%3.png")
+                      .arg(variable, k.fromMainGraph ? QStringLiteral("main") : QStringLiteral("picker"), when)));
+            const QString pdf = started.env.dir.filePath(when + QStringLiteral(".pdf"));
+            started.env.dialogs->ExpectSave(pdf);
+            test::Item(main, "mnuF_Print")->trigger();
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            EXPECT_TRUE(text.waitForFinished(30000));
+            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+            QString exported;
+            {
+                test::ScopedExportCapture capture;
+                ctrlGCanvas& canvas = main->IndexGraphsCtrl()->ZoomCanvas()->Canvas();
+                EXPECT_TRUE(canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+                canvas.RunObjectMenuCommand({CanvasMenu::mnuExportDataToExcel, -1});
+                EXPECT_EQ(capture.Opened().size(), 1);
+                if (!capture.Opened().isEmpty()) {
+                    for (const QString& cell : capture.LastFacts())
+                        exported += cell.section(u'|', 0, 0) + u'\n';
+                }
+            }
+            for (const QString& value : k.values) {
+                EXPECT_TRUE(printed.contains(value)) << value.toStdString() << " not printed:\n" << printed.toStdString();
+                EXPECT_TRUE(exported.contains(QStringLiteral("v=") + value + u'\n'))
+                    << value.toStdString() << " not exported:\n" << exported.toStdString();
+            }
+            EXPECT_FALSE(printed.contains(QStringLiteral("(Blank)"))) << printed.toStdString();
+            EXPECT_FALSE(exported.contains(QStringLiteral("(Blank)"))) << exported.toStdString();
+            main->IndexGraphsCtrl()->cmdMin()->click();
+            return bars;
+        };
+        const QStringList live = read(QStringLiteral("live"));
+        ASSERT_EQ(live.size(), 2) << live.join(u'\n').toStdString();
+        EXPECT_GT(std::fabs(live.at(0).section(u'|', 2).toDouble() - live.at(1).section(u'|', 2).toDouble()), 0.5)
+            << live.join(u'\n').toStdString();
+        for (const QString& bar : live)
+            EXPECT_TRUE(bar.startsWith(QLatin1String("file "))) << bar.toStdString();
+        if (reference.isEmpty())
+            reference = live;
+        EXPECT_EQ(live.join(u'\n').toStdString(), reference.join(u'\n').toStdString());
+
+        test::OpenAfresh(main, QDir(started.env.dir.path()));
+        group = test::AutomaticGroupWith(wall);
+        ASSERT_NE(group, nullptr);
+        // The group's tab and its index graphs' tab, chosen as clicks choose them.
+        KeyedTabStrip& groups = *main->DataGroupTabs();
+        groups.Select(groups.IndexOf(QStringLiteral("q") + QString::number(group->UID())));
+        main->GraphTabs()->Select(test::ObjectOfKind(*group, clsDataGroupObject::TypeIndexList) + 1);
+        ASSERT_EQ(main->CurrentDataGroup(), group);
+        EXPECT_EQ(read(QStringLiteral("opened-again")).join(u'\n').toStdString(), live.join(u'\n').toStdString());
+        EXPECT_EQ(boxes->Pending(), 0);
+        App().Session_Dirty(false);
     }
 }
 
