@@ -169,6 +169,11 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         {"another code", 0, 2, "Batch", "Batch"},
         {"chain", 1, 512, "Lot", "Site"},
         {"chain end", 2, 512, "Site", "Area"},
+        // Every code the variable picker gives a user variable names it.
+        {"the picker's second user variable", 0, 513, "Lot", "Site"},
+        {"its sixth, as bar series", 2, 517, "Batch", "BATCH"},
+        {"its last code, as bar group", 3, 639, "Site", "Area"},
+        {"a header variable's code", 0, 129, "Batch", "Batch"},
     };
     QList<std::shared_ptr<clsGraph>> graphs;
     QList<clsGraph*> pointers;
@@ -184,7 +189,7 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         graphs << graph;
         pointers << graph.get();
     }
-    EXPECT_EQ(table.Save(pointers), 6);
+    EXPECT_EQ(table.Save(pointers), 9);
     for (qsizetype i = 0; i < graphs.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);

@@ -205,8 +205,11 @@ TEST_F(VariablePickerTest, DataSetAndListVariables)
     ds.UserVarUnits[0] = QStringLiteral("g");
     ds.UserVarValue[0] = QStringLiteral("12");
     builder.AppendDataSet(ds);
+    // Humidity, then 129 more: past the codes a user variable can take.
     Import({{QStringLiteral("d"), builder}}, [](clsDataFile& file) {
         file.UserVariable_Add(QStringLiteral("Humidity"), QStringLiteral("40"));
+        for (qint32 i = 1; i <= 129; ++i)
+            file.UserVariable_Add(QStringLiteral("V%1").arg(i), QString::number(i));
     });
     std::shared_ptr<clsGraph> graph(Group(0)->GetMainGraph(), [](clsGraph*) {});
     Options(QStringLiteral("Series Defined By"), 1, 3, graph->AnalysisTypeID(), {9, 256, 512});
@@ -216,7 +219,17 @@ TEST_F(VariablePickerTest, DataSetAndListVariables)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(picker.Tree()->currentItem(), node);
         EXPECT_EQ(node->parent(), picker.Node(QStringLiteral("Data Set Variables")));
-        EXPECT_EQ(Children(QStringLiteral("Data File Variables (User)")), QStringList{QStringLiteral("Humidity")});
+        const QStringList users = Children(QStringLiteral("Data File Variables (User)"));
+        EXPECT_EQ(users.size(), 130);
+        EXPECT_EQ(users.value(0), QStringLiteral("Humidity"));
+        // 512 + the place in the list, the readers' last user-variable code past it.
+        const std::pair<const char*, qint32> codes[] = {
+            {"dfHumidity", 512}, {"dfV1", 513}, {"dfV127", 639}, {"dfV128", 639}, {"dfV129", 639}};
+        for (const auto& [key, code] : codes) {
+            QTreeWidgetItem* user = picker.Node(QString::fromLatin1(key));
+            ASSERT_NE(user, nullptr) << key;
+            EXPECT_EQ(user->data(0, frmVariables::kIdRole).toInt(), code) << key;
+        }
         EXPECT_EQ(Children(QStringLiteral("File Properties")), QStringList{SeriesByNameWithUnits(9)});
         QTest::keyClick(picker.Tree(), Qt::Key_Return);
     };
