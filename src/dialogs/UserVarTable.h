@@ -61,8 +61,8 @@ public:
     // text as it stands (a name met again, in any case, takes the right-hand
     // column's text). A column found at load whose name changed, case included,
     // is followed by the graphs that split, colour or group by that user
-    // variable (any user-variable code with the old text exactly). Returns the number of graph
-    // settings so changed.
+    // variable (any user-variable code with the old text exactly; the code
+    // stays). Returns the number of graph settings so changed.
     qint32 Save(const QList<clsGraph*>& mainGraphs) const;
 
 private:

@@ -463,8 +463,8 @@ TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhen
 // graph of WFA takes its bars' series from a click on the variable in Manage
 // Index Graph's picker, on the first graph's thumbnail after Create Index
 // Graphs; or from the main graph, whose series the user chose by the
-// variable in Manage Graph's picker before Create Index Graphs (which shows
-// the main graph's choice by its name). Whichever variable, the bars split by
+// variable in Manage Graph's picker before Create Index Graphs (whose label
+// names that choice "User Variable"). Whichever variable, the bars split by
 // its values and are named by them, each the value of its own file: as the
 // thumbnail shows them, as Print of the open graph and its Export Data to
 // Excel write them, live and in the session saved and opened again.
@@ -489,7 +489,7 @@ TEST(frmMainIndexGraphsManaged, BarsSplitByAnyUserVariableThePickerOffers)
         QStringList bars;
         for (const auto& series : graph.SeriesList().SeriesCollection()) {
             const qsizetype at = values.indexOf(series->SeriesIDStr());
-            EXPECT_EQ(series->SeriesName(), series->SeriesIDStr());
+            EXPECT_EQ(series->SeriesName().toStdString(), series->SeriesIDStr().toStdString());
             for (qint32 p = 0; p < series->PointCount(); ++p) {
                 clsSeriesPoint& bar = *series->Point(p);
                 bars << QStringLiteral("%1|%2|%3")
