@@ -69,13 +69,22 @@ FileDialogRequest makeRequest(const QString& initialFile, const QString& initial
     return r;
 }
 
+// A file saved through one of these is always of the dialog's one type, so
+// that the dialog opening that type lists it: a session saved as "a.sv4 " or
+// "'lot .sv4'" would be neither listed nor asked about when "a.sv4" is there.
 bool typedDialog(const QString& path, bool save, const QString& filter, const QString& suffix,
                  QString& chosenPath)
 {
     const QString folder = GetFolderPath(path);
     const QString name = GetFileName(path);
-    chosenPath = save ? ShowSaveFileDialog(name, folder, filter, 2, suffix)
-                      : ShowOpenFileDialog(name, folder, filter, 2);
+    if (save) {
+        FileDialogRequest r = makeRequest(name, folder, filter, 2, true);
+        r.defaultSuffix = suffix;
+        r.nameEndsInType = true;
+        chosenPath = ShowSaveFileDialog(r);
+    } else {
+        chosenPath = ShowOpenFileDialog(name, folder, filter, 2);
+    }
     return !chosenPath.isEmpty();
 }
 

@@ -31,6 +31,7 @@ std::unique_ptr<IPrintJob> PrinterServiceWidgets::StartPrintJob(const PrinterEnt
         request.filter = QStringLiteral("PDF (*.pdf)");
         request.fileName = documentName;
         request.defaultSuffix = QStringLiteral("pdf");
+        request.nameEndsInType = true;
         const QString fileName = ShowSaveFileDialog(request);
         return StartPdfPrintJob(fileName, documentName, paperMM, orientation);
     }
