@@ -94,8 +94,8 @@ bool InputBox(const QString& prompt, const QString& title, const QString& defaul
 // chosenFilter (when given) receives the filter in use when the dialog closed;
 // a cancelled dialog leaves the request's own index there.
 QStringList ShowOpenFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
-// A chosen name without a suffix gets the request's default suffix, whatever
-// filter was in use.
+// The name chosen as SavedFileName gives it: one without a suffix gets the
+// request's default suffix, whatever filter was in use.
 QString ShowSaveFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
 

@@ -698,6 +698,7 @@ TEST(frmMainSession, ASessionIsWrittenUnderANameOpenSessionLists)
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.sv4*")}, QDir::Files | QDir::Hidden), sessions);
 
     // Open Session lists them, and opens the one with the quotes in its name.
+    ASSERT_TRUE(isSession(folder + QStringLiteral("/'lot .sv4'.sv4")));
     QStringList listed;
     SetModalRunner([&](QDialog& d) {
         auto* dialog = qobject_cast<QFileDialog*>(&d);
