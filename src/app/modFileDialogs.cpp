@@ -69,18 +69,17 @@ FileDialogRequest makeRequest(const QString& initialFile, const QString& initial
     return r;
 }
 
-// A file saved through one of these is always of the dialog's one type, so
-// that the dialog opening that type lists it: a session saved as "a.sv4 " or
-// "'lot .sv4'" would be neither listed nor asked about when "a.sv4" is there.
+// nameEndsInType: a file saved is always of the dialog's type (see
+// FileDialogRequest), whatever the user typed after the name or chose as filter.
 bool typedDialog(const QString& path, bool save, const QString& filter, const QString& suffix,
-                 QString& chosenPath)
+                 QString& chosenPath, bool nameEndsInType = false)
 {
     const QString folder = GetFolderPath(path);
     const QString name = GetFileName(path);
     if (save) {
         FileDialogRequest r = makeRequest(name, folder, filter, 2, true);
         r.defaultSuffix = suffix;
-        r.nameEndsInType = true;
+        r.nameEndsInType = nameEndsInType;
         chosenPath = ShowSaveFileDialog(r);
     } else {
         chosenPath = ShowOpenFileDialog(name, folder, filter, 2);
@@ -154,7 +153,12 @@ QString ShowOpenFileDialog(const QString& initialFile, const QString& initialFol
 bool ShowSessionFileDialog(const QString& path, bool save, QString& chosenPath)
 {
     const QString ext = GetSessionFileExtension();
-    return typedDialog(path, save, typedFilter(2471, QStringLiteral("Sorvala Session File"), ext), ext, chosenPath);
+    // Every route that names a session (Save As, the save offered before
+    // closing, clearing or opening) comes here: a session is written under a
+    // name that Open Session lists. "a.sv4 " would stand unlisted beside
+    // "a.sv4", asking nothing, and "'lot .sv4'" would be of type "sv4'".
+    return typedDialog(path, save, typedFilter(2471, QStringLiteral("Sorvala Session File"), ext), ext, chosenPath,
+                       true);
 }
 
 bool ShowDataFileDialog(const QString& path, bool save, QString& chosenPath)

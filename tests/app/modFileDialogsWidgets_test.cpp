@@ -832,12 +832,12 @@ TEST(modFileDialogsWidgets, EveryDialogRefusesANameOfQuotesOrBlanksAfterAFolder)
     QDir(folder).removeRecursively();
 }
 
-// A file saved under one type (a session, a test program, a PDF) is written
-// under a name that ends in that type, so that the dialog opening that type
-// lists it: blanks typed after the type are dropped, and a name whose type is
-// another gets the type added (case does not count; a name without a type gets
-// it as before). The replace question names the file that will be written, on
-// the name it has then, and No writes nothing.
+// A session, and a PDF file printed, is written under a name that ends in its
+// type, so that a dialog opening that type lists it: blanks typed after the
+// type are dropped, and a name whose type is another gets the type added (case
+// does not count; a name without a type gets it as before). The replace
+// question names the file that will be written, on the name it has then, and
+// No writes nothing.
 TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
 {
     ScopedRealDialogs scope;
@@ -878,8 +878,6 @@ TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
          {}, {}},
         {"no type, a blank at the end", ProgramDialog::SaveSession, QStringLiteral("lot "),
          {in + QStringLiteral("lot .sv4")}, {}, {}},
-        {"a test program", ProgramDialog::SaveProgram, QStringLiteral("prog.tzs "), {in + QStringLiteral("prog.tzs")},
-         {}, {}},
         {"a PDF, a blank after the type", ProgramDialog::PrintPdf, in + QStringLiteral("r.pdf "),
          {in + QStringLiteral("r.pdf")}, {replace(QStringLiteral("r.pdf"))}, {QMessageBox::Yes}},
         {"a PDF, a dot in the name", ProgramDialog::PrintPdf, in + QStringLiteral("Lot 3.5"),
