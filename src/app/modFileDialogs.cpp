@@ -69,13 +69,21 @@ FileDialogRequest makeRequest(const QString& initialFile, const QString& initial
     return r;
 }
 
+// nameEndsInType: a file saved is always of the dialog's type (see
+// FileDialogRequest), whatever the user typed after the name or chose as filter.
 bool typedDialog(const QString& path, bool save, const QString& filter, const QString& suffix,
-                 QString& chosenPath)
+                 QString& chosenPath, bool nameEndsInType = false)
 {
     const QString folder = GetFolderPath(path);
     const QString name = GetFileName(path);
-    chosenPath = save ? ShowSaveFileDialog(name, folder, filter, 2, suffix)
-                      : ShowOpenFileDialog(name, folder, filter, 2);
+    if (save) {
+        FileDialogRequest r = makeRequest(name, folder, filter, 2, true);
+        r.defaultSuffix = suffix;
+        r.nameEndsInType = nameEndsInType;
+        chosenPath = ShowSaveFileDialog(r);
+    } else {
+        chosenPath = ShowOpenFileDialog(name, folder, filter, 2);
+    }
     return !chosenPath.isEmpty();
 }
 
@@ -145,7 +153,12 @@ QString ShowOpenFileDialog(const QString& initialFile, const QString& initialFol
 bool ShowSessionFileDialog(const QString& path, bool save, QString& chosenPath)
 {
     const QString ext = GetSessionFileExtension();
-    return typedDialog(path, save, typedFilter(2471, QStringLiteral("Sorvala Session File"), ext), ext, chosenPath);
+    // Every route that names a session (Save As, the save offered before
+    // closing, clearing or opening) comes here: a session is written under a
+    // name that Open Session lists. "a.sv4 " would stand unlisted beside
+    // "a.sv4", asking nothing, and "'lot .sv4'" would be of type "sv4'".
+    return typedDialog(path, save, typedFilter(2471, QStringLiteral("Sorvala Session File"), ext), ext, chosenPath,
+                       true);
 }
 
 bool ShowDataFileDialog(const QString& path, bool save, QString& chosenPath)

@@ -31,6 +31,10 @@ std::unique_ptr<IPrintJob> PrinterServiceWidgets::StartPrintJob(const PrinterEnt
         request.filter = QStringLiteral("PDF (*.pdf)");
         request.fileName = documentName;
         request.defaultSuffix = QStringLiteral("pdf");
+        // The chooser offers PDF files only: "report.pdf " or "Lot 3.5" is
+        // a PDF too, and "report.pdf " must not stand unlisted beside
+        // "report.pdf" without the question whether to replace it.
+        request.nameEndsInType = true;
         const QString fileName = ShowSaveFileDialog(request);
         return StartPdfPrintJob(fileName, documentName, paperMM, orientation);
     }

@@ -90,11 +90,27 @@ QString ShowSaveFileDialog(const FileDialogRequest& request, qint32* chosenFilte
     if (chosenFilter)
         *chosenFilter = chosen;
     // A name typed without a type gets the dialog's own type, under any filter.
-    const QString suffix = SaveSuffixFor(request, chosen);
-    if (!file.isEmpty() && !suffix.isEmpty() && QFileInfo(file).suffix().isEmpty()
-        && !file.endsWith(QLatin1Char('/')))
-        file += QLatin1Char('.') + suffix;
-    return file;
+    return file.isEmpty() ? file : SavedFileName(file, SaveSuffixFor(request, chosen), request.nameEndsInType);
+}
+
+QString SavedFileName(const QString& path, const QString& suffix, bool nameEndsInType)
+{
+    if (suffix.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString dotted = QLatin1Char('.') + suffix;
+    if (QFileInfo(name).suffix().isEmpty())
+        return path + dotted;
+    if (!nameEndsInType || name.endsWith(dotted, Qt::CaseInsensitive) || QFileInfo::exists(path))
+        return path;
+    // Blanks after the type hide it: the file would stand beside the one of
+    // that name, unlisted, and nobody would be asked about replacing it.
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1).isSpace())
+        --end;
+    if (path.left(end).endsWith(dotted, Qt::CaseInsensitive) && end > path.size() - name.size() + dotted.size())
+        return path.left(end);
+    return path + dotted;
 }
 
 QString SaveSuffixFor(const FileDialogRequest& request, qint32 filterIndex)

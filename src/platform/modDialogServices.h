@@ -47,12 +47,25 @@ struct FileDialogRequest {
     // On save, the suffix follows the filter in use (its first pattern's type);
     // a filter that names no single type keeps defaultSuffix.
     bool suffixFromFilter = false;
+    // On save, the name written ends in the dialog's type, so that the dialog
+    // that opens files of that type lists it (see SavedFileName).
+    bool nameEndsInType = false;
 };
 
 // The suffix a saved name without one gets: with suffixFromFilter, the type of
 // the first pattern of the filter at index (counting from 1) when it names one
 // ("*.png" gives "png", "*" none); otherwise, or failing that, defaultSuffix.
 QString SaveSuffixFor(const FileDialogRequest& request, qint32 filterIndex);
+
+// The name a save writes for the path chosen, given the dialog's type (no dot;
+// none: the path as it is). A name without a type gets the dialog's type. With
+// nameEndsInType, a name whose type is another (blanks typed after the type,
+// "lot 3.5", "'lot .sv4'") and which no file has already gets the dialog's
+// type too: blanks after a name that then ends in the type are dropped, any
+// other name gets the type added; case does not count. A path that ends in
+// "/" is a folder and stays as it is. The save dialog asks about the name this
+// gives, and the save service hands back this name, so both agree.
+QString SavedFileName(const QString& path, const QString& suffix, bool nameEndsInType);
 
 class IFileDialogService {
 public:
@@ -81,8 +94,8 @@ bool InputBox(const QString& prompt, const QString& title, const QString& defaul
 // chosenFilter (when given) receives the filter in use when the dialog closed;
 // a cancelled dialog leaves the request's own index there.
 QStringList ShowOpenFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
-// A chosen name without a suffix gets the request's default suffix, whatever
-// filter was in use.
+// The name chosen as SavedFileName gives it: one without a suffix gets the
+// request's default suffix, whatever filter was in use.
 QString ShowSaveFileDialog(const FileDialogRequest& request, qint32* chosenFilter = nullptr);
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
 

@@ -193,9 +193,16 @@ QWidget* dialogOwner()
 //   that no file has as its whole name is each of its names where several files
 //   are taken, and names every one that is not there; where one name is asked,
 //   it is refused with a message.
+// A folder typed in front of the name (up to the last "/" outside quotes; the
+// dialog keeps a folder typed and entered in its name field, so the next name
+// comes after it) changes none of these: the name after it is read as that
+// name typed alone, in that folder ("dir/\"\"" is refused as "\"\"" is, and
+// "dir/\"a.tzb\" \"b.tzb\"" is a list of names in dir, where the toolkit would
+// drop the folder and look in its own).
 // An open takes a name that is there but cannot be looked at (in a folder that
 // may not be entered, or a link that leads to itself), with quotes or without,
-// so that the open that follows says why it cannot be read.
+// so that the open that follows says why it cannot be read. A save asks about,
+// and hands back, the name SavedFileName gives.
 class TypedNameFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -215,6 +222,9 @@ public:
             connect(edit, &QLineEdit::textChanged, this, [this] { ReviewAcceptButton(); });
     }
 
+    // On save, the name written always ends in the dialog's type.
+    void NameEndsInType(bool on) { m_NameEndsInType = on; }
+
     // The files chosen: the name as typed where it was taken whole, else the
     // dialog's own choice.
     QStringList ChosenFiles() const { return m_TakenWhole ? m_Chosen : selectedFiles(); }
@@ -226,30 +236,47 @@ public:
         if (NamesNothing(typedText))
             return;
         const bool wholeNamesAFile = NamesAFile(TypedPath(typedText));
-        const QString inside = InsideOnePair(typedText);
-        const bool unquoted = !inside.isEmpty() && !wholeNamesAFile;
+        // The name after a folder typed in front is read as if typed alone.
+        const auto [folder, nameText] = wholeNamesAFile ? FolderAndName{{}, typedText} : SplitFolder(typedText);
+        const QString inside = wholeNamesAFile ? QString() : InsideOnePair(nameText);
+        const bool unquoted = !inside.isEmpty();
         if (!unquoted && !typedText.contains(u'"')) {
             const QString path = TypedPath(typedText);
-            if (acceptMode() != AcceptOpen || typedText.isEmpty() || !CannotBeLookedAt(path)) {
+            if (acceptMode() == AcceptOpen && !typedText.isEmpty() && CannotBeLookedAt(path)) {
+                TakeChosen({path});
+                return;
+            }
+            // The toolkit looks for a folder typed without its path in the
+            // program's working folder, not the dialog's, and would save
+            // "sub.sv4" beside the folder "sub", or "sub/.sv4" in it: the
+            // folder is entered, as one typed in full is.
+            if (acceptMode() == AcceptSave && !typedText.isEmpty() && QDir::isRelativePath(typedText)
+                && !typedText.startsWith(u'~') && QFileInfo(path).isDir()) {
+                OpenFolder(QFileInfo(path));
+                return;
+            }
+            // The toolkit's own, unless the name it would write is not the
+            // one written.
+            if (acceptMode() != AcceptSave || typedText.isEmpty()
+                || SavedFileName(path, defaultSuffix(), m_NameEndsInType)
+                       == SavedFileName(path, defaultSuffix(), false)) {
                 QFileDialog::accept();
                 return;
             }
-            TakeChosen({path});
-            return;
         }
-        const QString text = unquoted ? inside : typedText;
+        const QString text = unquoted ? inside : nameText;
         if (!unquoted && !wholeNamesAFile && IsQuotedList(text)) {
             if (fileMode() == ExistingFiles) {
-                AcceptList(text);
+                AcceptList(folder, text);
                 return;
             }
-            MsgBox(text.trimmed() + u'\n'
+            MsgBox(typedText.trimmed() + u'\n'
                        + GetLangString(6220, QStringLiteral("Only one file name can be given here. Please type a "
                                                             "single name.")),
                    vbOKOnly | vbExclamation, windowTitle());
             return;
         }
-        const QString path = TypedPath(text);
+        const QString path = TypedPath(folder + text);
         const QFileInfo typed(path);
         if (typed.isDir()) {
             OpenFolder(typed);
@@ -257,10 +284,9 @@ public:
         }
         QString chosen = path;
         if (acceptMode() == AcceptSave) {
-            // The rule the service applies to the name it hands back, so that
-            // the question below is about the file that will be written.
-            if (!defaultSuffix().isEmpty() && typed.suffix().isEmpty() && !chosen.endsWith(u'/'))
-                chosen += u'.' + defaultSuffix();
+            // The name the service hands back, so that the question below is
+            // about the file that will be written.
+            chosen = SavedFileName(path, defaultSuffix(), m_NameEndsInType);
             const QFileInfo target(chosen);
             if (target.isDir()) {
                 OpenFolder(target);
@@ -301,14 +327,41 @@ private:
         return inFolder;
     }
 
-    // Quotes and blanks only, with at least one of them: no name at all, unless
-    // an open finds a file of that very name. An empty text is the toolkit's
-    // own (its Open enters a folder chosen in the list).
+    struct FolderAndName {
+        QString folder; // "" or ending in "/"
+        QString name;
+    };
+
+    // The folder typed in front of the name: up to and including the last "/"
+    // that stands outside quotes (a "/" inside them belongs to a name of a
+    // list, or to a path typed wholly in quotes).
+    static FolderAndName SplitFolder(const QString& text)
+    {
+        qsizetype cut = -1;
+        bool quoted = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'"')
+                quoted = !quoted;
+            else if (text.at(i) == u'/' && !quoted)
+                cut = i;
+        }
+        return {text.left(cut + 1), text.mid(cut + 1)};
+    }
+
+    // A name of quotes and blanks only, with at least one of them, typed alone,
+    // after a folder, or as the name inside one pair of quotes: no name at all,
+    // unless an open finds a file of that very text. An empty text is the
+    // toolkit's own (its Open enters a folder chosen in the list), and so is a
+    // folder typed without a name after it (entered).
     bool NamesNothing(const QString& text) const
     {
         if (text.isEmpty())
             return false;
-        for (const QChar c : text)
+        const QString inside = InsideOnePair(text);
+        const QString name = SplitFolder(inside.isEmpty() ? text : inside).name;
+        if (name.isEmpty())
+            return false;
+        for (const QChar c : name)
             if (c != u'"' && !c.isSpace())
                 return false;
         return acceptMode() == AcceptSave || !QFileInfo::exists(TypedPath(text));
@@ -350,10 +403,11 @@ private:
         return true;
     }
 
-    // The files of a list of quoted names, each once, in the order typed. A
-    // name that is not there (or is blank) is named, every one of them, and
+    // The files of a list of quoted names in the folder typed in front of it
+    // (none: the dialog's), each once, in the order typed. A name that is not
+    // there (or is blank) is named, every one of them, with that folder, and
     // nothing is chosen; a folder among them is entered, as the toolkit does.
-    void AcceptList(const QString& text)
+    void AcceptList(const QString& folder, const QString& text)
     {
         QStringList chosen;
         QSet<QString> seen;
@@ -361,9 +415,9 @@ private:
         const QStringList parts = text.split(u'"');
         for (qsizetype i = 1; i < parts.size(); i += 2) {
             const QString& name = parts.at(i);
-            const QString path = TypedPath(name);
+            const QString path = TypedPath(folder + name);
             if (name.trimmed().isEmpty() || (!QFileInfo::exists(path) && NameIsAbsent(path))) {
-                missing << u'"' + name + u'"';
+                missing << folder + u'"' + name + u'"';
                 continue;
             }
             if (!seen.contains(path)) {
@@ -430,6 +484,7 @@ private:
     QPointer<QPushButton> m_Accept;
     QStringList m_Chosen;
     bool m_TakenWhole = false;
+    bool m_NameEndsInType = false;
 };
 
 void prepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
@@ -480,6 +535,7 @@ public:
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.TakeQuotedNamesWhole();
+        dlg.NameEndsInType(r.nameEndsInType);
         // The suffix follows the filter, so the overwrite question asks about the
         // name that will be written.
         dlg.setDefaultSuffix(SaveSuffixFor(r, selectedFilterIndex(dlg, r.filterIndex)));

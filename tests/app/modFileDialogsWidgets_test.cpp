@@ -1,6 +1,8 @@
 #include "app/modFileDialogs.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/ToolkitTranslation.h"
+#include "platform/IPrintJob.h"
+#include "platform/PrinterServiceWidgets.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modSettingsStore.h"
 #include "settings/LanguageSelect.h"
@@ -22,12 +24,15 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,13 +341,15 @@ TEST(modFileDialogsWidgets, TheNameTypedWithQuotesIsTheNameChosen)
 // typed in full, on open, on an open of several files and on save (where it
 // takes the dialog's type when it has none, and the replace question names the
 // file inside the quotes). A file whose name is the whole text, quotes and all,
-// is that file; a list of quoted names is still a list.
+// is that file; a list of quoted names is still a list. The same holds for the
+// name after a folder typed in front.
 TEST(modFileDialogsWidgets, ANameWhollyInQuotesIsTheNameInside)
 {
     ScopedRealDialogs scope;
     const QString folder = test::TestHome() + QStringLiteral("/dialog-wholly-quoted");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-    for (const char* name : {"lot 1.sv4", "lot 1.tzb", "A.tzb", "old.sv4", "\"odd.sv4\"", "sub/in sub.sv4"})
+    for (const char* name :
+         {"lot 1.sv4", "lot 1.tzb", "A.tzb", "old.sv4", "\"odd.sv4\"", "sub/in sub.sv4", "sub/\"odd.sv4\""})
         touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
     const auto replace = [](const char* name) {
         return QString::fromUtf8(name) + QStringLiteral(" already exists.\nDo you want to replace it?");
@@ -377,6 +384,19 @@ TEST(modFileDialogsWidgets, ANameWhollyInQuotesIsTheNameInside)
          {replace("old.sv4")}},
         {"save over a file named with the quotes", Call::SaveSession, QStringLiteral("\"odd.sv4\""),
          {folder + QStringLiteral("/\"odd.sv4\"")}, {replace("\"odd.sv4\"")}},
+        // After a folder typed in front.
+        {"open, after a folder", Call::OpenSession, QStringLiteral("sub/\"in sub.sv4\""),
+         {folder + QStringLiteral("/sub/in sub.sv4")}, {}},
+        {"open, after the home folder", Call::OpenSession, QStringLiteral("~/dialog-wholly-quoted/\"lot 1.sv4\""),
+         {folder + QStringLiteral("/lot 1.sv4")}, {}},
+        {"open, after a folder, not there", Call::OpenSession, folder + QStringLiteral("/sub/\"gone.sv4\""), {},
+         {QStringLiteral("gone.sv4\nFile not found.\nPlease verify the correct file name was given.")}},
+        {"open, after a folder, a file named with the quotes", Call::OpenSession, QStringLiteral("sub/\"odd.sv4\""),
+         {folder + QStringLiteral("/sub/\"odd.sv4\"")}, {}},
+        {"save, after a path in full", Call::SaveSession, folder + QStringLiteral("/sub/\"new lot\""),
+         {folder + QStringLiteral("/sub/new lot.sv4")}, {}},
+        {"save over a file, after a folder", Call::SaveSession, QStringLiteral("sub/\"in sub.sv4\""),
+         {folder + QStringLiteral("/sub/in sub.sv4")}, {replace("in sub.sv4")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,14 +512,17 @@ TEST(modFileDialogsWidgets, AnOpenDialogTakesANameThatIsThereButCannotBeRead)
 // Enter doing nothing, on save and on open. Where one name is asked, a list of
 // quoted names is refused with a message naming the text. Nothing is chosen,
 // and the dialog stays open for another name. A list that is a file's whole
-// name is still that file.
+// name is still that file. A folder typed in front of the name (in full, short,
+// "~/", or inside one pair of quotes with the name) changes none of this; a
+// folder typed alone is still entered.
 TEST(modFileDialogsWidgets, ANameOfQuotesOrBlanksOnlyAndAListWhereOneNameIsAskedAreRefused)
 {
     ScopedRealDialogs scope;
     const QString folder = test::TestHome() + QStringLiteral("/dialog-no-name");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name : {"A.sv4", "b.sv4", "\"p.sv4\" \"q.sv4\""})
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const char* name : {"A.sv4", "b.sv4", "\"p.sv4\" \"q.sv4\"", "sub/\"p.sv4\" \"q.sv4\""})
         touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const QString in = folder + QLatin1Char('/');
     const auto oneName = [](const char* typed) {
         return QString::fromUtf8(typed) + QStringLiteral("\nOnly one file name can be given here. Please type a single name.");
     };
@@ -527,6 +550,25 @@ TEST(modFileDialogsWidgets, ANameOfQuotesOrBlanksOnlyAndAListWhereOneNameIsAsked
          {QStringLiteral("\"p.sv4\" \"q.sv4\" already exists.\nDo you want to replace it?")}, true},
         {"open, a list that is a file's whole name", false, QStringLiteral("\"p.sv4\" \"q.sv4\""),
          {folder + QStringLiteral("/\"p.sv4\" \"q.sv4\"")}, {}, true},
+        // A folder typed in front.
+        {"save, a folder and a pair of quotes", true, in + QStringLiteral("\"\""), {}, {}, false},
+        {"save, a folder and blanks", true, in + QStringLiteral("   "), {}, {}, false},
+        {"save, a folder and blanks in quotes", true, in + QStringLiteral("\"  \""), {}, {}, false},
+        {"save, a folder and a lone quote", true, in + QStringLiteral("\""), {}, {}, false},
+        {"save, a folder typed short and quotes", true, QStringLiteral("sub/\"\""), {}, {}, false},
+        {"save, the home folder and quotes", true, QStringLiteral("~/\"\""), {}, {}, false},
+        {"save, a path wholly in quotes, blanks for its name", true, u'"' + in + QStringLiteral("  \""), {}, {},
+         false},
+        {"save, a folder and two empty names", true, in + QStringLiteral("\"\" \"\""), {}, {}, false},
+        {"open, a folder and a pair of quotes", false, in + QStringLiteral("\"\""), {}, {}, false},
+        {"open, a folder and blanks", false, in + QStringLiteral("  "), {}, {}, false},
+        {"save, a folder and a list", true, in + QStringLiteral("\"a.sv4\" \"b.sv4\""), {},
+         {in + oneName("\"a.sv4\" \"b.sv4\"")}, true},
+        {"open, a folder and a list of files that are there", false, QStringLiteral("sub/\"A.sv4\" \"b.sv4\""), {},
+         {oneName("sub/\"A.sv4\" \"b.sv4\"")}, true},
+        {"save, a folder and a list that is a file's whole name", true, QStringLiteral("sub/\"p.sv4\" \"q.sv4\""),
+         {folder + QStringLiteral("/sub/\"p.sv4\" \"q.sv4\"")},
+         {QStringLiteral("\"p.sv4\" \"q.sv4\" already exists.\nDo you want to replace it?")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -543,6 +585,21 @@ TEST(modFileDialogsWidgets, ANameOfQuotesOrBlanksOnlyAndAListWhereOneNameIsAsked
         EXPECT_EQ(user.acceptEnabled, c.acceptEnabled);
         EXPECT_EQ(user.stillOpen, c.chosen.isEmpty());
     }
+    // A folder typed alone is entered, in full, without its path (nothing
+    // saved as "sub.sv4" or "sub/.sv4") or in quotes.
+    for (const QString& typed : {in + QStringLiteral("sub"), in + QStringLiteral("sub/"), QStringLiteral("sub"),
+                                 QStringLiteral("sub/"), u'"' + in + QStringLiteral("sub/\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TypingUser user;
+        user.text = typed;
+        user.Install();
+        QString path;
+        EXPECT_FALSE(ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), true, path)) << path.toStdString();
+        EXPECT_TRUE(user.acceptEnabled);
+        EXPECT_TRUE(user.stillOpen);
+        EXPECT_EQ(user.folderAfter.toStdString(), (folder + QStringLiteral("/sub")).toStdString());
+        EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join(u'\n').toStdString();
+    }
     QDir(folder).removeRecursively();
 }
 
@@ -550,13 +607,15 @@ TEST(modFileDialogsWidgets, ANameOfQuotesOrBlanksOnlyAndAListWhereOneNameIsAsked
 // once, in the order typed, and takes a name that is there though it is no
 // regular file (its open says why). A name that is not there, or empty, is
 // named, every one of them, and nothing is taken: none is dropped in silence.
-// A folder among the names is entered, as the dialog enters a folder.
+// A folder among the names is entered, as the dialog enters a folder. A list
+// typed after a folder is a list of names in that folder (the toolkit would
+// drop the folder and take the names in its own).
 TEST(modFileDialogsWidgets, AnOpenOfSeveralFilesNamesEveryNameThatIsNotThere)
 {
     ScopedRealDialogs scope;
     const QString folder = test::TestHome() + QStringLiteral("/dialog-several");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-    for (const char* name : {"A.tzb", "b.tzb", "sub/c.tzb"})
+    for (const char* name : {"A.tzb", "b.tzb", "sub/c.tzb", "sub/d.tzb"})
         touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
     const QString pipe = folder + QStringLiteral("/pipe.tzb");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -580,6 +639,14 @@ TEST(modFileDialogsWidgets, AnOpenOfSeveralFilesNamesEveryNameThatIsNotThere)
         {"a path in full and a pipe", QLatin1Char('"') + folder + QStringLiteral("/A.tzb\" \"pipe.tzb\""),
          {folder + QStringLiteral("/A.tzb"), pipe}, {}, folder},
         {"a folder among them", QStringLiteral("\"A.tzb\" \"sub\""), {}, {}, folder + QStringLiteral("/sub")},
+        {"after a folder", QStringLiteral("sub/\"c.tzb\" \"d.tzb\""),
+         {folder + QStringLiteral("/sub/c.tzb"), folder + QStringLiteral("/sub/d.tzb")}, {}, folder},
+        {"after a path in full", folder + QStringLiteral("/sub/\"d.tzb\" \"c.tzb\""),
+         {folder + QStringLiteral("/sub/d.tzb"), folder + QStringLiteral("/sub/c.tzb")}, {}, folder},
+        {"one name in quotes after a folder", QStringLiteral("sub/\"c.tzb\""), {folder + QStringLiteral("/sub/c.tzb")},
+         {}, folder},
+        {"after a folder, names that are only in the dialog's folder", QStringLiteral("sub/\"A.tzb\" \"b.tzb\""), {},
+         {notFound("sub/\"A.tzb\"\nsub/\"b.tzb\"")}, folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,5 +707,197 @@ TEST(modFileDialogsWidgets, TheOneNameMessageReadsWholeInEachLanguage)
             ADD_FAILURE() << cut.where.toStdString() << ": " << cut.text.toStdString() << " needs " << cut.needed
                           << ", has " << cut.room;
     }
+    QDir(folder).removeRecursively();
+}
+
+namespace {
+// The program's save and open dialogs, each as its command shows it. A print to
+// the PDF printer ends its job, so that the file chosen is written.
+enum class ProgramDialog { SaveSession, OpenSession, OpenData, SaveProgram, SaveImage, PrintPdf, OpenSeveral };
+
+QStringList RunProgramDialog(ProgramDialog which, const QString& folder)
+{
+    QString path;
+    switch (which) {
+    case ProgramDialog::SaveSession:
+        return ShowSessionFileDialog(folder + QStringLiteral("/Old.sv4"), true, path) ? QStringList{path} : QStringList{};
+    case ProgramDialog::OpenSession:
+        return ShowSessionFileDialog(folder + QStringLiteral("/x.sv4"), false, path) ? QStringList{path} : QStringList{};
+    case ProgramDialog::OpenData:
+        return ShowDataFileDialog(folder + QStringLiteral("/x.tzb"), false, path) ? QStringList{path} : QStringList{};
+    case ProgramDialog::SaveProgram:
+        return ShowProgramFileDialog(folder + QStringLiteral("/x.tzs"), true, path) ? QStringList{path} : QStringList{};
+    case ProgramDialog::SaveImage: {
+        QString filter;
+        path = QStringLiteral("graph");
+        return ShowImageFileDialog(folder + QStringLiteral("/"), true, path, filter) ? QStringList{path} : QStringList{};
+    }
+    case ProgramDialog::PrintPdf: {
+        // The files written: new, or of another size (the folder's own are empty).
+        const auto sizes = [&folder] {
+            QMap<QString, qint64> sizes;
+            for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                sizes.insert(info.absoluteFilePath(), info.size());
+            return sizes;
+        };
+        const QMap<QString, qint64> before = sizes();
+        PrinterServiceWidgets printers;
+        std::unique_ptr<IPrintJob> job =
+            printers.StartPrintJob({PdfPrinterName(), true}, QStringLiteral("report"), QSizeF(210.0, 297.0), 1);
+        if (!job)
+            return {};
+        EXPECT_TRUE(job->End()) << job->ErrorText().toStdString();
+        QStringList written;
+        const QMap<QString, qint64> after = sizes();
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key(), -1) != it.value())
+                written << it.key();
+        return written;
+    }
+    case ProgramDialog::OpenSeveral: {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open");
+        request.initialFolder = folder;
+        request.filter = QStringLiteral("Data Files (*.tzb)");
+        request.multiSelect = true;
+        return ShowOpenFileDialog(request);
+    }
+    }
+    return {};
+}
+} // namespace
+
+// In every save and open dialog of the program (sessions, data files, test
+// programs, images, the PDF printer's file, an open of several files), a name
+// of quotes or blanks only after a folder typed in front is refused as it is
+// typed alone: the accept button greyed, Enter doing nothing, nothing chosen
+// or written. A picture of the refusal: test-output/file-dialog-refused-name.png.
+TEST(modFileDialogsWidgets, EveryDialogRefusesANameOfQuotesOrBlanksAfterAFolder)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-every");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    touch(folder + QStringLiteral("/A.tzb"));
+    const struct {
+        const char* what;
+        ProgramDialog which;
+    } dialogs[] = {
+        {"save session", ProgramDialog::SaveSession}, {"open session", ProgramDialog::OpenSession},
+        {"open data file", ProgramDialog::OpenData},  {"save test program", ProgramDialog::SaveProgram},
+        {"save image", ProgramDialog::SaveImage},     {"print to PDF", ProgramDialog::PrintPdf},
+        {"open several", ProgramDialog::OpenSeveral},
+    };
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.what);
+        for (const QString& typed : {folder + QStringLiteral("/\"\""), folder + QStringLiteral("/   "),
+                                     QStringLiteral("~/dialog-every/\" \"")}) {
+            SCOPED_TRACE(typed.toStdString());
+            TypingUser user;
+            user.text = typed;
+            user.Install();
+            EXPECT_EQ(RunProgramDialog(dialog.which, folder).join(u'|').toStdString(), "");
+            EXPECT_TRUE(user.focused);
+            EXPECT_FALSE(user.acceptEnabled);
+            EXPECT_TRUE(user.stillOpen);
+            EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join(u'\n').toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("A.tzb")});
+
+    // The refusal as the user sees it.
+    bool greyed = false;
+    bool stillOpen = false;
+    SetModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<QFileDialog&>(d);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        listedNames(dialog, 1);
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!edit || !buttons)
+            return int(QDialog::Rejected);
+        edit->setFocus();
+        QTest::keyClicks(edit, folder + QStringLiteral("/\"\""));
+        QApplication::processEvents();
+        greyed = !buttons->button(QDialogButtonBox::Save)->isEnabled();
+        dialog.grab().save(test::TestOutputDir() + QStringLiteral("/file-dialog-refused-name.png"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        stillOpen = dialog.isVisible();
+        dialog.reject();
+        return dialog.result();
+    });
+    EXPECT_TRUE(RunProgramDialog(ProgramDialog::SaveSession, folder).isEmpty());
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(stillOpen);
+    QDir(folder).removeRecursively();
+}
+
+// A session, and a PDF file printed, is written under a name that ends in its
+// type, so that a dialog opening that type lists it: blanks typed after the
+// type are dropped, and a name whose type is another gets the type added (case
+// does not count; a name without a type gets it as before). The replace
+// question names the file that will be written, on the name it has then, and
+// No writes nothing.
+TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
+{
+    ScopedRealDialogs scope;
+    const QString folder = test::TestHome() + QStringLiteral("/dialog-type");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const char* name : {"a.sv4", "'old .sv4'.sv4", "sub/c.sv4", "r.pdf"})
+        touch(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    const auto replace = [](const QString& name) {
+        return name + QStringLiteral(" already exists.\nDo you want to replace it?");
+    };
+    const QString in = folder + u'/';
+    const struct Case {
+        const char* what;
+        ProgramDialog which;
+        QString typed;
+        QStringList chosen; // empty: nothing chosen
+        QStringList boxes;
+        QList<QMessageBox::StandardButton> answers;
+        int filter = -1;
+    } cases[] = {
+        {"a blank after the type, beside that file", ProgramDialog::SaveSession, QStringLiteral("a.sv4 "),
+         {in + QStringLiteral("a.sv4")}, {replace(QStringLiteral("a.sv4"))}, {QMessageBox::Yes}},
+        {"the same, not replaced", ProgramDialog::SaveSession, QStringLiteral("a.sv4 "), {},
+         {replace(QStringLiteral("a.sv4"))}, {QMessageBox::No}},
+        {"blanks after the type, after a folder", ProgramDialog::SaveSession, QStringLiteral("sub/c.sv4   "),
+         {in + QStringLiteral("sub/c.sv4")}, {replace(QStringLiteral("c.sv4"))}, {QMessageBox::Yes}},
+        {"a blank after the type, wholly in quotes", ProgramDialog::SaveSession, QStringLiteral("\"new.sv4 \""),
+         {in + QStringLiteral("new.sv4")}, {}, {}},
+        {"a quote after the type", ProgramDialog::SaveSession, QStringLiteral("'lot .sv4'"),
+         {in + QStringLiteral("'lot .sv4'.sv4")}, {}, {}},
+        {"the same, that name there", ProgramDialog::SaveSession, QStringLiteral("'old .sv4'"),
+         {in + QStringLiteral("'old .sv4'.sv4")}, {replace(QStringLiteral("'old .sv4'.sv4"))}, {QMessageBox::Yes}},
+        {"a dot in the name", ProgramDialog::SaveSession, QStringLiteral("Lot 3.5"), {in + QStringLiteral("Lot 3.5.sv4")},
+         {}, {}},
+        {"another type, under All Files", ProgramDialog::SaveSession, QStringLiteral("notes.txt"),
+         {in + QStringLiteral("notes.txt.sv4")}, {}, {}, 0},
+        {"the type in capitals", ProgramDialog::SaveSession, QStringLiteral("B.SV4 "), {in + QStringLiteral("B.SV4")},
+         {}, {}},
+        {"no type, a blank at the end", ProgramDialog::SaveSession, QStringLiteral("lot "),
+         {in + QStringLiteral("lot .sv4")}, {}, {}},
+        {"a PDF, a blank after the type", ProgramDialog::PrintPdf, in + QStringLiteral("r.pdf "),
+         {in + QStringLiteral("r.pdf")}, {replace(QStringLiteral("r.pdf"))}, {QMessageBox::Yes}},
+        {"a PDF, a dot in the name", ProgramDialog::PrintPdf, in + QStringLiteral("Lot 3.5"),
+         {in + QStringLiteral("Lot 3.5.pdf")}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypingUser user;
+        user.text = c.typed;
+        user.answers = c.answers;
+        user.filter = c.filter;
+        user.Install();
+        const QStringList chosen = RunProgramDialog(c.which, folder);
+        EXPECT_EQ(chosen.join(u'|').toStdString(), c.chosen.join(u'|').toStdString());
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_EQ(user.stillOpen, c.chosen.isEmpty());
+    }
+    // Nothing under a name its dialog does not list.
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.endsWith(u' ') || name.endsWith(u'\'')) << name.toStdString();
     QDir(folder).removeRecursively();
 }

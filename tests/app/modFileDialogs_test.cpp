@@ -79,10 +79,12 @@ TEST(modFileDialogs, TypedDialogsStartInThePathsFolderWithTheirOwnTypePreselecte
             EXPECT_EQ(r.filter, QStringLiteral("All Files (*.*) (*);;") + QLatin1String(c.typeText));
             EXPECT_EQ(r.title, i == 0 ? QStringLiteral("Open Session File") : QStringLiteral("Save Session File"));
         }
-        // A name that has its type keeps it; cancelling gives false and "".
+        // A name that has its type keeps it, except a session's, which always
+        // ends in the session type; cancelling gives false and "".
         scope.dialogs->ExpectSave(QStringLiteral("/data/out/Run 1.xml"), 1);
         EXPECT_TRUE(c.dialog(QStringLiteral("/data/runs/Run 1.x"), true, path));
-        EXPECT_EQ(path, QStringLiteral("/data/out/Run 1.xml"));
+        EXPECT_EQ(path, c.dialog == ShowSessionFileDialog ? QStringLiteral("/data/out/Run 1.xml.sv4")
+                                                         : QStringLiteral("/data/out/Run 1.xml"));
         scope.dialogs->ExpectSave(QString());
         EXPECT_FALSE(c.dialog(QStringLiteral("/data/runs/Run 1.x"), true, path));
         EXPECT_TRUE(path.isEmpty());

@@ -20,10 +20,14 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -264,6 +268,81 @@ TEST_F(MainWindowPrint, IndexGraphsPrintTheGraphOpenOnTheTab)
         EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
     }
     EXPECT_EQ(boxes->Pending(), 0);
+    App().Session_Dirty(false);
+}
+
+// The report printed to the PDF printer: a name of quotes or blanks only typed
+// after a folder in the PDF file's chooser is refused (Save greyed, Enter does
+// nothing), so cancelling then prints nothing, under any name.
+TEST_F(MainWindowPrint, ThePdfFileChooserRefusesANameOfQuotesOrBlanksAfterAFolder)
+{
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Env::Import({env.WriteProgramFile(QStringLiteral("p1"), QStringLiteral("P"))}));
+    const auto group = main->CurrentDataGroup();
+    ASSERT_TRUE(group);
+    const qint32 reportAt = qint32(Kinds(*group).indexOf(clsDataGroupObject::TypeReport));
+    ASSERT_GE(reportAt, 0);
+    main->SelectDataGroupObjectTab(reportAt, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(main->DataReportCtrl()->isVisible());
+    QAction* print = test::Item(main, "mnuF_Print");
+    ASSERT_TRUE(print);
+    // The real file chooser; message boxes still answered by the test.
+    InstallWidgetDialogServices();
+    auto boxes = std::make_shared<test::MessageBoxResponder>();
+    SetMessageBoxService(boxes);
+    const QString home = QDir::homePath();
+    const auto entries = [](const QString& in) {
+        return QDir(in).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList homeBefore = entries(home);
+    const QStringList folderBefore = entries(env.dir.path());
+    for (const QString& typed : {home + QStringLiteral("/\"\""), home + QStringLiteral("/   "), QStringLiteral("~/\"\""),
+                                 env.dir.path() + QStringLiteral("/\" \"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QStringList shown;
+        bool greyed = false;
+        bool stillOpen = false;
+        SetModalRunner([&](QDialog& dialog) {
+            shown << QString::fromLatin1(dialog.metaObject()->className());
+            if (auto* chooser = qobject_cast<frmPrinter*>(&dialog)) {
+                QTreeWidget* list = chooser->lvwPrinters();
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    if (list->topLevelItem(i)->text(0) == PdfPrinterName())
+                        list->setCurrentItem(list->topLevelItem(i));
+                boxes->Expect(QStringLiteral("The document will be sent to the printer:  PDF"), vbYes);
+                chooser->cmdCloseAndPrint()->click();
+                return dialog.result();
+            }
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->show();
+            QApplication::setActiveWindow(files);
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (!name || !buttons)
+                return int(QDialog::Rejected);
+            name->setFocus();
+            name->setText(typed);
+            greyed = !buttons->button(QDialogButtonBox::Save)->isEnabled();
+            QTest::keyClick(name, Qt::Key_Return);
+            stillOpen = files->isVisible();
+            files->reject();
+            return files->result();
+        });
+        print->trigger();
+        SetModalRunner({});
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("sorvala::frmPrinter"), QStringLiteral("QFileDialog")}));
+        EXPECT_TRUE(greyed);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(entries(home), homeBefore);
+        EXPECT_EQ(entries(env.dir.path()), folderBefore);
+        EXPECT_EQ(boxes->Pending(), 0);
+    }
+    EXPECT_EQ(boxes->ShownBoxes().size(), 4) << "a box besides the printer's question";
+    SetMessageBoxService(nullptr);
     App().Session_Dirty(false);
 }
 

@@ -570,8 +570,9 @@ TEST(frmMainSession, ATypedPathThatCannotBeReachedReachesTheOpenAndItsCause)
 }
 
 // Save As with a name of quotes or blanks only, or a list of names, writes
-// nothing: the dialog refuses such a name (a list with a message), and the
-// user who cancels then has no session saved, under any name.
+// nothing: the dialog refuses such a name (a list with a message), typed alone
+// or after a folder, and the user who cancels then has no session saved, under
+// any name; the window's title and the recent sessions stay as they were.
 TEST(frmMainSession, SaveAsWithNoNameOrAListWritesNothing)
 {
     test::StartedMainWindow env;
@@ -580,9 +581,17 @@ TEST(frmMainSession, SaveAsWithNoNameOrAListWritesNothing)
     ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("lot"), QStringLiteral("P"))}));
     ScopedRealDialogs scope;
     const QString folder = env.dir.path();
+    const QString home = QDir::homePath();
     App().SessionFileName(folder + QStringLiteral("/Old.sv4"));
     ASSERT_TRUE(test::StartedMainWindow::Touch(folder + QStringLiteral("/Other.sv4")));
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto entries = [](const QString& in) {
+        return QDir(in).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList before = entries(folder);
+    const QStringList homeBefore = entries(home);
+    const QString title = main->windowTitle();
+    const QStringList recent = recentCaptions(main);
+    const QString oneName = QStringLiteral("\nOnly one file name can be given here. Please type a single name.");
     const struct Case {
         const char* what;
         QString typed;
@@ -591,8 +600,13 @@ TEST(frmMainSession, SaveAsWithNoNameOrAListWritesNothing)
         {"a pair of quotes", QStringLiteral("\"\""), {}},
         {"blanks only", QStringLiteral("   "), {}},
         {"blanks in quotes", QStringLiteral("\"  \""), {}},
-        {"a list", QStringLiteral("\"a.sv4\" \"b.sv4\""),
-         {QStringLiteral("\"a.sv4\" \"b.sv4\"\nOnly one file name can be given here. Please type a single name.")}},
+        {"a list", QStringLiteral("\"a.sv4\" \"b.sv4\""), {QStringLiteral("\"a.sv4\" \"b.sv4\"") + oneName}},
+        {"the home folder and a pair of quotes", home + QStringLiteral("/\"\""), {}},
+        {"the home folder and blanks", home + QStringLiteral("/   "), {}},
+        {"the home folder and a list", home + QStringLiteral("/\"a.sv4\" \"b.sv4\""),
+         {home + QStringLiteral("/\"a.sv4\" \"b.sv4\"") + oneName}},
+        {"\"~/\" and a pair of quotes", QStringLiteral("~/\"\""), {}},
+        {"the session's folder and blanks in quotes", folder + QStringLiteral("/\" \""), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -604,7 +618,107 @@ TEST(frmMainSession, SaveAsWithNoNameOrAListWritesNothing)
         EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
                   c.boxes.join(QStringLiteral("\n--\n")).toStdString());
         EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session was not saved"));
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        EXPECT_EQ(entries(folder), before);
+        EXPECT_EQ(entries(home), homeBefore);
+        EXPECT_EQ(main->windowTitle(), title);
+        EXPECT_EQ(recentCaptions(main), recent);
+        EXPECT_EQ(App().SessionFileName(), folder + QStringLiteral("/Old.sv4"));
         EXPECT_TRUE(App().Session_Dirty());
     }
+}
+
+// A session is written under a name that Open Session lists, whichever route
+// asks for the name (Save As, the question before clearing): a blank typed after
+// the session type is dropped, and the replace question asks about the file
+// that is there; a name whose type is another gets the session type. The window
+// names the file written, the recent sessions hold it, Open Session lists it and
+// opens it again.
+TEST(frmMainSession, ASessionIsWrittenUnderANameOpenSessionLists)
+{
+    test::StartedMainWindow env;
+    frmMain* main = env.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("lot"), QStringLiteral("P"))}));
+    ScopedRealDialogs scope;
+    const QString folder = env.dir.path();
+    App().Opts().XMLImportFolder(folder + QLatin1Char('/'));
+    App().SessionFileName(folder + QStringLiteral("/Old.sv4"));
+    ASSERT_TRUE(test::StartedMainWindow::Touch(folder + QStringLiteral("/a.sv4")));
+    ASSERT_TRUE(test::StartedMainWindow::Touch(folder + QStringLiteral("/b.sv4")));
+    const auto replace = [](const char* name) {
+        return QString::fromUtf8(name) + QStringLiteral(" already exists.\nDo you want to replace it?");
+    };
+    const auto isSession = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("<Session>");
+    };
+    const struct Case {
+        const char* what;
+        const char* item;
+        QString typed;
+        QString written;
+        QStringList boxes;
+    } cases[] = {
+        {"Save As, a blank after the type", "mnuF_SaveSessionAs", QStringLiteral("a.sv4 "), QStringLiteral("a.sv4"),
+         {replace("a.sv4")}},
+        {"Save As, a quote after the type", "mnuF_SaveSessionAs", QStringLiteral("'lot .sv4'"),
+         QStringLiteral("'lot .sv4'.sv4"), {}},
+        {"the question before clearing, blanks after the type", "mnuF_ClearSession", folder + QStringLiteral("/b.sv4  "),
+         QStringLiteral("b.sv4"),
+         {QStringLiteral("Would you like to save the Session before clearing it?"), replace("b.sv4")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString written = folder + u'/' + c.written;
+        if (QLatin1String(c.item) == QLatin1String("mnuF_ClearSession")) {
+            // A session not saved yet, so that its save asks for a name.
+            App().ClearSession();
+            ASSERT_TRUE(test::StartedMainWindow::Import({env.WriteProgramFile(QStringLiteral("lot"), QStringLiteral("P"))}));
+            ASSERT_FALSE(App().SessionFileExists());
+        }
+        App().Session_Dirty(true);
+        test::TypingUser user;
+        user.text = c.typed;
+        user.Install();
+        Item(main, c.item)->trigger();
+        EXPECT_EQ(user.boxes.join(QStringLiteral("\n--\n")).toStdString(),
+                  c.boxes.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_FALSE(user.stillOpen);
+        EXPECT_TRUE(isSession(written));
+        EXPECT_EQ(recentCaptions(main).value(0), QStringLiteral("&1. ") + written);
+        if (QLatin1String(c.item) == QLatin1String("mnuF_SaveSessionAs")) {
+            EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session saved: ") + written);
+            EXPECT_EQ(App().SessionFileName(), written);
+            EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("[") + c.written + QStringLiteral("]")))
+                << main->windowTitle().toStdString();
+        }
+    }
+    // Only sessions Open Session lists were written.
+    const QStringList sessions{QStringLiteral("'lot .sv4'.sv4"), QStringLiteral("a.sv4"), QStringLiteral("b.sv4")};
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.sv4*")}, QDir::Files | QDir::Hidden), sessions);
+
+    // Open Session lists them, and opens the one with the quotes in its name.
+    ASSERT_TRUE(isSession(folder + QStringLiteral("/'lot .sv4'.sv4")));
+    QStringList listed;
+    SetModalRunner([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        listed = test::listedNames(*dialog, sessions.size());
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return int(QDialog::Rejected);
+        edit->setFocus();
+        edit->setText(QStringLiteral("'lot .sv4'.sv4"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return dialog->result();
+    });
+    App().Session_Dirty(false);
+    Item(main, "mnuF_OpenSession")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(listed, sessions);
+    EXPECT_EQ(App().SessionFileName(), folder + QStringLiteral("/'lot .sv4'.sv4"));
+    EXPECT_EQ(main->StatusPanelText(), QStringLiteral("Session loaded: ") + folder + QStringLiteral("/'lot .sv4'.sv4"));
+    EXPECT_EQ(App().DataFileList()->count(), 1);
 }
