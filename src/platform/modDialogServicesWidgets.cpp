@@ -255,6 +255,9 @@ public:
                 OpenFolder(QFileInfo(path));
                 return;
             }
+            if (acceptMode() == AcceptSave && !typedText.isEmpty()
+                && RefusedAsHidden(typedText, SavedFileName(path, defaultSuffix(), m_NameEndsInType)))
+                return;
             // The toolkit's own, unless the name it would write is not the
             // one written.
             if (acceptMode() != AcceptSave || typedText.isEmpty()
@@ -292,6 +295,8 @@ public:
                 OpenFolder(target);
                 return;
             }
+            if (RefusedAsHidden(typedText, chosen))
+                return;
             if (target.exists() && !testOption(DontConfirmOverwrite)) {
                 const QString question =
                     QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
@@ -315,6 +320,21 @@ protected:
 
 private:
     QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // A name that begins with a dot makes a hidden file, which the dialogs
+    // do not list: where the name written must be one its open dialog lists
+    // (".sv4" alone would be such a file), it is refused with a message.
+    bool RefusedAsHidden(const QString& typedText, const QString& chosen)
+    {
+        const QFileInfo target(chosen);
+        if (!m_NameEndsInType || !target.fileName().startsWith(u'.') || target.isDir())
+            return false;
+        MsgBox(typedText.trimmed() + u'\n'
+                   + GetLangString(6290, QStringLiteral("A name that begins with a dot makes a hidden file, which the "
+                                                        "program's file lists do not show. Please type another name.")),
+               vbOKOnly | vbExclamation, windowTitle());
+        return true;
+    }
 
     // The typed text as one name in the dialog's folder; "~/" is the home
     // folder unless the folder holds an entry of that name, as the dialog

@@ -848,6 +848,10 @@ TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
     const auto replace = [](const QString& name) {
         return name + QStringLiteral(" already exists.\nDo you want to replace it?");
     };
+    const auto hidden = [](const QString& typed) {
+        return typed + QStringLiteral("\nA name that begins with a dot makes a hidden file, which the program's file "
+                                      "lists do not show. Please type another name.");
+    };
     const QString in = folder + u'/';
     const struct Case {
         const char* what;
@@ -882,6 +886,14 @@ TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
          {in + QStringLiteral("r.pdf")}, {replace(QStringLiteral("r.pdf"))}, {QMessageBox::Yes}},
         {"a PDF, a dot in the name", ProgramDialog::PrintPdf, in + QStringLiteral("Lot 3.5"),
          {in + QStringLiteral("Lot 3.5.pdf")}, {}, {}},
+        // A hidden file is listed by no dialog of the program.
+        {"the type alone", ProgramDialog::SaveSession, QStringLiteral(".sv4"), {}, {hidden(QStringLiteral(".sv4"))}, {}},
+        {"a dot first, after a folder", ProgramDialog::SaveSession, QStringLiteral("sub/.lot"), {},
+         {hidden(QStringLiteral("sub/.lot"))}, {}},
+        {"a dot first, wholly in quotes", ProgramDialog::SaveSession, QStringLiteral("\".lot a\""), {},
+         {hidden(QStringLiteral("\".lot a\""))}, {}},
+        {"a PDF, the type alone", ProgramDialog::PrintPdf, in + QStringLiteral(".pdf"), {}, {hidden(in + QStringLiteral(".pdf"))},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -898,6 +910,6 @@ TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
     }
     // Nothing under a name its dialog does not list.
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.endsWith(u' ') || name.endsWith(u'\'')) << name.toStdString();
+        EXPECT_FALSE(name.endsWith(u' ') || name.endsWith(u'\'') || name.startsWith(u'.')) << name.toStdString();
     QDir(folder).removeRecursively();
 }
