@@ -21,11 +21,13 @@
 #include "dialogs/frmNewMainGraph.h"
 #include "dialogs/frmSeriesOrder.h"
 #include "drawing/IPageObject.h"
+#include "drawing/clsAreaSg.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
 #include "output/OfficeWorkbook.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
 #include "support/PopupResponder.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
@@ -1269,16 +1271,16 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
 
 namespace {
 
-// Tools > Options: the advanced shear options on, "Shear Test points derived
-// from" set to the entry of the data (0 incipient, 1 kinematic, 2 peaks),
-// saved.
-void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
+// Tools > Options: the advanced shear options on, the entry of the data (0
+// maximum or incipient, 1 kinematic, 2 peaks) chosen in the list of that
+// name, saved.
+void SaveShearOption(frmMain* main, const char* listName, qint32 derivedFrom)
 {
-    SetModalRunner([derivedFrom](QDialog& dialog) {
+    SetModalRunner([listName, derivedFrom](QDialog& dialog) {
         auto* advanced = dialog.findChild<QCheckBox*>(QStringLiteral("chkSC_ShowAdvancedShearOptions"));
-        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbSC_ShearTestsDerivedFrom"));
+        auto* list = dialog.findChild<QComboBox*>(QLatin1String(listName));
         EXPECT_NE(advanced, nullptr);
-        EXPECT_NE(list, nullptr);
+        EXPECT_NE(list, nullptr) << listName;
         if (advanced && list) {
             if (!advanced->isChecked())
                 advanced->click();
@@ -1291,6 +1293,12 @@ void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
     });
     test::Item(main, "mnuToolsOptions")->trigger();
     SetModalRunner({});
+}
+
+// "Shear Test points derived from" set so.
+void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
+{
+    SaveShearOption(main, "cmbSC_ShearTestsDerivedFrom", derivedFrom);
     ASSERT_EQ(App().Opts().SC_ST_DerivedFrom(), derivedFrom);
 }
 
@@ -1298,12 +1306,15 @@ void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
 class ScopedShearOptions {
 public:
     ScopedShearOptions()
-        : m_DerivedFrom(App().Opts().SC_ST_DerivedFrom()), m_Advanced(App().Opts().SC_ShowAdvancedShearOptions())
+        : m_DerivedFrom(App().Opts().SC_ST_DerivedFrom()),
+          m_PreShears(App().Opts().SC_PS_DerivedFrom()),
+          m_Advanced(App().Opts().SC_ShowAdvancedShearOptions())
     {
     }
     ~ScopedShearOptions()
     {
         App().Opts().SC_ST_DerivedFrom(m_DerivedFrom);
+        App().Opts().SC_PS_DerivedFrom(m_PreShears);
         App().Opts().SC_ShowAdvancedShearOptions(m_Advanced);
     }
     ScopedShearOptions(const ScopedShearOptions&) = delete;
@@ -1311,6 +1322,7 @@ public:
 
 private:
     qint32 m_DerivedFrom;
+    qint32 m_PreShears;
     bool m_Advanced;
 };
 
@@ -1432,4 +1444,170 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
         }
         SaveShearTestsDerivedFrom(main, 0);
     }
+}
+
+namespace {
+
+// The sample instantaneous test and its timed tests of an hour and of four
+// hours, each with a torque peak at the start of its shear steps, so that
+// the incipient shear stresses lie above the kinematic ones.
+QStringList WritePeakedSamples(const QTemporaryDir& dir)
+{
+    QStringList paths;
+    for (const auto& [sample, name] : {std::pair{"shear-cell.tzb", "inst"}, std::pair{"shear-cell-timed-1h.tzb", "timed-1h"},
+                                       std::pair{"shear-cell-timed-4h.tzb", "timed-4h"}}) {
+        for (const test::SampleFile& file : test::SampleFiles()) {
+            if (file.FileName != QLatin1String(sample))
+                continue;
+            test::DataFileBuilder builder = file.Builder;
+            test::AddTorquePeakAtShearStart(builder, 1.4F);
+            paths << dir.filePath(QLatin1String(name) + QStringLiteral(".tzb"));
+            EXPECT_TRUE(builder.WriteTo(paths.last()));
+        }
+    }
+    EXPECT_EQ(paths.size(), 3);
+    return paths;
+}
+
+// The Time Consolidation page as the user reaches it, by its tab, with every
+// test of both lists ticked as a click ticks it: what it shows, and what
+// "Export Data to Excel" writes.
+struct PageRead {
+    PageShown Shown;
+    QStringList Exported;
+};
+
+PageRead ReadEveryTestTicked(frmMain* main)
+{
+    ShowOverviewPage(main, "TIME_CONSOLIDATION");
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    TickAll(*page.InstantaneousList());
+    TickAll(*page.TimedList());
+    page.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    QStringList exported;
+    for (const QStringList& row : ExportedRows(main))
+        exported << row.join(u'|');
+    return {Shown(page), exported};
+}
+
+std::string Lines(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+void ExpectSameRead(const PageRead& actual, const PageRead& expected)
+{
+    EXPECT_EQ(actual.Shown.Message, expected.Shown.Message);
+    EXPECT_EQ(Lines(actual.Shown.Headers), Lines(expected.Shown.Headers));
+    EXPECT_EQ(Lines(actual.Shown.Table), Lines(expected.Shown.Table));
+    EXPECT_TRUE(actual.Shown.Graph == expected.Shown.Graph) << "the graphs differ";
+    EXPECT_EQ(Lines(actual.Exported), Lines(expected.Exported));
+}
+
+// The X and Y codes of the main graph of each automatic shear-cell group.
+QList<qint32> ShearAxes(qint32 type)
+{
+    const auto group = GroupOfType(type);
+    clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+    return graph ? QList<qint32>{graph->X1By(), graph->YBy()} : QList<qint32>{};
+}
+
+// On the instantaneous test's graph, on its group's tab: a right press on
+// the series' first shear test point and, in the menu that opens, the source
+// of that caption.
+void ChooseShearSourceOnTheGraph(frmMain* main, const QString& caption)
+{
+    const auto group = GroupOfType(33);
+    ASSERT_TRUE(group);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    QApplication::processEvents();
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(graph->SeriesList().SeriesCollection().isEmpty());
+    const auto point = clsTimeConsolidation::FirstPointOfType(*graph->SeriesList().SeriesCollection().first(),
+                                                              clsSeriesPoint::TypeShearTest);
+    ASSERT_TRUE(point);
+    const auto area = point->AreaPage();
+    ASSERT_TRUE(area && area->Width() > 0.0F);
+    ctrlGCanvasWidget& view = *main->GCanvas();
+    float x = 0.0F;
+    float y = 0.0F;
+    view.Canvas().Convert_Page_Screen(area->Left() + area->Width() / 2.0F, area->Top() + area->Height() / 2.0F, x, y);
+    const double pixelsPerMm = view.picDraw()->logicalDpiY() / 25.4;
+    const QPoint at(qRound(x * pixelsPerMm), qRound(y * pixelsPerMm));
+    test::ScopedPopupResponder popups;
+    popups->Expect(caption);
+    QTest::mousePress(view.picDraw(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(view.picDraw(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(popups->Pending(), 0);
+}
+
+} // namespace
+
+// The same files under the same options give the same numbers whichever
+// came first: the source of the shear test or pre-shear points chosen in
+// Tools > Options after the instantaneous and timed tests were imported
+// moves both groups, and the page shows what it shows with the source chosen
+// before the import, live and after the session is saved and opened again.
+TEST(TimeConsolidationSources, ASourceChosenAfterTheImportGivesTheNumbersOfOneChosenBefore)
+{
+    const ScopedShearOptions restore;
+    struct Case {
+        const char* name;
+        const char* list;
+        qint32 before;
+        qint32 after;
+        QList<qint32> axes;
+        // Chosen in the graph's menu of a shear test point, not in Tools > Options.
+        const char* onTheGraph = nullptr;
+    };
+    const Case cases[] = {
+        {"shear tests kinematic", "cmbSC_ShearTestsDerivedFrom", 0, 1, {18, 18}},
+        {"shear tests incipient", "cmbSC_ShearTestsDerivedFrom", 1, 0, {16, 17}},
+        {"pre-shears from the maximum", "cmbSC_PreShearsDerivedFrom", 1, 0, {16, 17}},
+        {"shear tests kinematic, from the graph's menu", "cmbSC_ShearTestsDerivedFrom", 0, 1, {18, 18},
+         "Average of Last 10% (Kinematic)"},
+    };
+    QHash<QString, QString> timedUysBySource;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        SaveShearTestsDerivedFrom(main, 0);
+        SaveShearOption(main, "cmbSC_PreShearsDerivedFrom", 1);
+        const QStringList paths = WritePeakedSamples(env.dir);
+        SaveShearOption(main, c.list, c.before);
+        ASSERT_TRUE(Env::Import(paths));
+        if (c.onTheGraph)
+            ChooseShearSourceOnTheGraph(main, QLatin1String(c.onTheGraph));
+        else
+            SaveShearOption(main, c.list, c.after);
+        EXPECT_EQ(App().Opts().SC_ST_DerivedFrom(), QLatin1String(c.list) == QLatin1String("cmbSC_ShearTestsDerivedFrom") ? c.after : 0);
+        EXPECT_EQ(App().Opts().SC_PS_DerivedFrom(), QLatin1String(c.list) == QLatin1String("cmbSC_PreShearsDerivedFrom") ? c.after : 1);
+        EXPECT_EQ(ShearAxes(33), c.axes);
+        EXPECT_EQ(ShearAxes(35), c.axes);
+        const PageRead after = ReadEveryTestTicked(main);
+        ASSERT_EQ(after.Shown.Table.size(), 3);
+        EXPECT_EQ(after.Shown.Message, QStringLiteral("Please view the Graph or Table below (data can be exported "
+                                                      "from the table using a right mouse button click)"));
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameRead(ReadEveryTestTicked(main), after);
+        }
+
+        // The same files imported with the source chosen first.
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        EXPECT_EQ(ShearAxes(35), c.axes);
+        {
+            SCOPED_TRACE("the source chosen before the import");
+            ExpectSameRead(ReadEveryTestTicked(main), after);
+        }
+        if (QLatin1String(c.list) == QLatin1String("cmbSC_ShearTestsDerivedFrom") && !c.onTheGraph)
+            timedUysBySource.insert(QString::number(c.after), after.Shown.Table[1].section(u'|', 4, 4));
+    }
+    // The peaks make the two sources give other numbers.
+    EXPECT_NE(timedUysBySource.value(QStringLiteral("0")), timedUysBySource.value(QStringLiteral("1")));
 }
