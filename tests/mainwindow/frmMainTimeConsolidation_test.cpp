@@ -1611,3 +1611,127 @@ TEST(TimeConsolidationSources, ASourceChosenAfterTheImportGivesTheNumbersOfOneCh
     // The peaks make the two sources give other numbers.
     EXPECT_NE(timedUysBySource.value(QStringLiteral("0")), timedUysBySource.value(QStringLiteral("1")));
 }
+
+namespace {
+
+// A session as the program saved it before a source chosen in Tools > Options
+// moved the timed tests' graphs too: the tests imported with the shear test
+// points derived from `imported`, then `chosen` set, which moved the
+// instantaneous group's graph alone, its axes set and its points worked out
+// again as that switch did.
+void ChooseSourceAsBefore(qint32 chosen, const QList<qint32>& axes)
+{
+    App().Opts().SC_ST_DerivedFrom(chosen);
+    const auto group = GroupOfType(33);
+    ASSERT_TRUE(group);
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->SetX1By(axes[0], QString());
+    graph->SetYBy(axes[1], QString());
+    graph->SetupChanged(3, true);
+    group->UpdateAfterDataPointsChange();
+    App().Session_Dirty(true);
+}
+
+// Pixels of the plot in the colour of entry k, right of the legend's lines.
+qint32 PlotPixelsOfEntry(const QImage& image, qint32 k)
+{
+    const QRgb colour = ctrlTimeConsolidation::GraphColour(k);
+    qint32 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 28; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A session saved while the instantaneous test's group and the timed tests'
+// group were set to different sources of the shear test points: opened, the
+// page combines nothing of the two. The strip names the timed tests read from
+// another source and the instantaneous test; their rows show no result worked
+// out from the mix (cohesion, UYS, FF, Rel(p) read n/a, in the table and in
+// its export), and the plot shows neither their points nor their circles.
+// The source chosen again (in the menu of a shear test point) moves every
+// group to it: the page then shows the numbers of the files imported under
+// that source, as the session saved and opened again shows them.
+TEST(TimeConsolidationSources, ASessionReadingTwoSourcesShowsNoNumberWorkedOutFromTheMix)
+{
+    const ScopedShearOptions restore;
+    struct Case {
+        const char* name;
+        qint32 imported;
+        qint32 chosen;
+        QList<qint32> instantaneousAxes;
+        QList<qint32> timedAxes;
+    };
+    const Case cases[] = {
+        {"instantaneous kinematic, timed incipient", 0, 1, {18, 18}, {16, 17}},
+        {"instantaneous incipient, timed kinematic", 1, 0, {16, 17}, {18, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        SaveShearTestsDerivedFrom(main, c.imported);
+        const QStringList paths = WritePeakedSamples(env.dir);
+        ASSERT_TRUE(Env::Import(paths));
+        ChooseSourceAsBefore(c.chosen, c.instantaneousAxes);
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        ASSERT_EQ(ShearAxes(33), c.instantaneousAxes);
+        ASSERT_EQ(ShearAxes(35), c.timedAxes);
+
+        const PageRead mixed = ReadEveryTestTicked(main);
+        const QString expected = GetLangString(6260, QString())
+                                     .replace(QStringLiteral("[1]"), QStringLiteral("\"timed-1h\", \"timed-4h\""))
+                                     .replace(QStringLiteral("[2]"), QStringLiteral("inst"));
+        EXPECT_EQ(mixed.Shown.Message, expected);
+        EXPECT_EQ(main->TimeConsolidationCtrl()->Message(), expected);
+        ASSERT_EQ(mixed.Shown.Table.size(), 3);
+        ASSERT_EQ(mixed.Exported.size(), 3);
+        // Cohesion, UYS, FF and Rel(p): what the timed row's own analysis
+        // would work out.
+        for (const qsizetype row : {1, 2}) {
+            SCOPED_TRACE(row);
+            for (const QStringList& cells : {mixed.Shown.Table[row].split(u'|'), mixed.Exported[row].split(u'|')}) {
+                for (const qsizetype column : {3, 4, 7, 8})
+                    EXPECT_EQ(cells[column], QStringLiteral("n/a")) << column;
+            }
+        }
+        for (const QString& cell : mixed.Shown.Table[0].split(u'|').mid(3, 9))
+            EXPECT_NE(cell, QStringLiteral("n/a"));
+        ASSERT_FALSE(mixed.Shown.Graph.isNull());
+        for (const qint32 k : {1, 2})
+            EXPECT_EQ(PlotPixelsOfEntry(mixed.Shown.Graph, k), 0) << k;
+        if (c.chosen == 1) {
+            EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                          + QStringLiteral("/time-consolidation-two-sources.png")));
+        }
+
+        // The source chosen again, in the menu of a shear test point of the
+        // instantaneous test's graph.
+        ChooseShearSourceOnTheGraph(main, QLatin1String(c.chosen == 1 ? "Average of Last 10% (Kinematic)"
+                                                                       : "Maximum Shear Stress (Incipient)"));
+        EXPECT_EQ(App().Opts().SC_ST_DerivedFrom(), c.chosen);
+        EXPECT_EQ(ShearAxes(35), c.instantaneousAxes);
+        const PageRead mended = ReadEveryTestTicked(main);
+        EXPECT_EQ(mended.Shown.Message, QStringLiteral("Please view the Graph or Table below (data can be exported "
+                                                       "from the table using a right mouse button click)"));
+        for (const qint32 k : {1, 2})
+            EXPECT_GT(PlotPixelsOfEntry(mended.Shown.Graph, k), 0) << k;
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameRead(ReadEveryTestTicked(main), mended);
+        }
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        {
+            SCOPED_TRACE("the files imported under that source");
+            ExpectSameRead(ReadEveryTestTicked(main), mended);
+        }
+    }
+}
