@@ -1403,49 +1403,6 @@ TEST_F(TimeConsolidationPage, AnInstantaneousTestWithoutItsYieldLocusIsNamedOnTh
     ExpectAsFresh(main);
 }
 
-// The strip's message about a yield locus not worked out, in each of the four
-// languages, on the main window of the size the texts are measured at: it is
-// the language's own text and fits the strip. The German page is saved as a
-// picture.
-TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
-{
-    const struct {
-        qint32 id;
-        const char* suffix;
-    } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
-    const ScopedShearOptions restore;
-    for (const auto& language : languages) {
-        SCOPED_TRACE(language.suffix);
-        Env env(language.id);
-        frmMain* main = env.Start();
-        ASSERT_NE(main, nullptr);
-        main->resize(1024, 720);
-        main->show();
-        ASSERT_TRUE(Env::Import({WriteSample(env.dir, "shear-cell.tzb"), WriteSample(env.dir, "shear-cell-timed-1h.tzb")}));
-        SaveShearTestsDerivedFrom(main, 2);
-        ShowOverviewPage(main, "TIME_CONSOLIDATION");
-        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
-        ASSERT_EQ(page.InstantaneousList()->Rows(), 1);
-        ASSERT_EQ(page.TimedList()->Rows(), 1);
-        emit page.InstantaneousList()->ToggleRequest(1);
-        emit page.TimedList()->ToggleRequest(1);
-        QApplication::processEvents();
-        const QString name = page.InstantaneousList()->CellText(1, 6).toString();
-        const QString shown = page.MessageLabel()->text();
-        EXPECT_EQ(shown, LocusNotWorkedOut(name));
-        EXPECT_TRUE(shown.contains(u'"' + name + u'"')) << shown.toStdString();
-        EXPECT_FALSE(shown.startsWith(u'@')) << shown.toStdString();
-        EXPECT_EQ(page.ResultsGrid()->Rows(), 0);
-        const QList<test::CutText> cuts = test::CutTexts(page);
-        EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
-        if (language.id == 1031) {
-            EXPECT_TRUE(page.grab().save(test::TestOutputDir()
-                                         + QStringLiteral("/time-consolidation-no-yield-locus-de.png")));
-        }
-        SaveShearTestsDerivedFrom(main, 0);
-    }
-}
-
 namespace {
 
 // The sample instantaneous test and its timed tests of an hour and of four
@@ -1735,3 +1692,97 @@ TEST(TimeConsolidationSources, ASessionReadingTwoSourcesShowsNoNumberWorkedOutFr
         }
     }
 }
+
+// The strip's message about a yield locus not worked out, in each of the four
+// languages, on the main window of the size the texts are measured at: it is
+// the language's own text and fits the strip. Then both messages that name
+// tests, at a window width of 800 pixels with long test names: the text wraps
+// and the strip grows to hold it, so every word shows and nothing of the tabs
+// below is covered. The German pages are saved as pictures.
+TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
+{
+    const struct {
+        qint32 id;
+        const char* suffix;
+    } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
+    const ScopedShearOptions restore;
+    const QString base = QStringLiteral("Microcrystalline cellulose lot 2024-117 sieved below 250 um, ");
+    const QString instName = base + QStringLiteral("instantaneous shear test at 9 kPa");
+    const QString timedName = base + QStringLiteral("consolidated for four hours at 9 kPa");
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.suffix);
+        Env env(language.id);
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1024, 720);
+        main->show();
+        ASSERT_TRUE(Env::Import({WriteSample(env.dir, "shear-cell.tzb"), WriteSample(env.dir, "shear-cell-timed-1h.tzb")}));
+        SaveShearTestsDerivedFrom(main, 2);
+        ShowOverviewPage(main, "TIME_CONSOLIDATION");
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        ASSERT_EQ(page.InstantaneousList()->Rows(), 1);
+        ASSERT_EQ(page.TimedList()->Rows(), 1);
+        emit page.InstantaneousList()->ToggleRequest(1);
+        emit page.TimedList()->ToggleRequest(1);
+        QApplication::processEvents();
+        const QString name = page.InstantaneousList()->CellText(1, 6).toString();
+        const QString shown = page.MessageLabel()->text();
+        EXPECT_EQ(shown, LocusNotWorkedOut(name));
+        EXPECT_TRUE(shown.contains(u'"' + name + u'"')) << shown.toStdString();
+        EXPECT_FALSE(shown.startsWith(u'@')) << shown.toStdString();
+        EXPECT_EQ(page.ResultsGrid()->Rows(), 0);
+        const QList<test::CutText> cuts = test::CutTexts(page);
+        EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+        if (language.id == 1031) {
+            EXPECT_TRUE(page.grab().save(test::TestOutputDir()
+                                         + QStringLiteral("/time-consolidation-no-yield-locus-de.png")));
+        }
+        SaveShearTestsDerivedFrom(main, 0);
+
+        App().ClearSession();
+        main->resize(800, 720);
+        QStringList paths;
+        for (const auto& [sample, name] :
+             {std::pair{"shear-cell.tzb", instName}, std::pair{"shear-cell-timed-4h.tzb", timedName}}) {
+            for (const test::SampleFile& file : test::SampleFiles()) {
+                if (file.FileName == QLatin1String(sample)) {
+                    test::DataFileBuilder builder = file.Builder;
+                    test::AddTorquePeakAtShearStart(builder, 1.4F);
+                    paths << env.dir.filePath(name + QStringLiteral(".tzb"));
+                    ASSERT_TRUE(builder.WriteTo(paths.last()));
+                }
+            }
+        }
+        ASSERT_TRUE(Env::Import(paths));
+        const auto expectWhole = [&](const QString& expected, const char* picture) {
+            ShowOverviewPage(main, "OVERVIEW_FILE");
+            const PageRead read = ReadEveryTestTicked(main);
+            EXPECT_EQ(read.Shown.Message, expected);
+            EXPECT_FALSE(read.Shown.Message.startsWith(u'@'));
+            const QList<test::CutText> cuts = test::CutTexts(page);
+            EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+            const QRect strip = page.MessageStrip()->geometry();
+            EXPECT_TRUE(QRect(QPoint(0, 0), strip.size()).contains(page.MessageLabel()->geometry()));
+            EXPECT_LT(strip.bottom(), page.Tabs()->geometry().top());
+            EXPECT_GE(page.Tabs()->height(), 100);
+            if (language.id == 1031) {
+                EXPECT_TRUE(page.grab().save(test::TestOutputDir() + QLatin1Char('/') + QLatin1String(picture)));
+            }
+        };
+        {
+            SCOPED_TRACE("the yield locus not worked out");
+            SaveShearTestsDerivedFrom(main, 2);
+            expectWhole(LocusNotWorkedOut(instName), "time-consolidation-long-name-no-yield-locus-de.png");
+            SaveShearTestsDerivedFrom(main, 0);
+        }
+        {
+            SCOPED_TRACE("a timed test read from another source");
+            ChooseSourceAsBefore(1, {18, 18});
+            expectWhole(GetLangString(6260, QString())
+                            .replace(QStringLiteral("[1]"), u'"' + timedName + u'"')
+                            .replace(QStringLiteral("[2]"), instName),
+                        "time-consolidation-long-name-two-sources-de.png");
+        }
+    }
+}
+
