@@ -102,6 +102,25 @@ struct TcListEntry : TickListFileTexts {
     bool HasFile = false;
 };
 
+// "[1]" and "[2]" of the text replaced by the values in one pass, so that a
+// "[2]" in the first value (a test's name) stays as it is.
+QString FillPlaceholdersOnce(const QString& text, const QString& first, const QString& second)
+{
+    QString filled;
+    filled.reserve(text.size() + first.size() + second.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const bool placeholder = text[at] == u'[' && at + 2 < text.size() && text[at + 2] == u']'
+                                 && (text[at + 1] == u'1' || text[at + 1] == u'2');
+        if (!placeholder) {
+            filled += text[at];
+            continue;
+        }
+        filled += text[at + 1] == u'1' ? first : second;
+        at += 2;
+    }
+    return filled;
+}
+
 } // namespace
 
 ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
@@ -538,21 +557,10 @@ bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous,
         QStringList names;
         for (const QString& name : m_Analysis.OtherSourceNames())
             names << u'"' + shown(name) + u'"';
-        // In one pass, so that a "[2]" in a test's name stays as it is.
-        const QString text =
+        m_Message = FillPlaceholdersOnce(
             GetLangString(6260, QStringLiteral("No results for [1]: the shear test points are derived from another "
-                                               "source than those of the instantaneous test \"[2]\""));
-        const QString values[] = {names.join(QStringLiteral(", ")), shown(instantaneous.SeriesName())};
-        m_Message.clear();
-        for (qsizetype at = 0; at < text.size(); ++at) {
-            if (text[at] == u'[' && at + 2 < text.size() && text[at + 2] == u']'
-                && (text[at + 1] == u'1' || text[at + 1] == u'2')) {
-                m_Message += values[text[at + 1] == u'1' ? 0 : 1];
-                at += 2;
-            } else {
-                m_Message += text[at];
-            }
-        }
+                                               "source than those of the instantaneous test \"[2]\"")),
+            names.join(QStringLiteral(", ")), shown(instantaneous.SeriesName()));
     }
     ShowMessage();
     for (const TCResultRow& row : m_Analysis.Rows())

@@ -159,8 +159,9 @@ public:
     // are derived from and re-derives the matching main graphs (shear-cell
     // graphs of instantaneous and timed tests for 1 and 2, wall-friction
     // graphs for 3); for choices 0 to 2 of types 1 and 3 the graphs move to
-    // the incipient or kinematic axes. `graphsAxisUpdated` is raised by the graphs switched and
-    // `newAxisType` is the axis text of the last switch. Always true.
+    // the incipient or kinematic axes. `graphsAxisUpdated` is raised by the
+    // graphs switched and `newAxisType` is the axis text of the last switch.
+    // Always true.
     bool SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType, qint32& graphsAxisUpdated,
                                   QString& newAxisType) override;
 
