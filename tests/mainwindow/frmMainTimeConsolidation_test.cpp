@@ -1706,9 +1706,11 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
         const char* suffix;
     } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
     const ScopedShearOptions restore;
-    const QString base = QStringLiteral("Microcrystalline cellulose lot 2024-117 sieved below 250 um, ");
+    // A name may hold what the strip's texts treat specially: "&", and a
+    // place of the text, which stays as the name has it.
+    const QString base = QStringLiteral("Microcrystalline cellulose & lactose lot 2024-117 sieved below 250 um, ");
     const QString instName = base + QStringLiteral("instantaneous shear test at 9 kPa");
-    const QString timedName = base + QStringLiteral("consolidated for four hours at 9 kPa");
+    const QString timedName = base + QStringLiteral("consolidated for four hours at 9 kPa [2]");
     for (const auto& language : languages) {
         SCOPED_TRACE(language.suffix);
         Env env(language.id);
@@ -1779,8 +1781,8 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
             SCOPED_TRACE("a timed test read from another source");
             ChooseSourceAsBefore(1, {18, 18});
             expectWhole(GetLangString(6260, QString())
-                            .replace(QStringLiteral("[1]"), u'"' + timedName + u'"')
-                            .replace(QStringLiteral("[2]"), instName),
+                            .replace(QStringLiteral("[2]"), instName)
+                            .replace(QStringLiteral("[1]"), u'"' + timedName + u'"'),
                         "time-consolidation-long-name-two-sources-de.png");
         }
     }
