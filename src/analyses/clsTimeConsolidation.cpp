@@ -258,7 +258,7 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         const bool otherSource = ReadsOtherSource(inst, *series);
         if (otherSource) {
             m_OtherSourceNames.append(series->SeriesName());
-            m_OtherSourceIds.append(series->ObjectId());
+            m_OtherSourceIds.insert(series->ObjectId());
         }
         const TCTimedResult result = !otherSource && point->PointPlot_Available()
                                          ? MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted())

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -124,7 +125,7 @@ private:
     QList<TCResultRow> m_Rows;
     qint32 m_InstantaneousId = 0;
     QStringList m_OtherSourceNames;
-    QList<qint32> m_OtherSourceIds;
+    QSet<qint32> m_OtherSourceIds;
 };
 
 } // namespace sorvala
