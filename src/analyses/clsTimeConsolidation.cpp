@@ -5,6 +5,7 @@
 #include "datafile/clsDataSet.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
+#include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
@@ -96,6 +97,22 @@ void clsTimeConsolidation::Clear()
     m_Results.clear();
     m_Rows.clear();
     m_InstantaneousId = 0;
+    m_OtherSourceNames.clear();
+    m_OtherSourceIds.clear();
+}
+
+bool clsTimeConsolidation::ReadsOtherSource(const clsSeries& instantaneous, const clsSeries& timed)
+{
+    const clsGraph* locus = instantaneous.OwnerGraph();
+    const clsGraph* points = timed.OwnerGraph();
+    if (!locus || !points)
+        return false;
+    return locus->X1By() != points->X1By() || locus->YBy() != points->YBy();
+}
+
+bool clsTimeConsolidation::ReadsOtherSourceInRun(const clsSeries& timed) const
+{
+    return m_OtherSourceIds.contains(timed.ObjectId());
 }
 
 clsSeries* clsTimeConsolidation::Instantaneous() const
@@ -187,6 +204,8 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
     m_Results.clear();
     m_Rows.clear();
     m_InstantaneousId = 0;
+    m_OtherSourceNames.clear();
+    m_OtherSourceIds.clear();
 
     // A fit that failed leaves coefficients that describe no locus.
     const std::shared_ptr<clsSeriesAnalysis_Fit> locus = inst.Trendline();
@@ -233,8 +252,15 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
             stressDiffers = true;
 
         // A shear point whose values were not worked out (read at peaks its
-        // steps do not have) gives no place to move the locus to.
-        const TCTimedResult result = point->PointPlot_Available()
+        // steps do not have) gives no place to move the locus to; nor does
+        // one read from another source than the locus (a session saved while
+        // the two groups were set to different sources).
+        const bool otherSource = ReadsOtherSource(inst, *series);
+        if (otherSource) {
+            m_OtherSourceNames.append(series->SeriesName());
+            m_OtherSourceIds.insert(series->ObjectId());
+        }
+        const TCTimedResult result = !otherSource && point->PointPlot_Available()
                                          ? MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted())
                                          : TCTimedResult();
         series->TC_CohesionOffset(result.CohesionOffset);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -85,6 +87,20 @@ public:
     const QList<TCResultRow>& Rows() const { return m_Rows; }
     // The instantaneous series of the last run that computed (nullptr otherwise).
     clsSeries* Instantaneous() const;
+    // The timed tests of the last run whose shear points are read from
+    // another source than the instantaneous test's (ReadsOtherSource), in
+    // list order: they have no result, no point or circle on the plot.
+    const QStringList& OtherSourceNames() const { return m_OtherSourceNames; }
+    bool ReadsOtherSourceInRun(const clsSeries& timed) const;
+
+    // Whether the timed test's shear points are read from another source
+    // than the instantaneous test's locus: their graphs plot other X or Y
+    // variables (the shear stress and the normal stress at incipient failure,
+    // kinematic, or at the peaks, by the shear-test source the graph was set
+    // to; or a variable of the user's). A point of one source moved against a
+    // locus of another gives no result. Series without a graph are taken as
+    // reading one source.
+    static bool ReadsOtherSource(const clsSeries& instantaneous, const clsSeries& timed);
 
     void Clear();
 
@@ -108,6 +124,8 @@ private:
     QList<Result> m_Results;
     QList<TCResultRow> m_Rows;
     qint32 m_InstantaneousId = 0;
+    QStringList m_OtherSourceNames;
+    QSet<qint32> m_OtherSourceIds;
 };
 
 } // namespace sorvala

@@ -102,6 +102,25 @@ struct TcListEntry : TickListFileTexts {
     bool HasFile = false;
 };
 
+// "[1]" and "[2]" of the text replaced by the values in one pass, so that a
+// "[2]" in the first value (a test's name) stays as it is.
+QString FillPlaceholdersOnce(const QString& text, const QString& first, const QString& second)
+{
+    QString filled;
+    filled.reserve(text.size() + first.size() + second.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const bool placeholder = text[at] == u'[' && at + 2 < text.size() && text[at + 2] == u']'
+                                 && (text[at + 1] == u'1' || text[at + 1] == u'2');
+        if (!placeholder) {
+            filled += text[at];
+            continue;
+        }
+        filled += text[at + 1] == u'1' ? first : second;
+        at += 2;
+    }
+    return filled;
+}
+
 } // namespace
 
 ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
@@ -143,6 +162,7 @@ ctrlTimeConsolidation::ctrlTimeConsolidation(QWidget* parent)
     }
     m_LblMsg->setTextFormat(Qt::PlainText);
     m_LblMsg->setAlignment(Qt::AlignCenter);
+    m_LblMsg->setWordWrap(true);
     m_PicMsg->setAutoFillBackground(true);
     m_PicMsg->installEventFilter(this);
     m_PicGraph->installEventFilter(this);
@@ -233,10 +253,16 @@ void ctrlTimeConsolidation::LayoutControls()
     m_LblStep2->setGeometry(2, m_GridInst->geometry().bottom() + 1 + 6, w, kStepLabelHeight);
     m_GridTimed->setGeometry(0, m_LblStep2->geometry().bottom() + 1, w, 180);
     const int timedBottom = m_GridTimed->geometry().bottom() + 1;
-    m_PicMsg->setGeometry(0, timedBottom + 6, w, 40);
-    m_LblMsg->resize(m_PicMsg->width(), kMsgLabelHeight);
-    m_Tabs->setGeometry(0, timedBottom + m_PicMsg->height() + 6, w,
-                        std::max(0, h - (timedBottom + m_PicMsg->height() + 10)));
+    // The message shows whole: a text longer than the strip is wide wraps,
+    // and the strip grows to hold its lines (a long test name in it would
+    // otherwise be cut at both ends).
+    constexpr int kStripHeight = 40;
+    constexpr int kStripMargin = 4;
+    const int labelHeight = std::max(kMsgLabelHeight, m_LblMsg->heightForWidth(w));
+    const int stripHeight = std::max(kStripHeight, labelHeight + 2 * kStripMargin);
+    m_PicMsg->setGeometry(0, timedBottom + 6, w, stripHeight);
+    m_LblMsg->setGeometry(0, (stripHeight - labelHeight) / 2, w, labelHeight);
+    m_Tabs->setGeometry(0, timedBottom + stripHeight + 6, w, std::max(0, h - (timedBottom + stripHeight + 10)));
 }
 
 bool ctrlTimeConsolidation::eventFilter(QObject* watched, QEvent* event)
@@ -275,7 +301,12 @@ void ctrlTimeConsolidation::ShowMessage()
     m_PicMsg->setPalette(palette);
     // The label shows plain text: a doubled "&" is one "&".
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (m_LblMsg->text() == text)
+        return;
     m_LblMsg->setText(text);
+    // Another text may need another number of lines.
+    if (width() > 0)
+        LayoutControls();
 }
 
 void ctrlTimeConsolidation::SetupSeriesGrid(TickListGrid& grid)
@@ -514,13 +545,22 @@ bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous,
     // Without its yield locus the test gives no table and no plot: the strip
     // says so, naming the test, rather than point at an empty table and
     // graph. The strip shows "&&" as "&", so the name's own "&" is doubled.
+    const auto shown = [](QString name) { return name.replace(QStringLiteral("&"), QStringLiteral("&&")); };
     if (!usable) {
-        QString name = instantaneous.SeriesName();
-        name.replace(QStringLiteral("&"), QStringLiteral("&&"));
         m_Message = ReplacePlaceholders(
             GetLangString(6200, QStringLiteral("The yield locus of the instantaneous test \"[1]\" could not be "
                                                "worked out: no results to show")),
-            {name});
+            {shown(instantaneous.SeriesName())});
+    } else if (!m_Analysis.OtherSourceNames().isEmpty()) {
+        // Timed points of one source against a locus of another give no
+        // result: the strip names the tests left without one.
+        QStringList names;
+        for (const QString& name : m_Analysis.OtherSourceNames())
+            names << u'"' + shown(name) + u'"';
+        m_Message = FillPlaceholdersOnce(
+            GetLangString(6260, QStringLiteral("No results for [1]: the shear test points are derived from another "
+                                               "source than those of the instantaneous test \"[2]\"")),
+            names.join(QStringLiteral(", ")), shown(instantaneous.SeriesName()));
     }
     ShowMessage();
     for (const TCResultRow& row : m_Analysis.Rows())
@@ -665,8 +705,13 @@ void ctrlTimeConsolidation::DrawGraph()
     }
     const QList<std::shared_ptr<clsSeriesPoint>> results = m_Analysis.Results();
     const QList<clsSeries*> owners = m_Analysis.ResultSeries();
+    // A timed point read from another source than the locus has no place
+    // on this plot.
+    const auto placed = [&](qsizetype i) {
+        return results[i]->PointPlot_Available() && !m_Analysis.ReadsOtherSourceInRun(*owners[i]);
+    };
     for (qsizetype i = 0; i < results.size(); ++i) {
-        if (results[i]->PointPlot_Available()) {
+        if (placed(i)) {
             raise(results[i]->XValue_Shifted());
             raise(results[i]->YValue_Shifted());
         }
@@ -746,7 +791,7 @@ void ctrlTimeConsolidation::DrawGraph()
         const QColor colour = QColor::fromRgb(GraphColour(k));
         clsSeries* t = owners[i];
         legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
-        if (results[i]->PointPlot_Available())
+        if (placed(i))
             dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
         // A test without its circle shows only its point.
         if (!t->TC_Mohr1OK())

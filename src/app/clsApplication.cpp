@@ -1098,7 +1098,13 @@ void clsApplication::ActivateMainWindow()
 bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType,
                                               qint32& graphsAxisUpdated, QString& newAxisType)
 {
+    // The graphs the choice moves: the shear-cell kinds for the shear-test
+    // and pre-shear sources (instantaneous and timed tests alike, since the
+    // time-consolidation analysis puts the timed tests' points against the
+    // instantaneous yield locus, and both must be read from one source), the
+    // wall-friction kind for its own.
     qint32 analysisType = 0;
+    qint32 alsoType = 0;
     bool axesChange = false;
     // The choice is kept by the session (its settings and the graphs derived
     // from it): a new choice marks the session changed.
@@ -1108,12 +1114,14 @@ bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 new
         changed = Opts().SC_ST_DerivedFrom() != newDerivedType;
         Opts().SC_ST_DerivedFrom(newDerivedType);
         analysisType = 33;
+        alsoType = 35;
         axesChange = true;
         break;
     case 2:
         changed = Opts().SC_PS_DerivedFrom() != newDerivedType;
         Opts().SC_PS_DerivedFrom(newDerivedType);
         analysisType = 33;
+        alsoType = 35;
         break;
     case 3:
         changed = Opts().WF_DerivedFrom() != newDerivedType;
@@ -1140,7 +1148,7 @@ bool clsApplication::SetShearGraphDerivedData(qint32 seriesPointType, qint32 new
         {40, 41, 2069, "Kinematic"},
     };
     for (clsGraph* graph : DataGroupList()->GetAll_MainGraphs_Coll()) {
-        if (graph->AnalysisTypeID() != analysisType)
+        if (graph->AnalysisTypeID() != analysisType && (alsoType == 0 || graph->AnalysisTypeID() != alsoType))
             continue;
         if (axesChange) {
             if (newDerivedType < 0 || newDerivedType > 2)

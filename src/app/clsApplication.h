@@ -156,10 +156,12 @@ public:
     // Empties the session and forgets its file.
     void ClearSession();
     // Stores where shear-test (1), pre-shear (2) or wall-friction (3) points
-    // are derived from and re-derives the matching main graphs; for choices 0
-    // to 2 of types 1 and 3 the graphs move to the incipient or kinematic
-    // axes. `graphsAxisUpdated` is raised by the graphs switched and
-    // `newAxisType` is the axis text of the last switch. Always true.
+    // are derived from and re-derives the matching main graphs (shear-cell
+    // graphs of instantaneous and timed tests for 1 and 2, wall-friction
+    // graphs for 3); for choices 0 to 2 of types 1 and 3 the graphs move to
+    // the incipient or kinematic axes. `graphsAxisUpdated` is raised by the
+    // graphs switched and `newAxisType` is the axis text of the last switch.
+    // Always true.
     bool SetShearGraphDerivedData(qint32 seriesPointType, qint32 newDerivedType, qint32& graphsAxisUpdated,
                                   QString& newAxisType) override;
 

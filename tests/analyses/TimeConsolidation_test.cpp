@@ -499,6 +499,72 @@ TEST_F(TimeConsolidationSession, ATimedTestWhoseShearPointWasNotMeasuredHasNoRes
     }
 }
 
+// A timed test whose graph plots other stress variables than the
+// instantaneous test's (a session saved while their groups were set to
+// different sources of the shear test points) gets no result: no moved
+// locus, no circle, no cohesion, UYS, FF or Rel(p), whatever an earlier run
+// gave it, and its name is listed. A timed test of the same run that reads
+// the instantaneous test's source keeps its result; what the row takes over
+// from the instantaneous test, and its own bulk density, stay.
+TEST_F(TimeConsolidationSession, ATimedTestReadFromAnotherSourceHasNoResult)
+{
+    const QString inst =
+        InstantaneousFile(QStringLiteral("inst"), test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 5.0F});
+    const QString same = TimedFile(QStringLiteral("same"), {{4.0F, 3.0F}, {9.0F, 6.0F}, 600});
+    test::DataFileBuilder other = test::TimedShearCellTestFile({6.0F, 4.5F}, {9.0F, 6.0F}, 7200);
+    other.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed B.tzs");
+    test::AddTorquePeakAtShearStart(other, 1.4F);
+    ASSERT_TRUE(ImportAll({inst, same, Write(QStringLiteral("other"), other)}));
+    const QList<clsSeries*> instantaneous = SeriesOfType(33);
+    QList<clsSeries*> timed = SeriesOfType(35);
+    ASSERT_EQ(instantaneous.size(), 1);
+    ASSERT_EQ(timed.size(), 2);
+    if (!timed.first()->SeriesName().contains(QStringLiteral("same")))
+        std::swap(timed[0], timed[1]);
+    clsSeries& otherSeries = *timed.last();
+    clsGraph* graph = otherSeries.OwnerGraph();
+    ASSERT_NE(graph, timed.first()->OwnerGraph());
+    ASSERT_EQ(graph->X1By(), instantaneous.first()->OwnerGraph()->X1By());
+
+    clsTimeConsolidation analysis;
+    ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
+    EXPECT_TRUE(analysis.OtherSourceNames().isEmpty());
+    ASSERT_TRUE(otherSeries.TC_Mohr1OK());
+    const TCResultRow before = analysis.Rows().at(2);
+    ASSERT_TRUE(before.UYS.has_value());
+
+    // The other group's graph on the kinematic stresses, the instantaneous
+    // test's on the incipient ones.
+    ASSERT_EQ((QList<qint32>{graph->X1By(), graph->YBy()}), (QList<qint32>{16, 17}));
+    graph->SetX1By(18, QString());
+    graph->SetYBy(18, QString());
+    graph->SetupChanged(3, true);
+    graph->DataGroup()->UpdateAfterDataPointsChange();
+    EXPECT_TRUE(clsTimeConsolidation::ReadsOtherSource(*instantaneous.first(), otherSeries));
+    EXPECT_FALSE(clsTimeConsolidation::ReadsOtherSource(*instantaneous.first(), *timed.first()));
+
+    ASSERT_TRUE(analysis.RunChecks(instantaneous, timed));
+    EXPECT_EQ(analysis.OtherSourceNames(), QStringList{otherSeries.SeriesName()});
+    EXPECT_TRUE(analysis.ReadsOtherSourceInRun(otherSeries));
+    EXPECT_FALSE(analysis.ReadsOtherSourceInRun(*timed.first()));
+    ASSERT_EQ(analysis.Rows().size(), 3);
+    ASSERT_EQ(analysis.Results().size(), 2);
+    const TCResultRow& kept = analysis.Rows().at(1);
+    const TCResultRow& none = analysis.Rows().at(2);
+    EXPECT_TRUE(kept.Cohesion && kept.UYS && kept.FF && kept.Rel_p);
+    EXPECT_TRUE(timed.first()->TC_Mohr1OK());
+    EXPECT_FALSE(otherSeries.TC_Mohr1OK());
+    EXPECT_EQ(otherSeries.TC_UYS(), 0.0F);
+    EXPECT_FALSE(none.Cohesion.has_value());
+    EXPECT_FALSE(none.UYS.has_value());
+    EXPECT_FALSE(none.FF.has_value());
+    EXPECT_FALSE(none.Rel_p.has_value());
+    EXPECT_EQ(none.SeriesName, before.SeriesName);
+    EXPECT_EQ(none.MPS, before.MPS);
+    EXPECT_EQ(none.AIF, before.AIF);
+    EXPECT_EQ(none.CBD, before.CBD);
+}
+
 // A run keeps no test alive that left the session after it, and no address of
 // one: the removed tests drop out of what it gives, the others stay in order.
 TEST_F(TimeConsolidationSession, ARunHoldsNoTestThatLeftTheSession)

@@ -219,7 +219,9 @@ TEST_F(AppGroups, ShearCellFilesEndToEnd)
 }
 
 // The derived-data switch: which option it stores, which main graphs it
-// moves to which axes, what it counts and reports.
+// moves to which axes (the shear-cell graphs of instantaneous and of timed
+// tests alike, the wall-friction graph by its own option), what it counts and
+// reports.
 TEST_F(AppGroups, ShearDerivedDataSwitch)
 {
     // The settings file is read first: nothing is written before it is.
@@ -227,14 +229,19 @@ TEST_F(AppGroups, ShearDerivedDataSwitch)
     App().Opts().SC_ST_DerivedFrom(0);
     App().Opts().WF_DerivedFrom(1);
     ASSERT_TRUE(App().ImportFiles(List({Write(QStringLiteral("shear"), Sample(QStringLiteral("shear-cell.tzb"))),
-                                        Write(QStringLiteral("wall"), Sample(QStringLiteral("wall-friction.tzb")))})));
-    ASSERT_EQ(App().DataGroupList()->count(), 2);
+                                        Write(QStringLiteral("wall"), Sample(QStringLiteral("wall-friction.tzb"))),
+                                        Write(QStringLiteral("timed"), Sample(QStringLiteral("shear-cell-timed-1h.tzb")))})));
+    ASSERT_EQ(App().DataGroupList()->count(), 3);
     clsGraph* shear = App().DataGroupList()->DataGroup(0)->GetMainGraph();
     clsGraph* wall = App().DataGroupList()->DataGroup(1)->GetMainGraph();
+    clsGraph* timed = App().DataGroupList()->DataGroup(2)->GetMainGraph();
     ASSERT_NE(shear, nullptr);
     ASSERT_NE(wall, nullptr);
+    ASSERT_NE(timed, nullptr);
     ASSERT_EQ(shear->AnalysisTypeID(), 33);
     ASSERT_EQ(wall->AnalysisTypeID(), 34);
+    ASSERT_EQ(timed->AnalysisTypeID(), 35);
+    ASSERT_EQ((QList<qint32>{timed->X1By(), timed->YBy()}), (QList<qint32>{16, 17}));
 
     struct Step {
         const char* name;
@@ -243,22 +250,26 @@ TEST_F(AppGroups, ShearDerivedDataSwitch)
         qint32 writes;                // settings-file writes
         qint32 counted;               // graphs switched
         const char* axisText;         // after the call ("-" for unchanged)
-        QList<qint32> shearAxes;      // X1, Y of the shear graph afterwards
+        QList<qint32> shearAxes;      // X1, Y of the shear graphs (instantaneous and timed) afterwards
         QList<qint32> wallAxes;
         QList<qint32> options;        // SC_ST, SC_PS, WF afterwards
+        bool shearPointsWorkedOut;    // the shear-cell graphs' points worked out again
     };
     const Step steps[] = {
-        {"shear test, kinematic", 1, 1, 1, 1, "Kinematic", {18, 18}, {18, 18}, {1, 1, 1}},
-        {"shear test, kinematic again", 1, 1, 1, 0, "-", {18, 18}, {18, 18}, {1, 1, 1}},
-        {"shear test, kinematic peaks", 1, 2, 1, 1, "Kinematic", {40, 41}, {18, 18}, {2, 1, 1}},
-        {"pre-shear changes no axis", 2, 0, 1, 0, "-", {40, 41}, {18, 18}, {2, 0, 1}},
-        {"wall friction, incipient", 3, 0, 1, 1, "Incipient", {40, 41}, {16, 17}, {2, 0, 0}},
-        {"shear test, incipient", 1, 0, 1, 1, "Incipient", {16, 17}, {16, 17}, {0, 0, 0}},
-        {"unknown point type", 7, 1, 0, 0, "-", {16, 17}, {16, 17}, {0, 0, 0}},
+        {"shear test, kinematic", 1, 1, 1, 2, "Kinematic", {18, 18}, {18, 18}, {1, 1, 1}, true},
+        {"shear test, kinematic again", 1, 1, 1, 0, "-", {18, 18}, {18, 18}, {1, 1, 1}, false},
+        {"shear test, kinematic peaks", 1, 2, 1, 2, "Kinematic", {40, 41}, {18, 18}, {2, 1, 1}, true},
+        {"pre-shear changes no axis", 2, 0, 1, 0, "-", {40, 41}, {18, 18}, {2, 0, 1}, true},
+        {"wall friction, incipient", 3, 0, 1, 1, "Incipient", {40, 41}, {16, 17}, {2, 0, 0}, false},
+        {"shear test, incipient", 1, 0, 1, 2, "Incipient", {16, 17}, {16, 17}, {0, 0, 0}, true},
+        {"unknown point type", 7, 1, 0, 0, "-", {16, 17}, {16, 17}, {0, 0, 0}, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         const qint32 writes = App().Opts().SettingsWriteCount();
+        const quint64 shearWorkedOut = shear->PointsWorkedOutCount();
+        const quint64 timedWorkedOut = timed->PointsWorkedOutCount();
+        const quint64 wallWorkedOut = wall->PointsWorkedOutCount();
         qint32 counted = 5;
         QString axisText = QStringLiteral("-");
         EXPECT_TRUE(App().SetShearGraphDerivedData(s.pointType, s.choice, counted, axisText));
@@ -266,11 +277,16 @@ TEST_F(AppGroups, ShearDerivedDataSwitch)
         EXPECT_EQ(counted, 5 + s.counted);
         EXPECT_EQ(axisText, QString::fromLatin1(s.axisText));
         EXPECT_EQ((QList<qint32>{shear->X1By(), shear->YBy()}), s.shearAxes);
+        EXPECT_EQ((QList<qint32>{timed->X1By(), timed->YBy()}), s.shearAxes);
         EXPECT_EQ((QList<qint32>{wall->X1By(), wall->YBy()}), s.wallAxes);
         EXPECT_EQ((QList<qint32>{App().Opts().SC_ST_DerivedFrom(), App().Opts().SC_PS_DerivedFrom(),
                                  App().Opts().WF_DerivedFrom()}),
                   s.options);
+        EXPECT_EQ(shear->PointsWorkedOutCount() != shearWorkedOut, s.shearPointsWorkedOut);
+        EXPECT_EQ(timed->PointsWorkedOutCount() != timedWorkedOut, s.shearPointsWorkedOut);
+        EXPECT_EQ(wall->PointsWorkedOutCount() != wallWorkedOut, s.pointType == 3 && s.counted > 0);
         EXPECT_GT(shear->SeriesList().count(), 0);
+        EXPECT_GT(timed->SeriesList().count(), 0);
     }
 }
 

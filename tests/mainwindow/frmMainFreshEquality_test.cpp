@@ -22,12 +22,16 @@
 // check, and the window goes on with its own session: what it shows is
 // compared with the session it saved, opened in a program of its own (this
 // test program started again, as the user's next start opens it) and worked
-// out whole, and at some checks with that session as it opens. Three more
+// out whole, and at some checks with that session as it opens. Four more
 // looks need no second program: Export Session Data writes the results its
 // files' graphs show; the Time Consolidation page and Export Session Data
-// give a file's split bulk density alike; and with the pre-shears or the
+// give a file's split bulk density alike; with the pre-shears or the
 // shears derived from peaks, which no file of the check holds, no result
-// worked out from them shows as worked out. A difference is reported with its
+// worked out from them shows as worked out; and every shear-cell and
+// wall-friction main graph plots the stresses of the source the options
+// name, as a graph made now under them does (the session saved holds the
+// graphs' variables, so the comparison with it cannot see a graph left on
+// the source of another day). A difference is reported with its
 // sequence, shrunk to the fewest steps that still show it; every shrunk
 // sequence found becomes a fixed case below.
 //
@@ -348,10 +352,11 @@ QList<TickListPage> PagesWithoutShowCheck()
 
 // SORVALA_FRESH_LEAVE_OUT names actions (comma-separated) the random
 // sequences leave out, to look past a difference already known; the names
-// ExportAgainstGraph, ReadersAgree and Unmeasured leave out the looks that
-// need no second program: Export Session Data against the graphs' results,
-// the split bulk density against the Time Consolidation page's, and the
-// results worked out from peaks no file holds.
+// ExportAgainstGraph, ReadersAgree, Unmeasured and Sources leave out the
+// looks that need no second program: Export Session Data against the graphs'
+// results, the split bulk density against the Time Consolidation page's, the
+// results worked out from peaks no file holds, and the graphs' stresses
+// against the sources the options name.
 bool LeftOut(const QString& name)
 {
     static const QStringList names =
@@ -2285,12 +2290,53 @@ private:
             difference = UnmeasuredShown(shown, ShearCellSeries());
         if (difference.isEmpty() && !LeftOut(QStringLiteral("ReadersAgree")))
             difference = ReadersOfSplitDensityAgree(shown);
+        if (difference.isEmpty() && !LeftOut(QStringLiteral("Sources")))
+            difference = GraphsReadTheOptionsSources();
         // Whatever the comparisons say, no graph the check read drew a point
         // that is not available.
         m_Counts.Unavailable += static_cast<quint64>(m_Drawn.Unavailable);
         if (difference.isEmpty() && !LeftOut(QStringLiteral("Drawn")) && !m_Drawn.Drawn.isEmpty())
             difference = QStringLiteral("drawn, not available:\n  ") + m_Drawn.Drawn.mid(0, 5).join(QStringLiteral("\n  "));
         return difference;
+    }
+
+    // Each shear-cell main graph (of instantaneous or of timed tests) plots
+    // the stress pair of the shear test points' source the options name, and
+    // each wall-friction main graph that of its own source, as the graph of
+    // a group made now would: the same files under the same options give the
+    // same numbers, whether the source was chosen before or after they came.
+    // A graph on another X or Y than a source's pair (the user's Manage Graph
+    // choice) is passed over.
+    QString GraphsReadTheOptionsSources() const
+    {
+        static const std::array<std::pair<qint32, qint32>, 3> kPairs = {
+            {{16, 17}, {18, 18}, {40, 41}}};
+        const clsApplicationOptions& o = App().Opts();
+        for (const auto& group : Groups()) {
+            const clsGraph* graph = group->GetMainGraph();
+            if (!graph)
+                continue;
+            const qint32 type = graph->AnalysisTypeID();
+            const qint32 source = type == 33 || type == 35 ? o.SC_ST_DerivedFrom()
+                                  : type == 34             ? o.WF_DerivedFrom()
+                                                           : -1;
+            const std::pair<qint32, qint32> plotted{graph->X1By(), graph->YBy()};
+            if (source < 0 || source >= static_cast<qint32>(kPairs.size())
+                || std::find(kPairs.begin(), kPairs.end(), plotted) == kPairs.end())
+                continue;
+            const std::pair<qint32, qint32> wanted = kPairs[static_cast<size_t>(source)];
+            if (plotted != wanted) {
+                return QStringLiteral("sources, group %1 (analysis type %2):\n  shown: X %3 / Y %4\n  the options' "
+                                      "source: X %5 / Y %6")
+                    .arg(group->DataGroupName())
+                    .arg(type)
+                    .arg(plotted.first)
+                    .arg(plotted.second)
+                    .arg(wanted.first)
+                    .arg(wanted.second);
+            }
+        }
+        return QString();
     }
 
     // The series of the graphs whose points are all of shear-cell tests, as
@@ -2675,6 +2721,10 @@ const std::vector<FixedCase>& FixedCases()
         {"a user group of wall-friction, compressibility and shear-cell tests, an index graph managed, then the "
          "pre-shear source: its index graph chosen before its main graph is drawn",
          {{A::UserGroupMixed, 821, 276}, {A::Import, 621, 811}, {A::ManageIndex, 318, 310}, {A::PreShearFrom, 2, 658}}},
+        {"Time Consolidation: an instantaneous and two timed tests, then the shear tests kinematic: both groups "
+         "move",
+         {{A::Import, 1, 0}, {A::Import, 1, 0}, {A::Import, 1, 0}, {A::ShearFrom, 1, 0}, {A::TcTick, 0, 0},
+          {A::Check, 0, 0}}},
     };
     return cases;
 }

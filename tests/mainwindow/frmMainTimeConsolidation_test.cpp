@@ -21,11 +21,13 @@
 #include "dialogs/frmNewMainGraph.h"
 #include "dialogs/frmSeriesOrder.h"
 #include "drawing/IPageObject.h"
+#include "drawing/clsAreaSg.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
 #include "output/OfficeWorkbook.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
 #include "support/PopupResponder.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
@@ -1269,16 +1271,16 @@ TEST(TimeConsolidationHopperPage, ASeriesWithoutMPSIsNamedAndLeftOutOfTheWorkboo
 
 namespace {
 
-// Tools > Options: the advanced shear options on, "Shear Test points derived
-// from" set to the entry of the data (0 incipient, 1 kinematic, 2 peaks),
-// saved.
-void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
+// Tools > Options: the advanced shear options on, the entry of the data (0
+// maximum or incipient, 1 kinematic, 2 peaks) chosen in the list of that
+// name, saved.
+void SaveShearOption(frmMain* main, const char* listName, qint32 derivedFrom)
 {
-    SetModalRunner([derivedFrom](QDialog& dialog) {
+    SetModalRunner([listName, derivedFrom](QDialog& dialog) {
         auto* advanced = dialog.findChild<QCheckBox*>(QStringLiteral("chkSC_ShowAdvancedShearOptions"));
-        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cmbSC_ShearTestsDerivedFrom"));
+        auto* list = dialog.findChild<QComboBox*>(QLatin1String(listName));
         EXPECT_NE(advanced, nullptr);
-        EXPECT_NE(list, nullptr);
+        EXPECT_NE(list, nullptr) << listName;
         if (advanced && list) {
             if (!advanced->isChecked())
                 advanced->click();
@@ -1291,6 +1293,12 @@ void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
     });
     test::Item(main, "mnuToolsOptions")->trigger();
     SetModalRunner({});
+}
+
+// "Shear Test points derived from" set so.
+void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
+{
+    SaveShearOption(main, "cmbSC_ShearTestsDerivedFrom", derivedFrom);
     ASSERT_EQ(App().Opts().SC_ST_DerivedFrom(), derivedFrom);
 }
 
@@ -1298,12 +1306,15 @@ void SaveShearTestsDerivedFrom(frmMain* main, qint32 derivedFrom)
 class ScopedShearOptions {
 public:
     ScopedShearOptions()
-        : m_DerivedFrom(App().Opts().SC_ST_DerivedFrom()), m_Advanced(App().Opts().SC_ShowAdvancedShearOptions())
+        : m_DerivedFrom(App().Opts().SC_ST_DerivedFrom()),
+          m_PreShears(App().Opts().SC_PS_DerivedFrom()),
+          m_Advanced(App().Opts().SC_ShowAdvancedShearOptions())
     {
     }
     ~ScopedShearOptions()
     {
         App().Opts().SC_ST_DerivedFrom(m_DerivedFrom);
+        App().Opts().SC_PS_DerivedFrom(m_PreShears);
         App().Opts().SC_ShowAdvancedShearOptions(m_Advanced);
     }
     ScopedShearOptions(const ScopedShearOptions&) = delete;
@@ -1311,6 +1322,7 @@ public:
 
 private:
     qint32 m_DerivedFrom;
+    qint32 m_PreShears;
     bool m_Advanced;
 };
 
@@ -1391,10 +1403,302 @@ TEST_F(TimeConsolidationPage, AnInstantaneousTestWithoutItsYieldLocusIsNamedOnTh
     ExpectAsFresh(main);
 }
 
+namespace {
+
+// The sample instantaneous test and its timed tests of an hour and of four
+// hours, each with a torque peak at the start of its shear steps, so that
+// the incipient shear stresses lie above the kinematic ones.
+QStringList WritePeakedSamples(const QTemporaryDir& dir)
+{
+    QStringList paths;
+    for (const auto& [sample, name] : {std::pair{"shear-cell.tzb", "inst"}, std::pair{"shear-cell-timed-1h.tzb", "timed-1h"},
+                                       std::pair{"shear-cell-timed-4h.tzb", "timed-4h"}}) {
+        for (const test::SampleFile& file : test::SampleFiles()) {
+            if (file.FileName != QLatin1String(sample))
+                continue;
+            test::DataFileBuilder builder = file.Builder;
+            test::AddTorquePeakAtShearStart(builder, 1.4F);
+            paths << dir.filePath(QLatin1String(name) + QStringLiteral(".tzb"));
+            EXPECT_TRUE(builder.WriteTo(paths.last()));
+        }
+    }
+    EXPECT_EQ(paths.size(), 3);
+    return paths;
+}
+
+// The Time Consolidation page as the user reaches it, by its tab, with every
+// test of both lists ticked as a click ticks it: what it shows, and what
+// "Export Data to Excel" writes.
+struct PageRead {
+    PageShown Shown;
+    QStringList Exported;
+};
+
+PageRead ReadEveryTestTicked(frmMain* main)
+{
+    ShowOverviewPage(main, "TIME_CONSOLIDATION");
+    ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+    TickAll(*page.InstantaneousList());
+    TickAll(*page.TimedList());
+    page.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    QStringList exported;
+    for (const QStringList& row : ExportedRows(main))
+        exported << row.join(u'|');
+    return {Shown(page), exported};
+}
+
+std::string Lines(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+void ExpectSameRead(const PageRead& actual, const PageRead& expected)
+{
+    EXPECT_EQ(actual.Shown.Message, expected.Shown.Message);
+    EXPECT_EQ(Lines(actual.Shown.Headers), Lines(expected.Shown.Headers));
+    EXPECT_EQ(Lines(actual.Shown.Table), Lines(expected.Shown.Table));
+    EXPECT_TRUE(actual.Shown.Graph == expected.Shown.Graph) << "the graphs differ";
+    EXPECT_EQ(Lines(actual.Exported), Lines(expected.Exported));
+}
+
+// The X and Y codes of the main graph of each automatic shear-cell group.
+QList<qint32> ShearAxes(qint32 type)
+{
+    const auto group = GroupOfType(type);
+    clsGraph* graph = group ? group->GetMainGraph() : nullptr;
+    return graph ? QList<qint32>{graph->X1By(), graph->YBy()} : QList<qint32>{};
+}
+
+// On the instantaneous test's graph, on its group's tab: a right press on
+// the series' first shear test point and, in the menu that opens, the source
+// of that caption.
+void ChooseShearSourceOnTheGraph(frmMain* main, const QString& caption)
+{
+    const auto group = GroupOfType(33);
+    ASSERT_TRUE(group);
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+    QApplication::processEvents();
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(graph->SeriesList().SeriesCollection().isEmpty());
+    const auto point = clsTimeConsolidation::FirstPointOfType(*graph->SeriesList().SeriesCollection().first(),
+                                                              clsSeriesPoint::TypeShearTest);
+    ASSERT_TRUE(point);
+    const auto area = point->AreaPage();
+    ASSERT_TRUE(area && area->Width() > 0.0F);
+    ctrlGCanvasWidget& view = *main->GCanvas();
+    float x = 0.0F;
+    float y = 0.0F;
+    view.Canvas().Convert_Page_Screen(area->Left() + area->Width() / 2.0F, area->Top() + area->Height() / 2.0F, x, y);
+    const double pixelsPerMm = view.picDraw()->logicalDpiY() / 25.4;
+    const QPoint at(qRound(x * pixelsPerMm), qRound(y * pixelsPerMm));
+    test::ScopedPopupResponder popups;
+    popups->Expect(caption);
+    QTest::mousePress(view.picDraw(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(view.picDraw(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(popups->Pending(), 0);
+}
+
+} // namespace
+
+// The same files under the same options give the same numbers whichever
+// came first: the source of the shear test or pre-shear points chosen in
+// Tools > Options after the instantaneous and timed tests were imported
+// moves both groups, and the page shows what it shows with the source chosen
+// before the import, live and after the session is saved and opened again.
+TEST(TimeConsolidationSources, ASourceChosenAfterTheImportGivesTheNumbersOfOneChosenBefore)
+{
+    const ScopedShearOptions restore;
+    struct Case {
+        const char* name;
+        const char* list;
+        qint32 before;
+        qint32 after;
+        QList<qint32> axes;
+        // Chosen in the graph's menu of a shear test point, not in Tools > Options.
+        const char* onTheGraph = nullptr;
+    };
+    const Case cases[] = {
+        {"shear tests kinematic", "cmbSC_ShearTestsDerivedFrom", 0, 1, {18, 18}},
+        {"shear tests incipient", "cmbSC_ShearTestsDerivedFrom", 1, 0, {16, 17}},
+        {"pre-shears from the maximum", "cmbSC_PreShearsDerivedFrom", 1, 0, {16, 17}},
+        {"shear tests kinematic, from the graph's menu", "cmbSC_ShearTestsDerivedFrom", 0, 1, {18, 18},
+         "Average of Last 10% (Kinematic)"},
+    };
+    QHash<QString, QString> timedUysBySource;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        SaveShearTestsDerivedFrom(main, 0);
+        SaveShearOption(main, "cmbSC_PreShearsDerivedFrom", 1);
+        const QStringList paths = WritePeakedSamples(env.dir);
+        SaveShearOption(main, c.list, c.before);
+        ASSERT_TRUE(Env::Import(paths));
+        if (c.onTheGraph)
+            ChooseShearSourceOnTheGraph(main, QLatin1String(c.onTheGraph));
+        else
+            SaveShearOption(main, c.list, c.after);
+        EXPECT_EQ(App().Opts().SC_ST_DerivedFrom(), QLatin1String(c.list) == QLatin1String("cmbSC_ShearTestsDerivedFrom") ? c.after : 0);
+        EXPECT_EQ(App().Opts().SC_PS_DerivedFrom(), QLatin1String(c.list) == QLatin1String("cmbSC_PreShearsDerivedFrom") ? c.after : 1);
+        EXPECT_EQ(ShearAxes(33), c.axes);
+        EXPECT_EQ(ShearAxes(35), c.axes);
+        const PageRead after = ReadEveryTestTicked(main);
+        ASSERT_EQ(after.Shown.Table.size(), 3);
+        EXPECT_EQ(after.Shown.Message, QStringLiteral("Please view the Graph or Table below (data can be exported "
+                                                      "from the table using a right mouse button click)"));
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameRead(ReadEveryTestTicked(main), after);
+        }
+
+        // The same files imported with the source chosen first.
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        EXPECT_EQ(ShearAxes(35), c.axes);
+        {
+            SCOPED_TRACE("the source chosen before the import");
+            ExpectSameRead(ReadEveryTestTicked(main), after);
+        }
+        if (QLatin1String(c.list) == QLatin1String("cmbSC_ShearTestsDerivedFrom") && !c.onTheGraph)
+            timedUysBySource.insert(QString::number(c.after), after.Shown.Table[1].section(u'|', 4, 4));
+    }
+    // The peaks make the two sources give other numbers.
+    EXPECT_NE(timedUysBySource.value(QStringLiteral("0")), timedUysBySource.value(QStringLiteral("1")));
+}
+
+namespace {
+
+// A session as the program saved it before a source chosen in Tools > Options
+// moved the timed tests' graphs too: the tests imported with the shear test
+// points derived from `imported`, then `chosen` set, which moved the
+// instantaneous group's graph alone, its axes set and its points worked out
+// again as that switch did.
+void ChooseSourceAsBefore(qint32 chosen, const QList<qint32>& axes)
+{
+    App().Opts().SC_ST_DerivedFrom(chosen);
+    const auto group = GroupOfType(33);
+    ASSERT_TRUE(group);
+    clsGraph* graph = group->GetMainGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->SetX1By(axes[0], QString());
+    graph->SetYBy(axes[1], QString());
+    graph->SetupChanged(3, true);
+    group->UpdateAfterDataPointsChange();
+    App().Session_Dirty(true);
+}
+
+// Pixels of the plot in the colour of entry k, right of the legend's lines.
+qint32 PlotPixelsOfEntry(const QImage& image, qint32 k)
+{
+    const QRgb colour = ctrlTimeConsolidation::GraphColour(k);
+    qint32 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 28; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A session saved while the instantaneous test's group and the timed tests'
+// group were set to different sources of the shear test points: opened, the
+// page combines nothing of the two. The strip names the timed tests read from
+// another source and the instantaneous test; their rows show no result worked
+// out from the mix (cohesion, UYS, FF, Rel(p) read n/a, in the table and in
+// its export), and the plot shows neither their points nor their circles.
+// The source chosen again (in the menu of a shear test point) moves every
+// group to it: the page then shows the numbers of the files imported under
+// that source, as the session saved and opened again shows them.
+TEST(TimeConsolidationSources, ASessionReadingTwoSourcesShowsNoNumberWorkedOutFromTheMix)
+{
+    const ScopedShearOptions restore;
+    struct Case {
+        const char* name;
+        qint32 imported;
+        qint32 chosen;
+        QList<qint32> instantaneousAxes;
+        QList<qint32> timedAxes;
+    };
+    const Case cases[] = {
+        {"instantaneous kinematic, timed incipient", 0, 1, {18, 18}, {16, 17}},
+        {"instantaneous incipient, timed kinematic", 1, 0, {16, 17}, {18, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        SaveShearTestsDerivedFrom(main, c.imported);
+        const QStringList paths = WritePeakedSamples(env.dir);
+        ASSERT_TRUE(Env::Import(paths));
+        ChooseSourceAsBefore(c.chosen, c.instantaneousAxes);
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        ASSERT_EQ(ShearAxes(33), c.instantaneousAxes);
+        ASSERT_EQ(ShearAxes(35), c.timedAxes);
+
+        const PageRead mixed = ReadEveryTestTicked(main);
+        const QString expected = GetLangString(6260, QString())
+                                     .replace(QStringLiteral("[1]"), QStringLiteral("\"timed-1h\", \"timed-4h\""))
+                                     .replace(QStringLiteral("[2]"), QStringLiteral("inst"));
+        EXPECT_EQ(mixed.Shown.Message, expected);
+        EXPECT_EQ(main->TimeConsolidationCtrl()->Message(), expected);
+        ASSERT_EQ(mixed.Shown.Table.size(), 3);
+        ASSERT_EQ(mixed.Exported.size(), 3);
+        // Cohesion, UYS, FF and Rel(p): what the timed row's own analysis
+        // would work out.
+        for (const qsizetype row : {1, 2}) {
+            SCOPED_TRACE(row);
+            for (const QStringList& cells : {mixed.Shown.Table[row].split(u'|'), mixed.Exported[row].split(u'|')}) {
+                for (const qsizetype column : {3, 4, 7, 8})
+                    EXPECT_EQ(cells[column], QStringLiteral("n/a")) << column;
+            }
+        }
+        for (const QString& cell : mixed.Shown.Table[0].split(u'|').mid(3, 9))
+            EXPECT_NE(cell, QStringLiteral("n/a"));
+        ASSERT_FALSE(mixed.Shown.Graph.isNull());
+        for (const qint32 k : {1, 2})
+            EXPECT_EQ(PlotPixelsOfEntry(mixed.Shown.Graph, k), 0) << k;
+        if (c.chosen == 1) {
+            EXPECT_TRUE(main->grab().save(test::TestOutputDir()
+                                          + QStringLiteral("/time-consolidation-two-sources.png")));
+        }
+
+        // The source chosen again, in the menu of a shear test point of the
+        // instantaneous test's graph.
+        ChooseShearSourceOnTheGraph(main, QLatin1String(c.chosen == 1 ? "Average of Last 10% (Kinematic)"
+                                                                       : "Maximum Shear Stress (Incipient)"));
+        EXPECT_EQ(App().Opts().SC_ST_DerivedFrom(), c.chosen);
+        EXPECT_EQ(ShearAxes(35), c.instantaneousAxes);
+        const PageRead mended = ReadEveryTestTicked(main);
+        EXPECT_EQ(mended.Shown.Message, QStringLiteral("Please view the Graph or Table below (data can be exported "
+                                                       "from the table using a right mouse button click)"));
+        for (const qint32 k : {1, 2})
+            EXPECT_GT(PlotPixelsOfEntry(mended.Shown.Graph, k), 0) << k;
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameRead(ReadEveryTestTicked(main), mended);
+        }
+        App().ClearSession();
+        ASSERT_TRUE(Env::Import(paths));
+        {
+            SCOPED_TRACE("the files imported under that source");
+            ExpectSameRead(ReadEveryTestTicked(main), mended);
+        }
+    }
+}
+
 // The strip's message about a yield locus not worked out, in each of the four
 // languages, on the main window of the size the texts are measured at: it is
-// the language's own text and fits the strip. The German page is saved as a
-// picture.
+// the language's own text and fits the strip. Then both messages that name
+// tests, at a window width of 800 pixels with long test names: the text wraps
+// and the strip grows to hold it, so every word shows and nothing of the tabs
+// below is covered. The German pages are saved as pictures.
 TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
 {
     const struct {
@@ -1402,6 +1706,11 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
         const char* suffix;
     } languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
     const ScopedShearOptions restore;
+    // A name may hold what the strip's texts treat specially: "&", and a
+    // place of the text, which stays as the name has it.
+    const QString base = QStringLiteral("Microcrystalline cellulose & lactose lot 2024-117 sieved below 250 um, ");
+    const QString instName = base + QStringLiteral("instantaneous shear test at 9 kPa");
+    const QString timedName = base + QStringLiteral("consolidated for four hours at 9 kPa [2]");
     for (const auto& language : languages) {
         SCOPED_TRACE(language.suffix);
         Env env(language.id);
@@ -1431,5 +1740,51 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
                                          + QStringLiteral("/time-consolidation-no-yield-locus-de.png")));
         }
         SaveShearTestsDerivedFrom(main, 0);
+
+        App().ClearSession();
+        main->resize(800, 720);
+        QStringList paths;
+        for (const auto& [sample, name] :
+             {std::pair{"shear-cell.tzb", instName}, std::pair{"shear-cell-timed-4h.tzb", timedName}}) {
+            for (const test::SampleFile& file : test::SampleFiles()) {
+                if (file.FileName == QLatin1String(sample)) {
+                    test::DataFileBuilder builder = file.Builder;
+                    test::AddTorquePeakAtShearStart(builder, 1.4F);
+                    paths << env.dir.filePath(name + QStringLiteral(".tzb"));
+                    ASSERT_TRUE(builder.WriteTo(paths.last()));
+                }
+            }
+        }
+        ASSERT_TRUE(Env::Import(paths));
+        const auto expectWhole = [&](const QString& expected, const char* picture) {
+            ShowOverviewPage(main, "OVERVIEW_FILE");
+            const PageRead read = ReadEveryTestTicked(main);
+            EXPECT_EQ(read.Shown.Message, expected);
+            EXPECT_FALSE(read.Shown.Message.startsWith(u'@'));
+            const QList<test::CutText> cuts = test::CutTexts(page);
+            EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+            const QRect strip = page.MessageStrip()->geometry();
+            EXPECT_TRUE(QRect(QPoint(0, 0), strip.size()).contains(page.MessageLabel()->geometry()));
+            EXPECT_LT(strip.bottom(), page.Tabs()->geometry().top());
+            EXPECT_GE(page.Tabs()->height(), 100);
+            if (language.id == 1031) {
+                EXPECT_TRUE(page.grab().save(test::TestOutputDir() + QLatin1Char('/') + QLatin1String(picture)));
+            }
+        };
+        {
+            SCOPED_TRACE("the yield locus not worked out");
+            SaveShearTestsDerivedFrom(main, 2);
+            expectWhole(LocusNotWorkedOut(instName), "time-consolidation-long-name-no-yield-locus-de.png");
+            SaveShearTestsDerivedFrom(main, 0);
+        }
+        {
+            SCOPED_TRACE("a timed test read from another source");
+            ChooseSourceAsBefore(1, {18, 18});
+            expectWhole(GetLangString(6260, QString())
+                            .replace(QStringLiteral("[2]"), instName)
+                            .replace(QStringLiteral("[1]"), u'"' + timedName + u'"'),
+                        "time-consolidation-long-name-two-sources-de.png");
+        }
     }
 }
+

@@ -1,5 +1,7 @@
 #include "support/ShearCellFile.h"
 
+#include <iterator>
+
 namespace sorvala::test {
 
 namespace {
@@ -91,6 +93,18 @@ void AppendTimedShearCellSteps(DataFileBuilder& b, ShearStress shear, ShearStres
     hold.Flags = {2, 3, 18.0F, 0, static_cast<float>(seconds), 0, ShearHeadForce(preShear.Sigma), 0};
     b.AppendDataSet(hold);
     b.AppendDataSet(ShearStep(number++, 1, shear));
+}
+
+void AddTorquePeakAtShearStart(DataFileBuilder& b, float factor)
+{
+    // The peak rises over two samples and falls over two.
+    const float shape[] = {0.5F, 1.0F, 0.5F};
+    for (auto& step : b.dataSets()) {
+        if (step.DSType != 14 || step.Samples.size() < 8)
+            continue;
+        for (qsizetype k = 0; k < qsizetype(std::size(shape)); ++k)
+            step.Samples[k + 1][5] *= 1.0F + (factor - 1.0F) * shape[k];
+    }
 }
 
 DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps)

@@ -43,6 +43,13 @@ void AppendShearCellSteps(DataFileBuilder& b, const QList<ShearTestStep>& steps,
                           qint16 shearType = 14);
 void AppendTimedShearCellSteps(DataFileBuilder& b, ShearStress shear, ShearStress preShear, qint32 seconds);
 
+// A torque peak at the start of every shear step (type 14) of the builder:
+// the first samples of the step rise to `factor` times the torque the step
+// holds, as a powder's incipient failure gives it. The incipient shear stress
+// (the step's maximum) then lies above the kinematic one (the average of its
+// last 10 %), which the peak does not reach.
+void AddTorquePeakAtShearStart(DataFileBuilder& b, float factor);
+
 // The force (N) and torque (mNm) that the builder's shear head turns into
 // these stresses.
 float ShearHeadForce(float sigmaKPa);
