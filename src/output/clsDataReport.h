@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <pugixml.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace sorvala {
@@ -144,6 +145,10 @@ public:
     // The decoded logo picture (null when there is none to show); decoded
     // once per file and modification time.
     const QImage& LogoPicture();
+    // The clock whose time the footer shows; an empty one (the default) is the
+    // machine's. Tests give a fixed time, so that two drawings of one page
+    // match whatever second they fall in.
+    static void SetFooterClock(std::function<QDateTime()> clock);
 
     // --- the session element (Type "DataReport")
     pugi::xml_node XML_Save(pugi::xml_node parent, const QString& name) const override;

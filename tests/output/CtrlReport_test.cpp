@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -99,6 +98,8 @@ protected:
         return values;
     }
 
+    // The pages drawn here are compared picture for picture.
+    test::ScopedReportFooterClock footerClock;
     std::shared_ptr<ReportViewDialogs> dialogs = std::make_shared<ReportViewDialogs>();
     std::shared_ptr<PrintRecordingWindows> windows = std::make_shared<PrintRecordingWindows>();
     CtrlReport view;
@@ -207,19 +208,13 @@ TEST_F(CtrlReportTest, IncludeBoxesOpenTheirDialogsAndRedraw)
 
     // The user comment with none written: the comment dialog opens; cancelled,
     // the box stays ticked and the page shows no notes.
-    // The footer shows the time to the minute, so the pictures are compared only
-    // when no minute turned between the two drawings.
-    const auto minute = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); };
-    const QString drawnAt = minute();
     const QImage before = view.CtrlCanvas()->picBox().copy();
     view.chkReportIncludeUserComment()->click();
     EXPECT_EQ(dialogs->CommentOpened, 1);
     EXPECT_TRUE(view.chkReportIncludeUserComment()->isChecked());
     EXPECT_TRUE(report->UserComments_Show());
     group->RefreshCurrentObject(true);
-    if (minute() == drawnAt) {
-        EXPECT_EQ(view.CtrlCanvas()->picBox(), before);
-    }
+    EXPECT_EQ(view.CtrlCanvas()->picBox(), before);
 
     // Edited: the comment is kept and drawn once.
     qint32 passes = Passes();

@@ -97,6 +97,17 @@ private:
     float m_Scale = 1.0f;
 };
 
+// The report footers show this fixed time for one scope, so that pictures of
+// a page drawn a second apart match; the machine's clock again after.
+class ScopedReportFooterClock {
+public:
+    static QDateTime Fixed() { return QDateTime(QDate(2024, 3, 12), QTime(13, 4, 5), Qt::UTC); }
+    ScopedReportFooterClock() { clsDataReport::SetFooterClock(&Fixed); }
+    ~ScopedReportFooterClock() { clsDataReport::SetFooterClock({}); }
+    ScopedReportFooterClock(const ScopedReportFooterClock&) = delete;
+    ScopedReportFooterClock& operator=(const ScopedReportFooterClock&) = delete;
+};
+
 // The system's printers: one that writes a PDF file.
 class PdfReportPrinters : public IPrinterService {
 public:

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,41 @@ inline void chooseFilter(QFileDialog& dialog, int index)
     emit combo->textActivated(combo->currentText());
 }
 
+// While it lives, records each message box the toolkit shows by itself (not
+// one the program asks through its service: the runner marks those) at the
+// moment it shows, and closes it with No once the box's own event loop runs.
+// It acts on the show itself, so no box is missed or seen twice however long
+// the machine takes.
+class ToolkitBoxCloser : public QObject {
+public:
+    // The dynamic property that marks a box as the program's own.
+    static constexpr const char* kProgramBox = "sorvalaTestProgramBox";
+
+    explicit ToolkitBoxCloser(QStringList& boxes) : m_boxes(boxes) { qApp->installEventFilter(this); }
+    ~ToolkitBoxCloser() override { qApp->removeEventFilter(this); }
+    ToolkitBoxCloser(const ToolkitBoxCloser&) = delete;
+    ToolkitBoxCloser& operator=(const ToolkitBoxCloser&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || box->property(kProgramBox).toBool() || box->property(kSeen).toBool())
+            return false;
+        box->setProperty(kSeen, true);
+        m_boxes << QStringLiteral("[toolkit] ") + box->text();
+        // Queued: the show happens before the box's modal loop starts, and the
+        // answer is given inside that loop, as a user's click would be.
+        QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::No); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static constexpr const char* kSeen = "sorvalaTestToolkitBoxSeen";
+    QStringList& m_boxes;
+};
+
 // A user at the real dialog: types the text into its name field and presses
 // Enter. The message boxes it asks through the program's service are answered
 // from a queue (Yes or OK when it runs out) and recorded; a box the toolkit
@@ -80,6 +117,7 @@ struct TypingUser {
     {
         SetModalRunner([this](QDialog& d) -> int {
             if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                box->setProperty(ToolkitBoxCloser::kProgramBox, true);
                 boxes << box->text();
                 if (seeBox)
                     seeBox(*box);
@@ -103,14 +141,7 @@ struct TypingUser {
             edit->setFocus();
             focused = edit->hasFocus();
             edit->setText(text);
-            QTimer toolkitBoxes;
-            QObject::connect(&toolkitBoxes, &QTimer::timeout, [this] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    boxes << QStringLiteral("[toolkit] ") + box->text();
-                    box->done(QMessageBox::No);
-                }
-            });
-            toolkitBoxes.start(20);
+            const ToolkitBoxCloser toolkitBoxes(boxes);
             if (asUser != 0 && !ActAsUser(asUser)) {
                 otherUserRefused = true;
                 return int(QDialog::Rejected);
@@ -124,7 +155,6 @@ struct TypingUser {
             QTest::keyClick(edit, Qt::Key_Return);
             if (asUser != 0)
                 EXPECT_TRUE(ActAsRootAgain());
-            toolkitBoxes.stop();
             stillOpen = dialog->isVisible();
             folderAfter = dialog->directory().absolutePath();
             if (dialog->isVisible())
