@@ -2675,6 +2675,13 @@ const std::vector<FixedCase>& FixedCases()
         {"a user group of wall-friction, compressibility and shear-cell tests, an index graph managed, then the "
          "pre-shear source: its index graph chosen before its main graph is drawn",
          {{A::UserGroupMixed, 821, 276}, {A::Import, 621, 811}, {A::ManageIndex, 318, 310}, {A::PreShearFrom, 2, 658}}},
+        {"a shear-cell graph drawn, then pre-shears and shears from peaks, which no file holds: its points are "
+         "drawn nowhere",
+         {{A::Import, 1, 0}, {A::Check, 0, 0}, {A::FromPeaks, 0, 2}, {A::Check, 0, 0}}},
+        {"a shear-cell graph averaged, drawn, then pre-shears and shears from peaks, which no file holds: its "
+         "points are drawn nowhere, live and opened again",
+         {{A::Import, 1, 0}, {A::Averaging, 0, 1}, {A::Check, 0, 0}, {A::FromPeaks, 0, 2}, {A::Check, 0, 0},
+          {A::Reopen, 0, 0}, {A::Check, 0, 0}}},
     };
     return cases;
 }
