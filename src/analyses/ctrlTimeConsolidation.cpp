@@ -656,9 +656,12 @@ void ctrlTimeConsolidation::DrawGraph()
     if (inst->SCMohr2Done())
         raise(inst->SCCenterX2() + inst->SCRad2());
     // A point whose values were not worked out is drawn nowhere, so it
-    // sets no scale either.
+    // sets no scale either: the scale and the dots read the same points.
+    const auto placed = [](const std::shared_ptr<clsSeriesPoint>& point) {
+        return point && point->PointPlot_Available();
+    };
     for (const auto& point : inst->PointCollection()) {
-        if (!point || !point->PointPlot_Available())
+        if (!placed(point))
             continue;
         raise(point->XValue_Shifted());
         raise(point->YValue_Shifted());
@@ -666,7 +669,7 @@ void ctrlTimeConsolidation::DrawGraph()
     const QList<std::shared_ptr<clsSeriesPoint>> results = m_Analysis.Results();
     const QList<clsSeries*> owners = m_Analysis.ResultSeries();
     for (qsizetype i = 0; i < results.size(); ++i) {
-        if (results[i]->PointPlot_Available()) {
+        if (placed(results[i])) {
             raise(results[i]->XValue_Shifted());
             raise(results[i]->YValue_Shifted());
         }
@@ -726,7 +729,7 @@ void ctrlTimeConsolidation::DrawGraph()
     const QColor colour0 = QColor::fromRgb(GraphColour(0));
     legend(0, QStringLiteral("Instan."), inst->SeriesIDStr(), colour0);
     for (const auto& point : inst->PointCollection()) {
-        if (!point || !point->PointPlot_Available())
+        if (!placed(point))
             continue;
         if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest)
             dot(point->XValue_Shifted(), point->YValue_Shifted(), 4.0, colour0);
@@ -746,7 +749,7 @@ void ctrlTimeConsolidation::DrawGraph()
         const QColor colour = QColor::fromRgb(GraphColour(k));
         clsSeries* t = owners[i];
         legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
-        if (results[i]->PointPlot_Available())
+        if (placed(results[i]))
             dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
         // A test without its circle shows only its point.
         if (!t->TC_Mohr1OK())
