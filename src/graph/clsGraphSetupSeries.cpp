@@ -518,7 +518,9 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 gap = gap || (point->Visible() && point->PointPlot_Visible());
                 continue;
             }
-            if (!point->Visible())
+            // The hit tests read the same rule: what is not drawn here is
+            // found by nothing.
+            if (!point->PointPlot_Shown())
                 continue;
             if (point->PointPlot_SubPoints()) {
                 plainWalk = false;
@@ -557,7 +559,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                     runLength = 0;
                 }
                 PointArea(*point, px - half, py - half, size, size);
-            } else if (point->PointPlot_Visible()) {
+            } else {
                 float px = 0.0f, py = 0.0f;
                 GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
                 PointArea(*point, px - half, py - half, size, size);

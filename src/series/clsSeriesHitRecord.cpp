@@ -57,7 +57,7 @@ clsSeriesHitRecord::Key clsSeriesHitRecord::MakeKey(clsSeries& series, const ctr
         key.Switches = (owner->SeriesShowDataClusters() ? 1 : 0) | (owner->SC_PS_ShowDataClusters() ? 2 : 0)
                        | (owner->GraphDrawType() << 4);
     }
-    key.Switches |= series.PrimaryAxis() ? 4 : 0;
+    key.Switches |= (series.PrimaryAxis() ? 4 : 0) | (series.SCShowPreShear() ? 8 : 0);
     key.AveragingMethod = series.AveragingMethod();
     key.PointList = &series.PointList();
     key.PointCount = series.PointList().count();
@@ -120,7 +120,7 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
         // joins it (the drawn line breaks there).
         const bool placed = point.PointPlot_Available();
         std::uint8_t flags = 0;
-        if (point.Visible() && placed)
+        if (point.PointPlot_Shown())
             flags |= Visible;
         if (point.LinkedToPrevious() && placed && previousPlaced)
             flags |= Linked;
