@@ -286,10 +286,11 @@ public:
     bool PointPlot_Available()
     {
         // Read for every point wherever a record of a series is made: kept
-        // inline, it costs a test of a flag for a point already worked out.
+        // inline and without a branch of its own, it costs a point already
+        // worked out a test and two reads.
         if (m_Dirty)
             EnsureCalculated();
-        return m_XValueAvailable && m_YValueAvailable;
+        return (m_XValueAvailable & m_YValueAvailable) != 0;
     }
     // Whether a drawing of the point's graph shows it: plotted and with a
     // place. What a drawing does not show is found by no hit test and marked
