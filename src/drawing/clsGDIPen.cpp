@@ -490,10 +490,13 @@ void clsGDIPen::DrawLinesInBands(const DrawingContext& dc, const QList<PointF>& 
 
 QBrush clsGDIPen::LineEndBrush(const DrawingContext& /*dc*/)
 {
+    // The pen as DrawLinesInBands makes it (round ends); its anchor is left
+    // as it was.
+    const qint32 anchor = m_LineCapAnchor;
     m_LineCapAnchor = 2;
     float width = kPenOwnWidth;
     const GDIPenObject pen = buildPen(width, m_PenDashStyle);
-    m_LineCapAnchor = 16;
+    m_LineCapAnchor = anchor;
     return pen.Pen.brush();
 }
 
