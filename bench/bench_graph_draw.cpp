@@ -16,12 +16,25 @@
 // series, no frame. FirstPass times one pass of the 20 × 5,000 graph as the first
 // drawing of the process; run it alone for a cold figure:
 // --benchmark_filter=FirstPass.
+//
+// Broken/1x100000 is one series of 100,000 points of a random walk, each point
+// not available (its value in error, "n/a") with probability one half: the
+// line breaks at every such point into some 12,500 pieces of two points or
+// more, each drawn with its two round caps. Beside it, in the same run:
+// Unbroken/1x100000, the same points all available (one line, reduced by
+// device columns), and the baseline BrokenPieces, the very pieces drawn
+// straight with QPainter onto the same image and clip, each stroked with the
+// series' pen and given its two caps from a half disc made once; and
+// BrokenPiecesByPen, the pieces each drawn alone as the program draws a line
+// (the line pen's DrawLinesInBands per piece).
 #include "BenchSmoke.h"
+#include "datafile/clsEqn.h"
 #include "drawing/DrawingContext.h"
 #include "drawing/clsGDIPen.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphRange.h"
 #include "graph/clsGraphSetup.h"
+#include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
@@ -39,7 +52,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -156,6 +171,210 @@ void FirstPass(benchmark::State& state)
     }
 }
 BENCHMARK(FirstPass)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One series of a random walk whose points are each not available with
+// probability one half (broken), or all available, every point worked out
+// before the timing.
+struct BrokenModel {
+    clsGraph graph;
+    QImage image = Page();
+    std::shared_ptr<clsSeries> series;
+    double FirstMs = 0.0;
+
+    BrokenModel(int points, bool broken)
+    {
+        graph.SetGraphLocation(13.5f, 15.0f, 270.0f, 180.0f);
+        series = graph.SeriesList().AddSeries(QStringLiteral("S"), QStringLiteral("S"), &graph);
+        series->ErrorBarsXVisible(false);
+        series->ErrorBarsYVisible(false);
+        graph.SeriesShowXErrorBars(false);
+        graph.SeriesShowYErrorBars(false);
+        graph.SetupChanged(16, false);
+        graph.SetupChanged(19, false);
+        Pass();
+        std::mt19937 rng(11);
+        std::normal_distribution<float> step(0.0f, 1.0f);
+        std::bernoulli_distribution missing(0.5);
+        series->PointStyle(-1);
+        float y = 0.0f;
+        for (int i = 0; i < points; ++i) {
+            auto point = std::make_shared<clsSeriesPoint>();
+            y += step(rng);
+            if (missing(rng) && broken) {
+                // A value in error: the point has no place on the graph.
+                auto equation = std::make_shared<clsEqn>();
+                equation->SetSingleVal(0.0f, QStringLiteral("Index"), QString(), QString(), nullptr);
+                equation->InError(true);
+                auto value = std::make_shared<clsDataPoint>();
+                value->DataPointValueType(clsDataPoint::KindEquation);
+                value->Equation(equation);
+                series->AppendPoint(point);
+                point->AddDataPoint(value);
+                point->PointPlot_Available();
+            } else {
+                point->SetPointValuesX_Shifted(static_cast<float>(i), 0.0f);
+                point->SetPointValuesY_Shifted(y, 0.0f);
+                point->Dirty(false);
+                series->AppendPoint(point);
+            }
+        }
+        graph.SetupChanged(16, false);
+        graph.SetupChanged(19, false);
+        QElapsedTimer timer;
+        timer.start();
+        Pass();
+        FirstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    ~BrokenModel() { graph.Master_ClearSession(); }
+
+    // The pass the timing takes (a function of its own, so that an
+    // instruction count can take it alone).
+    Q_NEVER_INLINE void TimedPass() { Pass(); }
+    void Pass()
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(kPixelsPerMm, kPixelsPerMm);
+        const DrawingContext dc(painter, 1.0f);
+        graph.DrawGraph(dc, 1.0f, false);
+    }
+};
+
+void Broken(benchmark::State& state)
+{
+    BrokenModel model(bench::Size(100000, 2000), state.range(0) != 0);
+    for (auto _ : state) {
+        model.TimedPass();
+        benchmark::DoNotOptimize(model.image.constBits());
+    }
+    state.counters["first_ms"] = model.FirstMs;
+}
+BENCHMARK(Broken)->Name("Broken/1x100000")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Broken)->Name("Unbroken/1x100000")->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One pass of the baseline over its pieces (a function of its own, so that an
+// instruction count can take it alone).
+Q_NEVER_INLINE void DrawPieces(QImage& image, const QRectF& clip, const QBrush& brush, const QList<QPolygonF>& pieces,
+                               const std::function<void(QPainter&, const QPolygonF&)>& draw)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(kPixelsPerMm, kPixelsPerMm);
+    painter.setClipRect(clip);
+    // The caps' fill: the pieces are stroked with their pen given.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    for (const QPolygonF& p : pieces)
+        draw(painter, p);
+}
+
+Q_NEVER_INLINE void DrawPiecesByPen(QImage& image, const QRectF& clip, clsGDIPen& pen, const QList<QList<PointF>>& pieces)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(kPixelsPerMm, kPixelsPerMm);
+    painter.setClipRect(clip);
+    const DrawingContext dc(painter, 1.0f);
+    for (const QList<PointF>& p : pieces)
+        pen.DrawLinesInBands(dc, p, &clip);
+}
+
+// The baseline: the broken line's pieces at the graph's own page places,
+// each a straight polyline stroked with the series' pen (flat ends, its join
+// and miter limit) and its two round caps filled as polygons from a half disc
+// made once, turned to the end segment's direction.
+void BrokenPieces(benchmark::State& state)
+{
+    BrokenModel model(bench::Size(100000, 2000), true);
+    QList<QPolygonF> pieces;
+    QPolygonF piece;
+    for (const auto& point : model.series->PointCollection()) {
+        if (!point->PointPlot_Available()) {
+            if (piece.size() >= 2)
+                pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        piece.append(QPointF(model.graph.GraphToPageX(point->XValue_Shifted()),
+                             model.graph.GraphToPageY(point->YValue_Shifted(), true)));
+    }
+    if (piece.size() >= 2)
+        pieces.append(piece);
+    const auto area = model.graph.GraphSetup()->DataArea();
+    const QRectF clip(area->Left(), area->Top(), area->Width(), area->Height());
+    // The series' own line pen, as the graph makes it.
+    QPen pen;
+    float width = kPenOwnWidth;
+    {
+        QPainter painter(&model.image);
+        const DrawingContext dc(painter, 1.0f);
+        pen = model.series->LinePen()->CreatePen(dc, width).Pen;
+    }
+    // The half disc of radius one, made once.
+    std::array<QPointF, 17> disc;
+    for (int i = 0; i <= 16; ++i)
+        disc[static_cast<size_t>(i)] = QPointF(std::cos(M_PI * i / 16.0), std::sin(M_PI * i / 16.0));
+    const qreal h = width / 2.0;
+    const auto cap = [&](QPainter& painter, const QPointF& e, const QPointF& from) {
+        const QPointF d = e - from;
+        const qreal length = std::hypot(d.x(), d.y());
+        if (!(length > 0.0))
+            return;
+        const QPointF u = d / length;
+        const QPointF n(-u.y(), u.x());
+        std::array<QPointF, 17> half;
+        for (size_t i = 0; i < half.size(); ++i)
+            half[i] = e + (n * disc[i].x() + u * disc[i].y()) * h;
+        painter.drawPolygon(half.data(), static_cast<int>(half.size()), Qt::OddEvenFill);
+    };
+    for (auto _ : state) {
+        DrawPieces(model.image, clip, pen.brush(), pieces, [&](QPainter& painter, const QPolygonF& p) {
+            QPainterPath path(p.first());
+            for (qsizetype i = 1; i < p.size(); ++i)
+                path.lineTo(p[i]);
+            painter.strokePath(path, pen);
+            cap(painter, p.first(), p[1]);
+            cap(painter, p.last(), p[p.size() - 2]);
+        });
+        benchmark::DoNotOptimize(model.image.constBits());
+    }
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BrokenPieces)->Unit(benchmark::kMillisecond);
+
+// The same pieces, each drawn alone as the program draws one line: the
+// series' line pen's DrawLinesInBands per piece, on the same image and clip.
+void BrokenPiecesByPen(benchmark::State& state)
+{
+    BrokenModel model(bench::Size(100000, 2000), true);
+    QList<QList<PointF>> pieces;
+    QList<PointF> piece;
+    for (const auto& point : model.series->PointCollection()) {
+        if (!point->PointPlot_Available()) {
+            if (piece.size() >= 2)
+                pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        piece.append(PointF{model.graph.GraphToPageX(point->XValue_Shifted()),
+                            model.graph.GraphToPageY(point->YValue_Shifted(), true)});
+    }
+    if (piece.size() >= 2)
+        pieces.append(piece);
+    const auto area = model.graph.GraphSetup()->DataArea();
+    const QRectF clip(area->Left(), area->Top(), area->Width(), area->Height());
+    clsGDIPen& pen = *model.series->LinePen();
+    for (auto _ : state) {
+        DrawPiecesByPen(model.image, clip, pen, pieces);
+        benchmark::DoNotOptimize(model.image.constBits());
+    }
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BrokenPiecesByPen)->Unit(benchmark::kMillisecond);
 
 #ifdef SORVALA_BENCH_PEER
 // The same random walks, axis ranges, image, pen width and marker size drawn

@@ -696,9 +696,12 @@ void ctrlTimeConsolidation::DrawGraph()
     if (inst->SCMohr2Done())
         raise(inst->SCCenterX2() + inst->SCRad2());
     // A point whose values were not worked out is drawn nowhere, so it
-    // sets no scale either.
+    // sets no scale either: the scale and the dots read the same points.
+    const auto placed = [](const std::shared_ptr<clsSeriesPoint>& point) {
+        return point && point->PointPlot_Available();
+    };
     for (const auto& point : inst->PointCollection()) {
-        if (!point || !point->PointPlot_Available())
+        if (!placed(point))
             continue;
         raise(point->XValue_Shifted());
         raise(point->YValue_Shifted());
@@ -707,11 +710,11 @@ void ctrlTimeConsolidation::DrawGraph()
     const QList<clsSeries*> owners = m_Analysis.ResultSeries();
     // A timed point read from another source than the locus has no place
     // on this plot.
-    const auto placed = [&](qsizetype i) {
-        return results[i]->PointPlot_Available() && !m_Analysis.ReadsOtherSourceInRun(*owners[i]);
+    const auto resultPlaced = [&](qsizetype i) {
+        return placed(results[i]) && !m_Analysis.ReadsOtherSourceInRun(*owners[i]);
     };
     for (qsizetype i = 0; i < results.size(); ++i) {
-        if (placed(i)) {
+        if (resultPlaced(i)) {
             raise(results[i]->XValue_Shifted());
             raise(results[i]->YValue_Shifted());
         }
@@ -771,7 +774,7 @@ void ctrlTimeConsolidation::DrawGraph()
     const QColor colour0 = QColor::fromRgb(GraphColour(0));
     legend(0, QStringLiteral("Instan."), inst->SeriesIDStr(), colour0);
     for (const auto& point : inst->PointCollection()) {
-        if (!point || !point->PointPlot_Available())
+        if (!placed(point))
             continue;
         if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest)
             dot(point->XValue_Shifted(), point->YValue_Shifted(), 4.0, colour0);
@@ -791,7 +794,7 @@ void ctrlTimeConsolidation::DrawGraph()
         const QColor colour = QColor::fromRgb(GraphColour(k));
         clsSeries* t = owners[i];
         legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
-        if (placed(i))
+        if (resultPlaced(i))
             dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
         // A test without its circle shows only its point.
         if (!t->TC_Mohr1OK())

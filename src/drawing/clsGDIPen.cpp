@@ -11,8 +11,12 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace sorvala {
 
@@ -44,7 +48,25 @@ QPointF tangentAt(const QPainterPath& path, qreal t)
     return QPointF(std::cos(radians), -std::sin(radians));
 }
 
-// The shape a line-cap code adds at an end e whose outward direction is u.
+// The round cap's half disc for a radius of one: the cosine and sine of the
+// 17 directions from one side of an end over its front to the other. Made
+// once: a line broken into many pieces draws two caps per piece.
+using HalfDisc = std::array<std::pair<qreal, qreal>, 17>;
+const HalfDisc& unitHalfDisc()
+{
+    static const HalfDisc disc = [] {
+        HalfDisc d{};
+        for (int i = 0; i <= 16; ++i) {
+            const qreal a = M_PI * i / 16.0;
+            d[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
+    return disc;
+}
+
+// The shape a line-cap code adds at an end e whose outward direction is u
+// (the round cap, 2, is filled by fillCap as a polygon).
 QPainterPath capShape(qint32 cap, const QPointF& e, const QPointF& u, qreal w)
 {
     const QPointF n(-u.y(), u.x());
@@ -54,15 +76,6 @@ QPainterPath capShape(qint32 cap, const QPointF& e, const QPointF& u, qreal w)
     case 1: // square: half a width beyond the end
         shape.addPolygon(QPolygonF({e + n * h, e + n * h + u * h, e - n * h + u * h, e - n * h}));
         break;
-    case 2: { // round: a half disc beyond the end
-        QPolygonF half;
-        for (int i = 0; i <= 16; ++i) {
-            const qreal a = M_PI * i / 16.0;
-            half.append(e + (n * std::cos(a) + u * std::sin(a)) * h);
-        }
-        shape.addPolygon(half);
-        break;
-    }
     case 3: // triangle
         shape.addPolygon(QPolygonF({e + n * h, e + u * h, e - n * h}));
         break;
@@ -125,15 +138,76 @@ bool capHasShape(qint32 cap)
     return (cap >= 1 && cap <= 3) || (cap >= 17 && cap <= 20);
 }
 
-// The unit tangent of a straight segment, as the path's own tangent gives it;
-// false for a segment without length.
+// The unit tangent of a straight segment: its direction over its length
+// (the path's own tangent, without the angle it would take the way round
+// through); false for a segment without length.
 bool segmentTangent(const QPointF& from, const QPointF& to, QPointF& u)
 {
     if (from == to)
         return false;
-    const qreal radians = QLineF(from, to).angle() * M_PI / 180.0;
-    u = QPointF(std::cos(radians), -std::sin(radians));
+    const QPointF d = to - from;
+    u = d / std::hypot(d.x(), d.y());
     return true;
+}
+
+// The painter's pen and brush while round caps are filled: none and the
+// line's brush, set at the first cap only where the painter does not hold them
+// already (a caller drawing many lines gives them once for all), and put back
+// as they were when the line is done.
+class CapFill {
+public:
+    CapFill(QPainter& painter, const QBrush& brush) : m_Painter(painter), m_Brush(brush) {}
+    ~CapFill()
+    {
+        if (m_Kept) {
+            m_Painter.setPen(m_Kept->first);
+            m_Painter.setBrush(m_Kept->second);
+        }
+    }
+    CapFill(const CapFill&) = delete;
+    CapFill& operator=(const CapFill&) = delete;
+    QPainter& Ready()
+    {
+        if (!m_Ready) {
+            m_Ready = true;
+            if (m_Painter.pen().style() != Qt::NoPen || m_Painter.brush() != m_Brush) {
+                m_Kept.emplace(m_Painter.pen(), m_Painter.brush());
+                m_Painter.setPen(Qt::NoPen);
+                m_Painter.setBrush(m_Brush);
+            }
+        }
+        return m_Painter;
+    }
+
+private:
+    QPainter& m_Painter;
+    const QBrush& m_Brush;
+    std::optional<std::pair<QPen, QBrush>> m_Kept;
+    bool m_Ready = false;
+};
+
+// The cap of the code at an end e whose outward direction is u.
+void fillCap(CapFill& fill, QPainter& painter, const GDIPenObject& pen, qint32 code, const QPointF& e,
+             const QPointF& u)
+{
+    if (!capHasShape(code))
+        return;
+    if (code == 2) {
+        // The round cap, the usual end of a line: a half disc beyond the
+        // end, its corners turned from the unit half disc and filled as a
+        // polygon (no path made per end).
+        const HalfDisc& disc = unitHalfDisc();
+        const QPointF n(-u.y(), u.x());
+        const qreal h = pen.Pen.widthF() / 2.0;
+        std::array<QPointF, std::tuple_size_v<HalfDisc>> half;
+        for (size_t i = 0; i < disc.size(); ++i)
+            half[i] = e + (n * disc[i].first + u * disc[i].second) * h;
+        fill.Ready().drawPolygon(half.data(), static_cast<int>(half.size()), Qt::OddEvenFill);
+        return;
+    }
+    const QPainterPath shape = capShape(code, e, u, pen.Pen.widthF());
+    if (!shape.isEmpty())
+        painter.fillPath(shape, pen.Pen.brush());
 }
 
 // The caps of an open path. A path's length is only measured when its end
@@ -144,6 +218,8 @@ void drawCaps(QPainter& painter, const GDIPenObject& pen, const QPainterPath& pa
     const qsizetype n = path.elementCount();
     if (n == 0)
         return;
+    const QBrush brush = pen.Pen.brush();
+    CapFill fill(painter, brush);
     const auto element = [&](qsizetype i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
     // One end: its cap code, the end element and its neighbour, the path's
     // percentage there and which way is outwards along the tangent.
@@ -157,9 +233,7 @@ void drawCaps(QPainter& painter, const GDIPenObject& pen, const QPainterPath& pa
             u = tangentAt(path, t);
             end = path.pointAtPercent(t);
         }
-        const QPainterPath shape = capShape(code, end, u * outwards, pen.Pen.widthF());
-        if (!shape.isEmpty())
-            painter.fillPath(shape, pen.Pen.brush());
+        fillCap(fill, painter, pen, code, end, u * outwards);
     };
     cap(pen.StartCap, 0, 1, 0.0, -1.0);
     cap(pen.EndCap, n - 1, n - 2, 1.0, 1.0);
@@ -170,7 +244,6 @@ void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPa
 {
     if (!visible(pen) || path.isEmpty())
         return;
-    PainterPenBrushKeeper keep(painter);
     painter.strokePath(path, pen.Pen);
     drawCaps(painter, pen, path);
 }
@@ -180,24 +253,21 @@ void StrokeOpenPolyline(QPainter& painter, const GDIPenObject& pen, const QList<
 {
     if (!visible(pen) || points.size() < 2)
         return;
-    PainterPenBrushKeeper keep(painter);
     if (!inBands || !PolylineFastPath::StrokeInBands(painter, pen.Pen, points, clip))
         painter.strokePath(polylinePath(points), pen.Pen);
     if (!capHasShape(pen.StartCap) && !capHasShape(pen.EndCap))
         return;
-    // The caps need only the end segments; a path of those gives the same
-    // tangents, unless an end segment has no length and the tangent is the
-    // whole line's.
+    // The caps need only the end segments' directions, as the path's own
+    // tangents give them, unless an end segment has no length and the
+    // tangent is the whole line's.
     const qsizetype n = points.size();
-    QPointF u;
-    if (segmentTangent(points[0], points[1], u) && segmentTangent(points[n - 2], points[n - 1], u)) {
-        QPainterPath ends(points[0]);
-        ends.lineTo(points[1]);
-        if (n > 2) {
-            ends.moveTo(points[n - 2]);
-            ends.lineTo(points[n - 1]);
-        }
-        drawCaps(painter, pen, ends);
+    QPointF first;
+    QPointF last;
+    if (segmentTangent(points[0], points[1], first) && segmentTangent(points[n - 2], points[n - 1], last)) {
+        const QBrush brush = pen.Pen.brush();
+        CapFill fill(painter, brush);
+        fillCap(fill, painter, pen, pen.StartCap, points[0], first * -1.0);
+        fillCap(fill, painter, pen, pen.EndCap, points[n - 1], last);
     } else {
         drawCaps(painter, pen, polylinePath(points));
     }
@@ -405,12 +475,29 @@ void clsGDIPen::DrawLinesInBands(const DrawingContext& dc, const QList<PointF>& 
     m_LineCapAnchor = 2;
     float width = kPenOwnWidth;
     const GDIPenObject pen = buildPen(width, m_PenDashStyle);
-    QList<QPointF> points;
-    points.reserve(tPoints.size());
-    for (const PointF& p : tPoints)
-        points.append(p.ToQPointF());
+    // The points in the painter's terms, in room kept from the lines before:
+    // a line broken into many pieces draws them one by one.
+    thread_local QList<QPointF> points;
+    points.resize(tPoints.size());
+    for (qsizetype i = 0; i < tPoints.size(); ++i)
+        points[i] = tPoints[i].ToQPointF();
     StrokeOpenPolyline(dc.Painter(), pen, points, true, tClip);
+    // The room of a very long line (a print keeps every vertex) is let go.
+    if (points.capacity() > 65536)
+        points = QList<QPointF>();
     m_LineCapAnchor = 16;
+}
+
+QBrush clsGDIPen::LineEndBrush(const DrawingContext& /*dc*/)
+{
+    // The pen as DrawLinesInBands makes it (round ends); its anchor is left
+    // as it was.
+    const qint32 anchor = m_LineCapAnchor;
+    m_LineCapAnchor = 2;
+    float width = kPenOwnWidth;
+    const GDIPenObject pen = buildPen(width, m_PenDashStyle);
+    m_LineCapAnchor = anchor;
+    return pen.Pen.brush();
 }
 
 void clsGDIPen::DrawRectangleEx(const DrawingContext& dc, float tX1, float tY1, float tX2, float tY2, float tWidth)

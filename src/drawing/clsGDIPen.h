@@ -103,6 +103,10 @@ public:
     // device columns where that gives the same pixels faster.
     // tClip is the rectangle the drawing's clip was set to, if known.
     void DrawLinesInBands(const DrawingContext& dc, const QList<PointF>& tPoints, const QRectF* tClip);
+    // The brush DrawLinesInBands fills the lines' round ends with. A caller
+    // drawing many lines with the pen gives it to the painter, with no pen,
+    // for them all: no line then sets the painter and puts it back.
+    QBrush LineEndBrush(const DrawingContext& dc);
     void DrawRectangleEx(const DrawingContext& dc, float tX1, float tY1, float tX2, float tY2,
                          float tWidth = kPenOwnWidth);
     void DrawRectangle(const DrawingContext& dc, const clsAreaSg& tArea, float tWidth = kPenOwnWidth);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sorvala {
@@ -295,9 +296,21 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
             linePen->DrawLines(dc, all, start, length, smooth);
         }
     };
+    // The runs' round ends are filled with the line's brush and no pen: the
+    // painter holds both while the runs are drawn, so that no run sets them
+    // and puts them back (a line broken into many pieces has two ends each).
+    std::optional<PainterPenBrushKeeper> endFill;
+    const auto holdEndFill = [&]() {
+        if (!fastRuns || endFill)
+            return;
+        endFill.emplace(dc.Painter());
+        dc.Painter().setPen(Qt::NoPen);
+        dc.Painter().setBrush(linePen->LineEndBrush(dc));
+    };
     const QList<PointF>* shown = &vertices;
     bool plainWalk = false;
     if (kept) {
+        holdEndFill();
         shown = &kept->Vertices;
         for (const auto& [start, length] : kept->Runs)
             drawRunOf(kept->Vertices, start, length);
@@ -415,6 +428,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 }
                 culled = true;
             }
+            holdEndFill();
             const qsizetype room = to - from + 2;
             // The positions go into room the record holds in memory already.
             vertices = series.TakePlotPositions();
@@ -518,7 +532,9 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                 gap = gap || (point->Visible() && point->PointPlot_Visible());
                 continue;
             }
-            if (!point->Visible())
+            // The hit tests read the same rule: what is not drawn here is
+            // found by nothing.
+            if (!point->PointPlot_Shown())
                 continue;
             if (point->PointPlot_SubPoints()) {
                 plainWalk = false;
@@ -557,7 +573,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
                     runLength = 0;
                 }
                 PointArea(*point, px - half, py - half, size, size);
-            } else if (point->PointPlot_Visible()) {
+            } else {
                 float px = 0.0f, py = 0.0f;
                 GraphXYToPage(point->XValue_Shifted(), point->YValue_Shifted(), primary, px, py);
                 PointArea(*point, px - half, py - half, size, size);
@@ -591,6 +607,7 @@ bool clsGraphSetup::DrawSeries_Line(const DrawingContext& dc, float scaleFactor,
         if (runLength > 1)
             drawRun();
     }
+    endFill.reset();
     endKeptRuns(series);
     // What the walk was made from as it ended (working out a point's values
     // may have moved the stamp).

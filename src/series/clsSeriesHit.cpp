@@ -198,7 +198,7 @@ void clsSeries::Draw_Dragged(ctrlGCanvas& canvas)
 void clsSeries::Draw_Selected(ctrlGCanvas& canvas)
 {
     for (const auto& point : m_PointList->PointCollection()) {
-        if (point->Visible() && point->PointPlot_Available())
+        if (point->PointPlot_Shown())
             point->Draw_Selected_SeriesPoint(canvas);
     }
     if (!m_LegendLabel || !m_OwnerGraph)

@@ -57,7 +57,7 @@ clsSeriesHitRecord::Key clsSeriesHitRecord::MakeKey(clsSeries& series, const ctr
         key.Switches = (owner->SeriesShowDataClusters() ? 1 : 0) | (owner->SC_PS_ShowDataClusters() ? 2 : 0)
                        | (owner->GraphDrawType() << 4);
     }
-    key.Switches |= series.PrimaryAxis() ? 4 : 0;
+    key.Switches |= (series.PrimaryAxis() ? 4 : 0) | (series.SCShowPreShear() ? 8 : 0);
     key.AveragingMethod = series.AveragingMethod();
     key.PointList = &series.PointList();
     key.PointCount = series.PointList().count();
@@ -109,22 +109,28 @@ void clsSeriesHitRecord::Build(clsSeries& series, const ctrlGCanvas& canvas, con
         // A label stands beside its point: without a place it has none.
         if (point.PointLabel_Visible() && point.PointLabel() && point.PointPlot_Available())
             m_Labelled.push_back(static_cast<qint32>(i));
-        // A point not yet calculated is calculated by the segment test over
-        // the points; one of another series converts on that series' axis.
-        if (point.Dirty() || point.OwnerSeries() != &series)
-            m_UseablePlaces = false;
         if (!m_UseablePlaces)
             continue;
+        // A point not yet calculated is calculated by the segment test over
+        // the points; one of another series converts on that series' axis.
+        if (point.OwnerSeries() != &series || point.Dirty()) {
+            m_UseablePlaces = false;
+            continue;
+        }
         // The marker's place: where the point's own conversion puts it. A
         // point whose values were not worked out has none, and no segment
-        // joins it (the drawn line breaks there).
-        const bool placed = point.PointPlot_Available();
+        // joins it (the drawn line breaks there). Found only where the
+        // drawing shows it (PointPlot_Shown: plotted, with a place).
         std::uint8_t flags = 0;
-        if (point.Visible() && placed)
-            flags |= Visible;
-        if (point.LinkedToPrevious() && placed && previousPlaced)
-            flags |= Linked;
-        previousPlaced = placed;
+        if (point.PointPlot_Available()) {
+            if (point.PointPlot_Visible())
+                flags |= Visible;
+            if (point.LinkedToPrevious() && previousPlaced)
+                flags |= Linked;
+            previousPlaced = true;
+        } else {
+            previousPlaced = false;
+        }
         if (point.PointPlot_SubPoints())
             flags |= SubPoints;
         if (point.PointPlot_ShowDataClusters())

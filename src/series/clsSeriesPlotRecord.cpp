@@ -61,36 +61,36 @@ void clsSeriesPlotRecord::Append(clsSeriesPoint& point)
     const float y = point.YValue_Shifted();
     const float yStd = point.YValueStd_Shifted();
     const bool preShear = point.SeriesPointType() == clsSeriesPoint::TypePreShear;
-    const bool placed = point.PointPlot_Available();
-    const bool shown = point.Visible() && placed;
     quint8 flags = 0;
-    if (shown)
-        flags |= Shown;
     if (point.LinkedToPrevious())
         flags |= Linked;
     if (preShear)
         flags |= PreShear;
-    if (!placed)
+    // One test of the point's place: a record made again over many points
+    // pays little more for it than for the values it reads anyway.
+    if (point.PointPlot_Available()) {
+        if (point.Visible()) {
+            flags |= Shown;
+            const int k = preShear ? 1 : 0;
+            m_XSpan[k].Offer(x);
+            m_XBarSpan[k].Offer(x - xStd);
+            m_XBarSpan[k].Offer(x + xStd);
+            m_YSpan[k].Offer(y);
+            m_YBarSpan[k].Offer(y - yStd);
+            m_YBarSpan[k].Offer(y + yStd);
+        }
+        if (point.PointLabel_Visible()) {
+            flags |= Labelled;
+            ++m_Labelled;
+        }
+        if (!std::isfinite(x) || (!m_X.empty() && !(x >= m_X.back())))
+            m_XAscending = false;
+    } else {
+        // A point without a place is never drawn, and has no label beside it
+        // either; shown, it breaks the line (Gap). It stands at the X before
+        // it, so that a series growing along X still reads as one.
         flags |= point.Visible() ? (Unplaced | Gap) : Unplaced;
-    // A label stands beside its point: without a place it has none either.
-    if (placed && point.PointLabel_Visible()) {
-        flags |= Labelled;
-        ++m_Labelled;
-    }
-    // A point without a place is never drawn: it stands at the X before it,
-    // so that a series growing along X still reads as one.
-    if (!placed)
         x = m_X.empty() ? std::numeric_limits<float>::lowest() : m_X.back();
-    else if (!std::isfinite(x) || (!m_X.empty() && !(x >= m_X.back())))
-        m_XAscending = false;
-    if (shown) {
-        const int k = preShear ? 1 : 0;
-        m_XSpan[k].Offer(x);
-        m_XBarSpan[k].Offer(x - xStd);
-        m_XBarSpan[k].Offer(x + xStd);
-        m_YSpan[k].Offer(y);
-        m_YBarSpan[k].Offer(y - yStd);
-        m_YBarSpan[k].Offer(y + yStd);
     }
     if (!preShear && point.DataPointCount() > 0)
         ++m_WithDataPoints;

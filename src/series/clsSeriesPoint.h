@@ -278,12 +278,24 @@ public:
     // (clsSeriesPointPlot.cpp)
     // Whether the graph plots the point: a pre-shear point only while its
     // series shows pre-shears.
-    bool PointPlot_Visible() const;
+    bool PointPlot_Visible() const { return m_SeriesPointType == TypePreShear ? PreShearPlotted() : m_Visible; }
     // Whether the point has a place on a graph: both its X and its Y were
     // worked out. One without is drawn nowhere (no marker, bar, error bar,
     // label, selection mark or hit area), breaks its line where it stands and
     // is no part of the axes' extent, as its values read "n/a" in a table.
-    bool PointPlot_Available();
+    bool PointPlot_Available()
+    {
+        // Read for every point wherever a record of a series is made: kept
+        // inline and without a branch of its own, it costs a point already
+        // worked out a test and two reads.
+        if (m_Dirty)
+            EnsureCalculated();
+        return (m_XValueAvailable & m_YValueAvailable) != 0;
+    }
+    // Whether a drawing of the point's graph shows it: plotted and with a
+    // place. What a drawing does not show is found by no hit test and marked
+    // by no selection, so no tool tip, selection or object menu acts on it.
+    bool PointPlot_Shown() { return PointPlot_Visible() && PointPlot_Available(); }
     bool PointPlot_ShowErrorBarX() const;
     bool PointPlot_ShowErrorBarY() const;
     // Individual values drawn as separate sub-points (values not averaged) or
@@ -340,6 +352,8 @@ public:
     static void HitStateChanged() { s_HitStateStamp.fetch_add(1, std::memory_order_relaxed); }
 
 private:
+    // PointPlot_Visible of a pre-shear point, which asks its series.
+    bool PreShearPlotted() const;
     static inline std::atomic<quint64> s_HitStateStamp{0};
     // HitStateChanged, and the change mark of the owning series.
     void Changed();

@@ -24,8 +24,8 @@ bool clsSeriesPointList::FindSeriesPointAt_Line(const ctrlGCanvas& tCanvas, floa
     tCanvas.Convert_Page_Screen(x, y, mx, my);
     for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
         clsSeriesPoint& point = *m_Points[i];
-        // A point without a place is drawn nowhere, so nothing is found there.
-        if (!point.Visible() || !point.PointPlot_Available())
+        // Nothing is found of a point the drawing does not show.
+        if (!point.PointPlot_Shown())
             continue;
         const bool subPoints = point.PointPlot_SubPoints();
         if (!subPoints) {
@@ -65,8 +65,9 @@ bool clsSeriesPointList::FindSeriesPointAt_Bar(const ctrlGCanvas& tCanvas, float
 {
     Q_UNUSED(tCanvas)
     for (qsizetype i = m_Points.size() - 1; i >= 0; --i) {
-        // A bar that is not drawn is not found either.
-        if (!m_Points[i]->PointPlot_Available())
+        // A bar that is not drawn (hidden, or without a value) is not found
+        // where it stood before.
+        if (!m_Points[i]->PointPlot_Shown())
             continue;
         const auto area = m_Points[i]->AreaPage();
         if (area && area->PointInArea(x, y)) {

@@ -27,17 +27,9 @@ bool ValuesNotAveraged(qint32 method) { return method == 0 || method == 2; }
 
 } // namespace
 
-bool clsSeriesPoint::PointPlot_Visible() const
+bool clsSeriesPoint::PreShearPlotted() const
 {
-    if (m_SeriesPointType == TypePreShear)
-        return m_Visible && m_OwnerSeries != nullptr && m_OwnerSeries->SCShowPreShear();
-    return m_Visible;
-}
-
-bool clsSeriesPoint::PointPlot_Available()
-{
-    EnsureCalculated();
-    return m_XValueAvailable && m_YValueAvailable;
+    return m_Visible && m_OwnerSeries != nullptr && m_OwnerSeries->SCShowPreShear();
 }
 
 bool clsSeriesPoint::PointPlot_ShowErrorBarX() const

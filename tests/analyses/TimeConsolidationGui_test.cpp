@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -546,6 +547,120 @@ TEST_F(TimeConsolidationGui, TableMenuInFourLanguagesAndScreenshots)
         EXPECT_FALSE(item->enabled);
         Save(view, QStringLiteral("time-consolidation-%1-table.png").arg(QLatin1String(language.tag)));
     }
+}
+
+
+// Shears and pre-shears read at the peaks of their steps: a step without a
+// peak gives no shear point. The instantaneous test's points at 5.25 and 40 kPa
+// and the 600 s test's shear point are not available (the first two hold
+// their normal stress, the last (0, 0)): the plot draws none of them, and its
+// scale follows only what it draws, as a plot of the others alone.
+TEST_F(TimeConsolidationGui, ThePlotDrawsAndScalesOnlyPointsWithAPlace)
+{
+    // A hump in the last samples of a step's torque, except in the shear
+    // steps at the stresses left without one.
+    const auto endPeaks = [](DataFileBuilder& b, const QList<float>& without) {
+        for (auto& step : b.dataSets()) {
+            auto& samples = step.Samples;
+            if (samples.size() < 8)
+                continue;
+            if (step.DSType == 14
+                && std::any_of(without.cbegin(), without.cend(), [&](float sigma) {
+                       return std::fabs(samples[0][4] - ShearHeadForce(sigma)) < 1e-3F;
+                   }))
+                continue;
+            const qsizetype last = samples.size() - 1;
+            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+            for (qsizetype k = 0; k < 4; ++k)
+                samples[last - 4 + k][5] *= factors[k];
+        }
+    };
+    constexpr qint32 kFromPeaks = 2;
+    clsApplicationOptions& options = App().Opts();
+    const auto restore = qScopeGuard([shears = options.SC_ST_DerivedFrom(), preShears = options.SC_PS_DerivedFrom()] {
+        qint32 updated = 0;
+        QString axis;
+        App().SetShearGraphDerivedData(1, shears, updated, axis);
+        App().SetShearGraphDerivedData(2, preShears, updated, axis);
+    });
+    qint32 updated = 0;
+    QString axis;
+    App().SetShearGraphDerivedData(1, kFromPeaks, updated, axis);
+    App().SetShearGraphDerivedData(2, kFromPeaks, updated, axis);
+    DataFileBuilder inst = ShearCellTestFile(LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 5.25F, 6.0F, 7.5F, 40.0F}), {9.0F, 5.0F});
+    inst.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa.tzs");
+    endPeaks(inst, {5.25F, 40.0F});
+    DataFileBuilder hours = TimedShearCellTestFile({6.0F, 4.0F}, {9.0F, 6.0F}, 7200);
+    hours.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
+    endPeaks(hours, {});
+    ASSERT_TRUE(ImportAll({Write(QStringLiteral("inst"), inst),
+                           TimedFile(QStringLiteral("t-600"), {{4.0F, 3.0F}, {9.0F, 6.0F}, 600}),
+                           Write(QStringLiteral("t-7200"), hours)}));
+
+    ctrlTimeConsolidation view;
+    view.resize(900, 760);
+    view.show();
+    QApplication::processEvents();
+    view.UpdateTimerConsolidation();
+    ASSERT_EQ(view.InstantaneousList()->Rows(), 1);
+    ASSERT_EQ(view.TimedList()->Rows(), 2);
+    Click(*view.InstantaneousList(), 1, 1);
+    Click(*view.TimedList(), 1, 1);
+    Click(*view.TimedList(), 2, 1);
+    view.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    clsSeries* i = view.InstantaneousList()->RowSeries(1);
+    ASSERT_TRUE(i && i->SCMohr1Done());
+    // Each timed test's shear point, in the list's order (by time).
+    QList<std::shared_ptr<clsSeriesPoint>> results;
+    for (qint32 row = 1; row <= 2; ++row)
+        for (const auto& point : view.TimedList()->RowSeries(row)->PointCollection())
+            if (point->SeriesPointType() == clsSeriesPoint::TypeShearTest) {
+                results.append(point);
+                break;
+            }
+    ASSERT_EQ(results.size(), 2);
+    ASSERT_FALSE(results[0]->PointPlot_Available()) << "the 600 s test's shear point";
+    ASSERT_TRUE(results[1]->PointPlot_Available());
+
+    // The point at 40 kPa sets no scale.
+    const double m = view.ScaleMaximum();
+    EXPECT_GT(m, 0.0);
+    EXPECT_LT(m, 40.0);
+    const QImage& image = view.GraphImage();
+    ASSERT_FALSE(image.isNull());
+    const double scale = image.width() / m;
+    const auto pixel = [&](double x, double y) {
+        return QPoint(int(std::lround(x * scale)), int(std::lround(image.height() - y * scale)));
+    };
+    // Pixels of a colour within `reach` of a place, and anywhere below the legend.
+    const auto near = [&](QPoint at, int reach, QRgb colour) {
+        qint32 found = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (image.rect().contains(at + QPoint(dx, dy)) && image.pixel(at + QPoint(dx, dy)) == colour)
+                    ++found;
+        return found;
+    };
+    const auto belowLegend = [&](QRgb colour) {
+        qint32 found = 0;
+        for (int y = 60; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += image.pixel(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    const QRgb instant = ctrlTimeConsolidation::GraphColour(0);
+    // The instantaneous test's dots stand where its placed points are, none
+    // where the one at 5.25 kPa would put it (its shear at 0).
+    EXPECT_GT(near(pixel(4.5, 3.575), 1, instant), 0);
+    EXPECT_EQ(near(pixel(5.25, 0.0), 3, instant), 0);
+    // The 600 s test draws nothing but its legend entry (no circle without a
+    // place, no dot at (0, 0)); the two-hour test its dot and circle.
+    EXPECT_EQ(belowLegend(ctrlTimeConsolidation::GraphColour(1)), 0);
+    EXPECT_GT(near(pixel(results[1]->XValue_Shifted(), results[1]->YValue_Shifted()), 1,
+                   ctrlTimeConsolidation::GraphColour(2)),
+              0);
+    Save(view, QStringLiteral("time-consolidation-unplaced.png"));
 }
 
 } // namespace

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 using namespace sorvala;
 using test::MmCanvas;
 using test::near;
@@ -324,6 +331,177 @@ TEST(clsGDIPen, StraightLinesRoundTheirEndsAlongTheEndSegments)
             EXPECT_EQ(canvas.at(c.Beside.X, c.Beside.Y), kPenWhite);
         }
     }
+}
+
+namespace {
+
+// The line ends as they were drawn before their half discs were made once:
+// the shape of each end worked out afresh (the round one with a sine and a
+// cosine per corner) and filled as a path, after the whole line's stroke.
+namespace before {
+
+QPointF TangentAt(const QPainterPath& path, qreal t)
+{
+    if (!(path.length() > 0.0))
+        return QPointF(1.0, 0.0);
+    const qreal radians = path.angleAtPercent(t) * M_PI / 180.0;
+    return QPointF(std::cos(radians), -std::sin(radians));
+}
+
+QPainterPath CapShape(qint32 cap, const QPointF& e, const QPointF& u, qreal w)
+{
+    const QPointF n(-u.y(), u.x());
+    const qreal h = w / 2.0;
+    QPainterPath shape;
+    switch (cap) {
+    case 1: shape.addPolygon(QPolygonF({e + n * h, e + n * h + u * h, e - n * h + u * h, e - n * h})); break;
+    case 2: {
+        QPolygonF half;
+        for (int i = 0; i <= 16; ++i) {
+            const qreal a = M_PI * i / 16.0;
+            half.append(e + (n * std::cos(a) + u * std::sin(a)) * h);
+        }
+        shape.addPolygon(half);
+        break;
+    }
+    case 3: shape.addPolygon(QPolygonF({e + n * h, e + u * h, e - n * h})); break;
+    case 17: shape.addPolygon(QPolygonF({e + (n + u) * w, e + (u - n) * w, e - (n + u) * w, e + (n - u) * w})); break;
+    case 18: shape.addEllipse(e, w, w); break;
+    case 19: shape.addPolygon(QPolygonF({e + u * w, e + n * w, e - u * w, e - n * w})); break;
+    case 20: shape.addPolygon(QPolygonF({e + u * w, e - u * w + n * w, e - u * w - n * w})); break;
+    default: break;
+    }
+    shape.closeSubpath();
+    return shape;
+}
+
+bool SegmentTangent(const QPointF& from, const QPointF& to, QPointF& u)
+{
+    if (from == to)
+        return false;
+    const qreal radians = QLineF(from, to).angle() * M_PI / 180.0;
+    u = QPointF(std::cos(radians), -std::sin(radians));
+    return true;
+}
+
+void StrokeOpenPath(QPainter& painter, const GDIPenObject& pen, const QPainterPath& path)
+{
+    painter.strokePath(path, pen.Pen);
+    const qsizetype n = path.elementCount();
+    const auto element = [&](qsizetype i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
+    const auto cap = [&](qint32 code, qsizetype at, qsizetype neighbour, qreal t, qreal outwards) {
+        const bool straight = n >= 2 && path.elementAt(std::max(at, neighbour)).isLineTo();
+        QPointF u;
+        QPointF end = element(at);
+        if (!(straight && SegmentTangent(element(std::min(at, neighbour)), element(std::max(at, neighbour)), u))) {
+            u = TangentAt(path, t);
+            end = path.pointAtPercent(t);
+        }
+        const QPainterPath shape = CapShape(code, end, u * outwards, pen.Pen.widthF());
+        if (!shape.isEmpty())
+            painter.fillPath(shape, pen.Pen.brush());
+    };
+    cap(pen.StartCap, 0, 1, 0.0, -1.0);
+    cap(pen.EndCap, n - 1, n - 2, 1.0, 1.0);
+}
+
+} // namespace before
+
+QPainterPath PolylineOf(const QList<QPointF>& points)
+{
+    QPainterPath path(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+// A smooth curve through the points: its ends take the curve's own tangents.
+QPainterPath CurveOf(const QList<QPointF>& points)
+{
+    QPainterPath path(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF d = points[i] - points[i - 1];
+        path.cubicTo(points[i - 1] + QPointF(d.x() / 3.0, -d.y() / 4.0), points[i] - QPointF(d.x() / 4.0, -d.y() / 3.0),
+                     points[i]);
+    }
+    return path;
+}
+
+} // namespace
+
+// Every line end is the very pixels of before, when each end's shape was
+// worked out afresh: random lines of every direction (end segments without
+// length among them), width, scale and offset, antialiased or not, opaque or
+// not, with each end shape, drawn as a polyline whole or in bands and as a
+// path, with the painter holding the round ends' fill already or not. The
+// painter's pen and brush are as they were after each line.
+TEST(clsGDIPen, LineEndsArePixelForPixelThoseOfBefore)
+{
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const qint32 codes[] = {0, 1, 2, 3, 16, 17, 18, 19, 20};
+    qint32 compared = 0;
+    QStringList differing;
+    for (int k = 0; k < 400; ++k) {
+        const double perMm = k % 3 == 0 ? 300.0 / 25.4 : 96.0 / 25.4;
+        const bool antialias = k % 4 != 3;
+        const qreal width = 0.05 + 2.5 * unit(rng) * unit(rng);
+        const int alpha = k % 5 == 4 ? 110 : 255;
+        GDIPenObject pen;
+        pen.Pen = QPen(QBrush(QColor(30, 60, 200, alpha)), width, Qt::SolidLine, Qt::FlatCap,
+                       k % 7 == 0 ? Qt::RoundJoin : Qt::MiterJoin);
+        pen.Pen.setMiterLimit(1.0);
+        pen.StartCap = k % 2 == 0 ? 2 : codes[static_cast<size_t>(k / 2) % std::size(codes)];
+        pen.EndCap = k % 2 == 0 ? 2 : codes[static_cast<size_t>(k / 3 + 1) % std::size(codes)];
+        QList<QPointF> points;
+        const int count = 2 + static_cast<int>(unit(rng) * 4);
+        for (int i = 0; i < count; ++i)
+            points.append(QPointF(3.0 + 34.0 * unit(rng), 3.0 + 24.0 * unit(rng)));
+        // Now and then an end segment without length.
+        if (k % 11 == 5)
+            points.prepend(points.first());
+        if (k % 13 == 7)
+            points.append(points.last());
+        const QPointF offset(unit(rng), unit(rng));
+        const int route = k % 4; // 0 a polyline whole, 1 in bands, 2 a path, 3 a curve
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "line " << k << (held ? ", the painter holding the fill" : ""));
+            const auto draw = [&](bool now) {
+                QImage image(static_cast<int>(40 * perMm), static_cast<int>(30 * perMm), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, antialias);
+                painter.translate(offset);
+                painter.scale(perMm, perMm);
+                const QPen callerPen(Qt::darkGreen, 0.7);
+                const QBrush callerBrush(Qt::yellow);
+                painter.setPen(held ? QPen(Qt::NoPen) : callerPen);
+                painter.setBrush(held ? pen.Pen.brush() : callerBrush);
+                const QPen penBefore = painter.pen();
+                const QBrush brushBefore = painter.brush();
+                const QPainterPath path = route == 3 ? CurveOf(points) : PolylineOf(points);
+                if (!now)
+                    before::StrokeOpenPath(painter, pen, path);
+                else if (route <= 1)
+                    StrokeOpenPolyline(painter, pen, points, route == 1);
+                else
+                    StrokeOpenPath(painter, pen, path);
+                EXPECT_EQ(painter.pen(), penBefore);
+                EXPECT_EQ(painter.brush(), brushBefore);
+                painter.end();
+                return image;
+            };
+            ++compared;
+            if (draw(true) != draw(false))
+                differing << QStringLiteral("line %1 (ends %2/%3, width %4)")
+                                 .arg(k)
+                                 .arg(pen.StartCap)
+                                 .arg(pen.EndCap)
+                                 .arg(width);
+        }
+    }
+    EXPECT_EQ(compared, 800);
+    EXPECT_TRUE(differing.isEmpty()) << differing.size() << " differ: " << differing.mid(0, 8).join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(clsGDIPen, DrawLinesRoundsItsEndsAndLeavesNoAnchor)

@@ -200,6 +200,44 @@ TEST(modFiles, StaleLeftoversOfSavesAreSweptAndLiveOnesKept)
               (QStringList{"sorvala-1000", "sorvala-AbCdEf", "sorvala-xlsx-recent"}));
 }
 
+// The lock a save takes on its private working folder opens only a folder:
+// whatever else stands at the name (a file, a pipe, a link to a folder) is
+// neither opened nor locked; a pipe there is not held open for a writer.
+TEST(modFiles, AFolderLockOpensOnlyAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString file = dir.filePath(QStringLiteral("file"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(test::WriteFileBytes(file, "contents"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder, link));
+    const struct {
+        const char* what;
+        QString path;
+        bool locked;
+    } rows[] = {{"a folder", folder, true}, {"a file", file, false}, {"a pipe", pipe, false},
+                {"a link to a folder", link, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const WorkingFileLock lock(r.path, WorkingFileKind::Folder);
+        EXPECT_EQ(lock.Locked(), r.locked);
+        if (r.path == pipe) {
+            // With no reader, a writer that does not wait is turned away.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const int error = errno;
+            EXPECT_LT(writer, 0);
+            EXPECT_EQ(error, ENXIO);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    EXPECT_EQ(test::ReadFileBytes(file), QByteArray("contents"));
+}
+
 // A save holds the lock on its copy while it writes, so that a sweep of another
 // running instance leaves the copy alone even when the save pauses past the
 // stale age; the lock goes with the commit.

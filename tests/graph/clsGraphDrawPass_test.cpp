@@ -265,6 +265,35 @@ TEST_F(DrawPass, CategoryLabelsOnlyForLineGraphsWithAnXTwoChoice)
     }
 }
 
+// The second X row names the places of the points drawn: a point whose values
+// nobody worked out is drawn nowhere, and its category is not named either.
+TEST_F(DrawPass, CategoryLabelsNameNoPointDrawnNowhere)
+{
+    graph.SetX2By(3, "");
+    auto s = graph.SeriesList().AddSeries("S", "S", &graph);
+    AddValuePoint(*s, 1.0f, 1.0f)->SetPointLabelX("A");
+    auto missing = test::AddMissingPoint(*s);
+    ASSERT_FALSE(missing->PointPlot_Available());
+    // Its files still name it, as those of a point of missing values do.
+    missing->SetPointLabelX("B");
+    AddValuePoint(*s, 2.0f, 2.0f)->SetPointLabelX("C");
+    KeepValues(graph);
+    Pass();
+    ASSERT_NE(graph.GraphSetup()->XLabels(), nullptr);
+    const clsGraphXLabels& labels = *graph.GraphSetup()->XLabels();
+    QStringList named;
+    for (qint32 i = 0; i < labels.count(); ++i)
+        named.append(labels.LabelStr(i));
+    EXPECT_EQ(named, (QStringList{"A", "C"}));
+    QStringList drawn;
+    for (const RecordedEvent& e : events)
+        if (e.EventKind == RecordedEvent::Text
+            && QStringList({"A", "B", "C"}).contains(e.TextString))
+            drawn.append(e.TextString);
+    drawn.sort();
+    EXPECT_EQ(drawn, (QStringList{"A", "C"}));
+}
+
 TEST_F(DrawPass, TablesRebuiltForTheirFlagsOnly)
 {
     test::DrawTestGroup group;

@@ -355,6 +355,68 @@ TEST(LineSeriesDrawing, SubPointsBreakAtAValueNobodyWorkedOut)
     }
 }
 
+// A point's values drawn as a cluster around their mean: a value nobody
+// worked out gets no cluster marker.
+TEST(LineSeriesDrawing, ClusterMarkersLeaveOutAValueNobodyWorkedOut)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        SeriesStage stage;
+        stage.setup.FastPath(fast);
+        stage.graph.AveragingMethod(1);
+        stage.graph.SeriesShowDataClusters(true);
+        auto series = stage.AddSeries("S", 3);
+        series->PointPen(PalettePen(16));
+        auto point = AddValuesPoint(*series, {{1, 10}});
+        point->AddDataPoint(test::MissingValue());
+        auto value = std::make_shared<clsDataPoint>();
+        value->SetZZValues(3.0f, 30.0f, QStringLiteral("u"));
+        point->AddDataPoint(value);
+        ASSERT_TRUE(point->PointPlot_Available());
+        ASSERT_TRUE(point->PointPlot_ShowDataClusters());
+        ASSERT_FALSE(point->ValAvailable(1));
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        QList<RecordedEvent> clusters;
+        for (const RecordedEvent& e : stage.canvas.EventsOf(RecordedEvent::Stroke))
+            if (e.Colour.rgb() == QColor(0, 255, 0).rgb() && e.Colour.alpha() == 48)
+                clusters.append(e);
+        ASSERT_EQ(clusters.size(), 2);
+        const QPointF at[] = {Page(1, 10), Page(3, 30)};
+        for (int m = 0; m < 2; ++m) {
+            EXPECT_NEAR(clusters[m].Bounds.center().x(), at[m].x(), kSeriesDrawTol) << m;
+            EXPECT_NEAR(clusters[m].Bounds.center().y(), at[m].y(), kSeriesDrawTol) << m;
+        }
+    }
+}
+
+// A point drawn with its values, then made again without any (as a rebuild
+// does when an option now reads them where no step has them): its square on
+// the page goes with them, whichever walk drew it.
+TEST(LineSeriesDrawing, APointThatLosesItsValuesLosesItsSquare)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "the record" : "the points");
+        SeriesStage stage;
+        stage.setup.FastPath(fast);
+        auto series = stage.AddSeries("S", 3);
+        AddValuePoint(*series, 1, 10);
+        auto point = AddValuesPoint(*series, {{2, 20}});
+        AddValuePoint(*series, 3, 30);
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        ASSERT_GT(point->AreaPage()->Width(), 0.0f);
+        EXPECT_NEAR(point->AreaPage()->MiddleX(), Page(2, 20).x(), kSeriesDrawTol);
+
+        point->ReCreate_Start();
+        point->AddDataPoint(test::MissingValue());
+        ASSERT_FALSE(point->PointPlot_Available());
+        EXPECT_TRUE(stage.setup.DrawSeries_Line(stage.canvas.dc(), 1.0f, *series, 1));
+        const clsAreaSg& area = *point->AreaPage();
+        EXPECT_EQ(area.Width(), 0.0f);
+        EXPECT_EQ(area.Height(), 0.0f);
+        EXPECT_FALSE(area.PointInArea(static_cast<float>(Page(2, 20).x()), static_cast<float>(Page(2, 20).y())));
+    }
+}
+
 TEST(LineSeriesDrawing, MarkersLastErrorBarsWithoutMarkerAndClips)
 {
     for (qint32 style : {1, -1}) {

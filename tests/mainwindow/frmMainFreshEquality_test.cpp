@@ -2725,6 +2725,13 @@ const std::vector<FixedCase>& FixedCases()
          "move",
          {{A::Import, 1, 0}, {A::Import, 1, 0}, {A::Import, 1, 0}, {A::ShearFrom, 1, 0}, {A::TcTick, 0, 0},
           {A::Check, 0, 0}}},
+        {"a shear-cell graph drawn, then pre-shears and shears from peaks, which no file holds: its points are "
+         "drawn nowhere",
+         {{A::Import, 1, 0}, {A::Check, 0, 0}, {A::FromPeaks, 0, 2}, {A::Check, 0, 0}}},
+        {"a shear-cell graph averaged, drawn, then pre-shears and shears from peaks, which no file holds: its "
+         "points are drawn nowhere, live and opened again",
+         {{A::Import, 1, 0}, {A::Averaging, 0, 1}, {A::Check, 0, 0}, {A::FromPeaks, 0, 2}, {A::Check, 0, 0},
+          {A::Reopen, 0, 0}, {A::Check, 0, 0}}},
     };
     return cases;
 }

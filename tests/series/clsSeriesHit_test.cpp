@@ -249,7 +249,8 @@ TEST_F(SeriesHitTest, BarsAndOtherDrawTypes)
         {"inside the first", 22, 35, true, 0},
         {"on the first's right edge", 30, 35, true, 0},
         {"on its bottom-left corner", 20, 50, true, 0},
-        {"where both overlap: the later, hidden or not", 29, 45, true, 1},
+        {"where both overlap: the first, the later being hidden (drawn nowhere)", 29, 45, true, 0},
+        {"where only the hidden one stood", 35, 55, false, -7},
         {"just outside", 19.99F, 35, false, -7},
     };
     for (const Case& c : cases) {
@@ -340,6 +341,49 @@ TEST_F(SeriesHitTest, NothingIsFoundOfAPointWithoutValues)
     h.found = barSeries->FindSeriesPointAt(canvas, 22, 35, h.point, h.sub, h.type);
     EXPECT_FALSE(h.found);
     bars->Master_ClearSession();
+}
+
+// A pre-shear point its series does not show (Manage Graph's switch off) is
+// drawn nowhere: nothing finds it, over the kept record and over the points
+// alike, and selecting the series marks it nowhere. Shown again, it is found
+// again: the kept record follows the switch.
+TEST_F(SeriesHitTest, NothingIsFoundOfAPreShearPointItsSeriesDoesNotShow)
+{
+    lineGraph->AveragingMethod(1);
+    auto series = LineSeries({{2, 1}, {4, 2}});
+    auto preShear = std::make_shared<clsSeriesPoint>();
+    preShear->SeriesPointType(clsSeriesPoint::TypePreShear);
+    preShear->SetPointValuesX_Shifted(8.0F, 0.0F);
+    preShear->SetPointValuesY_Shifted(4.0F, 0.0F);
+    preShear->Dirty(false);
+    series->AppendPoint(preShear);
+    preShear->LinkedToPrevious(false);
+    for (const bool shown : {true, false, true}) {
+        lineGraph->SC_ShowPreShear(shown);
+        ASSERT_EQ(series->SCShowPreShear(), shown);
+        // The record kept from before the switch (nothing else changed), the
+        // walk over the points, then a record made afresh.
+        for (const char* route : {"the kept record", "the walk over the points", "a record made afresh"}) {
+            SCOPED_TRACE(testing::Message() << (shown ? "shown, " : "not shown, ") << route);
+            // A dirty point makes the record stand aside for the walk.
+            const bool walk = route[4] == 'w';
+            if (walk)
+                series->Point(0)->Dirty(true);
+            const Hit h = At(*series, HitPageX(8), HitPageY(4));
+            EXPECT_EQ(h.found, shown);
+            EXPECT_EQ(h.point, shown ? 2 : -7);
+            EXPECT_EQ(h.type, shown ? 2050 : -7);
+            EXPECT_TRUE(At(*series, HitPageX(4), HitPageY(2)).found);
+            if (walk)
+                series->Point(0)->YValue_Shifted();
+        }
+        canvas.ClearFeedback();
+        series->Draw_Selected(canvas);
+        qint32 circles = 0;
+        for (const CanvasFeedbackShape& shape : canvas.FeedbackShapes())
+            circles += shape.ShapeKind == CanvasFeedbackShape::Circle ? 1 : 0;
+        EXPECT_EQ(circles, shown ? 3 : 2);
+    }
 }
 
 TEST_F(SeriesHitTest, PointLabelsAndTheLastSeriesWins)
