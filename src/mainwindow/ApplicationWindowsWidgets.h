@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 
 namespace sorvala {
 
@@ -79,8 +80,13 @@ public:
     frmMain* MainWindow() const { return m_Main; }
     frmSplash* Splash() const { return m_Splash; }
     frmToolTip* ToolTip() const { return m_ToolTip; }
+    // The clock the progress bar's ten updates a second are read from, in
+    // milliseconds (a steady clock by default); a test gives its own so that the
+    // machine's load decides nothing.
+    void SetProgressClock(std::function<qint64()> nowMs) { m_ProgressClock = std::move(nowMs); }
 
 private:
+    qint64 ProgressNowMs();
     QPointer<frmSplash> m_Splash;
     QPointer<frmMain> m_Main;
     bool m_Busy = false;
@@ -88,7 +94,10 @@ private:
     QPointer<frmProgress> m_Progress;
     QPointer<frmFileImportProgress> m_ImportProgress;
     QPointer<frmPrinter> m_Printer;
-    QElapsedTimer m_ProgressShown;
+    std::function<qint64()> m_ProgressClock;
+    QElapsedTimer m_ProgressSteady;
+    bool m_ProgressShown = false;
+    qint64 m_ProgressShownMs = 0;
 };
 
 } // namespace sorvala

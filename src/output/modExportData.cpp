@@ -438,10 +438,21 @@ bool WriteExportWorkbook(const QList<std::shared_ptr<clsDataFile>>& files, const
     return ShowWorkbook(*book);
 }
 
+qint64 ExportStatusThrottle::NowMs()
+{
+    if (m_Now)
+        return m_Now();
+    if (!m_Clock.isValid())
+        m_Clock.start();
+    return m_Clock.elapsed();
+}
+
 bool ExportStatusThrottle::ShouldPaint(bool final)
 {
-    if (!m_Clock.isValid() || final || m_Clock.elapsed() >= m_IntervalMs) {
-        m_Clock.start();
+    const qint64 now = NowMs();
+    if (!m_Painted || final || now - m_LastPaintMs >= m_IntervalMs) {
+        m_Painted = true;
+        m_LastPaintMs = now;
         return true;
     }
     return false;

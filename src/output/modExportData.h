@@ -77,10 +77,17 @@ public:
     // True when a text should be painted now: the first one, one at least an
     // interval after the last painted one, and the final one.
     bool ShouldPaint(bool final);
+    // The clock the intervals are read from, in milliseconds (a steady clock
+    // by default); a test gives its own so that the machine's load decides nothing.
+    void SetClock(std::function<qint64()> nowMs) { m_Now = std::move(nowMs); }
 
 private:
+    qint64 NowMs();
     qint64 m_IntervalMs;
+    std::function<qint64()> m_Now;
     QElapsedTimer m_Clock;
+    bool m_Painted = false;
+    qint64 m_LastPaintMs = 0;
 };
 
 } // namespace sorvala

@@ -67,11 +67,26 @@ bool exportSaveWith(const QString& baseName, const QString& extension, QString& 
 
 } // namespace
 
+namespace {
+
+std::function<QDateTime()>& exportNameClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+void SetExportNameClock(std::function<QDateTime()> clock)
+{
+    exportNameClock() = std::move(clock);
+}
+
 QString NextExportFilePath(const QString& baseName, const QString& extension)
 {
     const QString folder = ExportFolderPath();
-    const QString stem = baseName + QLatin1Char(' ')
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QDateTime now = exportNameClock() ? exportNameClock()() : QDateTime::currentDateTime();
+    const QString stem = baseName + QLatin1Char(' ') + now.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
     const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
     QString path = folder + QLatin1Char('/') + stem + suffix;
     // Taken names include dangling links: nothing is ever written through one.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include "foundation/clsSaveFile.h"
@@ -14,6 +15,11 @@ QString ExportFolderPath();
 
 // The path the next export of that name would take now (the first free one).
 QString NextExportFilePath(const QString& baseName, const QString& extension);
+
+// The clock an export's name takes its time from (the system's when none is
+// given); a test gives its own so that two exports fall in one second whatever
+// the machine's load.
+void SetExportNameClock(std::function<QDateTime()> clock);
 
 // Saves an export into ExportFolderPath() (made when missing) as
 // "<baseName> yyyy-MM-dd hh.mm.ss.<extension>", with " (2)", " (3)" … when that

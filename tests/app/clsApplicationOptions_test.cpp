@@ -208,7 +208,7 @@ TEST(clsApplicationOptions, FirstStartWritesEveryOptionInOrderWithItsDefault)
 
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), settingsPath()});
-    ASSERT_TRUE(lint.waitForFinished(30000));
+    ASSERT_TRUE(lint.waitForFinished(120000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 

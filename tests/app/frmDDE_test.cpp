@@ -224,10 +224,10 @@ TEST_F(HandOver, ReceiverDropsBadFrames)
         std::thread sender([&] {
             QLocalSocket socket;
             socket.connectToServer(path);
-            if (socket.waitForConnected(3000)) {
+            if (socket.waitForConnected(60000)) {
                 socket.write(c.frame);
-                socket.waitForBytesWritten(3000);
-                if (socket.waitForReadyRead(3000))
+                socket.waitForBytesWritten(60000);
+                if (socket.waitForReadyRead(60000))
                     reply = socket.readAll();
             }
             done = true;
@@ -281,10 +281,10 @@ QByteArray SendAsASecondCopy(frmDDE& dde, const QString& item)
     std::thread sender([&] {
         QLocalSocket socket;
         socket.connectToServer(server);
-        if (socket.waitForConnected(3000)) {
+        if (socket.waitForConnected(60000)) {
             socket.write(Frame(bytes, static_cast<quint32>(bytes.size())));
-            socket.waitForBytesWritten(3000);
-            if (socket.waitForReadyRead(3000))
+            socket.waitForBytesWritten(60000);
+            if (socket.waitForReadyRead(60000))
                 reply = socket.readAll();
         }
         done = true;

@@ -41,8 +41,12 @@ TEST_F(frmSplashTest, ShowsVersionYearAndOneOfFourPicturesAtPictureZero)
 
     frmSplash splash;
     EXPECT_TRUE(splash.lblVersion()->text().endsWith(QStringLiteral("4.0.18")));
+    // The year of the day the splash showed, which may turn while it shows.
+    const QString yearBefore = QString::number(QDate::currentDate().year());
     splash.FormShow();
-    EXPECT_TRUE(splash.lblCompany()->text().trimmed().startsWith(QString::number(QDate::currentDate().year())));
+    const QString yearAfter = QString::number(QDate::currentDate().year());
+    const QString company = splash.lblCompany()->text().trimmed();
+    EXPECT_TRUE(company.startsWith(yearBefore) || company.startsWith(yearAfter)) << company.toStdString();
     EXPECT_FALSE(splash.lblPlatform()->text().isEmpty());
     EXPECT_FALSE(splash.lblProgress()->isVisible());
 }

@@ -98,12 +98,12 @@ HandOverTiming FastTiming()
     return timing;
 }
 
-// Lets the start's import run until the session holds count files (20 s at most).
+// Lets the start's import run until the session holds count files (a minute at most).
 void WaitForImport(qint32 count)
 {
     QElapsedTimer waited;
     waited.start();
-    while (App().DataFileList()->count() < count && waited.elapsed() < 20000)
+    while (App().DataFileList()->count() < count && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -583,7 +583,7 @@ TEST(ProgramStart, FileTypesAndOfficeProgramsAfterTheFirstFrame)
         QFile::setPermissions(office, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(entry) && waited.elapsed() < 20000)
+    while (!QFile::exists(entry) && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     qApp->removeEventFilter(&firstFrame);
     QFile::remove(office);

@@ -145,7 +145,7 @@ TEST_F(DataFileListXmlTest, SavedFilesComeBackWithTheirNumbersAndUserVariables)
         ASSERT_TRUE(doc.save_file(xmlPath.toUtf8().constData()));
         QProcess lint;
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xmlPath});
-        ASSERT_TRUE(lint.waitForFinished(30000));
+        ASSERT_TRUE(lint.waitForFinished(120000));
         EXPECT_EQ(lint.exitCode(), 0);
 
         QString error;

@@ -342,7 +342,7 @@ TEST(clsGraphRange, SavedElement)
         ASSERT_TRUE(doc.save_file(path.toLocal8Bit().constData()));
         QProcess lint;
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-        ASSERT_TRUE(lint.waitForFinished(30000));
+        ASSERT_TRUE(lint.waitForFinished(120000));
         EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
     }
 }

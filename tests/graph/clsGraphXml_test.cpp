@@ -139,7 +139,7 @@ bool Lint(const QString& path, QString& message)
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(30000))
+    if (!lint.waitForFinished(120000))
         return false;
     message = QString::fromUtf8(lint.readAllStandardError());
     return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;

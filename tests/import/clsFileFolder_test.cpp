@@ -8,7 +8,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -799,7 +798,25 @@ TEST_F(FileFolderTree, NamesThatAreNotTextAreCounted)
 // What the listing held before it read each folder once from its handle: it
 // never hangs on entries that are not files (a pipe nobody writes, a socket, a
 // device), ends at links that loop, descends 200 folders deep, and lists a folder
-// of 100,000 entries in a few seconds, with the same records either way.
+// of 100,000 entries reading each entry once, with the same records either way.
+// The reads are counted, not timed: a loaded machine may take any time.
+namespace {
+struct LargeFolderReads
+{
+    static inline QString folder;
+    static inline qint64 reads = 0;  // the entries asked of the large folder
+    static inline qint32 passes = 0; // the times its reading started from its first entry
+    static int Count(const QString& path, qint64 entriesRead)
+    {
+        if (path == folder || path + u'/' == folder) {
+            ++reads;
+            passes += entriesRead == 0 ? 1 : 0;
+        }
+        return 0;
+    }
+};
+} // namespace
+
 TEST(FileFolder, StrangeEntriesDeepTreesAndLargeFoldersListPromptly)
 {
     QTemporaryDir dir;
@@ -836,18 +853,27 @@ TEST(FileFolder, StrangeEntriesDeepTreesAndLargeFoldersListPromptly)
         ::close(fd);
     }
     const qint32 descriptors = OpenDescriptors();
-    QElapsedTimer clock;
-    clock.start();
+    LargeFolderReads::folder = large;
+    LargeFolderReads::reads = 0;
+    LargeFolderReads::passes = 0;
+    clsFileFolder::SetReadFaultHook(&LargeFolderReads::Count);
     clsFileFolder f;
-    ASSERT_TRUE(f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false));
-    EXPECT_EQ(f.FileCount(), 100000 + 6);
-    EXPECT_EQ(f.FolderCount(), 1 + 200 + 1 + 1); // deep, the 200 below it, large, up (recorded, not entered)
+    const bool loaded = f.LoadFolder(root, QStringLiteral("|tzb|"), false, true, false);
+    const qint64 listingReads = LargeFolderReads::reads;
+    const qint32 listingPasses = LargeFolderReads::passes;
     qint32 names = 0;
     clsFileFolder::NameWalk walk;
     clsFileFolder::ForEachName(large, [&](const QString&, bool, bool) { ++names; }, &walk);
+    clsFileFolder::SetReadFaultHook(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(f.FileCount(), 100000 + 6);
+    EXPECT_EQ(f.FolderCount(), 1 + 200 + 1 + 1); // deep, the 200 below it, large, up (recorded, not entered)
     EXPECT_EQ(walk.errorNumber, 0);
     EXPECT_EQ(names, 100000);
-    EXPECT_LT(clock.elapsed(), 20000);
-    std::printf("listed the tree and walked the large folder in %lld ms\n", static_cast<long long>(clock.elapsed()));
+    // One pass each over the 100,000 entries, "." and "..", and the end.
+    EXPECT_EQ(listingPasses, 1);
+    EXPECT_EQ(listingReads, 100000 + 3);
+    EXPECT_EQ(LargeFolderReads::passes, 2);
+    EXPECT_EQ(LargeFolderReads::reads - listingReads, 100000 + 3);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }

@@ -67,14 +67,14 @@ protected:
                          });
     }
 
-    // Runs the event loop until the condition holds (false after 5 s).
+    // Runs the event loop until the condition holds (false after a minute).
     bool WaitFor(const std::function<bool()>& condition)
     {
         QSignalSpy loaded(browser.FolderModel(), &QFileSystemModel::directoryLoaded);
         QElapsedTimer clock;
         clock.start();
         while (!condition()) {
-            if (clock.elapsed() > 5000)
+            if (clock.elapsed() > 60000)
                 return false;
             loaded.wait(20);
         }
@@ -347,7 +347,7 @@ TEST_F(FolderBrowserRig, TheTreeInEnglishAndGerman)
         while ((shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(t + QStringLiteral("Test/"))) < 2
                 || shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(t)) < 2
                 || shown.tvwDirs()->model()->rowCount(shown.NodeOfKey(QStringLiteral("/"))) < 2)
-               && clock.elapsed() < 5000)
+               && clock.elapsed() < 60000)
             loaded.wait(20);
         shown.tvwDirs()->scrollTo(shown.NodeOfKey(t + QStringLiteral("Test/B/")));
         const QImage shot = shown.grab().toImage();

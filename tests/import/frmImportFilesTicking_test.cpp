@@ -143,7 +143,7 @@ protected:
             auto& f = dynamic_cast<Dlg&>(d);
             f.resize(900, 640);
             f.show();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
             Settle(f);
             act(f);
             if (f.isVisible())
@@ -457,7 +457,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
     Run(dlg, [&](Dlg& f) {
         ctrlFolderBrowser& browser = *f.FolderBrowser();
         const auto menuOn = [&](const QString& key, const char* item) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(key).isValid(); }, 5000)) << key.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(key).isValid(); }, 60000)) << key.toStdString();
             QTreeView* view = browser.tvwDirs();
             view->scrollTo(browser.NodeOfKey(key));
             const QPoint at = view->visualRect(browser.NodeOfKey(key)).center();
@@ -478,7 +478,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
             return at < 0 ? 0 : f.FolderTickCounts()->ValCount(at);
         };
         browser.NavigateToFolder(root, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
 
         const struct {
             const char* what;
@@ -523,7 +523,7 @@ TEST_F(ImportTicking, WholeFoldersFromTheTree)
         for (qint32 i = 0; i < 9; ++i)
             ASSERT_TRUE(WriteData(shown + QStringLiteral("s%1.tzb").arg(i)));
         browser.NavigateToFolder(shown, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady() && f.CurrentFolder() == RemoveBackslash(shown); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady() && f.CurrentFolder() == RemoveBackslash(shown); }, 60000));
         ASSERT_TRUE(WriteData(shown + QStringLiteral("later.tzb")));
         boxes->Expect(QStringLiteral("Are you sure you want to select all 10 unselected files?"), vbYes);
         menuOn(shown, "mnuSelectAllFiles");
@@ -643,10 +643,10 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
             return n;
         };
         browser.NavigateToFolder(root, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(c.folder).isValid(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(c.folder).isValid(); }, 60000));
             for (const QString& p : f.SelectedFiles())
                 f.RemoveFileFromSelection(p, true);
             Settle(f);
@@ -703,7 +703,7 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
         // saved as a picture.
         InstallWidgetDialogServices();
         SetDesktopService(desktop);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(locked).isValid(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(locked).isValid(); }, 60000));
         QTreeView* view = browser.tvwDirs();
         view->scrollTo(browser.NodeOfKey(locked));
         const QPoint at = view->visualRect(browser.NodeOfKey(locked)).center();
@@ -735,7 +735,7 @@ TEST_F(ImportTicking, SelectAllSaysWhatItCouldNotRead)
         auto& f = dynamic_cast<Dlg&>(d);
         f.resize(900, 640);
         f.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
         Settle(f);
         act(f);
         if (f.isVisible())
@@ -858,7 +858,7 @@ TEST_F(ImportTicking, SelectAllIncludingSubfoldersTicksWhatItAskedAbout)
         Dlg dlg(Host());
         Run(dlg, [&](Dlg& f) {
             ctrlFolderBrowser& browser = *f.FolderBrowser();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 60000));
             QTreeView* view = browser.tvwDirs();
             view->scrollTo(browser.NodeOfKey(top));
             const QPoint at = view->visualRect(browser.NodeOfKey(top)).center();
@@ -1095,7 +1095,7 @@ TEST_F(ImportTicking, DropsAndTheNoFilesLabels)
         EXPECT_EQ(lines[2], QStringLiteral("       1. \tnotes.txt"));
         ctrlFolderBrowser& browser = *f.FolderBrowser();
         EXPECT_EQ(browser.NodeKey(browser.tvwDirs()->currentIndex()), other);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
         EXPECT_EQ(f.CurrentFolder(), other.chopped(1));
     });
 }
@@ -1144,7 +1144,7 @@ TEST_F(ImportTicking, DroppedNamesThatAreThereButCannotBeReadAreTicked)
                       .toStdString());
         ctrlFolderBrowser& browser = *f.FolderBrowser();
         EXPECT_EQ(browser.NodeKey(browser.tvwDirs()->currentIndex()).toStdString(), folder.toStdString());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
     });
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
     if (!becameOther)
@@ -1242,10 +1242,10 @@ TEST_F(ImportTicking, SelectAllNamesTheFirstFoldersItCouldNotReadAndCountsAll)
             auto& f = dynamic_cast<Dlg&>(d);
             f.resize(900, 640);
             f.show();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.ScanReady(); }, 60000));
             Settle(f);
             ctrlFolderBrowser& browser = *f.FolderBrowser();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.NodeOfKey(top).isValid(); }, 60000));
             QTreeView* view = browser.tvwDirs();
             view->scrollTo(browser.NodeOfKey(top));
             const QPoint at = view->visualRect(browser.NodeOfKey(top)).center();

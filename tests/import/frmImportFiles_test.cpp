@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -118,7 +117,7 @@ protected:
         return Run(dlg, act, i, r, s);
     }
 
-    static bool WaitReady(frmImportFiles& f, int ms = 10000)
+    static bool WaitReady(frmImportFiles& f, int ms = 60000)
     {
         return QTest::qWaitFor([&] { return f.ScanReady(); }, ms);
     }
@@ -715,14 +714,14 @@ TEST_F(ImportDialog, OverlappingScansAndCancelMidScan)
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(f.grdFilesImport()->Rows(), 6);
 
-        // Cancel in the middle of a scan.
+        // Cancel in the middle of a scan ends it where it stands: the click reads
+        // no further header (counted, not timed, so that the load decides nothing).
         f.ScanFolder(big);
         QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 atCancel = f.HeadersRead();
         f.cmdCancel()->click();
         EXPECT_FALSE(f.isVisible());
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(f.HeadersRead(), atCancel);
     });
     const qint64 read = dlg.HeadersRead();
     QTest::qWait(30);

@@ -16,6 +16,8 @@ using namespace sorvala;
 TEST(ApplicationWindowsProgress, ForwardsToTheProgressWindow)
 {
     ApplicationWindowsWidgets windows;
+    qint64 now = 1000;
+    windows.SetProgressClock([&now] { return now; });
     windows.ProgressValue(5); // no window yet: nothing happens
     EXPECT_EQ(windows.Progress(), nullptr);
     windows.ProgressMessage(QStringLiteral("Export Data to Excel"), QStringLiteral("Starting Excel..."));
@@ -28,11 +30,14 @@ TEST(ApplicationWindowsProgress, ForwardsToTheProgressWindow)
     EXPECT_EQ(form->barProgress()->maximum(), 1000);
     windows.ProgressValue(1);
     EXPECT_EQ(form->barProgress()->value(), 1);
-    for (qint32 v = 2; v < 1000; ++v)
+    // Within a tenth of a second of the first value, none of the others shows.
+    for (qint32 v = 2; v < 1000; ++v) {
+        now += v % 10 == 0 ? 1 : 0;
         windows.ProgressValue(v);
-    // Within a tenth of a second of the first value, none of the others showed.
-    EXPECT_LT(form->barProgress()->value(), 999);
-    QTest::qWait(120);
+    }
+    EXPECT_EQ(now, 1099);
+    EXPECT_EQ(form->barProgress()->value(), 1);
+    now += 1;
     windows.ProgressValue(500);
     EXPECT_EQ(form->barProgress()->value(), 500);
     windows.ProgressValue(1000);

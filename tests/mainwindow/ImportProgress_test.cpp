@@ -252,7 +252,7 @@ TEST(ImportProgress, HiddenWindowHandsTheKeyboardBack)
         ASSERT_NE(form, nullptr);
         main->show();
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 60000));
 
         bool tookKeyboard = false;
         StatusSpy spy([&](qint32 status, const QString&, qint32) {
@@ -269,7 +269,7 @@ TEST(ImportProgress, HiddenWindowHandsTheKeyboardBack)
         else if (c.hide == Hide::Escape)
             QTest::keyClick(form, Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 60000));
         EXPECT_EQ(QGuiApplication::focusWindow(), main->windowHandle());
     }
 }

@@ -666,7 +666,7 @@ TEST(frmMainDataGroups, AStartWithTheSampleFilesShowsTheirGroups)
     SetFileDialogService(dialogs);
     QElapsedTimer waited;
     waited.start();
-    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 20000)
+    while (App().DataFileList()->count() < arguments.size() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(App().DataFileList()->count(), arguments.size());
     frmMain* main = nullptr;

@@ -660,7 +660,7 @@ for request in sys.stdin:
                     print('%d\t%s\t%s\t%s' % (i, ws.title, c.coordinate, repr(str(v))))
     print('FRESH-BOOKS-READ', flush=True)
 )PY")});
-        if (!m_Process->waitForStarted(10000)) {
+        if (!m_Process->waitForStarted(60000)) {
             ADD_FAILURE() << "the spreadsheet reader did not start";
             m_Process.reset();
             return false;

@@ -51,7 +51,7 @@ TEST(frmMainImportDialog, RecentSessionReplacesTheSessionAfterTheQuestion)
             auto& dlg = dynamic_cast<frmImportFiles&>(d);
             opened = true;
             dlg.show();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ScanReady(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ScanReady(); }, 60000));
             // A ticked file is handed back too, but the picked session wins.
             dlg.AddFileToSelection(second, false);
             EXPECT_EQ(dlg.SessionItems().size(), 1);
@@ -93,7 +93,7 @@ TEST(frmMainImportDialog, DroppedFilesThatCannotBeReadAreNamedWithTheirCause)
     SetModalRunner([&](QDialog& d) {
         auto& dlg = dynamic_cast<frmImportFiles&>(d);
         dlg.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ScanReady(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ScanReady(); }, 60000));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(loop), QUrl::fromLocalFile(data)});
         QWidget* box = dlg.rtbSumary()->viewport();

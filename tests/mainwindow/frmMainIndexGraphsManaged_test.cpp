@@ -658,7 +658,7 @@ TEST(frmMainIndexGraphsManaged, BarsSplitByAnyUserVariableThePickerOffers)
             test::Item(main, "mnuF_Print")->trigger();
             QProcess text;
             text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-            EXPECT_TRUE(text.waitForFinished(30000));
+            EXPECT_TRUE(text.waitForFinished(120000));
             const QString printed = QString::fromUtf8(text.readAllStandardOutput());
             QString exported;
             {

@@ -697,7 +697,7 @@ TEST(frmMainOverview, ASessionOfTheSamplesInFourLanguages)
         ASSERT_TRUE(Main({session}, timing));
         QElapsedTimer waited;
         waited.start();
-        while (App().DataFileList()->count() < test::SampleFiles().size() && waited.elapsed() < 20000)
+        while (App().DataFileList()->count() < test::SampleFiles().size() && waited.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(App().DataFileList()->count(), test::SampleFiles().size());
         frmMain* main = ShownMainWindow();

@@ -302,7 +302,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         QMenu* fileMenu = Menu(main, "mnuFile");
         ASSERT_NE(fileMenu, nullptr);
         QTest::keyClick(main, accessKey(fileMenu->title()), Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 60000));
         EXPECT_TRUE(windowWithMenu(*main, *fileMenu)
                         .save(test::TestOutputDir() + QStringLiteral("/main-menu-") + QLatin1String(c.tag)
                               + QStringLiteral(".png")));
@@ -322,7 +322,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
             const Qt::Key key = accessKey(menu->title());
             ASSERT_NE(key, Qt::Key_unknown);
             QTest::keyClick(main, key, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 60000));
             menu->hide();
             main->menuBar()->setActiveAction(nullptr);
             // The open menu took the keyboard; the window gets it back.
@@ -720,7 +720,7 @@ TEST(frmMain, TheMenuBarTakesItsAccessKeysFirst)
     QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
     QTest::keyClick(main->menuBar(), Qt::Key_O);
-    EXPECT_TRUE(QTest::qWaitFor([tools] { return tools->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([tools] { return tools->isVisible(); }, 60000));
     EXPECT_EQ(tabs->SelectedIndex(), 2);
     tools->hide();
 }

@@ -102,7 +102,7 @@ inline bool PassesXmllint(const pugi::xml_document& document, const QString& pat
         return false;
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(30000))
+    if (!lint.waitForFinished(120000))
         return false;
     return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
 }

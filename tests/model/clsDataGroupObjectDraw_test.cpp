@@ -249,7 +249,7 @@ TEST_F(GraphObjectDrawTest, PrintingAsksForAPrinterAndLeavesATwoPercentMargin)
 
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
-    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_TRUE(info.waitForFinished(120000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
 }

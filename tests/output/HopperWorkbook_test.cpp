@@ -259,8 +259,11 @@ TEST_F(HopperWorkbook, CellsTemplateAndProtection)
     EXPECT_EQ(cell("Summary!C5")[QStringLiteral("v")].toString(), QStringLiteral("B-2023-04"));
     EXPECT_EQ(cell("Summary!C7")[QStringLiteral("v")].toString(), QStringLiteral("A. Operator"));
     EXPECT_EQ(format("Summary!C3"), QStringLiteral("m/d/yy h:mm"));
-    EXPECT_EQ(cell("Summary!C3")[QStringLiteral("v")].toString().left(10),
-              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    // Written today, or yesterday when the day turned since the workbook was written.
+    const QString written = cell("Summary!C3")[QStringLiteral("v")].toString().left(10);
+    EXPECT_TRUE(written == QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                || written == QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")))
+        << written.toStdString();
     EXPECT_EQ(format("Summary!C8"), QStringLiteral("mm-dd-yy"));
     EXPECT_EQ(cell("Summary!C8")[QStringLiteral("v")].toString(),
               selection.FirstTestDate.toString(QStringLiteral("yyyy-MM-dd hh:mm")));

@@ -250,9 +250,11 @@ TEST_F(ReportPageTest, InThePdfEachSignatureLabelEndsBeforeItsDottedLine)
             return -1.0;
         };
         // The date follows the system's locale: "15 Dec 2026," or "15.12.26".
+        // The year of today or of yesterday: the day may have turned since the page was drawn.
         const QString year = QString::number(QDate::currentDate().year());
-        const double yearTop = wordTop(QStringLiteral("(%1,?|[0-9]{1,2}[./-][0-9]{1,2}[./-](%1|%2))")
-                                           .arg(year, year.right(2)));
+        const QString yearBefore = QString::number(QDate::currentDate().addDays(-1).year());
+        const double yearTop = wordTop(QStringLiteral("((%1|%3),?|[0-9]{1,2}[./-][0-9]{1,2}[./-](%1|%2|%3|%4))")
+                                           .arg(year, year.right(2), yearBefore, yearBefore.right(2)));
         const double timeTop = wordTop(QStringLiteral("[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?"));
         ASSERT_GT(yearTop, 0.0) << boxes.toStdString();
         ASSERT_GT(timeTop, 0.0) << boxes.toStdString();

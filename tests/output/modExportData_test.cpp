@@ -333,17 +333,32 @@ TEST_F(ExportSeriesTitles, TitleWithSeriesMarker)
 
 TEST(modExportData, StatusThrottlePaintsAtMostTenTimesASecond)
 {
+    qint64 now = 5000;
     ExportStatusThrottle throttle(100);
+    throttle.SetClock([&now] { return now; });
     EXPECT_TRUE(throttle.ShouldPaint(false));
     qint32 painted = 0;
-    for (qint32 i = 0; i < 1000; ++i)
+    // A thousand texts within a tenth of a second paint none.
+    for (qint32 i = 0; i < 1000; ++i) {
+        now += i > 0 && i % 10 == 0 ? 1 : 0;
         painted += throttle.ShouldPaint(false) ? 1 : 0;
-    // A thousand texts in far less than a tenth of a second paint none.
-    EXPECT_LE(painted, 1);
+    }
+    EXPECT_EQ(now, 5099);
+    EXPECT_EQ(painted, 0);
+    // The first text a whole tenth after the last painted one paints, the next not.
+    now += 1;
+    EXPECT_TRUE(throttle.ShouldPaint(false));
+    now += 99;
+    EXPECT_FALSE(throttle.ShouldPaint(false));
+    // The final text always paints.
     EXPECT_TRUE(throttle.ShouldPaint(true));
     ExportStatusThrottle never(0);
+    never.SetClock([&now] { return now; });
     EXPECT_TRUE(never.ShouldPaint(false));
     EXPECT_TRUE(never.ShouldPaint(false));
+    // The steady clock of the program: the first text paints.
+    ExportStatusThrottle steady(100);
+    EXPECT_TRUE(steady.ShouldPaint(false));
 }
 
 // ---------------------------------------------------------------------------

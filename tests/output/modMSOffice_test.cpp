@@ -337,13 +337,17 @@ TEST_F(ShowWorkbookTest, DetectionOnShowsProgressAndSavesAndOpens)
 
 TEST_F(ShowWorkbookTest, NamesTakenGetANumber)
 {
+    // Both exports in one second, as a fast machine makes them.
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    SetExportNameClock([now] { return now; });
     QString first, second, error;
-    ASSERT_TRUE(SaveExportFile("one", QStringLiteral("Hopper Design"), QStringLiteral("xlsx"), first, error));
-    ASSERT_TRUE(SaveExportFile("two", QStringLiteral("Hopper Design"), QStringLiteral("xlsx"), second, error));
-    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("Hopper Design ")));
-    if (QFileInfo(first).completeBaseName() == QFileInfo(second).completeBaseName().chopped(4)) {
-        EXPECT_TRUE(second.endsWith(QStringLiteral(" (2).xlsx"))) << second.toStdString();
-    }
+    const bool savedFirst = SaveExportFile("one", QStringLiteral("Hopper Design"), QStringLiteral("xlsx"), first, error);
+    const bool savedSecond = SaveExportFile("two", QStringLiteral("Hopper Design"), QStringLiteral("xlsx"), second, error);
+    SetExportNameClock({});
+    ASSERT_TRUE(savedFirst);
+    ASSERT_TRUE(savedSecond);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Hopper Design 2026-03-04 05.06.07.xlsx"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Hopper Design 2026-03-04 05.06.07 (2).xlsx"));
     QFile a(first), b(second);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));

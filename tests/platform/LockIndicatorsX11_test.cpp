@@ -143,7 +143,7 @@ TEST(LockIndicatorsX11, RealLockKeysLightThePanels)
         SCOPED_TRACE(step.what);
         QSignalSpy changed(&tracker, &clsLockKeyTracker::Changed);
         tap(step.key);
-        ASSERT_TRUE(changed.wait(10000)) << "no indicator change reached the program";
+        ASSERT_TRUE(changed.wait(60000)) << "no indicator change reached the program";
         EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel2"), QLatin1String(step.num));
         EXPECT_EQ(test::LockPanelText(bar, "barInfoPanel3"), QLatin1String(step.caps));
     }

@@ -121,8 +121,15 @@ TEST_F(RawDataExcel, SheetsAndOverview)
     ASSERT_EQ(files.size(), 2);
     Tick({S(0, 0), S(0, 1), S(1, 0)});
     test::ScopedExportCapture capture;
+    const QDate dayBefore = QDate::currentDate();
     EXPECT_TRUE(model.ExportRawDataToExcel(1));
+    const QDate dayAfter = QDate::currentDate();
     const auto f = capture.LastFacts();
+    // The day of the export, which may turn while it runs.
+    const QString createdAfter = QLocale::system().toString(dayAfter, QLocale::ShortFormat);
+    const QString created = Fact(f, QStringLiteral("Overview"), 2, 2, "v") == createdAfter
+                                ? createdAfter
+                                : QLocale::system().toString(dayBefore, QLocale::ShortFormat);
     const QString test1 = S(0, 0)->DSTypeText() + QStringLiteral("(1)");
     const QString test2 = S(0, 0)->DSTypeText() + QStringLiteral("(2)");
     EXPECT_EQ(f.value(QStringLiteral("sheets")), QStringList({QStringLiteral("Overview"), test1, test2}).join(u','));
@@ -132,7 +139,7 @@ TEST_F(RawDataExcel, SheetsAndOverview)
     const QList<std::tuple<qint32, qint32, QString, bool>> cells = {
         {1, 1, "Overview", true},
         {2, 1, "Date Created:", false},
-        {2, 2, QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), false},
+        {2, 2, created, false},
         {4, 1, "Data Files", true},
         {5, 1, "Number", true},
         {5, 2, "Name", true},

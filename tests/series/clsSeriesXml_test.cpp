@@ -156,7 +156,7 @@ TEST_F(SeriesXmlTest, WrittenLayoutMatchesTheElementTables)
 
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    ASSERT_TRUE(lint.waitForFinished(30000));
+    ASSERT_TRUE(lint.waitForFinished(120000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
     const QByteArray out = test::RunPythonOracle(QStringLiteral(R"PY(

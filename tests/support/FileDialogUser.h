@@ -38,7 +38,7 @@ inline QStringList listedNames(QFileDialog& dialog, qsizetype expectedAtLeast)
                 names << view->model()->index(row, 0, root).data().toString();
             return names.size() >= expectedAtLeast;
         },
-        5000));
+        60000));
     names.sort();
     return names;
 }

@@ -9,7 +9,7 @@ QByteArray RunPythonOracle(const QString& script, const QByteArray& input)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
-    if (!python.waitForStarted(10000)) {
+    if (!python.waitForStarted(60000)) {
         ADD_FAILURE() << "python3 oracle did not start";
         return {};
     }
