@@ -255,14 +255,13 @@ public:
                 OpenFolder(QFileInfo(path));
                 return;
             }
-            if (acceptMode() == AcceptSave && !typedText.isEmpty()
-                && RefusedAsHidden(typedText, SavedFileName(path, defaultSuffix(), m_NameEndsInType)))
+            const bool namedSave = acceptMode() == AcceptSave && !typedText.isEmpty();
+            const QString written = namedSave ? SavedFileName(path, defaultSuffix(), m_NameEndsInType) : QString();
+            if (namedSave && RefusedAsHidden(typedText, written))
                 return;
             // The toolkit's own, unless the name it would write is not the
             // one written.
-            if (acceptMode() != AcceptSave || typedText.isEmpty()
-                || SavedFileName(path, defaultSuffix(), m_NameEndsInType)
-                       == SavedFileName(path, defaultSuffix(), false)) {
+            if (!namedSave || written == SavedFileName(path, defaultSuffix(), false)) {
                 QFileDialog::accept();
                 return;
             }

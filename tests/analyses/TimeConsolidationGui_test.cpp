@@ -560,19 +560,16 @@ TEST_F(TimeConsolidationGui, ThePlotDrawsAndScalesOnlyPointsWithAPlace)
     // A hump in the last samples of a step's torque, except in the shear
     // steps at the stresses left without one.
     const auto endPeaks = [](DataFileBuilder& b, const QList<float>& without) {
-        for (auto& step : b.dataSets()) {
-            auto& samples = step.Samples;
-            if (samples.size() < 8)
+        for (qsizetype s = 0; s < b.dataSets().size(); ++s) {
+            const auto& step = b.dataSets()[s];
+            if (step.Samples.size() < 8)
                 continue;
             if (step.DSType == 14
                 && std::any_of(without.cbegin(), without.cend(), [&](float sigma) {
-                       return std::fabs(samples[0][4] - ShearHeadForce(sigma)) < 1e-3F;
+                       return std::fabs(step.Samples[0][4] - ShearHeadForce(sigma)) < 1e-3F;
                    }))
                 continue;
-            const qsizetype last = samples.size() - 1;
-            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
-            for (qsizetype k = 0; k < 4; ++k)
-                samples[last - 4 + k][5] *= factors[k];
+            test::AddTorquePeakAtStepEnd(b, s);
         }
     };
     constexpr qint32 kFromPeaks = 2;

@@ -437,14 +437,9 @@ TEST_F(TimeConsolidationSession, ATimedTestWhoseShearPointWasNotMeasuredHasNoRes
     // A hump in the last samples of a step's torque: a peak where the values
     // at the peaks are read.
     const auto endPeaks = [](test::DataFileBuilder& b) {
-        for (auto& step : b.dataSets()) {
-            auto& samples = step.Samples;
-            if (samples.size() < 8)
-                continue;
-            const qsizetype last = samples.size() - 1;
-            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
-            for (qsizetype k = 0; k < 4; ++k)
-                samples[last - 4 + k][5] *= factors[k];
+        for (qsizetype step = 0; step < b.dataSets().size(); ++step) {
+            if (b.dataSets()[step].Samples.size() >= 8)
+                test::AddTorquePeakAtStepEnd(b, step);
         }
     };
     // Chosen before the import: the groups the import makes read their

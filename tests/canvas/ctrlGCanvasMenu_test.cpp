@@ -34,6 +34,7 @@
 #include "output/clsGraphTable.h"
 #include "output/clsGraphTableConfig.h"
 #include "support/ScopedOfficeDetection.h"
+#include "support/ShearCellFile.h"
 
 #include <gtest/gtest.h>
 
@@ -709,12 +710,8 @@ TEST_F(CanvasMenuTest, PreShearSourcesWithoutPeaksReadNotAvailable)
             auto& samples = b.dataSets()[2 * pair].Samples;
             for (qsizetype i = 0; i < samples.size(); ++i)
                 samples[i][5] += 0.1F * static_cast<float>(i);
-            if (c.peaked.contains(pair)) {
-                const qsizetype last = samples.size() - 1;
-                const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
-                for (qsizetype k = 0; k < 4; ++k)
-                    samples[last - 4 + k][5] *= factors[k];
-            }
+            if (c.peaked.contains(pair))
+                test::AddTorquePeakAtStepEnd(b, 2 * pair);
         }
         auto file = Import(QStringLiteral("PeaksMenu_%1").arg(++n), b);
         ASSERT_TRUE(file);

@@ -669,12 +669,8 @@ TEST_F(ShearCellTest, APreShearFromPeaksThatNoStepHasIsNotAvailable)
         const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10});
         DataFileBuilder b = StressFile(shears, {10.0F, 5.0F});
         for (const qint32 pair : c.peaked) {
-            // A hump in the last samples of the pre-shear torque: 2 %, 5 %, 10 %, 2 %.
-            auto& samples = b.dataSets()[2 * pair].Samples;
-            const qsizetype last = samples.size() - 1;
-            const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
-            for (qsizetype k = 0; k < 4; ++k)
-                samples[last - 4 + k][5] *= factors[k];
+            // A hump in the last samples of the pre-shear torque.
+            test::AddTorquePeakAtStepEnd(b, 2 * pair);
         }
         auto file = Import(QStringLiteral("Peaks_%1").arg(++n), b);
         ASSERT_TRUE(file);
@@ -740,17 +736,6 @@ TEST_F(ShearCellTest, APreShearFromPeaksThatNoStepHasIsNotAvailable)
     }
 }
 
-// A hump in the last samples of a step's torque (2 %, 5 %, 10 %, 2 %): a peak
-// in the last 10 % of the step, where the values at the peaks are read.
-void AddEndPeak(DataFileBuilder& b, qint32 step)
-{
-    auto& samples = b.dataSets()[step].Samples;
-    const qsizetype last = samples.size() - 1;
-    const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
-    for (qsizetype k = 0; k < 4; ++k)
-        samples[last - 4 + k][5] *= factors[k];
-}
-
 // Shear points taken from the average of the last 10 % of the peaks: a shear
 // step whose torque has no peak there measured no such stress. Its pair is
 // not available: it stays out of the point's means, of its count and of the
@@ -783,7 +768,7 @@ TEST_F(ShearCellTest, AShearPointFromPeaksThatNoStepHasIsNotAvailable)
         const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8, 10});
         DataFileBuilder b = StressFile(shears, {10.0F, 5.5F});
         for (const qint32 pair : c.peaked)
-            AddEndPeak(b, 2 * pair + 1);
+            test::AddTorquePeakAtStepEnd(b, 2 * pair + 1);
         auto file = Import(QStringLiteral("ShearPeaks_%1").arg(++n), b);
         ASSERT_TRUE(file);
         auto series = ShearSeries(*file);
@@ -884,8 +869,8 @@ TEST_F(ShearCellTest, ProRatingFromPeaksLeavesOutThePreShearsWithout)
     const QList<Stress> shears = OnLine(1.0F, 0.5F, {2, 4, 6, 8});
     DataFileBuilder b = StressFile(shears, {10.0F, 5.5F});
     // The pre-shears of pairs 0 and 2 have peaks, the second one's higher.
-    AddEndPeak(b, 0);
-    AddEndPeak(b, 4);
+    test::AddTorquePeakAtStepEnd(b, 0);
+    test::AddTorquePeakAtStepEnd(b, 4);
     for (auto& sample : b.dataSets()[4].Samples)
         sample[5] *= 1.2F;
     auto file = Import(QStringLiteral("ProRatingPeaks"), b);

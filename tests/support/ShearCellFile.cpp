@@ -107,6 +107,15 @@ void AddTorquePeakAtShearStart(DataFileBuilder& b, float factor)
     }
 }
 
+void AddTorquePeakAtStepEnd(DataFileBuilder& b, qsizetype step)
+{
+    auto& samples = b.dataSets()[step].Samples;
+    const qsizetype last = samples.size() - 1;
+    const float factors[] = {1.02F, 1.05F, 1.1F, 1.02F};
+    for (qsizetype k = 0; k < 4; ++k)
+        samples[last - 4 + k][5] *= factors[k];
+}
+
 DataFileBuilder ShearCellTestFile(const QList<ShearTestStep>& steps)
 {
     DataFileBuilder b = ShearCellBuilder();

@@ -50,6 +50,11 @@ void AppendTimedShearCellSteps(DataFileBuilder& b, ShearStress shear, ShearStres
 // last 10 %), which the peak does not reach.
 void AddTorquePeakAtShearStart(DataFileBuilder& b, float factor);
 
+// A hump in the last samples of a step's torque (2 %, 5 %, 10 %, 2 %): a peak
+// in the last 10 % of the step, where the values at the peaks are read. The
+// step holds at least 5 samples.
+void AddTorquePeakAtStepEnd(DataFileBuilder& b, qsizetype step);
+
 // The force (N) and torque (mNm) that the builder's shear head turns into
 // these stresses.
 float ShearHeadForce(float sigmaKPa);
