@@ -23,16 +23,7 @@ void ApplicationWindowsWidgets::ProgressBar(const QString& caption, const QStrin
         m_Progress = new frmProgress(m_Main);
     QProgressBar* bar = nullptr;
     m_Progress->DisplayProgressBar(caption, title, maximum, bar);
-    m_ProgressShown = false;
-}
-
-qint64 ApplicationWindowsWidgets::ProgressNowMs()
-{
-    if (m_ProgressClock)
-        return m_ProgressClock();
-    if (!m_ProgressSteady.isValid())
-        m_ProgressSteady.start();
-    return m_ProgressSteady.elapsed();
+    m_ProgressThrottle.Restart();
 }
 
 void ApplicationWindowsWidgets::ProgressValue(qint32 value)
@@ -42,13 +33,9 @@ void ApplicationWindowsWidgets::ProgressValue(qint32 value)
     QProgressBar* bar = m_Progress->barProgress();
     // Repainting the bar for every cell of a large export would cost more than
     // the export: ten updates a second, and the last one always.
-    const bool atEnd = value >= bar->maximum();
-    const qint64 now = ProgressNowMs();
-    if (!atEnd && m_ProgressShown && now - m_ProgressShownMs < 100)
+    if (!m_ProgressThrottle.ShouldPaint(value >= bar->maximum()))
         return;
     bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
-    m_ProgressShown = true;
-    m_ProgressShownMs = now;
 }
 
 void ApplicationWindowsWidgets::ProgressClose()

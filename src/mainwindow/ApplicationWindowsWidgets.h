@@ -5,10 +5,10 @@
 #include "import/frmFileImportProgress.h"
 #include "mainwindow/frmMain.h"
 #include "output/frmPrinter.h"
+#include "output/modExportData.h"
 #include "ui/frmProgress.h"
 #include "ui/frmToolTip.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 
@@ -83,10 +83,9 @@ public:
     // The clock the progress bar's ten updates a second are read from, in
     // milliseconds (a steady clock by default); a test gives its own so that the
     // machine's load decides nothing.
-    void SetProgressClock(std::function<qint64()> nowMs) { m_ProgressClock = std::move(nowMs); }
+    void SetProgressClock(std::function<qint64()> nowMs) { m_ProgressThrottle.SetClock(std::move(nowMs)); }
 
 private:
-    qint64 ProgressNowMs();
     QPointer<frmSplash> m_Splash;
     QPointer<frmMain> m_Main;
     bool m_Busy = false;
@@ -94,10 +93,7 @@ private:
     QPointer<frmProgress> m_Progress;
     QPointer<frmFileImportProgress> m_ImportProgress;
     QPointer<frmPrinter> m_Printer;
-    std::function<qint64()> m_ProgressClock;
-    QElapsedTimer m_ProgressSteady;
-    bool m_ProgressShown = false;
-    qint64 m_ProgressShownMs = 0;
+    ExportStatusThrottle m_ProgressThrottle{100};
 };
 
 } // namespace sorvala

@@ -77,6 +77,8 @@ public:
     // True when a text should be painted now: the first one, one at least an
     // interval after the last painted one, and the final one.
     bool ShouldPaint(bool final);
+    // The next text is taken as the first again (a new run of texts).
+    void Restart() { m_Painted = false; }
     // The clock the intervals are read from, in milliseconds (a steady clock
     // by default); a test gives its own so that the machine's load decides nothing.
     void SetClock(std::function<qint64()> nowMs) { m_Now = std::move(nowMs); }

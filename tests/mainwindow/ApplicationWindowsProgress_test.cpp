@@ -42,6 +42,12 @@ TEST(ApplicationWindowsProgress, ForwardsToTheProgressWindow)
     EXPECT_EQ(form->barProgress()->value(), 500);
     windows.ProgressValue(1000);
     EXPECT_EQ(form->barProgress()->value(), 1000);
+    // A new bar shows its first value at once, however soon after the last.
+    windows.ProgressBar(QStringLiteral("Export Data to Excel"), QStringLiteral("Exporting Data to Spreadsheet..."), 10);
+    windows.ProgressValue(3);
+    EXPECT_EQ(form->barProgress()->value(), 3);
+    windows.ProgressValue(4);
+    EXPECT_EQ(form->barProgress()->value(), 3);
     form->grab().save(test::TestOutputDir() + QStringLiteral("/export_progress.png"));
     windows.ProgressClose();
     EXPECT_FALSE(form->isVisible());
