@@ -589,7 +589,12 @@ void ctrlIndexGraphs::PrintCurrentGraph()
     const float scale = drawArea.Width() / (page.Width() * 1.04f);
     canvas.GDISetWorldTransforms(0.02f * drawArea.Width(), 0.02f * drawArea.Height(), scale);
     graph->SetGraphLocation(drawArea.Left(), drawArea.Top(), page.Width(), page.Height());
+    // A thumbnail is drawn without its legend; the page is the graph whole,
+    // as printed when it is open, so it is drawn on the canvas that prints it.
+    ctrlGCanvas* const drawnOn = graph->GCanvas();
+    graph->GCanvas(&canvas);
     graph->DrawGraph(*dc, scale, true);
+    graph->GCanvas(drawnOn);
     canvas.EndPrint(printer);
 }
 

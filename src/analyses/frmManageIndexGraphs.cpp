@@ -344,11 +344,18 @@ void frmManageIndexGraphs::InitForm(bool automatic, bool singleGraph)
         m_lstSeries->setCurrentRow(0);
 
     m_lblMainGraphSeriesBy->setText(m_MainGraph ? SeriesByName(m_MainGraph->SeriesBy(), m_MainGraph) : QString());
-    const QString ddName = GetLangString(475, QStringLiteral("Bar Series Defined By"));
+    // The key the shipped lists are kept under, the same in every language.
+    const QString ddName = QStringLiteral("Bar Series Defined By");
     if (m_Mode == 0) {
+        // The graphs are made on OK: the picker is given one made as they are
+        // (the main graph's group, index values), so that it offers what
+        // Manage Index Graph offers for the same files.
+        m_PickerGraph = std::make_shared<clsGraph>();
+        m_PickerGraph->Init(m_MainGraph ? m_MainGraph->DataGroup() : nullptr, 2, nullptr, nullptr);
+        m_PickerGraph->GraphDrawType(2);
         m_optSeriesDefniedBy[0]->click();
         m_ctrlDDBarSeriesGroups->Init(ddName, 3, 1, kEquationNameChoice, SeriesByName(kEquationNameChoice), true, true,
-                                      nullptr);
+                                      m_PickerGraph);
         m_optGroupBy[0]->click();
     } else if (m_EditedGraph) {
         m_optSeriesDefniedBy[m_EditedGraph->BarSeriesFromMainGraph() ? 0 : 1]->click();
@@ -500,8 +507,13 @@ void frmManageIndexGraphs::CreateGraphs()
     const bool single = m_chkCreateSingleGraph->isChecked();
     const bool fromMain = m_optSeriesDefniedBy[0]->isChecked();
     const bool byIndex = m_optGroupBy[0]->isChecked();
-    const qint32 barSeriesBy = byIndex ? m_ctrlDDBarSeriesGroups->ValueID() : kEquationNameChoice;
-    const qint32 barGroupBy = byIndex ? kEquationNameChoice : m_ctrlDDBarSeriesGroups->ValueID();
+    // The pick is the bars' series choice whichever way they are grouped, as
+    // Manage Index Graph keeps it: the graph swaps the roles of series and
+    // groups itself when it groups by series. Its text is kept with it (a
+    // user variable is read by its name).
+    const qint32 barSeriesBy = m_ctrlDDBarSeriesGroups->ValueID();
+    const qint32 barGroupBy = kEquationNameChoice;
+    const QString barSeriesByText = m_ctrlDDBarSeriesGroups->ValueText();
     const QString defaultName = QStringLiteral("-1");
 
     std::shared_ptr<clsGraph> singleGraph;
@@ -511,7 +523,7 @@ void frmManageIndexGraphs::CreateGraphs()
         if (singleGraph) {
             if (const std::shared_ptr<clsStringList> names = singleGraph->ParameterName_StringList())
                 names->RemoveStr(QString());
-            singleGraph->SetBarParameters(barSeriesBy, barGroupBy, fromMain, byIndex, defaultName, defaultName);
+            singleGraph->SetBarParameters(barSeriesBy, barGroupBy, fromMain, byIndex, barSeriesByText, defaultName);
         }
         m_Result = true;
     } else {
@@ -547,7 +559,7 @@ void frmManageIndexGraphs::CreateGraphs()
         std::shared_ptr<clsGraph> graph;
         m_IndexList.CreateParameterGraph(name, units, graph, false, force, 0, 0, true, false);
         if (graph)
-            graph->SetBarParameters(barSeriesBy, barGroupBy, fromMain, byIndex, defaultName, defaultName);
+            graph->SetBarParameters(barSeriesBy, barGroupBy, fromMain, byIndex, barSeriesByText, defaultName);
         m_Result = true;
     }
 }

@@ -78,6 +78,8 @@ private:
     clsIndexList& m_IndexList;
     clsGraph* m_MainGraph = nullptr;
     std::shared_ptr<clsGraph> m_EditedGraph;
+    // Create mode: the graph the bar-series picker reads its choices from.
+    std::shared_ptr<clsGraph> m_PickerGraph;
     std::shared_ptr<clsStringList> m_Available;
     QStringList m_SeriesOrderItems;
     bool m_Result = false;

@@ -124,7 +124,9 @@ bool frmVariables::GetVariable(QString& tVariableName, qint32& tDDType, qint32& 
     m_IncNone = tIncNone;
     m_Graph = tGraph;
     m_ShowAll = true;
-    m_AnalysisType = m_Graph ? m_Graph->AnalysisTypeID() : 16;
+    // A graph that holds no series yet has no type: it is offered what the
+    // picker offers without a graph.
+    m_AnalysisType = m_Graph && m_Graph->AnalysisTypeID() != 0 ? m_Graph->AnalysisTypeID() : 16;
     m_GraphDataMode = m_Graph ? m_Graph->GraphDataMode() : 0;
     m_Closing = false;
     m_Chosen = false;

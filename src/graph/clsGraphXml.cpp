@@ -67,6 +67,21 @@ bool BarSeriesChoiceOffered(qint32 code, const QString& text)
     return false;
 }
 
+// Whether the code is a series choice that every reader of it (the data
+// sets splitting a graph, the equations splitting its bars, the colours and
+// the names shown) reads alike: a fixed choice, a file's header variable
+// slot, a data set's variable slot or a user variable.
+bool SeriesChoiceKnown(qint32 code)
+{
+    if (code == -2 || (code >= 0 && code <= 13) || code == 32)
+        return true;
+    if (code >= kByHeaderVariable && code < kByHeaderVariable + kUserVariableSlots)
+        return true;
+    if (code >= 256 && code < 256 + kUserVariableSlots)
+        return true;
+    return IsSeriesByUserVariable(code);
+}
+
 // Restores the graph's loading state however the load ends.
 class LoadingScope {
 public:
@@ -325,18 +340,35 @@ bool clsGraph::XML_Load_Setup(pugi::xml_node node, const QString& name, QString&
     auto required = [&](const char* child, auto& target) {
         all = XmlGetChildValue(node, latin(child), target) && all;
     };
+    // A series code the program does not know (one too large to read among
+    // them) would be read as one choice by the graph's series and as another
+    // by its bars and its drop-down field: the graph keeps the choice it was
+    // made with, named by that choice, so that everything that reads it, and
+    // the session saved again, agree on what splits the series.
+    auto loadSeriesChoice = [&](const char* codeChild, const char* textChild, ByValue& choice) {
+        const ByValue made = choice;
+        const bool codeRead = XmlGetChildValue(node, latin(codeChild), choice.Code);
+        required(textChild, choice.Text);
+        if (!codeRead) {
+            all = false;
+            choice.Code = made.Code;
+        }
+        pugi::xml_node present;
+        if (XmlFindChild(node, latin(codeChild), present, false) && (!codeRead || !SeriesChoiceKnown(choice.Code))) {
+            choice.Code = made.Code;
+            choice.Text = defaultByText(BySeries, made.Code);
+        }
+    };
     required("GraphName", m_GraphName);
     required("ParameterSetupDone", m_ParameterSetupDone);
     required("GraphDrawType", m_GraphDrawType);
     required("GraphDataMode", m_GraphDataMode);
     required("AnalysisTypeID", m_AnalysisTypeID);
-    required("SeriesBy", m_By[BySeries].Code);
-    required("SeriesByStr", m_By[BySeries].Text);
+    loadSeriesChoice("SeriesBy", "SeriesByStr", m_By[BySeries]);
     required("ShowXErrorBars", m_SeriesShowXErrorBars);
     required("ShowYErrorBars", m_SeriesShowYErrorBars);
     required("ShowDataClusters", m_SeriesShowDataClusters);
-    required("ColourBy", m_By[BySeriesColour].Code);
-    required("ColourByStr", m_By[BySeriesColour].Text);
+    loadSeriesChoice("ColourBy", "ColourByStr", m_By[BySeriesColour]);
     required("NameFromDefault", m_SeriesNameFromDefault);
     required("YBy", m_By[ByY].Code);
     required("YByStr", m_By[ByY].Text);

@@ -17,6 +17,9 @@
 #include "platform/IPrinterService.h"
 #include "platform/PrinterServiceWidgets.h"
 #include "support/TestEnvironment.h"
+#include "support/ScopedTextTables.h"
+#include "support/SampleFiles.h"
+#include "support/DataFileBuilder.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "analyses/ctrlIndexGraphs.h"
@@ -35,6 +38,7 @@
 #include "ui/ctrlDropDown.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -160,6 +164,77 @@ QString ChoicesShown(frmMain* main, qint32 index)
     EXPECT_EQ(popups->Pending(), 0);
     SetModalRunner({});
     return shown;
+}
+
+// The wall-friction sample written twice under the names given, the second
+// with torques a fifth higher so that each file has a WFA of its own, each
+// with its own batch; imported, each file then given the user variables
+// Shift (Day, Night) and Humidity (Low, High). The paths, in that order.
+QStringList TwoWallFilesWithVariables(const QTemporaryDir& dir, const QStringList& names)
+{
+    QStringList paths;
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        if (sample.FileName != QLatin1String("wall-friction.tzb"))
+            continue;
+        for (const float torque : {1.0F, 1.2F}) {
+            test::DataFileBuilder builder = sample.Builder;
+            for (auto& dataSet : builder.dataSets()) {
+                for (auto& values : dataSet.Samples)
+                    values[5] *= torque;
+            }
+            builder.header().Batch = paths.isEmpty() ? QStringLiteral("Lot-A") : QStringLiteral("Lot-B");
+            paths << dir.filePath(names.at(paths.size()) + QStringLiteral(".tzb"));
+            EXPECT_TRUE(builder.WriteTo(paths.last()));
+        }
+    }
+    EXPECT_EQ(paths.size(), 2);
+    if (paths.size() != 2 || !Env::Import(paths))
+        return {};
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        const bool first = file->DFNameFull() == paths.first();
+        file->UserVariable_Add(QStringLiteral("Shift"), first ? QStringLiteral("Day") : QStringLiteral("Night"));
+        file->UserVariable_Add(QStringLiteral("Humidity"), first ? QStringLiteral("Low") : QStringLiteral("High"));
+    }
+    return paths;
+}
+
+// The names of a graph's series, sorted.
+QStringList SeriesNames(const clsGraph& graph)
+{
+    QStringList names;
+    for (const auto& series : graph.SeriesList().SeriesCollection())
+        names << series->SeriesName();
+    names.sort();
+    return names;
+}
+
+// The ids of the variables the picker shows, in its order.
+QList<qint32> OfferedIds(const frmVariables& picker)
+{
+    QList<qint32> ids;
+    QTreeWidget* tree = picker.Tree();
+    for (int h = 0; h < tree->topLevelItemCount(); ++h) {
+        for (int i = 0; i < tree->topLevelItem(h)->childCount(); ++i)
+            ids << tree->topLevelItem(h)->child(i)->data(0, frmVariables::kIdRole).toInt();
+    }
+    return ids;
+}
+
+// Opens the bar-series picker of the dialog as a click on its drop button
+// does; the picker is answered by the modal runner.
+void OpenBarSeriesPicker(frmManageIndexGraphs& form)
+{
+    form.optSeriesDefniedBy(1)->click();
+    QTest::mousePress(form.ctrlDDBarSeriesGroups()->DropButton(), Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// Right-click on a thumbnail, then the menu's entry.
+void ThumbMenu(frmMain* main, qint32 index, const char* entry)
+{
+    test::ScopedPopupResponder popups;
+    popups->Expect(QLatin1String(entry));
+    emit main->IndexGraphsCtrl()->ThumbCanvas(index)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+    EXPECT_EQ(popups->Pending(), 0);
 }
 
 } // namespace
@@ -702,6 +777,300 @@ TEST(frmMainIndexGraphsManaged, BarsSplitByAnyUserVariableThePickerOffers)
         ASSERT_EQ(main->CurrentDataGroup(), group);
         EXPECT_EQ(read(QStringLiteral("opened-again")).join(u'\n').toStdString(), live.join(u'\n').toStdString());
         EXPECT_EQ(boxes->Pending(), 0);
+        App().Session_Dirty(false);
+    }
+}
+
+// Two wall-friction tests whose files hold the user variables Shift and
+// Humidity, in English, German, French and Spanish. Create Index Graphs'
+// bar-series picker, and Manage Index Graph's on the thumbnail of a graph
+// made from the main graph, offer the same variables in every language
+// (those of the files among them); a click on Humidity in either splits the
+// bars by it (Low, High). The session saved and opened in the next language
+// keeps the bars and opens Manage Index Graph on Humidity, its picker offering
+// the same and marking it.
+TEST(frmMainIndexGraphsManaged, TheBarSeriesPickerOffersTheFilesVariablesInEveryLanguage)
+{
+    struct Language {
+        qint32 id;
+        const char* tag;
+    };
+    const Language languages[] = {{9, "en"}, {1031, "de"}, {1036, "fr"}, {3082, "es"}};
+    QList<qint32> reference; // what the first picker offered
+    for (qint32 l = 0; l < 4; ++l) {
+        for (const bool inCreate : {true, false}) {
+            SCOPED_TRACE(std::string(languages[l].tag) + (inCreate ? ", Create Index Graphs" : ", Manage Index Graph"));
+            test::ScopedTextTables texts;
+            gCurrentLanguageId = languages[l].id;
+            Started started;
+            frmMain* main = started.main;
+            ASSERT_NE(main, nullptr);
+            InstallVariablePicker();
+            const auto restore = qScopeGuard([] {
+                SetModalRunner({});
+                SetVariablePickerFactory({});
+            });
+            const QStringList paths = TwoWallFilesWithVariables(started.env.dir, {QStringLiteral("wall-1"),
+                                                                                  QStringLiteral("wall-2")});
+            ASSERT_EQ(paths.size(), 2);
+            std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(paths.first());
+            ASSERT_NE(group, nullptr);
+
+            // The picker answered by a click on Humidity (when told to pick),
+            // what it offered noted; the index dialog by the script.
+            QList<qint32> offered;
+            qint32 pickerMarked = -1;
+            bool pick = true;
+            std::function<void(frmManageIndexGraphs&)> script;
+            SetModalRunner([&](QDialog& dialog) {
+                if (auto* picker = dynamic_cast<frmVariables*>(&dialog)) {
+                    dialog.show();
+                    offered = OfferedIds(*picker);
+                    QTreeWidget* tree = picker->Tree();
+                    QTreeWidgetItem* node = picker->Node(QStringLiteral("dfHumidity"));
+                    EXPECT_NE(node, nullptr) << "the picker offers Humidity";
+                    pickerMarked = tree->currentItem() ? tree->currentItem()->data(0, frmVariables::kIdRole).toInt()
+                                                       : -1;
+                    if (node && pick) {
+                        tree->scrollToItem(node);
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+                    } else {
+                        QTest::keyClick(tree, Qt::Key_Escape);
+                    }
+                    return dialog.result();
+                }
+                auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+                EXPECT_NE(form, nullptr) << "an unexpected dialog " << dialog.metaObject()->className();
+                if (form && script)
+                    std::exchange(script, {})(*form);
+                return dialog.result();
+            });
+
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            script = [inCreate](frmManageIndexGraphs& form) {
+                for (qint32 i = 0; i < form.lstEquations()->count(); ++i) {
+                    QListWidgetItem* item = form.lstEquations()->item(i);
+                    item->setCheckState(item->data(Qt::UserRole + 1).toString() == QLatin1String("WFA")
+                                            ? Qt::Checked
+                                            : Qt::Unchecked);
+                }
+                if (inCreate)
+                    OpenBarSeriesPicker(form);
+                form.cmdOK()->click();
+            };
+            main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+            EXPECT_FALSE(script) << "Create Index Graphs did not open";
+            clsIndexList* list = test::IndexListOf(*group);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->IndexGraphCount(), 1);
+            if (!inCreate) {
+                script = [](frmManageIndexGraphs& form) {
+                    OpenBarSeriesPicker(form);
+                    form.cmdOK()->click();
+                };
+                ThumbMenu(main, 0, "mnuZoomed_ManageGraph");
+                EXPECT_FALSE(script) << "Manage Index Graph did not open";
+            }
+            EXPECT_EQ(list->IndexGraph(0)->BarSeriesBy(), 513);
+            EXPECT_EQ(list->IndexGraph(0)->BarSeriesByStr().toStdString(), "Humidity");
+            EXPECT_TRUE(offered.contains(513)) << "Humidity offered";
+            if (reference.isEmpty())
+                reference = offered;
+            EXPECT_EQ(offered, reference);
+            main->IndexGraphsCtrl()->repaint();
+            ASSERT_NE(Thumbnail(main, 0), nullptr);
+            const QStringList live = SeriesNames(*Thumbnail(main, 0));
+            EXPECT_EQ(live.join(u',').toStdString(), "High,Low");
+
+            // Saved, and opened in the next language.
+            gCurrentLanguageId = languages[(l + 1) % 4].id;
+            test::OpenAfresh(main, QDir(started.env.dir.path()));
+            group = test::AutomaticGroupWith(paths.first());
+            ASSERT_NE(group, nullptr);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            main->IndexGraphsCtrl()->repaint();
+            ASSERT_NE(Thumbnail(main, 0), nullptr);
+            EXPECT_EQ(SeriesNames(*Thumbnail(main, 0)), live);
+            offered.clear();
+            pick = false;
+            QString shown;
+            script = [&shown](frmManageIndexGraphs& form) {
+                shown = QStringLiteral("user defined %1, %2 \"%3\"")
+                            .arg(form.optSeriesDefniedBy(1)->isChecked())
+                            .arg(form.ctrlDDBarSeriesGroups()->ValueID())
+                            .arg(form.ctrlDDBarSeriesGroups()->ValueText());
+                OpenBarSeriesPicker(form);
+                form.cmdCancel()->click();
+            };
+            ThumbMenu(main, 0, "mnuZoomed_ManageGraph");
+            EXPECT_EQ(shown.toStdString(), "user defined 1, 513 \"Humidity\"");
+            EXPECT_EQ(offered, reference);
+            EXPECT_EQ(pickerMarked, 513);
+            App().Session_Dirty(false);
+        }
+    }
+}
+
+// Two wall-friction tests whose files hold the user variable Shift (Day,
+// Night); an index graph of WFA whose bars take their series from the main
+// graph's, by Shift. Printed from its thumbnail's menu, as printed from the graph opened,
+// the page names each bar (read back from the PDF), live and in the session
+// saved and opened again.
+TEST(frmMainIndexGraphsManaged, AThumbnailsPrintNamesItsBars)
+{
+    Started started;
+    frmMain* main = started.main;
+    ASSERT_NE(main, nullptr);
+    InstallWidgetPrinterService();
+    test::ScopedMessageBoxResponder boxes;
+    const auto restore = qScopeGuard([] {
+        SetModalRunner({});
+        SetPrinterService(nullptr);
+    });
+    const QStringList paths = TwoWallFilesWithVariables(started.env.dir, {QStringLiteral("wall-1"),
+                                                                          QStringLiteral("wall-2")});
+    ASSERT_EQ(paths.size(), 2);
+    std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(paths.first());
+    ASSERT_NE(group, nullptr);
+    group->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Shift"));
+    test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+
+    SetModalRunner([&boxes](QDialog& dialog) {
+        auto* chooser = qobject_cast<frmPrinter*>(&dialog);
+        EXPECT_NE(chooser, nullptr) << "an unexpected dialog " << dialog.metaObject()->className();
+        if (!chooser)
+            return 0;
+        QTreeWidget* printers = chooser->lvwPrinters();
+        for (int i = 0; i < printers->topLevelItemCount(); ++i) {
+            if (printers->topLevelItem(i)->text(0) == PdfPrinterName())
+                printers->setCurrentItem(printers->topLevelItem(i));
+        }
+        boxes->Expect(QStringLiteral("The document will be sent to the printer:  PDF"), vbYes);
+        chooser->cmdCloseAndPrint()->click();
+        return dialog.result();
+    });
+    const auto printed = [&](const QString& name, const std::function<void()>& print) {
+        const QString pdf = started.env.dir.filePath(name + QStringLiteral(".pdf"));
+        started.env.dialogs->ExpectSave(pdf);
+        print();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    for (const bool openedAgain : {false, true}) {
+        SCOPED_TRACE(openedAgain ? "saved and opened again" : "live");
+        if (openedAgain) {
+            test::OpenAfresh(main, QDir(started.env.dir.path()));
+            group = test::AutomaticGroupWith(paths.first());
+            ASSERT_NE(group, nullptr);
+        }
+        // The group's tab and its index graphs' tab, chosen as clicks choose them.
+        KeyedTabStrip& groups = *main->DataGroupTabs();
+        groups.Select(groups.IndexOf(QStringLiteral("q") + QString::number(group->UID())));
+        main->GraphTabs()->Select(test::ObjectOfKind(*group, clsDataGroupObject::TypeIndexList) + 1);
+        ASSERT_EQ(main->CurrentDataGroup(), group);
+        main->IndexGraphsCtrl()->repaint();
+        ASSERT_NE(Thumbnail(main, 0), nullptr);
+        ASSERT_EQ(SeriesNames(*Thumbnail(main, 0)).join(u',').toStdString(), "Day,Night");
+        const QString fromThumbnail = printed(QStringLiteral("thumbnail-%1").arg(openedAgain),
+                                              [&] { ThumbMenu(main, 0, "mnuPrintIndexGraph"); });
+        const QString fromOpened = printed(QStringLiteral("opened-%1").arg(openedAgain), [&] {
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDblClick();
+            test::Item(main, "mnuF_Print")->trigger();
+            main->IndexGraphsCtrl()->cmdMin()->click();
+        });
+        for (const QString& bar : {QStringLiteral("Day"), QStringLiteral("Night")}) {
+            EXPECT_TRUE(fromThumbnail.contains(bar)) << bar.toStdString() << " not printed:\n"
+                                                     << fromThumbnail.toStdString();
+            EXPECT_TRUE(fromOpened.contains(bar)) << bar.toStdString() << " not printed:\n" << fromOpened.toStdString();
+        }
+    }
+    EXPECT_EQ(boxes->Pending(), 0);
+    App().Session_Dirty(false);
+}
+
+// Two wall-friction tests of batches Lot-A and Lot-B whose files hold the
+// user variable Humidity; the main graph's series by Humidity and an index
+// graph of WFA whose bars take their series from it. In the saved session
+// the main graph's series code is then one the program does not know (too
+// large to read, 1024 and above, negative, a gap between the choices): the
+// session opens with the main graph by Batch, the choice it is made with,
+// its bars by the same, and Manage Graph's field naming it, also once saved
+// and opened again. A code it knows is taken with its text.
+TEST(frmMainIndexGraphsManaged, ASeriesCodeTheGraphCannotReadIsReadAsBatchEverywhere)
+{
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* choice; // as Manage Graph's field names it
+        const char* series; // of the main graph and of the bars
+    };
+    const Case cases[] = {
+        {"too large to read", "99999999999", "Batch", "Lot-A,Lot-B"},
+        {"too large to read, by its low bits a user variable", "4294967809", "Batch", "Lot-A,Lot-B"},
+        {"1024", "1024", "Batch", "Lot-A,Lot-B"},
+        {"negative", "-1024", "Batch", "Lot-A,Lot-B"},
+        {"a gap between the choices", "14", "Batch", "Lot-A,Lot-B"},
+        {"the user variable", "513", "Humidity", "High,Low"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Started started;
+        frmMain* main = started.main;
+        ASSERT_NE(main, nullptr);
+        const QStringList paths = TwoWallFilesWithVariables(started.env.dir, {QStringLiteral("wall-1"),
+                                                                              QStringLiteral("wall-2")});
+        ASSERT_EQ(paths.size(), 2);
+        std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(paths.first());
+        ASSERT_NE(group, nullptr);
+        group->GetMainGraph()->SetSeriesBy(513, QStringLiteral("Humidity"));
+        test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+        QString path = started.env.dir.filePath(QStringLiteral("damaged.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+            const pugi::xpath_node_set setups = document.select_nodes("//DGO_Graph/Setup");
+            ASSERT_GE(setups.size(), 1U);
+            for (const pugi::xpath_node& setup : setups) {
+                setup.node().child("SeriesBy").text() = k.code;
+                setup.node().child("SeriesByStr").text() = "Humidity";
+            }
+            ASSERT_TRUE(document.save_file(QFile::encodeName(path).constData()));
+        }
+        for (const bool savedAgain : {false, true}) {
+            SCOPED_TRACE(savedAgain ? "saved and opened again" : "the damaged session opened");
+            if (savedAgain)
+                test::OpenAfresh(main, QDir(started.env.dir.path()));
+            else
+                ASSERT_TRUE(main->LoadSession(path));
+            group = test::AutomaticGroupWith(paths.first());
+            ASSERT_NE(group, nullptr);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+            clsGraph& graph = *group->GetMainGraph();
+            EXPECT_EQ(SeriesNames(graph).join(u',').toStdString(), k.series);
+            QString field;
+            SetModalRunner([&field](QDialog& dialog) {
+                auto* form = dynamic_cast<frmManageLineGraph*>(&dialog);
+                EXPECT_NE(form, nullptr);
+                if (!form)
+                    return 0;
+                field = form->SeriesDropDown()->ValueText();
+                form->CancelButton()->click();
+                return dialog.result();
+            });
+            ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+            ASSERT_TRUE(canvas.BuildObjectMenu(PageObjectType::Graph, 0, 0, 0));
+            canvas.RunObjectMenuCommand({CanvasMenu::mnuOManageGraph, -1});
+            SetModalRunner({});
+            EXPECT_EQ(field.toStdString(), k.choice);
+            EXPECT_EQ(graph.SeriesByStr().toStdString(), k.choice);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            main->IndexGraphsCtrl()->repaint();
+            ASSERT_NE(Thumbnail(main, 0), nullptr);
+            EXPECT_EQ(SeriesNames(*Thumbnail(main, 0)).join(u',').toStdString(), k.series);
+        }
         App().Session_Dirty(false);
     }
 }
