@@ -3472,10 +3472,12 @@ QStringList OrderFree(const QStringList& lines)
         const QRegularExpressionMatch series =
             row.hasMatch() || cell.hasMatch() ? QRegularExpressionMatch() : bar.match(line);
         if (row.hasMatch()) {
-            // The file overview's first column numbers the rows from the top,
-            // and its rows are banded by their place.
+            // The file overview's and the Hopper Design list's first columns
+            // number the rows from the top, and the file overview's rows are
+            // banded by their place.
             static const QRegularExpression band(QStringLiteral("\\|#ff(f4f2f0|ffffff)$"));
-            if (!row.captured(3).startsWith(QLatin1String("file_number|")))
+            if (!row.captured(3).startsWith(QLatin1String("file_number|"))
+                && !row.captured(3).startsWith(QLatin1String("_number|")))
                 wholes[{row.captured(1) + QStringLiteral("|row"), row.captured(2)}]
                     << QString(row.captured(3)).replace(band, QStringLiteral("|band"));
         } else if (cell.hasMatch()) {
