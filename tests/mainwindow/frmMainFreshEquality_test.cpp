@@ -80,6 +80,7 @@
 #include "datagroup/clsDataGroupObject.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "dialogs/UserVarTable.h"
+#include "dialogs/frmEditDFUserVars.h"
 #include "dialogs/frmOptTable.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSeriesOrder.h"
@@ -199,6 +200,12 @@ enum class A {
                     // tab closed (Yes)
     Check,         // compare with the session opened again and worked out whole
     CheckFresh,    // ... and with the session as it opens
+    // The steps of the routes that import the same files in other orders
+    // (below); the random sequences above do not take them.
+    ImportFiles,   // the files of the bits of `a` at once (by their place among the run's files)
+    SetLot,        // Edit Data File User Variables: "Lot" of the file at place `a` typed as value `b`
+                   // (the column added first where there is none), Save & Close
+    TcTickAll,     // Time Consolidation: every test of both lists ticked
 };
 
 const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "RemoveShear",  "Clear",
@@ -208,13 +215,17 @@ const char* const kNames[] = {"Import",      "ImportSeveral", "RemoveMiddle", "R
                               "PageTable",   "UserVar",       "SelectGroup",  "SelectTab",    "TcTick",
                               "Report",      "CloseGroup",    "RenameGroup",  "SeriesOrder",  "ImportStress",
                               "HopperTick",  "UserGroupBehind", "UserGroupMixed", "Save",   "FromPeaks",
-                              "ManageIndex", "Reopen",      "Check",          "CheckFresh"};
-static_assert(std::size(kNames) == static_cast<size_t>(A::CheckFresh) + 1);
+                              "ManageIndex", "Reopen",      "Check",          "CheckFresh",    "ImportFiles",
+                              "SetLot",      "TcTickAll"};
+static_assert(std::size(kNames) == static_cast<size_t>(A::TcTickAll) + 1);
 
 struct Step {
     A act;
     qint32 a = 0;
     qint32 b = 0;
+    // Not 0: a group's action on the automatic group of that analysis type
+    // (none there: nothing done), whatever place the import order gave it.
+    qint32 type = 0;
 };
 using Steps = std::vector<Step>;
 
@@ -222,8 +233,9 @@ QString Pasteable(const Steps& steps)
 {
     QStringList parts;
     for (const Step& s : steps)
-        parts << QStringLiteral("{A::%1, %2, %3}")
-                     .arg(QLatin1String(kNames[static_cast<int>(s.act)]), QString::number(s.a), QString::number(s.b));
+        parts << QStringLiteral("{A::%1, %2, %3%4}")
+                     .arg(QLatin1String(kNames[static_cast<int>(s.act)]), QString::number(s.a), QString::number(s.b),
+                          s.type != 0 ? QStringLiteral(", ") + QString::number(s.type) : QString());
     return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
 }
 
@@ -325,6 +337,10 @@ void WriteProgramFiles(const QString& programFolder, const QString& hopperTempla
 }
 
 using test::Bits;
+
+// The values the routes type as a file's "Lot": "-" is what the editor shows
+// for a file without a value.
+const QString kLotValues[] = {QStringLiteral("0"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("-")};
 
 constexpr TickListPage kTickListPages[] = {TickListPage::TimeConsolidation, TickListPage::HopperDesign};
 
@@ -594,6 +610,30 @@ struct Counts {
     // Points without values on the graphs the checks read.
     quint64 Unavailable = 0;
 };
+
+// The first line where what the window shows differs from what it is
+// compared with, empty when none does.
+QString CompareLines(const QStringList& shown, const QStringList& reference, const QString& what, Counts& counts)
+{
+    counts.Comparisons += static_cast<quint64>(std::max(shown.size(), reference.size()));
+    const qsizetype n = std::min(shown.size(), reference.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (shown[i] != reference[i]) {
+            return QStringLiteral("%1, line %2:\n  shown: %3\n  %1: %4")
+                .arg(what)
+                .arg(i)
+                .arg(shown[i], reference[i]);
+        }
+    }
+    if (shown.size() != reference.size()) {
+        return QStringLiteral("%1: %2 lines shown, %3 worked out; the first extra: %4")
+            .arg(what)
+            .arg(shown.size())
+            .arg(reference.size())
+            .arg(shown.size() > n ? shown[n] : reference[n]);
+    }
+    return QString();
+}
 
 // ---------------------------------------------------------------------------
 // The spreadsheet reader: the workbooks the exports save, read back as a
@@ -1040,8 +1080,26 @@ private:
         group->UpdateAfterDataPointsChange();
     }
 
-    void Do(const Step& s)
+    // The place of the automatic group of that analysis type that holds
+    // files, -1 without one.
+    qint32 GroupOfType(qint32 type) const
     {
+        const auto groups = Groups();
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (!groups[g]->IsUser() && groups[g]->AnalysisTypeID() == type && groups[g]->DataFileCount() > 0)
+                return static_cast<qint32>(g);
+        }
+        return -1;
+    }
+
+    void Do(const Step& given)
+    {
+        Step s = given;
+        if (s.type != 0) {
+            s.a = GroupOfType(s.type);
+            if (s.a < 0)
+                return;
+        }
         switch (s.act) {
         case A::Import: {
             const QStringList out = OutsideTheSession();
@@ -1485,10 +1543,89 @@ private:
 
             break;
         }
+        case A::ImportFiles: {
+            QStringList some;
+            for (qsizetype f = 0; f < m_Files.Paths.size(); ++f) {
+                if ((s.a >> f) & 1)
+                    some << m_Files.Paths[f];
+            }
+            if (!some.isEmpty()) {
+                ASSERT_TRUE(Env::Import(some));
+            }
+            break;
+        }
+        case A::SetLot:
+            if (s.a < m_Files.Paths.size())
+                SetLot(m_Files.Paths[s.a], kLotValues[static_cast<size_t>(s.b) % std::size(kLotValues)]);
+            break;
+        case A::TcTickAll: {
+            ChooseOverview();
+            KeyedTabStrip& tabs = *m_Main->OverviewTabs();
+            tabs.Select(tabs.IndexOf(QStringLiteral("TIME_CONSOLIDATION")));
+            ctrlTimeConsolidation& page = *m_Main->TimeConsolidationCtrl();
+            for (TickListGrid* list : {page.InstantaneousList(), page.TimedList()}) {
+                for (qint32 r = 1; r <= list->Rows(); ++r) {
+                    if (!list->Ticked(r))
+                        emit list->ToggleRequest(r);
+                }
+            }
+            break;
+        }
         case A::Check:
         case A::CheckFresh:
             break;
         }
+    }
+
+    // Tools > Edit Data File User Variables: the value typed into the file's
+    // "Lot" cell (a click on "[Add New]" named "Lot" first where the column
+    // is not there), then Save & Close.
+    void SetLot(const QString& path, const QString& value)
+    {
+        if (!InSession(path))
+            return;
+        const QString fileName = QFileInfo(path).fileName();
+        bool typed = false;
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmEditDFUserVars*>(&dialog);
+            EXPECT_NE(form, nullptr) << dialog.objectName().toStdString();
+            if (!form)
+                return static_cast<int>(QDialog::Rejected);
+            dialog.show();
+            KeyedGrid& grid = *form->Grid();
+            const auto lotColumn = [&] {
+                for (qint32 c = 1; c <= grid.Columns(); ++c) {
+                    if (grid.ColumnKey(c).startsWith(QLatin1String("var_"))
+                        && grid.ColumnHeader(c).compare(QLatin1String("Lot"), Qt::CaseInsensitive) == 0)
+                        return c;
+                }
+                return -1;
+            };
+            qint32 column = lotColumn();
+            if (column < 0) {
+                m_Env.dialogs->ExpectInput(QStringLiteral("Lot"), true);
+                emit grid.HeaderClick(grid.ColumnIndex(QStringLiteral("addnewcol")), Qt::LeftButton);
+                column = lotColumn();
+            }
+            for (qint32 r = 1; r <= grid.Rows() && column > 0 && !typed; ++r) {
+                for (qint32 c = 1; c < column && !typed; ++c) {
+                    const QString text = grid.CellText(r, c).toString();
+                    if (text == fileName || text == path || text == QFileInfo(path).completeBaseName()) {
+                        typed = true;
+                        grid.SetCurrentCell(r, column);
+                        // The first key opens the cell's edit box, which takes the rest.
+                        QTest::keyClicks(&grid, value.left(1));
+                        QTest::keyClicks(form->EditBox(), value.mid(1));
+                        QTest::keyClick(form->EditBox(), Qt::Key_Return);
+                    }
+                }
+            }
+            form->SaveButton()->click();
+            return dialog.result();
+        });
+        test::Item(m_Main, "mnuToolsEditDFUserVariables")->trigger();
+        SetModalRunner({});
+        EXPECT_TRUE(typed) << "no Lot cell of " << fileName.toStdString();
     }
 
     // A group's tab closed from its close button, the question answered Yes.
@@ -2023,24 +2160,7 @@ private:
 
     QString Compare(const QStringList& shown, const QStringList& reference, const QString& what)
     {
-        m_Counts.Comparisons += static_cast<quint64>(std::max(shown.size(), reference.size()));
-        const qsizetype n = std::min(shown.size(), reference.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (shown[i] != reference[i]) {
-                return QStringLiteral("%1, line %2:\n  shown: %3\n  %1: %4")
-                    .arg(what)
-                    .arg(i)
-                    .arg(shown[i], reference[i]);
-            }
-        }
-        if (shown.size() != reference.size()) {
-            return QStringLiteral("%1: %2 lines shown, %3 worked out; the first extra: %4")
-                .arg(what)
-                .arg(shown.size())
-                .arg(reference.size())
-                .arg(shown.size() > n ? shown[n] : reference[n]);
-        }
-        return QString();
+        return CompareLines(shown, reference, what, m_Counts);
     }
 
     // What Export Session Data wrote of a file's shear-cell results, against
@@ -2414,6 +2534,39 @@ private:
     }
 
 public:
+    // The steps alone, without the checks: false when one failed.
+    bool Perform(const Steps& steps)
+    {
+        for (const Step& s : steps) {
+            if (s.act == A::Check || s.act == A::CheckFresh)
+                continue;
+            QElapsedTimer clock;
+            clock.start();
+            Do(s);
+            m_Counts.ActionsMs += clock.elapsed();
+            ++m_Counts.Actions;
+            if (::testing::Test::HasFatalFailure())
+                return false;
+        }
+        return true;
+    }
+
+    // What the user finds now, read as a check reads the window under test
+    // (what is in front first, then the pages and exports, then each tab as
+    // a click shows it); nothing is worked out again for the reading.
+    QStringList AsFound()
+    {
+        ++m_Counts.Checks;
+        m_Drawn = test::DrawnPoints();
+        QElapsedTimer clock;
+        clock.start();
+        Ticks ticks;
+        QStringList shown = Shown(Read::AsItStands, ticks);
+        m_Counts.ReadMs += clock.elapsed();
+        m_Counts.Unavailable += static_cast<quint64>(m_Drawn.Unavailable);
+        return shown;
+    }
+
     // In the reference program: the session of the request opened as the
     // user's next start opens it, with the options and the fit order of the
     // window under test, read as it opens and worked out whole.
@@ -3195,6 +3348,533 @@ TEST(FreshEqualityReference, DISABLED_Serve)
         }
         std::cout << kReferenceDone << std::endl;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The same files in another order. Shear-cell tests, instantaneous and timed
+// (consolidated 1 h or 4 h), requested at their own normal stresses and
+// sharing batch names, so that several files fall into one series, are
+// imported in one order and in another, with the user variable "Lot" typed
+// for some of them in the editor at any moment after their import (the
+// other files in the session then or not yet), and the graphs' choices made
+// on their groups' tabs at any moment after a file of the group came; the
+// same choices follow in both routes (tests ticked on the Time Consolidation
+// and Hopper Design pages, index graphs, a report). Each route runs in a
+// window of its own and is read as the user finds it, by the check's own
+// reading; the two readings must be the same.
+//
+// Left out of this comparison, each because it follows the order in which
+// the session met its files and groups, not their values: the place of a
+// group among the group tabs (a group is named by its name), the row order of
+// every list, table and exported sheet (each row is compared whole, as a row
+// among the others), the order of a graph's series, of an index graph's bars
+// and of a series' points (each compared whole, with its values).
+//
+// SORVALA_ORDER_SEQUENCES=N runs N random pairs of routes (default 3),
+// SORVALA_ORDER_SEED=S starts them from another seed,
+// SORVALA_ORDER_KEEP_GOING=1 goes on after a difference,
+// SORVALA_ORDER_NO_SHRINK=1 reports a difference unshrunk,
+// SORVALA_ORDER_CASE=text runs only the fixed cases whose label holds the
+// text, SORVALA_ORDER_VERBOSE=1 prints each pair of routes as it starts,
+// SORVALA_ORDER_DUMP=folder writes what each route read into that folder, and
+// SORVALA_ORDER_KNOWN_FAULTS=1 takes in the cases of the order faults known
+// today (see kOrderFaultsMended).
+
+// While false, the default run leaves out what depends on the import order
+// today: the fixed cases of known order faults are skipped, and the random
+// routes draw only files whose order within a series may not change a number
+// today (each series' files share their requested stresses and their
+// consolidation time) and type "Lot" only once every file is in.
+// SORVALA_ORDER_KNOWN_FAULTS=1 takes them in all the same.
+constexpr bool kOrderFaultsMended = false;
+
+bool OrderFaultsTakenIn() { return kOrderFaultsMended || EnvNumber("SORVALA_ORDER_KNOWN_FAULTS", 0) != 0; }
+
+// The files of the routes, by their place among the run's files.
+enum OrderFile : qint32 {
+    ShearA,    // instantaneous, batch B1, requested 2.7 / 4.5 / 6.3 / 7.65 kPa
+    ShearB,    // instantaneous, batch B1, requested 7 / 6 / 5 / 4 kPa
+    ShearC,    // instantaneous, batch B2, requested 3 / 4.5 / 6 / 7.5 kPa
+    Timed1h2,  // timed 1 h, batch B1, shear at 2 kPa
+    Timed1h4,  // timed 1 h, batch B1, shear at 4 kPa
+    Timed4h3,  // timed 4 h, batch B1, shear at 3 kPa
+    Timed1h3,  // timed 1 h, batch B2, shear at 3 kPa
+    ShearD,    // instantaneous, batch B2, requested as ShearC
+    ShearE,    // instantaneous, batch B1, requested as ShearC
+    Timed1h3b, // timed 1 h, batch B2, shear at 3 kPa
+    Timed1h3c, // timed 1 h, batch B1, shear at 3 kPa
+    kOrderFiles
+};
+
+// The files whose order within a series changes no number today.
+constexpr OrderFile kOrderSoundToday[] = {ShearC, Timed4h3, Timed1h3, ShearD, ShearE, Timed1h3b};
+
+QStringList WriteOrderFiles(const QString& folder)
+{
+    struct Spec {
+        const char* name;
+        const char* batch;
+        QList<float> sigmas;
+        float cohesion; // each file's yield locus of its own: tau = cohesion + 0.5 sigma
+        qint32 seconds; // 0: an instantaneous test
+    };
+    const Spec specs[kOrderFiles] = {
+        {"order-shear-a", "B1", {2.7F, 4.5F, 6.3F, 7.65F}, 1.0F, 0},
+        {"order-shear-b", "B1", {7.0F, 6.0F, 5.0F, 4.0F}, 1.1F, 0},
+        {"order-shear-c", "B2", {3.0F, 4.5F, 6.0F, 7.5F}, 0.9F, 0},
+        {"order-timed-1h-2kPa", "B1", {2.0F}, 1.6F, 3600},
+        {"order-timed-1h-4kPa", "B1", {4.0F}, 1.8F, 3600},
+        {"order-timed-4h-3kPa", "B1", {3.0F}, 2.1F, 14400},
+        {"order-timed-1h-3kPa", "B2", {3.0F}, 1.5F, 3600},
+        {"order-shear-d", "B2", {3.0F, 4.5F, 6.0F, 7.5F}, 0.95F, 0},
+        {"order-shear-e", "B1", {3.0F, 4.5F, 6.0F, 7.5F}, 1.05F, 0},
+        {"order-timed-1h-3kPa-b", "B2", {3.0F}, 1.7F, 3600},
+        {"order-timed-1h-3kPa-c", "B1", {3.0F}, 1.9F, 3600},
+    };
+    QStringList paths;
+    for (const Spec& spec : specs) {
+        const test::ShearStress preShear{9.0F, spec.cohesion + 0.5F * 9.0F + 0.1F};
+        QList<test::ShearStress> shears;
+        for (const float sigma : spec.sigmas)
+            shears.append({sigma, spec.cohesion + 0.5F * sigma});
+        test::DataFileBuilder builder = spec.seconds == 0
+                                            ? test::ShearCellTestFile(shears, preShear)
+                                            : test::TimedShearCellTestFile(shears.first(), preShear, spec.seconds);
+        builder.header().Batch = QLatin1String(spec.batch);
+        // The timed tests' program of their own makes their group the timed one.
+        if (spec.seconds != 0)
+            builder.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+        const QString path = QDir(folder).filePath(QLatin1String(spec.name) + QStringLiteral(".tzb"));
+        EXPECT_TRUE(builder.WriteTo(path)) << path.toStdString();
+        paths << path;
+    }
+    return paths;
+}
+
+// What the user reads, with what follows the session's history left out (see
+// above): the group's place taken out of the names, every row of a list, an
+// exported sheet or a table made one line of its cells, every bar of an
+// index graph one line of its values, and all lines sorted.
+QStringList OrderFree(const QStringList& lines)
+{
+    static const QRegularExpression groupPlace(QStringLiteral("^group \\d+ \\("));
+    static const QRegularExpression gridRow(QStringLiteral("^(.*?)\\|row (\\d{5})\\|(.*)$"));
+    static const QRegularExpression bookCell(QStringLiteral("^(.*? export [^!]*)!([A-Z]+)(\\d+): (.*)$"));
+    static const QRegularExpression bar(QStringLiteral("^(.* index graph \\d+ series )(\\d+)(.*)$"));
+    static const QRegularExpression tableRow(QStringLiteral(" row \\d+: "));
+    // A row's or a bar's cells in their order, under its list and its place.
+    std::map<std::pair<QString, QString>, QStringList> wholes;
+    QStringList out;
+    for (QString line : lines) {
+        line.replace(groupPlace, QStringLiteral("group ("));
+        const QRegularExpressionMatch row = gridRow.match(line);
+        const QRegularExpressionMatch cell = row.hasMatch() ? QRegularExpressionMatch() : bookCell.match(line);
+        const QRegularExpressionMatch series =
+            row.hasMatch() || cell.hasMatch() ? QRegularExpressionMatch() : bar.match(line);
+        if (row.hasMatch()) {
+            // The file overview's and the Hopper Design list's first columns
+            // number the rows from the top, and the file overview's rows are
+            // banded by their place.
+            static const QRegularExpression band(QStringLiteral("\\|#ff(f4f2f0|ffffff)$"));
+            if (!row.captured(3).startsWith(QLatin1String("file_number|"))
+                && !row.captured(3).startsWith(QLatin1String("_number|")))
+                wholes[{row.captured(1) + QStringLiteral("|row"), row.captured(2)}]
+                    << QString(row.captured(3)).replace(band, QStringLiteral("|band"));
+        } else if (cell.hasMatch()) {
+            wholes[{cell.captured(1) + QStringLiteral(" row"), cell.captured(3).rightJustified(7, u'0')}]
+                << cell.captured(2) + u'=' + cell.captured(4);
+        } else if (series.hasMatch()) {
+            wholes[{series.captured(1) + QStringLiteral("bar"), series.captured(2).rightJustified(7, u'0')}]
+                << series.captured(3);
+        } else {
+            line.replace(tableRow, QStringLiteral(" row: "));
+            out << line;
+        }
+    }
+    for (const auto& [key, cells] : wholes)
+        out << key.first + QStringLiteral(": ") + cells.join(QStringLiteral(" ¦ "));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// One of the things a route does: an import of one file, "Lot" typed, a
+// graph's choice or an option. `needs`: the file whose import must come
+// before it (-1: none).
+struct OrderItem {
+    Step step;
+    qint32 needs = -1;
+};
+
+// The order of the items in one route; `joined[i]`: the import at place i
+// made in one import with the one before it.
+struct OrderRoute {
+    std::vector<qint32> order;
+    std::vector<bool> joined;
+};
+
+struct OrderCase {
+    const char* label;
+    std::vector<OrderItem> items;
+    OrderRoute one;
+    OrderRoute two;
+    Steps after; // the same in both routes, after them
+};
+
+OrderItem ImportItem(OrderFile file) { return {{A::ImportFiles, 1 << file, 0}, -1}; }
+OrderItem LotItem(OrderFile file, qint32 value) { return {{A::SetLot, file, value}, file}; }
+
+// The file an import item brings, -1 for another item.
+qint32 ImportedFile(const OrderItem& item)
+{
+    return item.step.act == A::ImportFiles ? std::countr_zero(static_cast<quint32>(item.step.a)) : -1;
+}
+
+Steps RouteSteps(const OrderCase& c, const OrderRoute& route)
+{
+    Steps steps;
+    for (size_t i = 0; i < route.order.size(); ++i) {
+        const Step& step = c.items[static_cast<size_t>(route.order[i])].step;
+        const bool join = i < route.joined.size() && route.joined[i] && !steps.empty()
+                          && steps.back().act == A::ImportFiles && step.act == A::ImportFiles;
+        if (join)
+            steps.back().a |= step.a;
+        else
+            steps.push_back(step);
+    }
+    steps.insert(steps.end(), c.after.begin(), c.after.end());
+    return steps;
+}
+
+QString OrderPasteable(const OrderCase& c)
+{
+    return QStringLiteral("one route: %1\nthe other: %2")
+        .arg(Pasteable(RouteSteps(c, c.one)), Pasteable(RouteSteps(c, c.two)));
+}
+
+// Both routes, each in a window of its own: the first difference between
+// what they read, empty when there is none.
+QString PlayOrder(const Files& files, const OrderCase& c, Counts& counts, BookReader& books)
+{
+    QStringList read[2];
+    for (const qint32 k : {0, 1}) {
+        Run run(files, counts, nullptr, books);
+        ++counts.Sequences;
+        if (!run.Perform(RouteSteps(c, k == 0 ? c.one : c.two)))
+            return QStringLiteral("the step failed");
+        read[k] = OrderFree(run.AsFound());
+    }
+    if (const QString dump = qEnvironmentVariable("SORVALA_ORDER_DUMP"); !dump.isEmpty()) {
+        for (const qint32 k : {0, 1}) {
+            QFile file(QDir(dump).filePath(QStringLiteral("order%1-%2.txt").arg(counts.Sequences).arg(k + 1)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(read[k].join(u'\n').toUtf8());
+        }
+    }
+    return CompareLines(read[1], read[0], QStringLiteral("the first order"), counts);
+}
+
+// The case without the item at `at`; an import goes with every item that
+// needs its file.
+OrderCase WithoutItem(const OrderCase& c, qint32 at)
+{
+    const qint32 file = ImportedFile(c.items[static_cast<size_t>(at)]);
+    std::vector<qint32> newPlace(c.items.size(), -1);
+    OrderCase out{c.label, {}, {}, {}, c.after};
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        if (static_cast<qint32>(i) == at || (file >= 0 && c.items[i].needs == file))
+            continue;
+        newPlace[i] = static_cast<qint32>(out.items.size());
+        out.items.push_back(c.items[i]);
+    }
+    for (const auto& [from, to] : {std::pair{&c.one, &out.one}, std::pair{&c.two, &out.two}}) {
+        for (size_t i = 0; i < from->order.size(); ++i) {
+            if (newPlace[static_cast<size_t>(from->order[i])] < 0)
+                continue;
+            to->order.push_back(newPlace[static_cast<size_t>(from->order[i])]);
+            to->joined.push_back(i < from->joined.size() && from->joined[i]);
+        }
+    }
+    return out;
+}
+
+// The fewest items and steps after them that still show a difference of the
+// same kind.
+OrderCase ShrinkOrder(const Files& files, OrderCase c, const QString& kind, Counts& counts, BookReader& books)
+{
+    const auto differs = [&](const OrderCase& candidate) {
+        const QString difference = PlayOrder(files, candidate, counts, books);
+        return !difference.isEmpty() && Kind(difference) == kind;
+    };
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (size_t i = 0; i < c.items.size() && !removed; ++i) {
+            OrderCase candidate = WithoutItem(c, static_cast<qint32>(i));
+            if (!candidate.items.empty() && differs(candidate)) {
+                c = candidate;
+                removed = true;
+            }
+        }
+        for (size_t i = 0; i < c.after.size() && !removed; ++i) {
+            OrderCase candidate = c;
+            candidate.after.erase(candidate.after.begin() + static_cast<std::ptrdiff_t>(i));
+            if (differs(candidate)) {
+                c = candidate;
+                removed = true;
+            }
+        }
+    }
+    return c;
+}
+
+// One order of the items that keeps each after the import it needs.
+OrderRoute RandomRoute(const std::vector<OrderItem>& items, std::mt19937& random)
+{
+    OrderRoute route;
+    std::vector<bool> placed(items.size(), false);
+    std::set<qint32> imported;
+    std::uniform_int_distribution<int> percent(0, 99);
+    while (route.order.size() < items.size()) {
+        std::vector<qint32> ready;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!placed[i] && (items[i].needs < 0 || imported.count(items[i].needs) > 0))
+                ready.push_back(static_cast<qint32>(i));
+        }
+        const qint32 next = ready[std::uniform_int_distribution<size_t>(0, ready.size() - 1)(random)];
+        placed[static_cast<size_t>(next)] = true;
+        if (const qint32 file = ImportedFile(items[static_cast<size_t>(next)]); file >= 0)
+            imported.insert(file);
+        route.order.push_back(next);
+        route.joined.push_back(percent(random) < 35);
+    }
+    return route;
+}
+
+OrderCase RandomOrderCase(std::mt19937& random)
+{
+    const bool all = OrderFaultsTakenIn();
+    std::vector<OrderFile> pool;
+    if (all) {
+        for (qint32 f = 0; f < kOrderFiles; ++f)
+            pool.push_back(static_cast<OrderFile>(f));
+    } else {
+        pool.assign(std::begin(kOrderSoundToday), std::end(kOrderSoundToday));
+    }
+    std::shuffle(pool.begin(), pool.end(), random);
+    std::uniform_int_distribution<qint32> number(0, 999);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const size_t count = std::uniform_int_distribution<size_t>(2, std::min<size_t>(6, pool.size()))(random);
+    const std::vector<OrderFile> files(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(count));
+    OrderCase c{"random", {}, {}, {}, {}};
+    for (const OrderFile f : files)
+        c.items.push_back(ImportItem(f));
+    // "Lot" typed for one or two files: at any moment after their import, or
+    // (while the faults are not mended) once every file is in.
+    const qint32 lots = std::uniform_int_distribution<qint32>(0, 2)(random);
+    for (qint32 k = 0; k < lots; ++k) {
+        const OrderItem lot = LotItem(files[static_cast<size_t>(k)], number(random));
+        if (all)
+            c.items.push_back(lot);
+        else
+            c.after.push_back(lot.step);
+    }
+    // Manage Graph's series and averaging on each group's tab, after a file of
+    // the group came: series by file name, batch or "Lot".
+    static const qint32 kSeriesBy[] = {1, 4, 6};
+    for (const qint32 type : {33, 35}) {
+        qint32 member = -1;
+        for (const OrderFile f : files) {
+            const bool timed = f == Timed1h2 || f == Timed1h4 || f == Timed4h3 || f == Timed1h3 || f == Timed1h3b
+                               || f == Timed1h3c;
+            if (timed == (type == 35) && member < 0)
+                member = f;
+        }
+        if (member < 0)
+            continue;
+        c.items.push_back({{A::SeriesBy, 0, kSeriesBy[number(random) % 3], type}, member});
+        if (percent(random) < 50)
+            c.items.push_back({{A::Averaging, 0, number(random), type}, member});
+    }
+    // The shear tests' source, at any moment.
+    if (percent(random) < 30)
+        c.items.push_back({{A::ShearFrom, number(random) % 2, 0}, -1});
+    c.one = RandomRoute(c.items, random);
+    c.two = RandomRoute(c.items, random);
+    for (qint32 tries = 0; tries < 20 && c.two.order == c.one.order; ++tries)
+        c.two = RandomRoute(c.items, random);
+    if (percent(random) < 30)
+        c.after.push_back({A::IndexGraphs, 0, number(random), 33});
+    if (percent(random) < 30)
+        c.after.push_back({A::Report, 0, number(random), 33});
+    c.after.push_back({A::HopperTick, 0, 0});
+    c.after.push_back({A::TcTickAll, 0, 0});
+    return c;
+}
+
+// The route with the items in the order given.
+OrderRoute InOrder(std::vector<qint32> order) { return {order, std::vector<bool>(order.size(), false)}; }
+
+// The shortest cases of the order faults known: each reads differently by
+// route on today's program.
+const std::vector<OrderCase>& KnownOrderFaults()
+{
+    static const std::vector<OrderCase> cases = {
+        {"two shear-cell tests requested at 2.7 / 4.5 / 6.3 / 7.65 and 7 / 6 / 5 / 4 kPa in one series",
+         {ImportItem(ShearA), ImportItem(ShearB)},
+         InOrder({0, 1}),
+         InOrder({1, 0}),
+         {{A::SeriesBy, 0, 4, 33}}},
+        {"a 1 h and a 4 h timed test in one series",
+         {ImportItem(ShearC), ImportItem(Timed1h3c), ImportItem(Timed4h3)},
+         InOrder({0, 1, 2}),
+         InOrder({0, 2, 1}),
+         {{A::SeriesBy, 0, 4, 35}, {A::TcTickAll, 0, 0}}},
+        {"\"Lot\" typed for the instantaneous test only, two timed tests imported after it, the timed series by Lot",
+         {ImportItem(ShearC), ImportItem(Timed1h3), ImportItem(Timed1h2), ImportItem(Timed1h4), LotItem(ShearC, 0)},
+         InOrder({0, 1, 2, 3, 4}),
+         InOrder({0, 1, 4, 2, 3}),
+         {{A::SeriesBy, 0, 6, 35}, {A::TcTickAll, 0, 0}}},
+    };
+    return cases;
+}
+
+// Cases whose order changes no number today: the harness's own proof that
+// the routes and the reading agree where they must.
+const std::vector<OrderCase>& OrderCasesSoundToday()
+{
+    static const std::vector<OrderCase> cases = {
+        {"two shear-cell tests requested at the same stresses in one series, and two timed 1 h tests at 3 kPa",
+         {ImportItem(ShearC), ImportItem(ShearD), ImportItem(Timed1h3), ImportItem(Timed1h3b)},
+         InOrder({0, 1, 2, 3}),
+         {{3, 1, 2, 0}, {false, false, true, false}},
+         {{A::SeriesBy, 0, 4, 33}, {A::SeriesBy, 0, 4, 35}, {A::HopperTick, 0, 0}, {A::TcTickAll, 0, 0}}},
+        // The timed group averages its points (the only choices Manage Graph
+        // offers it), so its series' point stands at the mean of both tests.
+        {"two timed 1 h tests at 2 and 4 kPa in one series, averaged",
+         {ImportItem(ShearC), ImportItem(Timed1h2), ImportItem(Timed1h4)},
+         InOrder({0, 1, 2}),
+         InOrder({0, 2, 1}),
+         {{A::SeriesBy, 0, 4, 35}, {A::TcTickAll, 0, 0}}},
+        {"series by batch chosen before the second file of each group came, \"Lot\" typed once all are in",
+         {ImportItem(ShearC), ImportItem(ShearD), ImportItem(Timed1h3), ImportItem(Timed1h3b),
+          {{A::SeriesBy, 0, 4, 33}, ShearC}, {{A::SeriesBy, 0, 4, 35}, Timed1h3}},
+         InOrder({0, 2, 4, 5, 1, 3}),
+         InOrder({3, 1, 2, 0, 4, 5}),
+         {{A::SetLot, ShearD, 1}, {A::SetLot, Timed1h3, 2}, {A::Report, 0, 3, 33}, {A::TcTickAll, 0, 0}}},
+    };
+    return cases;
+}
+
+class OrderEquality : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new QTemporaryDir;
+        s_Files = new Files{WriteOrderFiles(s_Folder->path()), {}, WriteHopperTemplate(s_Folder->path())};
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Files;
+        delete s_Folder;
+        s_Files = nullptr;
+        s_Folder = nullptr;
+    }
+    // The fixed cases given, each played and shrunk on request; the number
+    // that differ.
+    static qint32 PlayFixed(const std::vector<OrderCase>& cases, bool expectAlike, Counts& counts, BookReader& books)
+    {
+        const QString only = qEnvironmentVariable("SORVALA_ORDER_CASE");
+        qint32 differing = 0;
+        for (const OrderCase& c : cases) {
+            if (!only.isEmpty() && !QString::fromUtf8(c.label).contains(only))
+                continue;
+            SCOPED_TRACE(c.label);
+            const QString difference = PlayOrder(*s_Files, c, counts, books);
+            differing += difference.isEmpty() ? 0 : 1;
+            if (expectAlike) {
+                EXPECT_TRUE(difference.isEmpty()) << OrderPasteable(c).toStdString() << "\n"
+                                                  << difference.toStdString();
+            } else {
+                std::cout << "[" << c.label << "] "
+                          << (difference.isEmpty() ? QStringLiteral("reads alike")
+                                                   : QStringLiteral("differs: ") + difference)
+                                 .toStdString()
+                          << "\n";
+            }
+        }
+        return differing;
+    }
+    static QTemporaryDir* s_Folder;
+    static Files* s_Files;
+};
+QTemporaryDir* OrderEquality::s_Folder = nullptr;
+Files* OrderEquality::s_Files = nullptr;
+
+TEST_F(OrderEquality, FixedRoutesReadAlike)
+{
+    Counts counts;
+    BookReader books;
+    PlayFixed(OrderCasesSoundToday(), true, counts, books);
+    if (OrderFaultsTakenIn())
+        PlayFixed(KnownOrderFaults(), true, counts, books);
+    std::cout << (QStringLiteral("fixed routes: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
+}
+
+// The known faults' cases are seen by the check: each differs today. Run
+// only while the faults are not mended (then the test above holds them).
+TEST_F(OrderEquality, KnownOrderFaultsAreSeen)
+{
+    if (kOrderFaultsMended)
+        GTEST_SKIP() << "mended: FixedRoutesReadAlike holds these cases";
+    Counts counts;
+    BookReader books;
+    const qint32 differing = PlayFixed(KnownOrderFaults(), false, counts, books);
+    if (qEnvironmentVariable("SORVALA_ORDER_CASE").isEmpty()) {
+        EXPECT_EQ(differing, static_cast<qint32>(KnownOrderFaults().size()));
+    }
+    std::cout << (QStringLiteral("known order faults: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(OrderEquality, RandomRoutesReadAlike)
+{
+    // Each pair of routes starts two windows and reads every page, report
+    // and export of both: three pairs keep the default run short.
+    const qint64 sequences = EnvNumber("SORVALA_ORDER_SEQUENCES", 3);
+    const qint64 seed = EnvNumber("SORVALA_ORDER_SEED", 20270139);
+    Counts counts;
+    BookReader books;
+    quint64 differences = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 n = 0; n < sequences; ++n) {
+        std::mt19937 random(static_cast<std::mt19937::result_type>(seed + n));
+        const OrderCase c = RandomOrderCase(random);
+        if (EnvNumber("SORVALA_ORDER_VERBOSE", 0) != 0)
+            std::cout << "seed " << seed + n << ":\n" << OrderPasteable(c).toStdString() << std::endl;
+        const QString difference = PlayOrder(*s_Files, c, counts, books);
+        if (difference.isEmpty())
+            continue;
+        ++differences;
+        const QString where = QStringLiteral("seed %1:\n").arg(QString::number(seed + n));
+        if (EnvNumber("SORVALA_ORDER_NO_SHRINK", 0) != 0) {
+            ADD_FAILURE() << where.toStdString() << OrderPasteable(c).toStdString() << "\n"
+                          << difference.toStdString() << "\nkind: " << Kind(difference).toStdString();
+        } else {
+            Counts shrinking;
+            const OrderCase shrunk = ShrinkOrder(*s_Files, c, Kind(difference), shrinking, books);
+            const QString shrunkDifference = PlayOrder(*s_Files, shrunk, shrinking, books);
+            ADD_FAILURE() << where.toStdString() << OrderPasteable(c).toStdString() << "\n"
+                          << difference.toStdString() << "\nshrunk to:\n"
+                          << OrderPasteable(shrunk).toStdString() << "\n"
+                          << shrunkDifference.toStdString() << "\nkind: " << Kind(difference).toStdString();
+        }
+        if (EnvNumber("SORVALA_ORDER_KEEP_GOING", 0) == 0)
+            break;
+    }
+    std::cout << QStringLiteral("random routes from seed %1: %2, %3 differences, %4 ms\n")
+                     .arg(QString::number(seed), Summary(counts), QString::number(differences),
+                          QString::number(clock.elapsed()))
+                     .toStdString();
 }
 
 } // namespace freshequality
