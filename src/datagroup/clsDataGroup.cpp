@@ -251,12 +251,26 @@ void clsDataGroup::RefreshCurrentObject(bool redraw)
     // A session file may hold any index: one outside the objects shows none.
     if (m_CurrentObjectIndex >= 0 && m_CurrentObjectIndex < ObjectCount()) {
         m_CurrentObject = m_Objects.at(m_CurrentObjectIndex);
-        if (redraw && m_CurrentObject)
-            m_CurrentObject->UpdateScreen();
+        if (!redraw || !m_CurrentObject)
+            return;
+        // Nobody sees the group's views while another page of the window is in
+        // front: the object is drawn once when its tab shows again, with every
+        // change made meanwhile, not once per change.
+        if (m_CtrlGraphsTab && !m_CtrlGraphsTab->InFront()) {
+            m_ViewOutdated = true;
+            return;
+        }
+        m_ViewOutdated = false;
+        m_CurrentObject->UpdateScreen();
     }
 }
 
-void clsDataGroup::LinkObjects() { m_RefreshPending = true; }
+void clsDataGroup::LinkObjects()
+{
+    m_RefreshPending = true;
+    // Whoever links the group's views draws its current object next.
+    m_ViewOutdated = false;
+}
 
 void clsDataGroup::LinkObjects(ctrlGCanvas* canvas)
 {

@@ -127,8 +127,12 @@ public:
     qint32 CurrentObjectIndex() const { return m_CurrentObjectIndex; }
     void CurrentObjectIndex(qint32 value);
     // Makes the object at the current index the current object. Drawing it
-    // comes with the page canvas.
+    // comes with the page canvas; while the group's tab is not in front
+    // (IObjectTabsView::InFront) the drawing waits: ViewOutdated says so.
     void RefreshCurrentObject(bool redraw);
+    // A drawing of the current object was left for when the group's tab is in
+    // front again; the next RefreshCurrentObject(true) in front makes it.
+    bool ViewOutdated() const { return m_ViewOutdated; }
     // The main window shows this group: the next CurrentObjectIndex assignment
     // refreshes even when the index does not change.
     void LinkObjects();
@@ -281,6 +285,7 @@ private:
     ObjectPtr m_CurrentObject;
     qint32 m_CurrentObjectIndex = -1;
     bool m_RefreshPending = false;
+    bool m_ViewOutdated = false;
     // The data files, keyed by their UID, and how many of them have each
     // lower-cased test program.
     std::shared_ptr<clsDataFileList> m_DataFiles;

@@ -363,6 +363,9 @@ private:
     // Complete here: the constructor (frmMain.cpp) destroys it if it throws.
     struct ObjectTabsLink : IObjectTabsView {
         KeyedTabStrip* strip = nullptr;
+        frmMain* window = nullptr;
+        // A group's tab, not the Overview, is in front.
+        bool InFront() const override;
     };
     std::unique_ptr<ObjectTabsLink> m_ObjectTabsLink;
     // The table grid as the groups' table objects fill it (complete here for the

@@ -118,6 +118,7 @@ qint32 ObjectTabImage(const clsDataGroupObject& object)
 void frmMain::buildGroupViews()
 {
     m_ObjectTabsLink = std::make_unique<ObjectTabsLink>();
+    m_ObjectTabsLink->window = this;
     m_TableGridLink = std::make_unique<TableGridLink>();
 
     // The page of every group tab: the object tabs above the one view area.
@@ -477,6 +478,11 @@ bool frmMain::GroupObjectShowsCurrent(const clsDataGroupObject& object)
     }
 }
 
+bool frmMain::ObjectTabsLink::InFront() const
+{
+    return !window || !window->m_DataGroupTabs || window->m_DataGroupTabs->SelectedIndex() != 1;
+}
+
 void frmMain::RedrawGroupViewIfMoved()
 {
     // A group's view shows only while its tab is in front.
@@ -484,7 +490,8 @@ void frmMain::RedrawGroupViewIfMoved()
         return;
     const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
     const std::shared_ptr<clsDataGroupObject> object = group ? group->CurrentObject() : nullptr;
-    if (!object || GroupObjectShowsCurrent(*object))
+    // A drawing left while the Overview was in front is made now.
+    if (!object || (GroupObjectShowsCurrent(*object) && !group->ViewOutdated()))
         return;
     group->RefreshCurrentObject(true);
 }

@@ -18,6 +18,9 @@ class ctrlGCanvas;
 class IObjectTabsView {
 public:
     virtual ~IObjectTabsView() = default;
+    // Whether the group's tab is in front, so that what the group draws on its
+    // views is seen; while another page of the window is in front it is not.
+    virtual bool InFront() const { return true; }
 };
 
 // The grid that shows table objects.

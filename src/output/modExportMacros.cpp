@@ -5,6 +5,7 @@
 #include "foundation/modAnsiText.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
+#include "settings/modGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,12 +203,10 @@ QString ExportMacroRejectionText(const QList<ExportMacroRejection>& rejected)
         return QString();
     QString text = GetLangString(5421, "These reports of the export macro file are not offered:");
     for (const ExportMacroRejection& entry : rejected) {
-        QString line = entry.Item.isEmpty()
-                           ? GetLangString(5422, "Line [1]: [3]")
-                           : GetLangString(5427, "Line [1], item \"[2]\": [3]");
-        line.replace(QStringLiteral("[1]"), QString::number(entry.LineNumber));
-        line.replace(QStringLiteral("[3]"), entry.Reason);
-        line.replace(QStringLiteral("[2]"), entry.Item);
+        const QString line = ReplacePlaceholders(entry.Item.isEmpty()
+                                                     ? GetLangString(5422, "Line [1]: [3]")
+                                                     : GetLangString(5427, "Line [1], item \"[2]\": [3]"),
+                                                 {QString::number(entry.LineNumber), entry.Item, entry.Reason});
         text += u'\n' + line;
     }
     return text;

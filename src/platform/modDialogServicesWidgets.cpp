@@ -321,12 +321,12 @@ private:
     QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
     // A name that begins with a dot makes a hidden file, which the dialogs
-    // do not list: where the name written must be one its open dialog lists
-    // (".sv4" alone would be such a file), it is refused with a message.
+    // do not list (".sv4" or ".png" alone would be such a file, its name
+    // nothing but the type): every save refuses it with a message.
     bool RefusedAsHidden(const QString& typedText, const QString& chosen)
     {
         const QFileInfo target(chosen);
-        if (!m_NameEndsInType || !target.fileName().startsWith(u'.') || target.isDir())
+        if (!target.fileName().startsWith(u'.') || target.isDir())
             return false;
         MsgBox(typedText.trimmed() + u'\n'
                    + GetLangString(6290, QStringLiteral("A name that begins with a dot makes a hidden file, which the "

@@ -919,9 +919,9 @@ void ctrlRawDataGroup::GridMenuChosen(const QAction* action)
         const QList<QString> values = CollectSelectedRowValues(column);
         if (values.isEmpty())
             return;
-        QString prompt = GetLangString(2780, "Select all Data Sets with the same '[1]' as the [2] selected rows?");
-        prompt.replace(QStringLiteral("[1]"), m_Grid->ColumnHeader(column));
-        prompt.replace(QStringLiteral("[2]"), QString::number(selected));
+        QString prompt =
+            ReplacePlaceholders(GetLangString(2780, "Select all Data Sets with the same '[1]' as the [2] selected rows?"),
+                                {m_Grid->ColumnHeader(column), QString::number(selected)});
         prompt += QStringLiteral("\r\n\r\n") + QString(9, u' ') + GetLangString(2281, "Yes") + QStringLiteral(": ")
                   + GetLangString(2781, "Tick and Un-tick all others") + QStringLiteral("\r\n") + QString(10, u' ')
                   + GetLangString(358, "No") + QStringLiteral(": ")

@@ -178,9 +178,32 @@ qint32 MsgBoxMultiLine(const QString& text, qint32 buttons)
 
 QString ReplacePlaceholders(const QString& text, const QStringList& values)
 {
-    QString result = text;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        result.replace(QStringLiteral("[%1]").arg(i + 1), values[i], Qt::CaseSensitive);
+    // One pass over the program's own text: a value put in is never read again,
+    // so a file name such as "Lot [2].tzb" is shown whole and not filled itself.
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'[', i);
+        if (open < 0)
+            break;
+        result += QStringView(text).mid(i, open - i);
+        qsizetype end = open + 1;
+        qsizetype number = 0;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9' && number <= values.size()) {
+            number = number * 10 + (text[end].unicode() - u'0');
+            ++end;
+        }
+        const bool digits = end > open + 1 && text[open + 1] != u'0';
+        if (digits && end < text.size() && text[end] == u']' && number >= 1 && number <= values.size()) {
+            result += values[number - 1];
+            i = end + 1;
+        } else {
+            result += u'[';
+            i = open + 1;
+        }
+    }
+    result += QStringView(text).mid(i);
     return result;
 }
 

@@ -75,7 +75,8 @@ QString GetSaveSessionTitle();
 // A message box with the program's title; every "|" in the text becomes a line break.
 qint32 MsgBoxMultiLine(const QString& text, qint32 buttons);
 // Fills "[1]" with the first value, "[2]" with the second ...; placeholders without
-// a value stay. A value holding a later placeholder gets it filled too.
+// a value stay. Only the text's own placeholders are filled: a value is put in as it
+// is, even when it holds "[2]" (a file name, a path, a name the user typed).
 QString ReplacePlaceholders(const QString& text, const QStringList& values);
 // Called from error paths; records nothing.
 void ReportError(const QString& className, const QString& procedureName, const QString& message);

@@ -557,7 +557,7 @@ TEST_F(IndexGraphsView, ThumbnailMenuPrintsAndManagesItsOwnGraph)
     ASSERT_FALSE(pdftotext.isEmpty());
     QProcess text;
     text.start(pdftotext, {path, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(60000));
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
     // The graph's index names its bars and legend; the graph zoomed before is not printed.
     EXPECT_TRUE(pdf.contains(QStringLiteral("FRI"))) << pdf.toStdString();

@@ -837,7 +837,8 @@ TEST(modFileDialogsWidgets, EveryDialogRefusesANameOfQuotesOrBlanksAfterAFolder)
 // type are dropped, and a name whose type is another gets the type added (case
 // does not count; a name without a type gets it as before). The replace
 // question names the file that will be written, on the name it has then, and
-// No writes nothing.
+// No writes nothing. No save, of any type, takes a name that begins with a
+// dot: that file would be hidden from every list of the program.
 TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
 {
     ScopedRealDialogs scope;
@@ -894,6 +895,19 @@ TEST(modFileDialogsWidgets, ASavedNameEndsInTheTypeOfItsDialog)
          {hidden(QStringLiteral("\".lot a\""))}, {}},
         {"a PDF, the type alone", ProgramDialog::PrintPdf, in + QStringLiteral(".pdf"), {}, {hidden(in + QStringLiteral(".pdf"))},
          {}},
+        // Every other save refuses it too: an image, a test program.
+        {"an image, the type alone", ProgramDialog::SaveImage, QStringLiteral(".png"), {},
+         {hidden(QStringLiteral(".png"))}, {}},
+        {"an image, a dot first after a folder", ProgramDialog::SaveImage, QStringLiteral("sub/.hid"), {},
+         {hidden(QStringLiteral("sub/.hid"))}, {}},
+        {"an image, a dot first in quotes", ProgramDialog::SaveImage, QStringLiteral("\".lot.jpg\""), {},
+         {hidden(QStringLiteral("\".lot.jpg\""))}, {}},
+        {"an image, a dot inside the name", ProgramDialog::SaveImage, QStringLiteral("Lot 3.5.png"),
+         {in + QStringLiteral("Lot 3.5.png")}, {}, {}},
+        {"a test program, the type alone", ProgramDialog::SaveProgram, QStringLiteral(".tzs"), {},
+         {hidden(QStringLiteral(".tzs"))}, {}},
+        {"a test program, a dot first after a folder", ProgramDialog::SaveProgram, in + QStringLiteral("sub/.hid"),
+         {}, {hidden(in + QStringLiteral("sub/.hid"))}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

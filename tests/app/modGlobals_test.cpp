@@ -85,10 +85,20 @@ TEST(Globals, ReplacePlaceholders)
         {"[1] of [2] files; [3] stays", {"3", "7"}, "3 of 7 files; [3] stays"},
         {"[1] and [1]", {"x"}, "x and x"},
         {"no values [1]", {}, "no values [1]"},
-        {"[1]", {"has [2]", "two"}, "has two"}, // a value's own placeholder is filled later
         {"[2] before [1]", {"a", "b"}, "b before a"},
         {"[10] is not [1]", {"one"}, "[10] is not one"},
         {"", {"a"}, ""},
+        // A value is put in as it is: a name holding a placeholder is never filled.
+        {"[1]", {"has [2]", "two"}, "has [2]"},
+        {"Clearing data file [1] - Data Set [2] of [3]", {"Lot [2].tzb", "4", "9"},
+         "Clearing data file Lot [2].tzb - Data Set 4 of 9"},
+        {"[2]:||[1]||Nothing", {"/data/[1] and [2]/t.xltx", "3"}, "3:||/data/[1] and [2]/t.xltx||Nothing"},
+        {"[1] ([2])", {"[10]", "[1]"}, "[10] ([1])"},
+        {"[10] of [1]", {"A [10]", "b", "c", "d", "e", "f", "g", "h", "i", "ten [1]"},
+         "ten [1] of A [10]"},
+        {"[11] [0] [01] [1x] [ [1", {"a", "b"}, "[11] [0] [01] [1x] [ [1"},
+        {"[[1]] [2][1]", {"a", "b"}, "[a] ba"},
+        {"[99999999999999999999]", {"a"}, "[99999999999999999999]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

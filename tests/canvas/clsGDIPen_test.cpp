@@ -522,6 +522,41 @@ TEST(clsGDIPen, DrawLinesRoundsItsEndsAndLeavesNoAnchor)
     EXPECT_EQ(canvas.at(15, 10), kPenWhite);  // below the curve's top
 }
 
+// The brush of a line's round ends is taken from the pen as its lines are
+// drawn, and leaves the pen's own cap anchor as it was: a line the pen draws
+// afterwards ends as one drawn without the brush taken, whatever its anchor.
+TEST(clsGDIPen, TheLineEndBrushLeavesTheCapAnchorAsItWas)
+{
+    const struct {
+        const char* name;
+        qint32 anchor;
+    } anchors[] = {{"none", 16}, {"square", 1}, {"round", 2}, {"triangle", 3},
+                   {"square anchor", 17}, {"round anchor", 18}, {"diamond anchor", 19}};
+    for (const auto& a : anchors) {
+        SCOPED_TRACE(a.name);
+        const auto drawn = [&a](bool brushTaken) {
+            MmCanvas canvas(30, 20);
+            clsGDIPen pen;
+            pen.PenWidth(2.0f);
+            pen.LineCapAnchor(a.anchor);
+            if (brushTaken) {
+                const QBrush brush = pen.LineEndBrush(canvas.dc());
+                EXPECT_EQ(brush.color(), kPenRed);
+                EXPECT_EQ(pen.LineCapAnchor(), a.anchor);
+            }
+            pen.DrawLine(canvas.dc(), 6, 10, 24, 10);
+            return canvas.image();
+        };
+        const QImage without = drawn(false);
+        const QImage with = drawn(true);
+        qint32 differ = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                differ += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A copy keeps its explicit colour; the cap anchor and the series link are not copied.
 TEST(clsGDIPen, CloneCopiesTheLineSettingsAndTheColour)
 {

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <functional>
@@ -51,15 +52,19 @@ private:
 };
 
 // Runs `work` on the popup menu once it is open, then closes it by choosing
-// the action `choose` returns (none: Escape).
+// the action `choose` returns (none: Escape). It looks every 20 ms, from the
+// moment the menu opens on, for up to a minute: a loaded machine may take long.
 void WhenMenuOpens(const std::function<QAction*(QMenu&)>& choose)
 {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [choose, attempt](int left) {
+    const QDeadlineTimer deadline(60000);
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [choose, attempt, deadline] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
-            if (left > 0)
-                QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
+            if (!deadline.hasExpired())
+                QTimer::singleShot(20, [attempt] { (*attempt)(); });
+            else
+                ADD_FAILURE() << "the menu did not open within a minute";
             return;
         }
         QAction* action = choose(*menu);
@@ -71,7 +76,7 @@ void WhenMenuOpens(const std::function<QAction*(QMenu&)>& choose)
         }
         *attempt = nullptr;
     };
-    QTimer::singleShot(20, [attempt] { (*attempt)(100); });
+    QTimer::singleShot(0, [attempt] { (*attempt)(); });
 }
 
 } // namespace

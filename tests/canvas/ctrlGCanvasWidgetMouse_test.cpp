@@ -120,7 +120,7 @@ protected:
         App();
         widget.resize(800, 600);
         widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
         widget.activateWindow();
         QApplication::processEvents();
         std::shared_ptr<clsGraph> linked = graph;

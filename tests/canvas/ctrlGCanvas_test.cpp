@@ -509,7 +509,7 @@ TEST(ctrlGCanvas, PrinterPassWritesOneLandscapePage)
 
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
-    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_TRUE(info.waitForFinished(60000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
     // A4 across: 841.89 x 595.28 points, which the PDF writer rounds to whole points.

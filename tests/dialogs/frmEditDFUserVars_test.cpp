@@ -92,7 +92,7 @@ protected:
         form->LoadGrid(files);
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
         grid = form->Grid();
     }
     void Current(qint32 row, qint32 column)

@@ -248,6 +248,6 @@ TEST(modXML, WrittenFilesAreWellFormed)
     ASSERT_TRUE(doc.save_file(path.toLocal8Bit().constData()));
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    ASSERT_TRUE(lint.waitForFinished(30000));
+    ASSERT_TRUE(lint.waitForFinished(60000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }

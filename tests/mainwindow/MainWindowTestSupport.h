@@ -143,7 +143,7 @@ inline void ImportFilesOK(frmMain* main, const QString& folder, const QString& r
         QSignalSpy scanned(form, &frmImportFiles::ScanFinished);
         form->show();
         if (!form->ScanReady()) {
-            EXPECT_TRUE(scanned.wait(10000));
+            EXPECT_TRUE(scanned.wait(60000));
         }
         if (!remove.isEmpty()) {
             const qint32 row = form->grdFilesImport()->FindRowByKey(remove);

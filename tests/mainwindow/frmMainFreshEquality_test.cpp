@@ -712,9 +712,9 @@ for request in sys.stdin:
         if (!m_Process)
             return;
         m_Process->closeWriteChannel();
-        if (!m_Process->waitForFinished(10000)) {
+        if (!m_Process->waitForFinished(60000)) {
             m_Process->kill();
-            m_Process->waitForFinished(10000);
+            m_Process->waitForFinished(60000);
         }
         m_Process.reset();
     }
@@ -838,7 +838,7 @@ private:
         m_Process->closeWriteChannel();
         if (!m_Process->waitForFinished(60000)) {
             m_Process->kill();
-            m_Process->waitForFinished(10000);
+            m_Process->waitForFinished(60000);
         }
         m_Process.reset();
     }

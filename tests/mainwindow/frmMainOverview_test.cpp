@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -566,6 +567,14 @@ TEST(frmMainOverview, ShearCellFitOrderFromTheGraphsMenu)
     const qint32 plots = App().PlotCount();
     Item(main, "mnuGraph3rdOrderPoly")->trigger();
     EXPECT_EQ(gShearCellFitOrder, 4);
+    // The Overview is in front: the group's graph is drawn with the new order
+    // once its tab is clicked, not behind the Overview.
+    ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 1);
+    EXPECT_EQ(App().PlotCount(), plots);
+    QTabBar* groupTabs = main->DataGroupTabs()->TabBar();
+    QTest::mouseClick(groupTabs, Qt::LeftButton, {}, groupTabs->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
     EXPECT_GT(App().PlotCount(), plots);
     emit graphs->aboutToShow();
     for (int i = 0; i < 3; ++i)

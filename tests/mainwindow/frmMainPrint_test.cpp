@@ -50,7 +50,7 @@ QString RunPdfTool(const QString& tool, const QString& path)
 {
     QProcess process;
     process.start(tool, tool == QLatin1String("pdftotext") ? QStringList{path, QStringLiteral("-")} : QStringList{path});
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(60000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }

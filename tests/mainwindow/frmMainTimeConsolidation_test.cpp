@@ -1788,3 +1788,50 @@ TEST(TimeConsolidationStrip, TheYieldLocusMessageFitsInEachLanguage)
     }
 }
 
+
+// The timed group's graph behind the Overview: a source of the shear test
+// points saved in Tools > Options while the Time Consolidation page is in
+// front moves the graph, but nobody sees it, so it is not drawn then. A click
+// on the group's tab shows it drawn once, with the new source, as a drawing
+// made afresh draws it; a second click on the Overview and back draws nothing
+// more that nothing moved.
+TEST_F(TimeConsolidationPage, AGraphBehindTheOverviewIsDrawnWhenItsTabIsClicked)
+{
+    const ScopedShearOptions restore;
+    SaveShearTestsDerivedFrom(main, 0);
+    const auto timed = GroupOfType(35);
+    ASSERT_TRUE(timed);
+    const qint32 tab = TabOf(main, *timed);
+    ASSERT_GE(tab, 2);
+    QTabBar* bar = main->DataGroupTabs()->TabBar();
+    const auto click = [&](qint32 index) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index - 1).center());
+        QApplication::processEvents();
+        ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), index);
+    };
+    click(tab);
+    ASSERT_EQ(timed->CurrentObject(), timed->Object(0));
+    ASSERT_EQ(timed->CurrentObject()->ObjectType(), clsDataGroupObject::TypeGraph);
+    ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+    const QImage before = canvas.picBox();
+    ASSERT_FALSE(before.isNull());
+
+    ShowPage();
+    const qint32 passes = canvas.PassCount();
+    SaveShearTestsDerivedFrom(main, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ShearAxes(35), (QList<qint32>{18, 18}));
+    EXPECT_EQ(canvas.PassCount(), passes) << "drawn behind the Overview";
+
+    click(tab);
+    EXPECT_EQ(canvas.PassCount(), passes + 1);
+    const QImage shown = canvas.picBox();
+    EXPECT_FALSE(shown == before) << "the graph shows the old source";
+    timed->RefreshCurrentObject(true);
+    EXPECT_TRUE(canvas.picBox() == shown) << "the graph differs from the one drawn afresh";
+
+    const qint32 afresh = canvas.PassCount();
+    click(1);
+    click(tab);
+    EXPECT_EQ(canvas.PassCount(), afresh);
+}

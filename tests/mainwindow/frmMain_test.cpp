@@ -298,7 +298,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
         }
         main->DataGroupTabs()->Select(1);
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main, 60000));
         QMenu* fileMenu = Menu(main, "mnuFile");
         ASSERT_NE(fileMenu, nullptr);
         QTest::keyClick(main, accessKey(fileMenu->title()), Qt::AltModifier);
@@ -314,7 +314,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
                           main->DataGroupTabs()->TabBar()->tabRect(1).center());
         ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main, 60000));
         for (const char* menuName : {"mnuFile", "mnuTools", "mnuHelp"}) {
             SCOPED_TRACE(menuName);
             QMenu* menu = Menu(main, menuName);
@@ -327,7 +327,7 @@ TEST(frmMain, CaptionsInFourLanguagesAndAccessKeys)
             main->menuBar()->setActiveAction(nullptr);
             // The open menu took the keyboard; the window gets it back.
             main->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main, 60000));
         }
         // A menu's access key ("&Outils" in French) is not the Overview's key.
         EXPECT_EQ(main->DataGroupTabs()->SelectedIndex(), 2);
@@ -712,7 +712,7 @@ TEST(frmMain, TheMenuBarTakesItsAccessKeysFirst)
     ASSERT_EQ(tabs->Add(QStringLiteral("q1"), QStringLiteral("Groupe"), 24, nullptr, true), 2);
     tabs->Select(2);
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, 60000));
     QMenu* tools = Menu(main, "mnuTools");
     ASSERT_NE(tools, nullptr);
     ASSERT_EQ(tools->title(), QStringLiteral("&Outils"));

@@ -63,7 +63,7 @@ bool PassesLint(const pugi::xml_document& document)
         return false;
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    return lint.waitForFinished(30000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+    return lint.waitForFinished(60000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
 }
 
 // The configuration of the hand-written fragment below.

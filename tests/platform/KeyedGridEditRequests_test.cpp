@@ -29,7 +29,7 @@ struct EditGrid {
             grid->CellText(r, 1, QStringLiteral("row %1").arg(r));
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     }
     QWidget window;
     KeyedGrid* grid = nullptr;

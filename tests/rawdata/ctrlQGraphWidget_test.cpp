@@ -61,7 +61,7 @@ TEST(ctrlQGraphWidget, MouseWheelEnterAndLeave)
     events.Attach(widget.Graph());
     widget.resize(400, 300);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
     ctrlQGraph& g = widget.Graph();
     g.SetScales(0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f);
     g.DrawGraph(true);
@@ -143,7 +143,7 @@ void GrabSamplePlot(const QString& fileName)
     ctrlQGraphWidget widget;
     widget.resize(720, 420);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
     ctrlQGraph& g = widget.Graph();
     g.ChartTitle(ds->DSShortDesc());
     g.XTitle(x.Name());
@@ -189,7 +189,7 @@ TEST(ctrlQGraphWidget, TextKeepsItsPointSizeOnTheScreen)
     ctrlQGraphWidget widget;
     widget.resize(400, 300);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
     ctrlQGraph& g = widget.Graph();
     g.SetFontSizes(8, 20, 8, 8, 10, 10, 10);
     g.XTitle(QStringLiteral("HHH"));

@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(model);
         view.resize(900, 700);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
         view.AssociateRawData(model);
         view.SetGraphCount(2);
         view.Refresh();

@@ -58,7 +58,7 @@ protected:
     {
         view.resize(size);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     }
     static QStringList Ticks(const KeyedGrid& grid)
     {

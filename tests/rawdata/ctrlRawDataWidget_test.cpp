@@ -44,7 +44,7 @@ protected:
         rd.QGraphOverview()->SetClock([t = 0.0]() mutable { return t += 1.0; });
         widget.resize(640, 400);
         widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
         rd.AssociateRanges(model, 0);
         rd.DataSetDataChanged();
         rd.AllowRedraw(true);

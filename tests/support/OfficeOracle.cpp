@@ -47,7 +47,7 @@ QStringList ConvertWithOffice(const QStringList& files, const QString& target, c
     process.start(program, arguments);
     if (!process.waitForFinished(120000)) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(60000);
         ADD_FAILURE() << "soffice did not finish within 120 s: " << process.readAll().toStdString();
         return {};
     }

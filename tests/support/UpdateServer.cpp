@@ -49,9 +49,9 @@ UpdateServer::~UpdateServer()
 {
     if (m_Process.state() != QProcess::NotRunning) {
         m_Process.closeWriteChannel();
-        if (!m_Process.waitForFinished(5000)) {
+        if (!m_Process.waitForFinished(kUpdateServerWaitMs)) {
             m_Process.kill();
-            m_Process.waitForFinished(5000);
+            m_Process.waitForFinished(kUpdateServerWaitMs);
         }
     }
 }

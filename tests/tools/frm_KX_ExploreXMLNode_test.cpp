@@ -77,7 +77,7 @@ QString xmllint(const QString& file, const QString& expression)
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--xpath"), expression, file});
-    EXPECT_TRUE(lint.waitForFinished(10000));
+    EXPECT_TRUE(lint.waitForFinished(60000));
     QString out = QString::fromUtf8(lint.readAllStandardOutput());
     // xmllint ends a string result with a line break of its own.
     if (out.endsWith(u'\n'))

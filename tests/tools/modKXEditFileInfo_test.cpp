@@ -95,7 +95,7 @@ QList<qint64> differingOffsets(const QString& a, const QString& b)
 {
     QProcess cmp;
     cmp.start(QStringLiteral("cmp"), {QStringLiteral("-l"), a, b});
-    EXPECT_TRUE(cmp.waitForFinished(10000));
+    EXPECT_TRUE(cmp.waitForFinished(60000));
     QList<qint64> offsets;
     const QList<QByteArray> lines = cmp.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {

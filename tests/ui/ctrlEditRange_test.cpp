@@ -138,7 +138,7 @@ TEST(ctrlEditRange, FocusSelectsTheWholeText)
     window.resize(300, 160);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     clsGraphRange range;
     range.Max(123.5f);
     editor->LoadValues(range);

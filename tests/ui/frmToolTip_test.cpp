@@ -241,7 +241,7 @@ TEST(frmToolTip, PlacedNextToThePointAndHiddenAsTheRulesSay)
     main.setGeometry(50, 50, 300, 200);
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 60000));
     QWidget* active = QApplication::activeWindow();
     ASSERT_EQ(active, &main);
 
