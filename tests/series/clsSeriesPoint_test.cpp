@@ -377,7 +377,12 @@ TEST_F(SeriesPointTest, ShearPointsFollowTheAveragingMethod)
     auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
     ASSERT_TRUE(fit->CalculateTrendLine({QPointF(0.5, 1.0), QPointF(2.0, 1.8), QPointF(4.0, 3.9)}, 3, 3));
     const QList<std::shared_ptr<clsDataPoint>> steps{StepPoint(*file, 1), StepPoint(*file, 3), StepPoint(*file, 5)};
-    const float target = DataPointX(*steps[0], 12);
+    // The stress the values are carried to: the mean of the steps' requested
+    // stresses (three Singles sum exactly in double, in any order).
+    const float target = static_cast<float>(
+        (static_cast<double>(DataPointX(*steps[0], 12)) + DataPointX(*steps[1], 12) + DataPointX(*steps[2], 12))
+        / 3.0);
+    ASSERT_NE(target, DataPointX(*steps[0], 12));
 
     // The oracle: each measured (x, y) carried along the fit to the target.
     QByteArray input;
@@ -458,7 +463,7 @@ TEST_F(SeriesPointTest, ShearPointsFollowTheAveragingMethod)
     series.SCShearTest_ProRatingOn(false);
     auto point = AddPoint(series, 1, {steps[0]});
     EXPECT_EQ(point->YValue_Shifted(), point->YValue_Real());
-    EXPECT_EQ(point->XValue_Shifted(), target);
+    EXPECT_EQ(point->XValue_Shifted(), DataPointX(*steps[0], 12));
     EXPECT_TRUE(series.Trendline());
     EXPECT_FALSE(point->SeriesPointSpecialTextY().isEmpty());
 }
@@ -616,12 +621,14 @@ TEST_F(SeriesPointTest, PreShearPoint)
     QList<float> xs;
     QList<float> ys;
     qint32 count = 0;
-    float a = 7.0F, b = 7.0F, sx = 7.0F, sy = 7.0F, req = 7.0F;
+    float a = 7.0F, b = 7.0F, sx = 7.0F, sy = 7.0F;
+    QList<float> req;
     QList<std::shared_ptr<clsDataPoint>> found;
     EXPECT_FALSE(pre->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
     EXPECT_TRUE(series.Point(0)->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(xs, QList<float>{preX(0)});
+    EXPECT_EQ(req, QList<float>{Step(*file, 0)->X1Value(12, QString(), nullptr, 0)});
     EXPECT_EQ(found.size(), 1);
 }
 
