@@ -235,14 +235,20 @@ TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSing
     QVarLengthArray<const clsDataFile*, kFewFiles> few;
     QSet<const clsDataFile*> many;
     const clsDataFile* firstTestFile = nullptr;
+    QList<qint32> seconds;
     for (const auto& point : series.PointCollection()) {
         for (const auto& dataPoint : point->DataPointCollection()) {
             const clsDataFile* file = dataPoint->DataFile();
             if (!file)
                 continue;
-            if (!firstTestFile && dataPoint->DataPointValueType() == clsDataPoint::KindDataSet
-                && files.InSession(*file))
-                firstTestFile = file;
+            if (dataPoint->DataPointValueType() == clsDataPoint::KindDataSet) {
+                if (!firstTestFile && files.InSession(*file))
+                    firstTestFile = file;
+                // A series holds few distinct times: looked through.
+                const qint32 time = file->TC_Seconds();
+                if (!seconds.contains(time) && files.InSession(*file))
+                    seconds.append(time);
+            }
             if (many.isEmpty()) {
                 if (std::find(few.cbegin(), few.cend(), file) != few.cend())
                     continue;
@@ -274,6 +280,8 @@ TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSing
     texts.Vessels = vessels.Joined();
     texts.VesselCount = vessels.Count();
     texts.FirstTestFile = firstTestFile;
+    std::sort(seconds.begin(), seconds.end());
+    texts.TestSeconds = std::move(seconds);
     return texts;
 }
 

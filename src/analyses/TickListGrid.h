@@ -33,6 +33,9 @@ struct TickListFileTexts {
     // The first file of the series' test steps (its data-set values) that is
     // in the session; nullptr when there is none.
     const clsDataFile* FirstTestFile = nullptr;
+    // The distinct consolidation times (seconds) of those files, ascending:
+    // whatever order the files were imported in, the same list.
+    QList<qint32> TestSeconds;
 };
 // The data files' texts as the tick lists show them, each file read once per
 // refill however many series share it. A file that is no longer in the

@@ -9,7 +9,9 @@
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
+#include "settings/modGlobals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -23,19 +25,25 @@ constexpr qint32 kIdentityMaterialBatch = 10;
 constexpr qint32 kVariableSplitBulkDensity = 31;
 constexpr qint32 kCodeTargetNormalStress = 12;
 
-// The pre-consolidation stress of a timed test. The series model analyses no
-// timed series, so the series itself holds none: it is the target normal
-// stress of the pre-shear before the test's shear step, read as the series
-// model reads it for an instantaneous test.
-float TimedTargetNormalStress(const clsSeries& series, const clsSeriesPoint& point)
+// Whether a timed series was consolidated under another stress than the
+// instantaneous test: each test's stress is the target normal stress of the
+// pre-shear before its shear step, read as the series model reads it for an
+// instantaneous test (the series model analyses no timed series, so the
+// series itself holds none). Every test of the series is looked at, so the
+// answer does not hang on which was imported first.
+bool TimedStressDiffers(const clsSeries& series, const clsSeriesPoint& point, float instantaneousStress)
 {
-    if (point.DataPointCount() > 0 && point.DataPoint(0)) {
-        if (const std::shared_ptr<clsDataSet> shear = point.DataPoint(0)->DataSet()) {
-            if (const std::shared_ptr<clsDataSet> preShear = shear->SCPreShear())
-                return preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
-        }
+    bool found = false;
+    for (const auto& dataPoint : point.DataPointCollection()) {
+        const std::shared_ptr<clsDataSet> shear = dataPoint ? dataPoint->DataSet() : nullptr;
+        const std::shared_ptr<clsDataSet> preShear = shear ? shear->SCPreShear() : nullptr;
+        if (!preShear)
+            continue;
+        found = true;
+        if (preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0) != instantaneousStress)
+            return true;
     }
-    return series.SCPreShear_TargetNormalStress();
+    return !found && series.SCPreShear_TargetNormalStress() != instantaneousStress;
 }
 
 std::optional<float> NonZero(float value)
@@ -99,6 +107,9 @@ void clsTimeConsolidation::Clear()
     m_InstantaneousId = 0;
     m_OtherSourceNames.clear();
     m_OtherSourceIds.clear();
+    m_MixedTimeNames.clear();
+    m_MixedTimeIds.clear();
+    m_TimeTexts.clear();
 }
 
 bool clsTimeConsolidation::ReadsOtherSource(const clsSeries& instantaneous, const clsSeries& timed)
@@ -113,6 +124,33 @@ bool clsTimeConsolidation::ReadsOtherSource(const clsSeries& instantaneous, cons
 bool clsTimeConsolidation::ReadsOtherSourceInRun(const clsSeries& timed) const
 {
     return m_OtherSourceIds.contains(timed.ObjectId());
+}
+
+bool clsTimeConsolidation::MixesTimesInRun(const clsSeries& timed) const
+{
+    return m_MixedTimeIds.contains(timed.ObjectId());
+}
+
+QString clsTimeConsolidation::TimeText(const clsSeries& timed) const
+{
+    const auto found = m_TimeTexts.constFind(timed.ObjectId());
+    return found != m_TimeTexts.cend() ? found.value() : timed.TC_Seconds_Text();
+}
+
+std::vector<qint32> clsTimeConsolidation::ConsolidationTimes(const clsSeriesPoint& point)
+{
+    std::vector<qint32> times;
+    for (const auto& dataPoint : point.DataPointCollection()) {
+        const clsDataFile* file = dataPoint ? dataPoint->DataFile() : nullptr;
+        if (!file)
+            continue;
+        const qint32 seconds = file->TC_Seconds();
+        // A series holds few distinct times: looked through, not looked up.
+        if (std::find(times.cbegin(), times.cend(), seconds) == times.cend())
+            times.push_back(seconds);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 clsSeries* clsTimeConsolidation::Instantaneous() const
@@ -206,6 +244,9 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
     m_InstantaneousId = 0;
     m_OtherSourceNames.clear();
     m_OtherSourceIds.clear();
+    m_MixedTimeNames.clear();
+    m_MixedTimeIds.clear();
+    m_TimeTexts.clear();
 
     // A fit that failed leaves coefficients that describe no locus.
     const std::shared_ptr<clsSeriesAnalysis_Fit> locus = inst.Trendline();
@@ -248,7 +289,7 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         m_Results.append(Result{point, series->ObjectId()});
         if (identity.toLower() != point->SeriesID(kIdentityMaterialBatch, QString()).toLower())
             materialDiffers = true;
-        if (TimedTargetNormalStress(*series, *point) != inst.SCPreShear_TargetNormalStress())
+        if (TimedStressDiffers(*series, *point, inst.SCPreShear_TargetNormalStress()))
             stressDiffers = true;
 
         // A shear point whose values were not worked out (read at peaks its
@@ -260,7 +301,15 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
             m_OtherSourceNames.append(series->SeriesName());
             m_OtherSourceIds.insert(series->ObjectId());
         }
-        const TCTimedResult result = !otherSource && point->PointPlot_Available()
+        // Tests consolidated for different times give no one time to
+        // report: whichever was imported first would stand for them all.
+        const std::vector<qint32> times = ConsolidationTimes(*point);
+        const bool mixedTimes = times.size() > 1;
+        if (mixedTimes) {
+            m_MixedTimeNames.append(series->SeriesName());
+            m_MixedTimeIds.insert(series->ObjectId());
+        }
+        const TCTimedResult result = !otherSource && !mixedTimes && point->PointPlot_Available()
                                          ? MoveLocus(*locus, cohesion, point->XValue_Shifted(), point->YValue_Shifted())
                                          : TCTimedResult();
         series->TC_CohesionOffset(result.CohesionOffset);
@@ -271,10 +320,13 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         series->TC_Mohr1Centre(result.Centre);
         series->TC_Mohr1Radious(result.Radius);
         series->TC_UYS(result.UYS);
-        const clsDataFile* file = point->DataPointCount() > 0 && point->DataPoint(0)
-                                      ? point->DataPoint(0)->DataFile()
-                                      : nullptr;
-        series->TC_Seconds(file ? static_cast<float>(file->TC_Seconds()) : 0.0F);
+        series->TC_Seconds(times.empty() ? 0.0F : static_cast<float>(times.front()));
+        if (mixedTimes) {
+            QStringList texts;
+            for (const qint32 seconds : times)
+                texts << FormatDuration(static_cast<float>(seconds));
+            m_TimeTexts.insert(series->ObjectId(), texts.join(QStringLiteral(", ")));
+        }
     }
     m_Warning = WarningText(materialDiffers, stressDiffers);
 
@@ -284,7 +336,7 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         TCResultRow row;
         row.Timed = true;
         row.SeriesName = series->SeriesName();
-        row.DerivedFrom = QStringLiteral("Time Consolidated Shear Cell (") + series->TC_Seconds_Text()
+        row.DerivedFrom = QStringLiteral("Time Consolidated Shear Cell (") + TimeText(*series)
                           + QStringLiteral(")");
         row.MaterialBatch = point->SeriesID(kIdentityMaterialBatch, QString());
         if (series->TC_Mohr1OK()) {

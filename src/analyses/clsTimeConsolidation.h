@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -6,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvala {
 
@@ -92,6 +94,18 @@ public:
     // list order: they have no result, no point or circle on the plot.
     const QStringList& OtherSourceNames() const { return m_OtherSourceNames; }
     bool ReadsOtherSourceInRun(const clsSeries& timed) const;
+    // The timed series of the last run whose tests were consolidated for
+    // different times, in list order: no one time stands for them, so they
+    // have no result, no point or circle on the plot.
+    const QStringList& MixedTimeNames() const { return m_MixedTimeNames; }
+    bool MixesTimesInRun(const clsSeries& timed) const;
+    // The consolidation time of a timed series of the last run as the table
+    // and the plot name it: the series' time, or the times of its tests in
+    // ascending order where they differ.
+    QString TimeText(const clsSeries& timed) const;
+    // The distinct consolidation times (seconds) of the files of a point's
+    // data points, ascending.
+    static std::vector<qint32> ConsolidationTimes(const clsSeriesPoint& point);
 
     // Whether the timed test's shear points are read from another source
     // than the instantaneous test's locus: their graphs plot other X or Y
@@ -126,6 +140,9 @@ private:
     qint32 m_InstantaneousId = 0;
     QStringList m_OtherSourceNames;
     QSet<qint32> m_OtherSourceIds;
+    QStringList m_MixedTimeNames;
+    QSet<qint32> m_MixedTimeIds;
+    QHash<qint32, QString> m_TimeTexts;
 };
 
 } // namespace sorvala

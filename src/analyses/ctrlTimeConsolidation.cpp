@@ -348,10 +348,12 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         entry.GroupName = groupName;
         // The file names are shown only as the tag of a cell counting several.
         static_cast<TickListFileTexts&>(entry) = TickListSeriesFileTexts(*series, false, files);
-        // The time is that of the series' first test file.
-        if (entry.FirstTestFile) {
+        // The time is that of the series' test files; a series whose tests
+        // were consolidated for different times lists them all, and sorts by
+        // the shortest, whatever order the files came in.
+        if (!entry.TestSeconds.isEmpty()) {
             entry.HasFile = true;
-            entry.Seconds = static_cast<float>(entry.FirstTestFile->TC_Seconds());
+            entry.Seconds = static_cast<float>(entry.TestSeconds.first());
         }
         entries.append(std::move(entry));
     });
@@ -403,6 +405,18 @@ void ctrlTimeConsolidation::FillSeriesGrid(TickListGrid& grid, qint32 analysisTy
         plain(1, m_RowNumberTexts.at(row - 1), KeyedGrid::AlignLeft);
         plain(2, typeText, KeyedGrid::AlignLeft);
         const TimeTexts* time = e.HasFile ? &TimeTextsOf(e.Seconds) : nullptr;
+        TimeTexts mixed;
+        if (e.TestSeconds.size() > 1) {
+            QStringList durations;
+            QStringList seconds;
+            for (const qint32 each : e.TestSeconds) {
+                const TimeTexts& texts = TimeTextsOf(static_cast<float>(each));
+                durations << texts.Duration;
+                seconds << texts.Seconds;
+            }
+            mixed = TimeTexts{durations.join(QStringLiteral(", ")), seconds.join(QStringLiteral(", "))};
+            time = &mixed;
+        }
         plain(3, time ? time->Duration : noTime, KeyedGrid::AlignRight);
         plain(4, e.GroupName, KeyedGrid::AlignLeft);
         values(5, e.Programs, e.ProgramCount, KeyedGrid::AlignLeft, e.Programs, true);
@@ -551,16 +565,28 @@ bool ctrlTimeConsolidation::CalculateTimeConsolidation(clsSeries& instantaneous,
             GetLangString(6200, QStringLiteral("The yield locus of the instantaneous test \"[1]\" could not be "
                                                "worked out: no results to show")),
             {shown(instantaneous.SeriesName())});
-    } else if (!m_Analysis.OtherSourceNames().isEmpty()) {
+    } else {
+        const auto quoted = [&shown](const QStringList& names) {
+            QStringList list;
+            for (const QString& name : names)
+                list << u'"' + shown(name) + u'"';
+            return list.join(QStringLiteral(", "));
+        };
         // Timed points of one source against a locus of another give no
-        // result: the strip names the tests left without one.
-        QStringList names;
-        for (const QString& name : m_Analysis.OtherSourceNames())
-            names << u'"' + shown(name) + u'"';
-        m_Message = FillPlaceholdersOnce(
-            GetLangString(6260, QStringLiteral("No results for [1]: the shear test points are derived from another "
-                                               "source than those of the instantaneous test \"[2]\"")),
-            names.join(QStringLiteral(", ")), shown(instantaneous.SeriesName()));
+        // result, nor do tests of one series consolidated for different
+        // times: the strip names the tests left without one.
+        QStringList messages;
+        if (!m_Analysis.OtherSourceNames().isEmpty())
+            messages << FillPlaceholdersOnce(
+                GetLangString(6260, QStringLiteral("No results for [1]: the shear test points are derived from "
+                                                   "another source than those of the instantaneous test \"[2]\"")),
+                quoted(m_Analysis.OtherSourceNames()), shown(instantaneous.SeriesName()));
+        if (!m_Analysis.MixedTimeNames().isEmpty())
+            messages << FillPlaceholdersOnce(
+                GetLangString(6320, QStringLiteral("No results for [1]: their tests were consolidated for different "
+                                                   "times")),
+                quoted(m_Analysis.MixedTimeNames()), QString());
+        m_Message = messages.join(u'\n');
     }
     ShowMessage();
     for (const TCResultRow& row : m_Analysis.Rows())
@@ -708,10 +734,11 @@ void ctrlTimeConsolidation::DrawGraph()
     }
     const QList<std::shared_ptr<clsSeriesPoint>> results = m_Analysis.Results();
     const QList<clsSeries*> owners = m_Analysis.ResultSeries();
-    // A timed point read from another source than the locus has no place
-    // on this plot.
+    // A timed point read from another source than the locus, or of tests
+    // consolidated for different times, has no place on this plot.
     const auto resultPlaced = [&](qsizetype i) {
-        return placed(results[i]) && !m_Analysis.ReadsOtherSourceInRun(*owners[i]);
+        return placed(results[i]) && !m_Analysis.ReadsOtherSourceInRun(*owners[i])
+               && !m_Analysis.MixesTimesInRun(*owners[i]);
     };
     for (qsizetype i = 0; i < results.size(); ++i) {
         if (resultPlaced(i)) {
@@ -759,7 +786,7 @@ void ctrlTimeConsolidation::DrawGraph()
     // ("60 minutes") would otherwise run into them.
     double widestTime = metrics.horizontalAdvance(QStringLiteral("Instan."));
     for (const clsSeries* owner : owners)
-        widestTime = std::max(widestTime, metrics.horizontalAdvance(owner->TC_Seconds_Text()));
+        widestTime = std::max(widestTime, metrics.horizontalAdvance(m_Analysis.TimeText(*owner)));
     m_LegendNameLeft = std::ceil(std::max(kLegendNameLeft, kLegendTimeLeft + widestTime + kLegendGap));
     const auto legend = [&](qint32 k, const QString& text1, const QString& text2, const QColor& colour) {
         const double top = 5.0 + k * rowHeight;
@@ -793,7 +820,7 @@ void ctrlTimeConsolidation::DrawGraph()
         const qint32 k = static_cast<qint32>(i + 1);
         const QColor colour = QColor::fromRgb(GraphColour(k));
         clsSeries* t = owners[i];
-        legend(k, t->TC_Seconds_Text(), results[i]->SeriesIDStr(), colour);
+        legend(k, m_Analysis.TimeText(*t), results[i]->SeriesIDStr(), colour);
         if (resultPlaced(i))
             dot(results[i]->XValue_Shifted(), results[i]->YValue_Shifted(), 6.0, colour);
         // A test without its circle shows only its point.

@@ -2,6 +2,7 @@
 
 #include "foundation/clsSeriesAnalysis_Fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -128,6 +129,22 @@ bool MeanAndStdDev(const QList<float>& values, qint32 start, qint32 count, float
     default:
         return false;
     }
+}
+
+float MeanInAnyOrder(QList<float> values)
+{
+    if (values.isEmpty())
+        return 0.0F;
+    // A value that is no number makes the mean none; it cannot be sorted.
+    for (const float value : values) {
+        if (std::isnan(value))
+            return value;
+    }
+    std::sort(values.begin(), values.end());
+    double sum = 0.0;
+    for (const float value : values)
+        sum += value;
+    return static_cast<float>(sum / static_cast<double>(values.size()));
 }
 
 bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev)

@@ -51,6 +51,11 @@ bool MeanAndStdDev(const QList<float>& values, qint32 start, qint32 count, float
 bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev);
 bool MeanAndStdDevPopulation(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev);
 
+// The mean of the values, the same to the last bit whatever their order: they
+// are summed in ascending order in double. Equal values give that value
+// exactly; no values give 0, a value that is no number gives that value.
+float MeanInAnyOrder(QList<float> values);
+
 // Arcsine in radians; ±π/2 of the single-precision π at ±1. The argument must lie
 // in [−1, 1]; outside it the result is NaN.
 double ArcSin(double x);

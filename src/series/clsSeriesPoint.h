@@ -239,12 +239,13 @@ public:
     float Quick_YValue(qint32 code, float& sd, qint32& count);
     QString SeriesID(qint32 code, const QString& text) const;
     QString SeriesIDMultiple(const clsStringList& codes, const QString& separator) const;
-    // Appends this shear-test point's pre-shear values to the shared arrays
-    // and their master data points to `preShearDataPoints`; false (nothing
-    // done) for a point of another type.
+    // Appends this shear-test point's pre-shear values to the shared arrays,
+    // the stress each pre-shear was run at (measured or not) to
+    // `reqNormalStresses` and their master data points to
+    // `preShearDataPoints`; false (nothing done) for a point of another type.
     bool SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& normalStress, float& shearStress,
                                 QList<float>& xValues, QList<float>& yValues, qint32& dataPointCount,
-                                float& xStd, float& yStd, float& reqNormalStress,
+                                float& xStd, float& yStd, QList<float>& reqNormalStresses,
                                 QList<DataPointPtr>& preShearDataPoints) const;
 
     // Calculations run by this point since it was made (a probe for laziness).

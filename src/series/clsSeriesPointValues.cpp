@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sorvala {
 
@@ -100,9 +101,18 @@ bool PreShearY(const clsDataSet& dataSet, qint32 code, float& value)
     return true;
 }
 
-float TargetNormalStress(const clsDataPoint& first)
+// The normal stress a shear-test point's values are translated to: the mean
+// of the stresses its steps were run at. The steps stand in the order their
+// files were imported; the mean, summed in any order alike, gives the same
+// point whichever came first, and the stress itself where they share it.
+template <typename DataPoints>
+float TargetNormalStress(const DataPoints& dataPoints)
 {
-    return first.X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+    QList<float> requested;
+    requested.reserve(static_cast<qsizetype>(dataPoints.size()));
+    for (const auto& dataPoint : dataPoints)
+        requested.append(dataPoint->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0));
+    return MeanInAnyOrder(std::move(requested));
 }
 
 // The category labels of a point, each once (equal ignoring case), joined as
@@ -506,6 +516,7 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
     if (MeanAndStdDev(m_XOrderVal, 0, n, mean, sd))
         SetPointValuesXOrder(mean, sd);
 
+    const float target = mode == Mode::AverageOnly ? 0.0F : TargetNormalStress(m_DataPoints);
     if (mode == Mode::TranslateEach) {
         if (n == 1 && anyPair) {
             m_SpecialTextX = TranslatedFromText(m_XVal[0], m_X1Units);
@@ -514,7 +525,6 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
             m_SpecialTextX.clear();
             m_SpecialTextY.clear();
         }
-        const float target = TargetNormalStress(*m_DataPoints[0]);
         std::shared_ptr<clsSeriesAnalysis_Fit> fit;
         if (m_OwnerSeries) {
             fit = m_OwnerSeries->Trendline();
@@ -540,7 +550,6 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
         else if (meanOf(m_YVal_Shifted, shiftedY, mean, sd))
             SetPointValuesY_Shifted(mean, sd);
     } else if (mode == Mode::AverageThenTranslate && anyPair) {
-        const float target = TargetNormalStress(*m_DataPoints[0]);
         const auto fit = m_OwnerSeries ? m_OwnerSeries->Trendline() : nullptr;
         const float y = fit ? TranslateAlongFit(*fit, m_XValue_Real, target, m_YValue_Real) : m_YValue_Real;
         m_SpecialTextX = TranslatedFromText(m_XValue_Real, m_X1Units);
@@ -551,7 +560,7 @@ void clsSeriesPoint::CalculatePointValue_ShearTest(qint32 averagingMethod)
         // Nothing measured to carry along the fit: only the place moves.
         m_SpecialTextX.clear();
         m_SpecialTextY.clear();
-        SetPointValuesX_Shifted(TargetNormalStress(*m_DataPoints[0]), m_XValueStd_Real);
+        SetPointValuesX_Shifted(target, m_XValueStd_Real);
         SetPointValuesY_Shifted(0.0F, 0.0F);
     } else {
         m_SpecialTextX.clear();
@@ -620,7 +629,9 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
     }
     success = false;
     m_PreShearSourceCount = 0;
-    float reqNormalStress = 0.0F;
+    // The stress the pre-shears were run at, as the shear points take
+    // theirs: the mean over every step, the same whatever the import order.
+    QList<float> requested;
     QString description;
 
     QList<std::shared_ptr<clsSeriesPoint>> sources;
@@ -652,7 +663,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
             float sdY = 0.0F;
             const qint32 before = count;
             if (!source->SCGetPreShearPointData(xCode, yCode, meanX, meanY, allX, allY, count, sdX, sdY,
-                                                reqNormalStress, found))
+                                                requested, found))
                 continue;
             // A shear point none of whose steps gave a pre-shear value is not listed with a 0.
             if (count == before)
@@ -732,13 +743,13 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
 
     if (m_OwnerSeries)
         m_OwnerSeries->SCSetPreShearData(m_XValue_Real, m_YValue_Real, m_XValueStd_Real, m_YValueStd_Real,
-                                         reqNormalStress);
+                                         MeanInAnyOrder(std::move(requested)));
     m_SpecialText = description;
 }
 
 bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& normalStress, float& shearStress,
                                             QList<float>& xValues, QList<float>& yValues, qint32& dataPointCount,
-                                            float& xStd, float& yStd, float& reqNormalStress,
+                                            float& xStd, float& yStd, QList<float>& reqNormalStresses,
                                             QList<DataPointPtr>& preShearDataPoints) const
 {
     if (m_SeriesPointType != TypeShearTest)
@@ -754,7 +765,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
         if (!preShear)
             continue;
         // The stress the step was run at is set, whatever it measured.
-        reqNormalStress = preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0);
+        reqNormalStresses.append(preShear->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0));
         // A step that did not measure the values (read at peaks it does not
         // have) gives no pre-shear value.
         if (!preShear->YValueAvailable(yCode, 0) || !preShear->X1ValueAvailable(xCode, 0))

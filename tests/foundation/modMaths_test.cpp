@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +132,29 @@ TEST(modMaths, EqualValuesGiveZeroDeviation)
             EXPECT_LT(stdDev, 1e-6f);
         EXPECT_FLOAT_EQ(mean, 0.7f);
     }
+}
+
+// A mean that stands for values met in any order (a point's steps, in the
+// order their files were imported) is the same to the last bit in every
+// order, even where a running sum in single precision would not be; equal
+// values give that value exactly.
+TEST(modMaths, MeanInAnyOrderIsTheSameInEveryOrder)
+{
+    QList<float> values{7.65F, 2.7F, 1.0e7F, 0.1F, -1.0e7F, 6.3F, 4.5F};
+    std::sort(values.begin(), values.end());
+    const float first = MeanInAnyOrder(values);
+    qint32 orders = 0;
+    do {
+        ++orders;
+        ASSERT_EQ(std::bit_cast<quint32>(MeanInAnyOrder(values)), std::bit_cast<quint32>(first));
+    } while (std::next_permutation(values.begin(), values.end()));
+    EXPECT_EQ(orders, 5040);
+    EXPECT_NEAR(first, (7.65 + 2.7 + 0.1 + 6.3 + 4.5) / 7.0, 1e-3);
+
+    EXPECT_EQ(MeanInAnyOrder(QList<float>(100, 0.7F)), 0.7F);
+    EXPECT_EQ(MeanInAnyOrder({2.7F}), 2.7F);
+    EXPECT_EQ(MeanInAnyOrder({}), 0.0F);
+    EXPECT_TRUE(std::isnan(MeanInAnyOrder({1.0F, std::numeric_limits<float>::quiet_NaN(), 2.0F})));
 }
 
 TEST(modMaths, StatisticsAgreeWithNumpy)

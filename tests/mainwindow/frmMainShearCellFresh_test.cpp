@@ -615,5 +615,125 @@ TEST(frmMainShearCellFresh, AUserGroupWithAShearCellTestBehindAnotherKind)
     }
 }
 
-} // namespace shear_fresh_test
+// Two shear-cell tests of one batch, the second run at stresses of its own
+// (7 / 6 / 5 / 4 kPa against 2.7 / 4.5 / 6.3 / 7.65 kPa) or at the first's,
+// each step measured a little off its stress so that its value is carried
+// along the yield locus: their files.
+QStringList WriteTwoTestsOfOneBatch(const QTemporaryDir& dir, bool ownStresses)
+{
+    const QList<float> first{2.7F, 4.5F, 6.3F, 7.65F};
+    const QList<float> second = ownStresses ? QList<float>{7.0F, 6.0F, 5.0F, 4.0F} : first;
+    QStringList paths;
+    qint32 copy = 0;
+    for (const QList<float>& sigmas : {first, second}) {
+        QList<test::ShearStress> shears;
+        for (const float sigma : sigmas)
+            shears.append({sigma, 1.0F + 0.5F * sigma + 0.05F * static_cast<float>(copy)});
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {9.0F, 5.6F});
+        MeasureOffTarget(b, 12, 14, copy);
+        ++copy;
+        paths << dir.filePath(QStringLiteral("test-%1.tzb").arg(copy));
+        EXPECT_TRUE(b.WriteTo(paths.last()));
+    }
+    return paths;
+}
 
+// The shear-cell group's main graph: its yield locus and shear test points as
+// ShearView lists them, and the rows of the shear test points that its "Data
+// to Excel" writes (the pre-shear point's row, after a blank one, is left
+// out: its mean over the pre-shears is a running sum in single precision,
+// whose last digit follows the order of the values).
+QStringList ShearGroupView()
+{
+    const auto group = FirstGroupOfType(kShearCell);
+    if (!group || !group->GetMainGraph()) {
+        ADD_FAILURE() << "no shear-cell group";
+        return {};
+    }
+    QStringList lines;
+    for (const auto& series : group->GetMainGraph()->SeriesList().SeriesCollection())
+        SeriesLines(*series, lines);
+    QStringList kept;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("fit|")) || line.startsWith(QStringLiteral("point|1|")))
+            kept << line;
+    }
+    for (const QString& line : ExportLines(*group->GetMainGraph())) {
+        if (line.section(u' ', 1, 1).section(u',', 0, 0).toInt() <= 7)
+            kept << line;
+    }
+    return kept;
+}
+
+// Two shear-cell tests in one series (Manage Graph: series by batch), under
+// the graph's own averaging: each shear test point stands at the mean of its
+// steps' requested stresses, so the graph, its points and its export are the
+// same whichever test was imported first, live and after the session is
+// saved and opened again. Where the tests share their stresses the points
+// stand at those stresses, as they always have.
+TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImportedFirst)
+{
+    for (const bool ownStresses : {true, false}) {
+        SCOPED_TRACE(ownStresses ? "stresses of their own" : "the same stresses");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QStringList paths = WriteTwoTestsOfOneBatch(folder, ownStresses);
+        QList<QStringList> views;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "the second imported first" : "the first imported first");
+            const QString session = folder.filePath(reversed ? QStringLiteral("reversed.sv4")
+                                                             : QStringLiteral("in-order.sv4"));
+            QStringList shown;
+            {
+                Env env;
+                frmMain* main = env.Start();
+                ASSERT_NE(main, nullptr);
+                main->resize(900, 700);
+                ASSERT_TRUE(Env::Import(reversed ? QStringList{paths[1], paths[0]} : paths));
+                const auto group = FirstGroupOfType(kShearCell);
+                ASSERT_TRUE(group);
+                clsGraph* graph = group->GetMainGraph();
+                ASSERT_NE(graph, nullptr);
+                // Manage Graph: series by batch, as its OK applies it.
+                graph->SetSeriesBy(9, QString());
+                App().Session_Dirty(true);
+                group->UpdateAfterDataPointsChange();
+                QApplication::processEvents();
+                ASSERT_EQ(graph->SeriesList().SeriesCollection().size(), 1);
+                DrawEveryGraph();
+                shown = ShearGroupView();
+                // Each point stands at the mean of its two steps' stresses;
+                // shared, at that stress exactly.
+                qint32 points = 0;
+                for (const auto& point : graph->SeriesList().SeriesCollection().first()->PointCollection()) {
+                    if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest)
+                        continue;
+                    ++points;
+                    ASSERT_EQ(point->DataPointCount(), 2);
+                    const float a = point->DataPoint(0)->X1Value(12, QString(), nullptr, 0);
+                    const float b = point->DataPoint(1)->X1Value(12, QString(), nullptr, 0);
+                    if (ownStresses) {
+                        EXPECT_NE(a, b);
+                        EXPECT_FLOAT_EQ(point->XValue_Shifted(), (a + b) / 2.0F);
+                    } else {
+                        EXPECT_EQ(point->XValue_Shifted(), a);
+                    }
+                    EXPECT_NE(point->YValue_Shifted(), point->YValue_Real());
+                }
+                EXPECT_EQ(points, 4);
+                ASSERT_TRUE(App().Session_Save(session));
+            }
+            ASSERT_FALSE(shown.isEmpty());
+            const QStringList fresh = FreshView(session, Settings(), &ShearGroupView);
+            {
+                SCOPED_TRACE("saved and opened again");
+                EXPECT_EQ(fresh.join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+            }
+            views.append(shown);
+        }
+        SCOPED_TRACE("one import order against the other");
+        EXPECT_EQ(views[1].join(u'\n').toStdString(), views[0].join(u'\n').toStdString());
+    }
+}
+
+} // namespace shear_fresh_test

@@ -1835,3 +1835,160 @@ TEST_F(TimeConsolidationPage, AGraphBehindTheOverviewIsDrawnWhenItsTabIsClicked)
     click(tab);
     EXPECT_EQ(canvas.PassCount(), afresh);
 }
+
+namespace {
+
+// A timed test at a shear point of its own, under the instantaneous test's
+// pre-shear, of the batch named.
+struct TimedOrderFile {
+    const char* name;
+    float sigma;
+    qint32 seconds;
+    const char* batch;
+};
+
+QString WriteTimedTest(const QTemporaryDir& dir, const TimedOrderFile& f)
+{
+    test::DataFileBuilder b = test::TimedShearCellTestFile({f.sigma, 1.4F + 0.55F * f.sigma}, {9.0F, 5.4F}, f.seconds);
+    b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+    b.header().Material = QStringLiteral("Limestone powder");
+    b.header().Batch = QLatin1String(f.batch);
+    const QString path = dir.filePath(QLatin1String(f.name) + QStringLiteral(".tzb"));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// The page and its lists as the user reads them after importing the files in
+// the order given, the timed tests' series split by batch (Manage Graph) and
+// averaged so; then the same after the session is saved and opened again.
+struct OrderRead {
+    PageRead Page;
+    QStringList Lists;
+};
+
+OrderRead ReadImportedInOrder(frmMain* main, const QStringList& paths, qint32 averaging)
+{
+    EXPECT_TRUE(Env::Import(paths));
+    const auto timed = GroupOfType(35);
+    EXPECT_TRUE(timed);
+    if (!timed)
+        return {};
+    ManageGraph(*timed, [averaging](clsGraph& graph) {
+        graph.SetSeriesBy(9, QString());
+        graph.AveragingMethod(averaging);
+    });
+    OrderRead read{ReadEveryTestTicked(main), ListsShown(*main->TimeConsolidationCtrl())};
+    return read;
+}
+
+void ExpectSameOrderRead(const OrderRead& actual, const OrderRead& expected)
+{
+    ExpectSameRead(actual.Page, expected.Page);
+    EXPECT_EQ(Lines(actual.Lists), Lines(expected.Lists));
+}
+
+} // namespace
+
+// One timed series (by batch) of two one-hour tests whose shear points stand
+// at 2 and 4 kPa, averaged by "Translate Only": the page, its lists and its
+// export read the same numbers whichever test was imported first, live and
+// after the session is saved and opened again.
+TEST(TimeConsolidationImportOrder, TimedTestsOfOneSeriesGiveTheSameResultWhicheverCameFirst)
+{
+    const ScopedShearOptions restore;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
+    const QString low = WriteTimedTest(dir, {"timed-2kPa", 2.0F, 3600, "B-2023-04"});
+    const QString high = WriteTimedTest(dir, {"timed-4kPa", 4.0F, 3600, "B-2023-04"});
+    QList<OrderRead> reads;
+    for (const QStringList& paths : {QStringList{inst, low, high}, QStringList{inst, high, low}}) {
+        SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        const OrderRead live = ReadImportedInOrder(main, paths, 2);
+        ASSERT_EQ(main->TimeConsolidationCtrl()->TimedList()->Rows(), 1);
+        ASSERT_EQ(live.Page.Shown.Table.size(), 2);
+        // The timed row has its numbers: cohesion, UYS, FF and Rel(p).
+        for (const qsizetype column : {3, 4, 7, 8})
+            EXPECT_NE(live.Page.Shown.Table[1].section(u'|', column, column), QStringLiteral("n/a")) << column;
+        EXPECT_EQ(live.Page.Shown.Message, QStringLiteral("Please view the Graph or Table below (data can be "
+                                                          "exported from the table using a right mouse button "
+                                                          "click)"));
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(*main->TimeConsolidationCtrl())},
+                                live);
+        }
+        reads.append(live);
+    }
+    SCOPED_TRACE("one import order against the other");
+    ExpectSameOrderRead(reads[1], reads[0]);
+}
+
+// One timed series (by batch) of a one-hour and a four-hour test, beside a
+// series of a two-hour test of another batch: whichever of the two was
+// imported first, the mixed series gives no number (n/a in the table and its
+// export, no point, no circle), the strip names it, both lists show both
+// times; the other series keeps its numbers. Live and after the session is
+// saved and opened again.
+TEST(TimeConsolidationImportOrder, ASeriesOfTestsConsolidatedForDifferentTimesGivesNoNumber)
+{
+    const ScopedShearOptions restore;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
+    const QString hour = WriteTimedTest(dir, {"timed-1h", 3.0F, 3600, "B-1"});
+    const QString fourHours = WriteTimedTest(dir, {"timed-4h", 3.0F, 14400, "B-1"});
+    const QString other = WriteTimedTest(dir, {"timed-2h", 3.0F, 7200, "B-2"});
+    QList<OrderRead> reads;
+    for (const QStringList& paths :
+         {QStringList{inst, hour, fourHours, other}, QStringList{inst, fourHours, hour, other}}) {
+        SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        const OrderRead live = ReadImportedInOrder(main, paths, 1);
+        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+        ASSERT_EQ(page.TimedList()->Rows(), 2);
+        // The list in ascending time: the mixed series by its shortest.
+        const qint32 mixedRow = RowNamed(*page.TimedList(), QStringLiteral("B-1"));
+        ASSERT_EQ(mixedRow, 1);
+        EXPECT_EQ(page.TimedList()->CellText(mixedRow, 3).toString(), QStringLiteral("60 minutes, 4 hours"));
+        EXPECT_EQ(page.TimedList()->CellText(mixedRow, 10).toString(), QStringLiteral("3600, 14400"));
+        EXPECT_EQ(page.TimedList()->CellText(2, 3).toString(), QStringLiteral("2 hours"));
+
+        EXPECT_EQ(live.Page.Shown.Message,
+                  GetLangString(6320, QString()).replace(QStringLiteral("[1]"), QStringLiteral("\"B-1\"")));
+        EXPECT_EQ(page.Message(), live.Page.Shown.Message);
+        ASSERT_EQ(live.Page.Shown.Table.size(), 3);
+        ASSERT_EQ(live.Page.Exported.size(), 3);
+        const QStringList mixed = live.Page.Shown.Table[1].split(u'|');
+        EXPECT_EQ(mixed[0], QStringLiteral("B-1"));
+        EXPECT_EQ(mixed[1], QStringLiteral("Time Consolidated Shear Cell (60 minutes, 4 hours)"));
+        for (const QStringList& cells : {mixed, live.Page.Exported[1].split(u'|')}) {
+            for (const qsizetype column : {3, 4, 7, 8})
+                EXPECT_EQ(cells[column], QStringLiteral("n/a")) << column;
+        }
+        const QStringList kept = live.Page.Shown.Table[2].split(u'|');
+        EXPECT_EQ(kept[1], QStringLiteral("Time Consolidated Shear Cell (2 hours)"));
+        for (const qsizetype column : {3, 4, 7, 8})
+            EXPECT_NE(kept[column], QStringLiteral("n/a")) << column;
+        ASSERT_FALSE(live.Page.Shown.Graph.isNull());
+        EXPECT_EQ(PlotPixelsOfEntry(live.Page.Shown.Graph, 1), 0);
+        EXPECT_GT(PlotPixelsOfEntry(live.Page.Shown.Graph, 2), 0);
+
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        {
+            SCOPED_TRACE("saved and opened again");
+            ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+        }
+        reads.append(live);
+    }
+    SCOPED_TRACE("one import order against the other");
+    ExpectSameOrderRead(reads[1], reads[0]);
+}

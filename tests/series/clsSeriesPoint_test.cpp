@@ -10,6 +10,7 @@
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 
+#include <bit>
 #include <cmath>
 
 using namespace sorvala;
@@ -377,7 +378,12 @@ TEST_F(SeriesPointTest, ShearPointsFollowTheAveragingMethod)
     auto fit = std::make_shared<clsSeriesAnalysis_Fit>();
     ASSERT_TRUE(fit->CalculateTrendLine({QPointF(0.5, 1.0), QPointF(2.0, 1.8), QPointF(4.0, 3.9)}, 3, 3));
     const QList<std::shared_ptr<clsDataPoint>> steps{StepPoint(*file, 1), StepPoint(*file, 3), StepPoint(*file, 5)};
-    const float target = DataPointX(*steps[0], 12);
+    // The stress the values are carried to: the mean of the steps' requested
+    // stresses (three Singles sum exactly in double, in any order).
+    const float target = static_cast<float>(
+        (static_cast<double>(DataPointX(*steps[0], 12)) + DataPointX(*steps[1], 12) + DataPointX(*steps[2], 12))
+        / 3.0);
+    ASSERT_NE(target, DataPointX(*steps[0], 12));
 
     // The oracle: each measured (x, y) carried along the fit to the target.
     QByteArray input;
@@ -458,7 +464,7 @@ TEST_F(SeriesPointTest, ShearPointsFollowTheAveragingMethod)
     series.SCShearTest_ProRatingOn(false);
     auto point = AddPoint(series, 1, {steps[0]});
     EXPECT_EQ(point->YValue_Shifted(), point->YValue_Real());
-    EXPECT_EQ(point->XValue_Shifted(), target);
+    EXPECT_EQ(point->XValue_Shifted(), DataPointX(*steps[0], 12));
     EXPECT_TRUE(series.Trendline());
     EXPECT_FALSE(point->SeriesPointSpecialTextY().isEmpty());
 }
@@ -616,13 +622,58 @@ TEST_F(SeriesPointTest, PreShearPoint)
     QList<float> xs;
     QList<float> ys;
     qint32 count = 0;
-    float a = 7.0F, b = 7.0F, sx = 7.0F, sy = 7.0F, req = 7.0F;
+    float a = 7.0F, b = 7.0F, sx = 7.0F, sy = 7.0F;
+    QList<float> req;
     QList<std::shared_ptr<clsDataPoint>> found;
     EXPECT_FALSE(pre->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
     EXPECT_TRUE(series.Point(0)->SCGetPreShearPointData(18, 18, a, b, xs, ys, count, sx, sy, req, found));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(xs, QList<float>{preX(0)});
+    EXPECT_EQ(req, QList<float>{Step(*file, 0)->X1Value(12, QString(), nullptr, 0)});
     EXPECT_EQ(found.size(), 1);
+}
+
+// Two files consolidated under different stresses in one series: the
+// pre-shear point's requested stress is the mean of every pre-shear's, the
+// same to the last bit whichever file's steps come first; where the
+// pre-shears share their stress it is that stress, as it always was.
+TEST_F(SeriesPointTest, APreShearPointsStressIsTheSameWhicheverFileComesFirst)
+{
+    graph.SetX1By(18, QString());
+    graph.SetYBy(18, QString());
+    graph.AveragingMethod(1);
+    DataFileBuilder lower = ShearFile(2);
+    for (DataFileBuilder::DataSet& dataSet : lower.dataSets()) {
+        if (dataSet.DSType == 12)
+            dataSet.TestForceDemand = 7.0F;
+    }
+    auto a = Import(QStringLiteral("Shear_0005"), ShearFile(2));
+    auto b = Import(QStringLiteral("Shear_0006"), lower);
+    auto c = Import(QStringLiteral("Shear_0007"), ShearFile(2));
+    ASSERT_TRUE(a && b && c);
+    for (const auto& file : {a, b, c})
+        PairSteps(*file);
+    const auto stress = [](const clsDataFile& file, qint32 step) {
+        return Step(file, step)->X1Value(12, QString(), nullptr, 0);
+    };
+    ASSERT_NE(stress(*a, 0), stress(*b, 0));
+    ASSERT_EQ(stress(*a, 0), stress(*c, 0));
+    const auto stressOf = [&](const clsDataFile& first, const clsDataFile& second) {
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        for (qint32 k = 0; k < 2; ++k)
+            AddPoint(series, 1, {StepPoint(first, 2 * k + 1), StepPoint(second, 2 * k + 1)});
+        auto pre = AddPoint(series, 2, {});
+        qint32 method = -1;
+        pre->CalculateSeriesPointValue(method);
+        EXPECT_EQ(pre->DataPointCount(), 4);
+        return series.SCPreShear_TargetNormalStress();
+    };
+    const float mixed = stressOf(*a, *b);
+    EXPECT_EQ(std::bit_cast<quint32>(stressOf(*b, *a)), std::bit_cast<quint32>(mixed));
+    EXPECT_FLOAT_EQ(mixed, (stress(*a, 0) + stress(*b, 0)) / 2.0F);
+    EXPECT_EQ(stressOf(*a, *c), stress(*a, 0));
+    EXPECT_EQ(stressOf(*c, *a), stress(*a, 0));
 }
 
 TEST_F(SeriesPointTest, DataPointToolTips)
