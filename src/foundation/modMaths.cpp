@@ -147,10 +147,26 @@ float MeanInAnyOrder(QList<float> values)
     return static_cast<float>(sum / static_cast<double>(values.size()));
 }
 
-bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev)
+// The run in ascending order, so that a mean and a deviation summed along it
+// are the same to the last bit whatever order the values came in (the points
+// of a series follow the order their files were imported). A run holding a
+// value that is no number keeps its order: the sums are no number either way.
+namespace {
+QList<float> RunInAscendingOrder(const QList<float>& values, qint32 start, qint32 count)
 {
-    if (count < 1 || !RunInside(values, start, count))
+    QList<float> run = values.mid(start, count);
+    if (std::none_of(run.cbegin(), run.cend(), [](float v) { return std::isnan(v); }))
+        std::sort(run.begin(), run.end());
+    return run;
+}
+} // namespace
+
+bool MeanAndStdDevSample(const QList<float>& valuesIn, qint32 startIn, qint32 count, float& mean, float& stdDev)
+{
+    if (count < 1 || !RunInside(valuesIn, startIn, count))
         return false;
+    const QList<float> values = RunInAscendingOrder(valuesIn, startIn, count);
+    const qint32 start = 0;
     if (count == 1) {
         mean = values[start];
         stdDev = 0.0f;
@@ -173,10 +189,12 @@ bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count,
     return true;
 }
 
-bool MeanAndStdDevPopulation(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev)
+bool MeanAndStdDevPopulation(const QList<float>& valuesIn, qint32 startIn, qint32 count, float& mean, float& stdDev)
 {
-    if (count < 1 || !RunInside(values, start, count))
+    if (count < 1 || !RunInside(valuesIn, startIn, count))
         return false;
+    const QList<float> values = RunInAscendingOrder(valuesIn, startIn, count);
+    const qint32 start = 0;
     float sum = 0.0f;
     for (qint32 i = start; i < start + count; ++i)
         sum = sum + values[i];

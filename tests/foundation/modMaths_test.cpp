@@ -157,6 +157,42 @@ TEST(modMaths, MeanInAnyOrderIsTheSameInEveryOrder)
     EXPECT_TRUE(std::isnan(MeanInAnyOrder({1.0F, std::numeric_limits<float>::quiet_NaN(), 2.0F})));
 }
 
+// A point's mean and deviation over its files' values, in either mode, are
+// the same to the last bit whatever order the files were imported in: eight
+// pre-shears summed as met gave 9.07425 one way and 9.074249 the other.
+TEST(modMaths, MeanAndDeviationAreTheSameInEveryOrder)
+{
+    QList<float> values{9.0742F, 9.0751F, 9.0738F, 9.0749F, 9.0733F, 9.0746F, 9.0744F, 9.0741F};
+    std::sort(values.begin(), values.end());
+    for (qint32 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ScopedStandardDevMode scoped(mode);
+        QList<float> order = values;
+        float firstMean = 0.0F;
+        float firstDev = 0.0F;
+        ASSERT_TRUE(MeanAndStdDev(order, 0, 8, firstMean, firstDev));
+        qint32 orders = 0;
+        do {
+            ++orders;
+            float mean = 0.0F;
+            float dev = 0.0F;
+            ASSERT_TRUE(MeanAndStdDev(order, 0, 8, mean, dev));
+            ASSERT_EQ(std::bit_cast<quint32>(mean), std::bit_cast<quint32>(firstMean)) << orders;
+            ASSERT_EQ(std::bit_cast<quint32>(dev), std::bit_cast<quint32>(firstDev)) << orders;
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(orders, 40320);
+        // A run inside a longer list is read alone, as before.
+        QList<float> padded{-5.0F};
+        padded.append(values);
+        padded.append(1.0e6F);
+        float mean = 0.0F;
+        float dev = 0.0F;
+        ASSERT_TRUE(MeanAndStdDev(padded, 1, 8, mean, dev));
+        EXPECT_EQ(mean, firstMean);
+        EXPECT_EQ(dev, firstDev);
+    }
+}
+
 TEST(modMaths, StatisticsAgreeWithNumpy)
 {
     QList<float> values;
