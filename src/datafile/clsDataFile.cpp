@@ -389,15 +389,27 @@ bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)
     return true;
 }
 
+bool clsDataFile::UserVariable_IsNoValue(const QString& value)
+{
+    const QString t = value.trimmed();
+    return t.isEmpty() || t == QLatin1String("-");
+}
+
 bool clsDataFile::UserVariable_Get(const QString& name, QString& value)
 {
     clsStringList::ItemPtr item;
-    if (UserVariable_StrList()->GetStrListItem(name, item)) {
+    if (UserVariable_StrList()->GetStrListItem(name, item) && !UserVariable_IsNoValue(item->Str1())) {
         value = item->Str1();
         return true;
     }
     value = QString();
     return false;
+}
+
+bool clsDataFile::UserVariable_Holds(const QString& name)
+{
+    clsStringList::ItemPtr item;
+    return UserVariable_StrList()->GetStrListItem(name, item);
 }
 
 bool clsDataFile::UserVariable_Remove(const QString& name)

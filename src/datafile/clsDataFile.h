@@ -259,7 +259,15 @@ public:
         ++m_UserVariablesRevision;
     }
     bool UserVariable_Add(const QString& name, const QString& value);
+    // The file's value of the variable: false, and an empty value, when the
+    // file holds no such variable or holds it without a value (blank, or "-",
+    // the editor's mark for a file without one, which sessions may hold), so
+    // that every reader puts such a file with those that lack the variable.
     bool UserVariable_Get(const QString& name, QString& value);
+    // Whether the file's list holds the name (any case), with a value or not.
+    bool UserVariable_Holds(const QString& name);
+    // A stored text that stands for no value: blank, or "-" (blanks around it ignored).
+    static bool UserVariable_IsNoValue(const QString& value);
     bool UserVariable_Remove(const QString& name);
     void UserVariable_ClearAll();
 
