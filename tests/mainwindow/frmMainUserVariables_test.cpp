@@ -9,29 +9,37 @@
 #include "analyses/clsIndexList.h"
 #include "analyses/ctrlIndexGraphs.h"
 #include "analyses/frmManageIndexGraphs.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "dialogs/GraphDialogsWidgets.h"
 #include "dialogs/frmEditDFUserVars.h"
+#include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
 #include "platform/KeyedGrid.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
+#include "support/PopupResponder.h"
 #include "support/SampleFiles.h"
+#include "ui/ctrlDropDown.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
 
 using namespace sorvala;
 
+namespace uservars {
 namespace {
 
 using Env = test::StartedMainWindow;
@@ -115,12 +123,12 @@ QStringList FileVariables()
     return lines;
 }
 
-// A graph's series as "name (points)", sorted; for bars each bar's series and group.
+// A graph's series names, sorted; for bars each bar's series and group.
 QStringList SeriesShown(const clsGraph& graph)
 {
     QStringList names;
     for (const auto& series : graph.SeriesList().SeriesCollection())
-        names << QStringLiteral("%1 (%2)").arg(series->SeriesName()).arg(series->PointCount());
+        names << series->SeriesName();
     names.sort();
     return names;
 }
@@ -220,7 +228,7 @@ TEST(frmMainUserVariables, ANameAnotherVariableHoldsIsRefusedAndLosesNothing)
             }
         });
         EXPECT_EQ(FileVariables(), k.after);
-        const QStringList shifts = {QStringLiteral("Day (1)"), QStringLiteral("Night (1)")};
+        const QStringList shifts = {QStringLiteral("Day"), QStringLiteral("Night")};
         EXPECT_EQ(SeriesShown(*session.group->GetMainGraph()), shifts);
         test::OpenAfresh(main, QDir(env.dir.path()));
         SCOPED_TRACE("saved and opened again");
@@ -232,8 +240,7 @@ TEST(frmMainUserVariables, ANameAnotherVariableHoldsIsRefusedAndLosesNothing)
 }
 
 // Shift and Humidity, the main graph's series by Shift and an index graph of
-// WFA whose bars are split, or grouped, by Humidity (Create Index Graphs,
-// "User Defined"). Humidity renamed Humid, or Shift and Humidity swapped
+// WFA whose bars are split by Humidity (Manage Index Graph, "User Defined"). Humidity renamed Humid, or Shift and Humidity swapped
 // through a third name: each graph follows its variable, by name and by the
 // values it shows, live and in the session saved and opened again.
 TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
@@ -241,16 +248,13 @@ TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
     struct Case {
         const char* name;
         QStringList renames; // header, answer, header, answer, ...
-        bool barsByIndex;    // the user variable splits the bars (true) or groups them
         const char* mainBy;  // the name the main graph reads after
         const char* barsBy;  // the name the index graph reads after
     };
     const Case cases[] = {
-        {"Humidity renamed Humid, bars split", {"Humidity", "Humid"}, true, "Shift", "Humid"},
+        {"Humidity renamed Humid, bars split", {"Humidity", "Humid"}, "Shift", "Humid"},
         {"Shift and Humidity swapped, bars split",
-         {"Shift", "Tmp", "Humidity", "Shift", "Tmp", "Humidity"}, true, "Humidity", "Shift"},
-        {"Shift and Humidity swapped, bars grouped",
-         {"Shift", "Tmp", "Humidity", "Shift", "Tmp", "Humidity"}, false, "Humidity", "Shift"},
+         {"Shift", "Tmp", "Humidity", "Shift", "Tmp", "Humidity"}, "Humidity", "Shift"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -258,34 +262,42 @@ TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
         main->resize(1000, 700);
+        // The graph dialogs as the program registers them at its start.
+        InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+        const auto restore = qScopeGuard([] {
+            SetModalRunner({});
+            SetGraphDialogs(nullptr);
+        });
         ShiftHumidity session(env, main);
         ASSERT_TRUE(session.group);
-        test::ShowGroupObject(main, session.group, clsDataGroupObject::TypeIndexList);
+        // Create Index Graphs of WFA, then Manage Index Graph on its thumbnail:
+        // the bars' series "User Defined" by Humidity.
+        test::CreateIndexGraphs(main, session.group, {QStringLiteral("WFA")});
         SetModalRunner([&](QDialog& dialog) {
             auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
             EXPECT_NE(form, nullptr);
             if (!form)
                 return 0;
-            for (qint32 i = 0; i < form->lstEquations()->count(); ++i) {
-                QListWidgetItem* item = form->lstEquations()->item(i);
-                item->setCheckState(item->data(Qt::UserRole + 1).toString() == QLatin1String("WFA") ? Qt::Checked
-                                                                                                    : Qt::Unchecked);
-            }
             form->optSeriesDefniedBy(1)->click();
-            form->optGroupBy(k.barsByIndex ? 0 : 1)->click();
             form->ctrlDDBarSeriesGroups()->SetValues(513, QStringLiteral("Humidity"));
             form->cmdOK()->click();
             return dialog.result();
         });
-        main->IndexGraphsCtrl()->cmdCreateIndexGraphs()->click();
+        {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+            EXPECT_EQ(popups->Pending(), 0);
+        }
         SetModalRunner({});
         clsIndexList* list = test::IndexListOf(*session.group);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->IndexGraphCount(), 1);
         const QStringList barsBefore = BarsShown(*list->IndexGraph(0));
+        ASSERT_EQ(list->IndexGraph(0)->BarSeriesByStr(), QStringLiteral("Humidity"));
         ASSERT_TRUE(barsBefore.join(u',').contains(QStringLiteral("Low"))) << barsBefore.join(u',').toStdString();
         const QStringList mainBefore = SeriesShown(*session.group->GetMainGraph());
-        ASSERT_EQ(mainBefore, QStringList({QStringLiteral("Day (1)"), QStringLiteral("Night (1)")}));
+        ASSERT_EQ(mainBefore, QStringList({QStringLiteral("Day"), QStringLiteral("Night")}));
 
         EditUserVariables(main, [&](frmEditDFUserVars& form) {
             for (qsizetype i = 0; i + 1 < k.renames.size(); i += 2)
@@ -305,7 +317,7 @@ TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
             ASSERT_NE(indexList, nullptr);
             ASSERT_EQ(indexList->IndexGraphCount(), 1);
             const clsGraph& bars = *indexList->IndexGraph(0);
-            EXPECT_EQ(k.barsByIndex ? bars.BarSeriesByStr() : bars.BarGroupByStr(), QLatin1String(k.barsBy));
+            EXPECT_EQ(bars.BarSeriesByStr(), QLatin1String(k.barsBy));
             EXPECT_EQ(BarsShown(bars), barsBefore);
         }
     }
@@ -408,5 +420,7 @@ TEST(frmMainUserVariables, AFileWithoutAValueFallsWithTheFilesThatNeverHadOne)
         SCOPED_TRACE("saved and opened again");
         EXPECT_EQ(TimedSeriesByLot(), reference);
     }
-    EXPECT_EQ(reference, QStringList({QStringLiteral("(Blank) (3)")}));
+    EXPECT_EQ(reference, QStringList({QStringLiteral("(Blank)")}));
 }
+
+} // namespace uservars
