@@ -398,7 +398,9 @@ bool clsDataFile::UserVariable_IsNoValue(const QString& value)
 bool clsDataFile::UserVariable_Get(const QString& name, QString& value)
 {
     clsStringList::ItemPtr item;
-    if (UserVariable_StrList()->GetStrListItem(name, item) && !UserVariable_IsNoValue(item->Str1())) {
+    // A blank text is read as it stands (every reader names it as no value);
+    // "-" is the editor's mark for a file without a value and is read as none.
+    if (UserVariable_StrList()->GetStrListItem(name, item) && item->Str1().trimmed() != QLatin1String("-")) {
         value = item->Str1();
         return true;
     }

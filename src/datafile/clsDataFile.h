@@ -260,9 +260,10 @@ public:
     }
     bool UserVariable_Add(const QString& name, const QString& value);
     // The file's value of the variable: false, and an empty value, when the
-    // file holds no such variable or holds it without a value (blank, or "-",
-    // the editor's mark for a file without one, which sessions may hold), so
-    // that every reader puts such a file with those that lack the variable.
+    // file holds no such variable or holds "-" (the editor's mark for a file
+    // without a value, which sessions may hold), so that every reader puts
+    // such a file with those that lack the variable. A blank value is read as
+    // it stands; every reader names it as it names a missing one.
     bool UserVariable_Get(const QString& name, QString& value);
     // Whether the file's list holds the name (any case), with a value or not.
     bool UserVariable_Holds(const QString& name);
