@@ -66,6 +66,17 @@ clsIndexList::GraphPtr clsIndexList::IndexGraph(qint32 index) const
     return graph;
 }
 
+QList<clsGraph*> clsIndexList::IndexGraphSettings() const
+{
+    QList<clsGraph*> graphs;
+    graphs.reserve(m_Graphs.size());
+    for (const GraphPtr& graph : m_Graphs) {
+        if (graph)
+            graphs.append(graph.get());
+    }
+    return graphs;
+}
+
 void clsIndexList::BringUpToDate(clsGraph& graph) const
 {
     // Taken out first: whatever the rebuild reads finds the graph current.

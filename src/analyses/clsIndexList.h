@@ -51,6 +51,7 @@ public:
 
     // --- the graphs
     qint32 IndexGraphCount() const override { return static_cast<qint32>(m_Graphs.size()); }
+    QList<clsGraph*> IndexGraphSettings() const override;
     // The graph at a 0-based position; null outside the list. A graph marked
     // out of date since it was last worked out takes its series and bars
     // afresh first, so whoever reads it (the view, the session file, a

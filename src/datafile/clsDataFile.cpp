@@ -389,15 +389,29 @@ bool clsDataFile::UserVariable_Add(const QString& name, const QString& value)
     return true;
 }
 
+bool clsDataFile::UserVariable_IsNoValue(const QString& value)
+{
+    const QString t = value.trimmed();
+    return t.isEmpty() || t == QLatin1String("-");
+}
+
 bool clsDataFile::UserVariable_Get(const QString& name, QString& value)
 {
     clsStringList::ItemPtr item;
-    if (UserVariable_StrList()->GetStrListItem(name, item)) {
+    // A blank text is read as it stands (every reader names it as no value);
+    // "-" is the editor's mark for a file without a value and is read as none.
+    if (UserVariable_StrList()->GetStrListItem(name, item) && item->Str1().trimmed() != QLatin1String("-")) {
         value = item->Str1();
         return true;
     }
     value = QString();
     return false;
+}
+
+bool clsDataFile::UserVariable_Holds(const QString& name)
+{
+    clsStringList::ItemPtr item;
+    return UserVariable_StrList()->GetStrListItem(name, item);
 }
 
 bool clsDataFile::UserVariable_Remove(const QString& name)

@@ -259,7 +259,16 @@ public:
         ++m_UserVariablesRevision;
     }
     bool UserVariable_Add(const QString& name, const QString& value);
+    // The file's value of the variable: false, and an empty value, when the
+    // file holds no such variable or holds "-" (the editor's mark for a file
+    // without a value, which sessions may hold), so that every reader puts
+    // such a file with those that lack the variable. A blank value is read as
+    // it stands; every reader names it as it names a missing one.
     bool UserVariable_Get(const QString& name, QString& value);
+    // Whether the file's list holds the name (any case), with a value or not.
+    bool UserVariable_Holds(const QString& name);
+    // A stored text that stands for no value: blank, or "-" (blanks around it ignored).
+    static bool UserVariable_IsNoValue(const QString& value);
     bool UserVariable_Remove(const QString& name);
     void UserVariable_ClearAll();
 

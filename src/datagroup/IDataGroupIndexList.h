@@ -1,6 +1,8 @@
 #pragma once
 #include "model/IDataGroupObjectContent.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace sorvala {
@@ -27,6 +29,9 @@ public:
     virtual std::shared_ptr<clsGraph> OpenedGraph() const = 0;
     // How many index graphs the list holds.
     virtual qint32 IndexGraphCount() const = 0;
+    // The index graphs as they stand, none worked out afresh: for a change of
+    // their settings, which marks nothing out of date by itself.
+    virtual QList<clsGraph*> IndexGraphSettings() const { return {}; }
     // Called whenever the group refreshes its equation list.
     virtual bool CreateAllParameterGraphs(clsGraph* mainGraph) = 0;
     // The group's points, its main graph's series or a setting their values

@@ -11,6 +11,7 @@
 #include "foundation/clsStringList.h"
 #include "graph/clsGraph.h"
 #include "datagroup/clsDataGroup.h"
+#include "datagroup/IDataGroupIndexList.h"
 #include "model/clsDataPoint.h"
 #include "model/clsDataPointList.h"
 #include "series/clsSeries.h"
@@ -293,6 +294,18 @@ QList<clsGraph*> clsDataGroupList::GetAll_MainGraphs_Coll() const
     for (const GroupPtr& group : m_Groups) {
         if (clsGraph* graph = group->GetMainGraph())
             graphs.append(graph);
+    }
+    return graphs;
+}
+
+QList<clsGraph*> clsDataGroupList::GetAll_Graphs_Coll() const
+{
+    QList<clsGraph*> graphs;
+    for (const GroupPtr& group : m_Groups) {
+        if (clsGraph* graph = group->GetMainGraph())
+            graphs.append(graph);
+        if (const std::shared_ptr<IDataGroupIndexList> indexList = group->GetIndexList())
+            graphs.append(indexList->IndexGraphSettings());
     }
     return graphs;
 }

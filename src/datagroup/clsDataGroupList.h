@@ -76,6 +76,9 @@ public:
                                        KeyedCollection<clsDataGroup>& newGroups);
     // The main graph of every group that has one, in group order.
     QList<clsGraph*> GetAll_MainGraphs_Coll() const;
+    // Every graph whose settings can name a user variable: the main graphs
+    // and the index graphs of every group, group by group.
+    QList<clsGraph*> GetAll_Graphs_Coll() const;
     // Every series of those graphs, graph by graph.
     QList<std::shared_ptr<clsSeries>> GetAll_MainGraphSeries_Coll() const;
     void DebugPrint() const;

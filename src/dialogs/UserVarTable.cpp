@@ -97,10 +97,21 @@ bool UserVarTable::RenameUserColumn(qint32 column, const QString& answer)
     // A blank name would give every file a variable without a name and switch
     // the graphs to it, so it is refused like a Cancel.
     const QString name = answer.trimmed();
-    if (column < 0 || column >= m_Columns.size() || name.isEmpty() || name == m_Columns[column].name)
+    if (column < 0 || column >= m_Columns.size() || name.isEmpty() || name == m_Columns[column].name
+        || ColumnNamedOtherThan(column, name) >= 0)
         return false;
     m_Columns[column].name = name;
     return true;
+}
+
+qint32 UserVarTable::ColumnNamedOtherThan(qint32 column, const QString& name) const
+{
+    const QString key = UserVarFoldedKey(name.trimmed());
+    for (qint32 c = 0; c < m_Columns.size(); ++c) {
+        if (c != column && UserVarFoldedKey(m_Columns[c].name) == key)
+            return c;
+    }
+    return -1;
 }
 
 bool UserVarTable::SetUserCell(qint32 row, qint32 column, const QString& text)
@@ -118,7 +129,12 @@ qint32 UserVarTable::AddUserColumn(const QString& name)
 {
     Column column;
     const qint32 n = static_cast<qint32>(m_Columns.size());
-    column.name = name.isEmpty() ? QStringLiteral("Value ") + QString::number(n + 1) : name;
+    column.name = name;
+    for (qint32 number = n + 1; column.name.isEmpty(); ++number) {
+        const QString candidate = QStringLiteral("Value ") + QString::number(number);
+        if (ColumnNamedOtherThan(-1, candidate) < 0)
+            column.name = candidate;
+    }
     column.cells = QStringList(m_Files.size(), NoValue());
     m_Columns.append(column);
     return n;
@@ -127,23 +143,22 @@ qint32 UserVarTable::AddUserColumn(const QString& name)
 bool UserVarTable::ColumnHasValue(qint32 column) const
 {
     for (const QString& cell : m_Columns.at(column).cells) {
-        const QString t = cell.trimmed();
-        if (!t.isEmpty() && t != NoValue())
+        if (!clsDataFile::UserVariable_IsNoValue(cell))
             return true;
     }
     return false;
 }
 
-qint32 UserVarTable::Save(const QList<clsGraph*>& mainGraphs) const
+qint32 UserVarTable::Save(const QList<clsGraph*>& graphs) const
 {
     for (const auto& file : m_Files)
         file->UserVariable_ClearAll();
-    for (qint32 c = 0; c < m_Columns.size(); ++c) {
-        if (!ColumnHasValue(c))
-            continue;
-        const Column& column = m_Columns[c];
-        for (qint32 row = 0; row < m_Files.size(); ++row)
-            m_Files[row]->UserVariable_Add(column.name, column.cells[row]);
+    // "-" is how the table shows a file without a value; it is never stored.
+    for (const Column& column : m_Columns) {
+        for (qint32 row = 0; row < m_Files.size(); ++row) {
+            if (!clsDataFile::UserVariable_IsNoValue(column.cells[row]))
+                m_Files[row]->UserVariable_Add(column.name, column.cells[row]);
+        }
     }
 
     // Renames: each loaded column whose name changed (case included). A graph
@@ -168,7 +183,7 @@ qint32 UserVarTable::Save(const QList<clsGraph*>& mainGraphs) const
         set(code, to.value());
         ++changed;
     };
-    for (clsGraph* graph : mainGraphs) {
+    for (clsGraph* graph : graphs) {
         if (!graph)
             continue;
         follow(graph->SeriesBy(), graph->SeriesByStr(),

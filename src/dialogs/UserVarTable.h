@@ -43,27 +43,32 @@ public:
 
     qint32 UserColumnCount() const { return static_cast<qint32>(m_Columns.size()); }
     QString UserColumnName(qint32 column) const { return m_Columns.at(column).name; }
-    // Takes the answer trimmed; refused (false) when that is empty or the name
-    // the column has already. Names may repeat those of other columns: Save
-    // merges them.
+    // Takes the answer trimmed; refused (false) when that is empty, the name
+    // the column has already, or a name another column holds (any case): two
+    // columns of one name would be saved as one, the left one's values lost.
     bool RenameUserColumn(qint32 column, const QString& answer);
+    // The other column that holds the name (trimmed, any case); -1 when none.
+    qint32 ColumnNamedOtherThan(qint32 column, const QString& name) const;
     QString UserCell(qint32 row, qint32 column) const { return m_Columns.at(column).cells.at(row); }
     // Stores the text as given; false when the cell held it already.
     bool SetUserCell(qint32 row, qint32 column, const QString& text);
     // Appends a column with "-" in every row; an empty name gives "Value "
-    // and the column's number. Returns the new column's position.
+    // and the first number from the column's own on that no column holds.
+    // Returns the new column's position.
     qint32 AddUserColumn(const QString& name);
     // Some cell, trimmed, is neither empty nor "-".
     bool ColumnHasValue(qint32 column) const;
 
     // Writes the table into the files: every file loses its session variables,
-    // then each column with a value gives every file that variable with its cell
-    // text as it stands (a name met again, in any case, takes the right-hand
-    // column's text). A column found at load whose name changed, case included,
-    // is followed by the graphs that split, colour or group by that user
-    // variable (any user-variable code with the old text exactly; the code
-    // stays). Returns the number of graph settings so changed.
-    qint32 Save(const QList<clsGraph*>& mainGraphs) const;
+    // then each cell with a value (not blank, not "-") gives its file that
+    // variable with the cell text as it stands; a file without a value is left
+    // without the variable, as a file imported later is (a name met again, in
+    // any case, takes the right-hand column's text). A column found at load
+    // whose name changed, case included, is followed by the graphs that split,
+    // colour or group their series or bars by that user variable (any
+    // user-variable code with the old text exactly; the code stays). Returns
+    // the number of graph settings so changed.
+    qint32 Save(const QList<clsGraph*>& graphs) const;
 
 private:
     struct Column {

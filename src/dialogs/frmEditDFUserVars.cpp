@@ -4,12 +4,14 @@
 #include "app/modFormHelpersWidgets.h"
 #include "datafile/clsDataFile.h"
 #include "datagroup/clsDataGroupList.h"
+#include "foundation/MlStringModule.h"
 #include "foundation/modGeneral.h"
 #include "platform/KeyedGrid.h"
 #include "platform/modDesktopApi.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
 #include "platform/modWindowPositionWidgets.h"
+#include "settings/modGlobals.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -444,6 +446,16 @@ void frmEditDFUserVars::RenameColumn(qint32 column)
     if (!InputBox(QStringLiteral("Enter the User Variable Name"), App().ApplicationTitle(),
                   m_grdFilesImport->ColumnHeader(column), answer) || answer.isEmpty())
         return;
+    // Another variable's name (any case) is refused with a word: the save
+    // would merge the two columns and keep only one of their values.
+    const qint32 holder = m_Table.ColumnNamedOtherThan(index, answer);
+    if (holder >= 0) {
+        MsgBox(ReplacePlaceholders(GetLangString(6300, QStringLiteral("A user variable named \"[1]\" exists already. "
+                                                                      "Please type another name.")),
+                                   {m_Table.UserColumnName(holder)}),
+               vbOKOnly | vbExclamation, App().ApplicationTitle());
+        return;
+    }
     // A blank answer is refused by the table, like a Cancel.
     if (!m_Table.RenameUserColumn(index, answer))
         return;
@@ -471,7 +483,7 @@ void frmEditDFUserVars::SaveAndClose()
         // The files' user variables are kept by the session.
         App().Session_Dirty(true);
         std::shared_ptr<clsDataGroupList> groups = App().DataGroupList();
-        m_Table.Save(groups ? groups->GetAll_MainGraphs_Coll() : QList<clsGraph*>());
+        m_Table.Save(groups ? groups->GetAll_Graphs_Coll() : QList<clsGraph*>());
         SetChanged(false);
         m_Saved = true;
     }

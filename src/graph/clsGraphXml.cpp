@@ -59,9 +59,9 @@ bool BarSeriesChoiceOffered(qint32 code, const QString& text)
     const std::shared_ptr<clsDataFileList> files = ServicesExist() ? Services().DataFileList() : nullptr;
     if (!files)
         return false;
-    QString value;
+    // The picker offers every name a file's list holds, with a value or not.
     for (const auto& file : files->DataFilesCollection()) {
-        if (file && file->UserVariable_Get(text, value))
+        if (file && file->UserVariable_Holds(text))
             return true;
     }
     return false;

@@ -108,6 +108,10 @@ TEST_F(UserVarTableTest, WithoutSessionVariablesOneEmptyColumnThatSavesNothing)
     EXPECT_TRUE(table.LoadedUserVariables().isEmpty());
     EXPECT_EQ(table.AddUserColumn(QString()), 1);
     EXPECT_EQ(table.UserColumnName(1), QStringLiteral("Value 2"));
+    // A default name never takes one a column holds.
+    EXPECT_TRUE(table.RenameUserColumn(0, QStringLiteral("value 3")));
+    EXPECT_EQ(table.AddUserColumn(QString()), 2);
+    EXPECT_EQ(table.UserColumnName(2), QStringLiteral("Value 4"));
     EXPECT_TRUE(table.SetUserCell(1, 1, QStringLiteral(" ")));
     table.Save({});
     EXPECT_TRUE(SessionVars(*a).isEmpty());
@@ -131,10 +135,11 @@ TEST_F(UserVarTableTest, SaveDropsEmptyColumnsAndMergesSameNamesRightWins)
     EXPECT_FALSE(table.SetUserCell(1, 0, QStringLiteral("2")));
     EXPECT_TRUE(table.SetUserCell(1, 2, QString())); // a cleared cell
     table.Save({});
-    // The first form of the name keeps its item; the right-hand text wins, untrimmed;
-    // "-" is stored where the column has a value elsewhere.
+    // The first form of the name keeps its item; the right-hand text wins,
+    // untrimmed. A file whose cell shows "-" or nothing gets no value at all.
     EXPECT_EQ(SessionVars(*a), QStringList({"Batch=  right  ", "Site=N"}));
-    EXPECT_EQ(SessionVars(*b), QStringList({"Batch=-", "Site="}));
+    EXPECT_EQ(SessionVars(*b), QStringList({"Batch=2"}));
+    EXPECT_EQ(b->UserVariable_StrList()->count(), 1);
 }
 
 TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
@@ -148,9 +153,17 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
     EXPECT_FALSE(table.RenameUserColumn(0, QStringLiteral(" Batch ")));
     EXPECT_TRUE(table.RenameUserColumn(0, QStringLiteral(" BATCH ")));
     EXPECT_EQ(table.UserColumnName(0), QStringLiteral("BATCH"));
-    // Lot to Site and Site to Area: a graph on Lot ends on Site, not Area.
-    EXPECT_TRUE(table.RenameUserColumn(1, QStringLiteral("Site")));
+    // A name another column holds, in any case, is refused.
+    for (const char* taken : {"Site", " site ", "batch"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(table.ColumnNamedOtherThan(1, QString::fromLatin1(taken)),
+                  QString::fromLatin1(taken).trimmed().compare(QStringLiteral("batch"), Qt::CaseInsensitive) == 0 ? 0 : 2);
+        EXPECT_FALSE(table.RenameUserColumn(1, QString::fromLatin1(taken)));
+        EXPECT_EQ(table.UserColumnName(1), QStringLiteral("Lot"));
+    }
+    // Site to Area, then Lot to Site: a graph on Lot ends on Site, not Area.
     EXPECT_TRUE(table.RenameUserColumn(2, QStringLiteral("Area")));
+    EXPECT_TRUE(table.RenameUserColumn(1, QStringLiteral("Site")));
 
     struct Case {
         const char* name;

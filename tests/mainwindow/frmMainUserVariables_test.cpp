@@ -1,0 +1,426 @@
+// Tools > Edit Data File User Variables driven as a user drives it, on the
+// real main window: a rename never destroys another variable's values, every
+// graph that reads a variable by name follows its rename, and a file without
+// a value falls with the files that never had one, whichever way it got
+// there, live and in the session saved and opened again.
+#include "GroupObjectsTestSupport.h"
+#include "MainWindowTestSupport.h"
+
+#include "analyses/clsIndexList.h"
+#include "analyses/ctrlIndexGraphs.h"
+#include "analyses/frmManageIndexGraphs.h"
+#include "canvas/ctrlGCanvas.h"
+#include "canvas/ctrlGCanvasWidget.h"
+#include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
+#include "datagroup/clsDataGroup.h"
+#include "datagroup/clsDataGroupList.h"
+#include "dialogs/GraphDialogsWidgets.h"
+#include "dialogs/frmEditDFUserVars.h"
+#include "graph/IGraphDialogs.h"
+#include "graph/clsGraph.h"
+#include "platform/KeyedGrid.h"
+#include "series/clsSeries.h"
+#include "series/clsSeriesList.h"
+#include "series/clsSeriesPoint.h"
+#include "support/PopupResponder.h"
+#include "support/SampleFiles.h"
+#include "ui/ctrlDropDown.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <functional>
+
+using namespace sorvala;
+
+namespace uservars {
+namespace {
+
+using Env = test::StartedMainWindow;
+
+// The editor as the menu item opens it; the script works it and ends it.
+void EditUserVariables(frmMain* main, const std::function<void(frmEditDFUserVars&)>& script)
+{
+    qint32 opened = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        ++opened;
+        auto* form = dynamic_cast<frmEditDFUserVars*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        dialog.show();
+        script(*form);
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsEditDFUserVariables")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(opened, 1);
+}
+
+qint32 ColumnHeaded(const KeyedGrid& grid, const QString& header)
+{
+    for (qint32 c = 1; c <= grid.Columns(); ++c) {
+        if (grid.ColumnHeader(c) == header)
+            return c;
+    }
+    ADD_FAILURE() << "no column " << header.toStdString();
+    return 0;
+}
+
+qint32 RowOf(const KeyedGrid& grid, const QString& fileName)
+{
+    for (qint32 r = 1; r <= grid.Rows(); ++r) {
+        if (grid.CellText(r, 1).toString() == fileName)
+            return r;
+    }
+    ADD_FAILURE() << "no row " << fileName.toStdString();
+    return 0;
+}
+
+void ClickHeader(KeyedGrid& grid, qint32 column)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    grid.scrollTo(grid.model()->index(0, column - 1));
+    const int x = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// A header clicked and the input box answered.
+void Rename(Env& env, KeyedGrid& grid, const QString& header, const QString& answer)
+{
+    env.dialogs->ExpectInput(answer);
+    ClickHeader(grid, ColumnHeaded(grid, header));
+}
+
+// A value typed into a file's cell and committed with Enter.
+void Type(frmEditDFUserVars& form, const QString& fileName, const QString& header, const QString& value)
+{
+    KeyedGrid& grid = *form.Grid();
+    grid.setFocus();
+    grid.SetCurrentCell(RowOf(grid, fileName), ColumnHeaded(grid, header));
+    QTest::keyClicks(&grid, value);
+    QTest::keyClick(form.EditBox(), Qt::Key_Return);
+}
+
+// Every variable of every file, "file: name=value, ..." sorted by file.
+QStringList FileVariables()
+{
+    QStringList lines;
+    for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+        QStringList pairs;
+        const auto list = file->UserVariable_StrList();
+        for (qint32 i = 0; i < list->count(); ++i)
+            pairs << list->ValStr(i) + u'=' + list->StrListItem(i)->Str1();
+        lines << file->DFNameNoExt() + QStringLiteral(": ") + pairs.join(QStringLiteral(", "));
+    }
+    lines.sort();
+    return lines;
+}
+
+// A graph's series names, sorted; for bars each bar's series and group.
+QStringList SeriesShown(const clsGraph& graph)
+{
+    QStringList names;
+    for (const auto& series : graph.SeriesList().SeriesCollection())
+        names << series->SeriesName();
+    names.sort();
+    return names;
+}
+
+QStringList BarsShown(const clsGraph& graph)
+{
+    QStringList bars;
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        for (qint32 p = 0; p < series->PointCount(); ++p)
+            bars << series->SeriesIDStr() + u'|' + series->Point(p)->GroupIDStr();
+    }
+    bars.sort();
+    return bars;
+}
+
+// Two wall-friction tests, "wall-1" and "wall-2", with Shift Day / Night and
+// Humidity Low / High; the main graph's series by Shift.
+struct ShiftHumidity {
+    explicit ShiftHumidity(Env& env, frmMain* main)
+    {
+        for (const test::SampleFile& sample : test::SampleFiles()) {
+            if (sample.FileName != QLatin1String("wall-friction.tzb"))
+                continue;
+            for (const float torque : {1.0F, 1.2F}) {
+                test::DataFileBuilder builder = sample.Builder;
+                for (auto& dataSet : builder.dataSets()) {
+                    for (auto& values : dataSet.Samples)
+                        values[5] *= torque;
+                }
+                paths << env.dir.filePath(QStringLiteral("wall-%1.tzb").arg(paths.size() + 1));
+                EXPECT_TRUE(builder.WriteTo(paths.last()));
+            }
+        }
+        EXPECT_TRUE(Env::Import(paths));
+        for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+            const bool first = file->DFNameFull() == paths.first();
+            file->UserVariable_Add(QStringLiteral("Shift"), first ? QStringLiteral("Day") : QStringLiteral("Night"));
+            file->UserVariable_Add(QStringLiteral("Humidity"), first ? QStringLiteral("Low") : QStringLiteral("High"));
+        }
+        group = test::AutomaticGroupWith(paths.first());
+        EXPECT_NE(group, nullptr);
+        if (!group)
+            return;
+        group->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Shift"));
+        group->UpdateAfterDataPointsChange();
+        (void)main;
+    }
+    QStringList paths;
+    std::shared_ptr<clsDataGroup> group;
+};
+
+const QStringList kBefore = {QStringLiteral("wall-1: Shift=Day, Humidity=Low"),
+                             QStringLiteral("wall-2: Shift=Night, Humidity=High")};
+
+} // namespace
+
+// Shift and Humidity; in the editor the header Humidity is renamed to Shift
+// in any case, or "[Add New]" is named so with a cell filled: the editor
+// refuses the name with a message that names the variable, and every value
+// stays, as the main graph by Shift shows, live and opened again.
+TEST(frmMainUserVariables, ANameAnotherVariableHoldsIsRefusedAndLosesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* header; // the header clicked
+        const char* answer;
+        QStringList after; // the files' variables once the editor closed
+    };
+    const Case cases[] = {
+        {"Humidity renamed Shift", "Humidity", "Shift", kBefore},
+        {"Humidity renamed shift", "Humidity", " shift ", kBefore},
+        {"[Add New] named SHIFT, one cell filled", "[Add New]", "SHIFT",
+         {QStringLiteral("wall-1: Shift=Day, Humidity=Low, Value 3=x"),
+          QStringLiteral("wall-2: Shift=Night, Humidity=High")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        ShiftHumidity session(env, main);
+        ASSERT_TRUE(session.group);
+        test::ScopedMessageBoxResponder boxes;
+        EditUserVariables(main, [&](frmEditDFUserVars& form) {
+            KeyedGrid& grid = *form.Grid();
+            boxes->Expect(QStringLiteral("A user variable named \"Shift\" exists already"), vbOK);
+            Rename(env, grid, QString::fromLatin1(k.header), QString::fromLatin1(k.answer));
+            EXPECT_EQ(boxes->Pending(), 0) << "the refusal names the variable";
+            EXPECT_EQ(ColumnHeaded(grid, QStringLiteral("Shift")), form.FirstUserVariableColumn());
+            EXPECT_EQ(ColumnHeaded(grid, QStringLiteral("Humidity")), form.FirstUserVariableColumn() + 1);
+            if (k.header == QLatin1String("[Add New]"))
+                Type(form, QStringLiteral("wall-1"), QStringLiteral("Value 3"), QStringLiteral("x"));
+            if (form.Changed()) {
+                form.SaveButton()->click();
+            } else {
+                form.CancelButton()->click();
+            }
+        });
+        EXPECT_EQ(FileVariables(), k.after);
+        const QStringList shifts = {QStringLiteral("Day"), QStringLiteral("Night")};
+        EXPECT_EQ(SeriesShown(*session.group->GetMainGraph()), shifts);
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        SCOPED_TRACE("saved and opened again");
+        EXPECT_EQ(FileVariables(), k.after);
+        const auto group = test::AutomaticGroupWith(session.paths.first());
+        ASSERT_TRUE(group);
+        EXPECT_EQ(SeriesShown(*group->GetMainGraph()), shifts);
+    }
+}
+
+// Shift and Humidity, the main graph's series by Shift and an index graph of
+// WFA whose bars are split by Humidity (Manage Index Graph, "User Defined"). Humidity renamed Humid, or Shift and Humidity swapped
+// through a third name: each graph follows its variable, by name and by the
+// values it shows, live and in the session saved and opened again.
+TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
+{
+    struct Case {
+        const char* name;
+        QStringList renames; // header, answer, header, answer, ...
+        const char* mainBy;  // the name the main graph reads after
+        const char* barsBy;  // the name the index graph reads after
+    };
+    const Case cases[] = {
+        {"Humidity renamed Humid, bars split", {"Humidity", "Humid"}, "Shift", "Humid"},
+        {"Shift and Humidity swapped, bars split",
+         {"Shift", "Tmp", "Humidity", "Shift", "Tmp", "Humidity"}, "Humidity", "Shift"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        // The graph dialogs as the program registers them at its start.
+        InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+        const auto restore = qScopeGuard([] {
+            SetModalRunner({});
+            SetGraphDialogs(nullptr);
+        });
+        ShiftHumidity session(env, main);
+        ASSERT_TRUE(session.group);
+        // Create Index Graphs of WFA, then Manage Index Graph on its thumbnail:
+        // the bars' series "User Defined" by Humidity.
+        test::CreateIndexGraphs(main, session.group, {QStringLiteral("WFA")});
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 0;
+            form->optSeriesDefniedBy(1)->click();
+            form->ctrlDDBarSeriesGroups()->SetValues(513, QStringLiteral("Humidity"));
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+            EXPECT_EQ(popups->Pending(), 0);
+        }
+        SetModalRunner({});
+        clsIndexList* list = test::IndexListOf(*session.group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        const QStringList barsBefore = BarsShown(*list->IndexGraph(0));
+        ASSERT_EQ(list->IndexGraph(0)->BarSeriesByStr(), QStringLiteral("Humidity"));
+        ASSERT_TRUE(barsBefore.join(u',').contains(QStringLiteral("Low"))) << barsBefore.join(u',').toStdString();
+        const QStringList mainBefore = SeriesShown(*session.group->GetMainGraph());
+        ASSERT_EQ(mainBefore, QStringList({QStringLiteral("Day"), QStringLiteral("Night")}));
+
+        EditUserVariables(main, [&](frmEditDFUserVars& form) {
+            for (qsizetype i = 0; i + 1 < k.renames.size(); i += 2)
+                Rename(env, *form.Grid(), k.renames[i], k.renames[i + 1]);
+            form.SaveButton()->click();
+        });
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(opened ? "saved and opened again" : "live");
+            if (opened)
+                test::OpenAfresh(main, QDir(env.dir.path()));
+            const auto group = test::AutomaticGroupWith(session.paths.first());
+            ASSERT_TRUE(group);
+            const clsGraph& mainGraph = *group->GetMainGraph();
+            EXPECT_EQ(mainGraph.SeriesByStr(), QLatin1String(k.mainBy));
+            EXPECT_EQ(SeriesShown(mainGraph), mainBefore);
+            clsIndexList* indexList = test::IndexListOf(*group);
+            ASSERT_NE(indexList, nullptr);
+            ASSERT_EQ(indexList->IndexGraphCount(), 1);
+            const clsGraph& bars = *indexList->IndexGraph(0);
+            EXPECT_EQ(bars.BarSeriesByStr(), QLatin1String(k.barsBy));
+            EXPECT_EQ(BarsShown(bars), barsBefore);
+        }
+    }
+}
+
+namespace {
+
+// An instantaneous shear-cell test "inst" and three timed tests of an hour,
+// "timed-1" to "timed-3"; the paths in that order.
+QStringList WriteShearCellTests(const QDir& folder)
+{
+    QStringList paths;
+    for (const test::SampleFile& sample : test::SampleFiles()) {
+        QStringList names;
+        if (sample.FileName == QLatin1String("shear-cell.tzb"))
+            names = {QStringLiteral("inst")};
+        else if (sample.FileName == QLatin1String("shear-cell-timed-1h.tzb"))
+            names = {QStringLiteral("timed-1"), QStringLiteral("timed-2"), QStringLiteral("timed-3")};
+        for (const QString& name : names) {
+            paths << folder.filePath(name + QStringLiteral(".tzb"));
+            EXPECT_TRUE(sample.Builder.WriteTo(paths.last()));
+        }
+    }
+    EXPECT_EQ(paths.size(), 4);
+    return paths;
+}
+
+std::shared_ptr<clsDataGroup> GroupOfType(qint32 type)
+{
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        if (group->AnalysisTypeID() == type)
+            return group;
+    }
+    return nullptr;
+}
+
+// The timed group's series as shown, its main graph split by Lot.
+QStringList TimedSeriesByLot()
+{
+    const auto timed = GroupOfType(35);
+    EXPECT_TRUE(timed);
+    if (!timed)
+        return {};
+    clsGraph& graph = *timed->GetMainGraph();
+    if (graph.SeriesBy() != 512 || graph.SeriesByStr() != QLatin1String("Lot")) {
+        graph.SetSeriesBy(512, QStringLiteral("Lot"));
+        timed->UpdateAfterDataPointsChange();
+    }
+    return SeriesShown(graph);
+}
+
+} // namespace
+
+// Four shear-cell tests; "[Add New]" named Lot with 0 for the instantaneous
+// test only; the timed group's series by Lot. Imported all before the
+// variable, or two timed tests after it, or in a session that holds "-" as
+// the value of the timed tests (as the editor once wrote it): the timed tests
+// make one series, named as a file without a value is, live and opened again.
+TEST(frmMainUserVariables, AFileWithoutAValueFallsWithTheFilesThatNeverHadOne)
+{
+    enum Route { AllBefore, TwoAfter, DashWritten };
+    struct Case {
+        const char* name;
+        Route route;
+    };
+    const Case cases[] = {
+        {"all imported before the variable", AllBefore},
+        {"two timed tests imported after the variable", TwoAfter},
+        {"a session holding \"-\" as the timed tests' value", DashWritten},
+    };
+    QStringList reference;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const QStringList paths = WriteShearCellTests(QDir(env.dir.path()));
+        ASSERT_EQ(paths.size(), 4);
+        ASSERT_TRUE(Env::Import(k.route == TwoAfter ? paths.mid(0, 2) : paths));
+        EditUserVariables(main, [&](frmEditDFUserVars& form) {
+            env.dialogs->ExpectInput(QStringLiteral("Lot"));
+            ClickHeader(*form.Grid(), form.Grid()->ColumnIndex(QStringLiteral("addnewcol")));
+            Type(form, QStringLiteral("inst"), QStringLiteral("Lot"), QStringLiteral("0"));
+            form.SaveButton()->click();
+        });
+        if (k.route == TwoAfter)
+            ASSERT_TRUE(Env::Import(paths.mid(2)));
+        if (k.route == DashWritten) {
+            for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+                if (file->DFNameNoExt() != QLatin1String("inst"))
+                    file->UserVariable_Add(QStringLiteral("Lot"), QStringLiteral("-"));
+            }
+        }
+        const QStringList live = TimedSeriesByLot();
+        EXPECT_EQ(live.size(), 1) << live.join(u',').toStdString();
+        if (reference.isEmpty())
+            reference = live;
+        EXPECT_EQ(live, reference) << "against the first route";
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        SCOPED_TRACE("saved and opened again");
+        EXPECT_EQ(TimedSeriesByLot(), reference);
+    }
+    EXPECT_EQ(reference, QStringList({QStringLiteral("(Blank)")}));
+}
+
+} // namespace uservars
