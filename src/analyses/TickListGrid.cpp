@@ -56,8 +56,15 @@ public:
         // The usual single text is handed on as it is, not copied.
         if (m_Texts.size() == 1)
             return m_Texts.front();
+        // In alphabetical order, not in the order the series met its files:
+        // the same files read the same list whatever order they came in.
+        QStringList sorted(m_Texts.cbegin(), m_Texts.cend());
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            const int folded = a.compare(b, Qt::CaseInsensitive);
+            return folded != 0 ? folded < 0 : a < b;
+        });
         QString joined;
-        for (const QString& text : m_Texts) {
+        for (const QString& text : std::as_const(sorted)) {
             if (text.isEmpty())
                 continue;
             if (!joined.isEmpty())

@@ -411,15 +411,29 @@ QString clsSeriesPoint::Description_OneLiner() const
     return DescribeThroughFirstDataPoint(&clsDataPoint::Description_OneLiner);
 }
 
-// A plotted point describes itself by its first data point; without one by its number.
+// A plotted point describes itself by its first data point; without one by its
+// number. Its data points follow the order their files were imported in, so
+// the first is the one whose file comes first by its full name (within a file
+// the first of its steps): the same files describe the point alike whatever
+// order they were imported in.
 QString clsSeriesPoint::DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const
 {
     switch (m_SeriesPointType) {
     case TypeNormal:
     case TypeShearTest:
     case TypeWallFriction:
-        if (!m_DataPoints.isEmpty())
-            return (m_DataPoints[0].get()->*describe)();
+        if (!m_DataPoints.isEmpty()) {
+            const clsDataPoint* first = m_DataPoints[0].get();
+            const clsDataFile* firstFile = first->DataFile();
+            for (qsizetype i = 1; i < m_DataPoints.size(); ++i) {
+                const clsDataFile* file = m_DataPoints[i]->DataFile();
+                if (file && (!firstFile || file->DFNameFull() < firstFile->DFNameFull())) {
+                    first = m_DataPoints[i].get();
+                    firstFile = file;
+                }
+            }
+            return (first->*describe)();
+        }
         return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
                + QString::number(m_Index + 1);
     case TypePreShear:

@@ -172,6 +172,9 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
     }
 
     if (nonNumeric.count() > 0) {
+        // The texts in alphabetical order, not in the order their files were
+        // imported: the same files read the same summary.
+        nonNumeric.SortAlpa();
         if (!result.isEmpty())
             result += kCrLf + kCrLf + GetLangString(2241, QStringLiteral("Non-Numeric Values")) + kCrLf + kCrLf;
         result += nonNumeric.GraphTitle_List(QString(), separator);

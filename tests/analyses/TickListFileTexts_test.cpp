@@ -39,7 +39,19 @@ protected:
         std::shared_ptr<clsStringList> materials;
         std::shared_ptr<clsStringList> vessels;
         series.GetDataFileInformation(names, programs, materials, vessels);
-        const auto join = [](const clsStringList& list) { return list.GetStringList(false, QStringLiteral(", ")); };
+        // The tick lists name the distinct texts alphabetically (case
+        // ignored, then by case), whatever order the series met its files in.
+        const auto join = [](const clsStringList& list) {
+            QStringList texts;
+            for (qint32 i = 0; i < list.count(); ++i)
+                texts.append(list.StrListItem(i)->Value());
+            std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+                const int folded = a.compare(b, Qt::CaseInsensitive);
+                return folded != 0 ? folded < 0 : a < b;
+            });
+            texts.removeAll(QString());
+            return texts.join(QStringLiteral(", "));
+        };
         TickListFileTexts texts;
         texts.FileCount = names->count();
         if (joinSingleFile || texts.FileCount > 1)

@@ -3202,6 +3202,8 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
         std::vector<Table> tableParts;
         std::vector<Tick> tickParts;
         std::function<void(KeyRouteWindow&)> change;
+        // Whether the edit moves a number this fixture shows.
+        bool movesANumber = true;
     };
     const qint32 language = gCurrentLanguageId;
     const qint32 fitOrder = gShearCellFitOrder;
@@ -3233,11 +3235,16 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
     };
     const std::vector<Row> rows = {
         // Edits more than one part sees.
+        // No value shown here averages values that differ (each series is
+        // one file's, the pre-shears of a file are alike), and a mean is
+        // summed in ascending order in either kind, so the kind moves no
+        // number: the view must still follow it.
         {"Options: the deviation kind", GraphInFront, {}, {},
          [](KeyRouteWindow&) {
              clsApplicationOptions& o = App().Opts();
              o.StandardDevMode(o.StandardDevMode() == 0 ? 1 : 0);
-         }},
+         },
+         false},
         {"a series fitted again (the pre-shear from one test)", GraphInFront, {}, {}, refit},
         {"a series fitted again (the pre-shear from one test)", UserGraphInFront, {}, {}, refit},
         // Edits one part alone sees.
@@ -3291,7 +3298,9 @@ TEST_F(FreshEquality, EachPartOfThePageKeysIsSeen)
                                                                               : ", the pages"));
         bool moved = false;
         EXPECT_TRUE(look(row, moved)) << "the view does not follow the edit";
-        EXPECT_TRUE(moved) << "the edit shows nothing";
+        if (row.movesANumber) {
+            EXPECT_TRUE(moved) << "the edit shows nothing";
+        }
         for (const Table part : row.tableParts) {
             SCOPED_TRACE("the table input left out: " + std::to_string(static_cast<int>(part)));
             clsGraph::LeaveOutTableInput(part);
@@ -3376,19 +3385,8 @@ TEST(FreshEqualityReference, DISABLED_Serve)
 // SORVALA_ORDER_NO_SHRINK=1 reports a difference unshrunk,
 // SORVALA_ORDER_CASE=text runs only the fixed cases whose label holds the
 // text, SORVALA_ORDER_VERBOSE=1 prints each pair of routes as it starts,
-// SORVALA_ORDER_DUMP=folder writes what each route read into that folder, and
-// SORVALA_ORDER_KNOWN_FAULTS=1 takes in the cases of the order faults known
-// today (see kOrderFaultsMended).
+// and SORVALA_ORDER_DUMP=folder writes what each route read into that folder.
 
-// While false, the default run leaves out what depends on the import order
-// today: the fixed cases of known order faults are skipped, and the random
-// routes draw only files whose order within a series may not change a number
-// today (each series' files share their requested stresses and their
-// consolidation time) and type "Lot" only once every file is in.
-// SORVALA_ORDER_KNOWN_FAULTS=1 takes them in all the same.
-constexpr bool kOrderFaultsMended = false;
-
-bool OrderFaultsTakenIn() { return kOrderFaultsMended || EnvNumber("SORVALA_ORDER_KNOWN_FAULTS", 0) != 0; }
 
 // The files of the routes, by their place among the run's files.
 enum OrderFile : qint32 {
@@ -3406,8 +3404,6 @@ enum OrderFile : qint32 {
     kOrderFiles
 };
 
-// The files whose order within a series changes no number today.
-constexpr OrderFile kOrderSoundToday[] = {ShearC, Timed4h3, Timed1h3, ShearD, ShearE, Timed1h3b};
 
 QStringList WriteOrderFiles(const QString& folder)
 {
@@ -3652,14 +3648,9 @@ OrderRoute RandomRoute(const std::vector<OrderItem>& items, std::mt19937& random
 
 OrderCase RandomOrderCase(std::mt19937& random)
 {
-    const bool all = OrderFaultsTakenIn();
     std::vector<OrderFile> pool;
-    if (all) {
-        for (qint32 f = 0; f < kOrderFiles; ++f)
-            pool.push_back(static_cast<OrderFile>(f));
-    } else {
-        pool.assign(std::begin(kOrderSoundToday), std::end(kOrderSoundToday));
-    }
+    for (qint32 f = 0; f < kOrderFiles; ++f)
+        pool.push_back(static_cast<OrderFile>(f));
     std::shuffle(pool.begin(), pool.end(), random);
     std::uniform_int_distribution<qint32> number(0, 999);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -3668,15 +3659,10 @@ OrderCase RandomOrderCase(std::mt19937& random)
     OrderCase c{"random", {}, {}, {}, {}};
     for (const OrderFile f : files)
         c.items.push_back(ImportItem(f));
-    // "Lot" typed for one or two files: at any moment after their import, or
-    // (while the faults are not mended) once every file is in.
+    // "Lot" typed for one or two files, at any moment after their import.
     const qint32 lots = std::uniform_int_distribution<qint32>(0, 2)(random);
     for (qint32 k = 0; k < lots; ++k) {
-        const OrderItem lot = LotItem(files[static_cast<size_t>(k)], number(random));
-        if (all)
-            c.items.push_back(lot);
-        else
-            c.after.push_back(lot.step);
+        c.items.push_back(LotItem(files[static_cast<size_t>(k)], number(random)));
     }
     // Manage Graph's series and averaging on each group's tab, after a file of
     // the group came: series by file name, batch or "Lot".
@@ -3714,9 +3700,10 @@ OrderCase RandomOrderCase(std::mt19937& random)
 // The route with the items in the order given.
 OrderRoute InOrder(std::vector<qint32> order) { return {order, std::vector<bool>(order.size(), false)}; }
 
-// The shortest cases of the order faults known: each reads differently by
-// route on today's program.
-const std::vector<OrderCase>& KnownOrderFaults()
+// The shortest cases of order faults once found: each read differently by
+// route (the first file's requested stresses, the first file's consolidation
+// time, "-" written for the files without a value).
+const std::vector<OrderCase>& OrderFaultsFound()
 {
     static const std::vector<OrderCase> cases = {
         {"two shear-cell tests requested at 2.7 / 4.5 / 6.3 / 7.65 and 7 / 6 / 5 / 4 kPa in one series",
@@ -3738,9 +3725,9 @@ const std::vector<OrderCase>& KnownOrderFaults()
     return cases;
 }
 
-// Cases whose order changes no number today: the harness's own proof that
+// Cases whose order never changed a number: the harness's own proof that
 // the routes and the reading agree where they must.
-const std::vector<OrderCase>& OrderCasesSoundToday()
+const std::vector<OrderCase>& OrderCasesAlwaysSound()
 {
     static const std::vector<OrderCase> cases = {
         {"two shear-cell tests requested at the same stresses in one series, and two timed 1 h tests at 3 kPa",
@@ -3814,25 +3801,9 @@ TEST_F(OrderEquality, FixedRoutesReadAlike)
 {
     Counts counts;
     BookReader books;
-    PlayFixed(OrderCasesSoundToday(), true, counts, books);
-    if (OrderFaultsTakenIn())
-        PlayFixed(KnownOrderFaults(), true, counts, books);
+    PlayFixed(OrderCasesAlwaysSound(), true, counts, books);
+    PlayFixed(OrderFaultsFound(), true, counts, books);
     std::cout << (QStringLiteral("fixed routes: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
-}
-
-// The known faults' cases are seen by the check: each differs today. Run
-// only while the faults are not mended (then the test above holds them).
-TEST_F(OrderEquality, KnownOrderFaultsAreSeen)
-{
-    if (kOrderFaultsMended)
-        GTEST_SKIP() << "mended: FixedRoutesReadAlike holds these cases";
-    Counts counts;
-    BookReader books;
-    const qint32 differing = PlayFixed(KnownOrderFaults(), false, counts, books);
-    if (qEnvironmentVariable("SORVALA_ORDER_CASE").isEmpty()) {
-        EXPECT_EQ(differing, static_cast<qint32>(KnownOrderFaults().size()));
-    }
-    std::cout << (QStringLiteral("known order faults: ") + Summary(counts) + QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(OrderEquality, RandomRoutesReadAlike)

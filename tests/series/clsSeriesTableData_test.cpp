@@ -214,6 +214,9 @@ TEST_F(SeriesTableDataTest, VariableSummaryOfMixedValues)
          QString(), QStringLiteral("0"), 2, 2, QStringLiteral("\u00B1 0 #UNITS#  (0 %)\r\n")},
         {"texts only, distinct ignoring case", {{QStringLiteral("x"), 4, false, QString()}, {QStringLiteral("X"), 4, false, QString()}, {QStringLiteral("y"), 4, false, QString()}},
          QStringLiteral(" | "), QStringLiteral("x | y"), 4, 0, QString()},
+        {"texts listed alphabetically, whatever their files' order",
+         {{QStringLiteral("Lot B2"), 4, false, QString()}, {QStringLiteral("lot b10"), 4, false, QString()}, {QStringLiteral("Lot B1"), 4, false, QString()}},
+         QStringLiteral(", "), QStringLiteral("Lot B1, lot b10, Lot B2"), 4, 0, QString()},
         {"dates then a number", {{QStringLiteral("01/02/2023"), 5, false, QString()}, {QStringLiteral("4"), 2, false, QStringLiteral("d")}},
          QString(), QStringLiteral("4") + nonNumeric + QStringLiteral("01/02/2023"), 1, 1, QString()},
     };
