@@ -602,6 +602,10 @@ private:
     bool XML_Load_SCPlottingOptions(pugi::xml_node node, const QString& name, QString& errorText);
     // The bar settings of the set-up, each only where the element holds it.
     void XML_Load_BarSettings(pugi::xml_node setup);
+    // A series or bar group a session of an earlier version keyed by "-" (the
+    // user-variable editor's mark for a file without a value) is read as the
+    // "(Blank)" one that such files make now, where a user variable splits it.
+    void XML_Load_NoValueAsBlank();
     void XML_Save_SCPlottingOptions(pugi::xml_node graphElement) const;
     void XML_Save_Pens(pugi::xml_node graphElement) const;
     void XML_Save_Brushes(pugi::xml_node graphElement) const;

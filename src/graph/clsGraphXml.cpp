@@ -8,6 +8,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
 #include "foundation/modXML.h"
+#include "graph/IGraphDataGroup.h"
 #include "graph/IGraphTable.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphLabel.h"
@@ -325,6 +326,7 @@ bool clsGraph::XML_Load(pugi::xml_node node, const QString& name, QString& error
 
     if (!ok)
         errorText += QStringLiteral("clsGraph.XML_Load: Failed to load information from Node:  ") + lastName + kCrLf;
+    XML_Load_NoValueAsBlank();
     // Rebuilt whatever the verdict: a graph kept after a failed section must be
     // the graph its next save writes, not one that only the next rebuild makes.
     RebuildSeries();
@@ -435,6 +437,28 @@ void clsGraph::XML_Load_BarSettings(pugi::xml_node setup)
     };
     percent("BarGroupPercent", m_BarGroupPercent);
     percent("BarSeriesPercent", m_BarSeriesPercent);
+}
+
+void clsGraph::XML_Load_NoValueAsBlank()
+{
+    // A graph drawn by hand takes no series from the files.
+    if (m_GraphIsManual || !m_SeriesList)
+        return;
+    // What the rebuild that ends the load splits by: a bar graph splits its
+    // series or its groups by the choice it reads from its main graph or its
+    // own, the other side by the equations (as SetBarSeriesKeys does).
+    qint32 seriesCode = m_By[BySeries].Code;
+    qint32 groupCode = -1;
+    if (m_GraphDrawType == 2) {
+        const clsGraph* main = m_MainGraph;
+        if (main == nullptr && m_DataGroup != nullptr)
+            main = m_DataGroup->GetMainGraph();
+        const qint32 chosen = m_BarSeriesFromMainGraph && main != nullptr && main != this ? main->SeriesBy()
+                                                                                          : BarSeriesBy();
+        seriesCode = m_BarGroupByEquation ? chosen : -1;
+        groupCode = m_BarGroupByEquation ? -1 : chosen;
+    }
+    m_SeriesList->XML_Load_NoValueAsBlank(IsSeriesByUserVariable(seriesCode), IsSeriesByUserVariable(groupCode));
 }
 
 bool clsGraph::XML_Load_Pens(pugi::xml_node node, const QString& name, QString& errorText)

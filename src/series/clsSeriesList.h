@@ -93,6 +93,16 @@ public:
     // groups are rebuilt after the last. On a failure the series read before
     // stay, the failed one is dropped, and lines are appended to errorText.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // Sessions of earlier versions key the series (with `series`) or the bar
+    // groups (with `groups`) that files without a value of the splitting user
+    // variable make by "-", the editor's mark for such a file; those files now
+    // give "(Blank)". A "-" series becomes the "(Blank)" one with every setting
+    // it holds, a default name "-" included (a name the user typed stays); a
+    // "-" group of a point does the same. Where the list holds a "(Blank)"
+    // series of the same hidden id already, or the series a "(Blank)" point
+    // of the same type, that one stands and the "-" one is left to the
+    // rebuild, which finds it no file and drops it.
+    void XML_Load_NoValueAsBlank(bool series, bool groups);
     // The distinct markers of the column over all series for its heading.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
     // The summary-table columns of the owner graph's analysis type; 0 without

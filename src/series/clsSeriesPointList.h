@@ -77,6 +77,10 @@ public:
     // Replaces the points by new ones read by element position. On a failure
     // the points read before stay and the failed one is dropped.
     bool XML_Load(pugi::xml_node element, const QString& name, QString& errorText);
+    // Every point whose id (trimmed) is `from` takes `to`, the series id or
+    // the group id; a group id only where no point of the same type holds
+    // `to` already. True when any point changed.
+    bool RenameIDs(const QString& from, const QString& to, bool group);
 
     // --- the pre-shear label kept over a rebuild, and hit tests
     // The shown label of the pre-shear point, remembered by ReCreate_Start

@@ -17,6 +17,7 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -113,6 +114,40 @@ bool clsSeriesList::XML_Load(pugi::xml_node element, const QString& /*name*/, QS
     }
     CreatePointGroups();
     return true;
+}
+
+void clsSeriesList::XML_Load_NoValueAsBlank(bool series, bool groups)
+{
+    if (!series && !groups)
+        return;
+    const QString noValue = QStringLiteral("-");
+    // As a data set and an equation name a file without a value.
+    const QString blank = QStringLiteral("(Blank)");
+    bool changed = false;
+    if (series) {
+        for (const SeriesPtr& candidate : m_Series) {
+            if (candidate->SeriesIDStr() != noValue)
+                continue;
+            const bool taken = std::any_of(m_Series.cbegin(), m_Series.cend(), [&](const SeriesPtr& other) {
+                return other->SeriesIDStr() == blank && other->SeriesIDStrHidden() == candidate->SeriesIDStrHidden();
+            });
+            if (taken)
+                continue;
+            candidate->SeriesIDStr(blank);
+            if (candidate->SeriesNameDefault() == noValue)
+                candidate->SeriesNameDefault(blank);
+            candidate->PointList().RenameIDs(noValue, blank, false);
+            changed = true;
+        }
+    }
+    if (groups) {
+        for (const SeriesPtr& each : m_Series)
+            changed = each->PointList().RenameIDs(noValue, blank, true) || changed;
+    }
+    if (changed) {
+        RebuildIndex();
+        CreatePointGroups();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -331,6 +366,29 @@ bool clsSeriesPointList::XML_Load(pugi::xml_node element, const QString& /*name*
         child = NextElement(child);
     }
     return true;
+}
+
+bool clsSeriesPointList::RenameIDs(const QString& from, const QString& to, bool group)
+{
+    bool changed = false;
+    for (const PointPtr& point : m_Points) {
+        const QString id = group ? point->GroupIDStr() : point->SeriesIDStr();
+        if (id.trimmed() != from)
+            continue;
+        if (!group) {
+            point->SeriesIDStr(to);
+            changed = true;
+            continue;
+        }
+        if (m_Index.contains(Key(to, point->SeriesPointType())))
+            continue;
+        point->GroupIDStr(to);
+        IndexPoint(point);
+        changed = true;
+    }
+    if (changed && group)
+        RebuildIndex();
+    return changed;
 }
 
 // ---------------------------------------------------------------------------

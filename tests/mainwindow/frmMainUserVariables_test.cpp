@@ -13,17 +13,21 @@
 #include "canvas/ctrlGCanvasWidget.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
+#include "datafile/clsDataSet.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "dialogs/GraphDialogsWidgets.h"
+#include "drawing/clsGDIPen.h"
 #include "dialogs/frmEditDFUserVars.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
+#include "model/clsDataPoint.h"
 #include "platform/KeyedGrid.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "support/PopupResponder.h"
+#include "support/FileDialogUser.h"
 #include "support/SampleFiles.h"
 #include "ui/ctrlDropDown.h"
 
@@ -35,7 +39,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <pugixml.hpp>
+
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace sorvala;
 
@@ -421,6 +429,159 @@ TEST(frmMainUserVariables, AFileWithoutAValueFallsWithTheFilesThatNeverHadOne)
         EXPECT_EQ(TimedSeriesByLot(), reference);
     }
     EXPECT_EQ(reference, QStringList({QStringLiteral("(Blank)")}));
+}
+
+namespace {
+
+// The timed group's main graph as shown: each series as "name|line colour|
+// its files", sorted.
+QStringList TimedSeriesShown()
+{
+    QStringList shown;
+    const auto timed = GroupOfType(35);
+    EXPECT_TRUE(timed);
+    if (!timed)
+        return shown;
+    for (const auto& series : timed->GetMainGraph()->SeriesList().SeriesCollection()) {
+        QStringList files;
+        for (const auto& point : series->PointCollection()) {
+            for (const auto& dataPoint : point->DataPointCollection()) {
+                const auto dataSet = dataPoint->DataSet();
+                if (dataSet && dataSet->DataFile() && !files.contains(dataSet->DataFile()->DFNameNoExt()))
+                    files << dataSet->DataFile()->DFNameNoExt();
+            }
+        }
+        files.sort();
+        shown << series->SeriesName() + u'|' + QString::number(series->LinePen()->ColourIndex()) + u'|'
+                     + files.join(u',');
+    }
+    shown.sort();
+    return shown;
+}
+
+pugi::xml_node SeriesSetupNamed(pugi::xml_node root, const char* userName)
+{
+    return root.find_node([userName](pugi::xml_node node) {
+        return std::strcmp(node.name(), "SeriesSetup") == 0
+               && std::strcmp(node.child_value("SeriesNameUserDefined"), userName) == 0;
+    });
+}
+
+// Every id and default name "(Blank)" written as "-", as the editor's mark
+// for a file without a value made them.
+void WriteDashes(pugi::xml_node root)
+{
+    std::vector<pugi::xml_node> texts;
+    root.find_node([&texts](pugi::xml_node node) {
+        const char* name = node.name();
+        if ((std::strcmp(name, "SeriesIDStr") == 0 || std::strcmp(name, "GroupIDStr") == 0
+             || std::strcmp(name, "SeriesNameDefault") == 0)
+            && std::strcmp(node.child_value(), "(Blank)") == 0)
+            texts.push_back(node);
+        return false;
+    });
+    for (pugi::xml_node node : texts)
+        node.text().set("-");
+}
+
+} // namespace
+
+// Four shear-cell tests; the timed tests hold "-" as their Lot (as the editor
+// once wrote it for a file without a value); the timed group's series by Lot.
+// A session of an earlier program held their series under the id "-", with
+// the user's name and colour: opened through File > Open Session it shows one
+// series holding the three timed tests, named and coloured as the user set
+// it, and the same once saved and opened again. Where the session holds a
+// "(Blank)" series beside the "-" one, the "(Blank)" one stands. A series
+// "-" of a graph split by the batch is no file without a value: it stays.
+TEST(frmMainUserVariables, AnEarlierSessionsDashSeriesIsTheBlankOneWithTheUsersSettings)
+{
+    enum Kind { Named, DefaultName, BesideBlank, ByBatch };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QStringList expected;
+    };
+    const QString timed = QStringLiteral("timed-1,timed-2,timed-3");
+    const Case cases[] = {
+        {"a name the user typed", Named, {QStringLiteral("Lot unknown|21|") + timed}},
+        {"the default name", DefaultName, {QStringLiteral("(Blank)|21|") + timed}},
+        {"beside a (Blank) series", BesideBlank, {QStringLiteral("Blank ones|23|") + timed}},
+        {"a batch named \"-\"", ByBatch, {QStringLiteral("Lot unknown|21|") + timed}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const QStringList paths = WriteShearCellTests(QDir(env.dir.path()));
+        ASSERT_EQ(paths.size(), 4);
+        if (k.kind == ByBatch) {
+            for (const test::SampleFile& sample : test::SampleFiles()) {
+                if (sample.FileName != QLatin1String("shear-cell-timed-1h.tzb"))
+                    continue;
+                test::DataFileBuilder builder = sample.Builder;
+                builder.header().Batch = QStringLiteral("-");
+                for (const QString& path : paths) {
+                    if (QFileInfo(path).baseName().startsWith(QLatin1String("timed")))
+                        ASSERT_TRUE(builder.WriteTo(path));
+                }
+            }
+        }
+        ASSERT_TRUE(Env::Import(paths));
+        for (const auto& file : App().DataFileList()->DataFilesCollection())
+            file->UserVariable_Add(QStringLiteral("Lot"), file->DFNameNoExt() == QLatin1String("inst")
+                                                              ? QStringLiteral("0")
+                                                              : QStringLiteral("-"));
+        const auto group = GroupOfType(35);
+        ASSERT_TRUE(group);
+        clsGraph& graph = *group->GetMainGraph();
+        if (k.kind == ByBatch)
+            graph.SetSeriesBy(9, QString());
+        else
+            graph.SetSeriesBy(512, QStringLiteral("Lot"));
+        group->UpdateAfterDataPointsChange();
+        ASSERT_EQ(graph.SeriesList().count(), 1);
+        // The user's settings on the series.
+        clsSeries& series = *graph.SeriesList().Series(0);
+        ASSERT_EQ(series.SeriesIDStr(), k.kind == ByBatch ? QStringLiteral("-") : QStringLiteral("(Blank)"));
+        series.SeriesColourIndexDefault(false);
+        series.LinePen()->ColourIndex(21);
+        series.SeriesNameUserDefined(QStringLiteral("Lot unknown"));
+        series.SeriesNameFromDefault(k.kind == DefaultName);
+
+        // The session as the earlier program wrote it.
+        QString path = env.dir.filePath(QStringLiteral("earlier.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+        pugi::xml_node setup = SeriesSetupNamed(document, "Lot unknown");
+        ASSERT_TRUE(setup);
+        if (k.kind == BesideBlank) {
+            // A "(Blank)" series of its own name and colour after the "-" one.
+            pugi::xml_node element = setup.parent();
+            pugi::xml_node copy = element.parent().insert_copy_after(element, element);
+            element.parent().attribute("Count").set_value(element.parent().attribute("Count").as_int() + 1);
+            pugi::xml_node blank = copy.child("SeriesSetup");
+            blank.child("SeriesNameUserDefined").text().set("Blank ones");
+            blank.child("LinePen").attribute("ColourIndex").set_value(23);
+            WriteDashes(element);
+        } else if (k.kind != ByBatch) {
+            WriteDashes(document);
+        }
+        ASSERT_TRUE(document.save_file(QFile::encodeName(path).constData()));
+        if (k.kind != ByBatch) {
+            ASSERT_EQ(std::string(setup.child_value("SeriesIDStr")), "-");
+        }
+
+        App().Session_Dirty(false);
+        env.dialogs->ExpectOpen(QStringList{path});
+        test::Item(main, "mnuF_OpenSession")->trigger();
+        EXPECT_EQ(TimedSeriesShown().join(u';').toStdString(), k.expected.join(u';').toStdString());
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        SCOPED_TRACE("saved and opened again");
+        EXPECT_EQ(TimedSeriesShown().join(u';').toStdString(), k.expected.join(u';').toStdString());
+    }
 }
 
 } // namespace uservars
