@@ -1965,6 +1965,17 @@ TEST(TimeConsolidationImportOrder, ASeriesOfTestsConsolidatedForDifferentTimesGi
         EXPECT_EQ(live.Page.Shown.Message,
                   GetLangString(6320, QString()).replace(QStringLiteral("[1]"), QStringLiteral("\"B-1\"")));
         EXPECT_EQ(page.Message(), live.Page.Shown.Message);
+        {
+            // The strip reads whole beside the lists.
+            main->show();
+            QApplication::processEvents();
+            const QList<test::CutText> cuts = test::CutTexts(page);
+            EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+            if (reads.isEmpty()) {
+                EXPECT_TRUE(page.grab().save(test::TestOutputDir()
+                                             + QStringLiteral("/time-consolidation-mixed-times.png")));
+            }
+        }
         ASSERT_EQ(live.Page.Shown.Table.size(), 3);
         ASSERT_EQ(live.Page.Exported.size(), 3);
         const QStringList mixed = live.Page.Shown.Table[1].split(u'|');
