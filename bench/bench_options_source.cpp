@@ -26,6 +26,7 @@
 #include "platform/modDialogServicesWidgets.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
+#include "BenchTimedRun.h"
 #include "support/ShearCellFile.h"
 #include "support/TestEnvironment.h"
 #include "ui/modGeneralWidgets.h"
@@ -60,22 +61,7 @@ public:
         App().Opts().SC_ST_DerivedFrom(0);
         if (!App().Initialise())
             return;
-        auto items = std::make_shared<clsStringList>();
-        QList<test::ShearStress> locus;
-        for (float sigma : {3.0F, 4.5F, 6.0F, 7.5F})
-            locus.append({sigma, 1.0F + 0.5F * sigma});
-        const QString inst = m_Dir.filePath(QStringLiteral("inst.tzb"));
-        test::ShearCellTestFile(locus, {9.0F, 6.0F}).WriteTo(inst);
-        items->AddStr(inst);
-        for (int f = 0; f < kTimedTests; ++f) {
-            const QString path = m_Dir.filePath(QStringLiteral("timed_%1.tzb").arg(f));
-            const float sigma = 2.0F + static_cast<float>(f % 7);
-            auto b = test::TimedShearCellTestFile({sigma, 1.5F + 0.5F * sigma + 0.02F * static_cast<float>(f % 11)},
-                                                  {9.0F, 6.0F}, 60 * (f + 1));
-            b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
-            b.WriteTo(path);
-            items->AddStr(path);
-        }
+        const auto items = bench::WriteTimedRun(QDir(m_Dir.path()), kTimedTests);
         if (!App().ImportFiles(items))
             return;
         main = windows->MainWindow();

@@ -24,6 +24,7 @@
 #include "platform/KeyedGrid.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesList.h"
+#include "BenchTimedRun.h"
 #include "support/ShearCellFile.h"
 
 #include <QApplication>
@@ -61,22 +62,7 @@ public:
     {
         InitLanguageStrings();
         gCurrentLanguageId = 9;
-        auto items = std::make_shared<clsStringList>();
-        QList<test::ShearStress> locus;
-        for (float sigma : {3.0F, 4.5F, 6.0F, 7.5F})
-            locus.append({sigma, 1.0F + 0.5F * sigma});
-        const QString inst = m_Dir.filePath(QStringLiteral("inst.tzb"));
-        test::ShearCellTestFile(locus, {9.0F, 6.0F}).WriteTo(inst);
-        items->AddStr(inst);
-        for (int f = 0; f < timed; ++f) {
-            const QString path = m_Dir.filePath(QStringLiteral("timed_%1.tzb").arg(f));
-            const float sigma = 2.0F + static_cast<float>(f % 7);
-            auto b = test::TimedShearCellTestFile({sigma, 1.5F + 0.5F * sigma + 0.02F * static_cast<float>(f % 11)},
-                                                  {9.0F, 6.0F}, 60 * (f + 1));
-            b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed.tzs");
-            b.WriteTo(path);
-            items->AddStr(path);
-        }
+        const auto items = bench::WriteTimedRun(QDir(m_Dir.path()), timed);
         App().ImportFiles(items);
         View.resize(1000, 800);
         View.show();
