@@ -283,3 +283,66 @@ TEST(frmMainDataExport, FileDataColumnsHoldWhatTheSeriesWorkedOut)
     EXPECT_GT(at(QStringLiteral("wall-friction"), 18).toDouble(), 0.0); // WFA
     EXPECT_GE(numbersChecked, 20);
 }
+
+// An export macro file whose rejected reports hold what the message's own
+// text marks its places with ("[1]", "[2]", "[3]"): Tools > Export Session
+// Data says which reports it does not offer, each item as the file writes it
+// and each reason whole, in English and in German; the report that is sound
+// is offered.
+TEST(frmMainDataExport, ARejectedReportIsNamedAsTheMacroFileWritesIt)
+{
+    struct Case {
+        const char* name;
+        qint32 language;
+        const char* line; // the rejected report, the file's third line
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an item holding \"[3]\"", 9, "Bad,,\"1|SUM [3]|x\"",
+         "These reports of the export macro file are not offered:\n"
+         "Line 3, item \"1|SUM [3]|x\": the kind is not FILE_INFO, DER, AT, YVALS or XVALS"},
+        {"an item holding \"[1]\" and \"[2]\"", 9, "Bad,,\"0|FILE_INFO [1] [2]\"",
+         "These reports of the export macro file are not offered:\n"
+         "Line 3, item \"0|FILE_INFO [1] [2]\": the column count is not a whole number from 1 to 16384"},
+        {"two items of one report, each holding a place", 9, "Bad [2],,\"1|[3]|x,2|YVALS|[1]\"",
+         "These reports of the export macro file are not offered:\n"
+         "Line 3, item \"1|[3]|x\": the kind is not FILE_INFO, DER, AT, YVALS or XVALS\n"
+         "Line 3, item \"2|YVALS|[1]\": an argument is missing"},
+        {"a report too wide in all, named with a place", 9, "Wide [3],,\"16384|FILE_INFO,1|DER|x\"",
+         "These reports of the export macro file are not offered:\n"
+         "Line 3: the report has more than 16384 columns in all"},
+        {"German, an item holding \"[3]\"", 1031, "Bad,,\"1|SUM [3]|x\"",
+         "Diese Berichte der Export-Makrodatei werden nicht angeboten:\n"
+         "Zeile 3, Eintrag \"1|SUM [3]|x\": die Art ist nicht FILE_INFO, DER, AT, YVALS oder XVALS"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::StartedMainWindow env(k.language);
+        {
+            QFile macros(env.ProgramFolder() + QStringLiteral("ExportMacros.dat"));
+            ASSERT_TRUE(macros.open(QIODevice::WriteOnly));
+            macros.write(QByteArray("Sorvala 4 Export Format,v1\nGood,,\"10|FILE_INFO\"\n") + k.line + '\n');
+        }
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        test::ScopedMessageBoxResponder boxes;
+        boxes->Expect(QString::fromUtf8(k.message).section(u'\n', 0, 0), vbOK);
+        QStringList offered;
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmDataExport*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (form) {
+                for (int i = 0; i < form->cmbMacro()->count(); ++i)
+                    offered << form->cmbMacro()->itemText(i);
+                QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
+            }
+            return dialog.result();
+        });
+        test::Item(main, "mnuToolsExportSessionData")->trigger();
+        SetModalRunner({});
+        EXPECT_EQ(boxes->Pending(), 0);
+        ASSERT_EQ(boxes->ShownBoxes().size(), 1);
+        EXPECT_EQ(boxes->ShownBoxes()[0].prompt.toStdString(), std::string(k.message));
+        EXPECT_EQ(offered, QStringList{QStringLiteral("Good")});
+    }
+}

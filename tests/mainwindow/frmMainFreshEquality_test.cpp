@@ -3362,11 +3362,13 @@ TEST(FreshEqualityReference, DISABLED_Serve)
 // ---------------------------------------------------------------------------
 // The same files in another order. Shear-cell tests, instantaneous and timed
 // (consolidated 1 h or 4 h), requested at their own normal stresses and
-// sharing batch names, so that several files fall into one series, are
-// imported in one order and in another, with the user variable "Lot" typed
-// for some of them in the editor at any moment after their import (the
-// other files in the session then or not yet), and the graphs' choices made
-// on their groups' tabs at any moment after a file of the group came; the
+// sharing batch names, so that several files fall into one series (the
+// instantaneous tests' pre-shears, all requested at 9 kPa, each measure
+// stresses of their own, so that a pre-shear point averages values that
+// differ), are imported in one order and in another, with the user variable
+// "Lot" typed for some of them in the editor at any moment after their import
+// (the other files in the session then or not yet), and the graphs' choices
+// made on their groups' tabs at any moment after a file of the group came; the
 // same choices follow in both routes (tests ticked on the Time Consolidation
 // and Hopper Design pages, index graphs, a report). Each route runs in a
 // window of its own and is read as the user finds it, by the check's own
@@ -3428,14 +3430,31 @@ QStringList WriteOrderFiles(const QString& folder)
         {"order-timed-1h-3kPa-c", "B1", {3.0F}, 1.9F, 3600},
     };
     QStringList paths;
-    for (const Spec& spec : specs) {
+    for (qsizetype f = 0; f < std::ssize(specs); ++f) {
+        const Spec& spec = specs[f];
         const test::ShearStress preShear{9.0F, spec.cohesion + 0.5F * 9.0F + 0.1F};
-        QList<test::ShearStress> shears;
-        for (const float sigma : spec.sigmas)
-            shears.append({sigma, spec.cohesion + 0.5F * sigma});
+        // Each pre-shear of an instantaneous test measures stresses of its own
+        // about the 9 kPa it was requested at, as an instrument's do: a
+        // pre-shear point then averages values that differ, whose sums may
+        // hang on the order they are taken in.
+        QList<test::ShearTestStep> steps;
+        for (qsizetype k = 0; k < spec.sigmas.size(); ++k) {
+            const float sigma = spec.sigmas[k];
+            const auto wobble = [&](qsizetype a, qsizetype b, qsizetype m) {
+                return static_cast<float>((f * a + k * b) % m - m / 2);
+            };
+            steps.append(test::ShearTestStep{
+                {sigma, spec.cohesion + 0.5F * sigma},
+                {preShear.Sigma + 0.0037F * wobble(5, 3, 9), preShear.Tau + 0.0113F * wobble(7, 4, 11)}});
+        }
         test::DataFileBuilder builder = spec.seconds == 0
-                                            ? test::ShearCellTestFile(shears, preShear)
-                                            : test::TimedShearCellTestFile(shears.first(), preShear, spec.seconds);
+                                            ? test::ShearCellTestFile(steps)
+                                            : test::TimedShearCellTestFile(steps.first().Shear, preShear, spec.seconds);
+        // Every pre-shear was requested at 9 kPa.
+        for (test::DataFileBuilder::DataSet& dataSet : builder.dataSets()) {
+            if (dataSet.DSType == 12)
+                dataSet.Flags[6] = test::ShearHeadForce(preShear.Sigma);
+        }
         builder.header().Batch = QLatin1String(spec.batch);
         // The timed tests' program of their own makes their group the timed one.
         if (spec.seconds != 0)
@@ -3702,10 +3721,17 @@ OrderRoute InOrder(std::vector<qint32> order) { return {order, std::vector<bool>
 
 // The shortest cases of order faults once found: each read differently by
 // route (the first file's requested stresses, the first file's consolidation
-// time, "-" written for the files without a value).
+// time, "-" written for the files without a value, a pre-shear point's mean
+// summed in the order its files came).
 const std::vector<OrderCase>& OrderFaultsFound()
 {
     static const std::vector<OrderCase> cases = {
+        {"three shear-cell tests in one series, each pre-shear measured at stresses of its own: the pre-shear "
+         "point's mean and deviation over twelve pre-shears",
+         {ImportItem(ShearA), ImportItem(ShearB), ImportItem(ShearE)},
+         InOrder({0, 1, 2}),
+         InOrder({2, 0, 1}),
+         {{A::SeriesBy, 0, 4, 33}}},
         {"two shear-cell tests requested at 2.7 / 4.5 / 6.3 / 7.65 and 7 / 6 / 5 / 4 kPa in one series",
          {ImportItem(ShearA), ImportItem(ShearB)},
          InOrder({0, 1}),

@@ -436,36 +436,47 @@ TEST(frmMainIndexGraphsManaged, TheBarsKeepTheirSeriesChoiceWhenTheSessionIsOpen
 // Index Graphs makes a graph of WFA whose bars' series the user defines. In
 // the saved session its bar-series choice is then damaged (a code no list
 // holds, a negative one, a user variable no file holds): the session opens
-// with the bars split as a graph made afresh splits them, by file name, and
-// Manage Index Graph opens on that entry of its list, also once the session
-// is saved and opened again. A user variable the files hold is taken as the
-// session writes it.
+// through File > Open Session with the bars split as a graph made afresh
+// splits them, by file name, and Manage Index Graph opens on that entry of
+// its list, its picker marking it, also once the session is saved and opened
+// again. A user variable the files hold is taken as the session writes it,
+// also one they hold only as "-" (as the editor once wrote it for a file
+// without a value), which the picker offers as it offers any name a file
+// holds: the bars then fall into the one series of files without a value.
 TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhenTheSessionOpens)
 {
+    enum SplitBy { ByFileName, ByShift, NoValue };
     struct Case {
         const char* name;
         const char* code;
         const char* text;
         qint32 kept;
         const char* keptText;
+        bool dashOnly; // the files hold Shift only as "-"
+        SplitBy bars;
     };
     const Case cases[] = {
-        {"a code no list holds", "9999", "Nothing", 2, "File Name"},
-        {"a negative code", "-5", "Nothing", 2, "File Name"},
-        {"a user variable no file holds", "512", "Gone", 2, "File Name"},
-        {"a user variable the files hold", "512", "Shift", 512, "Shift"},
+        {"a code no list holds", "9999", "Nothing", 2, "File Name", false, ByFileName},
+        {"a negative code", "-5", "Nothing", 2, "File Name", false, ByFileName},
+        {"a user variable no file holds", "512", "Gone", 2, "File Name", false, ByFileName},
+        {"a user variable the files hold", "512", "Shift", 512, "Shift", false, ByShift},
+        {"a user variable the files hold only as \"-\"", "512", "Shift", 512, "Shift", true, NoValue},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Started started;
         frmMain* main = started.main;
         ASSERT_NE(main, nullptr);
+        // The picker the program installs at its start.
+        InstallVariablePicker();
+        const auto restore = qScopeGuard([] { SetVariablePickerFactory({}); });
         const QStringList samples = test::WriteSampleCopies(started.env.dir, 2, true);
         const QString wall = samples.at(4);
         ASSERT_TRUE(Env::Import({wall, samples.at(12)}));
         for (const auto& file : App().DataFileList()->DataFilesCollection())
-            file->UserVariable_Add(QStringLiteral("Shift"), file->DFNameFull() == wall ? QStringLiteral("Day")
-                                                                                        : QStringLiteral("Night"));
+            file->UserVariable_Add(QStringLiteral("Shift"), k.dashOnly                   ? QStringLiteral("-")
+                                                            : file->DFNameFull() == wall ? QStringLiteral("Day")
+                                                                                         : QStringLiteral("Night"));
         std::shared_ptr<clsDataGroup> group = test::AutomaticGroupWith(wall);
         ASSERT_NE(group, nullptr);
         test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
@@ -501,10 +512,13 @@ TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhen
         }
         for (const bool savedAgain : {false, true}) {
             SCOPED_TRACE(savedAgain ? "saved and opened again" : "the damaged session opened");
-            if (savedAgain)
+            if (savedAgain) {
                 test::OpenAfresh(main, QDir(started.env.dir.path()));
-            else
-                ASSERT_TRUE(main->LoadSession(path));
+            } else {
+                App().Session_Dirty(false);
+                started.env.dialogs->ExpectOpen(QStringList{path});
+                test::Item(main, "mnuF_OpenSession")->trigger();
+            }
             group = test::AutomaticGroupWith(wall);
             ASSERT_NE(group, nullptr);
             clsIndexList* list = test::IndexListOf(*group);
@@ -516,18 +530,45 @@ TEST(frmMainIndexGraphsManaged, ABarSeriesChoiceTheListDoesNotOfferIsIgnoredWhen
             test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
             const std::shared_ptr<clsGraph> shown = Thumbnail(main, 0);
             ASSERT_NE(shown, nullptr);
-            // Each bar's series: its file's name, or its file's shift.
+            // Each bar's series: its file's name, its file's shift, or the
+            // series of files without a value.
             QStringList series;
             for (const QString& bar : Bars(*shown).split(u'\n').mid(1))
                 series << bar.section(u'|', 0, 0);
             series.sort();
-            QStringList names = k.kept == 2 ? QStringList{QFileInfo(wall).completeBaseName(),
-                                                                QFileInfo(samples.at(12)).completeBaseName()}
-                                                  : QStringList{QStringLiteral("Day"), QStringLiteral("Night")};
+            QStringList names = k.bars == ByFileName ? QStringList{QFileInfo(wall).completeBaseName(),
+                                                                   QFileInfo(samples.at(12)).completeBaseName()}
+                                : k.bars == ByShift  ? QStringList{QStringLiteral("Day"), QStringLiteral("Night")}
+                                                     : QStringList{QStringLiteral("(Blank)")};
             names.sort();
-            EXPECT_EQ(series, names);
+            EXPECT_EQ(series.join(u',').toStdString(), names.join(u',').toStdString());
             EXPECT_EQ(ChoicesShown(main, 0).toStdString(),
                       QStringLiteral("user defined 1 (%1), grouped by index 1").arg(k.kept).toStdString());
+            // The picker of Manage Index Graph's field offers Shift and marks
+            // the choice the graph holds.
+            QList<qint32> offered;
+            qint32 marked = -1;
+            SetModalRunner([&](QDialog& dialog) {
+                if (auto* picker = dynamic_cast<frmVariables*>(&dialog)) {
+                    dialog.show();
+                    offered = OfferedIds(*picker);
+                    QTreeWidget* tree = picker->Tree();
+                    marked = tree->currentItem() ? tree->currentItem()->data(0, frmVariables::kIdRole).toInt() : -1;
+                    QTest::keyClick(tree, Qt::Key_Escape);
+                    return dialog.result();
+                }
+                auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+                EXPECT_NE(form, nullptr) << "an unexpected dialog " << dialog.metaObject()->className();
+                if (!form)
+                    return 0;
+                OpenBarSeriesPicker(*form);
+                form->cmdCancel()->click();
+                return dialog.result();
+            });
+            ThumbMenu(main, 0, "mnuZoomed_ManageGraph");
+            SetModalRunner({});
+            EXPECT_TRUE(offered.contains(512)) << "Shift offered";
+            EXPECT_EQ(marked, k.kept);
         }
     }
 }

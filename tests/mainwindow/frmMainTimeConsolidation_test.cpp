@@ -1934,72 +1934,149 @@ TEST(TimeConsolidationImportOrder, TimedTestsOfOneSeriesGiveTheSameResultWhichev
 // imported first, the mixed series gives no number (n/a in the table and its
 // export, no point, no circle), the strip names it, both lists show both
 // times; the other series keeps its numbers. Live and after the session is
-// saved and opened again.
+// saved and opened again; the mixed series' point standing where the other
+// series' point stands, or at a place of its own on the plot.
 TEST(TimeConsolidationImportOrder, ASeriesOfTestsConsolidatedForDifferentTimesGivesNoNumber)
 {
     const ScopedShearOptions restore;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
-    const QString hour = WriteTimedTest(dir, {"timed-1h", 3.0F, 3600, "B-1"});
-    const QString fourHours = WriteTimedTest(dir, {"timed-4h", 3.0F, 14400, "B-1"});
-    const QString other = WriteTimedTest(dir, {"timed-2h", 3.0F, 7200, "B-2"});
-    QList<OrderRead> reads;
-    for (const QStringList& paths :
-         {QStringList{inst, hour, fourHours, other}, QStringList{inst, fourHours, hour, other}}) {
-        SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
-        Env env;
-        frmMain* main = env.Start();
-        ASSERT_NE(main, nullptr);
-        main->resize(1100, 900);
-        const OrderRead live = ReadImportedInOrder(main, paths, 1);
-        ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
-        ASSERT_EQ(page.TimedList()->Rows(), 2);
-        // The list in ascending time: the mixed series by its shortest.
-        const qint32 mixedRow = RowNamed(*page.TimedList(), QStringLiteral("B-1"));
-        ASSERT_EQ(mixedRow, 1);
-        EXPECT_EQ(page.TimedList()->CellText(mixedRow, 3).toString(), QStringLiteral("60 minutes, 4 hours"));
-        EXPECT_EQ(page.TimedList()->CellText(mixedRow, 10).toString(), QStringLiteral("3600, 14400"));
-        EXPECT_EQ(page.TimedList()->CellText(2, 3).toString(), QStringLiteral("2 hours"));
+    struct Case {
+        const char* name;
+        float sigma; // the mixed series' shear point; the other series' stands at 3 kPa
+    };
+    const Case cases[] = {
+        {"the mixed series' point where the other series' point stands", 3.0F},
+        {"the mixed series' point at a place of its own", 4.5F},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
+        const QString hour = WriteTimedTest(dir, {"timed-1h", k.sigma, 3600, "B-1"});
+        const QString fourHours = WriteTimedTest(dir, {"timed-4h", k.sigma, 14400, "B-1"});
+        const QString other = WriteTimedTest(dir, {"timed-2h", 3.0F, 7200, "B-2"});
+        QList<OrderRead> reads;
+        for (const QStringList& paths :
+             {QStringList{inst, hour, fourHours, other}, QStringList{inst, fourHours, hour, other}}) {
+            SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
+            Env env;
+            frmMain* main = env.Start();
+            ASSERT_NE(main, nullptr);
+            main->resize(1100, 900);
+            const OrderRead live = ReadImportedInOrder(main, paths, 1);
+            ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+            ASSERT_EQ(page.TimedList()->Rows(), 2);
+            // The list in ascending time: the mixed series by its shortest.
+            const qint32 mixedRow = RowNamed(*page.TimedList(), QStringLiteral("B-1"));
+            ASSERT_EQ(mixedRow, 1);
+            EXPECT_EQ(page.TimedList()->CellText(mixedRow, 3).toString(), QStringLiteral("60 minutes, 4 hours"));
+            EXPECT_EQ(page.TimedList()->CellText(mixedRow, 10).toString(), QStringLiteral("3600, 14400"));
+            EXPECT_EQ(page.TimedList()->CellText(2, 3).toString(), QStringLiteral("2 hours"));
 
-        EXPECT_EQ(live.Page.Shown.Message,
-                  GetLangString(6320, QString()).replace(QStringLiteral("[1]"), QStringLiteral("\"B-1\"")));
-        EXPECT_EQ(page.Message(), live.Page.Shown.Message);
-        {
-            // The strip reads whole beside the lists.
-            main->show();
-            QApplication::processEvents();
-            const QList<test::CutText> cuts = test::CutTexts(page);
-            EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
-            if (reads.isEmpty()) {
-                EXPECT_TRUE(page.grab().save(test::TestOutputDir()
-                                             + QStringLiteral("/time-consolidation-mixed-times.png")));
+            EXPECT_EQ(live.Page.Shown.Message,
+                      GetLangString(6320, QString()).replace(QStringLiteral("[1]"), QStringLiteral("\"B-1\"")));
+            EXPECT_EQ(page.Message(), live.Page.Shown.Message);
+            {
+                // The strip reads whole beside the lists.
+                main->show();
+                QApplication::processEvents();
+                const QList<test::CutText> cuts = test::CutTexts(page);
+                EXPECT_TRUE(cuts.isEmpty()) << test::DescribeCuts(cuts);
+                if (reads.isEmpty() && &k == &cases[0]) {
+                    EXPECT_TRUE(page.grab().save(test::TestOutputDir()
+                                                 + QStringLiteral("/time-consolidation-mixed-times.png")));
+                }
             }
-        }
-        ASSERT_EQ(live.Page.Shown.Table.size(), 3);
-        ASSERT_EQ(live.Page.Exported.size(), 3);
-        const QStringList mixed = live.Page.Shown.Table[1].split(u'|');
-        EXPECT_EQ(mixed[0], QStringLiteral("B-1"));
-        EXPECT_EQ(mixed[1], QStringLiteral("Time Consolidated Shear Cell (60 minutes, 4 hours)"));
-        for (const QStringList& cells : {mixed, live.Page.Exported[1].split(u'|')}) {
+            ASSERT_EQ(live.Page.Shown.Table.size(), 3);
+            ASSERT_EQ(live.Page.Exported.size(), 3);
+            const QStringList mixed = live.Page.Shown.Table[1].split(u'|');
+            EXPECT_EQ(mixed[0], QStringLiteral("B-1"));
+            EXPECT_EQ(mixed[1], QStringLiteral("Time Consolidated Shear Cell (60 minutes, 4 hours)"));
+            for (const QStringList& cells : {mixed, live.Page.Exported[1].split(u'|')}) {
+                for (const qsizetype column : {3, 4, 7, 8})
+                    EXPECT_EQ(cells[column], QStringLiteral("n/a")) << column;
+            }
+            const QStringList kept = live.Page.Shown.Table[2].split(u'|');
+            EXPECT_EQ(kept[1], QStringLiteral("Time Consolidated Shear Cell (2 hours)"));
             for (const qsizetype column : {3, 4, 7, 8})
-                EXPECT_EQ(cells[column], QStringLiteral("n/a")) << column;
-        }
-        const QStringList kept = live.Page.Shown.Table[2].split(u'|');
-        EXPECT_EQ(kept[1], QStringLiteral("Time Consolidated Shear Cell (2 hours)"));
-        for (const qsizetype column : {3, 4, 7, 8})
-            EXPECT_NE(kept[column], QStringLiteral("n/a")) << column;
-        ASSERT_FALSE(live.Page.Shown.Graph.isNull());
-        EXPECT_EQ(PlotPixelsOfEntry(live.Page.Shown.Graph, 1), 0);
-        EXPECT_GT(PlotPixelsOfEntry(live.Page.Shown.Graph, 2), 0);
+                EXPECT_NE(kept[column], QStringLiteral("n/a")) << column;
+            ASSERT_FALSE(live.Page.Shown.Graph.isNull());
+            EXPECT_EQ(PlotPixelsOfEntry(live.Page.Shown.Graph, 1), 0);
+            EXPECT_GT(PlotPixelsOfEntry(live.Page.Shown.Graph, 2), 0);
 
-        test::OpenAfresh(main, QDir(env.dir.path()));
-        {
-            SCOPED_TRACE("saved and opened again");
-            ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+            test::OpenAfresh(main, QDir(env.dir.path()));
+            {
+                SCOPED_TRACE("saved and opened again");
+                ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+            }
+            reads.append(live);
         }
-        reads.append(live);
+        SCOPED_TRACE("one import order against the other");
+        ExpectSameOrderRead(reads[1], reads[0]);
     }
-    SCOPED_TRACE("one import order against the other");
-    ExpectSameOrderRead(reads[1], reads[0]);
+}
+
+// One timed series (by batch) of two one-hour tests of the instantaneous
+// test's material and batch, each consolidated as the instantaneous test is, timed-a's pre-shear step requested at the
+// instantaneous test's 9 kPa and timed-b's at 6 kPa: whichever was imported
+// first, the strip warns that different pre-consolidation stresses were
+// used, as the series holds a test run under another stress; with both
+// requested at 9 kPa it warns of nothing. Live and after the session is saved
+// and opened again.
+TEST(TimeConsolidationImportOrder, ATestPreConsolidatedUnderAnotherStressIsNamedWhicheverCameFirst)
+{
+    const ScopedShearOptions restore;
+    const QString noWarning = QStringLiteral("Please view the Graph or Table below (data can be exported from the "
+                                             "table using a right mouse button click)");
+    struct Case {
+        const char* name;
+        float otherPreShear; // the stress timed-b's pre-shear step was requested at, kPa
+        QString message;
+    };
+    const Case cases[] = {
+        {"timed-b's pre-shear requested at 6 kPa", 6.0F,
+         QStringLiteral("Different Pre-Consolidation Stresses have been used")},
+        {"both pre-shears requested at 9 kPa", 9.0F, noWarning},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
+        QStringList timed;
+        for (const auto& [name, requested] : {std::pair{"timed-a", 9.0F}, std::pair{"timed-b", k.otherPreShear}}) {
+            test::DataFileBuilder b = test::TimedShearCellTestFile({3.0F, 3.05F}, {9.0F, 5.4F}, 3600);
+            for (test::DataFileBuilder::DataSet& dataSet : b.dataSets()) {
+                if (dataSet.DSType == 12)
+                    dataSet.TestForceDemand = test::ShearHeadForce(requested);
+            }
+            b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
+            // The instantaneous test's material and batch.
+            b.header().Material = QStringLiteral("Limestone powder");
+            timed << dir.filePath(QLatin1String(name) + QStringLiteral(".tzb"));
+            ASSERT_TRUE(b.WriteTo(timed.last()));
+        }
+        QList<OrderRead> reads;
+        for (const QStringList& paths :
+             {QStringList{inst, timed[0], timed[1]}, QStringList{inst, timed[1], timed[0]}}) {
+            SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
+            Env env;
+            frmMain* main = env.Start();
+            ASSERT_NE(main, nullptr);
+            main->resize(1100, 900);
+            const OrderRead live = ReadImportedInOrder(main, paths, 2);
+            ctrlTimeConsolidation& page = *main->TimeConsolidationCtrl();
+            ASSERT_EQ(page.TimedList()->Rows(), 1) << Lines(live.Lists) << "\n" << Lines(live.Page.Shown.Table);
+            ASSERT_EQ(live.Page.Shown.Table.size(), 2);
+            EXPECT_EQ(live.Page.Shown.Message.toStdString(), k.message.toStdString());
+            test::OpenAfresh(main, QDir(env.dir.path()));
+            {
+                SCOPED_TRACE("saved and opened again");
+                ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+            }
+            reads.append(live);
+        }
+        SCOPED_TRACE("one import order against the other");
+        ExpectSameOrderRead(reads[1], reads[0]);
+    }
 }

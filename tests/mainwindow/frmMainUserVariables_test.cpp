@@ -131,6 +131,32 @@ QStringList FileVariables()
     return lines;
 }
 
+// Every variable of every file as a session file holds it, "file: name=value,
+// ..." sorted by file, read from the file's text.
+QStringList SessionFileVariables(const QString& path)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+    QStringList lines;
+    for (const pugi::xpath_node& found : document.select_nodes("//UserVariablesList")) {
+        const pugi::xml_node list = found.node();
+        QStringList pairs;
+        const int count = list.attribute("Count").as_int(-1);
+        EXPECT_GE(count, 0);
+        for (int i = 0; i < count; ++i) {
+            const QString key = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const pugi::xml_attribute name = list.attribute(("SL_String_" + key).toLatin1().constData());
+            const pugi::xml_attribute value = list.attribute(("SL_Str1_" + key).toLatin1().constData());
+            EXPECT_TRUE(name && value) << key.toStdString();
+            pairs << QString::fromUtf8(name.value()) + u'=' + QString::fromUtf8(value.value());
+        }
+        lines << QFileInfo(QString::fromUtf8(list.parent().child_value("FileName"))).completeBaseName()
+                     + QStringLiteral(": ") + pairs.join(QStringLiteral(", "));
+    }
+    lines.sort();
+    return lines;
+}
+
 // A graph's series names, sorted; for bars each bar's series and group.
 QStringList SeriesShown(const clsGraph& graph)
 {
@@ -328,6 +354,77 @@ TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
             EXPECT_EQ(bars.BarSeriesByStr(), QLatin1String(k.barsBy));
             EXPECT_EQ(BarsShown(bars), barsBefore);
         }
+    }
+}
+
+// Shift and Humidity, the main graph's series by Shift. In the editor a file
+// is left without a value ("[Add New]" named Lot with a value typed for
+// wall-1 only; wall-2's Humidity emptied with Delete; "-" typed as wall-2's
+// Shift), then Save & Close: the file holds no such variable, as a file
+// imported later holds none, neither "-" nor a blank, and the graph by Shift
+// puts a file without a Shift with those that have none; live and in the
+// session saved and opened again.
+TEST(frmMainUserVariables, AFileLeftWithoutAValueHoldsNoneOnceSaved)
+{
+    enum Edit { NewColumn, Deleted, DashTyped };
+    struct Case {
+        const char* name;
+        Edit edit;
+        QStringList held;  // the files' variables once the editor closed
+        QStringList shown; // the main graph's series by Shift
+    };
+    const QStringList dayNight = {QStringLiteral("Day"), QStringLiteral("Night")};
+    const Case cases[] = {
+        {"[Add New] named Lot, a value typed for wall-1 only", NewColumn,
+         {QStringLiteral("wall-1: Shift=Day, Humidity=Low, Lot=7"),
+          QStringLiteral("wall-2: Shift=Night, Humidity=High")},
+         dayNight},
+        {"wall-2's Humidity emptied with Delete", Deleted,
+         {QStringLiteral("wall-1: Shift=Day, Humidity=Low"), QStringLiteral("wall-2: Shift=Night")}, dayNight},
+        {"\"-\" typed as wall-2's Shift", DashTyped,
+         {QStringLiteral("wall-1: Shift=Day, Humidity=Low"), QStringLiteral("wall-2: Humidity=High")},
+         {QStringLiteral("(Blank)"), QStringLiteral("Day")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        ShiftHumidity session(env, main);
+        ASSERT_TRUE(session.group);
+        EditUserVariables(main, [&](frmEditDFUserVars& form) {
+            KeyedGrid& grid = *form.Grid();
+            switch (k.edit) {
+            case NewColumn:
+                env.dialogs->ExpectInput(QStringLiteral("Lot"));
+                ClickHeader(grid, grid.ColumnIndex(QStringLiteral("addnewcol")));
+                Type(form, QStringLiteral("wall-1"), QStringLiteral("Lot"), QStringLiteral("7"));
+                break;
+            case Deleted:
+                grid.setFocus();
+                grid.SetCurrentCell(RowOf(grid, QStringLiteral("wall-2")),
+                                    ColumnHeaded(grid, QStringLiteral("Humidity")));
+                QTest::keyClick(&grid, Qt::Key_Delete);
+                break;
+            case DashTyped:
+                Type(form, QStringLiteral("wall-2"), QStringLiteral("Shift"), QStringLiteral("-"));
+                break;
+            }
+            EXPECT_TRUE(form.Changed());
+            form.SaveButton()->click();
+        });
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(opened ? "saved and opened again" : "live");
+            if (opened)
+                test::OpenAfresh(main, QDir(env.dir.path()));
+            EXPECT_EQ(FileVariables().join(u'\n').toStdString(), k.held.join(u'\n').toStdString());
+            const auto group = test::AutomaticGroupWith(session.paths.first());
+            ASSERT_TRUE(group);
+            EXPECT_EQ(SeriesShown(*group->GetMainGraph()), k.shown);
+        }
+        // The session file as written: each file's variables, read from it.
+        EXPECT_EQ(SessionFileVariables(env.dir.filePath(QStringLiteral("afresh.sv4"))).join(u'\n').toStdString(),
+                  k.held.join(u'\n').toStdString());
     }
 }
 
@@ -581,6 +678,146 @@ TEST(frmMainUserVariables, AnEarlierSessionsDashSeriesIsTheBlankOneWithTheUsersS
         test::OpenAfresh(main, QDir(env.dir.path()));
         SCOPED_TRACE("saved and opened again");
         EXPECT_EQ(TimedSeriesShown().join(u';').toStdString(), k.expected.join(u';').toStdString());
+    }
+}
+
+namespace {
+
+// The bars of an index graph as the user finds them: each bar's series and
+// group, whether it is shown and whether its label is, sorted.
+QStringList BarSettingsShown(const clsGraph& graph)
+{
+    QStringList bars;
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        for (qint32 p = 0; p < series->PointCount(); ++p) {
+            clsSeriesPoint& bar = *series->Point(p);
+            bars << QStringLiteral("%1|%2|%3|%4")
+                        .arg(series->SeriesIDStr(), bar.GroupIDStr(),
+                             bar.Visible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                             bar.PointLabel_Visible() ? QStringLiteral("label") : QStringLiteral("no label"));
+        }
+    }
+    bars.sort();
+    return bars;
+}
+
+} // namespace
+
+// Two wall-friction tests, wall-1 of Lot "A" and wall-2 holding "-" as its
+// Lot (as the editor once wrote it for a file without a value); an index
+// graph of WFA whose bars the user defines by Lot in Manage Index Graph,
+// grouped by series, so that Lot's values group the bars. A session of an
+// earlier program held wall-2's bar group under "-", with the user's settings
+// on its bar (hidden, its label shown): opened through File > Open Session
+// the group is the "(Blank)" one, its bar with those settings, and the same
+// once saved and opened again. Where the session holds a "(Blank)" bar group
+// beside the "-" one, the "(Blank)" one stands with its own settings.
+TEST(frmMainUserVariables, AnEarlierSessionsDashBarGroupIsTheBlankOneWithTheUsersSettings)
+{
+    struct Case {
+        const char* name;
+        bool besideBlank;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the bar group of files without a value", false,
+         {QStringLiteral("WFA|(Blank)|hidden|label"), QStringLiteral("WFA|A|shown|no label")}},
+        {"beside a (Blank) bar group", true,
+         {QStringLiteral("WFA|(Blank)|shown|label"), QStringLiteral("WFA|A|shown|no label")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+        const auto restore = qScopeGuard([] {
+            SetModalRunner({});
+            SetGraphDialogs(nullptr);
+        });
+        ShiftHumidity session(env, main);
+        ASSERT_TRUE(session.group);
+        for (const auto& file : App().DataFileList()->DataFilesCollection()) {
+            file->UserVariable_Add(QStringLiteral("Lot"), file->DFNameFull() == session.paths.first()
+                                                              ? QStringLiteral("A")
+                                                              : QStringLiteral("-"));
+        }
+        // Create Index Graphs of WFA, then Manage Index Graph on its
+        // thumbnail: the bars' series "User Defined" by Lot, grouped by series.
+        test::CreateIndexGraphs(main, session.group, {QStringLiteral("WFA")});
+        SetModalRunner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 0;
+            form->optSeriesDefniedBy(1)->click();
+            form->ctrlDDBarSeriesGroups()->SetValues(514, QStringLiteral("Lot"));
+            form->optGroupBy(1)->click();
+            form->cmdOK()->click();
+            return dialog.result();
+        });
+        {
+            test::ScopedPopupResponder popups;
+            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+            EXPECT_EQ(popups->Pending(), 0);
+        }
+        SetModalRunner({});
+        clsIndexList* list = test::IndexListOf(*session.group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        clsGraph& graph = *list->IndexGraph(0);
+        ASSERT_EQ(BarSettingsShown(graph),
+                  QStringList({QStringLiteral("WFA|(Blank)|shown|no label"), QStringLiteral("WFA|A|shown|no label")}));
+        // The user's settings on the bar of the files without a Lot.
+        for (const auto& series : graph.SeriesList().SeriesCollection()) {
+            for (qint32 p = 0; p < series->PointCount(); ++p) {
+                clsSeriesPoint& bar = *series->Point(p);
+                if (bar.GroupIDStr() != QLatin1String("(Blank)"))
+                    continue;
+                bar.Visible(false);
+                bar.PointLabel_Visible(true);
+            }
+        }
+
+        // The session as the earlier program wrote it.
+        QString path = env.dir.filePath(QStringLiteral("earlier.sv4"));
+        ASSERT_TRUE(main->SaveSessionFile(path, false));
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+        const pugi::xpath_node_set bars = document.select_nodes(
+            "//IndexGraphsList//*[@Type='SeriesPoint'][SeriesPointSetup/GroupIDStr='(Blank)']");
+        ASSERT_EQ(bars.size(), 1U);
+        pugi::xml_node bar = bars.first().node();
+        if (k.besideBlank) {
+            // A "(Blank)" bar of its own settings (shown, its label shown)
+            // after the "-" one (hidden, no label).
+            pugi::xml_node copy = bar.parent().insert_copy_after(bar, bar);
+            bar.parent().attribute("Count").set_value(bar.parent().attribute("Count").as_int() + 1);
+            copy.child("SeriesPointSetup").child("Visible").text().set("-1");
+            bar.child("SeriesPointSetup").child("PointLabel_Visible").text().set("0");
+        }
+        bar.child("SeriesPointSetup").child("GroupIDStr").text().set("-");
+        ASSERT_TRUE(document.save_file(QFile::encodeName(path).constData()));
+
+        App().Session_Dirty(false);
+        env.dialogs->ExpectOpen(QStringList{path});
+        test::Item(main, "mnuF_OpenSession")->trigger();
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "saved and opened again" : "opened");
+            if (again)
+                test::OpenAfresh(main, QDir(env.dir.path()));
+            const auto group = test::AutomaticGroupWith(session.paths.first());
+            ASSERT_TRUE(group);
+            test::ShowGroupObject(main, group, clsDataGroupObject::TypeIndexList);
+            main->IndexGraphsCtrl()->repaint();
+            ctrlGCanvasWidget* thumbnail = main->IndexGraphsCtrl()->ThumbCanvas(0);
+            ASSERT_NE(thumbnail, nullptr);
+            ASSERT_NE(thumbnail->Canvas().Graph(), nullptr);
+            EXPECT_EQ(BarSettingsShown(*thumbnail->Canvas().Graph()).join(u';').toStdString(),
+                      k.expected.join(u';').toStdString());
+        }
     }
 }
 
