@@ -66,8 +66,8 @@ public:
     // any case, takes the right-hand column's text). A column found at load
     // whose name changed, case included, is followed by the graphs that split,
     // colour or group their series or bars by that user variable (any
-    // user-variable code with the old text exactly; the code stays). Returns
-    // the number of graph settings so changed.
+    // user-variable code whose text the readers find the old name by, in any
+    // case; the code stays). Returns the number of graph settings so changed.
     qint32 Save(const QList<clsGraph*>& graphs) const;
 
 private:

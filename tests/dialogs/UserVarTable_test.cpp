@@ -177,8 +177,10 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         {"series colour", 1, 512, "Batch", "BATCH"},
         {"bar series", 2, 512, "Batch", "BATCH"},
         {"bar group", 3, 512, "Batch", "BATCH"},
+        // As the readers find the variable: a blank counts, the case does not.
         {"trailing blank", 0, 512, "Batch ", "Batch "},
-        {"other case", 0, 512, "batch", "batch"},
+        {"other case", 0, 512, "batch", "BATCH"},
+        {"other case, as bar group", 3, 513, "LOT", "Site"},
         {"another code", 0, 2, "Batch", "Batch"},
         {"chain", 1, 512, "Lot", "Site"},
         {"chain end", 2, 512, "Site", "Area"},
@@ -202,7 +204,7 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         graphs << graph;
         pointers << graph.get();
     }
-    EXPECT_EQ(table.Save(pointers), 9);
+    EXPECT_EQ(table.Save(pointers), 11);
     for (qsizetype i = 0; i < graphs.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
