@@ -109,9 +109,12 @@ bool UserVarTable::RenameUserColumn(qint32 column, const QString& answer)
 
 qint32 UserVarTable::ColumnNamedOtherThan(qint32 column, const QString& name) const
 {
-    const QString key = UserVarFoldedKey(name.trimmed());
+    // Both sides without their blanks: a session may hold "Shift ", which
+    // reads to the user like a typed "Shift", though a look-up tells the two
+    // apart. Otherwise as the readers find a name.
+    const QString typed = name.trimmed();
     for (qint32 c = 0; c < m_Columns.size(); ++c) {
-        if (c != column && UserVarFoldedKey(m_Columns[c].name) == key)
+        if (c != column && clsDataFile::UserVariable_SameName(m_Columns[c].name.trimmed(), typed))
             return c;
     }
     return -1;
@@ -141,6 +144,14 @@ qint32 UserVarTable::AddUserColumn(const QString& name)
     column.cells = QStringList(m_Files.size(), NoValue());
     m_Columns.append(column);
     return n;
+}
+
+bool UserVarTable::RemoveAddedUserColumn(qint32 column)
+{
+    if (column < m_LoadedUserVariables.size() || column >= m_Columns.size())
+        return false;
+    m_Columns.removeAt(column);
+    return true;
 }
 
 bool UserVarTable::ColumnHasValue(qint32 column) const
