@@ -414,6 +414,11 @@ bool clsDataFile::UserVariable_Holds(const QString& name)
     return UserVariable_StrList()->GetStrListItem(name, item);
 }
 
+bool clsDataFile::UserVariable_SameName(const QString& a, const QString& b)
+{
+    return clsStringList::SameText(a, b);
+}
+
 bool clsDataFile::UserVariable_Remove(const QString& name)
 {
     ++m_UserVariablesRevision;

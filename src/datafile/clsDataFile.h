@@ -267,6 +267,9 @@ public:
     bool UserVariable_Get(const QString& name, QString& value);
     // Whether the file's list holds the name (any case), with a value or not.
     bool UserVariable_Holds(const QString& name);
+    // Whether two names find one variable: the rule by which every reader
+    // looks a user variable up in a file's list (case ignored, blanks counted).
+    static bool UserVariable_SameName(const QString& a, const QString& b);
     // A stored text that stands for no value: blank, or "-" (blanks around it ignored).
     static bool UserVariable_IsNoValue(const QString& value);
     bool UserVariable_Remove(const QString& name);

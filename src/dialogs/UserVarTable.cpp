@@ -5,6 +5,9 @@
 #include "foundation/modTextLookups.h"
 #include "graph/clsGraph.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace sorvala {
 
 namespace {
@@ -106,9 +109,12 @@ bool UserVarTable::RenameUserColumn(qint32 column, const QString& answer)
 
 qint32 UserVarTable::ColumnNamedOtherThan(qint32 column, const QString& name) const
 {
-    const QString key = UserVarFoldedKey(name.trimmed());
+    // Both sides without their blanks: a session may hold "Shift ", which
+    // reads to the user like a typed "Shift", though a look-up tells the two
+    // apart. Otherwise as the readers find a name.
+    const QString typed = name.trimmed();
     for (qint32 c = 0; c < m_Columns.size(); ++c) {
-        if (c != column && UserVarFoldedKey(m_Columns[c].name) == key)
+        if (c != column && clsDataFile::UserVariable_SameName(m_Columns[c].name.trimmed(), typed))
             return c;
     }
     return -1;
@@ -140,6 +146,14 @@ qint32 UserVarTable::AddUserColumn(const QString& name)
     return n;
 }
 
+bool UserVarTable::RemoveAddedUserColumn(qint32 column)
+{
+    if (column < m_LoadedUserVariables.size() || column >= m_Columns.size())
+        return false;
+    m_Columns.removeAt(column);
+    return true;
+}
+
 bool UserVarTable::ColumnHasValue(qint32 column) const
 {
     for (const QString& cell : m_Columns.at(column).cells) {
@@ -164,23 +178,28 @@ qint32 UserVarTable::Save(const QList<clsGraph*>& graphs) const
     // Renames: each loaded column whose name changed (case included). A graph
     // setting is matched against the text it held before the save and moves at
     // most once, so "A" to "B" beside "B" to "C" does not carry "A" on to "C".
-    QHash<QString, QString> renames;
+    // The loaded names are distinct (the load merged names alike in case).
+    QList<std::pair<QString, QString>> renames;
     for (qint32 i = 0; i < m_LoadedUserVariables.size() && i < m_Columns.size(); ++i) {
-        if (m_LoadedUserVariables[i] != m_Columns[i].name && !renames.contains(m_LoadedUserVariables[i]))
-            renames.insert(m_LoadedUserVariables[i], m_Columns[i].name);
+        if (m_LoadedUserVariables[i] != m_Columns[i].name)
+            renames.append({m_LoadedUserVariables[i], m_Columns[i].name});
     }
     qint32 changed = 0;
     if (renames.isEmpty())
         return changed;
     // Every code the variable picker gives a user variable names it by the
-    // text; the code stays as the picker gave it.
+    // text; the code stays as the picker gave it. A graph follows the variable
+    // it reads, found by the rule its readers find it by: a graph that names
+    // it "shift" reads the files' "Shift" and follows its rename.
     const auto follow = [&](qint32 code, const QString& text, const auto& set) {
         if (!IsSeriesByUserVariable(code))
             return;
-        const auto to = renames.constFind(text);
+        const auto to = std::find_if(renames.cbegin(), renames.cend(), [&text](const auto& rename) {
+            return clsDataFile::UserVariable_SameName(rename.first, text);
+        });
         if (to == renames.cend())
             return;
-        set(code, to.value());
+        set(code, to->second);
         ++changed;
     };
     for (clsGraph* graph : graphs) {

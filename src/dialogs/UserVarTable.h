@@ -44,10 +44,13 @@ public:
     qint32 UserColumnCount() const { return static_cast<qint32>(m_Columns.size()); }
     QString UserColumnName(qint32 column) const { return m_Columns.at(column).name; }
     // Takes the answer trimmed; refused (false) when that is empty, the name
-    // the column has already, or a name another column holds (any case): two
-    // columns of one name would be saved as one, the left one's values lost.
+    // the column has already, or a name another column holds (any case,
+    // blanks around either ignored): two columns of one name would be saved
+    // as one, the left one's values lost. The column's own name may lose its
+    // blanks or change its case.
     bool RenameUserColumn(qint32 column, const QString& answer);
-    // The other column that holds the name (trimmed, any case); -1 when none.
+    // The other column whose name, trimmed, a look-up by the name, trimmed,
+    // finds (any case); -1 when none.
     qint32 ColumnNamedOtherThan(qint32 column, const QString& name) const;
     QString UserCell(qint32 row, qint32 column) const { return m_Columns.at(column).cells.at(row); }
     // Stores the text as given; false when the cell held it already.
@@ -56,6 +59,9 @@ public:
     // and the first number from the column's own on that no column holds.
     // Returns the new column's position.
     qint32 AddUserColumn(const QString& name);
+    // Takes back a column added since the load (with its cells); false for a
+    // column found at load, which a rename is matched against.
+    bool RemoveAddedUserColumn(qint32 column);
     // Some cell, trimmed, is neither empty nor "-".
     bool ColumnHasValue(qint32 column) const;
 
@@ -66,8 +72,8 @@ public:
     // any case, takes the right-hand column's text). A column found at load
     // whose name changed, case included, is followed by the graphs that split,
     // colour or group their series or bars by that user variable (any
-    // user-variable code with the old text exactly; the code stays). Returns
-    // the number of graph settings so changed.
+    // user-variable code whose text the readers find the old name by, in any
+    // case; the code stays). Returns the number of graph settings so changed.
     qint32 Save(const QList<clsGraph*>& graphs) const;
 
 private:

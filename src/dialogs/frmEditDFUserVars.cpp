@@ -437,39 +437,54 @@ bool frmEditDFUserVars::eventFilter(QObject* watched, QEvent* event)
 
 // --- Columns: rename and add
 
-void frmEditDFUserVars::RenameColumn(qint32 column)
+bool frmEditDFUserVars::RenameColumn(qint32 column)
 {
     const qint32 index = UserColumnOf(column);
     if (index < 0)
-        return;
+        return false;
     QString answer;
     if (!InputBox(QStringLiteral("Enter the User Variable Name"), App().ApplicationTitle(),
                   m_grdFilesImport->ColumnHeader(column), answer) || answer.isEmpty())
-        return;
-    // Another variable's name (any case) is refused with a word: the save
-    // would merge the two columns and keep only one of their values.
+        return false;
+    // Another variable's name (any case, blanks around either ignored) is
+    // refused with a word: the save would merge the two columns and keep only
+    // one of their values, or keep two variables that read alike.
     const qint32 holder = m_Table.ColumnNamedOtherThan(index, answer);
     if (holder >= 0) {
         MsgBox(ReplacePlaceholders(GetLangString(6300, QStringLiteral("A user variable named \"[1]\" exists already. "
                                                                       "Please type another name.")),
                                    {m_Table.UserColumnName(holder)}),
                vbOKOnly | vbExclamation, App().ApplicationTitle());
-        return;
+        return true;
     }
     // A blank answer is refused by the table, like a Cancel.
     if (!m_Table.RenameUserColumn(index, answer))
-        return;
+        return false;
     m_grdFilesImport->ColumnHeader(column, m_Table.UserColumnName(index));
     AutoSizeColumn(column);
     SetChanged(true);
+    return false;
+}
+
+void frmEditDFUserVars::RemoveAddedUserVariableColumn(qint32 column)
+{
+    const qint32 index = UserColumnOf(column);
+    if (index < 0 || !m_Table.RemoveAddedUserColumn(index))
+        return;
+    m_grdFilesImport->RemoveColumn(column);
 }
 
 void frmEditDFUserVars::HeaderClicked(qint32 column)
 {
     const QString key = m_grdFilesImport->ColumnKey(column);
     if (key == kKeyAddNew) {
-        // The new column counts as a change only once it is renamed.
-        RenameColumn(AddUserVariableColumn(QString()));
+        // The new column counts as a change only once it is renamed. A name
+        // another column holds leaves the grid as it was: no column of a
+        // default name stays, whose values would make a variable nobody
+        // named. A Cancel keeps it under its default name.
+        const qint32 added = AddUserVariableColumn(QString());
+        if (RenameColumn(added))
+            RemoveAddedUserVariableColumn(added);
     } else if (IsUserVariableColumn(column)) {
         RenameColumn(column);
     }

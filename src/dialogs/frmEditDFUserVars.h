@@ -78,7 +78,11 @@ private:
     void CancelEditBox();
     void MoveSelectedRow(qint32 offset);
     void SelectCell(qint32 row, qint32 column);
-    void RenameColumn(qint32 column);
+    // Asks for the column's name; true when the answer was refused as another
+    // column's name (the user was told so), false otherwise.
+    bool RenameColumn(qint32 column);
+    // Takes back a column "[Add New]" made, grid and table.
+    void RemoveAddedUserVariableColumn(qint32 column);
     void HeaderClicked(qint32 column);
     void GridKeyDown(int key, bool& doDefault);
     // True when the key was one of the edit box's own.

@@ -11,11 +11,6 @@ namespace sorvala {
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool isNumericText(const QString& text, float& value)
 {
     QLocale locale;
@@ -87,6 +82,11 @@ bool clsStringListItem::IsDifferentFrom(const clsStringListItem& other) const
 // ---------------------------------------------------------------------------
 // clsStringList
 
+bool clsStringList::SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 QString clsStringList::ValStr(qint32 index) const
 {
     return index >= 0 && index < count() ? m_Items[index]->Value() : QString();
@@ -112,7 +112,7 @@ void clsStringList::ValSelected(qint32 index, bool value) { m_Items.at(index)->S
 bool clsStringList::GetStrListItem(const QString& tStr, ItemPtr& rStringListItem) const
 {
     for (const ItemPtr& item : m_Items) {
-        if (sameText(item->Value(), tStr)) {
+        if (SameText(item->Value(), tStr)) {
             rStringListItem = item;
             return true;
         }
@@ -130,7 +130,7 @@ qint32 clsStringList::StrIndex(const QString& tStr, bool tAddIfNotThere)
 qint32 clsStringList::StrIndex(const QString& tStr, bool tAddIfNotThere, ItemPtr& rStrListItem)
 {
     for (qint32 i = 0; i < count(); ++i) {
-        if (sameText(m_Items[i]->Value(), tStr)) {
+        if (SameText(m_Items[i]->Value(), tStr)) {
             rStrListItem = m_Items[i];
             return i;
         }

@@ -77,6 +77,9 @@ public:
     bool ValSelected(qint32 index) const;
     void ValSelected(qint32 index, bool value);
 
+    // Whether two texts name one item: the comparison every look-up by text
+    // makes (case ignored, blanks counted).
+    static bool SameText(const QString& a, const QString& b);
     bool GetStrListItem(const QString& tStr, ItemPtr& rStringListItem) const;
     qint32 StrIndex(const QString& tStr, bool tAddIfNotThere = false);
     qint32 StrIndex(const QString& tStr, bool tAddIfNotThere, ItemPtr& rStrListItem);

@@ -446,6 +446,17 @@ public:
             endInsertColumns();
     }
 
+    void RemoveColumn(qint32 position)
+    {
+        OpenResetIfBatching();
+        if (!batching)
+            beginRemoveColumns(QModelIndex(), position, position);
+        columns.erase(columns.begin() + position);
+        RebuildColumnKeys();
+        if (!batching)
+            endRemoveColumns();
+    }
+
     void SetRows(qint32 count)
     {
         count = std::max(count, 0);
@@ -1640,6 +1651,17 @@ bool KeyedGrid::ColumnIncludeInSelect(qint32 column) const
 void KeyedGrid::RemoveAllColumns()
 {
     m_Model->RemoveAllColumns();
+}
+
+bool KeyedGrid::RemoveColumn(qint32 column)
+{
+    if (!m_Model->ValidColumn(column))
+        return false;
+    m_Model->RemoveColumn(column - 1);
+    // The columns after it moved one place to the left: their widths, resize
+    // modes and visibility go with them.
+    ApplyColumnState(column);
+    return true;
 }
 
 void KeyedGrid::AutoSizeColumn(qint32 column)

@@ -92,6 +92,9 @@ public:
 
     // Removes every column and with them every row.
     void RemoveAllColumns();
+    // Removes one column with its cells; the columns after it move one place
+    // to the left. False for a position outside the grid.
+    bool RemoveColumn(qint32 column);
     // Fits the column to its widest cell or header (text, indent and icon); a
     // hidden or missing column is left alone.
     void AutoSizeColumn(qint32 column);

@@ -965,6 +965,25 @@ void clsApplicationOptions::XML_SeriesColourTable_Save(pugi::xml_node parent) co
     DebugPrintSeriesColourIndexTables();
 }
 
+namespace {
+
+void ColourTableNoValueAsBlank(clsStringList& table)
+{
+    // An earlier editor marked a file without a value of a user variable "-";
+    // such a file is the "(Blank)" series now, named as a data set names it,
+    // and keeps the colour of the entry that coloured it. A table holding a
+    // "(Blank)" entry as well keeps that one, as a "(Blank)" series beside a
+    // "-" one keeps its settings; the "-" entry then stays in its place, so
+    // that no other value's colour moves.
+    const QString blank = QStringLiteral("(Blank)");
+    const qint32 noValue = table.StrIndex(QStringLiteral("-"));
+    if (noValue < 0 || table.StrIndex(blank) >= 0)
+        return;
+    table.StrListItem(noValue)->Value(blank);
+}
+
+} // namespace
+
 void clsApplicationOptions::XML_SeriesColourTable_Load(pugi::xml_node element)
 {
     m_SeriesColourList = std::make_shared<clsStringList>();
@@ -984,6 +1003,8 @@ void clsApplicationOptions::XML_SeriesColourTable_Load(pugi::xml_node element)
             item->Object(table);
             for (const auto& [j, valueElement] : numberedChildren(tableElement, "SC_", valueCount))
                 table->AddStr(XmlNodeText(valueElement), true);
+            if (IsSeriesByUserVariable(seriesVarID))
+                ColourTableNoValueAsBlank(*table);
         }
     }
     DebugPrintSeriesColourIndexTables();

@@ -147,7 +147,10 @@ public:
     void Master_ClearSession();
     // The session's "Series_Colour_Tables" element; nothing when the list is absent.
     void XML_SeriesColourTable_Save(pugi::xml_node parent) const;
-    // Replaces the tables by those of a "Series_Colour_Tables" element.
+    // Replaces the tables by those of a "Series_Colour_Tables" element. In the
+    // table of a user variable a "-" entry (an earlier session's mark for a
+    // file without a value) is read as "(Blank)", unless the table holds a
+    // "(Blank)" entry already.
     void XML_SeriesColourTable_Load(pugi::xml_node element);
     // Lists every table on the debug log (when that is on).
     void DebugPrintSeriesColourIndexTables() const;

@@ -229,6 +229,27 @@ TEST(SeriesColourTables, LoadingSkipsWhatIsMissingAndMergesRepeats)
         {"no Count: nothing loaded", "<Series_Colour_Tables><SCT_00000 Count=\"1\" SeriesVarID=\"2\">"
                                      "<SC_00000>a</SC_00000></SCT_00000></Series_Colour_Tables>",
          ""},
+        // An earlier session's mark for a file without a value of a user
+        // variable is the "(Blank)" series' entry, in its place; a table that
+        // holds "(Blank)" as well, in any case, keeps both where they are; a
+        // "-" of any other variable (a batch named so) is that value.
+        {"a user variable's \"-\" is the \"(Blank)\" entry",
+         "<Series_Colour_Tables Count=\"5\">"
+         "<SCT_00000 Count=\"3\" SeriesVarID=\"512\"><SC_00000>A</SC_00000><SC_00001>B</SC_00001>"
+         "<SC_00002>-</SC_00002></SCT_00000>"
+         "<SCT_00001 Count=\"2\" SeriesVarID=\"639\"><SC_00000>-</SC_00000><SC_00001>z</SC_00001></SCT_00001>"
+         "<SCT_00002 Count=\"2\" SeriesVarID=\"9\"><SC_00000>A</SC_00000><SC_00001>-</SC_00001></SCT_00002>"
+         "<SCT_00003 Count=\"1\" SeriesVarID=\"640\"><SC_00000>-</SC_00000></SCT_00003>"
+         "<SCT_00004 Count=\"1\" SeriesVarID=\"511\"><SC_00000>-</SC_00000></SCT_00004>"
+         "</Series_Colour_Tables>",
+         "512:A,B,(Blank)|639:(Blank),z|9:A,-|640:-|511:-"},
+        {"beside a \"(Blank)\" entry the \"-\" stays",
+         "<Series_Colour_Tables Count=\"2\">"
+         "<SCT_00000 Count=\"3\" SeriesVarID=\"513\"><SC_00000>A</SC_00000><SC_00001>-</SC_00001>"
+         "<SC_00002>(Blank)</SC_00002></SCT_00000>"
+         "<SCT_00001 Count=\"2\" SeriesVarID=\"514\"><SC_00000>(blank)</SC_00000><SC_00001>-</SC_00001>"
+         "</SCT_00001></Series_Colour_Tables>",
+         "513:A,-,(Blank)|514:(blank),-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

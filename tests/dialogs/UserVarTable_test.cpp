@@ -177,8 +177,10 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         {"series colour", 1, 512, "Batch", "BATCH"},
         {"bar series", 2, 512, "Batch", "BATCH"},
         {"bar group", 3, 512, "Batch", "BATCH"},
+        // As the readers find the variable: a blank counts, the case does not.
         {"trailing blank", 0, 512, "Batch ", "Batch "},
-        {"other case", 0, 512, "batch", "batch"},
+        {"other case", 0, 512, "batch", "BATCH"},
+        {"other case, as bar group", 3, 513, "LOT", "Site"},
         {"another code", 0, 2, "Batch", "Batch"},
         {"chain", 1, 512, "Lot", "Site"},
         {"chain end", 2, 512, "Site", "Area"},
@@ -202,7 +204,7 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         graphs << graph;
         pointers << graph.get();
     }
-    EXPECT_EQ(table.Save(pointers), 9);
+    EXPECT_EQ(table.Save(pointers), 11);
     for (qsizetype i = 0; i < graphs.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -213,4 +215,42 @@ TEST_F(UserVarTableTest, ARenameReachesExactlyTheGraphsOfThatUserVariable)
         EXPECT_EQ(codes[c.setting], c.code);
     }
     EXPECT_EQ(SessionVars(*a), QStringList({"BATCH=1", "Site=L", "Area=N"}));
+}
+
+// A name held with blanks around it ("Shift ") is held as the name without
+// them: another column may not take it in any case, nor a column added since
+// the load; the column itself may drop its blanks or change its case, and a
+// graph naming it as held follows. An added column is taken back with its
+// cells; a column found at load is not.
+TEST_F(UserVarTableTest, AHeldNameIsComparedWithoutItsBlanks)
+{
+    const auto a = UserVarFile("a", {}, {{"Shift ", "Day"}, {"Humidity", "Low"}});
+    UserVarTable table;
+    table.Load({a});
+    ASSERT_EQ(table.LoadedUserVariables(), QStringList({"Shift ", "Humidity"}));
+    const qint32 added = table.AddUserColumn(QString());
+    ASSERT_EQ(added, 2);
+    for (const qint32 column : {1, added}) {
+        for (const char* typed : {"Shift", " shift ", "SHIFT  "}) {
+            SCOPED_TRACE(QString::number(column).toStdString() + " " + typed);
+            EXPECT_EQ(table.ColumnNamedOtherThan(column, QString::fromLatin1(typed)), 0);
+            EXPECT_FALSE(table.RenameUserColumn(column, QString::fromLatin1(typed)));
+        }
+    }
+    EXPECT_EQ(table.UserColumnName(1), QStringLiteral("Humidity"));
+    EXPECT_EQ(table.UserColumnName(added), QStringLiteral("Value 3"));
+    EXPECT_TRUE(table.SetUserCell(0, added, QStringLiteral("x")));
+    EXPECT_FALSE(table.RemoveAddedUserColumn(1));
+    EXPECT_FALSE(table.RemoveAddedUserColumn(3));
+    EXPECT_TRUE(table.RemoveAddedUserColumn(added));
+    EXPECT_EQ(table.UserColumnCount(), 2);
+    // Its own column: the blank dropped, then the case changed.
+    EXPECT_TRUE(table.RenameUserColumn(0, QStringLiteral("Shift")));
+    EXPECT_EQ(table.ColumnNamedOtherThan(0, QStringLiteral("shift")), -1);
+    EXPECT_TRUE(table.RenameUserColumn(0, QStringLiteral("SHIFT")));
+    clsGraph graph;
+    graph.SetSeriesBy(512, QStringLiteral("Shift "));
+    EXPECT_EQ(table.Save({&graph}), 1);
+    EXPECT_EQ(graph.SeriesByStr(), QStringLiteral("SHIFT"));
+    EXPECT_EQ(SessionVars(*a), QStringList({"SHIFT=Day", "Humidity=Low"}));
 }

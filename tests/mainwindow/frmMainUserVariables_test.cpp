@@ -16,9 +16,11 @@
 #include "datafile/clsDataSet.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "datagroup/clsDataGroupObject.h"
 #include "dialogs/GraphDialogsWidgets.h"
 #include "drawing/clsGDIPen.h"
 #include "dialogs/frmEditDFUserVars.h"
+#include "dialogs/frmOptColourTables.h"
 #include "graph/IGraphDialogs.h"
 #include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
@@ -79,6 +81,21 @@ qint32 ColumnHeaded(const KeyedGrid& grid, const QString& header)
     }
     ADD_FAILURE() << "no column " << header.toStdString();
     return 0;
+}
+
+// A list as one text, as a failure prints it.
+std::string Joined(const QStringList& texts)
+{
+    return texts.join(QStringLiteral(" ; ")).toStdString();
+}
+
+// Every column's header, left to right.
+QStringList Headers(const KeyedGrid& grid)
+{
+    QStringList headers;
+    for (qint32 c = 1; c <= grid.Columns(); ++c)
+        headers << grid.ColumnHeader(c);
+    return headers;
 }
 
 qint32 RowOf(const KeyedGrid& grid, const QString& fileName)
@@ -179,9 +196,10 @@ QStringList BarsShown(const clsGraph& graph)
 }
 
 // Two wall-friction tests, "wall-1" and "wall-2", with Shift Day / Night and
-// Humidity Low / High; the main graph's series by Shift.
+// Humidity Low / High; the main graph's series by Shift, spelled as the files
+// hold it.
 struct ShiftHumidity {
-    explicit ShiftHumidity(Env& env, frmMain* main)
+    explicit ShiftHumidity(Env& env, frmMain* main, const QString& shift = QStringLiteral("Shift"))
     {
         for (const test::SampleFile& sample : test::SampleFiles()) {
             if (sample.FileName != QLatin1String("wall-friction.tzb"))
@@ -199,14 +217,14 @@ struct ShiftHumidity {
         EXPECT_TRUE(Env::Import(paths));
         for (const auto& file : App().DataFileList()->DataFilesCollection()) {
             const bool first = file->DFNameFull() == paths.first();
-            file->UserVariable_Add(QStringLiteral("Shift"), first ? QStringLiteral("Day") : QStringLiteral("Night"));
+            file->UserVariable_Add(shift, first ? QStringLiteral("Day") : QStringLiteral("Night"));
             file->UserVariable_Add(QStringLiteral("Humidity"), first ? QStringLiteral("Low") : QStringLiteral("High"));
         }
         group = test::AutomaticGroupWith(paths.first());
         EXPECT_NE(group, nullptr);
         if (!group)
             return;
-        group->GetMainGraph()->SetSeriesBy(512, QStringLiteral("Shift"));
+        group->GetMainGraph()->SetSeriesBy(512, shift);
         group->UpdateAfterDataPointsChange();
         (void)main;
     }
@@ -214,62 +232,110 @@ struct ShiftHumidity {
     std::shared_ptr<clsDataGroup> group;
 };
 
+// Create Index Graphs of WFA, then Manage Index Graph on its thumbnail: the
+// bars' series "User Defined" by Humidity.
+void SplitIndexGraphBarsByHumidity(frmMain* main, const std::shared_ptr<clsDataGroup>& group)
+{
+    test::CreateIndexGraphs(main, group, {QStringLiteral("WFA")});
+    SetModalRunner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        form->optSeriesDefniedBy(1)->click();
+        form->ctrlDDBarSeriesGroups()->SetValues(513, QStringLiteral("Humidity"));
+        form->cmdOK()->click();
+        return dialog.result();
+    });
+    {
+        test::ScopedPopupResponder popups;
+        popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
+        emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
+        EXPECT_EQ(popups->Pending(), 0);
+    }
+    SetModalRunner({});
+}
+
 const QStringList kBefore = {QStringLiteral("wall-1: Shift=Day, Humidity=Low"),
                              QStringLiteral("wall-2: Shift=Night, Humidity=High")};
 
 } // namespace
 
 // Shift and Humidity; in the editor the header Humidity is renamed to Shift
-// in any case, or "[Add New]" is named so with a cell filled: the editor
-// refuses the name with a message that names the variable, and every value
-// stays, as the main graph by Shift shows, live and opened again.
+// in any case, or "[Add New]" is named so: the editor refuses the name with a
+// message that names the variable and leaves the grid as it was (no column
+// for the refused name, so nothing can be typed into one), and every value
+// stays, as the main graph by Shift shows, live and opened again. A name the
+// files hold with a blank after it ("Shift ") is held as "Shift" is; its own
+// column may still drop that blank or change its case, and the graph follows.
 TEST(frmMainUserVariables, ANameAnotherVariableHoldsIsRefusedAndLosesNothing)
 {
     struct Case {
         const char* name;
+        const char* stored; // Shift as the files hold it
         const char* header; // the header clicked
         const char* answer;
-        QStringList after; // the files' variables once the editor closed
+        bool refused;
+        const char* renamed; // the column's header once accepted
+        QStringList after;   // the files' variables once the editor closed
     };
+    const QStringList storedWithBlank = {QStringLiteral("wall-1: Shift =Day, Humidity=Low"),
+                                         QStringLiteral("wall-2: Shift =Night, Humidity=High")};
     const Case cases[] = {
-        {"Humidity renamed Shift", "Humidity", "Shift", kBefore},
-        {"Humidity renamed shift", "Humidity", " shift ", kBefore},
-        {"[Add New] named SHIFT, one cell filled", "[Add New]", "SHIFT",
-         {QStringLiteral("wall-1: Shift=Day, Humidity=Low, Value 3=x"),
-          QStringLiteral("wall-2: Shift=Night, Humidity=High")}},
+        {"Humidity renamed Shift", "Shift", "Humidity", "Shift", true, nullptr, kBefore},
+        {"Humidity renamed shift", "Shift", "Humidity", " shift ", true, nullptr, kBefore},
+        {"[Add New] named SHIFT", "Shift", "[Add New]", "SHIFT", true, nullptr, kBefore},
+        {"Humidity renamed Shift beside a stored \"Shift \"", "Shift ", "Humidity", "Shift", true, nullptr,
+         storedWithBlank},
+        {"[Add New] named shift beside a stored \"Shift \"", "Shift ", "[Add New]", "shift", true, nullptr,
+         storedWithBlank},
+        {"\"Shift \" renamed Shift: only its own blank", "Shift ", "Shift ", "Shift", false, "Shift", kBefore},
+        {"\"Shift \" renamed SHIFT: its own blank and case", "Shift ", "Shift ", "SHIFT", false, "SHIFT",
+         {QStringLiteral("wall-1: SHIFT=Day, Humidity=Low"), QStringLiteral("wall-2: SHIFT=Night, Humidity=High")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Env env;
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
-        ShiftHumidity session(env, main);
+        ShiftHumidity session(env, main, QString::fromLatin1(k.stored));
         ASSERT_TRUE(session.group);
+        const QString mainBy = QString::fromLatin1(k.refused ? k.stored : k.renamed);
         test::ScopedMessageBoxResponder boxes;
         EditUserVariables(main, [&](frmEditDFUserVars& form) {
             KeyedGrid& grid = *form.Grid();
-            boxes->Expect(QStringLiteral("A user variable named \"Shift\" exists already"), vbOK);
+            QStringList expected = Headers(grid);
+            ASSERT_TRUE(expected.contains(QStringLiteral("[Add New]")));
+            if (k.refused)
+                boxes->Expect(QStringLiteral("A user variable named \"") + QString::fromLatin1(k.stored)
+                                  + QStringLiteral("\" exists already"),
+                              vbOK);
+            else
+                expected.replace(expected.indexOf(QString::fromLatin1(k.header)), QString::fromLatin1(k.renamed));
             Rename(env, grid, QString::fromLatin1(k.header), QString::fromLatin1(k.answer));
             EXPECT_EQ(boxes->Pending(), 0) << "the refusal names the variable";
-            EXPECT_EQ(ColumnHeaded(grid, QStringLiteral("Shift")), form.FirstUserVariableColumn());
+            EXPECT_EQ(Joined(Headers(grid)), Joined(expected));
+            EXPECT_EQ(form.Changed(), !k.refused);
+            EXPECT_EQ(ColumnHeaded(grid, QString::fromLatin1(k.refused ? k.stored : k.renamed)),
+                      form.FirstUserVariableColumn());
             EXPECT_EQ(ColumnHeaded(grid, QStringLiteral("Humidity")), form.FirstUserVariableColumn() + 1);
-            if (k.header == QLatin1String("[Add New]"))
-                Type(form, QStringLiteral("wall-1"), QStringLiteral("Value 3"), QStringLiteral("x"));
             if (form.Changed()) {
                 form.SaveButton()->click();
             } else {
                 form.CancelButton()->click();
             }
         });
-        EXPECT_EQ(FileVariables(), k.after);
+        EXPECT_EQ(Joined(FileVariables()), Joined(k.after));
         const QStringList shifts = {QStringLiteral("Day"), QStringLiteral("Night")};
-        EXPECT_EQ(SeriesShown(*session.group->GetMainGraph()), shifts);
+        EXPECT_EQ(session.group->GetMainGraph()->SeriesByStr().toStdString(), mainBy.toStdString());
+        EXPECT_EQ(Joined(SeriesShown(*session.group->GetMainGraph())), Joined(shifts));
         test::OpenAfresh(main, QDir(env.dir.path()));
         SCOPED_TRACE("saved and opened again");
-        EXPECT_EQ(FileVariables(), k.after);
+        EXPECT_EQ(Joined(FileVariables()), Joined(k.after));
         const auto group = test::AutomaticGroupWith(session.paths.first());
         ASSERT_TRUE(group);
-        EXPECT_EQ(SeriesShown(*group->GetMainGraph()), shifts);
+        EXPECT_EQ(group->GetMainGraph()->SeriesByStr().toStdString(), mainBy.toStdString());
+        EXPECT_EQ(Joined(SeriesShown(*group->GetMainGraph())), Joined(shifts));
     }
 }
 
@@ -304,26 +370,7 @@ TEST(frmMainUserVariables, EveryGraphFollowsARenameOfItsVariable)
         });
         ShiftHumidity session(env, main);
         ASSERT_TRUE(session.group);
-        // Create Index Graphs of WFA, then Manage Index Graph on its thumbnail:
-        // the bars' series "User Defined" by Humidity.
-        test::CreateIndexGraphs(main, session.group, {QStringLiteral("WFA")});
-        SetModalRunner([&](QDialog& dialog) {
-            auto* form = dynamic_cast<frmManageIndexGraphs*>(&dialog);
-            EXPECT_NE(form, nullptr);
-            if (!form)
-                return 0;
-            form->optSeriesDefniedBy(1)->click();
-            form->ctrlDDBarSeriesGroups()->SetValues(513, QStringLiteral("Humidity"));
-            form->cmdOK()->click();
-            return dialog.result();
-        });
-        {
-            test::ScopedPopupResponder popups;
-            popups->Expect(QStringLiteral("mnuZoomed_ManageGraph"));
-            emit main->IndexGraphsCtrl()->ThumbCanvas(0)->Canvas().MouseDown(2, 0, 10.0f, 10.0f);
-            EXPECT_EQ(popups->Pending(), 0);
-        }
-        SetModalRunner({});
+        SplitIndexGraphBarsByHumidity(main, session.group);
         clsIndexList* list = test::IndexListOf(*session.group);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->IndexGraphCount(), 1);
@@ -425,6 +472,122 @@ TEST(frmMainUserVariables, AFileLeftWithoutAValueHoldsNoneOnceSaved)
         // The session file as written: each file's variables, read from it.
         EXPECT_EQ(SessionFileVariables(env.dir.filePath(QStringLiteral("afresh.sv4"))).join(u'\n').toStdString(),
                   k.held.join(u'\n').toStdString());
+    }
+}
+
+namespace {
+
+// Every element of the document named so whose text is `from` takes `to`.
+void Respell(pugi::xml_node root, const char* element, const char* from, const char* to)
+{
+    std::vector<pugi::xml_node> found;
+    root.find_node([&](pugi::xml_node node) {
+        if (std::strcmp(node.name(), element) == 0 && std::strcmp(node.child_value(), from) == 0)
+            found.push_back(node);
+        return false;
+    });
+    for (pugi::xml_node node : found)
+        node.text().set(to);
+}
+
+// The session saved, rewritten as an earlier program left it, and opened
+// through File > Open Session.
+void OpenAsEarlierSession(Env& env, frmMain* main, const std::function<void(pugi::xml_document&)>& rewrite)
+{
+    QString path = env.dir.filePath(QStringLiteral("earlier.sv4"));
+    ASSERT_TRUE(main->SaveSessionFile(path, false));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(QFile::encodeName(path).constData()));
+    rewrite(document);
+    ASSERT_TRUE(document.save_file(QFile::encodeName(path).constData()));
+    App().Session_Dirty(false);
+    env.dialogs->ExpectOpen(QStringList{path});
+    test::Item(main, "mnuF_OpenSession")->trigger();
+}
+
+} // namespace
+
+// Shift and Humidity, the main graph's series by Shift and an index graph's
+// bars by Humidity, in a session whose graphs name the variables in another
+// case than the files hold them ("shift", "HUMIDITY"), as an earlier
+// version's merge left such sessions. The graphs read them all the same; a
+// rename in the editor reaches each graph that reads the variable, whatever
+// the case it names it in: by name and by the values it shows, live and in
+// the session saved and opened again.
+TEST(frmMainUserVariables, ARenameReachesAGraphThatNamesTheVariableInAnotherCase)
+{
+    struct Case {
+        const char* name;
+        QStringList renames; // header, answer, header, answer, ...
+        const char* mainBy;  // the name the main graph reads after
+        const char* barsBy;  // the name the index graph reads after
+    };
+    const Case cases[] = {
+        {"Shift renamed Crew", {"Shift", "Crew"}, "Crew", "HUMIDITY"},
+        {"Humidity renamed Humid", {"Humidity", "Humid"}, "shift", "Humid"},
+        {"Shift renamed SHIFT, its case only", {"Shift", "SHIFT"}, "SHIFT", "HUMIDITY"},
+        {"Shift and Humidity swapped", {"Shift", "Tmp", "Humidity", "Shift", "Tmp", "Humidity"}, "Humidity", "Shift"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        InstallWidgetGraphDialogs([main]() -> QWidget* { return main; });
+        const auto restore = qScopeGuard([] {
+            SetModalRunner({});
+            SetGraphDialogs(nullptr);
+        });
+        ShiftHumidity session(env, main);
+        ASSERT_TRUE(session.group);
+        SplitIndexGraphBarsByHumidity(main, session.group);
+        clsIndexList* list = test::IndexListOf(*session.group);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->IndexGraphCount(), 1);
+        const QStringList barsBefore = BarsShown(*list->IndexGraph(0));
+        const QStringList mainBefore = SeriesShown(*session.group->GetMainGraph());
+        ASSERT_EQ(mainBefore, QStringList({QStringLiteral("Day"), QStringLiteral("Night")}));
+
+        OpenAsEarlierSession(env, main, [](pugi::xml_document& document) {
+            for (const char* element : {"SeriesByStr", "ColourByStr"})
+                Respell(document, element, "Shift", "shift");
+            Respell(document, "BarSeriesByStr", "Humidity", "HUMIDITY");
+        });
+        {
+            SCOPED_TRACE("the earlier session as opened");
+            const auto group = test::AutomaticGroupWith(session.paths.first());
+            ASSERT_TRUE(group);
+            ASSERT_EQ(group->GetMainGraph()->SeriesByStr().toStdString(), "shift");
+            ASSERT_EQ(Joined(SeriesShown(*group->GetMainGraph())), Joined(mainBefore));
+            clsIndexList* opened = test::IndexListOf(*group);
+            ASSERT_NE(opened, nullptr);
+            ASSERT_EQ(opened->IndexGraphCount(), 1);
+            ASSERT_EQ(opened->IndexGraph(0)->BarSeriesByStr().toStdString(), "HUMIDITY");
+            ASSERT_EQ(Joined(BarsShown(*opened->IndexGraph(0))), Joined(barsBefore));
+        }
+
+        EditUserVariables(main, [&](frmEditDFUserVars& form) {
+            for (qsizetype i = 0; i + 1 < k.renames.size(); i += 2)
+                Rename(env, *form.Grid(), k.renames[i], k.renames[i + 1]);
+            form.SaveButton()->click();
+        });
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(opened ? "saved and opened again" : "live");
+            if (opened)
+                test::OpenAfresh(main, QDir(env.dir.path()));
+            const auto group = test::AutomaticGroupWith(session.paths.first());
+            ASSERT_TRUE(group);
+            const clsGraph& mainGraph = *group->GetMainGraph();
+            EXPECT_EQ(mainGraph.SeriesByStr().toStdString(), k.mainBy);
+            EXPECT_EQ(Joined(SeriesShown(mainGraph)), Joined(mainBefore));
+            clsIndexList* indexList = test::IndexListOf(*group);
+            ASSERT_NE(indexList, nullptr);
+            ASSERT_EQ(indexList->IndexGraphCount(), 1);
+            const clsGraph& bars = *indexList->IndexGraph(0);
+            EXPECT_EQ(bars.BarSeriesByStr().toStdString(), k.barsBy);
+            EXPECT_EQ(Joined(BarsShown(bars)), Joined(barsBefore));
+        }
     }
 }
 
@@ -817,6 +980,155 @@ TEST(frmMainUserVariables, AnEarlierSessionsDashBarGroupIsTheBlankOneWithTheUser
             ASSERT_NE(thumbnail->Canvas().Graph(), nullptr);
             EXPECT_EQ(BarSettingsShown(*thumbnail->Canvas().Graph()).join(u';').toStdString(),
                       k.expected.join(u';').toStdString());
+        }
+    }
+}
+
+namespace {
+
+// The timed group's main graph as the user finds it once its tab is clicked:
+// each series as "name|colour index", sorted; and the values that Tools > Edit
+// Colour Tables lists for that graph's colours, in their order.
+struct ColoursShown {
+    QStringList series;
+    QStringList table;
+};
+
+ColoursShown TimedColoursShown(frmMain* main)
+{
+    ColoursShown shown;
+    const auto timed = GroupOfType(35);
+    EXPECT_TRUE(timed);
+    if (!timed)
+        return shown;
+    test::ShowGroupObject(main, timed, clsDataGroupObject::TypeGraph);
+    for (const auto& series : timed->GetMainGraph()->SeriesList().SeriesCollection())
+        shown.series << series->SeriesName() + u'|' + QString::number(series->SeriesColourIndex());
+    shown.series.sort();
+    qint32 opened = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        ++opened;
+        auto* form = dynamic_cast<frmOptColourTables*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return static_cast<int>(QDialog::Rejected);
+        for (qint32 i = 0; i < frmOptColourTables::kRows && !form->Value(i)->isHidden(); ++i)
+            shown.table << form->Value(i)->text();
+        form->CancelButton()->click();
+        return dialog.result();
+    });
+    test::Item(main, "mnuToolsEditColourTables")->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(opened, 1);
+    return shown;
+}
+
+// The session's colour table of a series variable written with these values.
+void WriteColourTable(pugi::xml_node root, qint32 seriesVarId, const QStringList& values)
+{
+    const pugi::xml_node tables = root.find_node(
+        [](pugi::xml_node node) { return std::strcmp(node.name(), "Series_Colour_Tables") == 0; });
+    ASSERT_TRUE(tables);
+    pugi::xml_node table;
+    for (pugi::xml_node child : tables.children()) {
+        if (child.attribute("SeriesVarID").as_int() == seriesVarId)
+            table = child;
+    }
+    ASSERT_TRUE(table) << "no colour table of " << seriesVarId;
+    while (table.first_child())
+        table.remove_child(table.first_child());
+    table.attribute("Count").set_value(static_cast<int>(values.size()));
+    for (qsizetype j = 0; j < values.size(); ++j) {
+        const QByteArray name = QStringLiteral("SC_%1").arg(j, 5, 10, QLatin1Char('0')).toLatin1();
+        table.append_child(name.constData()).text().set(values[j].toUtf8().constData());
+    }
+}
+
+} // namespace
+
+// Four shear-cell tests; the timed tests of Lot A, B and none ("-", as the
+// editor once wrote a file without a value) and of batches A, B and "-"; the
+// timed group's series by Lot or by the batch. A session of an earlier
+// program held the Lot series without a value as "-", in the graph and in the
+// colour table of the user variable: opened through File > Open Session, the
+// "(Blank)" series takes the colour of that entry, which the colour table
+// names "(Blank)", and the same once saved and opened again. A table holding
+// a "(Blank)" entry as well keeps it where it stands, as the "(Blank)" series
+// beside a "-" one keeps its settings; the "-" entry stays in its place, so
+// no other value's colour moves. A batch named "-" keeps its entry.
+TEST(frmMainUserVariables, AnEarlierSessionsDashColourEntryIsTheBlankSeriesOne)
+{
+    enum Kind { DashEntry, BesideBlank, ByBatch };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QStringList written; // the colour table as the earlier session holds it
+        ColoursShown expected;
+    };
+    const Case cases[] = {
+        {"the table's \"-\" entry",
+         DashEntry,
+         {"A", "B", "-"},
+         {{"(Blank)|2", "A|0", "B|1"}, {"A", "B", "(Blank)"}}},
+        {"a table holding \"(Blank)\" after \"-\"",
+         BesideBlank,
+         {"A", "B", "-", "(Blank)"},
+         {{"(Blank)|3", "A|0", "B|1"}, {"A", "B", "-", "(Blank)"}}},
+        {"a batch named \"-\"", ByBatch, {"A", "B", "-"}, {{"-|2", "A|0", "B|1"}, {"A", "B", "-"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        const QStringList paths = WriteShearCellTests(QDir(env.dir.path()));
+        ASSERT_EQ(paths.size(), 4);
+        // timed-1 to timed-3: A, B and none; the instantaneous test A.
+        const auto valueOf = [](const QString& name) {
+            if (name == QLatin1String("timed-2"))
+                return QStringLiteral("B");
+            return name == QLatin1String("timed-3") ? QStringLiteral("-") : QStringLiteral("A");
+        };
+        for (const test::SampleFile& sample : test::SampleFiles()) {
+            if (sample.FileName != QLatin1String("shear-cell-timed-1h.tzb")
+                && sample.FileName != QLatin1String("shear-cell.tzb"))
+                continue;
+            for (const QString& path : paths) {
+                const QString name = QFileInfo(path).baseName();
+                if (name.startsWith(QLatin1String("timed")) != (sample.FileName != QLatin1String("shear-cell.tzb")))
+                    continue;
+                test::DataFileBuilder builder = sample.Builder;
+                builder.header().Batch = valueOf(name);
+                ASSERT_TRUE(builder.WriteTo(path));
+            }
+        }
+        ASSERT_TRUE(Env::Import(paths));
+        for (const auto& file : App().DataFileList()->DataFilesCollection())
+            file->UserVariable_Add(QStringLiteral("Lot"), valueOf(file->DFNameNoExt()));
+        const auto group = GroupOfType(35);
+        ASSERT_TRUE(group);
+        const qint32 colourBy = k.kind == ByBatch ? 9 : 512;
+        group->GetMainGraph()->SetSeriesBy(colourBy, k.kind == ByBatch ? QString() : QStringLiteral("Lot"));
+        group->UpdateAfterDataPointsChange();
+        const ColoursShown live = TimedColoursShown(main);
+        ASSERT_EQ(live.series.join(u';').toStdString(),
+                  QStringList({k.kind == ByBatch ? QStringLiteral("-|2") : QStringLiteral("(Blank)|2"),
+                               QStringLiteral("A|0"), QStringLiteral("B|1")})
+                      .join(u';')
+                      .toStdString());
+
+        OpenAsEarlierSession(env, main, [&](pugi::xml_document& document) {
+            if (k.kind != ByBatch)
+                WriteDashes(document);
+            WriteColourTable(document, colourBy, k.written);
+        });
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "saved and opened again" : "as opened");
+            if (again)
+                test::OpenAfresh(main, QDir(env.dir.path()));
+            const ColoursShown shown = TimedColoursShown(main);
+            EXPECT_EQ(shown.series.join(u';').toStdString(), k.expected.series.join(u';').toStdString());
+            EXPECT_EQ(shown.table.join(u';').toStdString(), k.expected.table.join(u';').toStdString());
         }
     }
 }

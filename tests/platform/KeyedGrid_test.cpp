@@ -519,6 +519,75 @@ TEST(KeyedGrid, RemovingRowsAndColumns)
     EXPECT_EQ(grid.model()->columnCount(), 1);
 }
 
+// One column removed, in the middle or last, with the view following at once
+// or batched: its cells and key go; the columns after it keep their cells,
+// cell keys, width, resize mode and visibility one place to the left, found by
+// key at their new place. A position outside the grid removes nothing.
+TEST(KeyedGrid, RemovingOneColumnMovesTheLaterOnes)
+{
+    struct Case {
+        const char* name;
+        qint32 removed;
+        bool batched;
+        QStringList keys; // left, in order
+    };
+    const Case cases[] = {
+        {"the middle one", 2, false, {"a", "c", "d"}},
+        {"the middle one, batched", 2, true, {"a", "c", "d"}},
+        {"the first one", 1, false, {"b", "c", "d"}},
+        {"the last one", 4, false, {"a", "b", "c"}},
+    };
+    const QStringList all = {"a", "b", "c", "d"};
+    const qint32 widths[] = {30, 50, 70, 90};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        KeyedGrid grid;
+        for (qint32 c = 0; c < 4; ++c) {
+            // "b" of a fixed width, "c" hidden.
+            grid.AddColumn(all[c], all[c].toUpper(), KeyedGrid::AlignLeft, -1, widths[c], c != 2, c == 1);
+        }
+        grid.Rows(3);
+        for (qint32 row = 1; row <= 3; ++row) {
+            for (qint32 c = 1; c <= 4; ++c) {
+                grid.CellText(row, c, all[c - 1] + QString::number(row));
+                grid.CellKey(row, c, QStringLiteral("k") + all[c - 1] + QString::number(row));
+            }
+        }
+        grid.Redraw(!k.batched);
+        EXPECT_FALSE(grid.RemoveColumn(0));
+        EXPECT_FALSE(grid.RemoveColumn(5));
+        EXPECT_TRUE(grid.RemoveColumn(k.removed));
+        grid.Redraw(true);
+        ASSERT_EQ(ColumnKeys(grid), k.keys);
+        ASSERT_EQ(grid.model()->columnCount(), 3);
+        EXPECT_EQ(grid.Rows(), 3);
+        EXPECT_EQ(grid.ColumnIndex(all[k.removed - 1]), 0);
+        for (qint32 c = 1; c <= 3; ++c) {
+            const QString key = k.keys[c - 1];
+            const qint32 was = static_cast<qint32>(all.indexOf(key));
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_EQ(grid.ColumnIndex(key), c);
+            EXPECT_EQ(grid.ColumnHeader(c), key.toUpper());
+            EXPECT_EQ(grid.model()->headerData(c - 1, Qt::Horizontal).toString(), key.toUpper());
+            EXPECT_EQ(grid.ColumnWidth(c), widths[was]);
+            EXPECT_EQ(grid.ColumnVisible(c), was != 2);
+            EXPECT_EQ(grid.isColumnHidden(c - 1), was == 2);
+            if (was != 2) {
+                EXPECT_EQ(grid.columnWidth(c - 1), widths[was]);
+            }
+            EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(c - 1),
+                      was == 1 ? QHeaderView::Fixed : QHeaderView::Interactive);
+            for (qint32 row = 1; row <= 3; ++row) {
+                EXPECT_EQ(grid.CellText(row, c).toString(), key + QString::number(row));
+                EXPECT_EQ(grid.model()->index(row - 1, c - 1).data().toString(), key + QString::number(row));
+                EXPECT_EQ(grid.FindRowByCellKey(c, QStringLiteral("k") + key + QString::number(row)), row);
+            }
+        }
+        // The key is free again.
+        EXPECT_EQ(grid.AddColumn(all[k.removed - 1], QStringLiteral("again")), 4);
+    }
+}
+
 // A cell's icon shows in front of its text; the grid lines take their colour,
 // the rows their height; auto-size fits the widest cell or the header.
 TEST(KeyedGrid, IconsGridLinesRowHeightAndAutoSize)
