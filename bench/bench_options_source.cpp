@@ -7,7 +7,11 @@
 //   its graph is not drawn, nobody sees it;
 // - the same change with the timed group's tab in front: its graph drawn, as
 //   the change drew it behind the page before (the baseline);
-// - one drawing pass of that graph alone, the work the first case leaves out.
+// - one drawing pass of that graph alone, the work the first case leaves out;
+// - the click on the timed group's tab after the first case's change, which
+//   makes the drawing it left, under the busy pointer, the status text the
+//   drawing starts with painted as it starts (status_paints: the status
+//   panel's paints within the click).
 // The counter graph_draws is the timed graph's drawing passes per change.
 // "first_ms" is the first pass of a case in this process. Figures are reported,
 // never asserted.
@@ -34,6 +38,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -214,6 +220,56 @@ void TimedGraphDrawnOnce(benchmark::State& state)
     }
 }
 BENCHMARK(TimedGraphDrawnOnce)->Unit(benchmark::kMillisecond);
+
+// The click on the timed group's tab after a change made with the Time
+// Consolidation page in front, and the events after it.
+void TabClickAfterChange(benchmark::State& state)
+{
+    Session* s = Ready(state);
+    if (!s)
+        return;
+    QLabel* panel = s->main->findChild<QLabel*>(QStringLiteral("barInfoPanel1"));
+    if (!panel) {
+        state.SkipWithError("no status panel");
+        return;
+    }
+    struct PaintCount : QObject {
+        qint32 paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    FirstPass& first = bench::FirstPassOf("tab click");
+    qint32 draws = 0;
+    qint32 paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s->ShowTimeConsolidationPage();
+        s->ChangeSource();
+        if (!s->Changed() || !s->timed->ViewOutdated())
+            state.SkipWithError("the change left no drawing");
+        const qint32 passes = s->Passes();
+        panel->installEventFilter(&counter);
+        counter.paints = 0;
+        state.ResumeTiming();
+        first.Start();
+        s->main->DataGroupTabs()->Select(s->timedTab);
+        paints += counter.paints;
+        QApplication::processEvents();
+        first.Stop(state);
+        state.PauseTiming();
+        panel->removeEventFilter(&counter);
+        draws += s->Passes() - passes;
+        state.ResumeTiming();
+    }
+    state.counters["graph_draws"] = benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
+    state.counters["status_paints"] =
+        benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(TabClickAfterChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

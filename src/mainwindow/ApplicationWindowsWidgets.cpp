@@ -154,12 +154,19 @@ void ApplicationWindowsWidgets::HoldOverviewRefresh(bool hold)
 
 void ApplicationWindowsWidgets::MainWindowBusy(bool busy)
 {
-    if (!m_Main || busy == m_Busy)
+    // One pointer for all the holds: a wait that begins inside another (a
+    // click let through while the session is cleared) ends without taking
+    // the outer one's pointer away. Only the pointer set here is given back.
+    if (busy) {
+        if (!m_Main)
+            return;
+        if (m_BusyHolds++ == 0)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         return;
-    m_Busy = busy;
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+    }
+    if (m_BusyHolds == 0)
+        return;
+    if (--m_BusyHolds == 0)
         QGuiApplication::restoreOverrideCursor();
 }
 

@@ -88,7 +88,8 @@ public:
 private:
     QPointer<frmSplash> m_Splash;
     QPointer<frmMain> m_Main;
-    bool m_Busy = false;
+    // The busy pointer's holds (MainWindowBusy).
+    qint32 m_BusyHolds = 0;
     QPointer<frmToolTip> m_ToolTip;
     QPointer<frmProgress> m_Progress;
     QPointer<frmFileImportProgress> m_ImportProgress;

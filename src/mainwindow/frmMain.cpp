@@ -932,6 +932,8 @@ void frmMain::SetStatusPanelText(const QString& text)
     if (m_StatusPanel->text() == text)
         return;
     m_StatusPanel->setText(text);
+    if (m_StatusPaintedAtOnce)
+        m_StatusPanel->repaint();
     emit StatusPanelTextChanged(text);
 }
 

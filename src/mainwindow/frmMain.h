@@ -303,6 +303,9 @@ private:
     static bool GroupObjectShowsCurrent(const clsDataGroupObject& object);
     // RedrawGroupViewIfMoved once an edit is done (posted once per turn).
     void CheckGroupViewShown();
+    // Whether RedrawGroupViewIfMoved would draw: a group's tab is in front and
+    // its object on show was left outdated or shows what moved.
+    bool GroupViewDrawingDue() const;
     // Fills the index overview; with `keepUnchanged` a cell whose files and
     // settings did not change since it was last worked out gives that result.
     void FillIndexOverviewGrid(KeyedGrid& grid, qint32 mode, bool keepUnchanged = false);
@@ -420,6 +423,9 @@ private:
     ctrlShearCellAnalysis* m_HopperDesign = nullptr;
     bool m_PageCheckPosted = false;
     bool m_GroupViewCheckPosted = false;
+    // While set, a status text is painted as it is set, not when the events
+    // next run: the drawing a tab's click waits for is under way.
+    bool m_StatusPaintedAtOnce = false;
     QWidget* m_DebugPanel = nullptr;
     QLabel* m_StatusPanel;
 

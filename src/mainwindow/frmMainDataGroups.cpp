@@ -31,6 +31,7 @@
 #include "platform/KeyedTabStrip.h"
 #include "platform/modDialogServices.h"
 #include "platform/modDialogServicesWidgets.h"
+#include "settings/IApplicationWindows.h"
 #include "settings/clsApplicationOptions.h"
 #include "settings/modGlobals.h"
 #include "ui/modListView.h"
@@ -483,16 +484,22 @@ bool frmMain::ObjectTabsLink::InFront() const
     return !window || !window->m_DataGroupTabs || window->m_DataGroupTabs->SelectedIndex() != 1;
 }
 
-void frmMain::RedrawGroupViewIfMoved()
+bool frmMain::GroupViewDrawingDue() const
 {
     // A group's view shows only while its tab is in front.
     if (m_DataGroupTabs->SelectedIndex() == 1)
-        return;
-    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
+        return false;
+    const std::shared_ptr<clsDataGroup>& group = p_CurrentDataGroup;
     const std::shared_ptr<clsDataGroupObject> object = group ? group->CurrentObject() : nullptr;
     // A drawing left while the Overview was in front is made now.
-    if (!object || (GroupObjectShowsCurrent(*object) && !group->ViewOutdated()))
+    return object && (!GroupObjectShowsCurrent(*object) || group->ViewOutdated());
+}
+
+void frmMain::RedrawGroupViewIfMoved()
+{
+    if (!GroupViewDrawingDue())
         return;
+    const std::shared_ptr<clsDataGroup> group = p_CurrentDataGroup;
     group->RefreshCurrentObject(true);
 }
 
@@ -806,7 +813,15 @@ void frmMain::DataGroupTabSelected(qint32 index)
     // Back from the Overview to the group that was current, nothing is shown
     // afresh: what an import or an option changed while the Overview was in
     // front (a report's table of the group's files) is drawn now.
-    RedrawGroupViewIfMoved();
+    if (!GroupViewDrawingDue())
+        return;
+    // That drawing may take a while (a graph of many tests works its points
+    // out again): the user waits behind the busy pointer, and what the
+    // drawing says in the status bar as it starts is seen then, not after.
+    const MainWindowBusyHold busy(App().Windows());
+    const QScopedValueRollback<bool> statusAtOnce(m_StatusPaintedAtOnce, true);
+    const std::shared_ptr<clsDataGroup> current = p_CurrentDataGroup;
+    current->RefreshCurrentObject(true);
 }
 
 void frmMain::DataGroupTabClick(qint32 index, Qt::MouseButton button, const QPoint& position)

@@ -64,7 +64,10 @@ public:
     // are brought up to date once, when the last hold ends. Holds nest.
     virtual void HoldOverviewRefresh(bool hold) { Q_UNUSED(hold) }
     virtual void MainWindowMaster_ClearSession() = 0;
-    // The busy pointer over the main window (true) or the default pointer (false).
+    // The busy pointer over the main window (true) or the default pointer
+    // (false). Holds nest: the pointer is the busy one from the first true
+    // until the false that ends the last hold; a false without a hold does
+    // nothing.
     virtual void MainWindowBusy(bool busy) = 0;
     // Redraws what the main window's page canvas shows (the Apply of a property
     // dialog); nothing without a main window.
@@ -123,6 +126,27 @@ public:
         Q_UNUSED(printerName)
         return false;
     }
+};
+
+// The main window's busy pointer for as long as the hold lives, whatever ends
+// its scope (a return, an exception); nests with every other hold.
+class MainWindowBusyHold {
+public:
+    explicit MainWindowBusyHold(IApplicationWindows* windows) : m_Windows(windows)
+    {
+        if (m_Windows)
+            m_Windows->MainWindowBusy(true);
+    }
+    ~MainWindowBusyHold()
+    {
+        if (m_Windows)
+            m_Windows->MainWindowBusy(false);
+    }
+    MainWindowBusyHold(const MainWindowBusyHold&) = delete;
+    MainWindowBusyHold& operator=(const MainWindowBusyHold&) = delete;
+
+private:
+    IApplicationWindows* m_Windows;
 };
 
 } // namespace sorvala

@@ -68,10 +68,11 @@ public:
     // The program folder (where the manual and the export macros are looked for).
     QString ProgramFolder() const { return programDir.path() + QLatin1Char('/'); }
 
-    // Starts the application object with the program's windows.
-    frmMain* Start()
+    // Starts the application object with the program's windows (or those
+    // given, which may watch what the program asks of them).
+    frmMain* Start(std::shared_ptr<ApplicationWindowsWidgets> given = nullptr)
     {
-        windows = std::make_shared<ApplicationWindowsWidgets>();
+        windows = given ? std::move(given) : std::make_shared<ApplicationWindowsWidgets>();
         App().SetWindows(windows);
         App().Opts().Startup_ShowSplash(false);
         App().Opts().Startup_AutoOpenFileImport(false);

@@ -3,6 +3,7 @@
 #include "platform/KeyedGrid.h"
 #include "support/FileDialogUser.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace sorvala;
 using test::Item;
@@ -416,6 +418,79 @@ TEST(frmMainSession, ClearSessionOffersASaveFirst)
             EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(data));
         }
     }
+}
+
+// The busy pointer over the main window: holds nest, so a wait that begins
+// and ends inside another (a click let through while the session is cleared
+// draws what it left) leaves the outer wait's pointer up; a release without a
+// hold, or one more than the holds, takes nobody's pointer away; a hold given
+// as a scope ends with it, whatever ends the scope; without a main window a
+// hold shows nothing and its release does nothing.
+TEST(frmMainSession, TheBusyPointerHoldsNest)
+{
+    test::StartedMainWindow env;
+    ASSERT_NE(env.Start(), nullptr);
+    const auto pointer = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return QString(!cursor                                  ? "default"
+                       : cursor->shape() == Qt::WaitCursor     ? "busy"
+                       : cursor->shape() == Qt::CrossCursor    ? "another's"
+                                                                : "unknown");
+    };
+    struct Case {
+        const char* label;
+        const char* steps; // + hold, - release, ( another's pointer set, ) given back, ! a scoped hold that throws
+        QStringList after; // the pointer after each step
+    };
+    const Case cases[] = {
+        {"one hold", "+-", {"busy", "default"}},
+        {"a hold inside a hold", "++--", {"busy", "busy", "busy", "default"}},
+        {"a release without a hold", "(-)", {"another's", "another's", "default"}},
+        {"one release more than the holds", "(+--)", {"another's", "busy", "another's", "another's", "default"}},
+        {"a scoped hold ended by an exception", "!", {"default"}},
+        {"a scoped hold ended by an exception inside a hold", "+!-", {"busy", "busy", "default"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList after;
+        for (const char* step = c.steps; *step; ++step) {
+            switch (*step) {
+            case '+':
+                App().Windows()->MainWindowBusy(true);
+                break;
+            case '-':
+                App().Windows()->MainWindowBusy(false);
+                break;
+            case '(':
+                QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+                break;
+            case ')':
+                QGuiApplication::restoreOverrideCursor();
+                break;
+            case '!':
+                try {
+                    const MainWindowBusyHold hold(App().Windows());
+                    EXPECT_EQ(pointer(), QStringLiteral("busy"));
+                    throw std::runtime_error("the drawing failed");
+                } catch (const std::runtime_error&) {
+                }
+                break;
+            }
+            after << pointer();
+        }
+        EXPECT_EQ(after.join(u' ').toStdString(), c.after.join(u' ').toStdString());
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    SCOPED_TRACE("no main window");
+    ApplicationWindowsWidgets alone;
+    alone.MainWindowBusy(true);
+    EXPECT_EQ(pointer(), QStringLiteral("default"));
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    alone.MainWindowBusy(false);
+    EXPECT_EQ(pointer(), QStringLiteral("another's"));
+    QGuiApplication::restoreOverrideCursor();
 }
 
 // A session that is there but does not open says why, in the open's own words,

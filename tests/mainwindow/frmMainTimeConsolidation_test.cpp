@@ -41,13 +41,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
@@ -203,9 +207,12 @@ void ExpectAsFresh(frmMain* main, bool readExport = false)
 // Two instantaneous tests and three timed ones, each series named after its file.
 class TimeConsolidationPage : public ::testing::Test {
 protected:
+    // The windows the program starts with: its own unless a test gives others.
+    virtual std::shared_ptr<ApplicationWindowsWidgets> Windows() { return nullptr; }
+
     void SetUp() override
     {
-        main = env.Start();
+        main = env.Start(Windows());
         ASSERT_NE(main, nullptr);
         main->resize(1100, 900);
         QStringList paths;
@@ -1834,6 +1841,147 @@ TEST_F(TimeConsolidationPage, AGraphBehindTheOverviewIsDrawnWhenItsTabIsClicked)
     click(1);
     click(tab);
     EXPECT_EQ(canvas.PassCount(), afresh);
+}
+
+namespace {
+
+// The program's windows, telling each hold of the busy pointer as it comes.
+class BusyWatchedWindows : public ApplicationWindowsWidgets {
+public:
+    void MainWindowBusy(bool busy) override
+    {
+        if (watch)
+            watch(busy);
+        ApplicationWindowsWidgets::MainWindowBusy(busy);
+    }
+    std::function<void(bool)> watch;
+};
+
+class TimeConsolidationPageWait : public TimeConsolidationPage {
+protected:
+    std::shared_ptr<ApplicationWindowsWidgets> Windows() override { return watched; }
+    std::shared_ptr<BusyWatchedWindows> watched = std::make_shared<BusyWatchedWindows>();
+};
+
+// Each paint of a label with the text it shows then.
+struct PaintWatch : QObject {
+    std::function<void(const QString&)> painted;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && painted)
+            painted(static_cast<QLabel*>(watched)->text());
+        return false;
+    }
+};
+
+} // namespace
+
+// A click on the timed group's tab, back from the Time Consolidation page:
+// when its graph was left outdated there (the shear-test source saved in Tools
+// > Options meanwhile), the click draws it and the user waits for it. The
+// wait shows as the program's waits show: the busy pointer from before the
+// drawing to its end, given back after, and the drawing's status text painted
+// as the drawing starts, before it is done, not only when the window next
+// paints. A click on the tab of a graph that is current draws nothing and
+// shows no busy pointer at all.
+TEST_F(TimeConsolidationPageWait, ATabClickThatDrawsAnOutdatedGraphShowsTheWait)
+{
+    const ScopedShearOptions restore;
+    SaveShearTestsDerivedFrom(main, 0);
+    const auto timed = GroupOfType(35);
+    ASSERT_TRUE(timed);
+    const qint32 tab = TabOf(main, *timed);
+    ASSERT_GE(tab, 2);
+    QTabBar* bar = main->DataGroupTabs()->TabBar();
+    const auto click = [&](qint32 index) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index - 1).center());
+        ASSERT_EQ(main->DataGroupTabs()->SelectedIndex(), index);
+    };
+    click(tab);
+    QApplication::processEvents();
+    ASSERT_EQ(timed->CurrentObject()->ObjectType(), clsDataGroupObject::TypeGraph);
+    ctrlGCanvas& canvas = main->GCanvas()->Canvas();
+    auto* panel = main->findChild<QLabel*>(QStringLiteral("barInfoPanel1"));
+    ASSERT_NE(panel, nullptr);
+
+    // What happened during a click, in order: the busy holds, the status
+    // texts set (with the pointer as it was then) and the status panel's
+    // paints (with the text painted).
+    QStringList happened;
+    const auto pointer = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor)
+            return QStringLiteral("default pointer");
+        return cursor->shape() == Qt::WaitCursor ? QStringLiteral("busy pointer") : QStringLiteral("other pointer");
+    };
+    watched->watch = [&](bool busy) { happened << (busy ? "hold" : "release"); };
+    // What the screen shows as the drawing starts, kept for a look.
+    QImage seenAsTheDrawingStarts;
+    const auto statusSet = [&](const QString& text) {
+        happened << QStringLiteral("set \"%1\" under the %2").arg(text, pointer());
+        if (text.startsWith(QLatin1String("Drawing Graph: ")) && seenAsTheDrawingStarts.isNull())
+            seenAsTheDrawingStarts = main->screen()->grabWindow(main->winId()).toImage();
+    };
+    const QMetaObject::Connection texts = QObject::connect(main, &frmMain::StatusPanelTextChanged, statusSet);
+    const auto stopWatching = qScopeGuard([&] {
+        QObject::disconnect(texts);
+        watched->watch = nullptr;
+    });
+    PaintWatch paints;
+    paints.painted = [&](const QString& text) { happened << QStringLiteral("painted \"%1\"").arg(text); };
+    panel->installEventFilter(&paints);
+
+    const QString name = timed->CurrentObject()->Graph()->GraphName();
+    const QString drawing = QStringLiteral("Drawing Graph: ") + name;
+    const QString drawn = QStringLiteral("Graph Drawn: ") + name;
+    struct Case {
+        const char* label;
+        bool sourceChanged; // the graph left outdated behind the page
+        qint32 draws;
+    };
+    const Case cases[] = {
+        {"the graph left outdated behind the page", true, 1},
+        {"the graph current", false, 0},
+    };
+    qint32 source = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ShowPage();
+        if (c.sourceChanged) {
+            source = 1 - source;
+            SaveShearTestsDerivedFrom(main, source);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(timed->ViewOutdated(), c.sourceChanged);
+        main->SetStatusPanelText(QStringLiteral("Before the click"));
+        QApplication::processEvents();
+        happened.clear();
+        const qint32 passes = canvas.PassCount();
+
+        click(tab);
+        const QStringList duringClick = happened;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is not given back";
+        QApplication::processEvents();
+        EXPECT_EQ(canvas.PassCount(), passes + c.draws);
+        EXPECT_FALSE(timed->ViewOutdated());
+        if (!c.sourceChanged) {
+            EXPECT_EQ(duringClick.join(u'\n').toStdString(), "") << "a click that draws nothing shows something";
+            continue;
+        }
+        // The whole click, in order: nothing else is held, set or painted.
+        const QStringList expected = {
+            QStringLiteral("hold"),
+            QStringLiteral("painted \"%1\"").arg(drawing),
+            QStringLiteral("set \"%1\" under the busy pointer").arg(drawing),
+            QStringLiteral("painted \"%1\"").arg(drawn),
+            QStringLiteral("set \"%1\" under the busy pointer").arg(drawn),
+            QStringLiteral("release"),
+        };
+        EXPECT_EQ(duringClick.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+    panel->removeEventFilter(&paints);
+    ASSERT_FALSE(seenAsTheDrawingStarts.isNull());
+    seenAsTheDrawingStarts.save(test::TestOutputDir() + QStringLiteral("/tab_click_wait.png"));
 }
 
 namespace {
