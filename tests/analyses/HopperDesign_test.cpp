@@ -106,14 +106,14 @@ TEST_F(HopperChecklist, LinesVerdictAndSelectionOverBuilderFiles)
           kSel + tab + "1", kBr,
           QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Materials are being used  [{\\b Lactose}, "
                          "Limestone powder]"),
-          QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Batch Codes are being used  [L-7, B-2023-04]")}},
+          QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Batch Codes are being used  [B-2023-04, L-7]")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         HopperSelection selection;
         QList<HopperParagraph> checklist;
         EXPECT_EQ(HopperAvailable(k.series, k.preNote, selection, checklist), k.result);
-        EXPECT_EQ(Render(checklist), k.lines);
+        EXPECT_EQ(Render(checklist), k.lines) << Render(checklist).join(u'\n').toStdString();
         // Series of other types bring nothing: no file, no material.
         for (qint32 i = 1; i <= selection.DataFiles.Count(); ++i)
             EXPECT_NE(selection.DataFiles.Item(i)->AnalysisTypeID(), 35);
