@@ -7,6 +7,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "../output/OfficeExportCapture.h"
+#include "../output/ReportTestSupport.h"
 #include "analyses/TickListGrid.h"
 #include "analyses/ctrlShearCellAnalysis.h"
 #include "analyses/ctrlTimeConsolidation.h"
@@ -16,6 +17,7 @@
 #include "graph/clsGraph.h"
 #include "graph/clsGraphSetup.h"
 #include "graph/clsGraphXLabels.h"
+#include "output/CtrlReport.h"
 #include "output/OfficeWorkbook.h"
 #include "platform/KeyedGrid.h"
 #include "platform/KeyedTabStrip.h"
@@ -23,10 +25,12 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "settings/clsApplicationOptions.h"
+#include "support/CanvasTestSupport.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -568,4 +572,77 @@ TEST(ImportOrderTexts, AnEarlierSessionsColourOfASeriesOfSeveralMaterialsStays)
     test::OpenAfresh(main, QDir(env.dir.path()));
     SCOPED_TRACE("saved and opened again");
     EXPECT_EQ(SeriesColourShown(), opened);
+}
+
+namespace listing_order_test {
+
+// The report of the dynamic group drawn as its pass draws it: the value its
+// title block shows beside "Material and Batch:".
+QString ReportMaterialsShown(frmMain* main)
+{
+    const auto group = GroupOfType(16);
+    EXPECT_TRUE(group);
+    if (!group)
+        return {};
+    const qint32 index = test::ObjectOfKind(*group, clsDataGroupObject::TypeReport);
+    EXPECT_GE(index, 0);
+    if (index < 0)
+        return {};
+    test::ShowGroupObject(main, group, clsDataGroupObject::TypeReport);
+    QApplication::processEvents();
+    auto* report = dynamic_cast<clsDataReport*>(group->Object(index)->Report().get());
+    EXPECT_NE(report, nullptr);
+    if (!report)
+        return {};
+    EXPECT_TRUE(report->TitleVisible());
+    ctrlGCanvas canvas;
+    test::FixedTextMeasurer metrics;
+    test::ScopedReportFooterClock clock;
+    test::RecordedReportPass pass(canvas, &metrics);
+    report->DrawPage(pass, ctrlGCanvas::kTargetPrinter, 1.0f);
+    const QList<test::RecordedEvent>& events = pass.Events();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (events[i].EventKind != test::RecordedEvent::Text || events[i].TextString != QLatin1String("Material and Batch:"))
+            continue;
+        for (qsizetype j = i + 1; j < events.size(); ++j) {
+            if (events[j].EventKind == test::RecordedEvent::Text)
+                return events[j].TextString.trimmed();
+        }
+    }
+    ADD_FAILURE() << "no material in the title block";
+    return {};
+}
+
+} // namespace listing_order_test
+
+// Two copies of the dynamic sample of two materials: the report of their
+// group, its title block shown, names both materials in one order whichever
+// came first; live and after the session is saved and opened again.
+TEST(ImportOrderTexts, AReportNamesTheMaterialsOfItsFilesInOneOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString zero = WriteSampleAs(dir, "dynamic.tzb", QStringLiteral("dynamic_0"), QStringLiteral("M0"));
+    const QString one = WriteSampleAs(dir, "dynamic.tzb", QStringLiteral("dynamic_1"), QStringLiteral("M1"));
+    const QString both = QStringLiteral("M0 / B-2023-04  |    M1 / B-2023-04");
+    for (const QStringList& order : {QStringList{one, zero}, QStringList{zero, one}}) {
+        SCOPED_TRACE(QFileInfo(order.first()).completeBaseName().toStdString() + " imported first");
+        Env env;
+        frmMain* main = env.Start();
+        ASSERT_NE(main, nullptr);
+        main->resize(1100, 900);
+        ImportEach(order);
+        const auto group = GroupOfType(16);
+        ASSERT_TRUE(group);
+        test::ShowGroupObject(main, group, clsDataGroupObject::TypeGraph);
+        main->CreateReportForCurrentGraph();
+        ASSERT_EQ(group->CurrentObject()->ObjectType(), clsDataGroupObject::TypeReport);
+        QCheckBox* title = main->DataReportCtrl()->chkShowTitle();
+        if (!title->isChecked())
+            title->click();
+        EXPECT_EQ(ReportMaterialsShown(main).toStdString(), both.toStdString());
+        test::OpenAfresh(main, QDir(env.dir.path()));
+        SCOPED_TRACE("saved and opened again");
+        EXPECT_EQ(ReportMaterialsShown(main).toStdString(), both.toStdString());
+    }
 }
