@@ -5,6 +5,7 @@
 #include "analyses/modHopperDesign.h"
 #include "app/clsApplication.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTextOrder.h"
 #include "support/OfficeOracle.h"
 #include "support/ScopedLocale.h"
 #include "HopperTestSupport.h"
@@ -197,7 +198,11 @@ TEST_F(HopperChecklist, RtfReadByLibreOfficeShowsTheLinesInOrder)
     }
     EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_TRUE(lines.first() == QStringLiteral("Note \\par"));
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("[Limestone powder, {\\b x}]")));
+    // The braces come back as text, the materials in the listing order of the
+    // user's language (where punctuation stands among letters differs).
+    QStringList materials{QStringLiteral("Limestone powder"), QStringLiteral("{\\b x}")};
+    SortTextsForListing(materials);
+    EXPECT_TRUE(lines.last().contains(u'[' + materials.join(QStringLiteral(", ")) + u']')) << lines.last().toStdString();
 }
 
 } // namespace
