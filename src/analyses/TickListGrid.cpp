@@ -4,6 +4,7 @@
 #include "datafile/clsDataFileList.h"
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
+#include "foundation/modTextOrder.h"
 #include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "platform/IconList.h"
@@ -25,59 +26,18 @@ namespace sorvala {
 
 namespace {
 
-// The distinct texts of a list, as the series' file lists keep them: compared
-// without regard to case, the first spelling kept, an empty text counted.
-// Long lists are looked up through their folded texts.
+// The distinct texts of a list: compared without regard to case, the
+// variant listed first standing for the others, an empty text counted, and
+// joined in the one listing order, so that the same files read the same list
+// whatever order the series met them in.
 class TickListDistinctTexts {
 public:
-    void Add(const QString& text)
-    {
-        if (m_Texts.size() < kLinearLimit) {
-            for (const QString& kept : std::as_const(m_Texts)) {
-                if (kept.compare(text, Qt::CaseInsensitive) == 0)
-                    return;
-            }
-            m_Texts.append(text);
-            if (m_Texts.size() == kLinearLimit) {
-                for (const QString& kept : std::as_const(m_Texts))
-                    m_Folded.insert(kept.toCaseFolded());
-            }
-            return;
-        }
-        const QString folded = text.toCaseFolded();
-        if (m_Folded.contains(folded))
-            return;
-        m_Folded.insert(folded);
-        m_Texts.append(text);
-    }
-    qint32 Count() const { return static_cast<qint32>(m_Texts.size()); }
-    QString Joined() const
-    {
-        // The usual single text is handed on as it is, not copied.
-        if (m_Texts.size() == 1)
-            return m_Texts.front();
-        // In alphabetical order, not in the order the series met its files:
-        // the same files read the same list whatever order they came in.
-        QStringList sorted(m_Texts.cbegin(), m_Texts.cend());
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            const int folded = a.compare(b, Qt::CaseInsensitive);
-            return folded != 0 ? folded < 0 : a < b;
-        });
-        QString joined;
-        for (const QString& text : std::as_const(sorted)) {
-            if (text.isEmpty())
-                continue;
-            if (!joined.isEmpty())
-                joined += QStringLiteral(", ");
-            joined += text;
-        }
-        return joined;
-    }
+    void Add(const QString& text) { m_Texts.Add(text); }
+    qint32 Count() const { return static_cast<qint32>(m_Texts.Count()); }
+    QString Joined() const { return m_Texts.Joined(QStringLiteral(", ")); }
 
 private:
-    static constexpr qsizetype kLinearLimit = 8;
-    QVarLengthArray<QString, kLinearLimit> m_Texts;
-    QSet<QString> m_Folded;
+    DistinctTextList m_Texts;
 };
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "datafile/clsDataSet.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modTextOrder.h"
 #include "graph/clsGraph.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
 #include "settings/modGlobals.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +47,25 @@ bool TimedStressDiffers(const clsSeries& series, const clsSeriesPoint& point, fl
             return true;
     }
     return !found && series.SCPreShear_TargetNormalStress() != instantaneousStress;
+}
+
+bool NamesItsSeries(const clsSeriesPoint& point)
+{
+    const qint32 type = point.SeriesPointType();
+    return type == clsSeriesPoint::TypeNormal || type == clsSeriesPoint::TypeShearTest
+           || type == clsSeriesPoint::TypeWallFriction;
+}
+
+// The material and batch texts of the tests of the points, each without
+// regard to case. Two sets are the same materials whatever order their files
+// came in and however the points share the files out; texts joined in the
+// order the files came would read "M0, M1" one way and "M1, M0" the other.
+void AddMaterialBatchKeys(const clsSeriesPoint& point, QSet<QString>& keys)
+{
+    if (!NamesItsSeries(point))
+        return;
+    for (const auto& dataPoint : point.DataPointCollection())
+        keys.insert(CaseBlindKey(dataPoint->SeriesID(kIdentityMaterialBatch, QString())));
 }
 
 std::optional<float> NonZero(float value)
@@ -256,6 +278,9 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
 
     const float cohesion = inst.Cohesion();
     const QString identity = inst.SeriesID(kIdentityMaterialBatch, QString());
+    QSet<QString> identityKeys;
+    for (const auto& point : inst.PointCollection())
+        AddMaterialBatchKeys(*point, identityKeys);
 
     TCResultRow first;
     first.SeriesName = inst.SeriesName();
@@ -287,7 +312,9 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
             continue;
         taking.append({point, series});
         m_Results.append(Result{point, series->ObjectId()});
-        if (identity.toLower() != point->SeriesID(kIdentityMaterialBatch, QString()).toLower())
+        QSet<QString> pointKeys;
+        AddMaterialBatchKeys(*point, pointKeys);
+        if (pointKeys != identityKeys)
             materialDiffers = true;
         if (TimedStressDiffers(*series, *point, inst.SCPreShear_TargetNormalStress()))
             stressDiffers = true;
@@ -329,6 +356,10 @@ bool clsTimeConsolidation::Calculate(clsSeries& inst, const QList<clsSeries*>& t
         }
     }
     m_Warning = WarningText(materialDiffers, stressDiffers);
+    // The strip names them side by side: in the one listing order, not in
+    // the list's, whose tests of one time stand in the order they came.
+    SortTextsForListing(m_OtherSourceNames);
+    SortTextsForListing(m_MixedTimeNames);
 
     const std::optional<float> mps = first.MPS;
     const std::optional<float> mcs = first.MCS;

@@ -91,12 +91,13 @@ public:
     clsSeries* Instantaneous() const;
     // The timed tests of the last run whose shear points are read from
     // another source than the instantaneous test's (ReadsOtherSource), in
-    // list order: they have no result, no point or circle on the plot.
+    // the listing order of their names: they have no result, no point or
+    // circle on the plot.
     const QStringList& OtherSourceNames() const { return m_OtherSourceNames; }
     bool ReadsOtherSourceInRun(const clsSeries& timed) const;
     // The timed series of the last run whose tests were consolidated for
-    // different times, in list order: no one time stands for them, so they
-    // have no result, no point or circle on the plot.
+    // different times, in the listing order of their names: no one time
+    // stands for them, so they have no result, no point or circle on the plot.
     const QStringList& MixedTimeNames() const { return m_MixedTimeNames; }
     bool MixesTimesInRun(const clsSeries& timed) const;
     // The consolidation time of a timed series of the last run as the table

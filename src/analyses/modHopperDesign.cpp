@@ -5,6 +5,7 @@
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modTextOrder.h"
 #include "graph/clsGraph.h"
 #include "series/clsSeries.h"
 #include "settings/ISessionServices.h"
@@ -46,6 +47,23 @@ void HopperBreak(QList<HopperParagraph>& checklist)
 }
 
 QString HopperJoined(const clsStringList& list) { return list.GetStringList(false, QStringLiteral(", ")); }
+
+// The distinct values of a data-file variable over the files (trimmed, empty
+// ones left out; equal ignoring case counted once, the variant listed first
+// standing for the others) in the one listing order: the checklist and the
+// workbook name the same materials alike whatever order the series and their
+// files came in.
+void HopperFillList(clsStringList& list, const KeyedCollection<clsDataFile>& files, qint32 code)
+{
+    DistinctTextList texts;
+    for (const auto& file : files) {
+        const QString text = file->DFVariableText(code).trimmed();
+        if (!text.isEmpty())
+            texts.Add(text);
+    }
+    for (const QString& text : texts.Listed())
+        list.AddStr(text, false);
+}
 
 } // namespace
 
@@ -135,10 +153,6 @@ bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, Ho
         default:
             continue;
         }
-        series->AddInfoToList(*selection.Materials, kHopperVarMaterial);
-        series->AddInfoToList(*selection.Batches, kHopperVarBatch);
-        series->AddInfoToList(*selection.LogRefs, kHopperVarLogRef);
-        series->AddInfoToList(*selection.Operators, kHopperVarOperator);
         // The first series that has dates sets both ends; a range of the
         // zero date would only ever be lowered.
         QDateTime earliest;
@@ -152,6 +166,12 @@ bool HopperAvailable(const QList<clsSeries*>& source, const QString& preNote, Ho
         series->AddDataFileListToColl(selection.DataFiles);
     }
     stresses.SortNumeric();
+    // The files of every series taken, each once: their values are those the
+    // series bring.
+    HopperFillList(*selection.Materials, selection.DataFiles, kHopperVarMaterial);
+    HopperFillList(*selection.Batches, selection.DataFiles, kHopperVarBatch);
+    HopperFillList(*selection.LogRefs, selection.DataFiles, kHopperVarLogRef);
+    HopperFillList(*selection.Operators, selection.DataFiles, kHopperVarOperator);
 
     bool result = true;
     const QString tab = kTab;

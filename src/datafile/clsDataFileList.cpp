@@ -10,6 +10,7 @@
 #include "foundation/modFileNames.h"
 #include "foundation/modFiles.h"
 #include "foundation/modGeneral.h"
+#include "foundation/modTextOrder.h"
 #include "foundation/modXML.h"
 #include "platform/modBrintelDebugLogger.h"
 #include "platform/modPendingMessages.h"
@@ -540,30 +541,15 @@ bool DataFilesVariableText(const KeyedCollection<clsDataFile>& files, qint32 var
             text = prefix + first + QStringLiteral(" (x") + QString::number(files.Count()) + QLatin1Char(')');
         return true;
     }
-    // Each distinct text once (compared as the string list compares, without
-    // regard to case) with its count, found through a hash so many files stay linear.
-    QHash<QString, qint32> positions;
-    QList<QString> values;
-    QList<qint32> counts;
-    for (const auto& file : files) {
-        const QString value = valueOf(*file);
-        const QString key = value.toCaseFolded();
-        const auto it = positions.constFind(key);
-        if (it != positions.cend()) {
-            ++counts[it.value()];
-            continue;
-        }
-        positions.insert(key, static_cast<qint32>(values.size()));
-        values.append(value);
-        counts.append(1);
-    }
+    // Each distinct text once (without regard to case, the variant listed
+    // first standing for the others), in the one listing order: the same
+    // files read the same values whatever order they came in.
+    DistinctTextList values;
+    for (const auto& file : files)
+        values.Add(valueOf(*file));
     clsStringList list;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        qint32 position = 0;
-        clsStringList::ItemPtr item;
-        list.AddStr(values[i], false, position, false, 0, &item);
-        item->count(counts[i]);
-    }
+    for (const QString& value : values.Listed())
+        list.AddStr(value, false);
     if (variableCode == kTestNumber)
         list.SortNumeric();
     text = list.GetStringList(false, separator, prefix);

@@ -12,6 +12,7 @@
 #include "platform/modDesktopApi.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTextOrder.h"
 #include "model/clsDataPoint.h"
 #include "foundation/clsSeriesAnalysis_Fit.h"
 #include "graph/clsGraph.h"
@@ -334,31 +335,21 @@ void clsSeries::AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) 
     AddFiles(collection, files);
 }
 
-namespace {
-
-QString DistinctIdText(const clsStringList& texts)
-{
-    if (texts.count() == 0)
-        return QStringLiteral("[") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral("]");
-    if (texts.count() == 1)
-        return texts.ValStr(0);
-    return texts.GetStringList();
-}
-
-} // namespace
-
+// The points' texts, each once (equal ignoring case), in the one listing
+// order: a series' name and colour key are the same whatever order its files
+// came in.
 QString clsSeries::SeriesID(qint32 code, const QString& text) const
 {
-    clsStringList texts;
+    DistinctTextList texts;
     for (const auto& point : m_PointList->PointCollection())
-        texts.AddStr(point->SeriesID(code, text), true);
-    return DistinctIdText(texts);
+        texts.Add(point->SeriesID(code, text));
+    return clsSeriesPoint::SeriesIDText(texts);
 }
 
 QString clsSeries::SeriesIDMultiple(const clsStringList& codes) const
 {
     const QString separator = codes.ListSeparator();
-    clsStringList texts;
+    DistinctTextList texts;
     for (const auto& point : m_PointList->PointCollection()) {
         QString one;
         for (qint32 j = 0; j < codes.count(); ++j) {
@@ -366,9 +357,9 @@ QString clsSeries::SeriesIDMultiple(const clsStringList& codes) const
                 one += separator;
             one += point->SeriesID(codes.ValID(j), QString());
         }
-        texts.AddStr(one, true);
+        texts.Add(one);
     }
-    return DistinctIdText(texts);
+    return clsSeriesPoint::SeriesIDText(texts);
 }
 
 bool clsSeries::MouseScroll(qint32 amount, const QString& /*ignored*/)

@@ -23,6 +23,7 @@ class clsGraphLabel;
 class clsSeries;
 class ctrlGCanvas;
 class clsStringList;
+class DistinctTextList;
 
 // One plotted point of a series: the data points of one group id and one point
 // type, and the values computed from them. The values are worked out lazily:
@@ -237,8 +238,14 @@ public:
                                    const QHash<qint32, qint32>* seriesPositions = nullptr);
     float Quick_X1Value(qint32 code, float& sd, qint32& count);
     float Quick_YValue(qint32 code, float& sd, qint32& count);
+    // A point's series-id texts: those of its data points, each once (equal
+    // ignoring case), listed in the one listing order, so that the same files
+    // give the same text whatever order they came in.
     QString SeriesID(qint32 code, const QString& text) const;
     QString SeriesIDMultiple(const clsStringList& codes, const QString& separator) const;
+    // Distinct series-id texts as one text: "[None]" for none, the one text
+    // alone (empty or not), otherwise the non-empty ones joined by ", ".
+    static QString SeriesIDText(const DistinctTextList& texts);
     // Appends this shear-test point's pre-shear values to the shared arrays,
     // the stress each pre-shear was run at (measured or not) to
     // `reqNormalStresses` and their master data points to

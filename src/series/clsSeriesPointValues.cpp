@@ -13,6 +13,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTextOrder.h"
 #include "graph/clsGraph.h"
 #include "graph/clsGraphText.h"
 #include "model/clsDataPoint.h"
@@ -116,23 +117,15 @@ float TargetNormalStress(const DataPoints& dataPoints)
 }
 
 // The category labels of a point, each once (equal ignoring case), joined as
-// the category axis shows them. The set keeps a point of many data points
-// linear.
+// the category axis shows them: in the one listing order, so that the same
+// files give the same label whatever order they came in.
 class PointLabels {
 public:
-    void Add(const QString& label)
-    {
-        const QString key = label.toCaseFolded();
-        if (m_Seen.contains(key))
-            return;
-        m_Seen.insert(key);
-        m_List.AddStr(label, false);
-    }
-    QString Joined() const { return m_List.GraphTitle_List(QString(), QString()); }
+    void Add(const QString& label) { m_Labels.Add(label); }
+    QString Joined() const { return m_Labels.Joined(QStringLiteral(", ")); }
 
 private:
-    QSet<QString> m_Seen;
-    clsStringList m_List;
+    DistinctTextList m_Labels;
 };
 
 // A step's test number in thousandths, so that equal order values keep the
@@ -848,54 +841,29 @@ float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
     return mean;
 }
 
-namespace {
-
-// Distinct texts (equal ignoring case count once) in order of first
-// appearance; a set keeps it linear however many data points a point holds.
-class DistinctTexts {
-public:
-    void Add(const QString& text)
-    {
-        if (m_Seen.contains(text.toCaseFolded()))
-            return;
-        m_Seen.insert(text.toCaseFolded());
-        m_Texts.append(text);
-    }
-    QString SeriesIDText() const
-    {
-        if (m_Texts.isEmpty())
-            return QStringLiteral("[") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral("]");
-        if (m_Texts.size() == 1)
-            return m_Texts[0];
-        QStringList nonEmpty;
-        for (const QString& text : m_Texts) {
-            if (!text.isEmpty())
-                nonEmpty.append(text);
-        }
-        return nonEmpty.join(QStringLiteral(", "));
-    }
-
-private:
-    QSet<QString> m_Seen;
-    QStringList m_Texts;
-};
-
-} // namespace
+QString clsSeriesPoint::SeriesIDText(const DistinctTextList& texts)
+{
+    if (texts.IsEmpty())
+        return QStringLiteral("[") + GetLangString(1960, QStringLiteral("None")) + QStringLiteral("]");
+    if (texts.Count() == 1)
+        return texts.Listed().constFirst();
+    return texts.Joined(QStringLiteral(", "));
+}
 
 QString clsSeriesPoint::SeriesID(qint32 code, const QString& text) const
 {
     if (m_SeriesPointType != TypeNormal && m_SeriesPointType != TypeShearTest
         && m_SeriesPointType != TypeWallFriction)
         return QString();
-    DistinctTexts texts;
+    DistinctTextList texts;
     for (const auto& dataPoint : m_DataPoints)
         texts.Add(dataPoint->SeriesID(code, text));
-    return texts.SeriesIDText();
+    return SeriesIDText(texts);
 }
 
 QString clsSeriesPoint::SeriesIDMultiple(const clsStringList& codes, const QString& separator) const
 {
-    DistinctTexts texts;
+    DistinctTextList texts;
     for (const auto& dataPoint : m_DataPoints) {
         QString joined;
         for (qint32 j = 0; j < codes.count(); ++j) {
@@ -905,7 +873,7 @@ QString clsSeriesPoint::SeriesIDMultiple(const clsStringList& codes, const QStri
         }
         texts.Add(joined);
     }
-    return texts.SeriesIDText();
+    return SeriesIDText(texts);
 }
 
 } // namespace sorvala

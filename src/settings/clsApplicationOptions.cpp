@@ -9,6 +9,7 @@
 #include "foundation/clsStringList.h"
 #include "foundation/modFiles.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTextOrder.h"
 #include "foundation/modXML.h"
 #include "platform/modDialogServices.h"
 
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -916,6 +918,36 @@ bool clsApplicationOptions::GetSeriesColourTable(qint32 SeriesVarID, std::shared
     return true;
 }
 
+namespace {
+
+// How a series of several values of its colour variable joins them in its key.
+const QString kJoinedKeySeparator = QStringLiteral(", ");
+
+// The texts of a joined key, each without regard to case, in one order.
+QStringList JoinedKeyParts(const QString& key)
+{
+    QStringList parts = key.split(kJoinedKeySeparator);
+    for (QString& part : parts)
+        part = CaseBlindKey(part);
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// The place of the table's entry that joins the same texts as the key in
+// another order; -1 when there is none.
+qint32 EntryOfTheSameTexts(const clsStringList& table, const QString& key)
+{
+    const QStringList parts = JoinedKeyParts(key);
+    for (qint32 i = 0; i < table.count(); ++i) {
+        const QString entry = table.ValStr(i);
+        if (entry.size() == key.size() && entry.contains(kJoinedKeySeparator) && JoinedKeyParts(entry) == parts)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 qint32 clsApplicationOptions::GetSeriesColourIndex(qint32 SeriesVarID, const QString& value)
 {
     if (!m_SeriesColourList)
@@ -923,6 +955,17 @@ qint32 clsApplicationOptions::GetSeriesColourIndex(qint32 SeriesVarID, const QSt
     std::shared_ptr<clsStringList> table;
     if (!GetSeriesColourTable(SeriesVarID, table, true))
         return 0;
+    // A series of several values is keyed by them joined in the one listing
+    // order. A session of an earlier program joined them in the order its
+    // files came: its entry of the same values in another order is this
+    // series' entry, and keeps the place (the colour) the user gave it.
+    if (value.contains(kJoinedKeySeparator) && table->StrIndex(value, false) < 0) {
+        const qint32 earlier = EntryOfTheSameTexts(*table, value);
+        if (earlier >= 0) {
+            table->ValCount(earlier, table->ValCount(earlier) + 1);
+            return earlier % kSeriesColours;
+        }
+    }
     qint32 position = 0;
     table->AddStr(value, true, position);
     return position % kSeriesColours;

@@ -144,7 +144,7 @@ TEST_F(HopperDesignGui, NoticeListTicksImportAndClear)
     }();
     EXPECT_EQ(warning.foreground().color(), QColor(255, 192, 32));
     EXPECT_TRUE(panel.ResultText()->toPlainText().contains(
-        QStringLiteral("Multiple Materials are being used  [Limestone powder, Calcium carbonate, Maize starch]")));
+        QStringLiteral("Multiple Materials are being used  [Calcium carbonate, Limestone powder, Maize starch]")));
 
     panel.ProtectBox()->setChecked(true);
     QTest::mouseClick(panel.CreateButton(), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "analyses/modHopperDesign.h"
 #include "app/clsApplication.h"
 #include "foundation/clsStringList.h"
+#include "foundation/modTextOrder.h"
 #include "support/OfficeOracle.h"
 #include "support/ScopedLocale.h"
 #include "HopperTestSupport.h"
@@ -106,14 +107,14 @@ TEST_F(HopperChecklist, LinesVerdictAndSelectionOverBuilderFiles)
           kSel + tab + "1", kBr,
           QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Materials are being used  [{\\b Lactose}, "
                          "Limestone powder]"),
-          QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Batch Codes are being used  [L-7, B-2023-04]")}},
+          QStringLiteral("**amber:WARNING: | **amber:\t\tMultiple Batch Codes are being used  [B-2023-04, L-7]")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         HopperSelection selection;
         QList<HopperParagraph> checklist;
         EXPECT_EQ(HopperAvailable(k.series, k.preNote, selection, checklist), k.result);
-        EXPECT_EQ(Render(checklist), k.lines);
+        EXPECT_EQ(Render(checklist), k.lines) << Render(checklist).join(u'\n').toStdString();
         // Series of other types bring nothing: no file, no material.
         for (qint32 i = 1; i <= selection.DataFiles.Count(); ++i)
             EXPECT_NE(selection.DataFiles.Item(i)->AnalysisTypeID(), 35);
@@ -197,7 +198,11 @@ TEST_F(HopperChecklist, RtfReadByLibreOfficeShowsTheLinesInOrder)
     }
     EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_TRUE(lines.first() == QStringLiteral("Note \\par"));
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("[Limestone powder, {\\b x}]")));
+    // The braces come back as text, the materials in the listing order of the
+    // user's language (where punctuation stands among letters differs).
+    QStringList materials{QStringLiteral("Limestone powder"), QStringLiteral("{\\b x}")};
+    SortTextsForListing(materials);
+    EXPECT_TRUE(lines.last().contains(u'[' + materials.join(QStringLiteral(", ")) + u']')) << lines.last().toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "../series/SeriesTestSupport.h"
 
 #include "analyses/TickListGrid.h"
+#include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "foundation/KeyedCollection.h"
 #include "series/clsSeries.h"
@@ -39,28 +40,40 @@ protected:
         std::shared_ptr<clsStringList> materials;
         std::shared_ptr<clsStringList> vessels;
         series.GetDataFileInformation(names, programs, materials, vessels);
+        KeyedCollection<clsDataFile> files;
+        series.AddDataFileListToColl(files);
         // The tick lists name the distinct texts alphabetically (case
-        // ignored, then by case), whatever order the series met its files in.
-        const auto join = [](const clsStringList& list) {
+        // ignored, then by case), whatever order the series met its files in;
+        // of texts that differ only in case the one listed first stands for
+        // them all.
+        const auto before = [](const QString& a, const QString& b) {
+            const int folded = a.compare(b, Qt::CaseInsensitive);
+            return folded != 0 ? folded < 0 : a < b;
+        };
+        const auto join = [&](const clsStringList& list, qint32 code) {
             QStringList texts;
-            for (qint32 i = 0; i < list.count(); ++i)
-                texts.append(list.StrListItem(i)->Value());
-            std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
-                const int folded = a.compare(b, Qt::CaseInsensitive);
-                return folded != 0 ? folded < 0 : a < b;
-            });
+            for (qint32 i = 0; i < list.count(); ++i) {
+                QString text = list.StrListItem(i)->Value();
+                for (const auto& file : files) {
+                    const QString variant = file->DFVariableText(code);
+                    if (variant.compare(text, Qt::CaseInsensitive) == 0 && before(variant, text))
+                        text = variant;
+                }
+                texts.append(text);
+            }
+            std::sort(texts.begin(), texts.end(), before);
             texts.removeAll(QString());
             return texts.join(QStringLiteral(", "));
         };
         TickListFileTexts texts;
         texts.FileCount = names->count();
         if (joinSingleFile || texts.FileCount > 1)
-            texts.Files = join(*names);
-        texts.Programs = join(*programs);
+            texts.Files = join(*names, 15);
+        texts.Programs = join(*programs, 9);
         texts.ProgramCount = programs->count();
-        texts.Materials = join(*materials);
+        texts.Materials = join(*materials, 20);
         texts.MaterialCount = materials->count();
-        texts.Vessels = join(*vessels);
+        texts.Vessels = join(*vessels, 22);
         texts.VesselCount = vessels->count();
         const KeyedCollection<clsDataFile> tests = series.DataFileList();
         texts.FirstTestFile = tests.Count() > 0 ? tests.Item(1).get() : nullptr;
@@ -130,6 +143,11 @@ TEST_F(TickListFileTextsTest, SeriesTextsMatchTheSeriesOwnLists)
          [&](clsSeries& s) {
              AddPoint(s, 0, steps({0, 1, 2}));
              AddPoint(s, 0, steps({3, 1}));
+         }},
+        {"the same files, the other spellings first",
+         [&](clsSeries& s) {
+             AddPoint(s, 0, steps({1, 3}));
+             AddPoint(s, 0, steps({2, 1, 0}));
          }},
         {"more files than are looked through one by one",
          [&](clsSeries& s) {

@@ -560,6 +560,43 @@ TEST_F(TimeConsolidationSession, ATimedTestReadFromAnotherSourceHasNoResult)
     EXPECT_EQ(none.CBD, before.CBD);
 }
 
+// Timed tests of two groups whose graphs read another source than the
+// instantaneous test's are named in one order, whichever the timed list
+// holds first (its rows follow the order the tests were imported in).
+TEST_F(TimeConsolidationSession, TestsReadFromAnotherSourceAreNamedInOneOrder)
+{
+    const QString inst =
+        InstantaneousFile(QStringLiteral("inst"), test::LocusPoints(1.0F, 0.5F, {3.0F, 4.5F, 6.0F, 7.5F}), {9.0F, 5.0F});
+    QStringList paths{inst};
+    for (const char* name : {"other-b", "other-a"}) {
+        test::DataFileBuilder other = test::TimedShearCellTestFile({6.0F, 4.5F}, {9.0F, 6.0F}, 7200);
+        other.header().ProgramNameFull =
+            QStringLiteral("C:\\Tressel\\Programs\\Shear Cell Timed ") + QLatin1String(name) + QStringLiteral(".tzs");
+        paths << Write(QLatin1String(name), other);
+    }
+    ASSERT_TRUE(ImportAll(paths));
+    const QList<clsSeries*> instantaneous = SeriesOfType(33);
+    const QList<clsSeries*> timed = SeriesOfType(35);
+    ASSERT_EQ(instantaneous.size(), 1);
+    ASSERT_EQ(timed.size(), 2);
+    for (clsSeries* series : timed) {
+        clsGraph* graph = series->OwnerGraph();
+        ASSERT_NE(graph, instantaneous.first()->OwnerGraph());
+        graph->SetX1By(18, QString());
+        graph->SetYBy(18, QString());
+        graph->SetupChanged(3, true);
+        graph->DataGroup()->UpdateAfterDataPointsChange();
+        ASSERT_TRUE(clsTimeConsolidation::ReadsOtherSource(*instantaneous.first(), *series));
+    }
+    const QStringList named{QStringLiteral("other-a"), QStringLiteral("other-b")};
+    for (const QList<clsSeries*>& ticked : {timed, QList<clsSeries*>{timed[1], timed[0]}}) {
+        SCOPED_TRACE(ticked.first()->SeriesName().toStdString() + " first");
+        clsTimeConsolidation analysis;
+        ASSERT_TRUE(analysis.RunChecks(instantaneous, ticked));
+        EXPECT_EQ(analysis.OtherSourceNames(), named);
+    }
+}
+
 // A run keeps no test alive that left the session after it, and no address of
 // one: the removed tests drop out of what it gives, the others stay in order.
 TEST_F(TimeConsolidationSession, ARunHoldsNoTestThatLeftTheSession)

@@ -66,8 +66,12 @@ TEST(DataFilesVariableText, Cases)
          QStringLiteral("> ") + DateText(feb10, 0) + QStringLiteral("  ->  ") + DateText(mar02, 0)},
         {"test numbers sorted as numbers", {{feb10, 100, "A"}, {feb10, 9, "A"}, {feb10, 10, "A"}, {feb10, 9, "A"}}, 16,
          true, QStringLiteral("> 9; > 10; > 100")},
-        {"repeated texts once, first spelling kept", {{feb10, 1, "Talc"}, {feb10, 2, "chalk"}, {feb10, 3, "TALC"}, {feb10, 4, "Chalk"}},
-         18, true, QStringLiteral("> Talc; > chalk")},
+        // Each text once, in the one listing order, the spelling listed first
+        // standing for its case variants, whatever order the files came in.
+        {"repeated texts once, listed", {{feb10, 1, "Talc"}, {feb10, 2, "chalk"}, {feb10, 3, "TALC"}, {feb10, 4, "Chalk"}},
+         18, true, QStringLiteral("> Chalk; > TALC")},
+        {"the same texts the other way round", {{feb10, 1, "Chalk"}, {feb10, 2, "TALC"}, {feb10, 3, "chalk"}, {feb10, 4, "Talc"}},
+         18, true, QStringLiteral("> Chalk; > TALC")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,5 +89,5 @@ TEST(DataFilesVariableText, VariableListValueOfAFileList)
     EXPECT_EQ(list.VariableListValue(18), QStringLiteral("Various values"));
     for (const auto& file : Files({{44967.25, 1, "Talc"}, {44967.25, 2, "Chalk"}}))
         list.AddDataFile_Ptr(file);
-    EXPECT_EQ(list.VariableListValue(18), QStringLiteral("  Talc\r\n  Chalk"));
+    EXPECT_EQ(list.VariableListValue(18), QStringLiteral("  Chalk\r\n  Talc"));
 }

@@ -158,6 +158,39 @@ TEST(SeriesColourTables, IndexesFollowTheOrderValuesAreMetWithoutRegardToCase)
     EXPECT_EQ(options.GetSeriesColourIndex(2, QStringLiteral("Flour B")), 0);
 }
 
+// A series of several values is keyed by them joined in one order; a table
+// of an earlier session holds such a key joined in the order its files came.
+// The same values in another order find that entry, its place kept; other
+// values, fewer or more of them, do not.
+TEST(SeriesColourTables, AKeyOfSeveralValuesFindsTheEntryOfTheSameValuesInAnotherOrder)
+{
+    test::ScopedSettingsFolder cleanSettings;
+    clsApplicationOptions options;
+    options.Master_ClearSession();
+    clsStringList earlier;
+    for (const char* text : {"Chalk", "M1, M0", "Talc", "b, A, a", "M2, m0", "M1"})
+        earlier.AddStr(QString::fromLatin1(text), false);
+    options.SeriesColourUpdateTable(8, earlier);
+    struct Case {
+        const char* key;
+        qint32 index;
+    };
+    const Case cases[] = {
+        {"M1, M0", 1},     {"M0, M1", 1},  {"m0, M1", 1}, {"A, a, b", 3}, {"a, A, b", 3},
+        {"M0, m2", 4},     {"Chalk", 0},   {"M1", 5},
+        // Not the same values: each a new entry at the end.
+        {"M0, M3", 6},     {"M0", 7},      {"A, b", 8},   {"M0, M1, Talc", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(options.GetSeriesColourIndex(8, QString::fromLatin1(c.key)), c.index);
+    }
+    std::shared_ptr<clsStringList> table;
+    ASSERT_TRUE(options.GetSeriesColourTable(8, table, false));
+    EXPECT_EQ(table->GetStringList(false, QStringLiteral("|")),
+              QStringLiteral("Chalk|M1, M0|Talc|b, A, a|M2, m0|M1|M0, M3|M0|A, b|M0, M1, Talc"));
+}
+
 TEST(SeriesColourTables, SessionFragmentRoundTrip)
 {
     test::ScopedSettingsFolder cleanSettings;

@@ -3,6 +3,7 @@
 // by recomputing its hash in python, the refused templates and the search.
 #include "analyses/HopperTestSupport.h"
 #include "analyses/modHopperDesign.h"
+#include "foundation/modTextOrder.h"
 #include "output/OfficeExportCapture.h"
 #include "output/OfficeTemplatePackage.h"
 #include "output/modExportFiles.h"
@@ -252,9 +253,13 @@ TEST_F(HopperWorkbook, CellsTemplateAndProtection)
     const auto format = [&](const QString& address) { return cell(address)[QStringLiteral("fmt")].toString(); };
 
     // Sheet 1.
-    EXPECT_EQ(cell("Summary!C4")[QStringLiteral("v")].toString(),
-              QStringLiteral("Limestone powder | =HYPERLINK(\"http://example.invalid\",\"x\") | Calcium carbonate | "
-                             "Maize starch"));
+    // The materials each once, in the listing order of the user's language
+    // (where punctuation stands among letters differs from one to another).
+    QStringList materials{QStringLiteral("Limestone powder"),
+                          QStringLiteral("=HYPERLINK(\"http://example.invalid\",\"x\")"),
+                          QStringLiteral("Calcium carbonate"), QStringLiteral("Maize starch")};
+    SortTextsForListing(materials);
+    EXPECT_EQ(cell("Summary!C4")[QStringLiteral("v")].toString(), materials.join(QStringLiteral(" | ")));
     EXPECT_EQ(cell("Summary!C4")[QStringLiteral("t")].toString(), QStringLiteral("s"));
     EXPECT_EQ(cell("Summary!C5")[QStringLiteral("v")].toString(), QStringLiteral("B-2023-04"));
     EXPECT_EQ(cell("Summary!C7")[QStringLiteral("v")].toString(), QStringLiteral("A. Operator"));

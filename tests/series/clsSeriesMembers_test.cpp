@@ -112,6 +112,10 @@ TEST_F(SeriesMembersTest, SeriesIdTextsOfThePoints)
         {"one", {QStringLiteral("A")}, QStringLiteral("A")},
         {"repeats", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}, QStringLiteral("A, B")},
         {"case variants", {QStringLiteral("Ab"), QStringLiteral("aB")}, QStringLiteral("Ab")},
+        // In one order whatever order the points came in; the case variant
+        // listed first stands for the others.
+        {"listed, not as met", {QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("B")}, QStringLiteral("a, B")},
+        {"case variants, the other first", {QStringLiteral("aB"), QStringLiteral("Ab")}, QStringLiteral("Ab")},
     };
     clsStringList codes;
     qint32 position = 0;

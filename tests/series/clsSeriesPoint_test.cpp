@@ -192,13 +192,17 @@ TEST_F(SeriesPointTest, GroupedEquationAndLabels)
         EXPECT_EQ(point->XVal(1), 0.0F);
         EXPECT_EQ(point->Description_ToolTip(-1), QString());
     }
-    {
-        SCOPED_TRACE("labels A, a, B");
+    // The labels in one order, the variant listed first standing for its case
+    // variants, whatever order the files came in.
+    for (const QStringList& names : {QStringList{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B")},
+                                     QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("A")}}) {
+        SCOPED_TRACE("labels " + names.join(QStringLiteral(", ")).toStdString());
         QList<std::shared_ptr<clsDataPoint>> points;
-        for (const char* name : {"A", "a", "B"}) {
-            const QString folder = QString::fromLatin1(name) + QStringLiteral("_") + QString::number(points.size());
+        for (const QString& name : names) {
+            const QString folder = names.join(QString()) + QStringLiteral("_") + name + QStringLiteral("_")
+                                   + QString::number(points.size());
             QDir(dir.path()).mkdir(folder);
-            auto f = Import(folder + QStringLiteral("/") + QString::fromLatin1(name), StepsFile({1}));
+            auto f = Import(folder + QStringLiteral("/") + name, StepsFile({1}));
             ASSERT_TRUE(f);
             points.append(StepPoint(*f, 0));
         }
@@ -776,23 +780,29 @@ TEST_F(SeriesPointTest, ListTextsSeriesIdsAndQuickValues)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(point->SeriesID(6, QString()), StepPoint(*file, 0)->SeriesID(6, QString()));
 
-    // User values answer their labels: repeats ignoring case count once.
-    QList<std::shared_ptr<clsDataPoint>> users;
-    for (const char* label : {"x", "X", "y"}) {
-        users.append(std::make_shared<clsDataPoint>());
-        users.back()->SetZZValues(1.0F, 1.0F, QString::fromLatin1(label));
-    }
-    auto labelled = AddPoint(series, 1, users);
-    EXPECT_EQ(labelled->SeriesID(6, QString()), QStringLiteral("x, y"));
+    // User values answer their labels: repeats ignoring case count once, the
+    // variant listed first standing for the others, all listed in one order
+    // whatever order the data points came in.
     clsStringList codes;
     qint32 position = 0;
     codes.AddStr(QStringLiteral("a"), false, position, false, 6);
     codes.AddStr(QStringLiteral("b"), false, position, false, 9);
-    EXPECT_EQ(labelled->SeriesIDMultiple(codes, QStringLiteral("/")), QStringLiteral("x/x, y/y"));
+    for (const QStringList& labels : {QStringList{QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("y")},
+                                      QStringList{QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("X")}}) {
+        SCOPED_TRACE(labels.join(u',').toStdString());
+        QList<std::shared_ptr<clsDataPoint>> users;
+        for (const QString& label : labels) {
+            users.append(std::make_shared<clsDataPoint>());
+            users.back()->SetZZValues(1.0F, 1.0F, label);
+        }
+        auto labelled = AddPoint(series, 1, users);
+        EXPECT_EQ(labelled->SeriesID(6, QString()), QStringLiteral("X, y"));
+        EXPECT_EQ(labelled->SeriesIDMultiple(codes, QStringLiteral("/")), QStringLiteral("X/X, y/y"));
+    }
 
     // The joined id of several texts leaves the empty ones out.
     QList<std::shared_ptr<clsDataPoint>> mixed;
-    for (const char* label : {"x", "", "y", ""}) {
+    for (const char* label : {"y", "", "x", ""}) {
         mixed.append(std::make_shared<clsDataPoint>());
         mixed.back()->SetZZValues(1.0F, 1.0F, QString::fromLatin1(label));
     }
