@@ -8,6 +8,7 @@
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTextOrder.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "graph/clsGraph.h"
@@ -117,7 +118,7 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
 
     count = 0;
     QList<float> numbers;
-    clsStringList nonNumeric;
+    DistinctTextList nonNumeric;
     QString lines;
     for (const FileVariableValue& value : values) {
         qint32 fileKind = value.Kind;
@@ -138,7 +139,7 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
                      + FormatAutoDecimals(numbers.last(), QStringLiteral("#UNITS#")) + QStringLiteral("   ")
                      + value.FileName + kCrLf;
         } else {
-            nonNumeric.AddStr(value.Text, true);
+            nonNumeric.Add(value.Text);
         }
         if (kind == 0)
             kind = fileKind;
@@ -171,13 +172,13 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
                   + FormatAutoDecimals(relative) + QStringLiteral(" %)") + kCrLf;
     }
 
-    if (nonNumeric.count() > 0) {
-        // The texts in alphabetical order, not in the order their files were
-        // imported: the same files read the same summary.
-        nonNumeric.SortAlpa();
+    if (!nonNumeric.IsEmpty()) {
+        // The distinct texts in alphabetical order, not in the order their
+        // files were imported, and of texts that differ only in case the one
+        // listed first: the same files read the same summary.
         if (!result.isEmpty())
             result += kCrLf + kCrLf + GetLangString(2241, QStringLiteral("Non-Numeric Values")) + kCrLf + kCrLf;
-        result += nonNumeric.GraphTitle_List(QString(), separator);
+        result += nonNumeric.Joined(separator.isEmpty() ? QStringLiteral(", ") : separator);
     }
     return result;
 }

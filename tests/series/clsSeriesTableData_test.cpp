@@ -7,6 +7,9 @@
 #include "support/ScopedLocale.h"
 #include "foundation/modGeneral.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
+
 using namespace sorvala;
 
 namespace {
@@ -212,8 +215,13 @@ TEST_F(SeriesTableDataTest, VariableSummaryOfMixedValues)
          QString(), QStringLiteral("-3"), 2, 2, QStringLiteral("\u00B1 1.00 #UNITS#  (0 %)\r\n")},
         {"zero average", {{QStringLiteral("0"), 2, false, QStringLiteral("a")}, {QStringLiteral("0"), 2, false, QStringLiteral("b")}},
          QString(), QStringLiteral("0"), 2, 2, QStringLiteral("\u00B1 0 #UNITS#  (0 %)\r\n")},
+        // Of texts that differ only in case, the one listed first, whichever came first.
         {"texts only, distinct ignoring case", {{QStringLiteral("x"), 4, false, QString()}, {QStringLiteral("X"), 4, false, QString()}, {QStringLiteral("y"), 4, false, QString()}},
-         QStringLiteral(" | "), QStringLiteral("x | y"), 4, 0, QString()},
+         QStringLiteral(" | "), QStringLiteral("X | y"), 4, 0, QString()},
+        {"case variants the other way round", {{QStringLiteral("y"), 4, false, QString()}, {QStringLiteral("X"), 4, false, QString()}, {QStringLiteral("x"), 4, false, QString()}},
+         QStringLiteral(" | "), QStringLiteral("X | y"), 4, 0, QString()},
+        {"no separator given, an empty text", {{QStringLiteral("b"), 4, false, QString()}, {QString(), 4, false, QString()}, {QStringLiteral("a"), 4, false, QString()}},
+         QString(), QStringLiteral("a, b"), 4, 0, QString()},
         {"texts listed alphabetically, whatever their files' order",
          {{QStringLiteral("Lot B2"), 4, false, QString()}, {QStringLiteral("lot b10"), 4, false, QString()}, {QStringLiteral("Lot B1"), 4, false, QString()}},
          QStringLiteral(", "), QStringLiteral("Lot B1, lot b10, Lot B2"), 4, 0, QString()},
@@ -232,6 +240,71 @@ TEST_F(SeriesTableDataTest, VariableSummaryOfMixedValues)
         EXPECT_EQ(count, c.count);
         EXPECT_TRUE(listing.endsWith(c.listingEnd)) << listing.toStdString();
         EXPECT_EQ(listing.isEmpty(), c.count == 0);
+    }
+}
+
+TEST_F(SeriesTableDataTest, TextValuesAreListedAsTheOneByOneListingListedThem)
+{
+    // The listing the cell had: each text once, the first met of those equal
+    // without regard to case standing for them, found by reading the list
+    // from its start; sorted by taking the first smallest of what remains in
+    // the user's collation of the lower-case texts. Of case variants the one
+    // listed first stands now, whatever order the files came in, and texts
+    // the collation holds equal go by case.
+    const auto listedBefore = [](const QString& a, const QString& b) {
+        const int folded = QString::localeAwareCompare(a.toLower(), b.toLower());
+        return folded != 0 ? folded < 0 : a < b;
+    };
+    const auto oneByOne = [&](const QStringList& texts) {
+        QStringList distinct;
+        for (const QString& text : texts) {
+            const auto same = [&](const QString& t) { return t.compare(text, Qt::CaseInsensitive) == 0; };
+            const auto found = std::find_if(distinct.begin(), distinct.end(), same);
+            if (found == distinct.end())
+                distinct.append(text);
+            else if (listedBefore(text, *found))
+                *found = text;
+        }
+        QStringList sorted;
+        while (!distinct.isEmpty()) {
+            qsizetype candidate = 0;
+            for (qsizetype i = 1; i < distinct.size(); ++i) {
+                if (listedBefore(distinct[i], distinct[candidate]))
+                    candidate = i;
+            }
+            sorted.append(distinct.takeAt(candidate));
+        }
+        sorted.removeAll(QString());
+        return sorted.join(QStringLiteral(" | "));
+    };
+    static const QString kWords[] = {QStringLiteral("Lactose"), QStringLiteral("lactose"), QStringLiteral("LOT b2"),
+                                     QStringLiteral("lot B10"), QStringLiteral("Öl"), QStringLiteral("ol"),
+                                     QStringLiteral("Éclair"), QStringLiteral("eclair"), QStringLiteral("Straße"),
+                                     QStringLiteral("STRASSE"), QStringLiteral("12 kPa"), QString()};
+    QRandomGenerator random(14203);
+    for (const test::LocaleRun& run : test::kLocales) {
+        SCOPED_TRACE(run.name);
+        test::ScopedLocale locale(run.locale);
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            QList<clsSeries::FileVariableValue> values;
+            QStringList texts;
+            const int n = random.bounded(1, 30);
+            for (int i = 0; i < n; ++i) {
+                QString text = kWords[random.bounded(static_cast<int>(std::size(kWords)))];
+                if (random.bounded(2) == 0)
+                    text += QString::number(random.bounded(12));
+                texts.append(text);
+                values.append({text, 4, false, QStringLiteral("f%1").arg(i)});
+            }
+            qint32 kind = 0, count = 0;
+            float average = 0.0F, deviation = 0.0F;
+            QString listing;
+            EXPECT_EQ(clsSeries::DFVariable_Summary(values, QString(), kind, count, average, deviation, listing,
+                                                    QStringLiteral(" | "))
+                          .toStdString(),
+                      oneByOne(texts).toStdString());
+        }
     }
 }
 
