@@ -2,7 +2,9 @@
 // it: its files, their test dates and variables, the statistics of one file
 // variable, and one point's value and marker for a summary-table column.
 #include "settings/modGlobals.h"
+#include "settings/ISessionServices.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
@@ -16,14 +18,30 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace sorvala {
 
 KeyedCollection<clsDataFile> clsSeries::DataFileListAll() const
 {
+    // What AddDataFileListToColl gives into an empty collection: each file of
+    // the session's list once, by identity, in the order the points and their
+    // data points first reach it. The files met are kept in a set, so that a
+    // series of many files is not read again for each one.
     KeyedCollection<clsDataFile> files;
-    AddDataFileListToColl(files);
+    QSet<const clsDataFile*> seen;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            const clsDataFile* file = dataPoint->DataFile();
+            if (file == nullptr || seen.contains(file))
+                continue;
+            seen.insert(file);
+            std::shared_ptr<clsDataFile> shared;
+            if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+                files.Add(std::move(shared));
+        }
+    }
     return files;
 }
 

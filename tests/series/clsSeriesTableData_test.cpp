@@ -98,6 +98,43 @@ TEST_F(SeriesTableDataTest, FilesDatesAndVariablesBehindTheSeries)
     EXPECT_EQ(series.DataFileList().Count(), 2);
 }
 
+TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheOrderMet)
+{
+    auto a = File(QStringLiteral("a"), 45000.0, QStringLiteral("A"));
+    auto b = File(QStringLiteral("b"), 45000.0, QStringLiteral("B"));
+    auto c = File(QStringLiteral("c"), 45000.0, QStringLiteral("C"));
+    ASSERT_TRUE(a && b && c);
+    // A file read but not in the session's list is behind no series.
+    test::DataFileBuilder builder(31);
+    builder.AppendDataSet(test::DS::Traverse(0, 20, 90.0F, 30.0F));
+    builder.AppendEndOfFile();
+    auto outside = std::make_shared<clsDataFile>();
+    QString message;
+    ASSERT_TRUE(outside->IO_ImportFile(builder.Build(), QStringLiteral("/elsewhere/outside.tzb"), false, message));
+    auto outsidePoint = std::make_shared<clsDataPoint>();
+    outsidePoint->DataSet(outside->DSList().Item(1));
+    outsidePoint->DataPointValueType(clsDataPoint::KindDataSet);
+
+    clsSeries series;
+    AddPoint(series, 0, {StepPoint(*b, 0), outsidePoint, StepPoint(*a, 0)});
+    AddPoint(series, 0, {StepPoint(*a, 1), StepPoint(*c, 0), StepPoint(*b, 1), outsidePoint});
+
+    std::shared_ptr<clsStringList> names, programs, materials, vessels;
+    const auto files = series.GetDataFileInformation(names, programs, materials, vessels);
+    KeyedCollection<clsDataFile> collected;
+    series.AddDataFileListToColl(collected);
+    ASSERT_EQ(files.Count(), 3);
+    ASSERT_EQ(collected.Count(), 3);
+    const std::shared_ptr<clsDataFile> expected[] = {b, a, c};
+    for (qint32 i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(files.Item(i + 1), expected[i]);
+        EXPECT_EQ(collected.Item(i + 1), expected[i]);
+    }
+    EXPECT_EQ(Texts(*materials),
+              (QStringList{QStringLiteral("B*1"), QStringLiteral("A*1"), QStringLiteral("C*1")}));
+}
+
 TEST_F(SeriesTableDataTest, NoFilesGiveNeutralResults)
 {
     clsSeries empty;
