@@ -278,6 +278,50 @@ void BM_FileNameValuesOnly(benchmark::State& state)
     Run(state, [](const clsSeries& series) { return ValuesOnly(series); });
 }
 
+// The string list itself, as its other callers use it: the same names added
+// once each (AddStr without repeats) and sorted (SortAlpa), beside the old
+// algorithm over the same texts.
+QList<clsSeries::FileVariableValue> NameValues(qint32 fileCount)
+{
+    QList<clsSeries::FileVariableValue> values;
+    for (qint32 i = 0; i < fileCount; ++i)
+        values.append({FileName((i * 7919) % fileCount), 4, false, QString()});
+    return values;
+}
+
+[[gnu::noinline]] QString ListAddAndSort(const QList<clsSeries::FileVariableValue>& values)
+{
+    clsStringList list;
+    for (const auto& value : values)
+        list.AddStr(value.Text, true);
+    list.SortAlpa();
+    return list.GetStringList(false, kSeparator);
+}
+
+void ListRun(benchmark::State& state, const std::function<QString(const QList<clsSeries::FileVariableValue>&)>& body)
+{
+    const auto values = NameValues(static_cast<qint32>(state.range(0)));
+    if (ListAddAndSort(values) != OldListing(values)) {
+        state.SkipWithError("the list does not list the names as the old algorithm did");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(body(values));
+    state.counters["texts"] = static_cast<double>(values.size());
+}
+
+void BM_StringListAddAndSort(benchmark::State& state)
+{
+    ListRun(state, ListAddAndSort);
+}
+
+void BM_StringListAddAndSortOld(benchmark::State& state)
+{
+    ListRun(state, OldListing);
+}
+
+BENCHMARK(BM_StringListAddAndSort)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringListAddAndSortOld)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileNameCell)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileNameCellOldListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileNameValuesOnly)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
