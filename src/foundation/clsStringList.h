@@ -115,8 +115,9 @@ public:
     // Sorts keep items of the same key in their order. Texts go in the listing
     // order of texts (the user's collation with case ignored, then by case).
     void SortAlpa();
-    // As numbers once no text remains: in the text order up to the last key
-    // that is no number, then the rest by number.
+    // Numbers as numbers once no other text remains: in the text order up to
+    // the last key that is no number, then the rest by number (a NaN goes as
+    // soon as the items before it in the list have gone).
     void SortNumeric();
     void SortAlpa_SortStr();
 
