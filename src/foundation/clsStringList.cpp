@@ -1,23 +1,72 @@
 #include "foundation/clsStringList.h"
 
 #include "foundation/modGeneral.h"
+#include "foundation/modTextOrder.h"
 #include "foundation/modTitleWithUnits.h"
 #include "foundation/modXML.h"
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace sorvala {
 
 namespace {
 
-bool isNumericText(const QString& text, float& value)
+// A short list is searched text by text; from this many items on, through the
+// hashed index.
+constexpr qint32 kIndexedFrom = 16;
+
+bool isNumericText(const QLocale& locale, const QString& text, float& value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     value = locale.toFloat(text.trimmed(), &ok);
     return ok;
+}
+
+// Positions (ascending) put in order of their numbers, the first of equal ones
+// first. A number that is no number (NaN) compares with nothing: it goes as
+// soon as every position before it has gone, where taking the first smallest
+// of what remains, again and again, puts it.
+std::vector<qsizetype> byNumber(const std::vector<qsizetype>& positions, const std::vector<float>& numbers)
+{
+    std::vector<qsizetype> ordered;
+    std::vector<qsizetype> unordered; // the NaNs, in their order
+    for (const qsizetype p : positions)
+        (std::isnan(numbers[size_t(p)]) ? unordered : ordered).push_back(p);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&numbers](qsizetype a, qsizetype b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+    if (unordered.empty())
+        return ordered;
+    // How many ordered positions must have gone before each NaN: the highest
+    // rank among the positions before it.
+    std::vector<qsizetype> rank(numbers.size(), 0);
+    for (size_t r = 0; r < ordered.size(); ++r)
+        rank[size_t(ordered[r])] = qsizetype(r) + 1;
+    std::vector<qsizetype> goesAfter;
+    goesAfter.reserve(unordered.size());
+    qsizetype highest = 0;
+    size_t nan = 0;
+    for (const qsizetype p : positions) {
+        if (nan < unordered.size() && unordered[nan] == p) {
+            goesAfter.push_back(highest);
+            ++nan;
+        } else {
+            highest = std::max(highest, rank[size_t(p)]);
+        }
+    }
+    std::vector<qsizetype> result;
+    result.reserve(positions.size());
+    nan = 0;
+    for (size_t r = 0; r <= ordered.size(); ++r) {
+        while (nan < unordered.size() && goesAfter[nan] == qsizetype(r))
+            result.push_back(unordered[nan++]);
+        if (r < ordered.size())
+            result.push_back(ordered[r]);
+    }
+    return result;
 }
 
 // A damaged element may announce more items than it can hold: every item has at
@@ -109,13 +158,53 @@ void clsStringList::ValID(qint32 index, qint32 value) { m_Items.at(index)->ValID
 bool clsStringList::ValSelected(qint32 index) const { return m_Items.at(index)->Selected(); }
 void clsStringList::ValSelected(qint32 index, bool value) { m_Items.at(index)->Selected(value); }
 
+qint32 clsStringList::FindText(const QString& text, QString* madeKey) const
+{
+    if (!m_FirstByKey) {
+        if (count() < kIndexedFrom) {
+            for (qint32 i = 0; i < count(); ++i) {
+                if (SameText(m_Items[i]->Value(), text))
+                    return i;
+            }
+            return -1;
+        }
+        // Built from the end, so that the first of equal texts stands.
+        QHash<QString, qint32> firstByKey;
+        firstByKey.reserve(count());
+        for (qint32 i = count() - 1; i >= 0; --i)
+            firstByKey.insert(CaseBlindKey(m_Items[i]->Value()), i);
+        m_FirstByKey = std::move(firstByKey);
+    }
+    QString key = CaseBlindKey(text);
+    const auto found = m_FirstByKey->constFind(key);
+    const qint32 index = found == m_FirstByKey->cend() ? -1 : found.value();
+    if (madeKey)
+        *madeKey = std::move(key);
+    return index;
+}
+
+void clsStringList::AppendItem(ItemPtr item, const QString* madeKey)
+{
+    m_Items.append(std::move(item));
+    if (!m_FirstByKey)
+        return;
+    const QString key = madeKey ? *madeKey : CaseBlindKey(m_Items.last()->Value());
+    if (!m_FirstByKey->contains(key))
+        m_FirstByKey->insert(key, count() - 1);
+}
+
+void clsStringList::Clear()
+{
+    m_Items.clear();
+    IndexOutdated();
+}
+
 bool clsStringList::GetStrListItem(const QString& tStr, ItemPtr& rStringListItem) const
 {
-    for (const ItemPtr& item : m_Items) {
-        if (SameText(item->Value(), tStr)) {
-            rStringListItem = item;
-            return true;
-        }
+    const qint32 index = FindText(tStr);
+    if (index >= 0) {
+        rStringListItem = m_Items[index];
+        return true;
     }
     rStringListItem.reset();
     return false;
@@ -129,11 +218,10 @@ qint32 clsStringList::StrIndex(const QString& tStr, bool tAddIfNotThere)
 
 qint32 clsStringList::StrIndex(const QString& tStr, bool tAddIfNotThere, ItemPtr& rStrListItem)
 {
-    for (qint32 i = 0; i < count(); ++i) {
-        if (SameText(m_Items[i]->Value(), tStr)) {
-            rStrListItem = m_Items[i];
-            return i;
-        }
+    const qint32 index = FindText(tStr);
+    if (index >= 0) {
+        rStrListItem = m_Items[index];
+        return index;
     }
     if (tAddIfNotThere) {
         qint32 position = -1;
@@ -154,8 +242,12 @@ bool clsStringList::AddStr(const QString& tStr, bool tOnlyIfNotThere, qint32& rP
 {
     ItemPtr item;
     qint32 found = -1;
-    if (tOnlyIfNotThere)
-        found = StrIndex(tStr, false, item);
+    QString key; // made by the look-up when it uses the index
+    if (tOnlyIfNotThere) {
+        found = FindText(tStr, &key);
+        if (found >= 0)
+            item = m_Items[found];
+    }
     const bool isNew = found < 0;
     if (isNew) {
         item = std::make_shared<clsStringListItem>();
@@ -163,7 +255,7 @@ bool clsStringList::AddStr(const QString& tStr, bool tOnlyIfNotThere, qint32& rP
         item->count(1);
         item->ValID(tValID);
         item->Units(tUnits);
-        m_Items.append(item);
+        AppendItem(item, tOnlyIfNotThere && m_FirstByKey ? &key : nullptr);
         rPosition = count() - 1;
     } else {
         rPosition = found;
@@ -177,17 +269,20 @@ bool clsStringList::AddStr(const QString& tStr, bool tOnlyIfNotThere, qint32& rP
 
 bool clsStringList::RemoveStr(const QString& tStr)
 {
-    const qint32 index = StrIndex(tStr, false);
+    const qint32 index = FindText(tStr);
     if (index < 0)
         return false;
     m_Items.removeAt(index);
+    IndexOutdated();
     return true;
 }
 
 qint32 clsStringList::RemoveIndex(qint32 index)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count()) {
         m_Items.removeAt(index);
+        IndexOutdated();
+    }
     return count();
 }
 
@@ -230,7 +325,7 @@ bool clsStringList::IsDifferentFrom(const clsStringList& tStrList) const
 
 void clsStringList::AddStrPtr(ItemPtr item)
 {
-    m_Items.append(std::move(item));
+    AppendItem(std::move(item));
 }
 
 QString clsStringList::GraphTitle_List(const QString& tIfMoreThanOneValue, const QString& tSeparator) const
@@ -290,45 +385,54 @@ bool clsStringList::MoveString(qint32 tIndex, qint32 tDirection_UpOrDown)
         break;
     default: return false;
     }
+    IndexOutdated();
     return true;
 }
 
 void clsStringList::Sort(bool bySortStr, bool numeric)
 {
-    // A stable ascending order. Numbers compare as numbers only while every key
-    // that remains is numeric; otherwise as texts without regard to case.
-    QList<ItemPtr> remaining = m_Items;
-    QList<ItemPtr> sorted;
-    sorted.reserve(remaining.size());
-    const auto keyOf = [bySortStr](const ItemPtr& item) { return bySortStr ? item->SortStr() : item->Value(); };
-    while (!remaining.isEmpty()) {
-        bool allNumeric = false;
-        QList<float> numbers;
-        if (numeric) {
-            allNumeric = true;
-            numbers.reserve(remaining.size());
-            for (const ItemPtr& item : remaining) {
-                float v = 0;
-                if (!isNumericText(keyOf(item), v)) {
-                    allNumeric = false;
-                    break;
-                }
-                numbers.append(v);
-            }
+    // Each key is read, made into a listing key and parsed as a number once.
+    const qsizetype n = m_Items.size();
+    if (n < 2)
+        return;
+    const auto keyOf = [this, bySortStr](qsizetype i) -> const QString& {
+        return bySortStr ? m_Items[i]->SortStr() : m_Items[i]->Value();
+    };
+    QList<qsizetype> listed(n);
+    std::iota(listed.begin(), listed.end(), qsizetype(0));
+    SortForListing(listed, keyOf);
+
+    // The numeric sort takes the items in the text order as long as a key that
+    // is no number remains, then what remains (all numbers) by number in the
+    // order the items had.
+    qsizetype textsEnd = n;
+    std::vector<qsizetype> numbersLeft;
+    std::vector<float> numbers;
+    if (numeric) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        numbers.resize(size_t(n));
+        std::vector<bool> isNumber(static_cast<size_t>(n));
+        for (qsizetype i = 0; i < n; ++i)
+            isNumber[size_t(i)] = isNumericText(locale, keyOf(i), numbers[size_t(i)]);
+        textsEnd = 0;
+        for (qsizetype p = 0; p < n; ++p) {
+            if (!isNumber[size_t(listed[p])])
+                textsEnd = p + 1;
         }
-        qsizetype candidate = 0;
-        for (qsizetype i = 1; i < remaining.size(); ++i) {
-            if (remaining[i] == remaining[candidate])
-                continue;
-            const bool smaller = allNumeric
-                ? numbers[i] < numbers[candidate]
-                : QString::localeAwareCompare(keyOf(remaining[i]).toLower(), keyOf(remaining[candidate]).toLower()) < 0;
-            if (smaller)
-                candidate = i;
-        }
-        sorted.append(remaining.takeAt(candidate));
+        numbersLeft.assign(listed.cbegin() + textsEnd, listed.cend());
+        std::sort(numbersLeft.begin(), numbersLeft.end());
+        numbersLeft = byNumber(numbersLeft, numbers);
     }
-    m_Items = sorted;
+
+    QList<ItemPtr> sorted;
+    sorted.reserve(n);
+    for (qsizetype p = 0; p < textsEnd; ++p)
+        sorted.append(m_Items[listed[p]]);
+    for (const qsizetype i : numbersLeft)
+        sorted.append(m_Items[i]);
+    m_Items = std::move(sorted);
+    IndexOutdated();
 }
 
 void clsStringList::SortAlpa() { Sort(false, false); }

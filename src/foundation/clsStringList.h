@@ -1,9 +1,11 @@
 #pragma once
 #include "foundation/Property.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace sorvala {
@@ -20,7 +22,16 @@ class clsStringListItem {
 public:
     using Collection = QList<std::shared_ptr<void>>;
 
-    SV_PROPERTY(QString, Value)
+    // The text. Only the list sets it, on an item it makes: a list finds its
+    // items by their texts, and a text changed behind its back would be lost.
+    const QString& Value() const { return m_Value; }
+
+private:
+    friend class clsStringList;
+    void Value(const QString& value) { m_Value = value; }
+    QString m_Value;
+
+public:
     SV_PROPERTY(qint32, count)
     SV_PROPERTY(qint32, CountPerm)
     SV_PROPERTY(QString, Units)
@@ -57,7 +68,9 @@ public:
 };
 
 // An ordered list of texts addressed by 0-based index. Texts are found without
-// regard to case; a repeated text can be counted instead of added again.
+// regard to case, the first of equal texts (the lowest index) first; a repeated
+// text can be counted instead of added again. A longer list finds a text
+// through a hashed index of its texts rather than by reading them all.
 class clsStringList {
 public:
     using ItemPtr = std::shared_ptr<clsStringListItem>;
@@ -88,7 +101,7 @@ public:
     bool AddStr(const QString& tStr, bool tOnlyIfNotThere, qint32& rPosition, bool tSelected = false,
                 qint32 tValID = 0, ItemPtr* rStrListItem = nullptr, const QString& tUnits = QString());
     qint32 count() const { return static_cast<qint32>(m_Items.size()); }
-    void Clear() { m_Items.clear(); }
+    void Clear();
     bool RemoveStr(const QString& tStr);
     qint32 RemoveIndex(qint32 index);
     ItemPtr StrListItem(qint32 index) const;
@@ -102,7 +115,12 @@ public:
     void GraphTitle_AddValue(const QString& tTitle, const QString& tUnits, qint32& rPosition);
     // 0 to the start, 1 to the end, 2 one place towards the start, 3 one towards the end.
     bool MoveString(qint32 tIndex, qint32 tDirection_UpOrDown);
+    // Sorts keep items of the same key in their order. Texts go in the listing
+    // order of texts (the user's collation with case ignored, then by case).
     void SortAlpa();
+    // Numbers as numbers once no other text remains: in the text order up to
+    // the last key that is no number, then the rest by number (a NaN goes as
+    // soon as the items before it in the list have gone).
     void SortNumeric();
     void SortAlpa_SortStr();
 
@@ -115,8 +133,21 @@ public:
 
 private:
     void Sort(bool bySortStr, bool numeric);
+    // The index of the first item of this text without regard to case, or -1.
+    // The text's case-blind key is handed out when it was made.
+    qint32 FindText(const QString& text, QString* madeKey = nullptr) const;
+    // Appends an item and keeps the index right; madeKey is its text's key
+    // when the caller has it already.
+    void AppendItem(ItemPtr item, const QString* madeKey = nullptr);
+    // Every change other than an append drops the index; the next look-up of
+    // a long list builds it again.
+    void IndexOutdated() { m_FirstByKey.reset(); }
 
     QList<ItemPtr> m_Items;
+    // For each case-blind key of a text in the list, the index of its first
+    // item; made when a long list is first searched. A list is used by one
+    // thread at a time.
+    mutable std::optional<QHash<QString, qint32>> m_FirstByKey;
 };
 
 } // namespace sorvala

@@ -2,12 +2,15 @@
 // it: its files, their test dates and variables, the statistics of one file
 // variable, and one point's value and marker for a summary-table column.
 #include "settings/modGlobals.h"
+#include "settings/ISessionServices.h"
 #include "datafile/clsDataFile.h"
+#include "datafile/clsDataFileList.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "foundation/modGeneral.h"
 #include "foundation/modMaths.h"
 #include "foundation/modTextLookups.h"
+#include "foundation/modTextOrder.h"
 #include "model/clsDataPoint.h"
 #include "series/clsSeries.h"
 #include "graph/clsGraph.h"
@@ -15,14 +18,30 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace sorvala {
 
 KeyedCollection<clsDataFile> clsSeries::DataFileListAll() const
 {
+    // What AddDataFileListToColl gives into an empty collection: each file of
+    // the session's list once, by identity, in the order the points and their
+    // data points first reach it. The files met are kept in a set, so that a
+    // series of many files is not read again for each one.
     KeyedCollection<clsDataFile> files;
-    AddDataFileListToColl(files);
+    QSet<const clsDataFile*> seen;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            const clsDataFile* file = dataPoint->DataFile();
+            if (file == nullptr || seen.contains(file))
+                continue;
+            seen.insert(file);
+            std::shared_ptr<clsDataFile> shared;
+            if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
+                files.Add(std::move(shared));
+        }
+    }
     return files;
 }
 
@@ -117,7 +136,7 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
 
     count = 0;
     QList<float> numbers;
-    clsStringList nonNumeric;
+    DistinctTextList nonNumeric;
     QString lines;
     for (const FileVariableValue& value : values) {
         qint32 fileKind = value.Kind;
@@ -138,7 +157,7 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
                      + FormatAutoDecimals(numbers.last(), QStringLiteral("#UNITS#")) + QStringLiteral("   ")
                      + value.FileName + kCrLf;
         } else {
-            nonNumeric.AddStr(value.Text, true);
+            nonNumeric.Add(value.Text);
         }
         if (kind == 0)
             kind = fileKind;
@@ -171,13 +190,13 @@ QString clsSeries::DFVariable_Summary(const QList<FileVariableValue>& values, co
                   + FormatAutoDecimals(relative) + QStringLiteral(" %)") + kCrLf;
     }
 
-    if (nonNumeric.count() > 0) {
-        // The texts in alphabetical order, not in the order their files were
-        // imported: the same files read the same summary.
-        nonNumeric.SortAlpa();
+    if (!nonNumeric.IsEmpty()) {
+        // The distinct texts in alphabetical order, not in the order their
+        // files were imported, and of texts that differ only in case the one
+        // listed first: the same files read the same summary.
         if (!result.isEmpty())
             result += kCrLf + kCrLf + GetLangString(2241, QStringLiteral("Non-Numeric Values")) + kCrLf + kCrLf;
-        result += nonNumeric.GraphTitle_List(QString(), separator);
+        result += nonNumeric.Joined(separator.isEmpty() ? QStringLiteral(", ") : separator);
     }
     return result;
 }

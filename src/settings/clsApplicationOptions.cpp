@@ -1010,7 +1010,7 @@ void clsApplicationOptions::XML_SeriesColourTable_Save(pugi::xml_node parent) co
 
 namespace {
 
-void ColourTableNoValueAsBlank(clsStringList& table)
+void ColourTableNoValueAsBlank(QStringList& values)
 {
     // An earlier editor marked a file without a value of a user variable "-";
     // such a file is the "(Blank)" series now, named as a data set names it,
@@ -1019,10 +1019,14 @@ void ColourTableNoValueAsBlank(clsStringList& table)
     // "-" one keeps its settings; the "-" entry then stays in its place, so
     // that no other value's colour moves.
     const QString blank = QStringLiteral("(Blank)");
-    const qint32 noValue = table.StrIndex(QStringLiteral("-"));
-    if (noValue < 0 || table.StrIndex(blank) >= 0)
+    const auto holds = [&values](const QString& text) {
+        return std::find_if(values.begin(), values.end(),
+                            [&text](const QString& value) { return clsStringList::SameText(value, text); });
+    };
+    const auto noValue = holds(QStringLiteral("-"));
+    if (noValue == values.end() || holds(blank) != values.end())
         return;
-    table.StrListItem(noValue)->Value(blank);
+    *noValue = blank;
 }
 
 } // namespace
@@ -1044,10 +1048,13 @@ void clsApplicationOptions::XML_SeriesColourTable_Load(pugi::xml_node element)
             m_SeriesColourList->AddStr(QString::number(seriesVarID), true, position, false, 0, &item);
             auto table = std::make_shared<clsStringList>();
             item->Object(table);
+            QStringList values;
             for (const auto& [j, valueElement] : numberedChildren(tableElement, "SC_", valueCount))
-                table->AddStr(XmlNodeText(valueElement), true);
+                values.append(XmlNodeText(valueElement));
             if (IsSeriesByUserVariable(seriesVarID))
-                ColourTableNoValueAsBlank(*table);
+                ColourTableNoValueAsBlank(values);
+            for (const QString& value : std::as_const(values))
+                table->AddStr(value, true);
         }
     }
     DebugPrintSeriesColourIndexTables();

@@ -7,6 +7,9 @@
 #include "support/ScopedLocale.h"
 #include "foundation/modGeneral.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
+
 using namespace sorvala;
 
 namespace {
@@ -93,6 +96,43 @@ TEST_F(SeriesTableDataTest, FilesDatesAndVariablesBehindTheSeries)
     EXPECT_EQ(Texts(*vessels), QStringList{QStringLiteral("50 mm x 160 mL Borosilicate*3")});
     // The data-set files alone leave the equation's file out.
     EXPECT_EQ(series.DataFileList().Count(), 2);
+}
+
+TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheOrderMet)
+{
+    auto a = File(QStringLiteral("a"), 45000.0, QStringLiteral("A"));
+    auto b = File(QStringLiteral("b"), 45000.0, QStringLiteral("B"));
+    auto c = File(QStringLiteral("c"), 45000.0, QStringLiteral("C"));
+    ASSERT_TRUE(a && b && c);
+    // A file read but not in the session's list is behind no series.
+    test::DataFileBuilder builder(31);
+    builder.AppendDataSet(test::DS::Traverse(0, 20, 90.0F, 30.0F));
+    builder.AppendEndOfFile();
+    auto outside = std::make_shared<clsDataFile>();
+    QString message;
+    ASSERT_TRUE(outside->IO_ImportFile(builder.Build(), QStringLiteral("/elsewhere/outside.tzb"), false, message));
+    auto outsidePoint = std::make_shared<clsDataPoint>();
+    outsidePoint->DataSet(outside->DSList().Item(1));
+    outsidePoint->DataPointValueType(clsDataPoint::KindDataSet);
+
+    clsSeries series;
+    AddPoint(series, 0, {StepPoint(*b, 0), outsidePoint, StepPoint(*a, 0)});
+    AddPoint(series, 0, {StepPoint(*a, 1), StepPoint(*c, 0), StepPoint(*b, 1), outsidePoint});
+
+    std::shared_ptr<clsStringList> names, programs, materials, vessels;
+    const auto files = series.GetDataFileInformation(names, programs, materials, vessels);
+    KeyedCollection<clsDataFile> collected;
+    series.AddDataFileListToColl(collected);
+    ASSERT_EQ(files.Count(), 3);
+    ASSERT_EQ(collected.Count(), 3);
+    const std::shared_ptr<clsDataFile> expected[] = {b, a, c};
+    for (qint32 i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(files.Item(i + 1), expected[i]);
+        EXPECT_EQ(collected.Item(i + 1), expected[i]);
+    }
+    EXPECT_EQ(Texts(*materials),
+              (QStringList{QStringLiteral("B*1"), QStringLiteral("A*1"), QStringLiteral("C*1")}));
 }
 
 TEST_F(SeriesTableDataTest, NoFilesGiveNeutralResults)
@@ -212,8 +252,13 @@ TEST_F(SeriesTableDataTest, VariableSummaryOfMixedValues)
          QString(), QStringLiteral("-3"), 2, 2, QStringLiteral("\u00B1 1.00 #UNITS#  (0 %)\r\n")},
         {"zero average", {{QStringLiteral("0"), 2, false, QStringLiteral("a")}, {QStringLiteral("0"), 2, false, QStringLiteral("b")}},
          QString(), QStringLiteral("0"), 2, 2, QStringLiteral("\u00B1 0 #UNITS#  (0 %)\r\n")},
+        // Of texts that differ only in case, the one listed first, whichever came first.
         {"texts only, distinct ignoring case", {{QStringLiteral("x"), 4, false, QString()}, {QStringLiteral("X"), 4, false, QString()}, {QStringLiteral("y"), 4, false, QString()}},
-         QStringLiteral(" | "), QStringLiteral("x | y"), 4, 0, QString()},
+         QStringLiteral(" | "), QStringLiteral("X | y"), 4, 0, QString()},
+        {"case variants the other way round", {{QStringLiteral("y"), 4, false, QString()}, {QStringLiteral("X"), 4, false, QString()}, {QStringLiteral("x"), 4, false, QString()}},
+         QStringLiteral(" | "), QStringLiteral("X | y"), 4, 0, QString()},
+        {"no separator given, an empty text", {{QStringLiteral("b"), 4, false, QString()}, {QString(), 4, false, QString()}, {QStringLiteral("a"), 4, false, QString()}},
+         QString(), QStringLiteral("a, b"), 4, 0, QString()},
         {"texts listed alphabetically, whatever their files' order",
          {{QStringLiteral("Lot B2"), 4, false, QString()}, {QStringLiteral("lot b10"), 4, false, QString()}, {QStringLiteral("Lot B1"), 4, false, QString()}},
          QStringLiteral(", "), QStringLiteral("Lot B1, lot b10, Lot B2"), 4, 0, QString()},
@@ -232,6 +277,71 @@ TEST_F(SeriesTableDataTest, VariableSummaryOfMixedValues)
         EXPECT_EQ(count, c.count);
         EXPECT_TRUE(listing.endsWith(c.listingEnd)) << listing.toStdString();
         EXPECT_EQ(listing.isEmpty(), c.count == 0);
+    }
+}
+
+TEST_F(SeriesTableDataTest, TextValuesAreListedAsTheOneByOneListingListedThem)
+{
+    // The listing the cell had: each text once, the first met of those equal
+    // without regard to case standing for them, found by reading the list
+    // from its start; sorted by taking the first smallest of what remains in
+    // the user's collation of the lower-case texts. Of case variants the one
+    // listed first stands now, whatever order the files came in, and texts
+    // the collation holds equal go by case.
+    const auto listedBefore = [](const QString& a, const QString& b) {
+        const int folded = QString::localeAwareCompare(a.toLower(), b.toLower());
+        return folded != 0 ? folded < 0 : a < b;
+    };
+    const auto oneByOne = [&](const QStringList& texts) {
+        QStringList distinct;
+        for (const QString& text : texts) {
+            const auto same = [&](const QString& t) { return t.compare(text, Qt::CaseInsensitive) == 0; };
+            const auto found = std::find_if(distinct.begin(), distinct.end(), same);
+            if (found == distinct.end())
+                distinct.append(text);
+            else if (listedBefore(text, *found))
+                *found = text;
+        }
+        QStringList sorted;
+        while (!distinct.isEmpty()) {
+            qsizetype candidate = 0;
+            for (qsizetype i = 1; i < distinct.size(); ++i) {
+                if (listedBefore(distinct[i], distinct[candidate]))
+                    candidate = i;
+            }
+            sorted.append(distinct.takeAt(candidate));
+        }
+        sorted.removeAll(QString());
+        return sorted.join(QStringLiteral(" | "));
+    };
+    static const QString kWords[] = {QStringLiteral("Lactose"), QStringLiteral("lactose"), QStringLiteral("LOT b2"),
+                                     QStringLiteral("lot B10"), QStringLiteral("Öl"), QStringLiteral("ol"),
+                                     QStringLiteral("Éclair"), QStringLiteral("eclair"), QStringLiteral("Straße"),
+                                     QStringLiteral("STRASSE"), QStringLiteral("12 kPa"), QString()};
+    QRandomGenerator random(14203);
+    for (const test::LocaleRun& run : test::kLocales) {
+        SCOPED_TRACE(run.name);
+        test::ScopedLocale locale(run.locale);
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            QList<clsSeries::FileVariableValue> values;
+            QStringList texts;
+            const int n = random.bounded(1, 30);
+            for (int i = 0; i < n; ++i) {
+                QString text = kWords[random.bounded(static_cast<int>(std::size(kWords)))];
+                if (random.bounded(2) == 0)
+                    text += QString::number(random.bounded(12));
+                texts.append(text);
+                values.append({text, 4, false, QStringLiteral("f%1").arg(i)});
+            }
+            qint32 kind = 0, count = 0;
+            float average = 0.0F, deviation = 0.0F;
+            QString listing;
+            EXPECT_EQ(clsSeries::DFVariable_Summary(values, QString(), kind, count, average, deviation, listing,
+                                                    QStringLiteral(" | "))
+                          .toStdString(),
+                      oneByOne(texts).toStdString());
+        }
     }
 }
 
