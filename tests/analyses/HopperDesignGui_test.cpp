@@ -237,6 +237,8 @@ TEST_F(HopperDesignGui, TimeConsolidationTableExport)
     ScopedExportCapture capture;
     ExportTableToExcel(KeyedGridTableSource(table), true);
     ASSERT_EQ(capture.Opened().size(), 1);
+    if (OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     const QString out = dir.filePath(QStringLiteral("csv"));
     QDir().mkpath(out);
     const QStringList csv = ConvertWithOffice({capture.Opened().first()}, OfficeCsvEverySheet(), out);

@@ -177,6 +177,8 @@ TEST_F(HopperChecklist, RtfReadByLibreOfficeShowsTheLinesInOrder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(rtf.toLatin1());
     file.close();
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     const QString out = dir.filePath(QStringLiteral("txt"));
     QDir().mkpath(out);
     const QStringList written = test::ConvertWithOffice({path}, QStringLiteral("txt:Text (encoded):UTF8"), out);

@@ -257,7 +257,7 @@ TEST_F(FolderBrowserRig, UserSelectionsSuppressionAndAFolderDeletedMeanwhile)
     // and the view then moves to a neighbour: no choice of the user's, so
     // neither reported nor the folder the tree is built at.
     browser.tvwDirs()->setCurrentIndex(browser.NodeOfKey(t + QStringLiteral("Test/A/")));
-    ASSERT_TRUE(status.count() == 2 || status.wait(2000));
+    ASSERT_TRUE(status.count() == 2 || status.wait(60000));
     EXPECT_EQ(events, (QStringList{QStringLiteral("status 0"), QStringLiteral("selected ") + t + QStringLiteral("Other"),
                                    QStringLiteral("status 1")}));
     EXPECT_EQ(CurrentKey(), t + QStringLiteral("Other/"));

@@ -344,6 +344,8 @@ TEST_F(HopperWorkbook, CellsTemplateAndProtection)
         EXPECT_GT(widths[QLatin1String(fitted)].toDouble(), 5.0) << fitted;
 
     // LibreOffice opens it, and the template's formula reckons with C14.
+    if (test::OfficeReaderSkipped())
+        GTEST_SKIP() << "LibreOffice's reading is checked in the whole run";
     const QString out = dir.filePath(QStringLiteral("csv"));
     QDir().mkpath(out);
     const QStringList csv = test::ConvertWithOffice({saved}, test::OfficeCsvEverySheet(), out);

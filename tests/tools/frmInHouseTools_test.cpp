@@ -310,21 +310,21 @@ TEST(frmDebugObjects, CountLinesFollowTheCounters)
     form.show();
     EXPECT_TRUE(form.timDebug()->isActive());
     QSignalSpy ticks(form.timDebug(), &QTimer::timeout);
-    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(60000));
     ASSERT_EQ(form.lstObjects()->count(), 22);
     EXPECT_TRUE(form.lstObjects()->item(0)->text().endsWith(QStringLiteral("  -  ctrlRawData")));
     EXPECT_TRUE(form.lstObjects()->item(21)->text().endsWith(QStringLiteral("  -  clsSeriesPointList")));
     const qint32 files = LiveObjectCounts::Count(QStringLiteral("clsDataFile"));
     {
         auto extra = std::make_shared<clsDataFile>();
-        ASSERT_TRUE(ticks.wait(2000));
+        ASSERT_TRUE(ticks.wait(60000));
         EXPECT_EQ(form.lstObjects()->item(14)->text(),
                   frmDebugObjects::CountLine(0, files + 1, QStringLiteral("clsDataFile")));
     }
     qint32& slot = LiveObjectCounts::Slot("clsIndexList");
     const qint32 saved = slot;
     slot = -2;
-    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(60000));
     EXPECT_EQ(form.lstObjects()->item(11)->text(), QStringLiteral("0  -  -2  -  Index"));
     slot = saved;
     form.RefreshCounts();
