@@ -4,27 +4,10 @@ namespace sorvala {
 
 QString CaseBlindKey(const QString& text)
 {
-    // Folded code point by code point, as QString::compare folds when it
-    // ignores case (a fold to several characters leaves the character as it
-    // is there, and so here).
-    QString key;
-    key.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
-            ++i;
-        }
-        const char32_t folded = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(folded)) {
-            key.append(QChar(QChar::highSurrogate(folded)));
-            key.append(QChar(QChar::lowSurrogate(folded)));
-        } else {
-            key.append(QChar(static_cast<char16_t>(folded)));
-        }
-    }
-    return key;
+    // Qt folds code point by code point, as QString::compare folds when it
+    // ignores case (a character whose fold is several characters stays as it
+    // is in both).
+    return text.toCaseFolded();
 }
 
 // The collation of the lower-case text is the one QString::localeAwareCompare

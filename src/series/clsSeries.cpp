@@ -278,13 +278,23 @@ void clsSeries::MembershipChanged() { gMembershipRevision.fetch_add(1, std::memo
 namespace {
 
 // The shared file objects behind distinct raw file pointers, found once each
-// in the master file list.
+// in the master file list; a file the collection holds already is not added
+// again. The files held are looked up in a set, not by reading the
+// collection for each file: a series may hold thousands.
 void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDataFile*>& files)
 {
+    QSet<const clsDataFile*> held;
+    held.reserve(collection.Count());
+    for (const auto& file : collection)
+        held.insert(file.get());
     for (const clsDataFile* file : files) {
+        if (held.contains(file))
+            continue;
         std::shared_ptr<clsDataFile> shared;
-        if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
-            CollectionAddUnique(collection, std::move(shared));
+        if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file) {
+            held.insert(file);
+            collection.Add(std::move(shared));
+        }
     }
 }
 

@@ -133,6 +133,16 @@ TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheO
     }
     EXPECT_EQ(Texts(*materials),
               (QStringList{QStringLiteral("B*1"), QStringLiteral("A*1"), QStringLiteral("C*1")}));
+
+    // Gathered beside another series' files: a file held already is not
+    // added again.
+    KeyedCollection<clsDataFile> beside;
+    beside.Add(c);
+    series.AddDataFileListToColl(beside);
+    ASSERT_EQ(beside.Count(), 3);
+    EXPECT_EQ(beside.Item(1), c);
+    EXPECT_EQ(beside.Item(2), b);
+    EXPECT_EQ(beside.Item(3), a);
 }
 
 TEST_F(SeriesTableDataTest, NoFilesGiveNeutralResults)
