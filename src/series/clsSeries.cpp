@@ -21,6 +21,7 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace sorvala {
@@ -277,9 +278,11 @@ void clsSeries::MembershipChanged() { gMembershipRevision.fetch_add(1, std::memo
 namespace {
 
 // The shared file objects behind distinct raw file pointers, found once each
-// in the master file list.
-void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDataFile*>& files)
+// in the master file list, in the fixed order of files.
+void AddFiles(KeyedCollection<clsDataFile>& collection, QList<const clsDataFile*> files)
 {
+    std::stable_sort(files.begin(), files.end(),
+                     [](const clsDataFile* a, const clsDataFile* b) { return DataFileComesBefore(*a, *b); });
     for (const clsDataFile* file : files) {
         std::shared_ptr<clsDataFile> shared;
         if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
@@ -305,7 +308,7 @@ KeyedCollection<clsDataFile> clsSeries::DataFileList() const
         }
     }
     KeyedCollection<clsDataFile> result;
-    AddFiles(result, files);
+    AddFiles(result, std::move(files));
     return result;
 }
 
@@ -331,7 +334,7 @@ void clsSeries::AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) 
             }
         }
     }
-    AddFiles(collection, files);
+    AddFiles(collection, std::move(files));
 }
 
 namespace {

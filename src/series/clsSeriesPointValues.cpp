@@ -160,6 +160,7 @@ bool IsGroupedEquationPoint(const clsDataPoint& dataPoint)
 void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool link, const QList<qint32>* seriesUIDs,
                                                const QHash<qint32, qint32>* seriesPositions)
 {
+    KeepFileOrder();
     if (averagingMethod == -1)
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
     ++m_CalculationCount;
@@ -752,6 +753,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
                                             float& xStd, float& yStd, QList<float>& reqNormalStresses,
                                             QList<DataPointPtr>& preShearDataPoints) const
 {
+    KeepFileOrder();
     if (m_SeriesPointType != TypeShearTest)
         return false;
     const auto masterList = Services().DataPointList();
@@ -793,6 +795,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
 
 float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
 {
+    KeepFileOrder();
     if (DataPointCount() == 0) {
         count = 0;
         return -1.0F;
@@ -821,6 +824,7 @@ float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
 
 float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
 {
+    KeepFileOrder();
     if (DataPointCount() == 0) {
         count = 0;
         return -1.0F;
