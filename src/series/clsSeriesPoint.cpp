@@ -45,16 +45,14 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
 {
     if (!dataPoint || DataPointExists(dataPoint.get()))
         return;
-    KeepFileOrder();
+    // Appended with its key; one that comes before the last leaves the
+    // points to be put in order once, by the first reader after the adds (a
+    // rebuild adds a point's data points file after file, in import order).
     clsDataPoint::FileOrderKey key = dataPoint->FileOrder();
-    // Points usually come in order (a rebuild's files one after another, each
-    // in its own order): those are appended. Any other goes after every held
-    // point that does not come after it.
-    qsizetype at = m_DataPointOrder.size();
-    if (at > 0 && key < m_DataPointOrder.last())
-        at = std::upper_bound(m_DataPointOrder.cbegin(), m_DataPointOrder.cend(), key) - m_DataPointOrder.cbegin();
-    m_DataPoints.insert(at, dataPoint);
-    m_DataPointOrder.insert(at, std::move(key));
+    if (!m_DataPointOrder.isEmpty() && key < m_DataPointOrder.last())
+        m_OrderPending = true;
+    m_DataPoints.append(dataPoint);
+    m_DataPointOrder.append(std::move(key));
     if (!m_DataPointSet.isEmpty()) {
         m_DataPointSet.insert(dataPoint.get());
     } else if (m_DataPoints.size() > kLinearIdentityLimit) {
@@ -83,11 +81,15 @@ const QList<clsSeriesPoint::DataPointPtr>& clsSeriesPoint::DataPointCollection()
 void clsSeriesPoint::KeepFileOrder() const
 {
     const quint64 names = clsDataFile::NamesRevision();
-    if (m_OrderNamesRevision == names)
+    if (m_OrderNamesRevision == names && !m_OrderPending)
         return;
-    m_OrderNamesRevision = names;
-    for (qsizetype i = 0; i < m_DataPoints.size(); ++i)
-        m_DataPointOrder[i] = m_DataPoints[i]->FileOrder();
+    if (m_OrderNamesRevision != names) {
+        // A file was renamed: every key is made afresh.
+        for (qsizetype i = 0; i < m_DataPoints.size(); ++i)
+            m_DataPointOrder[i] = m_DataPoints[i]->FileOrder();
+        m_OrderNamesRevision = names;
+    }
+    m_OrderPending = false;
     // A pre-shear point's data points follow its shear points.
     if (m_SeriesPointType == TypePreShear || std::is_sorted(m_DataPointOrder.cbegin(), m_DataPointOrder.cend()))
         return;
@@ -105,8 +107,8 @@ void clsSeriesPoint::KeepFileOrder() const
     }
     m_DataPoints = std::move(points);
     m_DataPointOrder = std::move(order);
-    // The values and their per-point arrays follow the old order: worked out
-    // again at their next read.
+    // The values and their per-point arrays follow the old order (or miss
+    // the points added): worked out again at their next read.
     m_Dirty = true;
     HitStateChanged();
     clsSeries::MembershipChanged();
@@ -140,6 +142,7 @@ void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints, QList<cls
     }
     m_DataPointOrder = std::move(order);
     m_OrderNamesRevision = clsDataFile::NamesRevision();
+    m_OrderPending = false;
     m_DataPointSet.clear();
     if (m_DataPoints.size() > kLinearIdentityLimit) {
         for (const auto& dataPoint : m_DataPoints)
@@ -213,6 +216,7 @@ void clsSeriesPoint::ReCreate_Start()
     m_DataPoints.clear();
     m_DataPointOrder.clear();
     m_OrderNamesRevision = clsDataFile::NamesRevision();
+    m_OrderPending = false;
     m_DataPointSet.clear();
 }
 

@@ -70,11 +70,11 @@ public:
     // clsDataPoint::FileOrder (by file, then their place in it), so every mean
     // and every reader of the point takes them alike whatever order their
     // files were imported in; points of one place keep the order they came
-    // in. One that comes after every held point is appended; any other is put
-    // in its place by a binary search.
+    // in. The add appends; points that came out of order are put in order
+    // once, by one sort, when anything reads them next.
     void AddDataPoint(const DataPointPtr& dataPoint);
-    // The data points in the fixed order (see AddDataPoint); after a file of
-    // theirs was renamed they are put in order again first.
+    // The data points in the fixed order (see AddDataPoint); after adds out
+    // of order, or a file of theirs renamed, they are put in order first.
     DataPointPtr DataPoint(qint32 n) const;
     qint32 DataPointCount() const { return static_cast<qint32>(m_DataPoints.size()); }
     bool DataPointExists(const clsDataPoint* dataPoint) const;
@@ -390,19 +390,22 @@ private:
     // in the fixed order (a session of an earlier version holds them in the
     // order their files were imported); a pre-shear point's as they stand.
     void TakeLoadedDataPoints(QList<DataPointPtr> dataPoints);
-    // Makes the keys afresh and puts the data points in order again when a
-    // file was renamed since they were made; the values, worked out in the
-    // old order, are then worked out again at their next read.
+    // Puts the data points in the fixed order when adds came out of order,
+    // and makes the keys afresh first when a file was renamed since they were
+    // made; values worked out in another order are worked out again at their
+    // next read.
     void KeepFileOrder() const;
 
     qint32 m_Index = 0;
     clsSeries* m_OwnerSeries = nullptr;
     // The data points and each one's place in the fixed order, made once when
-    // it came; made again, and the points put in order again, when a file was
-    // renamed since (KeepFileOrder, which any reader may run).
+    // it came; put in order by the first reader after adds out of order, and
+    // made again when a file was renamed since (KeepFileOrder, which any
+    // reader runs).
     mutable QList<DataPointPtr> m_DataPoints;
     mutable QList<clsDataPoint::FileOrderKey> m_DataPointOrder;
     mutable quint64 m_OrderNamesRevision = 0;
+    mutable bool m_OrderPending = false;
     // The same data points for the identity test of AddDataPoint, kept once
     // the point holds more than a few (fewer are compared one by one).
     static constexpr qsizetype kLinearIdentityLimit = 16;
