@@ -307,7 +307,8 @@ TEST(frmMainSingleFileSeries, EveryMeanIsTheFilesValuesSummedInItsOwnOrder)
             for (const Check& check : checks) {
                 SCOPED_TRACE(check.What.toStdString());
                 EXPECT_EQ(Bits(check.Shown), Bits(InOrder(check.Values, mode)))
-                    << check.Shown.Mean << " ± " << check.Shown.Deviation;
+                    << QString::number(check.Shown.Mean, 'g', 9).toStdString() << " ± "
+                    << QString::number(check.Shown.Deviation, 'g', 9).toStdString();
                 QList<float> ascending = check.Values;
                 std::sort(ascending.begin(), ascending.end());
                 if (Bits(InOrder(ascending, mode)) != Bits(InOrder(check.Values, mode)))
@@ -319,7 +320,10 @@ TEST(frmMainSingleFileSeries, EveryMeanIsTheFilesValuesSummedInItsOwnOrder)
     EXPECT_GT(checked, 500);
     // Values whose sum in ascending order reads otherwise: the order is seen.
     EXPECT_GT(orderMatters, 0);
-    std::cout << checked << " means checked, " << orderMatters << " of them other in ascending order\n";
+    std::cout << QStringLiteral("%1 means checked, %2 of them other in ascending order\n")
+                     .arg(checked)
+                     .arg(orderMatters)
+                     .toStdString();
 }
 
 } // namespace single_file_series_test
