@@ -595,6 +595,7 @@ void clsDataFile::SetFirstForceHeight(const std::shared_ptr<clsDataSet>& dataSet
 
 void clsDataFile::Front(const DataFileFront& value)
 {
+    NameChanging(value.DFNameFull);
     m_Front = value;
     RaiseValuesRevision();
 }
@@ -1338,6 +1339,7 @@ QString clsDataFile::Description_ToolTip() const
 
 bool clsDataFile::IO_ImportFile(const QByteArray& bytes, const QString& fileName, bool headerOnly, QString& message)
 {
+    NameChanging(fileName);
     m_Front.DFNameFull = fileName;
     m_DFSizeKB = static_cast<float>(static_cast<double>(bytes.size()) / 1024.0);
     m_Modifications.clear();
@@ -1373,6 +1375,7 @@ bool clsDataFile::IO_ImportFile(const QByteArray& bytes, const QString& fileName
 bool clsDataFile::IO_ImportFile(QIODevice& device, const QString& fileName, bool headerOnly, QString& message)
 {
     auto fail = [&](const QString& reason) {
+        NameChanging(fileName);
         m_Front.DFNameFull = fileName;
         message = GetLangString(5043, QStringLiteral("Unable to read file")) + QStringLiteral(" -> ") + reason;
         emit DataSetImportStatus(4, GetLangString(2086, QStringLiteral("Failed to import")), 0);

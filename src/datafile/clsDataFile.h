@@ -72,9 +72,15 @@ public:
     // The name is part of the front: its texts are kept by the front's revision.
     void DFNameFull(const QString& value)
     {
+        NameChanging(value);
         m_Front.DFNameFull = value;
         RaiseValuesRevision();
     }
+    // Moves whenever a file that has a full name is given another (a rename;
+    // the reader names a file before anything holds it, and the program
+    // renames none): whatever keeps files in the fixed order of their names
+    // (DataFileComesBefore) then puts them in order again.
+    static quint64 NamesRevision() { return s_NamesRevision; }
     float DFSizeKB() const { return m_DFSizeKB; }
     void DFSizeKB(float value) { m_DFSizeKB = value; }
     bool FlagForRemove() const { return m_FlagForRemove; }
@@ -442,6 +448,13 @@ signals:
     void DataSetImportStatus(qint32 status, const QString& text, qint32 value);
 
 private:
+    // Moves the names' revision when a named file is given another name.
+    void NameChanging(const QString& name)
+    {
+        if (!m_Front.DFNameFull.isEmpty() && name != m_Front.DFNameFull)
+            ++s_NamesRevision;
+    }
+    static inline quint64 s_NamesRevision = 0;
     // One header line of the raw-data export: label and text, then the next row.
     static void WriteExcelLabelValue(ISpreadsheetSheet& sheet, const QString& label, const QString& text,
                                      qint32& row);
@@ -533,5 +546,14 @@ private:
     bool m_ProgramPathFilled = false;
     QString m_ProgramPathAsRead;
 };
+
+// The one order of files in which every mean over several files takes their
+// values, whatever order they were imported in: by full name, compared as
+// stored (case counted, no locale). A session holds one file of a name (the
+// file list refuses a second), so the order is whole there.
+inline bool DataFileComesBefore(const clsDataFile& a, const clsDataFile& b)
+{
+    return a.DFNameFull() < b.DFNameFull();
+}
 
 } // namespace sorvala

@@ -6,6 +6,7 @@
 #include "foundation/modMaths.h"
 #include "foundation/modTitleWithUnits.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <stdexcept>
@@ -51,11 +52,39 @@ QString clsEqnGroupValue::EquNameAndUnits() const
     return TitleWithUnits(m_EquName, m_EquUnits);
 }
 
+namespace {
+
+bool FileBefore(const std::shared_ptr<clsDataFile>& a, const std::shared_ptr<clsDataFile>& b)
+{
+    return DataFileComesBefore(*a, *b);
+}
+
+} // namespace
+
+void clsEqnGroupValue::KeepFileOrder() const
+{
+    const quint64 names = clsDataFile::NamesRevision();
+    if (m_OrderNamesRevision == names)
+        return;
+    m_OrderNamesRevision = names;
+    if (std::is_sorted(m_Files.cbegin(), m_Files.cend(), FileBefore))
+        return;
+    std::stable_sort(m_Files.begin(), m_Files.end(), FileBefore);
+    ++m_FilesRevision;
+}
+
 bool clsEqnGroupValue::AddDataFile(const std::shared_ptr<clsDataFile>& file)
 {
     if (file && !m_FileSet.contains(file.get())) {
+        KeepFileOrder();
         m_FileSet.insert(file.get());
-        m_Files.append(file);
+        // In the fixed order of files: the statistics and the listing read
+        // alike whatever order the files were imported in. Files usually come
+        // in that order and are appended.
+        auto at = m_Files.end();
+        if (!m_Files.isEmpty() && FileBefore(file, m_Files.last()))
+            at = std::upper_bound(m_Files.begin(), m_Files.end(), file, FileBefore);
+        m_Files.insert(at, file);
         ++m_FilesRevision;
     }
     return true;
@@ -96,12 +125,14 @@ std::shared_ptr<clsDataFile> clsEqnGroupValue::DataFile(qint32 index) const
 {
     if (index < 0 || index >= m_Files.size())
         throw std::out_of_range("clsEqnGroupValue::DataFile: position outside the cell");
+    KeepFileOrder();
     return m_Files[index];
 }
 
 bool clsEqnGroupValue::result(float& average, float& standardDeviation, float& cvPercent, qint32& count,
                               QString& text, QString& units, qint32 seriesUID) const
 {
+    KeepFileOrder();
     const QString crlf = QStringLiteral("\r\n");
     const QString error = GetLangString(2213, QStringLiteral("Error"));
     count = 0;
@@ -163,6 +194,7 @@ bool clsEqnGroupValue::KeptResult(const QString& context, float& average, float&
                                   qint32 seriesUID) const
 {
     // A result that computes nothing keeps the caller's numbers: they are inputs.
+    KeepFileOrder();
     const std::array<quint32, 3> inNumbers{std::bit_cast<quint32>(average), std::bit_cast<quint32>(standardDeviation),
                                            std::bit_cast<quint32>(cvPercent)};
     QList<quint64> revisions;

@@ -11,8 +11,9 @@ namespace sorvala {
 class clsDataFile;
 
 // One cell of an equation group: the files whose two grouping texts (say
-// material and vessel) are this cell's, each at most once, in the order they
-// were added. The cell keeps no values: its statistics ask the files afresh.
+// material and vessel) are this cell's, each at most once, in the fixed order
+// of files (DataFileComesBefore), whatever order they were added in. The cell
+// keeps no values: its statistics ask the files afresh.
 class clsEqnGroupValue : public LiveCounted<clsEqnGroupValue>
 {
 public:
@@ -36,7 +37,8 @@ public:
     QString SubBStr() const { return m_SubBStr; }
     void SubBStr(const QString& value) { m_SubBStr = value; }
 
-    // Appends the file unless the cell holds that object already; always true.
+    // Takes the file in, in its place in the fixed order, unless the cell
+    // holds that object already; always true.
     bool AddDataFile(const std::shared_ptr<clsDataFile>& file);
     // Removes the file; true when the cell held it.
     bool RemoveDataFile(const clsDataFile* file);
@@ -64,13 +66,17 @@ public:
 
 private:
     struct Kept;
-    quint64 m_FilesRevision = 0; // moves whenever the cell's files change
+    // Puts the files in order again when a file was renamed since they were
+    // ordered (clsDataFile::NamesRevision); a new order is a change of files.
+    void KeepFileOrder() const;
+    mutable quint64 m_FilesRevision = 0; // moves whenever the cell's files change
+    mutable quint64 m_OrderNamesRevision = 0;
     mutable std::shared_ptr<Kept> m_Kept;
     QString m_EquName;
     QString m_EquUnits;
     QString m_SubAStr;
     QString m_SubBStr;
-    QList<std::shared_ptr<clsDataFile>> m_Files;
+    mutable QList<std::shared_ptr<clsDataFile>> m_Files;
     QSet<const clsDataFile*> m_FileSet; // the same files, for identity checks
 };
 

@@ -2,7 +2,6 @@
 
 #include "foundation/clsSeriesAnalysis_Fit.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -131,42 +130,20 @@ bool MeanAndStdDev(const QList<float>& values, qint32 start, qint32 count, float
     }
 }
 
-float MeanInAnyOrder(QList<float> values)
+float MeanInGivenOrder(const QList<float>& values)
 {
     if (values.isEmpty())
         return 0.0F;
-    // A value that is no number makes the mean none; it cannot be sorted.
-    for (const float value : values) {
-        if (std::isnan(value))
-            return value;
-    }
-    std::sort(values.begin(), values.end());
     double sum = 0.0;
     for (const float value : values)
         sum += value;
     return static_cast<float>(sum / static_cast<double>(values.size()));
 }
 
-// The run in ascending order, so that a mean and a deviation summed along it
-// are the same to the last bit whatever order the values came in (the points
-// of a series follow the order their files were imported). A run holding a
-// value that is no number keeps its order: the sums are no number either way.
-namespace {
-QList<float> RunInAscendingOrder(const QList<float>& values, qint32 start, qint32 count)
+bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev)
 {
-    QList<float> run = values.mid(start, count);
-    if (std::none_of(run.cbegin(), run.cend(), [](float v) { return std::isnan(v); }))
-        std::sort(run.begin(), run.end());
-    return run;
-}
-} // namespace
-
-bool MeanAndStdDevSample(const QList<float>& valuesIn, qint32 startIn, qint32 count, float& mean, float& stdDev)
-{
-    if (count < 1 || !RunInside(valuesIn, startIn, count))
+    if (count < 1 || !RunInside(values, start, count))
         return false;
-    const QList<float> values = RunInAscendingOrder(valuesIn, startIn, count);
-    const qint32 start = 0;
     if (count == 1) {
         mean = values[start];
         stdDev = 0.0f;
@@ -189,12 +166,10 @@ bool MeanAndStdDevSample(const QList<float>& valuesIn, qint32 startIn, qint32 co
     return true;
 }
 
-bool MeanAndStdDevPopulation(const QList<float>& valuesIn, qint32 startIn, qint32 count, float& mean, float& stdDev)
+bool MeanAndStdDevPopulation(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev)
 {
-    if (count < 1 || !RunInside(valuesIn, startIn, count))
+    if (count < 1 || !RunInside(values, start, count))
         return false;
-    const QList<float> values = RunInAscendingOrder(valuesIn, startIn, count);
-    const qint32 start = 0;
     float sum = 0.0f;
     for (qint32 i = start; i < start + count; ++i)
         sum = sum + values[i];

@@ -51,10 +51,12 @@ bool MeanAndStdDev(const QList<float>& values, qint32 start, qint32 count, float
 bool MeanAndStdDevSample(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev);
 bool MeanAndStdDevPopulation(const QList<float>& values, qint32 start, qint32 count, float& mean, float& stdDev);
 
-// The mean of the values, the same to the last bit whatever their order: they
-// are summed in ascending order in double. Equal values give that value
-// exactly; no values give 0, a value that is no number gives that value.
-float MeanInAnyOrder(QList<float> values);
+// The mean of the values summed in double in the order given, so equal
+// values give that value exactly; no values give 0, a value that is no
+// number gives no number. Values that differ may round the sum differently
+// in another order: a caller that means several files gives them in one
+// fixed order (see clsSeriesPoint), never in the order they were imported.
+float MeanInGivenOrder(const QList<float>& values);
 
 // Arcsine in radians; ±π/2 of the single-precision π at ±1. The argument must lie
 // in [−1, 1]; outside it the result is NaN.

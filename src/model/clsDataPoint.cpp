@@ -11,6 +11,7 @@
 #include "foundation/modXML.h"
 #include "datafile/clsEqn.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -84,6 +85,26 @@ clsDataFile* clsDataPoint::DataFile() const
     default:
         return nullptr;
     }
+}
+
+clsDataPoint::FileOrderKey clsDataPoint::FileOrder() const
+{
+    FileOrderKey key;
+    const clsDataFile* file = DataFile();
+    if (!file)
+        return key;
+    key.HasFile = true;
+    key.FileName = file->DFNameFull();
+    if (m_DataPointValueType == KindDataSet) {
+        key.Place = m_DataSet->Index();
+    } else {
+        key.Kind = 1;
+        const QList<std::shared_ptr<clsEqn>>& equations = file->EquationList();
+        const auto found = std::find_if(equations.cbegin(), equations.cend(),
+                                        [this](const std::shared_ptr<clsEqn>& e) { return e == m_Equation; });
+        key.Place = static_cast<qint32>(found - equations.cbegin());
+    }
+    return key;
 }
 
 QString clsDataPoint::SeriesID(qint32 code, const QString& text) const

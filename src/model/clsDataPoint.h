@@ -81,6 +81,33 @@ public:
         Rebound();
     }
 
+    // Where the point stands in the one order of data points that every mean
+    // over several files takes them in, whatever order the files were
+    // imported in (a series point keeps its data points so): by its file
+    // (DataFileComesBefore), then by its place in the file, its steps in the
+    // file's order before its equations in theirs. A point without a file (a
+    // user value, or one whose step or equation was let go) comes before
+    // every point with one; such points keep the order they came in. Made
+    // once per point a list takes in: an equation's place is looked up in
+    // its file's list.
+    struct FileOrderKey {
+        bool HasFile = false;
+        QString FileName;
+        qint32 Kind = 0; // 0 a step, 1 an equation
+        qint32 Place = 0;
+        bool operator<(const FileOrderKey& other) const
+        {
+            if (HasFile != other.HasFile)
+                return other.HasFile;
+            if (FileName != other.FileName)
+                return FileName < other.FileName;
+            if (Kind != other.Kind)
+                return Kind < other.Kind;
+            return Place < other.Place;
+        }
+    };
+    FileOrderKey FileOrder() const;
+
     // The step and equation without taking a reference (lookups over many points).
     const clsDataSet* DataSetObject() const { return m_DataSet.get(); }
     const clsEqn* EquationObject() const { return m_Equation.get(); }

@@ -22,6 +22,7 @@
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace sorvala {
@@ -278,11 +279,14 @@ void clsSeries::MembershipChanged() { gMembershipRevision.fetch_add(1, std::memo
 namespace {
 
 // The shared file objects behind distinct raw file pointers, found once each
-// in the master file list; a file the collection holds already is not added
-// again. The files held are looked up in a set, not by reading the
-// collection for each file: a series may hold thousands.
-void AddFiles(KeyedCollection<clsDataFile>& collection, const QList<const clsDataFile*>& files)
+// in the master file list, in the fixed order of files; a file the
+// collection holds already is not added again. The files held are looked up
+// in a set, not by reading the collection for each file: a series may hold
+// thousands.
+void AddFiles(KeyedCollection<clsDataFile>& collection, QList<const clsDataFile*> files)
 {
+    std::stable_sort(files.begin(), files.end(),
+                     [](const clsDataFile* a, const clsDataFile* b) { return DataFileComesBefore(*a, *b); });
     QSet<const clsDataFile*> held;
     held.reserve(collection.Count());
     for (const auto& file : collection)
@@ -316,7 +320,7 @@ KeyedCollection<clsDataFile> clsSeries::DataFileList() const
         }
     }
     KeyedCollection<clsDataFile> result;
-    AddFiles(result, files);
+    AddFiles(result, std::move(files));
     return result;
 }
 
@@ -342,7 +346,7 @@ void clsSeries::AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) 
             }
         }
     }
-    AddFiles(collection, files);
+    AddFiles(collection, std::move(files));
 }
 
 // The points' texts, each once (equal ignoring case), in the one listing

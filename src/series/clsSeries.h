@@ -236,7 +236,9 @@ public:
     void ReOrderPoints();
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
     void Master_ClearSession();
-    // The distinct files of the data-set values, in first-seen order.
+    // The distinct files of the data-set values, in the fixed order of files
+    // (DataFileComesBefore): a mean over them reads alike whatever order they
+    // were imported in.
     KeyedCollection<clsDataFile> DataFileList() const;
     // Moves with every change, in any series, to which data points a point
     // holds or which points a series holds, and to which series a series list
@@ -247,7 +249,8 @@ public:
     // (a rebuild decides at its end instead).
     void PointDataChanged();
     bool ContainsDataPoint(const clsDataPoint* dataPoint) const;
-    // Adds the distinct files of all data points; files already held stay in front.
+    // Adds the distinct files of all data points, in the fixed order of
+    // files; files already held stay in front.
     void AddDataFileListToColl(KeyedCollection<clsDataFile>& collection) const;
     // The series id texts of the points for one grouping code, distinct
     // ignoring case: "[None]" for none, the text for one, else joined.
@@ -581,7 +584,8 @@ public:
     float DragDeltaX() const { return m_DragDeltaX; }
 
 private:
-    // The distinct files of all data points (equation values too), first seen first.
+    // The distinct files of all data points (equation values too), in the
+    // fixed order of files.
     KeyedCollection<clsDataFile> DataFileListAll() const;
 
 private:

@@ -18,6 +18,9 @@
 #include "series/clsSeriesList.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace sorvala {
 
@@ -42,7 +45,14 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
 {
     if (!dataPoint || DataPointExists(dataPoint.get()))
         return;
+    // Appended with its key; one that comes before the last leaves the
+    // points to be put in order once, by the first reader after the adds (a
+    // rebuild adds a point's data points file after file, in import order).
+    clsDataPoint::FileOrderKey key = dataPoint->FileOrder();
+    if (!m_DataPointOrder.isEmpty() && key < m_DataPointOrder.last())
+        m_OrderPending = true;
     m_DataPoints.append(dataPoint);
+    m_DataPointOrder.append(std::move(key));
     if (!m_DataPointSet.isEmpty()) {
         m_DataPointSet.insert(dataPoint.get());
     } else if (m_DataPoints.size() > kLinearIdentityLimit) {
@@ -56,6 +66,56 @@ void clsSeriesPoint::AddDataPoint(const DataPointPtr& dataPoint)
         m_OwnerSeries->PointDataChanged();
 }
 
+clsSeriesPoint::DataPointPtr clsSeriesPoint::DataPoint(qint32 n) const
+{
+    KeepFileOrder();
+    return m_DataPoints.at(n);
+}
+
+const QList<clsSeriesPoint::DataPointPtr>& clsSeriesPoint::DataPointCollection() const
+{
+    KeepFileOrder();
+    return m_DataPoints;
+}
+
+void clsSeriesPoint::KeepFileOrder() const
+{
+    const quint64 names = clsDataFile::NamesRevision();
+    if (m_OrderNamesRevision == names && !m_OrderPending)
+        return;
+    if (m_OrderNamesRevision != names) {
+        // A file was renamed: every key is made afresh.
+        for (qsizetype i = 0; i < m_DataPoints.size(); ++i)
+            m_DataPointOrder[i] = m_DataPoints[i]->FileOrder();
+        m_OrderNamesRevision = names;
+    }
+    m_OrderPending = false;
+    // A pre-shear point's data points follow its shear points.
+    if (m_SeriesPointType == TypePreShear || std::is_sorted(m_DataPointOrder.cbegin(), m_DataPointOrder.cend()))
+        return;
+    std::vector<qsizetype> place(static_cast<size_t>(m_DataPoints.size()));
+    std::iota(place.begin(), place.end(), qsizetype(0));
+    std::stable_sort(place.begin(), place.end(),
+                     [this](qsizetype a, qsizetype b) { return m_DataPointOrder[a] < m_DataPointOrder[b]; });
+    QList<DataPointPtr> points;
+    QList<clsDataPoint::FileOrderKey> order;
+    points.reserve(m_DataPoints.size());
+    order.reserve(m_DataPoints.size());
+    for (const qsizetype i : place) {
+        points.append(m_DataPoints[i]);
+        order.append(m_DataPointOrder[i]);
+    }
+    m_DataPoints = std::move(points);
+    m_DataPointOrder = std::move(order);
+    // The values and their per-point arrays follow the old order (or miss
+    // the points added): worked out again at their next read.
+    m_Dirty = true;
+    HitStateChanged();
+    clsSeries::MembershipChanged();
+    if (m_OwnerSeries)
+        m_OwnerSeries->PointsChanged();
+}
+
 bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
 {
     if (!m_DataPointSet.isEmpty())
@@ -67,13 +127,22 @@ bool clsSeriesPoint::DataPointExists(const clsDataPoint* dataPoint) const
     return false;
 }
 
-void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
+void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints, QList<clsDataPoint::FileOrderKey> order)
 {
     Changed();
     clsSeries::MembershipChanged();
     if (m_OwnerSeries && dataPoints != m_DataPoints)
         m_OwnerSeries->PointDataChanged();
     m_DataPoints = std::move(dataPoints);
+    if (order.size() != m_DataPoints.size()) {
+        order.clear();
+        order.reserve(m_DataPoints.size());
+        for (const auto& dataPoint : m_DataPoints)
+            order.append(dataPoint->FileOrder());
+    }
+    m_DataPointOrder = std::move(order);
+    m_OrderNamesRevision = clsDataFile::NamesRevision();
+    m_OrderPending = false;
     m_DataPointSet.clear();
     if (m_DataPoints.size() > kLinearIdentityLimit) {
         for (const auto& dataPoint : m_DataPoints)
@@ -83,18 +152,27 @@ void clsSeriesPoint::ReplaceDataPoints(QList<DataPointPtr> dataPoints)
 
 bool clsSeriesPoint::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)
 {
-    const qsizetype before = m_DataPoints.size();
-    m_DataPoints.removeIf([&removedFiles](const DataPointPtr& dataPoint) {
+    const auto goes = [&removedFiles](const DataPointPtr& dataPoint) {
         const qint32 kind = dataPoint->DataPointValueType();
         if (kind != clsDataPoint::KindDataSet && kind != clsDataPoint::KindEquation)
             return false;
         const clsDataFile* file = dataPoint->DataFile();
         return file == nullptr || CollectionContains(removedFiles, file);
-    });
-    const bool removed = m_DataPoints.size() != before;
-    if (removed)
-        ReplaceDataPoints(std::move(m_DataPoints));
-    return removed;
+    };
+    KeepFileOrder();
+    if (std::none_of(m_DataPoints.cbegin(), m_DataPoints.cend(), goes))
+        return false;
+    // The rest keep their places in the fixed order, and their keys.
+    QList<DataPointPtr> kept;
+    QList<clsDataPoint::FileOrderKey> keptOrder;
+    for (qsizetype i = 0; i < m_DataPoints.size(); ++i) {
+        if (goes(m_DataPoints[i]))
+            continue;
+        kept.append(m_DataPoints[i]);
+        keptOrder.append(m_DataPointOrder.value(i));
+    }
+    ReplaceDataPoints(std::move(kept), std::move(keptOrder));
+    return true;
 }
 
 namespace {
@@ -136,6 +214,9 @@ void clsSeriesPoint::ReCreate_Start()
     Changed();
     clsSeries::MembershipChanged();
     m_DataPoints.clear();
+    m_DataPointOrder.clear();
+    m_OrderNamesRevision = clsDataFile::NamesRevision();
+    m_OrderPending = false;
     m_DataPointSet.clear();
 }
 
@@ -333,6 +414,7 @@ QString clsSeriesPoint::YValue_ToolTipText()
 
 QString clsSeriesPoint::Description_ToolTip(qint32 selectedSubPoint)
 {
+    KeepFileOrder();
     const qint32 count = DataPointCount();
     if (count == 0) {
         switch (m_SeriesPointType) {
@@ -412,28 +494,19 @@ QString clsSeriesPoint::Description_OneLiner() const
 }
 
 // A plotted point describes itself by its first data point; without one by its
-// number. Its data points follow the order their files were imported in, so
-// the first is the one whose file comes first by its full name (within a file
-// the first of its steps): the same files describe the point alike whatever
-// order they were imported in.
+// number. The data points stand in the fixed order, so of a point of files the
+// first is the one whose file comes first by its full name (within a file the
+// first of its steps): the same files describe the point alike whatever order
+// they were imported in.
 QString clsSeriesPoint::DescribeThroughFirstDataPoint(QString (clsDataPoint::*describe)() const) const
 {
+    KeepFileOrder();
     switch (m_SeriesPointType) {
     case TypeNormal:
     case TypeShearTest:
     case TypeWallFriction:
-        if (!m_DataPoints.isEmpty()) {
-            const clsDataPoint* first = m_DataPoints[0].get();
-            const clsDataFile* firstFile = first->DataFile();
-            for (qsizetype i = 1; i < m_DataPoints.size(); ++i) {
-                const clsDataFile* file = m_DataPoints[i]->DataFile();
-                if (file && (!firstFile || file->DFNameFull() < firstFile->DFNameFull())) {
-                    first = m_DataPoints[i].get();
-                    firstFile = file;
-                }
-            }
-            return (first->*describe)();
-        }
+        if (!m_DataPoints.isEmpty())
+            return (m_DataPoints[0].get()->*describe)();
         return GetLangString(2245, QStringLiteral("Series Point")) + QStringLiteral(" ")
                + QString::number(m_Index + 1);
     case TypePreShear:

@@ -1,6 +1,7 @@
 #pragma once
 #include "drawing/IPageObject.h"
 #include "foundation/KeyedCollection.h"
+#include "model/clsDataPoint.h"
 #include "platform/LiveObjectCounter.h"
 #include "platform/clsObjectRegistry.h"
 
@@ -65,16 +66,23 @@ public:
     qint32 BarGroupIDPos() const { return m_BarGroupIDPos; }
     void BarGroupIDPos(qint32 value) { m_BarGroupIDPos = value; }
 
-    // Appends the data point unless this very object is already held; an
-    // append marks the point Dirty.
+    // Takes the data point in unless this very object is already held, which
+    // marks the point Dirty. The data points stand in the one fixed order of
+    // clsDataPoint::FileOrder (by file, then their place in it), so every mean
+    // and every reader of the point takes them alike whatever order their
+    // files were imported in; points of one place keep the order they came
+    // in. The add appends; points that came out of order are put in order
+    // once, by one sort, when anything reads them next.
     void AddDataPoint(const DataPointPtr& dataPoint);
-    DataPointPtr DataPoint(qint32 n) const { return m_DataPoints.at(n); }
+    // The data points in the fixed order (see AddDataPoint); after adds out
+    // of order, or a file of theirs renamed, they are put in order first.
+    DataPointPtr DataPoint(qint32 n) const;
     qint32 DataPointCount() const { return static_cast<qint32>(m_DataPoints.size()); }
     bool DataPointExists(const clsDataPoint* dataPoint) const;
-    const QList<DataPointPtr>& DataPointCollection() const { return m_DataPoints; }
+    const QList<DataPointPtr>& DataPointCollection() const;
     // Removes data-set and equation values whose file is gone or among the
-    // removed files (user values always stay). True when anything went.
-    // Dirty is left as it is.
+    // removed files (user values always stay), the others keeping their
+    // order. True when anything went. Dirty is left as it is.
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
     void ReCreate_Start();
     void ReCreate_End() {}
@@ -381,11 +389,30 @@ private:
     QString TranslationNoteY(qint32 index) const;
     void ResizeValueArrays(qint32 count);
     void MarkValMissing(qint32 n);
-    void ReplaceDataPoints(QList<DataPointPtr> dataPoints);
+    // The data points as given, in that order (the pre-shear point's are in
+    // the order of its shear points, each's in the fixed order), with their
+    // order keys made afresh unless given.
+    void ReplaceDataPoints(QList<DataPointPtr> dataPoints, QList<clsDataPoint::FileOrderKey> order = {});
+    // The data points a session load bound, with the values read for them,
+    // in the fixed order (a session of an earlier version holds them in the
+    // order their files were imported); a pre-shear point's as they stand.
+    void TakeLoadedDataPoints(QList<DataPointPtr> dataPoints);
+    // Puts the data points in the fixed order when adds came out of order,
+    // and makes the keys afresh first when a file was renamed since they were
+    // made; values worked out in another order are worked out again at their
+    // next read.
+    void KeepFileOrder() const;
 
     qint32 m_Index = 0;
     clsSeries* m_OwnerSeries = nullptr;
-    QList<DataPointPtr> m_DataPoints;
+    // The data points and each one's place in the fixed order, made once when
+    // it came; put in order by the first reader after adds out of order, and
+    // made again when a file was renamed since (KeepFileOrder, which any
+    // reader runs).
+    mutable QList<DataPointPtr> m_DataPoints;
+    mutable QList<clsDataPoint::FileOrderKey> m_DataPointOrder;
+    mutable quint64 m_OrderNamesRevision = 0;
+    mutable bool m_OrderPending = false;
     // The same data points for the identity test of AddDataPoint, kept once
     // the point holds more than a few (fewer are compared one by one).
     static constexpr qsizetype kLinearIdentityLimit = 16;
@@ -395,7 +422,7 @@ private:
     qint32 m_BarGroupIDPos = 0;
     QString m_YTitle;
     QString m_YUnits;
-    bool m_Dirty = true;
+    mutable bool m_Dirty = true;
     float m_XValue_Real = 0.0F;
     float m_XValueStd_Real = 0.0F;
     float m_XValue_Shifted = 0.0F;

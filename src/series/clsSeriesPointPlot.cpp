@@ -88,6 +88,7 @@ float clsSeriesPoint::SC_PreShearValue(float& normalStress) const
 
 bool clsSeriesPoint::SC_PreShearValue(float& shearStress, float& normalStress) const
 {
+    KeepFileOrder();
     if (m_SeriesPointType != TypeShearTest)
         return false;
     qint32 xCode = 0;

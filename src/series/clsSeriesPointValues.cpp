@@ -103,9 +103,9 @@ bool PreShearY(const clsDataSet& dataSet, qint32 code, float& value)
 }
 
 // The normal stress a shear-test point's values are translated to: the mean
-// of the stresses its steps were run at. The steps stand in the order their
-// files were imported; the mean, summed in any order alike, gives the same
-// point whichever came first, and the stress itself where they share it.
+// of the stresses its steps were run at, taken in the point's fixed order of
+// its data points, so the same files give the same point whichever was
+// imported first, and the stress itself where they share it.
 template <typename DataPoints>
 float TargetNormalStress(const DataPoints& dataPoints)
 {
@@ -113,7 +113,7 @@ float TargetNormalStress(const DataPoints& dataPoints)
     requested.reserve(static_cast<qsizetype>(dataPoints.size()));
     for (const auto& dataPoint : dataPoints)
         requested.append(dataPoint->X1Value(kCodeTargetNormalStress, QString(), nullptr, 0));
-    return MeanInAnyOrder(std::move(requested));
+    return MeanInGivenOrder(requested);
 }
 
 // The category labels of a point, each once (equal ignoring case), joined as
@@ -153,6 +153,7 @@ bool IsGroupedEquationPoint(const clsDataPoint& dataPoint)
 void clsSeriesPoint::CalculateSeriesPointValue(qint32& averagingMethod, bool link, const QList<qint32>* seriesUIDs,
                                                const QHash<qint32, qint32>* seriesPositions)
 {
+    KeepFileOrder();
     if (averagingMethod == -1)
         averagingMethod = m_OwnerSeries ? m_OwnerSeries->AveragingMethod() : -1;
     ++m_CalculationCount;
@@ -623,7 +624,8 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
     success = false;
     m_PreShearSourceCount = 0;
     // The stress the pre-shears were run at, as the shear points take
-    // theirs: the mean over every step, the same whatever the import order.
+    // theirs: the mean over every step, in the order the values are taken
+    // (the shear points in their order, each's steps in the fixed order).
     QList<float> requested;
     QString description;
 
@@ -736,7 +738,7 @@ void clsSeriesPoint::CalculatePointValue_PreShear(qint32 /*averagingMethod*/, bo
 
     if (m_OwnerSeries)
         m_OwnerSeries->SCSetPreShearData(m_XValue_Real, m_YValue_Real, m_XValueStd_Real, m_YValueStd_Real,
-                                         MeanInAnyOrder(std::move(requested)));
+                                         MeanInGivenOrder(requested));
     m_SpecialText = description;
 }
 
@@ -745,6 +747,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
                                             float& xStd, float& yStd, QList<float>& reqNormalStresses,
                                             QList<DataPointPtr>& preShearDataPoints) const
 {
+    KeepFileOrder();
     if (m_SeriesPointType != TypeShearTest)
         return false;
     const auto masterList = Services().DataPointList();
@@ -786,6 +789,7 @@ bool clsSeriesPoint::SCGetPreShearPointData(qint32 xCode, qint32 yCode, float& n
 
 float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
 {
+    KeepFileOrder();
     if (DataPointCount() == 0) {
         count = 0;
         return -1.0F;
@@ -814,6 +818,7 @@ float clsSeriesPoint::Quick_X1Value(qint32 code, float& sd, qint32& count)
 
 float clsSeriesPoint::Quick_YValue(qint32 code, float& sd, qint32& count)
 {
+    KeepFileOrder();
     if (DataPointCount() == 0) {
         count = 0;
         return -1.0F;

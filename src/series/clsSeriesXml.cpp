@@ -18,6 +18,8 @@
 #include "series/clsSeriesPointList.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 #include <charconv>
 #include <cstring>
 
@@ -396,6 +398,7 @@ bool clsSeriesPointList::RenameIDs(const QString& from, const QString& to, bool 
 
 pugi::xml_node clsSeriesPoint::XML_Save(pugi::xml_node parent, const QString& name)
 {
+    KeepFileOrder();
     EnsureCalculated();
     pugi::xml_node element = XmlAddObjectElement(parent, name, QStringLiteral("SeriesPoint"));
     XmlAddAttribute(element, QStringLiteral("Idx"), m_Index);
@@ -523,6 +526,35 @@ bool clsSeriesPoint::XML_Load_Setup(pugi::xml_node setup, const QString& /*name*
     return all;
 }
 
+void clsSeriesPoint::TakeLoadedDataPoints(QList<DataPointPtr> dataPoints)
+{
+    QList<clsDataPoint::FileOrderKey> order;
+    order.reserve(dataPoints.size());
+    for (const auto& dataPoint : dataPoints)
+        order.append(dataPoint->FileOrder());
+    if (m_SeriesPointType != TypePreShear
+        && !std::is_sorted(order.cbegin(), order.cend())) {
+        std::vector<qsizetype> place(static_cast<size_t>(dataPoints.size()));
+        std::iota(place.begin(), place.end(), qsizetype(0));
+        std::stable_sort(place.begin(), place.end(),
+                         [&order](qsizetype a, qsizetype b) { return order[a] < order[b]; });
+        // The values read with each data point go with it.
+        const auto arranged = [&place](const auto& list) {
+            auto sorted = list;
+            for (size_t i = 0; i < place.size(); ++i) {
+                if (place[i] < list.size() && static_cast<qsizetype>(i) < sorted.size())
+                    sorted[static_cast<qsizetype>(i)] = list[place[i]];
+            }
+            return sorted;
+        };
+        dataPoints = arranged(dataPoints);
+        order = arranged(order);
+        for (QList<float>* values : {&m_XVal, &m_XVal_Shifted, &m_YVal, &m_YVal_Shifted, &m_XOrderVal})
+            *values = arranged(*values);
+    }
+    ReplaceDataPoints(std::move(dataPoints), std::move(order));
+}
+
 bool clsSeriesPoint::XML_Load_DataPoints(pugi::xml_node list, const QString& /*name*/, QString& errorText)
 {
     Changed();
@@ -537,7 +569,7 @@ bool clsSeriesPoint::XML_Load_DataPoints(pugi::xml_node list, const QString& /*n
     struct Keep {
         clsSeriesPoint& point;
         QList<DataPointPtr>& bound;
-        ~Keep() { point.ReplaceDataPoints(std::move(bound)); }
+        ~Keep() { point.TakeLoadedDataPoints(std::move(bound)); }
     } keep{*this, bound};
     if (wanted == 0)
         return true;

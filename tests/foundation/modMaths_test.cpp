@@ -2,6 +2,7 @@
 #include "foundation/modMaths.h"
 #include "support/PythonOracle.h"
 
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -134,63 +135,120 @@ TEST(modMaths, EqualValuesGiveZeroDeviation)
     }
 }
 
-// A mean that stands for values met in any order (a point's steps, in the
-// order their files were imported) is the same to the last bit in every
-// order, even where a running sum in single precision would not be; equal
-// values give that value exactly.
-TEST(modMaths, MeanInAnyOrderIsTheSameInEveryOrder)
+// The mean a point takes over its steps' stresses is summed in double in the
+// order given, so that equal stresses give that stress exactly and values
+// that differ give the sum of that order: the caller, not the mean, makes the
+// order one fixed order. Values whose double sum depends on the order show
+// which order was taken.
+TEST(modMaths, MeanInGivenOrderSumsInDoubleInTheOrderGiven)
 {
-    QList<float> values{7.65F, 2.7F, 1.0e7F, 0.1F, -1.0e7F, 6.3F, 4.5F};
-    std::sort(values.begin(), values.end());
-    const float first = MeanInAnyOrder(values);
-    qint32 orders = 0;
-    do {
-        ++orders;
-        ASSERT_EQ(std::bit_cast<quint32>(MeanInAnyOrder(values)), std::bit_cast<quint32>(first));
-    } while (std::next_permutation(values.begin(), values.end()));
-    EXPECT_EQ(orders, 5040);
-    EXPECT_NEAR(first, (7.65 + 2.7 + 0.1 + 6.3 + 4.5) / 7.0, 1e-3);
-
-    EXPECT_EQ(MeanInAnyOrder(QList<float>(100, 0.7F)), 0.7F);
-    EXPECT_EQ(MeanInAnyOrder({2.7F}), 2.7F);
-    EXPECT_EQ(MeanInAnyOrder({}), 0.0F);
-    EXPECT_TRUE(std::isnan(MeanInAnyOrder({1.0F, std::numeric_limits<float>::quiet_NaN(), 2.0F})));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        QList<float> values;
+        float mean;
+    };
+    const Case cases[] = {
+        {"1 left after the two large ones cancel", {1.0e20F, -1.0e20F, 1.0F}, static_cast<float>(1.0 / 3.0)},
+        {"1 lost in the first large one", {1.0F, 1.0e20F, -1.0e20F}, 0.0F},
+        {"1 lost in the negative large one", {-1.0e20F, 1.0F, 1.0e20F}, 0.0F},
+        {"equal stresses give that stress", {6.3F, 6.3F, 6.3F}, 6.3F},
+        {"a hundred equal values", QList<float>(100, 0.7F), 0.7F},
+        {"one value", {7.65F}, 7.65F},
+        {"no values", {}, 0.0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(std::bit_cast<quint32>(MeanInGivenOrder(c.values)), std::bit_cast<quint32>(c.mean));
+    }
+    // A single-precision running sum would not give the stress back.
+    float single = 0.0F;
+    for (int i = 0; i < 3; ++i)
+        single += 6.3F;
+    ASSERT_NE(static_cast<float>(static_cast<double>(single) / 3.0), 6.3F);
+    EXPECT_TRUE(std::isnan(MeanInGivenOrder({1.0F, nan, 2.0F})));
 }
 
-// A point's mean and deviation over its files' values, in either mode, are
-// the same to the last bit whatever order the files were imported in: eight
-// pre-shears summed as met gave 9.07425 one way and 9.074249 the other.
-TEST(modMaths, MeanAndDeviationAreTheSameInEveryOrder)
+// A point's mean and deviation over its values, in either mode, are summed in
+// the order the values are given, as numpy sums them in that order: single
+// precision for the population formula, double for the sample one. Eight
+// pre-shears near one stress give other last digits in other orders, so the
+// order given is the one taken (a series gives them in one fixed order).
+TEST(modMaths, MeanAndDeviationAreSummedInTheOrderGiven)
 {
-    QList<float> values{9.0742F, 9.0751F, 9.0738F, 9.0749F, 9.0733F, 9.0746F, 9.0744F, 9.0741F};
-    std::sort(values.begin(), values.end());
-    for (qint32 mode : {0, 1}) {
-        SCOPED_TRACE(mode);
-        ScopedStandardDevMode scoped(mode);
-        QList<float> order = values;
-        float firstMean = 0.0F;
-        float firstDev = 0.0F;
-        ASSERT_TRUE(MeanAndStdDev(order, 0, 8, firstMean, firstDev));
-        qint32 orders = 0;
-        do {
-            ++orders;
+    const QList<float> values{9.0742F, 9.0751F, 9.0738F, 9.0749F, 9.0733F, 9.0746F, 9.0744F, 9.0741F};
+    QList<QList<float>> orders{values};
+    orders.append(QList<float>(values.crbegin(), values.crend()));
+    QList<float> ascending = values;
+    std::sort(ascending.begin(), ascending.end());
+    orders.append(ascending);
+    orders.append(QList<float>(ascending.crbegin(), ascending.crend()));
+    for (const qsizetype turn : {3, 5}) {
+        QList<float> turned = values.mid(turn);
+        turned.append(values.mid(0, turn));
+        orders.append(turned);
+    }
+    QStringList lines;
+    for (const QList<float>& order : std::as_const(orders)) {
+        QStringList texts;
+        for (const float v : order)
+            texts << QString::number(std::bit_cast<quint32>(v));
+        lines << texts.join(u' ');
+    }
+    const QByteArray output = test::RunPythonOracle(QStringLiteral(
+        "import sys, math, numpy as np\n"
+        "f = np.float32\n"
+        "def bits(v): return str(int(np.array([v], dtype=np.float32).view(np.uint32)[0]))\n"
+        "for line in sys.stdin.read().strip().split('\\n'):\n"
+        "    x = np.array([int(t) for t in line.split()], dtype=np.uint32).view(np.float32)\n"
+        "    n = len(x)\n"
+        "    s = f(0)\n"
+        "    for v in x: s = f(s + v)\n"
+        "    m = f(float(s) / n)\n"
+        "    q = f(0)\n"
+        "    for v in x:\n"
+        "        d = float(f(v - m))\n"
+        "        q = f(float(q) + d * d)\n"
+        "    pop = f(math.sqrt(float(q) / n))\n"
+        "    s1 = 0.0\n"
+        "    s2 = 0.0\n"
+        "    for v in x:\n"
+        "        s1 += float(v)\n"
+        "        s2 += float(v) * float(v)\n"
+        "    var = max((n * s2 - s1 * s1) / (n * (n - 1.0)), 0.0)\n"
+        "    print(bits(m), bits(pop), bits(f(s1 / n)), bits(f(math.sqrt(var))))\n"),
+        lines.join(u'\n').toUtf8());
+    const QList<QByteArray> rows = output.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), orders.size());
+    QSet<quint32> populationMeans;
+    for (qsizetype k = 0; k < orders.size(); ++k) {
+        SCOPED_TRACE(lines[k].toStdString());
+        const QList<QByteArray> expected = rows[k].split(' ');
+        ASSERT_EQ(expected.size(), 4);
+        for (qint32 mode : {0, 1}) {
+            SCOPED_TRACE(mode);
+            ScopedStandardDevMode scoped(mode);
             float mean = 0.0F;
             float dev = 0.0F;
-            ASSERT_TRUE(MeanAndStdDev(order, 0, 8, mean, dev));
-            ASSERT_EQ(std::bit_cast<quint32>(mean), std::bit_cast<quint32>(firstMean)) << orders;
-            ASSERT_EQ(std::bit_cast<quint32>(dev), std::bit_cast<quint32>(firstDev)) << orders;
-        } while (std::next_permutation(order.begin(), order.end()));
-        EXPECT_EQ(orders, 40320);
-        // A run inside a longer list is read alone, as before.
-        QList<float> padded{-5.0F};
-        padded.append(values);
-        padded.append(1.0e6F);
-        float mean = 0.0F;
-        float dev = 0.0F;
-        ASSERT_TRUE(MeanAndStdDev(padded, 1, 8, mean, dev));
-        EXPECT_EQ(mean, firstMean);
-        EXPECT_EQ(dev, firstDev);
+            ASSERT_TRUE(MeanAndStdDev(orders[k], 0, 8, mean, dev));
+            const qsizetype at = mode == 1 ? 0 : 2;
+            EXPECT_EQ(std::bit_cast<quint32>(mean), expected[at].toUInt());
+            EXPECT_EQ(std::bit_cast<quint32>(dev), expected[at + 1].toUInt());
+            if (mode == 1)
+                populationMeans.insert(std::bit_cast<quint32>(mean));
+            // A run inside a longer list is read alone, as before.
+            QList<float> padded{-5.0F};
+            padded.append(orders[k]);
+            padded.append(1.0e6F);
+            float inner = 0.0F;
+            float innerDev = 0.0F;
+            ASSERT_TRUE(MeanAndStdDev(padded, 1, 8, inner, innerDev));
+            EXPECT_EQ(std::bit_cast<quint32>(inner), std::bit_cast<quint32>(mean));
+            EXPECT_EQ(std::bit_cast<quint32>(innerDev), std::bit_cast<quint32>(dev));
+        }
     }
+    // The orders differ in the last digit of the mean: the one given counts.
+    EXPECT_GT(populationMeans.size(), 1);
 }
 
 TEST(modMaths, StatisticsAgreeWithNumpy)

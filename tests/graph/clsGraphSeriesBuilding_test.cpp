@@ -294,7 +294,8 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
     }
     App().Opts().Display_UnitsDisplayType(style);
 
-    // The same step of two files of one series makes one series point.
+    // The same step of two files of one series makes one series point, which
+    // holds them in the fixed order of their files' names (twin before upper).
     const auto twin = StepsFile(QStringLiteral("twin"), QStringLiteral("B-12"), {1, 2});
     ASSERT_TRUE(twin);
     group.Points->Clear();
@@ -308,8 +309,8 @@ TEST_F(GraphBuildingTest, PointsSplitIntoSeriesByKeyAndStress)
     ASSERT_EQ(points.size(), 2);
     for (qint32 i = 0; i < 2; ++i) {
         ASSERT_EQ(points[i]->DataPointCount(), 2);
-        EXPECT_EQ(points[i]->DataPoint(0), StepPoint(*upper, i));
-        EXPECT_EQ(points[i]->DataPoint(1), StepPoint(*twin, i));
+        EXPECT_EQ(points[i]->DataPoint(0), StepPoint(*twin, i));
+        EXPECT_EQ(points[i]->DataPoint(1), StepPoint(*upper, i));
     }
 }
 

@@ -24,11 +24,14 @@
 #include "output/OfficeWorksheet.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 
 using namespace sorvala;
@@ -615,22 +618,32 @@ TEST(frmMainShearCellFresh, AUserGroupWithAShearCellTestBehindAnotherKind)
     }
 }
 
-// Two shear-cell tests of one batch, the second run at stresses of its own
-// (7 / 6 / 5 / 4 kPa against 2.7 / 4.5 / 6.3 / 7.65 kPa) or at the first's,
-// each step measured a little off its stress so that its value is carried
-// along the yield locus: their files.
-QStringList WriteTwoTestsOfOneBatch(const QTemporaryDir& dir, bool ownStresses)
+// Three shear-cell tests of one batch, the second and third run at stresses
+// of their own (7 / 6 / 5 / 4 and 3.3 / 5.1 / 6.6 / 8.1 kPa against 2.7 /
+// 4.5 / 6.3 / 7.65 kPa) or at the first's, each step measured a little off
+// its stress so that its value is carried along the yield locus: their files.
+QStringList WriteTestsOfOneBatch(const QTemporaryDir& dir, bool ownStresses)
 {
     const QList<float> first{2.7F, 4.5F, 6.3F, 7.65F};
     const QList<float> second = ownStresses ? QList<float>{7.0F, 6.0F, 5.0F, 4.0F} : first;
+    const QList<float> third = ownStresses ? QList<float>{3.3F, 5.1F, 6.6F, 8.1F} : first;
     QStringList paths;
     qint32 copy = 0;
-    for (const QList<float>& sigmas : {first, second}) {
+    for (const QList<float>& sigmas : {first, second, third}) {
         QList<test::ShearStress> shears;
         for (const float sigma : sigmas)
             shears.append({sigma, 1.0F + 0.5F * sigma + 0.05F * static_cast<float>(copy)});
-        test::DataFileBuilder b = test::ShearCellTestFile(shears, {9.0F, 5.6F});
+        test::DataFileBuilder b = test::ShearCellTestFile(shears, {9.0F, 5.6F + 0.013F * static_cast<float>(copy)});
         MeasureOffTarget(b, 12, 14, copy);
+        // Each step's torque off by an amount of its own: values that fill
+        // their last digits.
+        qint32 step = 0;
+        for (auto& dataSet : b.dataSets()) {
+            const float torque =
+                1.0F + 0.0119F * std::cos(2.3F * static_cast<float>(step++) + static_cast<float>(copy));
+            for (auto& sample : dataSet.Samples)
+                sample[5] *= torque;
+        }
         ++copy;
         paths << dir.filePath(QStringLiteral("test-%1.tzb").arg(copy));
         EXPECT_TRUE(b.WriteTo(paths.last()));
@@ -638,11 +651,9 @@ QStringList WriteTwoTestsOfOneBatch(const QTemporaryDir& dir, bool ownStresses)
     return paths;
 }
 
-// The shear-cell group's main graph: its yield locus and shear test points as
-// ShearView lists them, and the rows of the shear test points that its "Data
-// to Excel" writes (the pre-shear point's row, after a blank one, is left
-// out: its mean over the pre-shears is a running sum in single precision,
-// whose last digit follows the order of the values).
+// The shear-cell group's main graph: its yield locus and its points (the
+// shear test points and the pre-shear point over every pre-shear) as
+// ShearView lists them, and every row its "Data to Excel" writes.
 QStringList ShearGroupView()
 {
     const auto group = FirstGroupOfType(kShearCell);
@@ -655,41 +666,99 @@ QStringList ShearGroupView()
         SeriesLines(*series, lines);
     QStringList kept;
     for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("fit|")) || line.startsWith(QStringLiteral("point|1|")))
+        if (line.startsWith(QStringLiteral("fit|")) || line.startsWith(QStringLiteral("point|")))
             kept << line;
     }
-    for (const QString& line : ExportLines(*group->GetMainGraph())) {
-        if (line.section(u' ', 1, 1).section(u',', 0, 0).toInt() <= 7)
-            kept << line;
-    }
-    return kept;
+    return kept + ExportLines(*group->GetMainGraph());
 }
 
-// Two shear-cell tests in one series (Manage Graph: series by batch), under
-// the graph's own averaging: each shear test point stands at the mean of its
-// steps' requested stresses, so the graph, its points and its export are the
-// same whichever test was imported first, live and after the session is
-// saved and opened again. Where the tests share their stresses the points
-// stand at those stresses, as they always have.
+// A mean and the sum of squares about it, each summed in single precision in
+// the order given, as bits.
+QString InImportOrder(const QList<float>& values)
+{
+    float sum = 0.0F;
+    for (const float v : values)
+        sum += v;
+    const float mean = static_cast<float>(static_cast<double>(sum) / static_cast<double>(values.size()));
+    float squares = 0.0F;
+    for (const float v : values) {
+        const double d = v - mean;
+        squares = static_cast<float>(static_cast<double>(squares) + d * d);
+    }
+    return Bits(mean) + QLatin1Char(',') + Bits(squares) + QLatin1Char(';');
+}
+
+// How many of the graph's points of several files hold values whose mean or
+// deviation, summed in single precision in the order their files were
+// imported, differs between the import orders given (each a list of the
+// files' names): the points an order dependence would show in.
+qint32 PointsWhoseSumFollowsTheImportOrder(clsGraph& graph, const QList<QStringList>& importOrders)
+{
+    qint32 points = 0;
+    for (const auto& series : graph.SeriesList().SeriesCollection()) {
+        for (const auto& point : series->PointCollection()) {
+            if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest || point->DataPointCount() < 3)
+                continue;
+            QHash<QString, QList<float>> byFile;
+            for (qint32 i = 0; i < point->DataPointCount(); ++i)
+                byFile[point->DataPoint(i)->DataFile()->DFNameNoExt()] = {point->XVal(i), point->YVal(i),
+                                                                           point->YVal_Shifted(i)};
+            QSet<QString> sums;
+            for (const QStringList& order : importOrders) {
+                QString key;
+                for (qsizetype v = 0; v < 3; ++v) {
+                    QList<float> values;
+                    for (const QString& name : order)
+                        values << byFile.value(name).value(v);
+                    key += InImportOrder(values);
+                }
+                sums.insert(key);
+            }
+            if (sums.size() > 1)
+                ++points;
+        }
+    }
+    return points;
+}
+
+// Three shear-cell tests in one series (Manage Graph: series by batch), under
+// the graph's own averaging: each point holds its steps in the order of
+// their files' names, and each shear test point stands at the mean of its
+// steps' requested stresses, so the graph, its points (the pre-shear point
+// over every pre-shear too) and its export are the same to the last bit in
+// every import order, live and after the session is saved and opened again,
+// though their values summed in the order imported would differ. Where the
+// tests share their stresses the points stand at those stresses, as they
+// always have.
 TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImportedFirst)
 {
     for (const bool ownStresses : {true, false}) {
         SCOPED_TRACE(ownStresses ? "stresses of their own" : "the same stresses");
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const QStringList paths = WriteTwoTestsOfOneBatch(folder, ownStresses);
+        const QStringList paths = WriteTestsOfOneBatch(folder, ownStresses);
+        const QList<QList<qint32>> orders{{0, 1, 2}, {2, 0, 1}, {1, 2, 0}};
+        QList<QStringList> importOrders;
+        for (const QList<qint32>& order : orders) {
+            QStringList names;
+            for (const qint32 f : order)
+                names << QFileInfo(paths[f]).completeBaseName();
+            importOrders << names;
+        }
         QList<QStringList> views;
-        for (const bool reversed : {false, true}) {
-            SCOPED_TRACE(reversed ? "the second imported first" : "the first imported first");
-            const QString session = folder.filePath(reversed ? QStringLiteral("reversed.sv4")
-                                                             : QStringLiteral("in-order.sv4"));
+        for (const QList<qint32>& order : orders) {
+            QStringList imported;
+            for (const qint32 f : order)
+                imported << paths[f];
+            SCOPED_TRACE("imported " + importOrders[views.size()].join(u',').toStdString());
+            const QString session = folder.filePath(QStringLiteral("order-%1.sv4").arg(views.size()));
             QStringList shown;
             {
                 Env env;
                 frmMain* main = env.Start();
                 ASSERT_NE(main, nullptr);
                 main->resize(900, 700);
-                ASSERT_TRUE(Env::Import(reversed ? QStringList{paths[1], paths[0]} : paths));
+                ASSERT_TRUE(Env::Import(imported));
                 const auto group = FirstGroupOfType(kShearCell);
                 ASSERT_TRUE(group);
                 clsGraph* graph = group->GetMainGraph();
@@ -702,21 +771,27 @@ TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImporte
                 ASSERT_EQ(graph->SeriesList().SeriesCollection().size(), 1);
                 DrawEveryGraph();
                 shown = ShearGroupView();
-                // Each point stands at the mean of its two steps' stresses;
-                // shared, at that stress exactly.
+                if (views.isEmpty())
+                    EXPECT_GT(PointsWhoseSumFollowsTheImportOrder(*graph, importOrders), 0);
+                // Each point stands at the mean of its three steps' stresses;
+                // shared, at that stress exactly. Its steps follow their
+                // files' names.
                 qint32 points = 0;
                 for (const auto& point : graph->SeriesList().SeriesCollection().first()->PointCollection()) {
                     if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest)
                         continue;
                     ++points;
-                    ASSERT_EQ(point->DataPointCount(), 2);
-                    const float a = point->DataPoint(0)->X1Value(12, QString(), nullptr, 0);
-                    const float b = point->DataPoint(1)->X1Value(12, QString(), nullptr, 0);
+                    ASSERT_EQ(point->DataPointCount(), 3);
+                    QList<float> stresses;
+                    for (qint32 i = 0; i < 3; ++i) {
+                        stresses << point->DataPoint(i)->X1Value(12, QString(), nullptr, 0);
+                        EXPECT_EQ(point->DataPoint(i)->DataFile()->DFNameFull(), paths[i]);
+                    }
                     if (ownStresses) {
-                        EXPECT_NE(a, b);
-                        EXPECT_FLOAT_EQ(point->XValue_Shifted(), (a + b) / 2.0F);
+                        EXPECT_NE(stresses[0], stresses[1]);
+                        EXPECT_FLOAT_EQ(point->XValue_Shifted(), (stresses[0] + stresses[1] + stresses[2]) / 3.0F);
                     } else {
-                        EXPECT_EQ(point->XValue_Shifted(), a);
+                        EXPECT_EQ(point->XValue_Shifted(), stresses[0]);
                     }
                     EXPECT_NE(point->YValue_Shifted(), point->YValue_Real());
                 }
@@ -724,6 +799,7 @@ TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImporte
                 ASSERT_TRUE(App().Session_Save(session));
             }
             ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.filter(QStringLiteral("point|2|")).size() == 1) << "the pre-shear point";
             const QStringList fresh = FreshView(session, Settings(), &ShearGroupView);
             {
                 SCOPED_TRACE("saved and opened again");
@@ -731,8 +807,9 @@ TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImporte
             }
             views.append(shown);
         }
-        SCOPED_TRACE("one import order against the other");
-        EXPECT_EQ(views[1].join(u'\n').toStdString(), views[0].join(u'\n').toStdString());
+        SCOPED_TRACE("one import order against the others");
+        for (qsizetype v = 1; v < views.size(); ++v)
+            EXPECT_EQ(views[v].join(u'\n').toStdString(), views[0].join(u'\n').toStdString()) << v;
     }
 }
 

@@ -53,12 +53,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1998,6 +2000,16 @@ struct TimedOrderFile {
 QString WriteTimedTest(const QTemporaryDir& dir, const TimedOrderFile& f)
 {
     test::DataFileBuilder b = test::TimedShearCellTestFile({f.sigma, 1.4F + 0.55F * f.sigma}, {9.0F, 5.4F}, f.seconds);
+    // The steps' force and torque a little off, by the stress: values that
+    // fill their last digits.
+    qint32 step = 0;
+    for (auto& dataSet : b.dataSets()) {
+        const float phase = 1.7F * static_cast<float>(step++) + 3.1F * f.sigma;
+        for (auto& sample : dataSet.Samples) {
+            sample[4] *= 1.0F + 0.0173F * std::sin(phase);
+            sample[5] *= 1.0F + 0.0119F * std::cos(phase);
+        }
+    }
     b.header().ProgramNameFull = QStringLiteral("C:\\Tressel\\Programs\\Shear Cell 9kPa Timed.tzs");
     b.header().Material = QStringLiteral("Limestone powder");
     b.header().Batch = QLatin1String(f.batch);
@@ -2012,7 +2024,41 @@ QString WriteTimedTest(const QTemporaryDir& dir, const TimedOrderFile& f)
 struct OrderRead {
     PageRead Page;
     QStringList Lists;
+    // The timed series' results and points, bit for bit.
+    QStringList Numbers;
 };
+
+QString FloatBits(float value) { return QString::number(std::bit_cast<quint32>(value), 16); }
+
+QStringList TimedNumbers()
+{
+    QStringList lines;
+    const auto timed = GroupOfType(35);
+    if (!timed || !timed->GetMainGraph())
+        return lines;
+    for (const auto& series : timed->GetMainGraph()->SeriesList().SeriesCollection()) {
+        lines << series->SeriesName() + QLatin1Char('|') + FloatBits(series->TC_CohesionOffset()) + QLatin1Char('|')
+                     + FloatBits(series->TC_Cohesion()) + QLatin1Char('|') + FloatBits(series->TC_Mohr1Centre())
+                     + QLatin1Char('|') + FloatBits(series->TC_Mohr1Radious()) + QLatin1Char('|')
+                     + FloatBits(series->TC_UYS());
+        for (const auto& point : series->PointCollection()) {
+            QStringList values;
+            for (const float v : {point->XValue_Real(), point->XValueStd_Real(), point->YValue_Real(),
+                                  point->YValueStd_Real(), point->XValue_Shifted(), point->XValueStd_Shifted(),
+                                  point->YValue_Shifted(), point->YValueStd_Shifted()})
+                values << FloatBits(v);
+            lines << QStringLiteral("point %1|").arg(point->SeriesPointType()) + values.join(u'|');
+        }
+    }
+    return lines;
+}
+
+OrderRead ReadOrder(frmMain* main)
+{
+    OrderRead read{ReadEveryTestTicked(main), ListsShown(*main->TimeConsolidationCtrl()), {}};
+    read.Numbers = TimedNumbers();
+    return read;
+}
 
 OrderRead ReadImportedInOrder(frmMain* main, const QStringList& paths, qint32 averaging)
 {
@@ -2025,22 +2071,73 @@ OrderRead ReadImportedInOrder(frmMain* main, const QStringList& paths, qint32 av
         graph.SetSeriesBy(9, QString());
         graph.AveragingMethod(averaging);
     });
-    OrderRead read{ReadEveryTestTicked(main), ListsShown(*main->TimeConsolidationCtrl())};
-    return read;
+    return ReadOrder(main);
 }
 
 void ExpectSameOrderRead(const OrderRead& actual, const OrderRead& expected)
 {
     ExpectSameRead(actual.Page, expected.Page);
     EXPECT_EQ(Lines(actual.Lists), Lines(expected.Lists));
+    EXPECT_EQ(Lines(actual.Numbers), Lines(expected.Numbers));
+}
+
+// A mean and the sum of squares about it, each summed in single precision in
+// the order given, as bits.
+QString InImportOrder(const QList<float>& values)
+{
+    float sum = 0.0F;
+    for (const float v : values)
+        sum += v;
+    const float mean = static_cast<float>(static_cast<double>(sum) / static_cast<double>(values.size()));
+    float squares = 0.0F;
+    for (const float v : values) {
+        const double d = v - mean;
+        squares = static_cast<float>(static_cast<double>(squares) + d * d);
+    }
+    return FloatBits(mean) + QLatin1Char(',') + FloatBits(squares) + QLatin1Char(';');
+}
+
+// Whether the timed series' point of several tests holds values whose mean
+// or deviation, summed in single precision in the order the tests were
+// imported, differs between the import orders given (each a list of the
+// files' names).
+bool TimedSumFollowsTheImportOrder(const QList<QStringList>& importOrders)
+{
+    const auto timed = GroupOfType(35);
+    if (!timed || !timed->GetMainGraph())
+        return false;
+    for (const auto& series : timed->GetMainGraph()->SeriesList().SeriesCollection()) {
+        for (const auto& point : series->PointCollection()) {
+            QHash<QString, QList<float>> byFile;
+            for (qint32 i = 0; i < point->DataPointCount(); ++i)
+                byFile[point->DataPoint(i)->DataFile()->DFNameNoExt()] = {point->XVal(i), point->YVal(i),
+                                                                           point->YVal_Shifted(i)};
+            QSet<QString> sums;
+            for (const QStringList& order : importOrders) {
+                QString key;
+                for (qsizetype v = 0; v < 3; ++v) {
+                    QList<float> values;
+                    for (const QString& name : order)
+                        values << byFile.value(name).value(v);
+                    key += InImportOrder(values);
+                }
+                sums.insert(key);
+            }
+            if (sums.size() > 1)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-// One timed series (by batch) of two one-hour tests whose shear points stand
-// at 2 and 4 kPa, averaged by "Translate Only": the page, its lists and its
-// export read the same numbers whichever test was imported first, live and
-// after the session is saved and opened again.
+// One timed series (by batch) of three one-hour tests whose shear points
+// stand near 2, 2.7 and 4 kPa, averaged by "Translate Only": the page, its
+// lists, its export and the series' results and point read the same numbers
+// to the last bit in every import order, live and after the session is
+// saved and opened again, though the point's values summed in the order
+// imported would differ.
 TEST(TimeConsolidationImportOrder, TimedTestsOfOneSeriesGiveTheSameResultWhicheverCameFirst)
 {
     const ScopedShearOptions restore;
@@ -2048,17 +2145,29 @@ TEST(TimeConsolidationImportOrder, TimedTestsOfOneSeriesGiveTheSameResultWhichev
     ASSERT_TRUE(dir.isValid());
     const QString inst = WriteShearTest(dir, QStringLiteral("Shear Cell 9kPa"), 9.0F, 5.4F);
     const QString low = WriteTimedTest(dir, {"timed-2kPa", 2.0F, 3600, "B-2023-04"});
-    const QString high = WriteTimedTest(dir, {"timed-4kPa", 4.0F, 3600, "B-2023-04"});
+    const QString mid = WriteTimedTest(dir, {"timed-2.7kPa", 2.692F, 3600, "B-2023-04"});
+    const QString high = WriteTimedTest(dir, {"timed-4kPa", 4.0587F, 3600, "B-2023-04"});
+    const QList<QStringList> orders{{low, mid, high}, {high, low, mid}, {mid, high, low}};
+    QList<QStringList> importOrders;
+    for (const QStringList& order : orders) {
+        QStringList names;
+        for (const QString& path : order)
+            names << QFileInfo(path).completeBaseName();
+        importOrders << names;
+    }
     QList<OrderRead> reads;
-    for (const QStringList& paths : {QStringList{inst, low, high}, QStringList{inst, high, low}}) {
-        SCOPED_TRACE(QFileInfo(paths[1]).completeBaseName().toStdString() + " imported first");
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE("imported " + importOrders[reads.size()].join(u',').toStdString());
         Env env;
         frmMain* main = env.Start();
         ASSERT_NE(main, nullptr);
         main->resize(1100, 900);
-        const OrderRead live = ReadImportedInOrder(main, paths, 2);
+        const OrderRead live = ReadImportedInOrder(main, QStringList{inst} + order, 2);
         ASSERT_EQ(main->TimeConsolidationCtrl()->TimedList()->Rows(), 1);
         ASSERT_EQ(live.Page.Shown.Table.size(), 2);
+        ASSERT_FALSE(live.Numbers.isEmpty());
+        if (reads.isEmpty())
+            EXPECT_TRUE(TimedSumFollowsTheImportOrder(importOrders));
         // The timed row has its numbers: cohesion, UYS, FF and Rel(p).
         for (const qsizetype column : {3, 4, 7, 8})
             EXPECT_NE(live.Page.Shown.Table[1].section(u'|', column, column), QStringLiteral("n/a")) << column;
@@ -2068,13 +2177,13 @@ TEST(TimeConsolidationImportOrder, TimedTestsOfOneSeriesGiveTheSameResultWhichev
         test::OpenAfresh(main, QDir(env.dir.path()));
         {
             SCOPED_TRACE("saved and opened again");
-            ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(*main->TimeConsolidationCtrl())},
-                                live);
+            ExpectSameOrderRead(ReadOrder(main), live);
         }
         reads.append(live);
     }
-    SCOPED_TRACE("one import order against the other");
-    ExpectSameOrderRead(reads[1], reads[0]);
+    SCOPED_TRACE("one import order against the others");
+    for (qsizetype r = 1; r < reads.size(); ++r)
+        ExpectSameOrderRead(reads[r], reads[0]);
 }
 
 // One timed series (by batch) of a one-hour and a four-hour test, beside a
@@ -2155,7 +2264,7 @@ TEST(TimeConsolidationImportOrder, ASeriesOfTestsConsolidatedForDifferentTimesGi
             test::OpenAfresh(main, QDir(env.dir.path()));
             {
                 SCOPED_TRACE("saved and opened again");
-                ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+                ExpectSameOrderRead(ReadOrder(main), live);
             }
             reads.append(live);
         }
@@ -2220,7 +2329,7 @@ TEST(TimeConsolidationImportOrder, ATestPreConsolidatedUnderAnotherStressIsNamed
             test::OpenAfresh(main, QDir(env.dir.path()));
             {
                 SCOPED_TRACE("saved and opened again");
-                ExpectSameOrderRead(OrderRead{ReadEveryTestTicked(main), ListsShown(page)}, live);
+                ExpectSameOrderRead(ReadOrder(main), live);
             }
             reads.append(live);
         }
@@ -2228,3 +2337,4 @@ TEST(TimeConsolidationImportOrder, ATestPreConsolidatedUnderAnotherStressIsNamed
         ExpectSameOrderRead(reads[1], reads[0]);
     }
 }
+

@@ -13,7 +13,11 @@
 #include "support/ScopedLocale.h"
 #include "support/ScopedTextTables.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
 
 using namespace sorvala;
 using test::ScopedLocale;
@@ -268,6 +272,73 @@ TEST(EqnGroups, RemovingSeveralFilesOfOneCellKeepsTheOthersInOrder)
     EXPECT_FALSE(groups.ProcessDataFilesRemoved(Files({files[0], stranger})));
     EXPECT_TRUE(groups.ProcessDataFilesRemoved(Files({files[1], files[3], files[5]})));
     EXPECT_EQ(groups.GroupCount(), 0);
+}
+
+// A cell holds its files in the order of their full names whatever order
+// they were filed in, so its statistics and its listing are the same in every
+// order, though the values summed in the order filed would differ; a file
+// renamed while the cell holds it takes its new place.
+TEST(EqnGroups, ACellReadsTheSameWhicheverOrderItsFilesCameIn)
+{
+    English english;
+    ScopedLocale c(QLocale::c());
+    const QStringList names{QStringLiteral("Lot 1"), QStringLiteral("Lot 2"), QStringLiteral("Lot 3"),
+                            QStringLiteral("Lot 4")};
+    const QList<float> values{9.0742F, 9.0751F, 9.0738F, 9.0749F};
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        files.append(File(names[i]));
+        AddEquation(*files.last(), QStringLiteral("BFE"), values[i], QStringLiteral("mJ"));
+    }
+    QList<qsizetype> order{0, 1, 2, 3};
+    QSet<quint32> summedAsFiled;
+    QList<Result> results;
+    do {
+        float sum = 0.0F;
+        for (const qsizetype i : order)
+            sum += values[i];
+        summedAsFiled.insert(std::bit_cast<quint32>(sum));
+        for (const qint32 mode : {0, 1}) {
+            DeviationMode deviation(mode);
+            clsEqnGroups groups;
+            for (const qsizetype i : order)
+                groups.AddDataFile(QStringLiteral("BFE"), QStringLiteral("mJ"), QStringLiteral("M"),
+                                   QStringLiteral("V"), files[i]);
+            const auto cell = groups.Group(0)->GroupValue(0);
+            for (qint32 k = 0; k < 4; ++k)
+                EXPECT_EQ(cell->DataFile(k), files[k]) << k;
+            results.append(CellResult(groups, QStringLiteral("BFE")));
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    ASSERT_GT(summedAsFiled.size(), 1);
+    ASSERT_EQ(results.size(), 48);
+    for (qsizetype k = 2; k < results.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Result& first = results[k % 2];
+        EXPECT_EQ(std::bit_cast<quint32>(results[k].average), std::bit_cast<quint32>(first.average));
+        EXPECT_EQ(std::bit_cast<quint32>(results[k].deviation), std::bit_cast<quint32>(first.deviation));
+        EXPECT_EQ(S(results[k].text), S(first.text));
+    }
+    EXPECT_TRUE(results[0].text.contains(QStringLiteral("  1: 9.07 mJ   Lot 1\r\n  2: 9.08 mJ   Lot 2")))
+        << S(results[0].text);
+
+    SCOPED_TRACE("a file renamed while the cell holds it");
+    clsEqnGroups groups;
+    for (const auto& file : files)
+        groups.AddDataFile(QStringLiteral("BFE"), QStringLiteral("mJ"), QStringLiteral("M"), QStringLiteral("V"), file);
+    const auto cell = groups.Group(0)->GroupValue(0);
+    EXPECT_EQ(cell->DataFile(0), files[0]);
+    files[3]->DFNameFull(QStringLiteral("/data/Lot 0.tzb"));
+    EXPECT_EQ(cell->DataFile(0), files[3]);
+    EXPECT_EQ(cell->DataFile(1), files[0]);
+    const Result renamed = CellResult(groups, QStringLiteral("BFE"));
+    EXPECT_TRUE(renamed.text.contains(QStringLiteral("  1: 9.07 mJ   Lot 0\r\n  2: 9.07 mJ   Lot 1")))
+        << S(renamed.text);
+    // A file filed after the rename takes its place among them.
+    auto between = File(QStringLiteral("Lot 0a"));
+    AddEquation(*between, QStringLiteral("BFE"), 9.0F, QStringLiteral("mJ"));
+    groups.AddDataFile(QStringLiteral("BFE"), QStringLiteral("mJ"), QStringLiteral("M"), QStringLiteral("V"), between);
+    EXPECT_EQ(cell->DataFile(1), between);
 }
 
 // Every equation of every file under the files' material and vessel texts.

@@ -10,6 +10,10 @@
 #include "support/PythonOracle.h"
 #include "support/ScopedLocale.h"
 
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -678,6 +682,128 @@ TEST_F(SeriesPointTest, APreShearPointsStressIsTheSameWhicheverFileComesFirst)
     EXPECT_FLOAT_EQ(mixed, (stress(*a, 0) + stress(*b, 0)) / 2.0F);
     EXPECT_EQ(stressOf(*a, *c), stress(*a, 0));
     EXPECT_EQ(stressOf(*c, *a), stress(*a, 0));
+}
+
+// Three files of one series, their steps measured a little apart: whichever
+// order their steps come to the points in, each point holds them in the order
+// of their files' names, and the shear points, the pre-shear point and its
+// stress read the same to the last bit in both deviation modes. The values
+// are such that a single-precision sum in the order they came differs
+// between orders.
+TEST_F(SeriesPointTest, PointsOfThreeFilesAreTheSameWhicheverOrderTheyCameIn)
+{
+    graph.SetX1By(18, QString());
+    graph.SetYBy(18, QString());
+    graph.AveragingMethod(1);
+    QList<std::shared_ptr<clsDataFile>> files;
+    const float factors[] = {1.0F, 1.0137F, 0.9871F};
+    for (qint32 f = 0; f < 3; ++f) {
+        DataFileBuilder b = ShearFile(2);
+        for (DataFileBuilder::DataSet& dataSet : b.dataSets()) {
+            for (auto& sample : dataSet.Samples) {
+                sample[4] *= factors[f];
+                sample[5] *= factors[f] * factors[f];
+            }
+            if (dataSet.DSType == 12)
+                dataSet.TestForceDemand = 9.0F - 0.7F * static_cast<float>(f);
+        }
+        files.append(Import(QStringLiteral("Shear_001%1").arg(f), b));
+        ASSERT_TRUE(files.last());
+        PairSteps(*files.last());
+    }
+    const auto preShear = [&](qint32 f, qint32 k) { return Step(*files[f], 2 * k).get(); };
+    QList<QList<qint32>> orders;
+    QList<qint32> order{0, 1, 2};
+    do {
+        orders.append(order);
+    } while (std::next_permutation(order.begin(), order.end()));
+
+    // Summed in the order the steps came, some orders would differ.
+    QSet<quint32> sums;
+    for (const QList<qint32>& came : std::as_const(orders)) {
+        float x = 0.0F;
+        float y = 0.0F;
+        for (qint32 k = 0; k < 2; ++k) {
+            for (const qint32 f : came) {
+                x += preShear(f, k)->X1Value(18, QString(), nullptr, 0);
+                y += Y(*preShear(f, k), 18);
+            }
+        }
+        sums.insert(std::bit_cast<quint32>(x) ^ (std::bit_cast<quint32>(y) * 3U));
+    }
+    ASSERT_GT(sums.size(), 1);
+
+    for (const qint32 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        App().Opts().StandardDevMode(mode);
+        QList<QStringList> reads;
+        for (const QList<qint32>& came : std::as_const(orders)) {
+            clsSeries series;
+            series.OwnerGraph(&graph);
+            for (qint32 k = 0; k < 2; ++k) {
+                QList<std::shared_ptr<clsDataPoint>> steps;
+                for (const qint32 f : came)
+                    steps.append(StepPoint(*files[f], 2 * k + 1));
+                AddPoint(series, 1, steps);
+            }
+            auto pre = AddPoint(series, 2, {});
+            qint32 method = -1;
+            pre->CalculateSeriesPointValue(method);
+            QStringList read;
+            for (const auto& point : series.PointCollection()) {
+                QStringList line;
+                for (const float v : {point->XValue_Real(), point->XValueStd_Real(), point->YValue_Real(),
+                                      point->YValueStd_Real(), point->XValue_Shifted(), point->YValue_Shifted()})
+                    line << QString::number(std::bit_cast<quint32>(v), 16);
+                read << line.join(u' ');
+                // The steps in the order of their files' names.
+                for (qint32 i = 0; i < point->DataPointCount(); ++i)
+                    EXPECT_EQ(point->DataPoint(i)->DataFile(), files[i % 3].get()) << i;
+            }
+            read << QString::number(std::bit_cast<quint32>(series.SCPreShear_TargetNormalStress()), 16);
+            reads.append(read);
+        }
+        for (qsizetype o = 1; o < reads.size(); ++o)
+            EXPECT_EQ(reads[o].join(u'\n').toStdString(), reads[0].join(u'\n').toStdString()) << o;
+    }
+}
+
+// A file renamed while a point holds it takes its place in the order of the
+// files' names at once: every reader finds the point's data points so, its
+// values are worked out again in that order, a data point added then takes
+// its place among them, and the series lists its files so.
+TEST_F(SeriesPointTest, AFileRenamedWhileHeldTakesItsPlaceInTheOrder)
+{
+    graph.SetX1By(2, QString());
+    graph.SetYBy(2, QString());
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (const QString& name : {QStringLiteral("Lot_B"), QStringLiteral("Lot_C"), QStringLiteral("Lot_D")}) {
+        files.append(Import(name, StepsFile({1, 2}, 0, 1.0F + static_cast<float>(files.size()))));
+        ASSERT_TRUE(files.last());
+    }
+    clsSeries series;
+    series.OwnerGraph(&graph);
+    auto point = AddPoint(series, 0, {StepPoint(*files[1], 0), StepPoint(*files[0], 0)});
+    ASSERT_EQ(point->DataPoint(0), StepPoint(*files[0], 0));
+    const float before = point->YVal(0);
+    ASSERT_EQ(before, DataPointY(*StepPoint(*files[0], 0), 2));
+
+    files[1]->DFNameFull(QFileInfo(files[1]->DFNameFull()).absolutePath() + QStringLiteral("/Lot_A.tzb"));
+    ASSERT_EQ(point->DataPointCollection().size(), 2);
+    EXPECT_EQ(point->DataPointCollection()[0], StepPoint(*files[1], 0));
+    EXPECT_EQ(point->DataPoint(1), StepPoint(*files[0], 0));
+    EXPECT_TRUE(point->Dirty());
+    EXPECT_EQ(point->YVal(0), DataPointY(*StepPoint(*files[1], 0), 2));
+    EXPECT_EQ(point->YVal(1), before);
+    EXPECT_EQ(series.DataFileList().Item(1), files[1]);
+
+    point->AddDataPoint(StepPoint(*files[2], 0));
+    point->AddDataPoint(StepPoint(*files[0], 1));
+    ASSERT_EQ(point->DataPointCount(), 4);
+    EXPECT_EQ(point->DataPoint(0), StepPoint(*files[1], 0));
+    EXPECT_EQ(point->DataPoint(1), StepPoint(*files[0], 0));
+    EXPECT_EQ(point->DataPoint(2), StepPoint(*files[0], 1));
+    EXPECT_EQ(point->DataPoint(3), StepPoint(*files[2], 0));
 }
 
 TEST_F(SeriesPointTest, DataPointToolTips)

@@ -8,7 +8,10 @@
 #include "foundation/modGeneral.h"
 
 #include <QRandomGenerator>
+#include <QSet>
+
 #include <algorithm>
+#include <bit>
 
 using namespace sorvala;
 
@@ -59,7 +62,9 @@ protected:
 
 TEST_F(SeriesTableDataTest, FilesDatesAndVariablesBehindTheSeries)
 {
-    // Dated 2 May, 1 March and 9 June 2023, met in that order in the first point.
+    // Dated 2 May, 1 March and 9 June 2023, met in that order in the first
+    // point; the series holds them in the fixed order of their full names
+    // (june, march, may), whatever order they were met or imported in.
     auto may = File(QStringLiteral("may"), 45048.0, QStringLiteral("A"));
     auto march = File(QStringLiteral("march"), 44986.0, QStringLiteral("A"));
     auto june = File(QStringLiteral("june"), 45086.5, QString());
@@ -86,19 +91,19 @@ TEST_F(SeriesTableDataTest, FilesDatesAndVariablesBehindTheSeries)
     std::shared_ptr<clsStringList> programs, joined, vessels;
     const auto files = series.GetDataFileInformation(names, programs, joined, vessels);
     ASSERT_EQ(files.Count(), 3);
-    EXPECT_EQ(files.Item(1), may);
+    EXPECT_EQ(files.Item(1), june);
     EXPECT_EQ(files.Item(2), march);
-    EXPECT_EQ(files.Item(3), june);
-    EXPECT_EQ(Texts(*names), (QStringList{QStringLiteral("may*1"), QStringLiteral("march*1"), QStringLiteral("june*1")}));
+    EXPECT_EQ(files.Item(3), may);
+    EXPECT_EQ(Texts(*names), (QStringList{QStringLiteral("june*1"), QStringLiteral("march*1"), QStringLiteral("may*1")}));
     EXPECT_EQ(Texts(*programs), QStringList{QStringLiteral("Stability and Variable Flow Rate*3")});
     // Added untrimmed, an empty text too.
-    EXPECT_EQ(Texts(*joined), (QStringList{QStringLiteral("A*2"), QStringLiteral("*1")}));
+    EXPECT_EQ(Texts(*joined), (QStringList{QStringLiteral("*1"), QStringLiteral("A*2")}));
     EXPECT_EQ(Texts(*vessels), QStringList{QStringLiteral("50 mm x 160 mL Borosilicate*3")});
     // The data-set files alone leave the equation's file out.
     EXPECT_EQ(series.DataFileList().Count(), 2);
 }
 
-TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheOrderMet)
+TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheOrderOfTheirNames)
 {
     auto a = File(QStringLiteral("a"), 45000.0, QStringLiteral("A"));
     auto b = File(QStringLiteral("b"), 45000.0, QStringLiteral("B"));
@@ -125,14 +130,15 @@ TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheO
     series.AddDataFileListToColl(collected);
     ASSERT_EQ(files.Count(), 3);
     ASSERT_EQ(collected.Count(), 3);
-    const std::shared_ptr<clsDataFile> expected[] = {b, a, c};
+    // Met as b, a, c; listed by their names.
+    const std::shared_ptr<clsDataFile> expected[] = {a, b, c};
     for (qint32 i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(files.Item(i + 1), expected[i]);
         EXPECT_EQ(collected.Item(i + 1), expected[i]);
     }
     EXPECT_EQ(Texts(*materials),
-              (QStringList{QStringLiteral("B*1"), QStringLiteral("A*1"), QStringLiteral("C*1")}));
+              (QStringList{QStringLiteral("A*1"), QStringLiteral("B*1"), QStringLiteral("C*1")}));
 
     // Gathered beside another series' files: a file held already is not
     // added again.
@@ -141,8 +147,55 @@ TEST_F(SeriesTableDataTest, TheFilesBehindASeriesAreTheSessionsOwnEachOnceInTheO
     series.AddDataFileListToColl(beside);
     ASSERT_EQ(beside.Count(), 3);
     EXPECT_EQ(beside.Item(1), c);
-    EXPECT_EQ(beside.Item(2), b);
-    EXPECT_EQ(beside.Item(3), a);
+    EXPECT_EQ(beside.Item(2), a);
+    EXPECT_EQ(beside.Item(3), b);
+}
+
+// A file variable's statistics over a series take its files in the order of
+// their names, whatever order the series' points met them in: the same
+// average, deviation and listing in every order, though the values summed in
+// the order met would differ.
+TEST_F(SeriesTableDataTest, AVariableOverTheFilesTakesThemInTheOrderOfTheirNames)
+{
+    test::ScopedLocale c(QLocale::c());
+    const QList<float> values{9.0742F, 9.0751F, 9.0738F, 9.0749F};
+    QList<std::shared_ptr<clsDataFile>> files;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        files.append(File(QStringLiteral("lot_%1").arg(i), 45000.0, QStringLiteral("A")));
+        ASSERT_TRUE(files.last());
+        EquationPoint(*files.last(), QStringLiteral("Q"), values[i]);
+    }
+    QList<qsizetype> order{0, 1, 2, 3};
+    QSet<quint32> summedAsMet;
+    QStringList first;
+    do {
+        float sum = 0.0F;
+        for (const qsizetype i : order)
+            sum += values[i];
+        summedAsMet.insert(std::bit_cast<quint32>(sum));
+        // One point per file, met in this order.
+        clsSeries series;
+        for (const qsizetype i : order)
+            AddPoint(series, 0, {StepPoint(*files[i], 0)});
+        const KeyedCollection<clsDataFile> listed = series.DataFileList();
+        ASSERT_EQ(listed.Count(), 4);
+        for (qint32 k = 0; k < 4; ++k)
+            EXPECT_EQ(listed.Item(k + 1), files[k]) << k;
+        qint32 kind = 0, count = 0;
+        float average = 0.0F, deviation = 0.0F;
+        bool option = false, error = false;
+        QString listing;
+        const QString text = series.DFVariable_Idx(28, QStringLiteral("Q"), kind, count, average, deviation,
+                                                   option, listing, QString(), error);
+        const QStringList read{text, QString::number(std::bit_cast<quint32>(average)),
+                               QString::number(std::bit_cast<quint32>(deviation)), listing};
+        if (first.isEmpty())
+            first = read;
+        EXPECT_EQ(read.join(u'\n').toStdString(), first.join(u'\n').toStdString());
+    } while (std::next_permutation(order.begin(), order.end()));
+    ASSERT_GT(summedAsMet.size(), 1);
+    EXPECT_TRUE(first[3].contains(QStringLiteral("  1: 9.07 #UNITS#   lot_0\r\n  2: 9.08 #UNITS#   lot_1\r\n")))
+        << first[3].toStdString();
 }
 
 TEST_F(SeriesTableDataTest, NoFilesGiveNeutralResults)
@@ -205,10 +258,11 @@ TEST_F(SeriesTableDataTest, EquationStatisticsOverTheFiles)
     EXPECT_EQ(count, 3);
     EXPECT_FLOAT_EQ(average, 2.0F);
     EXPECT_NEAR(deviation, 0.8164966F, 1e-6F); // the population deviation of the session's mode
+    // The files listed in the fixed order of their full names.
     EXPECT_EQ(listing.toUtf8(), QStringLiteral("Number of Data Points: 3\r\n\r\n"
                                                "  1: 1.00 #UNITS#   one\r\n"
-                                               "  2: 2.00 #UNITS#   two\r\n"
-                                               "  3: 3.00 #UNITS#   three\r\n\r\n"
+                                               "  2: 3.00 #UNITS#   three\r\n"
+                                               "  3: 2.00 #UNITS#   two\r\n\r\n"
                                                "Average: 2.00 #UNITS#\r\n\r\n"
                                                "Standard Deviation: \u00B1 0.816 #UNITS#  (40.8 %)\r\n")
                                     .toUtf8());

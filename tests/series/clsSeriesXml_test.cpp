@@ -302,6 +302,72 @@ TEST_F(SeriesXmlTest, RoundTripKeepsSettingsLabelsAndBindings)
     EXPECT_EQ(Text(Save(second, loaded)).toStdString(), Text(element).toStdString());
 }
 
+// A session of an earlier version holds a point's data points in the order
+// their files were imported. Read back, the point holds them in the fixed
+// order of their files' names, with the values read for each, works out what
+// the point made in this session works out, and is written so again.
+TEST_F(SeriesXmlTest, AnEarlierSessionsDataPointsAreReadInTheOrderOfTheirFiles)
+{
+    test::DataFileBuilder builder(31);
+    for (qint32 i = 0; i < 2; ++i)
+        builder.AppendDataSet(test::DS::Traverse(0, 20, 80.0F - 10.0F * i, 35.0F));
+    builder.AppendEndOfFile();
+    // "axml" comes before "xml" by name, though imported after it.
+    const auto later = Import(QStringLiteral("axml"), builder, 16);
+    ASSERT_TRUE(later);
+    const auto master = App().DataPointList();
+    for (qint32 i = 0; i < master->count(); ++i)
+        master->Item(i)->Index(i);
+    clsSeriesList& list = graph.SeriesList();
+    const auto series = list.AddSeries(QStringLiteral("a"), QString(), &graph);
+    const auto point = series->AddSeriesDataPoint(QStringLiteral("G1"), StepPoint(*file, 0), 0);
+    series->AddSeriesDataPoint(QStringLiteral("G1"), StepPoint(*later, 0), 0);
+    ASSERT_EQ(point->DataPoint(0), StepPoint(*later, 0));
+    const QList<float> live{point->XValue_Real(), point->XValueStd_Real(), point->YValue_Real(),
+                            point->YValueStd_Real()};
+    pugi::xml_document doc;
+    const pugi::xml_node element = Save(doc, list);
+    const QString written = Text(element);
+
+    // As the earlier version wrote it: the file imported first, first, each
+    // data point with the values worked out for it.
+    pugi::xml_node dataPoints = element.first_element_by_path("S_000000/PointList/SP_000000/DataPointsList");
+    ASSERT_TRUE(dataPoints);
+    pugi::xml_node first = dataPoints.child("DP_000000");
+    pugi::xml_node second = dataPoints.child("DP_000001");
+    ASSERT_TRUE(first && second);
+    const auto attributes = [](pugi::xml_node node) {
+        QList<std::pair<std::string, std::string>> all;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            all.append(std::pair<std::string, std::string>(a.name(), a.value()));
+        return all;
+    };
+    const auto give = [](pugi::xml_node node, const QList<std::pair<std::string, std::string>>& all) {
+        node.remove_attributes();
+        for (const auto& [name, value] : all)
+            node.append_attribute(name.c_str()) = value.c_str();
+    };
+    const auto a = attributes(first);
+    const auto b = attributes(second);
+    give(first, b);
+    give(second, a);
+    ASSERT_NE(Text(element), written);
+
+    clsGraph other;
+    QString errors;
+    ASSERT_TRUE(other.SeriesList().XML_Load(element, QStringLiteral("SeriesList"), errors));
+    EXPECT_EQ(errors, QString());
+    const auto loaded = other.SeriesList().Series(0)->Point(0);
+    ASSERT_EQ(loaded->DataPointCount(), 2);
+    EXPECT_EQ(loaded->DataPoint(0), StepPoint(*later, 0));
+    EXPECT_EQ(loaded->DataPoint(1), StepPoint(*file, 0));
+    EXPECT_EQ((QList<float>{loaded->XValue_Real(), loaded->XValueStd_Real(), loaded->YValue_Real(),
+                            loaded->YValueStd_Real()}),
+              live);
+    pugi::xml_document again;
+    EXPECT_EQ(Text(Save(again, other.SeriesList())).toStdString(), written.toStdString());
+}
+
 TEST_F(SeriesXmlTest, PartialElementsLoad)
 {
     clsSeries source;

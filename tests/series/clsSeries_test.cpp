@@ -310,7 +310,8 @@ TEST_F(SeriesTest, AFitLeavesOutTheValuesNobodyMeasured)
     qint32 count = 0;
     point->Quick_YValue(64, sd, count);
     EXPECT_EQ(count, 1);
+    // Listed in the fixed order of the files' names: NoSplit before Split.
     const QString list = point->Description_ToolTip(-1);
-    EXPECT_TRUE(list.contains(QStringLiteral("2.   n/a    NoSplit_0001"))) << list.toStdString();
-    EXPECT_FALSE(list.contains(QStringLiteral("2.   0"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("1.   n/a    NoSplit_0001"))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("1.   0"))) << list.toStdString();
 }
