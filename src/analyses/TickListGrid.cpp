@@ -209,7 +209,8 @@ TickListFileTexts TickListSeriesFileTexts(const clsSeries& series, bool joinSing
             if (!file)
                 continue;
             if (dataPoint->DataPointValueType() == clsDataPoint::KindDataSet) {
-                if (!firstTestFile && files.InSession(*file))
+                // The first of the test files in the fixed order of files.
+                if ((!firstTestFile || DataFileComesBefore(*file, *firstTestFile)) && files.InSession(*file))
                     firstTestFile = file;
                 // A series holds few distinct times: looked through.
                 const qint32 time = file->TC_Seconds();

@@ -30,8 +30,8 @@ struct TickListFileTexts {
     qint32 ProgramCount = 0;
     qint32 MaterialCount = 0;
     qint32 VesselCount = 0;
-    // The first file of the series' test steps (its data-set values) that is
-    // in the session; nullptr when there is none.
+    // The first file, in the fixed order of files, of the series' test steps
+    // (its data-set values) that is in the session; nullptr when there is none.
     const clsDataFile* FirstTestFile = nullptr;
     // The distinct consolidation times (seconds) of those files, ascending:
     // whatever order the files were imported in, the same list.

@@ -25,23 +25,10 @@ namespace sorvala {
 
 KeyedCollection<clsDataFile> clsSeries::DataFileListAll() const
 {
-    // What AddDataFileListToColl gives into an empty collection: each file of
-    // the session's list once, by identity, in the order the points and their
-    // data points first reach it. The files met are kept in a set, so that a
-    // series of many files is not read again for each one.
+    // Each file of the session's list behind the series once, in the fixed
+    // order of files.
     KeyedCollection<clsDataFile> files;
-    QSet<const clsDataFile*> seen;
-    for (const auto& point : m_PointList->PointCollection()) {
-        for (const auto& dataPoint : point->DataPointCollection()) {
-            const clsDataFile* file = dataPoint->DataFile();
-            if (file == nullptr || seen.contains(file))
-                continue;
-            seen.insert(file);
-            std::shared_ptr<clsDataFile> shared;
-            if (Services().DataFileList()->GetDataFileFromUID(file->UID(), shared) && shared.get() == file)
-                files.Add(std::move(shared));
-        }
-    }
+    AddDataFileListToColl(files);
     return files;
 }
 
