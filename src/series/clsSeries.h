@@ -491,8 +491,9 @@ public:
     // value then reading 0. False for a point index outside the series.
     bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count,
                          bool& available) const;
-    // "T3" for a test-number column, else the X value with its units ("9.00kPa").
-    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+    // "T3" for a test-number column, else the X value with its units ("9.00kPa");
+    // `markerX`, when given, receives the X value the text was made from.
+    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex, float* markerX = nullptr) const;
     QString TC_Seconds_Text() const;
 
 
