@@ -706,6 +706,8 @@ private:
     };
     Membership CurrentMembership() const;
     std::unique_ptr<Membership> m_RebuildStart;
+    // The files a rebuild took out of the series give up its results.
+    void WithdrawFromFilesLeft(const Membership& before) const;
     // The extent of the visible points' values as MaxMinXY last walked them,
     // with what the walk read besides the points (whose changes move the
     // points' stamp), so a pass with nothing changed does not walk again.

@@ -3807,6 +3807,20 @@ const std::vector<OrderCase>& OrderFaultsFound()
          InOrder({0, 1}),
          InOrder({1, 0}),
          {{A::Report, 0, 117, 33}, {A::Reopen, 0, 0}}},
+        // Series by "Lot" chosen before "Lot" was typed holds both tests in
+        // one "(Blank)" series until the typing moves one of them out.
+        {"\"Lot\" typed for one of two shear-cell tests after or before the series by Lot were chosen, then index "
+         "graphs: each bar the results of its own series",
+         {ImportItem(ShearE), ImportItem(ShearA), LotItem(ShearE, 754), {{A::SeriesBy, 0, 6, 33}, ShearE}},
+         InOrder({0, 3, 1, 2}),
+         InOrder({0, 2, 1, 3}),
+         {{A::IndexGraphs, 0, 587, 33}}},
+        {"\"Lot\" typed for one of two shear-cell tests after or before the series by Lot were chosen, then index "
+         "graphs, a save and the session opened again: each bar the results of its own series",
+         {ImportItem(ShearE), ImportItem(ShearA), LotItem(ShearE, 754), {{A::SeriesBy, 0, 6, 33}, ShearE}},
+         InOrder({0, 3, 1, 2}),
+         InOrder({0, 2, 1, 3}),
+         {{A::IndexGraphs, 0, 587, 33}, {A::Reopen, 0, 0}}},
     };
     return cases;
 }
