@@ -7,6 +7,7 @@
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
 #include "datafile/clsDataSet.h"
+#include "datafile/clsEqn.h"
 #include "foundation/MlStringModule.h"
 #include "foundation/clsStringList.h"
 #include "platform/modDesktopApi.h"
@@ -222,9 +223,42 @@ void clsSeries::ReCreate_End()
     m_PointList->ReCreate_End();
     if (!m_RebuildStart)
         return;
-    if (!(CurrentMembership() == *m_RebuildStart))
+    if (!(CurrentMembership() == *m_RebuildStart)) {
         Dirty(true);
+        WithdrawFromFilesLeft(*m_RebuildStart);
+    }
     m_RebuildStart.reset();
+}
+
+void clsSeries::WithdrawFromFilesLeft(const Membership& before) const
+{
+    // A series writes its results into each of its files, and every reader of
+    // a file's result (an index graph's bar, a table's row per file, an
+    // equation point) takes the values of the series that file holds. A
+    // series that stays but lets a file go (the file's split value typed or
+    // changed) must take its values off that file, or the file would go on
+    // giving the results of files it no longer shares a series with, and the
+    // same files would read differently by the order the edits came in.
+    QSet<const clsDataFile*> held;
+    for (const auto& point : m_PointList->PointCollection()) {
+        for (const auto& dataPoint : point->DataPointCollection()) {
+            if (dataPoint && dataPoint->DataFile())
+                held.insert(dataPoint->DataFile());
+        }
+    }
+    QSet<const clsDataFile*> left;
+    const qint32 uid = UIDNumber();
+    const auto mine = [uid](qint32 seriesUID) { return seriesUID == uid; };
+    for (const auto& dataPoint : before.DataPoints) {
+        clsDataFile* file = dataPoint ? dataPoint->DataFile() : nullptr;
+        if (!file || held.contains(file) || left.contains(file))
+            continue;
+        left.insert(file);
+        for (const auto& equation : file->EquationList()) {
+            if (equation->Grouped())
+                equation->RemoveSeriesValues(mine);
+        }
+    }
 }
 
 void clsSeries::ReOrderPoints()

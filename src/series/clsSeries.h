@@ -494,8 +494,9 @@ public:
     // value then reading 0. False for a point index outside the series.
     bool TableData_Value(qint32 pointIndex, qint32 columnIndex, float& value, float& stdDev, qint32& count,
                          bool& available) const;
-    // "T3" for a test-number column, else the X value with its units ("9.00kPa").
-    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
+    // "T3" for a test-number column, else the X value with its units ("9.00kPa");
+    // `markerX`, when given, receives the X value the text was made from.
+    QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex, float* markerX = nullptr) const;
     QString TC_Seconds_Text() const;
 
 
@@ -709,6 +710,8 @@ private:
     };
     Membership CurrentMembership() const;
     std::unique_ptr<Membership> m_RebuildStart;
+    // The files a rebuild took out of the series give up its results.
+    void WithdrawFromFilesLeft(const Membership& before) const;
     // The extent of the visible points' values as MaxMinXY last walked them,
     // with what the walk read besides the points (whose changes move the
     // points' stamp), so a pass with nothing changed does not walk again.

@@ -103,7 +103,8 @@ public:
     // of the same type, that one stands and the "-" one is left to the
     // rebuild, which finds it no file and drops it.
     void XML_Load_NoValueAsBlank(bool series, bool groups);
-    // The distinct markers of the column over all series for its heading.
+    // The distinct markers of the column over all series for its heading, in
+    // ascending order of the X values they show.
     QString TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const;
     // The summary-table columns of the owner graph's analysis type; 0 without
     // an owner graph.

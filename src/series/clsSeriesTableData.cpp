@@ -17,6 +17,7 @@
 #include "series/clsSeriesList.h"
 #include "series/clsSeriesPoint.h"
 #include "series/clsSeriesPointList.h"
+#include "foundation/modTextOrder.h"
 
 #include <QSet>
 #include <cmath>
@@ -223,7 +224,7 @@ bool clsSeries::TableData_Value(qint32 pointIndex, qint32 columnIndex, float& va
     return true;
 }
 
-QString clsSeries::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const
+QString clsSeries::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex, float* markerX) const
 {
     PointPtr point;
     qint32 valueKind = 0;
@@ -234,6 +235,8 @@ QString clsSeries::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIn
     float sd = 0.0F;
     qint32 n = 0;
     const float x = point->Quick_X1Value(xCode, sd, n);
+    if (markerX)
+        *markerX = x;
     if (xCode == 3)
         return QStringLiteral("T") + QString::number(std::floor(static_cast<double>(x)), 'f', 0);
     return FormatAutoDecimals(x) + XByUnits(xCode, QString(), nullptr);
@@ -243,17 +246,50 @@ QString clsSeries::TC_Seconds_Text() const { return FormatDuration(m_TC_Seconds)
 
 QString clsSeriesList::TableData_ColumnMarkerText(qint32 pointIndex, qint32 columnIndex) const
 {
-    clsStringList markers;
+    // The series come in the order the session met their files, so the
+    // heading lists the stresses (or test numbers) by value, smallest first:
+    // the same files give the same heading in every import order. Texts equal
+    // without regard to case count once; of the values that read as one text
+    // the smallest places it, and a text whose value is no number comes last.
+    struct Marker {
+        QString text;
+        float x;
+    };
+    QList<Marker> markers;
+    QHash<QString, qsizetype> byKey;
+    const auto before = [](float a, float b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
     for (const auto& series : m_Series) {
-        const QString text = series->TableData_ColumnMarkerText(pointIndex, columnIndex);
-        if (!text.isEmpty())
-            markers.AddStr(text, true);
+        float x = 0.0F;
+        const QString text = series->TableData_ColumnMarkerText(pointIndex, columnIndex, &x);
+        if (text.isEmpty())
+            continue;
+        const QString key = CaseBlindKey(text);
+        const auto at = byKey.constFind(key);
+        if (at == byKey.constEnd()) {
+            byKey.insert(key, markers.size());
+            markers.append({text, x});
+        } else {
+            Marker& held = markers[*at];
+            if (before(x, held.x) || (!before(held.x, x) && TextListedBefore(text, held.text)))
+                held = {text, x};
+        }
     }
-    if (markers.count() == 0)
+    if (markers.isEmpty())
         return QStringLiteral(" [") + GetLangString(2232, QStringLiteral("NO VALUES")) + QStringLiteral("]");
-    if (markers.count() == 1)
-        return QStringLiteral("@ ") + markers.ValStr(0);
-    return QStringLiteral("@ (") + markers.GetStringList(false, QStringLiteral(" & ")) + QStringLiteral(")");
+    if (markers.size() == 1)
+        return QStringLiteral("@ ") + markers.first().text;
+    std::sort(markers.begin(), markers.end(), [&before](const Marker& a, const Marker& b) {
+        if (before(a.x, b.x))
+            return true;
+        if (before(b.x, a.x))
+            return false;
+        return TextListedBefore(a.text, b.text);
+    });
+    QStringList texts;
+    texts.reserve(markers.size());
+    for (const Marker& marker : std::as_const(markers))
+        texts.append(marker.text);
+    return QStringLiteral("@ (") + texts.join(QStringLiteral(" & ")) + QStringLiteral(")");
 }
 
 qint32 clsSeriesList::TableData_Count() const

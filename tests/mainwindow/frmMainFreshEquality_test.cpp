@@ -435,6 +435,43 @@ void GridLines(const QString& name, const KeyedGrid& grid, bool keyedColumns, QS
     }
 }
 
+// What a bar's fill colour stands for. A series coloured from the session's
+// colour tables has the colour of its own value under the graph's colour
+// choice: the value's place in that choice's table (the values in the order
+// the session first met them, saved with the session) modulo the palette's
+// 24 colours, from the palette's first series colour. Then the value is
+// named after the colour's number; otherwise it says why not.
+QString FillMeaning(clsGraph& graph, const clsSeries& series, qint32 fill)
+{
+    constexpr qint32 kFirstSeriesColour = 48;
+    constexpr qint32 kSeriesColours = 24;
+    if (graph.BarGraphColoursFrom() != 1)
+        return QString();
+    if (!series.SeriesColourIndexDefault())
+        return QStringLiteral(", a colour of the user's");
+    QString choice;
+    qint32 id = 0;
+    graph.SeriesColourBy_Final(choice, id);
+    const QString value = series.SeriesID(id, choice);
+    std::shared_ptr<clsStringList> table;
+    if (const std::shared_ptr<clsStringList> tables = App().Opts().SeriesColourList()) {
+        for (qint32 i = 0; i < tables->count(); ++i) {
+            if (tables->ValStr(i) == QString::number(id))
+                table = std::static_pointer_cast<clsStringList>(tables->StrListItem(i)->Object());
+        }
+    }
+    qint32 place = -1;
+    for (qint32 j = 0; table && j < table->count() && place < 0; ++j) {
+        if (QString::compare(table->ValStr(j), value, Qt::CaseInsensitive) == 0)
+            place = j;
+    }
+    if (place < 0)
+        return QStringLiteral(", the colour tables hold no \"%1\"").arg(value);
+    if (fill != kFirstSeriesColour + place % kSeriesColours)
+        return QStringLiteral(", not the colour of \"%1\" (%2)").arg(value).arg(kFirstSeriesColour + place % kSeriesColours);
+    return QStringLiteral(", the colour of \"%1\"").arg(value);
+}
+
 // An index graph's bars take their names and colours in the drawing pass
 // after their values: its series are told by their place.
 void GraphLines(const QString& name, clsGraph& graph, QStringList& lines, bool indexGraph = false)
@@ -449,10 +486,12 @@ void GraphLines(const QString& name, clsGraph& graph, QStringList& lines, bool i
         lines << at;
         // A bar's colour is its series' fill: the colour its series has on
         // the main graph, live and as the saved session opens.
-        if (indexGraph)
+        if (indexGraph) {
+            const std::shared_ptr<clsGDIBrush> fill = series->PointFillBrush();
             lines << at + QStringLiteral(" fill ")
-                         + (series->PointFillBrush() ? QString::number(series->PointFillBrush()->ColourIndex(0))
-                                                     : QStringLiteral("none"));
+                         + (fill ? QString::number(fill->ColourIndex(0)) + FillMeaning(graph, *series, fill->ColourIndex(0))
+                                 : QStringLiteral("none"));
+        }
         for (const auto& point : series->PointCollection()) {
             lines << (QStringList{at} + test::PointFields(*point)).join(u'|');
         }
@@ -3379,7 +3418,10 @@ TEST(FreshEqualityReference, DISABLED_Serve)
 // group among the group tabs (a group is named by its name), the row order of
 // every list, table and exported sheet (each row is compared whole, as a row
 // among the others), the order of a graph's series, of an index graph's bars
-// and of a series' points (each compared whole, with its values).
+// and of a series' points (each compared whole, with its values), and which
+// of the palette's colours a series' value has (the session's colour tables
+// list the values in the order it met them; a bar is compared by the value
+// whose colour it has, and a bar without its value's colour keeps its number).
 //
 // SORVALA_ORDER_SEQUENCES=N runs N random pairs of routes (default 3),
 // SORVALA_ORDER_SEED=S starts them from another seed,
@@ -3469,7 +3511,8 @@ QStringList WriteOrderFiles(const QString& folder)
 // What the user reads, with what follows the session's history left out (see
 // above): the group's place taken out of the names, every row of a list, an
 // exported sheet or a table made one line of its cells, every bar of an
-// index graph one line of its values, and all lines sorted.
+// index graph one line of its values and of the value whose colour it has,
+// and all lines sorted.
 QStringList OrderFree(const QStringList& lines)
 {
     static const QRegularExpression groupPlace(QStringLiteral("^group \\d+ \\("));
@@ -3499,8 +3542,11 @@ QStringList OrderFree(const QStringList& lines)
             wholes[{cell.captured(1) + QStringLiteral(" row"), cell.captured(3).rightJustified(7, u'0')}]
                 << cell.captured(2) + u'=' + cell.captured(4);
         } else if (series.hasMatch()) {
+            // A bar coloured as its value is: which of the palette's colours a
+            // value has follows the order the session met the values in.
+            static const QRegularExpression valueColour(QStringLiteral("^ fill \\d+, the colour of "));
             wholes[{series.captured(1) + QStringLiteral("bar"), series.captured(2).rightJustified(7, u'0')}]
-                << series.captured(3);
+                << QString(series.captured(3)).replace(valueColour, QStringLiteral(" fill: the colour of "));
         } else {
             line.replace(tableRow, QStringLiteral(" row: "));
             out << line;
@@ -3747,6 +3793,34 @@ const std::vector<OrderCase>& OrderFaultsFound()
          InOrder({0, 1, 2, 3, 4}),
          InOrder({0, 1, 4, 2, 3}),
          {{A::SeriesBy, 0, 6, 35}, {A::TcTickAll, 0, 0}}},
+        // The heading of a point's column lists the stresses of every series'
+        // point there; the series come in the order their files did.
+        {"a report of two batches' shear-cell tests requested at 2.7 / 4.5 / 6.3 / 7.65 and 3 / 4.5 / 6 / 7.5 kPa: "
+         "the columns' stresses",
+         {ImportItem(ShearA), ImportItem(ShearC)},
+         InOrder({0, 1}),
+         InOrder({1, 0}),
+         {{A::Report, 0, 117, 33}}},
+        {"a report of two batches' shear-cell tests requested at 2.7 / 4.5 / 6.3 / 7.65 and 3 / 4.5 / 6 / 7.5 kPa, "
+         "then a save and the session opened again: the columns' stresses",
+         {ImportItem(ShearA), ImportItem(ShearC)},
+         InOrder({0, 1}),
+         InOrder({1, 0}),
+         {{A::Report, 0, 117, 33}, {A::Reopen, 0, 0}}},
+        // Series by "Lot" chosen before "Lot" was typed holds both tests in
+        // one "(Blank)" series until the typing moves one of them out.
+        {"\"Lot\" typed for one of two shear-cell tests after or before the series by Lot were chosen, then index "
+         "graphs: each bar the results of its own series",
+         {ImportItem(ShearE), ImportItem(ShearA), LotItem(ShearE, 754), {{A::SeriesBy, 0, 6, 33}, ShearE}},
+         InOrder({0, 3, 1, 2}),
+         InOrder({0, 2, 1, 3}),
+         {{A::IndexGraphs, 0, 587, 33}}},
+        {"\"Lot\" typed for one of two shear-cell tests after or before the series by Lot were chosen, then index "
+         "graphs, a save and the session opened again: each bar the results of its own series",
+         {ImportItem(ShearE), ImportItem(ShearA), LotItem(ShearE, 754), {{A::SeriesBy, 0, 6, 33}, ShearE}},
+         InOrder({0, 3, 1, 2}),
+         InOrder({0, 2, 1, 3}),
+         {{A::IndexGraphs, 0, 587, 33}, {A::Reopen, 0, 0}}},
     };
     return cases;
 }
@@ -3774,6 +3848,23 @@ const std::vector<OrderCase>& OrderCasesAlwaysSound()
          InOrder({0, 2, 4, 5, 1, 3}),
          InOrder({3, 1, 2, 0, 4, 5}),
          {{A::SetLot, ShearD, 1}, {A::SetLot, Timed1h3, 2}, {A::Report, 0, 3, 33}, {A::TcTickAll, 0, 0}}},
+        // A bar has the colour its value has in the session's colour tables,
+        // which list the values in the order the session met them (across
+        // groups: the timed test's series takes a colour too): which colour a
+        // value has follows the import order, the value it is the colour of
+        // does not. Compared by their palette numbers, these bars differed.
+        {"index graphs of two shear-cell tests, each a series of its own, and a timed test: each bar coloured as its "
+         "series' value",
+         {ImportItem(ShearA), ImportItem(ShearD), ImportItem(Timed4h3)},
+         InOrder({0, 1, 2}),
+         InOrder({2, 1, 0}),
+         {{A::IndexGraphs, 0, 916, 33}}},
+        {"index graphs of two shear-cell tests, each a series of its own, and a timed test, then a save and the "
+         "session opened again: each bar coloured as its series' value",
+         {ImportItem(ShearA), ImportItem(ShearD), ImportItem(Timed4h3)},
+         InOrder({0, 1, 2}),
+         InOrder({2, 1, 0}),
+         {{A::IndexGraphs, 0, 916, 33}, {A::Reopen, 0, 0}}},
     };
     return cases;
 }

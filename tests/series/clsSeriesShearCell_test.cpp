@@ -1685,3 +1685,78 @@ TEST_F(ShearCellTest, ADrawingsRefitCarriesThePointsItReadsAlongTheNewLine)
         EXPECT_EQ(n, 5);
     }
 }
+
+// A rebuild that takes a file out of a series that stays (the file's split
+// value typed or changed) takes the series' results off that file: whoever
+// reads a file's result takes the values of every series the file holds,
+// and an index graph's bar of the file's new series would average in the
+// results of files it no longer shares a series with. The files the series
+// keeps hold its values, and a rebuild of the same files takes nothing off.
+TEST_F(ShearCellTest, AFileARebuildTakesOutOfTheSeriesGivesUpItsResults)
+{
+    test::ScopedLocale c(QLocale::c());
+    const auto first = ImportStresses(QStringLiteral("first"), OnLine(1.0F, 0.5F, {2.0F, 4.0F, 6.0F}), {9.0F, 5.6F});
+    const auto second =
+        ImportStresses(QStringLiteral("second"), OnLine(1.2F, 0.5F, {2.0F, 4.0F, 6.0F}), {9.0F, 5.8F});
+    ASSERT_TRUE(first && second);
+    for (const auto& file : {first, second}) {
+        for (qint32 i = 1; i + 1 <= file->DSList().Count(); i += 2)
+            file->DSList().Item(i + 1)->SCPreShear(file->DSList().Item(i));
+    }
+    // How many of the file's results hold a value of the series.
+    const auto valuesOf = [](const clsDataFile& file, const clsSeries& series) {
+        qint32 held = 0;
+        for (const QString& name : kShearNames) {
+            for (const auto& eqn : EquationsNamed(file, name)) {
+                for (qint32 k = 0; k < eqn->SeriesValueCount(); ++k)
+                    held += eqn->SeriesValueUID(k) == series.UIDNumber() ? 1 : 0;
+            }
+        }
+        return held;
+    };
+    struct Case {
+        const char* name;
+        bool keepFirst;
+        bool keepSecond;
+    };
+    const Case cases[] = {
+        {"the same files again", true, true},
+        {"the second file leaves", true, false},
+        {"the first file leaves", false, true},
+        {"every file leaves", false, false},
+    };
+    const qint32 all = static_cast<qint32>(kShearNames.size());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clsSeries series;
+        series.OwnerGraph(&graph);
+        series.SCShearTest_ProRatingOn(false);
+        QList<std::shared_ptr<clsSeriesPoint>> points;
+        for (qint32 i = 1; i < first->DSList().Count(); i += 2)
+            points.append(AddPoint(series, 1, {StepPoint(*first, i), StepPoint(*second, i)}));
+        ASSERT_TRUE(series.MethodCalc_ShearCell(false));
+        ASSERT_EQ(valuesOf(*first, series), all);
+        ASSERT_EQ(valuesOf(*second, series), all);
+
+        series.ReCreate_Start();
+        for (qsizetype p = 0; p < points.size(); ++p) {
+            const qint32 step = static_cast<qint32>(2 * p + 1);
+            if (k.keepFirst)
+                points[p]->AddDataPoint(StepPoint(*first, step));
+            if (k.keepSecond)
+                points[p]->AddDataPoint(StepPoint(*second, step));
+        }
+        series.ReCreate_End();
+        EXPECT_EQ(valuesOf(*first, series), k.keepFirst ? all : 0);
+        EXPECT_EQ(valuesOf(*second, series), k.keepSecond ? all : 0);
+        // What the series wrote into each file it keeps reads as before.
+        if (k.keepFirst && k.keepSecond) {
+            EXPECT_FLOAT_EQ(Read(*second, QStringLiteral("Cohesion"), series).value, series.Cohesion());
+            EXPECT_FALSE(Read(*second, QStringLiteral("Cohesion"), series).inError);
+        }
+        // A file the series let go reads no value of it.
+        if (!k.keepSecond) {
+            EXPECT_TRUE(Read(*second, QStringLiteral("Cohesion"), series).inError);
+        }
+    }
+}

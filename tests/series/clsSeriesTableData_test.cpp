@@ -444,23 +444,38 @@ TEST_F(SeriesTableDataTest, SummaryTableValuesAndMarkers)
         EXPECT_EQ(point, series.Point(0));
     }
 
-    // The list gathers the distinct markers into the column heading.
-    struct ListCase { const char* name; QList<float> stresses; QString heading; };
+    // The list gathers the distinct markers into the column heading, smallest
+    // value first, whatever the order of its series (the order the session
+    // met their files): every order of the series gives the same heading.
+    struct ListCase {
+        const char* name;
+        QList<float> stresses;
+        QString heading;
+        qint32 type = 32;
+    };
     const ListCase lists[] = {
         {"none", {}, QStringLiteral(" [NO VALUES]")},
         {"one", {9.0F}, QStringLiteral("@ 9.00kPa")},
         {"one twice", {9.0F, 9.0F}, QStringLiteral("@ 9.00kPa")},
         {"two", {9.0F, 18.0F}, QStringLiteral("@ (9.00kPa & 18.0kPa)")},
+        {"three, one twice", {6.3F, 2.7F, 6.3F, 4.5F}, QStringLiteral("@ (2.70kPa & 4.50kPa & 6.30kPa)")},
+        {"values that read alike count once", {2.701F, 9.0F, 2.699F}, QStringLiteral("@ (2.70kPa & 9.00kPa)")},
+        {"test numbers by number, not by text", {12.0F, 3.7F, 2.0F}, QStringLiteral("@ (T2 & T3 & T12)"), 256},
     };
     for (const ListCase& l : lists) {
         SCOPED_TRACE(l.name);
-        clsSeriesList list;
-        for (float stress : l.stresses) {
-            auto series = list.AddSeries(QStringLiteral("s"), QString(), nullptr);
-            series->AnalysisTypeID(32);
-            AddPoint(*series, 0, {UserPoint(stress, 1.0F)});
-        }
-        EXPECT_EQ(list.TableData_ColumnMarkerText(0, 0), l.heading);
+        QList<float> order = l.stresses;
+        std::sort(order.begin(), order.end());
+        do {
+            SCOPED_TRACE(testing::PrintToString(std::vector<float>(order.begin(), order.end())));
+            clsSeriesList list;
+            for (float stress : order) {
+                auto series = list.AddSeries(QStringLiteral("s"), QString(), nullptr);
+                series->AnalysisTypeID(l.type);
+                AddPoint(*series, 0, {UserPoint(stress, 1.0F)});
+            }
+            EXPECT_EQ(list.TableData_ColumnMarkerText(0, 0).toStdString(), l.heading.toStdString());
+        } while (std::next_permutation(order.begin(), order.end()));
     }
 
     clsSeries timed;
