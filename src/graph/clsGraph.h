@@ -711,6 +711,9 @@ private:
     bool m_IndexRequireHandleNewPoints = false;
     // The last working out of the points met no text category.
     bool m_PointsWithoutCategories = false;
+    // The points are being worked out again because some came out of their
+    // order (RecalculateSeriesAndTitles).
+    bool m_WorkingOutInPointOrder = false;
     qint32 m_AveragingMethod = -1;
     float m_ScaleFactor = 1.0f;
     bool m_ScaleToPrinter = true;

@@ -247,6 +247,7 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
     const QString settings = clsSeries::PointValueSettings();
     m_PointsWorkedOutUnder = PointsSettings();
     const QList<std::shared_ptr<clsSeries>>& seriesList = m_SeriesList->SeriesCollection();
+    bool pointsMoved = false;
     for (qsizetype s = 0; s < seriesList.size(); ++s) {
         clsSeries& series = *seriesList[s];
         // Kept points are marked worked out before the analysis reads them.
@@ -290,7 +291,8 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
             // the order the values were worked out in.
             series.PointValuesCalculated(settings);
         }
-        series.ReOrderPoints();
+        if (series.ReOrderPoints())
+            pointsMoved = true;
     }
     // A point that met a category numbers it after the kept points' ones, which
     // it would have met first: the whole graph is worked out again.
@@ -299,6 +301,20 @@ void clsGraph::RecalculateSeriesAndTitles(bool changedSeriesOnly)
         return;
     }
     m_PointsWithoutCategories = m_LabelList->count() == 0;
+    // Points that came out of their order (a new series, new points) were
+    // read by the analysis, and worked out, in the order they came in: the
+    // pre-shear point may be taken by its place and the sums follow the
+    // order. What that gave is not kept: the series that moved are worked
+    // out once more with their points in order, as a session opened afresh
+    // works them out; the others keep what they hold. Only once, so that
+    // order values placed by text categories, which the graph numbers in
+    // the order its points meet them, cannot send it round.
+    if (pointsMoved && !m_WorkingOutInPointOrder) {
+        m_WorkingOutInPointOrder = true;
+        RecalculateSeriesAndTitles(true);
+        m_WorkingOutInPointOrder = false;
+        return;
+    }
 
     const QString bulkDensityUnits = Services().Opts().BulkDensityUnits();
     const QString bulkDensityTitle = QStringLiteral("CBD");

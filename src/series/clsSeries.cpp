@@ -261,7 +261,7 @@ void clsSeries::WithdrawFromFilesLeft(const Membership& before) const
     }
 }
 
-void clsSeries::ReOrderPoints()
+bool clsSeries::ReOrderPoints()
 {
     // The pre-shear point may be taken from one shear point by its place, and
     // the fit sums the points in their order, so a new order is a change. The
@@ -280,8 +280,10 @@ void clsSeries::ReOrderPoints()
     };
     const QList<PointPtr> before = others(m_PointList->PointCollection());
     m_PointList->ReOrderPoints();
-    if (before != others(m_PointList->PointCollection()))
-        Dirty(true);
+    if (before == others(m_PointList->PointCollection()))
+        return false;
+    Dirty(true);
+    return true;
 }
 
 bool clsSeries::ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles)

@@ -233,7 +233,9 @@ public:
                                 qint32 pointType);
     void ReCreate_Start();
     void ReCreate_End();
-    void ReOrderPoints();
+    // Puts the points in order (clsSeriesPointList::ReOrderPoints); true, and
+    // the series Dirty, when any but the pre-shear point moved.
+    bool ReOrderPoints();
     bool ProcessDataFilesRemoved(const KeyedCollection<clsDataFile>& removedFiles);
     void Master_ClearSession();
     // The distinct files of the data-set values, in the fixed order of files

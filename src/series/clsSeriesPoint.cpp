@@ -78,6 +78,12 @@ const QList<clsSeriesPoint::DataPointPtr>& clsSeriesPoint::DataPointCollection()
     return m_DataPoints;
 }
 
+clsDataPoint::FileOrderKey clsSeriesPoint::FirstDataPointOrder() const
+{
+    KeepFileOrder();
+    return m_DataPointOrder.isEmpty() ? clsDataPoint::FileOrderKey() : m_DataPointOrder.first();
+}
+
 void clsSeriesPoint::KeepFileOrder() const
 {
     const quint64 names = clsDataFile::NamesRevision();

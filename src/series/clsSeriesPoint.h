@@ -80,6 +80,9 @@ public:
     qint32 DataPointCount() const { return static_cast<qint32>(m_DataPoints.size()); }
     bool DataPointExists(const clsDataPoint* dataPoint) const;
     const QList<DataPointPtr>& DataPointCollection() const;
+    // Where the first of the data points stands in their fixed order (the
+    // empty key, which comes first, for a point without any).
+    clsDataPoint::FileOrderKey FirstDataPointOrder() const;
     // Removes data-set and equation values whose file is gone or among the
     // removed files (user values always stay), the others keeping their
     // order. True when anything went. Dirty is left as it is.

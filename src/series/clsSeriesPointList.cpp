@@ -4,8 +4,10 @@
 #include "graph/clsGraphLabel.h"
 #include "series/clsSeries.h"
 #include "series/clsSeriesPoint.h"
+#include "model/clsDataPoint.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvala {
 
@@ -199,12 +201,40 @@ void clsSeriesPointList::ReCreate_End()
 void clsSeriesPointList::ReOrderPoints()
 {
     // A stable sort on (type, order value) puts the points exactly where
-    // repeated neighbour exchanges would, in n log n.
-    std::stable_sort(m_Points.begin(), m_Points.end(), [](const PointPtr& a, const PointPtr& b) {
-        if (a->SeriesPointType() != b->SeriesPointType())
-            return a->SeriesPointType() < b->SeriesPointType();
-        return a->XOrderValue() < b->XOrderValue();
+    // repeated neighbour exchanges would, in n log n. The fits sum the
+    // shear-test and wall-friction points in their order and the pre-shear
+    // point may be taken from one of them by its place, so among those of
+    // one order value the data decide, not the order they came in (which
+    // follows the order their files were imported in): the file and place
+    // of each one's first data point, which two points never share. Each
+    // key is made once.
+    struct Entry {
+        PointPtr Point;
+        qint32 Type = 0;
+        float Order = 0.0F;
+        clsDataPoint::FileOrderKey First;
+    };
+    const auto byData = [](qint32 type) {
+        return type == clsSeriesPoint::TypeShearTest || type == clsSeriesPoint::TypeWallFriction;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(m_Points.size()));
+    for (const auto& point : std::as_const(m_Points)) {
+        const qint32 type = point->SeriesPointType();
+        entries.push_back({point, type, point->XOrderValue(),
+                           byData(type) ? point->FirstDataPointOrder() : clsDataPoint::FileOrderKey()});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.Type != b.Type)
+            return a.Type < b.Type;
+        if (a.Order < b.Order)
+            return true;
+        if (b.Order < a.Order)
+            return false;
+        return a.First < b.First;
     });
+    for (qsizetype i = 0; i < m_Points.size(); ++i)
+        m_Points[i] = std::move(entries[static_cast<size_t>(i)].Point);
     ListChanged(m_OwnerSeries);
     RebuildIndex();
 }

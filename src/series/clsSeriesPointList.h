@@ -61,7 +61,10 @@ public:
     // points that received no data again. Refilled points keep their place.
     void ReCreate_Start();
     void ReCreate_End();
-    // Ascending by point type, then by XOrderValue; equal keys keep their order.
+    // Ascending by point type, then by XOrderValue. Shear-test and
+    // wall-friction points of one order value then stand in the fixed order
+    // of their first data points (clsDataPoint::FileOrder); other equal keys
+    // keep their order.
     void ReOrderPoints();
     void RecalculateAllPoints();
     // Each point drops the removed files' data; a point that changed and is

@@ -19,6 +19,9 @@
 #include "support/DataFileBuilder.h"
 #include "support/SampleFiles.h"
 #include "support/ShearCellFile.h"
+#include "support/TestResponders.h"
+#include "canvas/ctrlGCanvas.h"
+#include "platform/modDialogServices.h"
 #include "../output/OfficeExportCapture.h"
 #include "output/OfficeWorkbook.h"
 #include "output/OfficeWorksheet.h"
@@ -30,9 +33,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <pugixml.hpp>
 
 using namespace sorvala;
 
@@ -811,6 +816,306 @@ TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImporte
         for (qsizetype v = 1; v < views.size(); ++v)
             EXPECT_EQ(views[v].join(u'\n').toStdString(), views[0].join(u'\n').toStdString()) << v;
     }
+}
+
+
+// A shear-cell test of its batch (every pre-shear requested at 9 kPa, each
+// measuring stresses of its own about it) whose pre-shear and shear steps
+// follow `before` steps of another kind: its shear points stand at other
+// places in the file than those of a test that starts with them. Pre-shear
+// and shear steps take the given types (20 and 22: a wall-friction test).
+QString WriteStepsAfter(const QTemporaryDir& dir, const QString& name, qint32 before, const QList<float>& sigmas,
+                        qint32 copy, qint16 preShearType = 12, qint16 shearType = 14)
+{
+    const bool wall = shearType == 22;
+    test::DataFileBuilder b = Sample(wall ? QStringLiteral("wall-friction.tzb") : QStringLiteral("shear-cell.tzb"));
+    b.header().Batch = QStringLiteral("B-2023-04");
+    b.dataSets().clear();
+    for (qint32 m = 0; m < before; ++m) {
+        test::DataFileBuilder::DataSet move = test::DataFileBuilder::DataSet::Traverse(5, 20, 40.0F, 39.0F);
+        move.DSNumber = static_cast<qint16>(m + 1);
+        b.AppendDataSet(move);
+    }
+    QList<test::ShearTestStep> steps;
+    for (qsizetype k = 0; k < sigmas.size(); ++k) {
+        const auto wobble = [&](qint32 a, qint32 m) {
+            return static_cast<float>((copy * a + static_cast<qint32>(k) * 5) % m - m / 2);
+        };
+        const float tau = wall ? 0.1F + 0.34F * sigmas[k] : 1.0F + 0.5F * sigmas[k];
+        const float preTau = wall ? 3.3F : 5.6F;
+        steps.append(test::ShearTestStep{{sigmas[k], tau + 0.013F * static_cast<float>(copy * (k + 1))},
+                                         {9.0F + 0.0137F * wobble(3, 7), preTau + 0.0311F * wobble(1, 5)}});
+    }
+    test::AppendShearCellSteps(b, steps, preShearType, shearType);
+    for (test::DataFileBuilder::DataSet& dataSet : b.dataSets()) {
+        if (dataSet.DSType == preShearType)
+            dataSet.Flags[6] = test::ShearHeadForce(9.0F);
+    }
+    MeasureOffTarget(b, preShearType, shearType, copy);
+    const QString path = dir.filePath(name + QStringLiteral(".tzb"));
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// The routes' imports as the names of their files, "(a,b)(c)".
+QString RouteName(const QList<QStringList>& route)
+{
+    QString name;
+    for (const QStringList& import : route) {
+        QStringList names;
+        for (const QString& path : import)
+            names << QFileInfo(path).completeBaseName();
+        name += QLatin1Char('(') + names.join(u',') + QLatin1Char(')');
+    }
+    return name;
+}
+
+// The number a shear point's group is numbered with ("Shear Test 3": 3).
+qint32 PointNumber(const clsSeriesPoint& point)
+{
+    return point.GroupIDStr().section(u' ', -1).toInt();
+}
+
+// Three shear-cell tests of one batch whose shear steps stand at other places
+// in their files (one starts with them, one has 18 steps of another kind
+// before them, one 9): in one series (Manage Graph: series by batch) the
+// shear points stand by the mean place of their steps, not in the order they
+// are numbered in, which is the order the new series meets them. The
+// series' results are those of its points in their order, as a session
+// opened afresh works them out, not what its analysis made of them in the
+// order they came in (the pre-shear point sums its pre-shears in single
+// precision under the population deviation): the points, the fit, the
+// results the series wrote into its files and "Data to Excel" are the same to
+// the last bit live, after a save and open, and in every import order.
+TEST(frmMainShearCellFresh, ShearTestsStandingElsewhereInTheirFilesGiveTheNumbersOfTheirOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString a = WriteStepsAfter(folder, QStringLiteral("a"), 0, {2.7F, 4.5F, 6.3F, 7.65F}, 0);
+    const QString b = WriteStepsAfter(folder, QStringLiteral("b"), 18, {3.3F, 5.1F}, 1);
+    const QString c = WriteStepsAfter(folder, QStringLiteral("c"), 9, {3.0F, 4.0F, 5.0F, 6.0F, 7.0F}, 2);
+    const QList<QList<QStringList>> routes{{{a, b, c}}, {{c, a, b}}, {{b}, {c}, {a}}};
+    Settings settings;
+    settings.Options = [](clsApplicationOptions& options) { options.StandardDevMode(1); };
+    QList<QStringList> views;
+    for (const QList<QStringList>& route : routes) {
+        SCOPED_TRACE("imported " + RouteName(route).toStdString());
+        const QString session = folder.filePath(QStringLiteral("route-%1.sv4").arg(views.size()));
+        QStringList shown;
+        {
+            Env env;
+            frmMain* main = env.Start();
+            ASSERT_NE(main, nullptr);
+            main->resize(900, 700);
+            settings.Options(App().Opts());
+            for (const QStringList& import : route) {
+                ASSERT_TRUE(Env::Import(import));
+                QApplication::processEvents();
+            }
+            const auto group = FirstGroupOfType(kShearCell);
+            ASSERT_TRUE(group);
+            clsGraph* graph = group->GetMainGraph();
+            ASSERT_NE(graph, nullptr);
+            // Manage Graph: series by batch, as its OK applies it.
+            graph->SetSeriesBy(9, QString());
+            App().Session_Dirty(true);
+            group->UpdateAfterDataPointsChange();
+            QApplication::processEvents();
+            ASSERT_EQ(graph->SeriesList().SeriesCollection().size(), 1);
+            // The points stand by their order values, which do not follow
+            // their numbers (Shear Test 3 before Shear Test 1).
+            QList<qint32> numbers;
+            float previous = -1.0F;
+            for (const auto& point : graph->SeriesList().SeriesCollection().first()->PointCollection()) {
+                if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest)
+                    continue;
+                EXPECT_LT(previous, point->XOrderValue());
+                previous = point->XOrderValue();
+                numbers << PointNumber(*point);
+            }
+            EXPECT_EQ(numbers.size(), 5);
+            EXPECT_FALSE(std::is_sorted(numbers.cbegin(), numbers.cend()));
+            DrawEveryGraph();
+            shown = ShearView() + ExportLines(*graph);
+            ASSERT_TRUE(App().Session_Save(session));
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.filter(QStringLiteral("result|")).size(), 30) << "ten results in each of three files";
+        {
+            SCOPED_TRACE("saved and opened again");
+            const QStringList fresh = FreshView(session, settings, [] {
+                const auto group = FirstGroupOfType(kShearCell);
+                return group && group->GetMainGraph() ? ShearView() + ExportLines(*group->GetMainGraph())
+                                                      : QStringList();
+            });
+            EXPECT_EQ(fresh.join(u'\n').toStdString(), shown.join(u'\n').toStdString());
+        }
+        views.append(shown);
+    }
+    SCOPED_TRACE("one import order against the others");
+    for (qsizetype v = 1; v < views.size(); ++v)
+        EXPECT_EQ(views[v].join(u'\n').toStdString(), views[0].join(u'\n').toStdString()) << v;
+}
+
+// The shear points of a graph's series that stand on one order value with
+// another shear point, each once.
+QList<std::shared_ptr<clsSeriesPoint>> TiedShearPoints(const clsSeries& series)
+{
+    QList<std::shared_ptr<clsSeriesPoint>> tied;
+    const auto& points = series.PointCollection();
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const auto& p = points[i];
+        const auto& q = points[i + 1];
+        if (p->SeriesPointType() != clsSeriesPoint::TypeShearTest || q->SeriesPointType() != p->SeriesPointType()
+            || p->XOrderValue() != q->XOrderValue())
+            continue;
+        if (!tied.contains(p))
+            tied << p;
+        tied << q;
+    }
+    return tied;
+}
+
+// A group of the user's over two shear-cell tests and two wall-friction tests
+// of one batch, whose pre-shears (steps of the shear-cell series at the same
+// consolidation stress) stand at the mean place of the shear steps of
+// another point (one wall-friction test has two steps of another kind
+// first): shear points of one order value, which the series meets in the
+// order the files were imported in. The shear-cell test imported first makes
+// the group's graph a shear-cell graph in every route; the pre-shear point
+// is taken from the fifth shear point (the graph's menu), a point the user
+// hid stays hidden. The tied points stand in the fixed order of their files,
+// so the pre-shear point, the results and the exported rows are the same in
+// every import order, live and after a save and open; a session that holds
+// them the other way round (as a route's arrival put them before) opens
+// with them in that order too, the hidden point hidden.
+TEST(frmMainShearCellFresh, ShearPointsOfOneOrderValueStandInTheOrderOfTheirFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString s1 = WriteStepsAfter(folder, QStringLiteral("s1"), 0, {2.7F, 4.5F}, 0);
+    const QString s2 = WriteStepsAfter(folder, QStringLiteral("s2"), 0, {3.0F, 4.0F, 5.0F, 6.0F, 7.0F}, 2);
+    const QList<float> wallSigmas{8.0F, 6.5F, 5.0F, 3.5F, 2.0F};
+    const QString w1 = WriteStepsAfter(folder, QStringLiteral("w1"), 0, wallSigmas, 1, 20, 22);
+    const QString w3 = WriteStepsAfter(folder, QStringLiteral("w3"), 2, wallSigmas, 3, 20, 22);
+    const QList<QList<QStringList>> routes{
+        {{s1}, {s2}, {w1}, {w3}}, {{s1}, {w1}, {w3}, {s2}}, {{s1}, {w3}, {s2}, {w1}}};
+    QList<QStringList> views;
+    QList<QString> hiddenGroups;
+    for (const QList<QStringList>& route : routes) {
+        SCOPED_TRACE("imported " + RouteName(route).toStdString());
+        const QString session = folder.filePath(QStringLiteral("route-%1.sv4").arg(views.size()));
+        QStringList shown;
+        {
+            Env env;
+            frmMain* main = env.Start();
+            ASSERT_NE(main, nullptr);
+            main->resize(900, 700);
+            // Tools > Options: new graphs' series by batch.
+            App().Opts().Graph_DefaultSeriesBy(9);
+            for (const QStringList& import : route) {
+                ASSERT_TRUE(Env::Import(import));
+                QApplication::processEvents();
+            }
+            clsStringList uids;
+            for (const QString& path : {s1, s2, w1, w3}) {
+                ASSERT_NE(SessionFile(path), nullptr);
+                uids.AddStr(QString::number(SessionFile(path)->UID()));
+            }
+            std::shared_ptr<clsDataGroup> mine;
+            App().DataGroupList()->CreateNewDataGroup(QStringLiteral("Mine"), uids, mine);
+            ASSERT_NE(mine, nullptr);
+            main->SelectDataGroup(mine, true);
+            QApplication::processEvents();
+            clsGraph* graph = mine->GetMainGraph();
+            ASSERT_NE(graph, nullptr);
+            ASSERT_EQ(graph->AnalysisTypeID(), kShearCell);
+            const auto& seriesList = graph->SeriesList().SeriesCollection();
+            const auto found = std::find_if(seriesList.cbegin(), seriesList.cend(),
+                                            [](const auto& s) { return s->AnalysisTypeID() == kShearCell; });
+            ASSERT_NE(found, seriesList.cend());
+            const std::shared_ptr<clsSeries> series = *found;
+            const auto seriesNumber = static_cast<qint32>(found - seriesList.cbegin());
+            // The graph's menu: the pre-shear point from the fifth shear point.
+            series->SC_PreShearFromAverage(false);
+            series->SC_PreShearSinglePointIndex(4);
+            App().Session_Dirty(true);
+            mine->UpdateAfterDataPointsChange();
+            QApplication::processEvents();
+            const QList<std::shared_ptr<clsSeriesPoint>> tied = TiedShearPoints(*series);
+            ASSERT_GE(tied.size(), 2) << "points of one order value";
+            // Tied points of a shear-cell test and of a wall-friction test.
+            EXPECT_NE(tied[0]->DataPoint(0)->DataFile(), tied[1]->DataPoint(0)->DataFile());
+            // The point's menu: Hide Point, on this series only.
+            {
+                test::ScopedMessageBoxResponder boxes;
+                boxes->Expect(QStringLiteral("hide all similar points"), vbNo);
+                ASSERT_NE(mine->CtrlCanvas(), nullptr);
+                mine->CtrlCanvas()->SetSeriesPointVisible(
+                    seriesNumber, static_cast<qint32>(series->PointCollection().indexOf(tied[1])), false);
+                EXPECT_EQ(boxes->Pending(), 0);
+            }
+            ASSERT_FALSE(tied[1]->Visible());
+            hiddenGroups << tied[1]->GroupIDStr();
+            DrawEveryGraph();
+            shown = ViewAndExport();
+            ASSERT_TRUE(App().Session_Save(session));
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        {
+            SCOPED_TRACE("saved and opened again");
+            EXPECT_EQ(FreshView(session, Settings(), &ViewAndExport).join(u'\n').toStdString(),
+                      shown.join(u'\n').toStdString());
+        }
+        views.append(shown);
+    }
+    {
+        SCOPED_TRACE("one import order against the others");
+        for (qsizetype v = 1; v < views.size(); ++v) {
+            EXPECT_EQ(views[v].join(u'\n').toStdString(), views[0].join(u'\n').toStdString()) << v;
+            EXPECT_EQ(hiddenGroups[v], hiddenGroups[0]);
+        }
+    }
+
+    // The first route's session as one that held each pair of tied points
+    // the other way round: opened, the points stand in the fixed order, the
+    // hidden one hidden, and read as the route's own session does.
+    SCOPED_TRACE("a session holding the tied points the other way round");
+    const QString session = folder.filePath(QStringLiteral("route-0.sv4"));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(QFile::encodeName(session).constData()));
+    const auto setup = [](pugi::xml_node node, const char* field) {
+        return QString::fromUtf8(node.child("SeriesPointSetup").child(field).text().get());
+    };
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pairs;
+    for (const pugi::xpath_node& found : document.select_nodes("//*[SeriesPointSetup]")) {
+        const pugi::xml_node point = found.node();
+        const pugi::xml_node next = point.next_sibling();
+        const bool taken = !pairs.empty() && pairs.back().second == point;
+        if (taken || !next || !next.child("SeriesPointSetup") || setup(point, "SeriesPointType") != QStringLiteral("1")
+            || setup(next, "SeriesPointType") != QStringLiteral("1")
+            || setup(point, "XOrderValue") != setup(next, "XOrderValue"))
+            continue;
+        pairs.emplace_back(point, next);
+    }
+    ASSERT_GE(pairs.size(), 1U);
+    for (const auto& [point, next] : pairs)
+        point.parent().insert_move_before(next, point);
+    ASSERT_TRUE(document.save_file(QFile::encodeName(session).constData()));
+    QString hidden;
+    const QStringList opened = FreshView(session, Settings(), [&hidden] {
+        if (const auto mine = GroupNamed(QStringLiteral("Mine")); mine && mine->GetMainGraph()) {
+            for (const auto& series : mine->GetMainGraph()->SeriesList().SeriesCollection()) {
+                for (const auto& point : series->PointCollection()) {
+                    if (!point->Visible())
+                        hidden += point->GroupIDStr();
+                }
+            }
+        }
+        return ViewAndExport();
+    });
+    EXPECT_EQ(hidden, hiddenGroups[0]);
+    EXPECT_EQ(opened.join(u'\n').toStdString(), views[0].join(u'\n').toStdString());
 }
 
 } // namespace shear_fresh_test

@@ -4,6 +4,7 @@
 
 #include "series/clsSeriesPointList.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace sorvala;
@@ -165,6 +166,80 @@ TEST_F(SeriesPointListTest, ReOrderPointsByTypeThenOrderValue)
         const QList<PointPtr> expected = ExchangeSorted(shuffled.PointCollection());
         shuffled.ReOrderPoints();
         EXPECT_TRUE(shuffled.PointCollection() == expected);
+    }
+}
+
+// Points of one type and order value: shear-test and wall-friction points
+// (whose order the fits sum in and the pre-shear point is taken by) stand in
+// the fixed order of their first data points, by file name and then place in
+// the file, in whatever order they and their data points came; other points
+// keep the order they came in. A lower order value comes first whatever its
+// data.
+TEST_F(SeriesPointListTest, PointsOfOneOrderValueStandInTheOrderOfTheirData)
+{
+    test::DataFileBuilder builder(31);
+    builder.AppendDataSet(test::DS::Traverse(0, 30, 90.0F, 30.0F));
+    builder.AppendDataSet(test::DS::Traverse(0, 30, 90.0F, 30.0F));
+    builder.AppendEndOfFile();
+    // Imported out of name order.
+    auto fileB = Import(QStringLiteral("b-test"), builder);
+    auto fileC = Import(QStringLiteral("c-test"), builder);
+    auto fileA = Import(QStringLiteral("a-test"), builder);
+    ASSERT_TRUE(fileA && fileB && fileC);
+    struct Spec {
+        const char* group;
+        float order;
+        QList<DataPointPtr> data; // in the order added
+    };
+    // "A0" holds the first step of a-test, added after c-test's.
+    const QList<Spec> specs{{"B0", 5.0F, {StepPoint(*fileB, 0)}},
+                            {"A1", 5.0F, {StepPoint(*fileA, 1)}},
+                            {"A0", 5.0F, {StepPoint(*fileC, 1), StepPoint(*fileA, 0)}},
+                            {"low", 4.0F, {StepPoint(*fileC, 0)}}};
+    struct Case {
+        const char* name;
+        qint32 type;
+        bool byData;
+    };
+    const Case cases[] = {{"shear-test points", clsSeriesPoint::TypeShearTest, true},
+                          {"wall-friction points", clsSeriesPoint::TypeWallFriction, true},
+                          {"normal points", clsSeriesPoint::TypeNormal, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qsizetype> arrival{0, 1, 2, 3};
+        qint32 orders = 0;
+        do {
+            SCOPED_TRACE(QStringLiteral("added %1%2%3%4")
+                             .arg(arrival[0])
+                             .arg(arrival[1])
+                             .arg(arrival[2])
+                             .arg(arrival[3])
+                             .toStdString());
+            clsSeries series;
+            clsSeriesPointList& list = series.PointList();
+            QStringList came;
+            for (const qsizetype at : arrival) {
+                const Spec& spec = specs[at];
+                auto point = std::make_shared<clsSeriesPoint>();
+                point->GroupIDStr(QString::fromLatin1(spec.group));
+                point->SeriesPointType(c.type);
+                list.AppendPoint(point);
+                for (const DataPointPtr& d : spec.data)
+                    point->AddDataPoint(d);
+                point->SetPointValuesXOrder(spec.order, 0.0F);
+                if (at != 3)
+                    came << point->GroupIDStr();
+            }
+            list.ReOrderPoints();
+            QStringList order;
+            for (const auto& p : list.PointCollection())
+                order << p->GroupIDStr();
+            const QStringList byData{QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("B0")};
+            const QStringList expected = c.byData ? byData : came;
+            EXPECT_EQ(order, QStringList{QStringLiteral("low")} + expected);
+            ++orders;
+        } while (std::next_permutation(arrival.begin(), arrival.end()));
+        EXPECT_EQ(orders, 24);
     }
 }
 
