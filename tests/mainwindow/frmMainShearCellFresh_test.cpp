@@ -677,22 +677,6 @@ QStringList ShearGroupView()
     return kept + ExportLines(*group->GetMainGraph());
 }
 
-// A mean and the sum of squares about it, each summed in single precision in
-// the order given, as bits.
-QString InImportOrder(const QList<float>& values)
-{
-    float sum = 0.0F;
-    for (const float v : values)
-        sum += v;
-    const float mean = static_cast<float>(static_cast<double>(sum) / static_cast<double>(values.size()));
-    float squares = 0.0F;
-    for (const float v : values) {
-        const double d = v - mean;
-        squares = static_cast<float>(static_cast<double>(squares) + d * d);
-    }
-    return Bits(mean) + QLatin1Char(',') + Bits(squares) + QLatin1Char(';');
-}
-
 // How many of the graph's points of several files hold values whose mean or
 // deviation, summed in single precision in the order their files were
 // imported, differs between the import orders given (each a list of the
@@ -704,22 +688,7 @@ qint32 PointsWhoseSumFollowsTheImportOrder(clsGraph& graph, const QList<QStringL
         for (const auto& point : series->PointCollection()) {
             if (point->SeriesPointType() != clsSeriesPoint::TypeShearTest || point->DataPointCount() < 3)
                 continue;
-            QHash<QString, QList<float>> byFile;
-            for (qint32 i = 0; i < point->DataPointCount(); ++i)
-                byFile[point->DataPoint(i)->DataFile()->DFNameNoExt()] = {point->XVal(i), point->YVal(i),
-                                                                           point->YVal_Shifted(i)};
-            QSet<QString> sums;
-            for (const QStringList& order : importOrders) {
-                QString key;
-                for (qsizetype v = 0; v < 3; ++v) {
-                    QList<float> values;
-                    for (const QString& name : order)
-                        values << byFile.value(name).value(v);
-                    key += InImportOrder(values);
-                }
-                sums.insert(key);
-            }
-            if (sums.size() > 1)
+            if (test::PointSumFollowsTheImportOrder(*point, importOrders))
                 ++points;
         }
     }

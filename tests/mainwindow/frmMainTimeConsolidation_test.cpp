@@ -4,6 +4,7 @@
 // analysis of the tests ticked now, as a page worked out afresh shows it.
 #include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "SeriesPointText.h"
 
 #include "../output/OfficeExportCapture.h"
 #include "analyses/TickListGrid.h"
@@ -2081,22 +2082,6 @@ void ExpectSameOrderRead(const OrderRead& actual, const OrderRead& expected)
     EXPECT_EQ(Lines(actual.Numbers), Lines(expected.Numbers));
 }
 
-// A mean and the sum of squares about it, each summed in single precision in
-// the order given, as bits.
-QString InImportOrder(const QList<float>& values)
-{
-    float sum = 0.0F;
-    for (const float v : values)
-        sum += v;
-    const float mean = static_cast<float>(static_cast<double>(sum) / static_cast<double>(values.size()));
-    float squares = 0.0F;
-    for (const float v : values) {
-        const double d = v - mean;
-        squares = static_cast<float>(static_cast<double>(squares) + d * d);
-    }
-    return FloatBits(mean) + QLatin1Char(',') + FloatBits(squares) + QLatin1Char(';');
-}
-
 // Whether the timed series' point of several tests holds values whose mean
 // or deviation, summed in single precision in the order the tests were
 // imported, differs between the import orders given (each a list of the
@@ -2108,22 +2093,7 @@ bool TimedSumFollowsTheImportOrder(const QList<QStringList>& importOrders)
         return false;
     for (const auto& series : timed->GetMainGraph()->SeriesList().SeriesCollection()) {
         for (const auto& point : series->PointCollection()) {
-            QHash<QString, QList<float>> byFile;
-            for (qint32 i = 0; i < point->DataPointCount(); ++i)
-                byFile[point->DataPoint(i)->DataFile()->DFNameNoExt()] = {point->XVal(i), point->YVal(i),
-                                                                           point->YVal_Shifted(i)};
-            QSet<QString> sums;
-            for (const QStringList& order : importOrders) {
-                QString key;
-                for (qsizetype v = 0; v < 3; ++v) {
-                    QList<float> values;
-                    for (const QString& name : order)
-                        values << byFile.value(name).value(v);
-                    key += InImportOrder(values);
-                }
-                sums.insert(key);
-            }
-            if (sums.size() > 1)
+            if (test::PointSumFollowsTheImportOrder(*point, importOrders))
                 return true;
         }
     }
