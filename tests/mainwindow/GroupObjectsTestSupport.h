@@ -11,17 +11,39 @@
 #include "datagroup/clsDataGroup.h"
 #include "datagroup/clsDataGroupList.h"
 #include "datagroup/clsDataGroupObject.h"
+#include "drawing/DrawingContext.h"
+#include "graph/clsGraph.h"
 #include "mainwindow/frmMain.h"
 #include "datagroup/IDataGroupIndexList.h"
 #include "platform/modDialogServicesWidgets.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace sorvala::test {
+
+// Every graph of the session drawn, as a user who looks at each group's
+// graph sees it: a drawing fits the yield loci again.
+inline void DrawEveryGroupGraph()
+{
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
+        for (const auto& object : group->Objects()) {
+            if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
+                continue;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(6.0, 6.0);
+            const DrawingContext dc(painter, 1.0F);
+            object->Graph()->DrawGraph(dc, 1.0F, false);
+        }
+    }
+}
 
 // The automatic (not user) group that holds the file; null when none does.
 inline std::shared_ptr<clsDataGroup> AutomaticGroupWith(const QString& path)

@@ -2,6 +2,7 @@
 // series' points, results and the results written into its files equal what
 // a fresh program shows that opens the same session, saved at that moment.
 #include "SeriesPointText.h"
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataFileList.h"
@@ -126,24 +127,6 @@ QStringList ShearView()
     return lines;
 }
 
-// Every graph of the session drawn, as a user who looks at each group's
-// graph sees it: a drawing fits the yield loci again.
-void DrawEveryGraph()
-{
-    QImage image(1600, 1200, QImage::Format_ARGB32);
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        for (const auto& object : group->Objects()) {
-            if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
-                continue;
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.scale(6.0, 6.0);
-            const DrawingContext dc(painter, 1.0F);
-            object->Graph()->DrawGraph(dc, 1.0F, false);
-        }
-    }
-}
-
 // The settings of a fresh program, as the step before left them.
 struct Settings {
     qint32 FitOrder = 2;
@@ -170,7 +153,7 @@ QStringList FreshView(const QString& session, const Settings& settings,
                 object->Graph()->HandleNewPoints(false);
         }
     }
-    DrawEveryGraph();
+    test::DrawEveryGroupGraph();
     return read();
 }
 
@@ -198,7 +181,7 @@ void ExpectStepsAsFresh(const QString& label, const Steps& steps)
         if (::testing::Test::HasFatalFailure())
             return;
         QApplication::processEvents();
-        DrawEveryGraph();
+        test::DrawEveryGroupGraph();
         shown = ShearView();
         ASSERT_TRUE(App().Session_Save(session));
     }
@@ -565,7 +548,7 @@ TEST(frmMainShearCellFresh, AUserGroupWithAShearCellTestBehindAnotherKind)
             App().Session_Dirty(true);
             mine->UpdateAfterDataPointsChange();
             QApplication::processEvents();
-            DrawEveryGraph();
+            test::DrawEveryGroupGraph();
             shown = ViewAndExport();
             ASSERT_TRUE(App().Session_Save(session));
 
@@ -588,7 +571,7 @@ TEST(frmMainShearCellFresh, AUserGroupWithAShearCellTestBehindAnotherKind)
                 }
             });
             everyGraph([](clsGraph& g) { g.HandleNewPoints(false); });
-            DrawEveryGraph();
+            test::DrawEveryGroupGraph();
             whole = ViewAndExport();
 
             // The case carries points along a line: measured, they lie off it
@@ -743,7 +726,7 @@ TEST(frmMainShearCellFresh, TestsOfOneSeriesGiveTheSamePointsWhicheverWasImporte
                 group->UpdateAfterDataPointsChange();
                 QApplication::processEvents();
                 ASSERT_EQ(graph->SeriesList().SeriesCollection().size(), 1);
-                DrawEveryGraph();
+                test::DrawEveryGroupGraph();
                 shown = ShearGroupView();
                 if (views.isEmpty())
                     EXPECT_GT(PointsWhoseSumFollowsTheImportOrder(*graph, importOrders), 0);
@@ -904,7 +887,7 @@ TEST(frmMainShearCellFresh, ShearTestsStandingElsewhereInTheirFilesGiveTheNumber
             }
             EXPECT_EQ(numbers.size(), 5);
             EXPECT_FALSE(std::is_sorted(numbers.cbegin(), numbers.cend()));
-            DrawEveryGraph();
+            test::DrawEveryGroupGraph();
             shown = ShearView() + ExportLines(*graph);
             ASSERT_TRUE(App().Session_Save(session));
         }
@@ -1026,7 +1009,7 @@ TEST(frmMainShearCellFresh, ShearPointsOfOneOrderValueStandInTheOrderOfTheirFile
             }
             ASSERT_FALSE(tied[1]->Visible());
             hiddenGroups << tied[1]->GroupIDStr();
-            DrawEveryGraph();
+            test::DrawEveryGroupGraph();
             shown = ViewAndExport();
             ASSERT_TRUE(App().Session_Save(session));
         }

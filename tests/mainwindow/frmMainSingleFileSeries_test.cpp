@@ -2,6 +2,7 @@
 // summed in the order the file gives them, as the statistics sum them (the
 // population formula in single precision, the sample one in double), to the
 // last bit, for every kind of sample file and both deviation modes.
+#include "GroupObjectsTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "datafile/clsDataFile.h"
 #include "datafile/clsDataSet.h"
@@ -135,22 +136,6 @@ qint32 PlaceInFile(const clsDataPoint& dataPoint)
         ++place;
     }
     return -1;
-}
-
-void DrawEveryGraph()
-{
-    QImage image(1600, 1200, QImage::Format_ARGB32);
-    for (const auto& group : App().DataGroupList()->DataGroupCollection()) {
-        for (const auto& object : group->Objects()) {
-            if (!object || object->ObjectType() != clsDataGroupObject::TypeGraph || !object->Graph())
-                continue;
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.scale(6.0, 6.0);
-            const DrawingContext dc(painter, 1.0F);
-            object->Graph()->DrawGraph(dc, 1.0F, false);
-        }
-    }
 }
 
 // One mean and deviation the program shows, and the values it stands for in
@@ -301,7 +286,7 @@ TEST(frmMainSingleFileSeries, EveryMeanIsTheFilesValuesSummedInItsOwnOrder)
             ASSERT_TRUE(kind.Make().WriteTo(path));
             ASSERT_TRUE(Env::Import({path}));
             QApplication::processEvents();
-            DrawEveryGraph();
+            test::DrawEveryGroupGraph();
             const QList<Check> checks = ChecksOfEveryGraph();
             EXPECT_FALSE(checks.isEmpty());
             for (const Check& check : checks) {
